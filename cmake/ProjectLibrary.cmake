@@ -1,0 +1,56 @@
+# project_library(<target>
+#     PREFIX <ctest prefix, e.g. "core.">
+#     [DEPS <targets linked publicly>...]
+#     [TEST_DEPS <extra targets for the test binary>...]
+#     [EXCLUDE <sub-folders, relative to this folder, owned by other libraries>...])
+#
+# Every *.cpp below the calling folder (except *_test.cpp and excluded
+# folders) goes into the library; every *_test.cpp goes into one GoogleTest
+# binary "<target>_tests" whose cases CTest sees as "<prefix><Suite>.<Case>".
+# Sources are globbed so that adding a file needs no edit here.
+function(project_library target)
+  cmake_parse_arguments(PL "" "PREFIX" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  set(lib_sources "")
+  set(test_sources "")
+  foreach(src IN LISTS all_sources)
+    set(skip FALSE)
+    foreach(ex IN LISTS PL_EXCLUDE)
+      if(src MATCHES "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
+        set(skip TRUE)
+      endif()
+    endforeach()
+    if(skip)
+      continue()
+    endif()
+    if(src MATCHES "_test\\.cpp$")
+      list(APPEND test_sources "${src}")
+    else()
+      list(APPEND lib_sources "${src}")
+    endif()
+  endforeach()
+
+  if(lib_sources)
+    add_library(${target} STATIC ${lib_sources})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${target} PUBLIC ${PL_DEPS} Threads::Threads)
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${target} INTERFACE ${PL_DEPS} Threads::Threads)
+  endif()
+
+  set_property(GLOBAL APPEND PROPERTY PROJECT_LIBRARIES ${target})
+
+  if(PROJECT_BUILD_TESTS AND test_sources)
+    add_executable(${target}_tests ${test_sources})
+    target_link_libraries(${target}_tests PRIVATE ${target} ${PL_TEST_DEPS}
+                          GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${target}_tests
+      TEST_PREFIX "${PL_PREFIX}"
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+      PROPERTIES ENVIRONMENT "PROJECT_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+  endif()
+endfunction()

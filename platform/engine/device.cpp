@@ -1,0 +1,134 @@
+#include "platform/engine/device.h"
+
+#include <atomic>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "platform/runtime/exceptions.h"
+
+namespace Engine {
+
+namespace {
+thread_local Device* t_current = nullptr;
+std::atomic<std::uint64_t> g_folderCounter{0};
+
+std::filesystem::path FreshFolder(const std::string& name) {
+  std::error_code ec;
+  auto base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = ".";
+  for (;;) {
+    auto candidate =
+        base / ("device-" + name + "-" + std::to_string(::getpid()) + "-" +
+                std::to_string(g_folderCounter.fetch_add(1)));
+    if (std::filesystem::create_directories(candidate, ec)) return candidate;
+    if (ec) throw System::IOException("Cannot create the persistent data folder " +
+                                      candidate.string() + ": " + ec.message());
+  }
+}
+}  // namespace
+
+Device::Device(DeviceOptions options)
+    : _options(std::move(options)),
+      _log(_options.name),
+      _defaultRandom(std::make_shared<XoshiroRandom>(_options.randomSeed)),
+      _random(_defaultRandom),
+      _idRandom(static_cast<std::int32_t>(_options.idSeed)),
+      _visualRandom(static_cast<std::int32_t>(_options.idSeed ^ 0x5bd1e995u)) {
+  _clock.SetFrameDelta(_options.frameDelta);
+  _log.SetEcho(_options.echoLog);
+  _log.SetFrameSource([this] { return _clock.FrameCount(); });
+  if (_options.persistentDataPath.empty()) {
+    _persistentDataPath = FreshFolder(_options.name);
+    _ownsPersistentPath = true;
+  } else {
+    _persistentDataPath = _options.persistentDataPath;
+    std::error_code ec;
+    std::filesystem::create_directories(_persistentDataPath, ec);
+  }
+}
+
+Device::~Device() {
+  Scope scope(*this);
+  try {
+    Quitting.Raise();
+  } catch (...) {
+  }
+  while (!_slots.empty()) _slots.pop_back();
+  _slotIndex.clear();
+  if (_ownsPersistentPath) {
+    std::error_code ec;
+    std::filesystem::remove_all(_persistentDataPath, ec);
+  }
+}
+
+Device& Device::Current() {
+  if (!t_current)
+    throw System::InvalidOperationException("No device is current on this thread.");
+  return *t_current;
+}
+
+Device* Device::CurrentOrNull() { return t_current; }
+
+Device::Scope::Scope(Device& device) : _previous(t_current) { t_current = &device; }
+Device::Scope::~Scope() { t_current = _previous; }
+
+int Device::AddPhaseHook(FramePhase phase, PhaseHook hook) {
+  int id = _nextHookId++;
+  _hooks[static_cast<int>(phase)].push_back({id, std::move(hook)});
+  return id;
+}
+
+void Device::RemovePhaseHook(int id) {
+  for (auto& list : _hooks) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (it->id == id) {
+        list.erase(it);
+        return;
+      }
+    }
+  }
+}
+
+void Device::StepFrame() {
+  Scope scope(*this);
+  _inFrame = true;
+  for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p) {
+    _phase = static_cast<FramePhase>(p);
+    if (_phase == FramePhase::FrameBegin) _clock.BeginFrame();
+    // A hook may add or remove hooks; walk a snapshot.
+    auto hooks = _hooks[p];
+    for (auto& hook : hooks) {
+      try {
+        hook.fn(*this);
+      } catch (const std::exception& e) {
+        _log.Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what());
+      }
+    }
+  }
+  _phase = FramePhase::FrameBegin;
+  _inFrame = false;
+}
+
+void Device::StepFrames(int count) {
+  for (int i = 0; i < count; ++i) StepFrame();
+}
+
+void Device::Advance(double seconds) {
+  const auto target = _clock.UnscaledNanos() + DeviceClock::ToNanos(seconds);
+  while (_clock.UnscaledNanos() < target) StepFrame();
+}
+
+bool Device::RunUntil(const std::function<bool()>& predicate, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    {
+      Scope scope(*this);
+      if (predicate()) return true;
+    }
+    StepFrame();
+  }
+  Scope scope(*this);
+  return predicate();
+}
+
+}  // namespace Engine
