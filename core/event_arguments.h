@@ -1,10 +1,14 @@
 #pragma once
 // Payloads of the application's events and small shared cells.
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "platform/runtime/type_name.h"
+#include "platform/runtime/value_text.h"
 
 namespace Quarn {
 
@@ -20,6 +24,16 @@ struct ChangedEventArgument {
       : OldValue(std::move(oldValue)), NewValue(std::move(newValue)) {}
 
   operator T() const { return NewValue; }  // NOLINT: implicit by design
+
+  // The full name of this type, then "OldValue:" and " NewValue:" with the
+  // values' texts: "Quarn.ChangedEventArgument`1[System.Int32]OldValue:3 NewValue:5".
+  std::string ToString() const {
+    return TypeFullName() + "OldValue:" + System::ValueText(OldValue) +
+           " NewValue:" + System::ValueText(NewValue);
+  }
+  static std::string TypeFullName() {
+    return "Quarn.ChangedEventArgument`1[" + System::FullTypeName<T>() + "]";
+  }
 };
 
 // A step of a procedure: not finished yet, or finished with its result.

@@ -22,6 +22,41 @@ TEST(EventArgumentsTest, ChangedArgumentConvertsToItsNewValue) {
   EXPECT_EQ(made.NewValue, "b");
 }
 
+enum class Mood { Calm, Cross };
+std::string ToString(Mood m) { return m == Mood::Calm ? "Calm" : "Cross"; }
+
+struct Named {
+  static constexpr const char* kTypeName = "Named";
+  static constexpr const char* kTypeFullName = "Quarn.Tests.Named";
+  std::string ToString() const { return "named"; }
+};
+
+}  // namespace
+}  // namespace Quarn
+
+template <>
+struct System::TypeName<Quarn::Mood> {
+  static std::string Name() { return "Mood"; }
+  static std::string FullName() { return "Quarn.Tests.Mood"; }
+};
+
+namespace Quarn {
+namespace {
+
+TEST(EventArgumentsTest, ChangedArgumentText) {
+  const std::string prefix = "Quarn.ChangedEventArgument`1[";
+  EXPECT_EQ(ChangedEventArgument<int>(3, 5).ToString(), prefix + "System.Int32]OldValue:3 NewValue:5");
+  EXPECT_EQ(ChangedEventArgument<bool>(false, true).ToString(),
+            prefix + "System.Boolean]OldValue:False NewValue:True");
+  EXPECT_EQ(ChangedEventArgument<float>(0.1f, 1e7f).ToString(),
+            prefix + "System.Single]OldValue:0.1 NewValue:1E+07");
+  EXPECT_EQ(ChangedEventArgument<Mood>(Mood::Calm, Mood::Cross).ToString(),
+            prefix + "Quarn.Tests.Mood]OldValue:Calm NewValue:Cross");
+  // From none to an object: nothing between "OldValue:" and " NewValue:".
+  ChangedEventArgument<std::shared_ptr<Named>> fromNone(nullptr, std::make_shared<Named>());
+  EXPECT_EQ(fromNone.ToString(), prefix + "Quarn.Tests.Named]OldValue: NewValue:named");
+}
+
 TEST(EventArgumentsTest, ProcedureArgumentStartAndFinish) {
   auto start = ProcedureEventArgument<int>::NewStart();
   EXPECT_TRUE(start.IsStarted());
