@@ -19,6 +19,7 @@
 // memory out of bounds; growing a zero-length buffer (Capacity set to 0)
 // grows it to 1 so that Add and Insert still store their item.
 #include <algorithm>
+#include <any>
 #include <atomic>
 #include <concepts>
 #include <cstddef>
@@ -532,6 +533,96 @@ class Array {
     delete fresh;
     return *root;
   }
+
+  // ---- untyped list protocol ----
+
+  // The array seen as an untyped list whose values are std::any: a value is
+  // taken when it holds a T (or, for reference element types, when it is
+  // empty or holds nullptr); anything else fails with InvalidCastException
+  // and changes nothing. Searches for a value that is no T find nothing.
+  class UntypedList {
+   public:
+    explicit UntypedList(Array& array) : _array(&array) {}
+
+    std::int32_t Count() const { return _array->Count; }
+    bool IsReadOnly() const { return false; }
+    bool IsFixedSize() const { return false; }
+    bool IsSynchronized() const { return false; }
+    std::mutex& SyncRoot() const { return _array->SyncRoot(); }
+
+    std::any Get(std::int32_t index) const { return std::any(T((*_array)[index])); }
+    void Set(std::int32_t index, const std::any& value) {
+      T item = FromUntyped(value);
+      (*_array)[index] = std::move(item);
+    }
+    // The new item's index.
+    std::int32_t Add(const std::any& value) {
+      _array->Add(FromUntyped(value));
+      return _array->Count - 1;
+    }
+    void Insert(std::int32_t index, const std::any& value) {
+      _array->Insert(index, FromUntyped(value));
+    }
+    void Remove(const std::any& value) {
+      auto item = TryFromUntyped(value);
+      if (item) _array->Remove(*item);
+    }
+    void RemoveAt(std::int32_t index) { _array->RemoveAt(index); }
+    void Clear() { _array->Clear(); }
+    bool Contains(const std::any& value) const { return IndexOf(value) >= 0; }
+    std::int32_t IndexOf(const std::any& value) const {
+      auto item = TryFromUntyped(value);
+      return item ? _array->IndexOf(*item) : -1;
+    }
+    void CopyTo(std::vector<std::any>& array, std::int32_t arrayIndex) const {
+      _array->RequireCountInBuffer();
+      if (arrayIndex < 0) throw System::ArgumentOutOfRangeException("arrayIndex");
+      if (static_cast<std::int64_t>(array.size()) - arrayIndex < _array->Count) {
+        throw DestinationTooShort();
+      }
+      for (std::int32_t i = 0; i < _array->Count; ++i) array[arrayIndex + i] = Get(i);
+    }
+
+    // The same walk as the typed enumeration, each item as an untyped value.
+    class Iterator {
+     public:
+      using difference_type = std::ptrdiff_t;
+      using value_type = std::any;
+      Iterator() = default;
+      explicit Iterator(const Array& array) : _array(&array) {}
+      std::any operator*() const { return std::any(T(_array->Slot(_index))); }
+      Iterator& operator++() {
+        ++_index;
+        return *this;
+      }
+      void operator++(int) { ++_index; }
+      friend bool operator==(const Iterator& it, std::default_sentinel_t) {
+        return it._index >= it._array->Count;
+      }
+
+     private:
+      const Array* _array = nullptr;
+      std::int32_t _index = 0;
+    };
+    Iterator begin() const { return Iterator(*_array); }
+    std::default_sentinel_t end() const { return {}; }
+
+   private:
+    static std::optional<T> TryFromUntyped(const std::any& value) {
+      if (auto* item = std::any_cast<T>(&value)) return *item;
+      if constexpr (requires { T(nullptr); }) {
+        if (!value.has_value() || std::any_cast<std::nullptr_t>(&value)) return T(nullptr);
+      }
+      return std::nullopt;
+    }
+    static T FromUntyped(const std::any& value) {
+      auto item = TryFromUntyped(value);
+      if (!item) throw System::InvalidCastException();
+      return std::move(*item);
+    }
+    Array* _array;
+  };
+  UntypedList Untyped() { return UntypedList(*this); }
 
   // A slot of the buffer, checked against the buffer only.
   reference Slot(std::int32_t index) {

@@ -78,6 +78,10 @@ TEST(ArrayExtTest, FirstOrDefaultOfAnUntypedSequenceLooksAtTheFirstElementOnly) 
   EXPECT_EQ(X::FirstOrDefault<int>(untyped), 0);
   EXPECT_EQ(X::FirstOrDefault<std::string>(untyped), "a");
   EXPECT_EQ(X::FirstOrDefault<int>(std::vector<std::any>{}), 0);
+  Array<int> grown(2);
+  grown.Add(8);
+  EXPECT_EQ(X::FirstOrDefault<int>(grown.Untyped()), 8);
+  EXPECT_EQ(X::ToLogString(grown.Untyped(), ","), "8");
 
   auto star = std::make_shared<Star>(2);
   std::vector<std::shared_ptr<Shape>> shapes{std::make_shared<Shape>(1), star};

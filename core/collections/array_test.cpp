@@ -435,6 +435,44 @@ TEST(ArrayTest, SyncRootIsOneObjectForConcurrentFirstRequests) {
   EXPECT_FALSE(a.IsFixedSize());
 }
 
+TEST(ArrayTest, UntypedListProtocol) {
+  Array<int> a(2);
+  auto list = a.Untyped();
+  EXPECT_EQ(list.Add(std::any(4)), 0);
+  EXPECT_EQ(list.Add(std::any(6)), 1);
+  EXPECT_EQ(std::any_cast<int>(list.Get(1)), 6);
+  EXPECT_THROW(list.Add(std::any(std::string("x"))), System::InvalidCastException);
+  EXPECT_THROW(list.Add(std::any()), System::InvalidCastException);  // none is no int
+  EXPECT_THROW(list.Set(0, std::any(4.0)), System::InvalidCastException);
+  EXPECT_EQ(a.ToArray(), (Ints{4, 6}));
+  list.Insert(0, std::any(2));
+  EXPECT_EQ(list.IndexOf(std::any(6)), 2);
+  EXPECT_EQ(list.IndexOf(std::any(6L)), -1);  // a long is no int
+  EXPECT_FALSE(list.Contains(std::any()));
+  list.Remove(std::any(4));
+  list.Remove(std::any(std::string("no")));
+  EXPECT_EQ(a.ToArray(), (Ints{2, 6}));
+  std::vector<std::any> out(3);
+  list.CopyTo(out, 1);
+  EXPECT_FALSE(out[0].has_value());
+  EXPECT_EQ(std::any_cast<int>(out[2]), 6);
+  EXPECT_THROW(list.CopyTo(out, 2), System::ArgumentException);
+  Ints walked;
+  for (const std::any& v : list) walked.push_back(std::any_cast<int>(v));
+  EXPECT_EQ(walked, (Ints{2, 6}));
+  EXPECT_EQ(&list.SyncRoot(), &a.SyncRoot());
+
+  struct Node {};
+  Array<std::shared_ptr<Node>> refs(2);
+  auto nodes = refs.Untyped();
+  nodes.Add(std::any());  // none is a valid reference
+  auto n = std::make_shared<Node>();
+  nodes.Add(std::any(n));
+  EXPECT_EQ(nodes.IndexOf(std::any(nullptr)), 0);
+  EXPECT_EQ(nodes.IndexOf(std::any(n)), 1);
+  EXPECT_EQ(refs[0], nullptr);
+}
+
 TEST(ArrayTest, BoolElements) {
   Array<bool> flags(2);
   flags.Add(true);
