@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/runtime/type_name.h"
+#include "platform/runtime/type_registry.h"
 #include "platform/runtime/value_text.h"
 
 namespace Quarn {
@@ -26,15 +26,31 @@ struct ChangedEventArgument {
   operator T() const { return NewValue; }  // NOLINT: implicit by design
 
   // The full name of this type, then "OldValue:" and " NewValue:" with the
-  // values' texts: "Quarn.ChangedEventArgument`1[System.Int32]OldValue:3 NewValue:5".
+  // values' texts: "Quarn.ChangedEventArgument`1[System.Int32]OldValue:3 NewValue:5"
+  // (with T registered; else the C++ name stands for the type).
   std::string ToString() const {
-    return TypeFullName() + "OldValue:" + System::ValueText(OldValue) +
+    return System::FullTypeNameOf(*this) + "OldValue:" + System::ValueText(OldValue) +
            " NewValue:" + System::ValueText(NewValue);
   }
-  static std::string TypeFullName() {
-    return "Quarn.ChangedEventArgument`1[" + System::FullTypeName<T>() + "]";
-  }
 };
+
+namespace detail {
+// A reference argument (shared_ptr<U>) is named after U.
+template <class T>
+struct TypeArgument {
+  using type = T;
+};
+template <class U>
+struct TypeArgument<std::shared_ptr<U>> {
+  using type = U;
+};
+}  // namespace detail
+
+template <class T>
+System::TypeDescription DescribeType(System::TypeTag<ChangedEventArgument<T>>) {
+  return System::DescribeGenericStruct<ChangedEventArgument<T>>(
+      "Quarn.ChangedEventArgument`1", System::TypeArgs<typename detail::TypeArgument<T>::type>());
+}
 
 // A step of a procedure: not finished yet, or finished with its result.
 template <class T>

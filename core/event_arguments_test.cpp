@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "core/callbacks.h"
+#include "core/core_types.h"
 
 namespace Quarn {
 namespace {
@@ -26,24 +27,16 @@ enum class Mood { Calm, Cross };
 std::string ToString(Mood m) { return m == Mood::Calm ? "Calm" : "Cross"; }
 
 struct Named {
-  static constexpr const char* kTypeName = "Named";
-  static constexpr const char* kTypeFullName = "Quarn.Tests.Named";
   std::string ToString() const { return "named"; }
 };
 
-}  // namespace
-}  // namespace Quarn
-
-template <>
-struct System::TypeName<Quarn::Mood> {
-  static std::string Name() { return "Mood"; }
-  static std::string FullName() { return "Quarn.Tests.Mood"; }
-};
-
-namespace Quarn {
-namespace {
+SYSTEM_TYPE_REGISTRATION(RegisterEventTestTypes, "Tests.Events", module, RegisterCoreTypes) {
+  module.Enum<Mood>("Quarn.Tests.Mood", {{"Calm", Mood::Calm}, {"Cross", Mood::Cross}});
+  module.Class<Named>("Quarn.Tests.Named");
+}
 
 TEST(EventArgumentsTest, ChangedArgumentText) {
+  RegisterEventTestTypes();
   const std::string prefix = "Quarn.ChangedEventArgument`1[";
   EXPECT_EQ(ChangedEventArgument<int>(3, 5).ToString(), prefix + "System.Int32]OldValue:3 NewValue:5");
   EXPECT_EQ(ChangedEventArgument<bool>(false, true).ToString(),

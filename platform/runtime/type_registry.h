@@ -719,6 +719,15 @@ TypeDescription DescribeGenericInterface(std::string_view definitionFullName, Ty
   return draft;
 }
 
+// A closed generic value struct, as DescribeGenericClass for classes.
+template <class R, class... Interfaces, class... Args>
+TypeDescription DescribeGenericStruct(std::string_view definitionFullName, TypeArgs<Args...>,
+                                      const Configure<R>& configure = {}) {
+  auto draft = DescribeStruct<R, Interfaces...>(definitionFullName, configure);
+  draft.SetGenericArguments(std::string(definitionFullName), detail::TypeList<Args...>());
+  return draft;
+}
+
 // Registers types into one module, in call order.
 class ModuleBuilder {
  public:

@@ -15,7 +15,7 @@
 #include <type_traits>
 
 #include "platform/runtime/format.h"
-#include "platform/runtime/type_name.h"
+#include "platform/runtime/type_registry.h"
 
 namespace System {
 
@@ -72,12 +72,8 @@ std::string ValueText(const T& value) {
     return value ? ValueText(*value) : std::string();
   } else if constexpr (std::is_constructible_v<FormatArg, const T&>) {
     return FormatArg(value).Text({});
-  } else if constexpr (NamedType<T>) {
-    return FullTypeName<T>();
   } else {
-    static_assert(std::is_constructible_v<FormatArg, const T&>,
-                  "give the type a ToString() or a name (see type_name.h)");
-    return {};
+    return FullTypeNameOf(value);
   }
 }
 
