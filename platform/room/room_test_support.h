@@ -217,6 +217,8 @@ class RoomScenario : public ::testing::Test {
         },
         20));
   }
+
+ public:
   static RoomOptions LessonOptions(std::uint8_t maxPlayers = 2) {
     RoomOptions o;
     o.MaxPlayers = maxPlayers;
@@ -231,6 +233,8 @@ class RoomScenario : public ::testing::Test {
     o.CustomRoomProperties.Set("lessonName", "Math_abc");
     return o;
   }
+
+ protected:
   void CreateRoom(const std::string& name = "Math_abc", std::uint8_t maxPlayers = 2) {
     ASSERT_TRUE(C(kTeacher).CreateRoom(name, LessonOptions(maxPlayers)));
     ASSERT_TRUE(h.RunUntil([&] { return C(kTeacher).IsInRoom(); }, 10));
