@@ -57,13 +57,16 @@ struct SecondsRealtime : Seconds {
 };
 // Goes on once the predicate holds (Until) or stops holding (While).
 struct Until {
+  explicit Until(std::function<bool()> p) : predicate(std::move(p)) {}
   std::function<bool()> predicate;
 };
 struct While {
+  explicit While(std::function<bool()> p) : predicate(std::move(p)) {}
   std::function<bool()> predicate;
 };
 // Goes on once an operation (tween, load, request, ...) reports done.
 struct WaitDone {
+  explicit WaitDone(std::function<bool()> done) : isDone(std::move(done)) {}
   std::function<bool()> isDone;
 };
 

@@ -1,12 +1,51 @@
 #include "platform/engine/routine_scheduler.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <limits>
 
 #include "platform/engine/component.h"
 #include "platform/engine/device.h"
 #include "platform/engine/engine_log.h"
 
 namespace Engine {
+
+std::int64_t RoutineScheduler::WaitNanos(float seconds) {
+  // The shortest decimal that reads back as this float, converted exactly:
+  // a wait of 0.1f lasts 100 000 000 ns, not the float's 100 000 001.49.
+  if (!(seconds > 0)) return 0;
+  char text[64];
+  auto result = std::to_chars(text, text + sizeof(text), seconds);
+  std::string_view digits(text, static_cast<std::size_t>(result.ptr - text));
+  std::int64_t mantissa = 0;
+  int exponent = 0;
+  bool afterPoint = false;
+  std::size_t i = 0;
+  for (; i < digits.size(); ++i) {
+    char c = digits[i];
+    if (c == '.') {
+      afterPoint = true;
+    } else if (c >= '0' && c <= '9') {
+      mantissa = mantissa * 10 + (c - '0');
+      if (afterPoint) --exponent;
+    } else {
+      break;  // 'e'
+    }
+  }
+  if (i < digits.size()) exponent += std::atoi(std::string(digits.substr(i + 1)).c_str());
+  exponent += 9;  // to nanoseconds
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max() / 4;
+  for (; exponent > 0; --exponent) {
+    if (mantissa > kMax / 10) return kMax;
+    mantissa *= 10;
+  }
+  for (; exponent < 0; ++exponent) {
+    std::int64_t rest = mantissa % 10;
+    mantissa = mantissa / 10 + (rest >= 5 && exponent == -1 ? 1 : 0);
+  }
+  return mantissa;
+}
 
 RoutineHandle RoutineScheduler::FinishedHandle() {
   RoutineHandle handle;
@@ -110,10 +149,10 @@ void RoutineScheduler::BeginWait(Record& record) {
   record.waitFrame = clock.FrameCount();
   switch (record.kind) {
     case Wait::Kind::Seconds:
-      record.target = clock.ScaledNanos() + DeviceClock::ToNanos(wait.SecondsToWait());
+      record.target = clock.ScaledNanos() + WaitNanos(wait.SecondsToWait());
       break;
     case Wait::Kind::SecondsRealtime:
-      record.target = clock.UnscaledNanos() + DeviceClock::ToNanos(wait.SecondsToWait());
+      record.target = clock.UnscaledNanos() + WaitNanos(wait.SecondsToWait());
       break;
     case Wait::Kind::EndOfFrame: {
       bool beforeThisEnd = _device->InFrame() && _device->CurrentPhase() < FramePhase::EndOfFrame;

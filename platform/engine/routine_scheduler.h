@@ -5,7 +5,9 @@
 // Timing (frame phases of Engine::Device):
 //   next frame            Routines phase of the next frame;
 //   seconds d             Routines phase of the first later frame whose
-//                         scaled (or unscaled) time >= time at the wait + d;
+//                         scaled (or unscaled) time >= time at the wait + d,
+//                         in the clock's nanoseconds, d being the shortest
+//                         decimal form of the float (0.1f is 0.1 s exactly);
 //   end of frame          EndOfFrame phase of this frame when waited on
 //                         before it, else of the next frame;
 //   until/while, done,    tested at the wait (going on at once when no wait
@@ -38,6 +40,8 @@ class RoutineScheduler {
   // Destroys every routine frame (device teardown).
   void Clear();
   std::size_t RunningCount() const;
+  // A float wait in nanoseconds (0 for none or negative).
+  static std::int64_t WaitNanos(float seconds);
 
  private:
   struct Record : detail::RoutineRecordBase {
@@ -45,7 +49,7 @@ class RoutineScheduler {
     Routine routine;
     Wait::Kind kind = Wait::Kind::NextFrame;
     std::int64_t waitFrame = 0;
-    std::int64_t target = 0;
+    std::int64_t target = 0;  // seconds: the clock's nanoseconds; end of frame: the frame
     bool running = false;
     bool stopRequested = false;
   };
