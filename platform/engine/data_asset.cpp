@@ -18,7 +18,7 @@ void Guarded(const Object* context, F&& f) {
 }
 }  // namespace
 
-DataAsset* DataAsset::Adopt(std::unique_ptr<DataAsset> asset) {
+DataAsset* DataAsset::Adopt(std::shared_ptr<DataAsset> asset) {
   if (!asset) throw System::ArgumentNullException("asset");
   auto& world = World::Of(asset->OwnerDevice());
   return static_cast<DataAsset*>(world.AdoptAsset(std::move(asset)));

@@ -23,10 +23,10 @@ class DataAsset : public Object {
   template <class T>
   static Handle<T> CreateInstance() {
     static_assert(std::is_base_of_v<DataAsset, T>, "T must be a data asset");
-    return Handle<T>(static_cast<T*>(Adopt(std::unique_ptr<DataAsset>(new T()))));
+    return Handle<T>(static_cast<T*>(Adopt(std::make_shared<T>())));
   }
   // Takes ownership of an asset made elsewhere (a loader, the type registry).
-  static DataAsset* Adopt(std::unique_ptr<DataAsset> asset);
+  static DataAsset* Adopt(std::shared_ptr<DataAsset> asset);
 
  protected:
   DataAsset() = default;

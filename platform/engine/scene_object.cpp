@@ -28,11 +28,11 @@ Scene SceneObject::GetScene() const { return Scene::FromData(_scene); }
 
 Handle<Transform> SceneObject::GetTransform() const { return Handle<Transform>(_transform); }
 
-Component* SceneObject::Attach(std::unique_ptr<Component> component) {
+Component* SceneObject::Attach(std::shared_ptr<Component> component) {
   return World::Of(OwnerDevice()).Attach(this, std::move(component));
 }
 
-Transform* SceneObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
+Transform* SceneObject::ReplaceTransform(std::shared_ptr<Transform> transform) {
   return World::Of(OwnerDevice()).ReplaceTransform(this, std::move(transform));
 }
 

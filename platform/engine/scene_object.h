@@ -55,13 +55,13 @@ class SceneObject final : public Object {
   Handle<T> AddComponent() {
     static_assert(std::is_base_of_v<Component, T>, "T must be a component");
     if constexpr (std::is_base_of_v<Transform, T>) {
-      return Handle<T>(static_cast<T*>(ReplaceTransform(std::unique_ptr<Transform>(new T()))));
+      return Handle<T>(static_cast<T*>(ReplaceTransform(std::make_shared<T>())));
     } else {
-      return Handle<T>(static_cast<T*>(Attach(std::unique_ptr<Component>(new T()))));
+      return Handle<T>(static_cast<T*>(Attach(std::make_shared<T>())));
     }
   }
   // Attaches a component made elsewhere (by the type registry, a loader).
-  Component* Attach(std::unique_ptr<Component> component);
+  Component* Attach(std::shared_ptr<Component> component);
 
   // The first component of type T (the transform included), or none.
   template <class T>
@@ -99,7 +99,7 @@ class SceneObject final : public Object {
   // Index in the component list, or -1.
   int IndexOfComponent(const Component* component) const;
   // Raw list for hot paths (index 0 is the transform).
-  const std::vector<std::unique_ptr<Component>>& Components() const noexcept {
+  const std::vector<std::shared_ptr<Component>>& Components() const noexcept {
     return _components;
   }
 
@@ -114,7 +114,7 @@ class SceneObject final : public Object {
   friend class World;
   friend class Transform;
   SceneObject() = default;
-  Transform* ReplaceTransform(std::unique_ptr<Transform> transform);
+  Transform* ReplaceTransform(std::shared_ptr<Transform> transform);
   template <class T, class F>
   static void WalkDown(const SceneObject* object, bool includeInactive, F&& f);
 
@@ -125,7 +125,7 @@ class SceneObject final : public Object {
   bool _template = false;
   SceneData* _scene = nullptr;  // for roots and their descendants alike
   Transform* _transform = nullptr;
-  std::vector<std::unique_ptr<Component>> _components;
+  std::vector<std::shared_ptr<Component>> _components;
   std::size_t _storeIndex = 0;
 };
 

@@ -100,7 +100,7 @@ SceneObject* World::NewSceneObject(std::string name, SceneData* scene, bool asTe
   object->_storeIndex = _objects.size();
   _objects.push_back(std::move(owned));
 
-  auto transform = std::make_unique<Transform>();
+  auto transform = std::make_shared<Transform>();
   transform->_owner = object;
   transform->_seq = ++_seq;
   object->_transform = transform.get();
@@ -131,7 +131,7 @@ void World::FinishBuilding(SceneObject* root, Transform* parent, SceneData* scen
   RefreshActivation(root);
 }
 
-Component* World::Attach(SceneObject* owner, std::unique_ptr<Component> component) {
+Component* World::Attach(SceneObject* owner, std::shared_ptr<Component> component) {
   if (!owner || !owner->IsAlive())
     throw System::InvalidOperationException("Cannot add a component to a destroyed object.");
   if (!component) throw System::ArgumentNullException("component");
@@ -144,7 +144,7 @@ Component* World::Attach(SceneObject* owner, std::unique_ptr<Component> componen
   return c;
 }
 
-Transform* World::ReplaceTransform(SceneObject* owner, std::unique_ptr<Transform> transform) {
+Transform* World::ReplaceTransform(SceneObject* owner, std::shared_ptr<Transform> transform) {
   EnterDevice enter(*_device);
   Transform* old = owner->_transform;
   Transform* now = transform.get();
@@ -160,7 +160,7 @@ Transform* World::ReplaceTransform(SceneObject* owner, std::unique_ptr<Transform
     std::replace(siblings.begin(), siblings.end(), old, now);
   }
   owner->_transform = now;
-  std::unique_ptr<Component> previous = std::move(owner->_components.front());
+  std::shared_ptr<Component> previous = std::move(owner->_components.front());
   owner->_components.front() = std::move(transform);
   previous->_life->object = nullptr;
   _graveyard.push_back(std::move(previous));
@@ -168,7 +168,7 @@ Transform* World::ReplaceTransform(SceneObject* owner, std::unique_ptr<Transform
   return now;
 }
 
-Object* World::AdoptAsset(std::unique_ptr<Object> asset) {
+Object* World::AdoptAsset(std::shared_ptr<Object> asset) {
   EnterDevice enter(*_device);
   Object* raw = asset.get();
   _assets.push_back(std::move(asset));

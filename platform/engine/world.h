@@ -63,10 +63,10 @@ class World {
   // Ends the building of a clone or loaded scene root: links it under
   // `parent` (or as a root of `scene`) and activates it when due.
   void FinishBuilding(SceneObject* root, Transform* parent, SceneData* scene);
-  Component* Attach(SceneObject* owner, std::unique_ptr<Component> component);
-  Transform* ReplaceTransform(SceneObject* owner, std::unique_ptr<Transform> transform);
+  Component* Attach(SceneObject* owner, std::shared_ptr<Component> component);
+  Transform* ReplaceTransform(SceneObject* owner, std::shared_ptr<Transform> transform);
   // Takes ownership of an asset (data assets run OnEnable here).
-  Object* AdoptAsset(std::unique_ptr<Object> asset);
+  Object* AdoptAsset(std::shared_ptr<Object> asset);
 
   void SetActive(SceneObject* object, bool active);
   void SetEnabled(Component* component, bool enabled);
@@ -132,8 +132,8 @@ class World {
   Device* _device = nullptr;
   RoutineScheduler _routines;
   std::vector<std::unique_ptr<SceneObject>> _objects;
-  std::vector<std::unique_ptr<Object>> _assets;
-  std::vector<std::unique_ptr<Object>> _graveyard;
+  std::vector<std::shared_ptr<Object>> _assets;
+  std::vector<std::shared_ptr<Object>> _graveyard;
   std::vector<std::unique_ptr<SceneData>> _scenes;  // load order
   std::vector<std::unique_ptr<SceneData>> _unloadedScenes;
   SceneData* _activeScene = nullptr;
