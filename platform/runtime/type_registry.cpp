@@ -62,6 +62,7 @@ const char* ValueKindName(ValueKind kind) {
     case ValueKind::Record: return "Record";
     case ValueKind::List: return "List";
     case ValueKind::Custom: return "Custom";
+    case ValueKind::EngineObject: return "EngineObject";
   }
   return "Unknown";
 }
