@@ -1,0 +1,20 @@
+#pragma once
+// Start-up registration of the core library's types (module "Quarn"). Call
+// RegisterCoreTypes() at start-up and at the start of every test that uses
+// the type registry; later calls do nothing.
+#include "platform/runtime/type_registry.h"
+
+namespace Quarn {
+
+void RegisterCoreTypes();
+
+// The pieces, called by RegisterCoreTypes only, in this order (a base or an
+// interface is registered before the classes that use it).
+namespace Disposable {
+void RegisterDisposableTypes(System::ModuleBuilder& module);
+}
+namespace States {
+void RegisterStateTypes(System::ModuleBuilder& module);
+}
+
+}  // namespace Quarn
