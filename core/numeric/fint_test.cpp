@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/numeric/test_printers.h"
+
 #include <cstdint>
 #include <limits>
 #include <ostream>
@@ -13,8 +15,6 @@
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn {
-
-void PrintTo(const FInt& f, std::ostream* os) { *os << "FInt(raw " << f.RawValue << ")"; }
 
 namespace {
 
