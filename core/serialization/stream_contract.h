@@ -96,5 +96,6 @@ class IStreamSerializer {
 };
 
 using IStreamSerializable = ISerializable<IStreamSerializer>;
+using IStreamLinker = ISerializationLinker<IStreamSerializer>;
 
 }  // namespace Quarn::Serialization
