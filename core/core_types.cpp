@@ -1,7 +1,6 @@
 #include "core/core_types.h"
 
 #include "core/colors.h"
-#include "platform/runtime/type_registry.h"
 
 namespace Quarn {
 
@@ -19,6 +18,8 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
                        {"red", Colors::red},           {"silver", Colors::silver},
                        {"teal", Colors::teal},         {"white", Colors::white},
                        {"yellow", Colors::yellow}});
+  Disposable::RegisterDisposableTypes(module);
+  States::RegisterStateTypes(module);
 }
 
 }  // namespace Quarn

@@ -166,7 +166,8 @@ class TypeRegistry {
  public:
   // The process-wide registry, holding the runtime's own types from the
   // start (module "System": the root object type, value-type and enum roots,
-  // the primitive types and System.IDisposable).
+  // the primitive types, System.String, System.Action for std::function<void()>
+  // and System.IDisposable).
   static TypeRegistry& Instance();
 
   TypeRegistry(const TypeRegistry&) = delete;
