@@ -4,7 +4,9 @@
 
 #include <functional>
 
+#include "platform/engine/data_asset.h"
 #include "platform/engine/device.h"
+#include "platform/engine/scene_object.h"
 
 namespace Quarn {
 namespace {
@@ -27,6 +29,8 @@ class NetComponent final : public Engine::Object, public ILogMessager {
   std::optional<Engine::Color> LogColor() const override { return std::nullopt; }
 };
 struct Plain {};
+class ScoreBoard final : public Engine::Behaviour {};
+class LessonSettings final : public Engine::DataAsset {};
 
 class LogUtilTest : public ::testing::Test {
  protected:
@@ -296,6 +300,36 @@ TEST_F(LogUtilTest, Assertions) {
                          {LogType::Error, "P: n=4", 0},
                          {LogType::Error, "[Assert Fail]  Component ScoreView for field :view is null!", ctx},
                      }));
+}
+
+TEST_F(LogUtilTest, ComponentsAndDataAssets) {
+  auto board = Engine::SceneObject::Create("Board")->AddComponent<ScoreBoard>();
+  auto settings = Engine::DataAsset::CreateInstance<LessonSettings>();
+  const int ctx = board->GetInstanceID();
+  LogUtil::Log(board.Get(), "hi", Engine::Color::Red());
+  LogUtil::LogWarning(board.Get(), "hi");
+  EXPECT_EQ(Lines(), (std::vector<Line>{{LogType::Log, "[ScoreBoard] hi", ctx},
+                                        {LogType::Warning, "[Log] hi", ctx}}));
+
+  EXPECT_TRUE(LogUtil::ColorForEngineType(board.Get()).Equals({0.4f, 0.6f, 1.0f, 1.0f}));
+  EXPECT_TRUE(LogUtil::ColorForEngineType(settings.Get()).Equals({0.3f, 0.3f, 1.0f, 1.0f}));
+  const Engine::Object* sceneObject = board->GetSceneObject().Get();
+  EXPECT_TRUE(LogUtil::ColorForEngineType(sceneObject).Equals(Engine::Color::White()));
+
+  // A component field whose object is gone counts as missing; one marked for
+  // destruction is still there until the sweep.
+  Engine::Handle<ScoreBoard> field = board;
+  Engine::Object::Destroy(board.Get());
+  LogUtil::AssertComponentField(settings.Get(), field, "board");
+  LogUtil::AssertComponentField(settings.Get(), field.Get(), "board");
+  EXPECT_TRUE(Lines().empty());
+  _device.StepFrame();
+  LogUtil::AssertComponentField(settings.Get(), field, "board");
+  Engine::Handle<ScoreBoard> never;
+  LogUtil::AssertComponentField(settings.Get(), never, "other");
+  const std::string line = "[Assert Fail]  Component ScoreBoard for field :";
+  EXPECT_EQ(Lines(), (std::vector<Line>{{LogType::Error, line + "board is null!", settings->GetInstanceID()},
+                                        {LogType::Error, line + "other is null!", settings->GetInstanceID()}}));
 }
 
 System::Exception WithTrace(const std::string& message, const std::string& trace,
