@@ -124,8 +124,12 @@ class StateMachine : public virtual IStateMachine {
   // The readable name of the machine's class ("StateMachine<IGameState>").
   std::optional<std::string> LogName() const final {
     if (!_logPrefix) {
-      const System::TypeInfo* type = System::FindTypeOf(*this);  // a registered subclass
-      _logPrefix = TypeUtil::ReadableName(type ? *type : System::TypeOf<StateMachine>());
+      try {
+        const System::TypeInfo* type = System::FindTypeOf(*this);  // a registered subclass
+        _logPrefix = TypeUtil::ReadableName(type ? *type : System::TypeOf<StateMachine>());
+      } catch (const System::InvalidOperationException&) {
+        _logPrefix = System::TypeNameOf(typeid(*this));  // state type not registered
+      }
     }
     return _logPrefix;
   }

@@ -525,6 +525,16 @@ TEST_F(StateMachineTest, TheMachineKeepsAStateAliveWhileItEnds) {
   EXPECT_EQ(trace.back(), kPrefix + "Changing state Alpha > null");
 }
 
+TEST_F(StateMachineTest, AMachineOverAnUnregisteredStateTypeStillLogs) {
+  class ILoose : public virtual IState {};
+  class Loose : public State<StateMachine<ILoose>>, public virtual ILoose {};
+  StateMachine<ILoose> loose;
+  loose.SetLoggingLevel(LoggingLevel::Basic);
+  loose.ScheduleState(std::make_shared<Loose>(), true, CanEnd::No);
+  ASSERT_EQ(device.Log().Count(), 1u);
+  EXPECT_NE(device.Log().Messages()[0].find("Changing state null > Loose"), std::string::npos);
+}
+
 class AssetState : public StateSOBase<TestMachine>, public virtual ITestState {};
 
 TEST_F(StateMachineTest, AnAssetStateRefusesWhileTheEndingLockIsHeld) {
