@@ -1,6 +1,8 @@
 #include "platform/engine/device.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <system_error>
 
 #include <unistd.h>
@@ -46,6 +48,13 @@ Device::Device(DeviceOptions options)
     std::error_code ec;
     std::filesystem::create_directories(_persistentDataPath, ec);
   }
+  if (!_options.contentPath.empty()) {
+    _contentPath = _options.contentPath;
+  } else if (const char* env = std::getenv("PROJECT_CONTENT_DIR"); env && *env) {
+    _contentPath = env;
+  } else {
+    _contentPath = std::filesystem::current_path() / "content";
+  }
 }
 
 Device::~Device() {
@@ -73,9 +82,12 @@ Device* Device::CurrentOrNull() { return t_current; }
 Device::Scope::Scope(Device& device) : _previous(t_current) { t_current = &device; }
 Device::Scope::~Scope() { t_current = _previous; }
 
-int Device::AddPhaseHook(FramePhase phase, PhaseHook hook) {
+int Device::AddPhaseHook(FramePhase phase, PhaseHook hook, int order) {
   int id = _nextHookId++;
-  _hooks[static_cast<int>(phase)].push_back({id, std::move(hook)});
+  auto& list = _hooks[static_cast<int>(phase)];
+  auto at = std::upper_bound(list.begin(), list.end(), order,
+                             [](int o, const Hook& h) { return o < h.order; });
+  list.insert(at, Hook{id, order, std::move(hook)});
   return id;
 }
 
@@ -96,18 +108,35 @@ void Device::StepFrame() {
   for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p) {
     _phase = static_cast<FramePhase>(p);
     if (_phase == FramePhase::FrameBegin) _clock.BeginFrame();
-    // A hook may add or remove hooks; walk a snapshot.
-    auto hooks = _hooks[p];
-    for (auto& hook : hooks) {
-      try {
-        hook.fn(*this);
-      } catch (const std::exception& e) {
-        _log.Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what());
+    if (_phase == FramePhase::FixedSteps) {
+      // Scaled time owed to fixed steps was added at frame begin; each step
+      // advances the fixed time first, then runs the phase's hooks.
+      const auto fixed = _clock.FixedDeltaNanos();
+      while (fixed > 0 && _clock.FixedAccumulator() >= fixed) {
+        _clock.FixedAccumulator() -= fixed;
+        _clock.EnterFixedStep();
+        _clock.AdvanceFixedTime();
+        RunHooks(p);
+        _clock.LeaveFixedStep();
       }
+      continue;
     }
+    RunHooks(p);
   }
   _phase = FramePhase::FrameBegin;
   _inFrame = false;
+}
+
+void Device::RunHooks(int phase) {
+  // A hook may add or remove hooks; walk a snapshot.
+  auto hooks = _hooks[phase];
+  for (auto& hook : hooks) {
+    try {
+      hook.fn(*this);
+    } catch (const std::exception& e) {
+      _log.Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what());
+    }
+  }
 }
 
 void Device::StepFrames(int count) {

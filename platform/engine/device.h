@@ -42,6 +42,9 @@ struct DeviceOptions {
   std::uint64_t idSeed = 1;          // GUIDs, player names (never the shared generator)
   double frameDelta = 1.0 / 60.0;
   std::filesystem::path persistentDataPath;  // empty: a fresh folder under the temp dir
+  // Read-only content (templates, scenes, data assets). Empty: $PROJECT_CONTENT_DIR
+  // when set, else "content" under the working directory.
+  std::filesystem::path contentPath;
   bool echoLog = false;
 };
 
@@ -83,6 +86,7 @@ class Device {
   XoshiroRandom& VisualRandom() { return _visualRandom; }
 
   const std::filesystem::path& PersistentDataPath() const { return _persistentDataPath; }
+  const std::filesystem::path& ContentPath() const { return _contentPath; }
   std::string& Clipboard() { return _clipboard; }
 
   int NextInstanceId() { return ++_lastInstanceId; }
@@ -107,9 +111,15 @@ class Device {
   }
 
   // Libraries hook their work into the frame phases; hooks of one phase run
-  // in the order they were added.
+  // by ascending order key, and in the order they were added within one key.
+  // The scene's own work uses kEngineFirst (updates before tweens and
+  // animators) and kEngineLast (end-of-frame routines after layout).
+  // FixedSteps hooks run once per fixed step (zero or more times a frame),
+  // with the clock inside its fixed step.
   using PhaseHook = std::function<void(Device&)>;
-  int AddPhaseHook(FramePhase phase, PhaseHook hook);
+  static constexpr int kEngineFirst = -1000;
+  static constexpr int kEngineLast = 1000;
+  int AddPhaseHook(FramePhase phase, PhaseHook hook, int order = 0);
   void RemovePhaseHook(int id);
 
   // Runs one frame (makes this device current while it runs).
@@ -137,8 +147,10 @@ class Device {
   };
   struct Hook {
     int id;
+    int order;
     PhaseHook fn;
   };
+  void RunHooks(int phase);
 
   DeviceOptions _options;
   LogSink _log;
@@ -148,6 +160,7 @@ class Device {
   XoshiroRandom _idRandom;
   XoshiroRandom _visualRandom;
   std::filesystem::path _persistentDataPath;
+  std::filesystem::path _contentPath;
   bool _ownsPersistentPath = false;
   std::string _clipboard;
   int _lastInstanceId = 0;

@@ -82,6 +82,10 @@ AttributePtr MakeAttribute(Args&&... args) {
 //                   E, and the List* operations of MemberInfo read and fill it
 //                   with elements in their own kind's form
 //   Custom          the member's C++ type itself (CppType())
+//   EngineObject    a reference to an engine object (scene object, component,
+//                   asset), held as Engine::Handle<Engine::Object>; Type() is
+//                   the referenced class. The engine layer defines its traits
+//                   (platform/engine/engine_value_kinds.h).
 enum class ValueKind : std::uint16_t {
   None = 0,
   Bool = 1,
@@ -103,6 +107,7 @@ enum class ValueKind : std::uint16_t {
   Record = 17,
   List = 18,
   Custom = 19,
+  EngineObject = 20,
 };
 
 const char* ValueKindName(ValueKind kind);
