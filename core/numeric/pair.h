@@ -20,36 +20,16 @@
 #include <utility>
 
 #include "core/numeric/hash_code.h"
+#include "platform/runtime/equality.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn {
 
 namespace TupleDetail {
-template <class T>
-struct IsSharedPtr : std::false_type {};
-template <class U>
-struct IsSharedPtr<std::shared_ptr<U>> : std::true_type {};
-
-// The element type's own equality: Equals when it has one, floats equal when
-// both are NaN, references null-safe (then the pointee's Equals, or identity).
+// The element type's own equality (the runtime's default, null-safe).
 template <class T>
 bool ElementEquals(const T& a, const T& b) {
-  if constexpr (IsSharedPtr<T>::value) {
-    using U = typename T::element_type;
-    if (!a || !b) return !a && !b;
-    if (a == b) return true;
-    if constexpr (requires(const U& x, const U& y) { { x.Equals(y) } -> std::convertible_to<bool>; }) {
-      return a->Equals(*b);
-    } else {
-      return false;
-    }
-  } else if constexpr (requires { { a.Equals(b) } -> std::convertible_to<bool>; }) {
-    return a.Equals(b);
-  } else if constexpr (std::is_floating_point_v<T>) {
-    return a == b || (a != a && b != b);
-  } else {
-    return a == b;
-  }
+  return System::DefaultEquals(a, b);
 }
 
 template <class T>
