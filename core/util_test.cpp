@@ -45,6 +45,58 @@ TEST(UtilTest, Swaps) {
   EXPECT_THROW(Util::Swap(v, 0, 3), System::IndexOutOfRangeException);
 }
 
+struct Pupil {
+  virtual ~Pupil() = default;
+  std::string Name;
+  int Score = 0;
+  int Level() const { return _level; }
+  void SetLevel(int level) { _level = level; }
+  int ReadOnly() const { return 7; }
+
+ private:
+  int _level = 0;
+};
+struct Monitor final : Pupil {
+  bool OnDuty = false;
+};
+
+SYSTEM_TYPE_REGISTRATION(RegisterUtilTestTypes, "Tests.Util", module) {
+  module.Class<Pupil>("Quarn.Tests.Pupil", [](auto& t) {
+    t.Field("Name", &Pupil::Name)
+        .Field("Score", &Pupil::Score)
+        .Property("Level", &Pupil::Level, &Pupil::SetLevel)
+        .Property("ReadOnly", &Pupil::ReadOnly);
+  });
+  module.Class<Monitor, Pupil>("Quarn.Tests.Monitor",
+                               [](auto& t) { t.Field("OnDuty", &Monitor::OnDuty); });
+}
+
+TEST(UtilTest, FieldsAndPropertiesByName) {
+  RegisterUtilTestTypes();
+  Monitor source;
+  source.Name = "Ada";
+  source.Score = 5;
+  source.SetLevel(3);
+  source.OnDuty = true;
+  const Pupil& asPupil = source;
+  EXPECT_EQ(std::any_cast<std::string>(Util::GetField(asPupil, "Name")), "Ada");
+  EXPECT_EQ(std::any_cast<bool>(Util::GetField(asPupil, "OnDuty")), true);  // dynamic type
+  EXPECT_THROW(Util::GetField(source, "Level"), System::NullReferenceException);  // a property
+  EXPECT_THROW(Util::GetField(source, "Missing"), System::NullReferenceException);
+
+  Pupil target;
+  Util::CopyFieldOrProperty(target, source, "Score");
+  Util::CopyFieldOrProperty(target, source, "Level");
+  Util::CopyFieldOrProperty(target, source, "Missing");  // nothing
+  EXPECT_EQ(target.Score, 5);
+  EXPECT_EQ(target.Level(), 3);
+  EXPECT_EQ(target.Name, "");
+  EXPECT_THROW(Util::CopyFieldOrProperty(target, source, "ReadOnly"), System::NotSupportedException);
+  Monitor other;
+  EXPECT_THROW(Util::CopyFieldOrProperty(other, target, "OnDuty"), System::ArgumentException);
+  EXPECT_FALSE(other.OnDuty);
+}
+
 TEST(UtilTest, SafeInvokeSkipsAnAbsentCallback) {
   int calls = 0;
   std::function<void()> none;

@@ -14,8 +14,6 @@ struct ClientSlot {
   std::unique_ptr<RoomClient> client;
 };
 
-void LogWarning(const std::string& text) { Engine::Debug::LogWarning("[Room] " + text); }
-void LogError(const std::string& text) { Engine::Debug::LogError("[Room] " + text); }
 }  // namespace
 
 const char* DisconnectCauseName(DisconnectCause cause) {
@@ -245,7 +243,7 @@ bool RoomClient::Connect() {
   else
     transport = _transport;
   if (!transport) {
-    LogWarning("Connect: no transport is set");
+    Warn("Connect: no transport is set");
     return false;
   }
   if (!transport->Start()) return false;
@@ -421,6 +419,8 @@ void RoomClient::Raise(const std::function<void(IRoomCallbacks&)>& call) {
 }
 
 void RoomClient::Guard(const std::function<void()>& fn) {
+  // Callbacks, pools and remote calls act for this device, whoever called in.
+  Engine::Device::Scope scope(_device);
   try {
     fn();
   } catch (const std::exception& e) {
@@ -428,6 +428,14 @@ void RoomClient::Guard(const std::function<void()>& fn) {
   } catch (...) {
     Engine::Debug::LogException(std::current_exception());
   }
+}
+
+void RoomClient::Warn(const std::string& text) {
+  _device.Log().Write(Engine::LogType::Warning, "[Room] " + text);
+}
+
+void RoomClient::Error(const std::string& text) {
+  _device.Log().Write(Engine::LogType::Error, "[Room] " + text);
 }
 
 // ------------------------------------------------------------ objects
@@ -467,12 +475,12 @@ NetworkObjectPtr RoomClient::SpawnLocal(const std::string& templateName, Vec3 po
     if (!IsMasterClient()) return nullptr;
     id = _highestRoomViewId + 1;
     if (id > 999) {
-      LogError("no room view id is left for '" + templateName + "'");
+      Error("no room view id is left for '" + templateName + "'");
       return nullptr;
     }
   } else {
     if (_nextPlayerViewK > 999) {
-      LogError("no player view id is left for '" + templateName + "'");
+      Error("no player view id is left for '" + templateName + "'");
       return nullptr;
     }
     id = _local->_actor * 1000 + _nextPlayerViewK;
@@ -482,7 +490,7 @@ NetworkObjectPtr RoomClient::SpawnLocal(const std::string& templateName, Vec3 po
   if (!object) return nullptr;
   NetworkView* view = object->GetNetworkView();
   if (!view) {
-    LogError("template '" + templateName + "' has no network view");
+    Error("template '" + templateName + "' has no network view");
     Guard([&] { _pool->Destroy(object); });
     return nullptr;
   }
@@ -572,7 +580,7 @@ void RoomClient::RunRpcHere(NetworkView& view, const std::string& method, const 
                             const PlayerPtr& sender, std::int32_t serverTime) {
   auto it = view._rpcs.find(method);
   if (it == view._rpcs.end()) {
-    LogError("No receiver for '" + method + "' on view " + std::to_string(view._viewId));
+    Error("No receiver for '" + method + "' on view " + std::to_string(view._viewId));
     return;
   }
   auto handler = it->second;  // the handler may unregister itself
@@ -619,7 +627,7 @@ void RoomClient::DispatchPhase() {
     if (_activeTransport != transport || _state == ClientState::Disconnected) break;
     switch (e.kind) {
       case TransportEvent::Kind::Log:
-        LogWarning(e.text);
+        Warn(e.text);
         break;
       case TransportEvent::Kind::Closed:
         HandleClosed(e.cause);
@@ -629,7 +637,7 @@ void RoomClient::DispatchPhase() {
         try {
           message = DecodeR2C(*e.frame);
         } catch (const WireError& err) {
-          LogWarning("malformed frame of " + std::to_string(e.frame->size()) +
+          Warn("malformed frame of " + std::to_string(e.frame->size()) +
                      " bytes from the relay dropped (" + err.what() + ")");
           break;
         }
@@ -671,10 +679,16 @@ void RoomClient::TickPhase() {
     bool ok = true;
     auto observed = view->_observed;
     for (auto* component : observed) {
-      try {
-        component->OnRoomSerializeView(stream, info);
-      } catch (const std::exception& e) {
-        Engine::Debug::LogException(e);
+      bool failed = false;
+      Guard([&] {
+        try {
+          component->OnRoomSerializeView(stream, info);
+        } catch (...) {
+          failed = true;
+          throw;
+        }
+      });
+      if (failed) {
         ok = false;
         break;
       }
@@ -809,7 +823,7 @@ void RoomClient::Handle(const R2C::Message& message) {
   } else if (auto* m = std::get_if<R2C::Rpc>(&message)) {
     NetworkView* view = FindView(m->ViewId);
     if (!view) {
-      LogWarning("remote call '" + m->Method + "' for unknown view " + std::to_string(m->ViewId) +
+      Warn("remote call '" + m->Method + "' for unknown view " + std::to_string(m->ViewId) +
                  " dropped");
       return;
     }
@@ -824,7 +838,7 @@ void RoomClient::Handle(const R2C::Message& message) {
     if (!object) return;
     NetworkView* view = object->GetNetworkView();
     if (!view) {
-      LogError("template '" + record.TemplateName + "' has no network view");
+      Error("template '" + record.TemplateName + "' has no network view");
       Guard([&] { _pool->Destroy(object); });
       return;
     }
@@ -841,13 +855,17 @@ void RoomClient::Handle(const R2C::Message& message) {
       MessageInfo info{sender, m->ServerTime, view};
       auto observed = view->_observed;
       for (auto* component : observed) {
-        try {
-          component->OnRoomSerializeView(stream, info);
-        } catch (const std::exception& e) {
-          // A failing reader ends this tick's reading of that view only.
-          Engine::Debug::LogException(e);
-          break;
-        }
+        // A failing reader ends this tick's reading of that view only.
+        bool failed = false;
+        Guard([&] {
+          try {
+            component->OnRoomSerializeView(stream, info);
+          } catch (...) {
+            failed = true;
+            throw;
+          }
+        });
+        if (failed) break;
       }
       if (_state != ClientState::InRoom) return;
     }

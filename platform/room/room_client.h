@@ -158,6 +158,8 @@ class RoomClient {
   void HandleClosed(DisconnectCause cause);
   void Raise(const std::function<void(IRoomCallbacks&)>& call);
   void Guard(const std::function<void()>& fn);
+  void Warn(const std::string& text);
+  void Error(const std::string& text);
   void EndConnection(DisconnectCause cause, bool fromRelay);
   void ClearRoom();
   void DestroyPendingObjects();

@@ -651,6 +651,46 @@ TEST_F(RoomOfThree, ACallbackThatThrowsIsLoggedAndTheOthersStillRun) {
   C(kTeacher).RemoveCallbackTarget(&thrower);
 }
 
+// ------------------------------------------------------------ threads
+
+// The same scenario stepped in order and with a thread per device gives the
+// same callbacks in the same frames.
+std::vector<Log> RunBusyScenario(bool parallel) {
+  RoomHarness h;
+  h.SetParallel(parallel);
+  std::vector<std::unique_ptr<Recorder>> recs;
+  for (auto name : {"teacher", "pupil1", "pupil2"}) recs.push_back(std::make_unique<Recorder>(h.AddDevice(name)));
+  for (std::size_t i = 0; i < 3; ++i) h.Client(i).Connect();
+  h.StepFrames(4);
+  h.Client(0).CreateRoom("Busy", RoomScenario::LessonOptions(4));
+  h.StepFrames(3);
+  h.Client(1).JoinRoom("Busy");
+  h.Client(2).JoinRoom("Busy");
+  h.StepFrames(3);
+  for (int round = 0; round < 5; ++round) {
+    for (std::size_t i = 0; i < 3; ++i)
+      h.Client(i).SendRoomEvent(static_cast<std::uint8_t>(round), static_cast<std::int32_t>(i),
+                                {ReceiverGroup::All, {}});
+    h.StepFrame();
+  }
+  h.Client(0).LeaveRoom();
+  h.StepFrames(4);
+  std::vector<Log> out;
+  for (auto& r : recs) {
+    Log l;
+    for (std::size_t k = 0; k < r->log.size(); ++k) l.push_back(std::to_string(r->frames[k]) + " " + r->log[k]);
+    out.push_back(l);
+  }
+  return out;
+}
+
+TEST(RoomHarnessTest, ThreadPerDeviceGivesTheSameOutcomeAsOneThread) {
+  auto sequential = RunBusyScenario(false);
+  auto parallel = RunBusyScenario(true);
+  EXPECT_EQ(sequential, parallel);
+  EXPECT_GT(sequential[1].size(), 15u);
+}
+
 // ------------------------------------------------------------ offline
 
 TEST_F(RoomScenario, OfflineModeConnectsToMasterOnlyAndRunsARoomLocally) {

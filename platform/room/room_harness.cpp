@@ -28,7 +28,14 @@ Engine::Device& RoomHarness::AddDevice(const std::string& name) {
 
 void RoomHarness::StepFrame() {
   _hub.BeginFrame();
-  for (auto& d : _devices) d->StepFrame();
+  if (_parallel && _devices.size() > 1) {
+    std::vector<std::thread> threads;
+    threads.reserve(_devices.size());
+    for (auto& d : _devices) threads.emplace_back([&d] { d->StepFrame(); });
+    for (auto& t : threads) t.join();
+  } else {
+    for (auto& d : _devices) d->StepFrame();
+  }
   _hub.EndFrame();
 }
 

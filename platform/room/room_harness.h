@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/device.h"
@@ -37,6 +38,9 @@ class RoomHarness {
   InProcessHub& Hub() { return _hub; }
   Relay& GetRelay() { return _hub.GetRelay(); }
 
+  // Steps the devices of one global frame on a thread each (joined before the
+  // relay takes their messages); the outcome is the same as stepping in order.
+  void SetParallel(bool parallel) { _parallel = parallel; }
   void StepFrame();
   void StepFrames(int count);
   // Steps until the predicate holds; false when maxFrames pass first.
@@ -45,6 +49,7 @@ class RoomHarness {
 
  private:
   Options _options;
+  bool _parallel = false;
   InProcessHub _hub;
   std::vector<std::unique_ptr<Engine::Device>> _devices;
   std::vector<std::shared_ptr<InProcessTransport>> _transports;
