@@ -173,7 +173,9 @@ class MemberInfo {
   void SetValue(void* object, const std::any& value) const;
 
   // List members: the element count, one element, and appending one (all in
-  // the element kind's form), on a std::any holding the list.
+  // the element kind's form), on a std::any holding the list; ListNew makes
+  // an empty list of the member's type.
+  std::any ListNew() const;
   std::size_t ListCount(const std::any& list) const;
   std::any ListGet(const std::any& list, std::size_t index) const;
   void ListAppend(std::any& list, const std::any& element) const;
@@ -202,6 +204,7 @@ class MemberInfo {
   using Setter = std::function<void(void*, const std::any&)>;
   using Invoker = std::function<std::any(void*, std::span<const std::any>)>;
   struct ListOps {
+    std::function<std::any()> make;
     std::function<std::size_t(const std::any&)> count;
     std::function<std::any(const std::any&, std::size_t)> get;
     std::function<void(std::any&, const std::any&)> append;

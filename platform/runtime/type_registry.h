@@ -531,6 +531,7 @@ class TypeBuilder {
           row._elementType->IsValueType())
         row._elementKind = ValueKind::Record;
       auto ops = std::make_shared<MemberInfo::ListOps>();
+      ops->make = [] { return std::any(V{}); };
       ops->count = [](const std::any& list) {
         return detail::AnyCast<V>(list, "List").size();
       };
