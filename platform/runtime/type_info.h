@@ -158,9 +158,13 @@ class MemberInfo {
   // is one: the enum, the record, the class of an Object, the primitive) and,
   // for lists, the element's kind and type.
   ValueKind Kind() const { return _kind; }
-  const TypeInfo* Type() const { return _type; }
+  // A type registered after the member's own (a class naming itself, or a
+  // later one) is found on first read.
+  const TypeInfo* Type() const { return _type ? _type : _typeLater ? _typeLater() : nullptr; }
   ValueKind ElementKind() const { return _elementKind; }
-  const TypeInfo* ElementType() const { return _elementType; }
+  const TypeInfo* ElementType() const {
+    return _elementType ? _elementType : _elementTypeLater ? _elementTypeLater() : nullptr;
+  }
   std::type_index CppType() const { return _cppType; }
   bool CanRead() const { return static_cast<bool>(_get); }
   bool CanWrite() const { return static_cast<bool>(_set); }
@@ -217,8 +221,10 @@ class MemberInfo {
   const TypeInfo* _declaringType = nullptr;
   ValueKind _kind = ValueKind::None;
   const TypeInfo* _type = nullptr;
+  const TypeInfo* (*_typeLater)() = nullptr;
   ValueKind _elementKind = ValueKind::None;
   const TypeInfo* _elementType = nullptr;
+  const TypeInfo* (*_elementTypeLater)() = nullptr;
   std::type_index _cppType;
   Getter _get;
   Setter _set;

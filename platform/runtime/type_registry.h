@@ -520,6 +520,7 @@ class TypeBuilder {
     row._cppType = typeid(V);
     row._kind = Traits::kind;
     row._type = Traits::Type();
+    row._typeLater = &Traits::Type;
     if (row._kind == ValueKind::Custom && row._type && row._type->IsValueType())
       row._kind = ValueKind::Record;
     if constexpr (Traits::kind == ValueKind::List) {
@@ -527,6 +528,7 @@ class TypeBuilder {
       using ElementTraits = ValueKindTraits<E>;
       row._elementKind = ElementTraits::kind;
       row._elementType = ElementTraits::Type();
+      row._elementTypeLater = &ElementTraits::Type;
       if (row._elementKind == ValueKind::Custom && row._elementType &&
           row._elementType->IsValueType())
         row._elementKind = ValueKind::Record;
