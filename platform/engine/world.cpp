@@ -653,6 +653,8 @@ void World::SetActiveScene(SceneData* scene) {
 SceneData* World::FindScene(int handle) const {
   for (auto& scene : _scenes)
     if (scene->handle == handle) return scene.get();
+  for (auto& scene : _unloadedScenes)
+    if (scene->handle == handle) return scene.get();
   return nullptr;
 }
 
