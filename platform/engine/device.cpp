@@ -68,6 +68,7 @@ Device::~Device() {
   if (_ownsPersistentPath) {
     std::error_code ec;
     std::filesystem::remove_all(_persistentDataPath, ec);
+    std::filesystem::remove_all(_persistentDataPath.string() + "-cache", ec);
   }
 }
 

@@ -36,6 +36,33 @@ Transform* SceneObject::ReplaceTransform(std::shared_ptr<Transform> transform) {
   return World::Of(OwnerDevice()).ReplaceTransform(this, std::move(transform));
 }
 
+Handle<Component> SceneObject::AddComponent(const std::string& typeName) {
+  auto& registry = System::TypeRegistry::Instance();
+  const System::TypeInfo* type = registry.FindByFullName(typeName);
+  if (!type) type = registry.FindUniqueByName(typeName);
+  if (!type) throw System::ArgumentException("No component type is named '" + typeName + "'.", "typeName");
+  return AddComponent(*type);
+}
+
+Handle<Component> SceneObject::AddComponent(const System::TypeInfo& type) {
+  if (!System::TypeOf<Component>().IsAssignableFrom(type) || !type.HasFactory())
+    throw System::ArgumentException("'" + type.FullName() + "' is not a component type that can be added.",
+                                    "type");
+  if (System::TypeOf<Transform>().IsAssignableFrom(type)) {
+    if (typeid(*_transform) == *type.CppType()) return Handle<Component>(_transform);
+    return Handle<Component>(ReplaceTransform(System::CreateInstanceAs<Transform>(type)));
+  }
+  return Handle<Component>(Attach(System::CreateInstanceAs<Component>(type)));
+}
+
+Handle<Component> SceneObject::GetComponent(const System::TypeInfo& type) const {
+  for (auto& c : _components) {
+    const System::TypeInfo* own = System::TypeRegistry::Instance().Find(typeid(*c));
+    if (own && type.IsAssignableFrom(*own)) return Handle<Component>(c.get());
+  }
+  return nullptr;
+}
+
 Handle<Component> SceneObject::GetComponentAt(std::size_t index) const {
   if (index >= _components.size()) throw System::ArgumentOutOfRangeException("index");
   return Handle<Component>(_components[index].get());

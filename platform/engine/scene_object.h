@@ -10,6 +10,10 @@
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
+namespace System {
+class TypeInfo;
+}
+
 namespace Engine {
 
 class Scene;
@@ -60,6 +64,13 @@ class SceneObject final : public Object {
       return Handle<T>(static_cast<T*>(Attach(std::make_shared<T>())));
     }
   }
+  // Adds a component of a registered type, by full name (or a unique short
+  // name) or by type. Not a component type, or not creatable: an argument
+  // error.
+  Handle<Component> AddComponent(const std::string& typeName);
+  Handle<Component> AddComponent(const System::TypeInfo& type);
+  // The first component whose registered type is `type` or derives from it.
+  Handle<Component> GetComponent(const System::TypeInfo& type) const;
   // Attaches a component made elsewhere (by the type registry, a loader).
   Component* Attach(std::shared_ptr<Component> component);
 
