@@ -2,10 +2,11 @@
 
 #include "core/colors.h"
 #include "core/log_util.h"
+#include "platform/engine/engine_types.h"
 
 namespace Quarn {
 
-SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
+SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module, Engine::RegisterEngineTypes) {
   module.GenericDefinition("Quarn.ChangedEventArgument`1");
   module.Enum<Colors>("Quarn.Colors",
                       {{"aqua", Colors::aqua},         {"black", Colors::black},
@@ -23,6 +24,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
   Disposable::RegisterDisposableTypes(module);
   Service::RegisterServiceTypes(module);
   States::RegisterStateTypes(module);
+  Serialization::RegisterNamedSerializationTypes(module);
 }
 
 }  // namespace Quarn

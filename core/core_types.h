@@ -21,5 +21,8 @@ void RegisterServiceTypes(System::ModuleBuilder& module);
 namespace States {
 void RegisterStateTypes(System::ModuleBuilder& module);
 }
+namespace Serialization {
+void RegisterNamedSerializationTypes(System::ModuleBuilder& module);
+}
 
 }  // namespace Quarn
