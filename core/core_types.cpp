@@ -1,6 +1,7 @@
 #include "core/core_types.h"
 
 #include "core/colors.h"
+#include "core/pooling/pooled.h"
 
 namespace Quarn {
 
@@ -20,6 +21,10 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
                        {"yellow", Colors::yellow}});
   Disposable::RegisterDisposableTypes(module);
   States::RegisterStateTypes(module);
+  module.Interface<Pooling::IPool>("Quarn.Pooling.IPool");
+  module.Interface<Pooling::IPoolable, System::IDisposable>("Quarn.Pooling.IPoolable");
+  module.Class<Pooling::Pooled, System::Object, Pooling::IPoolable>(
+      "Quarn.Pooling.Pooled", [](auto& t) { t.Abstract(); });
 }
 
 }  // namespace Quarn
