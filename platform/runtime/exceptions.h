@@ -19,10 +19,15 @@ class Exception : public std::exception {
   const std::exception_ptr& InnerException() const noexcept { return _inner; }
   // Full type name as the runtime library writes it ("System.ArgumentException").
   virtual const char* TypeName() const noexcept { return "System.Exception"; }
+  // The stack text recorded with the exception; empty when none was (C++
+  // does not capture one by itself).
+  const std::string& StackTrace() const noexcept { return _stackTrace; }
+  void SetStackTrace(std::string stackTrace) { _stackTrace = std::move(stackTrace); }
 
  private:
   std::string _message;
   std::exception_ptr _inner;
+  std::string _stackTrace;
 };
 
 #define SYSTEM_EXCEPTION_KIND(Name, Base, FullName, DefaultMessage)      \

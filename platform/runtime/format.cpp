@@ -26,6 +26,11 @@ namespace {
 }  // namespace
 
 std::string FormatList(std::string_view p, const FormatArg* args, std::size_t count) {
+  return FormatList(p, args, count, nullptr);
+}
+
+std::string FormatList(std::string_view p, const FormatArg* args, std::size_t count,
+                       const ICustomFormatter* formatter) {
   std::string out;
   out.reserve(p.size() + 16 * count);
   std::size_t i = 0;
@@ -83,7 +88,9 @@ std::string FormatList(std::string_view p, const FormatArg* args, std::size_t co
     }
     // format string
     std::string format;
+    bool hasFormat = false;
     if (i < p.size() && p[i] == ':') {
+      hasFormat = true;
       ++i;
       for (;;) {
         if (i >= p.size()) Bad();
@@ -112,7 +119,12 @@ std::string FormatList(std::string_view p, const FormatArg* args, std::size_t co
       throw FormatException(
           "Index (zero based) must be greater than or equal to zero and less than the size of "
           "the argument list.");
-    std::string text = args[index].Text(format);
+    std::optional<std::string> custom;
+    if (formatter) {
+      custom = formatter->Format(
+          hasFormat ? std::optional<std::string_view>(format) : std::nullopt, args[index]);
+    }
+    std::string text = custom ? std::move(*custom) : args[index].Text(format);
     long pad = width - static_cast<long>(Utf16Length(text));
     if (pad > 0 && !left) out.append(static_cast<std::size_t>(pad), ' ');
     out += text;

@@ -79,6 +79,19 @@ class FormatArg {
 
 std::string FormatList(std::string_view pattern, const FormatArg* args, std::size_t count);
 
+// A custom formatter consulted for every item before its default rendering:
+// it gets the item's format (none when the item has no ":") and argument and
+// returns the item's text, or nullopt to leave the default rendering.
+class ICustomFormatter {
+ public:
+  virtual ~ICustomFormatter() = default;
+  virtual std::optional<std::string> Format(std::optional<std::string_view> format,
+                                            const FormatArg& arg) const = 0;
+};
+
+std::string FormatList(std::string_view pattern, const FormatArg* args, std::size_t count,
+                       const ICustomFormatter* formatter);
+
 template <class... Args>
 std::string Format(std::string_view pattern, const Args&... args) {
   if constexpr (sizeof...(Args) == 0) {
@@ -86,6 +99,17 @@ std::string Format(std::string_view pattern, const Args&... args) {
   } else {
     const FormatArg list[] = {FormatArg(args)...};
     return FormatList(pattern, list, sizeof...(Args));
+  }
+}
+
+template <class... Args>
+std::string Format(const ICustomFormatter& formatter, std::string_view pattern,
+                   const Args&... args) {
+  if constexpr (sizeof...(Args) == 0) {
+    return FormatList(pattern, nullptr, 0, &formatter);
+  } else {
+    const FormatArg list[] = {FormatArg(args)...};
+    return FormatList(pattern, list, sizeof...(Args), &formatter);
   }
 }
 

@@ -7,21 +7,11 @@
 #include <mutex>
 
 #include "platform/runtime/disposable.h"
+#include "platform/runtime/string_util.h"
 
 namespace System {
 
 namespace {
-
-bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string Demangle(const char* name) {
   int status = 0;
@@ -29,13 +19,6 @@ std::string Demangle(const char* name) {
   std::string out = status == 0 && text ? text : name;
   std::free(text);
   return out;
-}
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
 }
 
 }  // namespace
@@ -71,7 +54,7 @@ std::string CppTypeName(const std::type_info& type) { return Demangle(type.name(
 
 std::string FullTypeNameOf(const std::type_info& type) {
   if (auto* t = TypeRegistry::Instance().Find(type)) return t->FullName();
-  return ReplaceAll(CppTypeName(type), "::", ".");
+  return Replace(CppTypeName(type), "::", ".");
 }
 
 std::string TypeNameOf(const std::type_info& type) {
@@ -157,7 +140,7 @@ void* TypeInfo::Upcast(void* object, const TypeInfo& target) const {
 
 const MemberInfo* TypeInfo::FindMember(std::string_view name, bool ignoreCase) const {
   for (auto* m : _members)
-    if (ignoreCase ? AsciiEqualsIgnoreCase(m->Name(), name) : m->Name() == name) return m;
+    if (ignoreCase ? EqualsIgnoreCase(m->Name(), name) : m->Name() == name) return m;
   return nullptr;
 }
 
@@ -169,7 +152,7 @@ const EnumValue* TypeInfo::FindEnumValue(std::int64_t value) const {
 
 const EnumValue* TypeInfo::FindEnumName(std::string_view name, bool ignoreCase) const {
   for (auto& v : _enumValues)
-    if (ignoreCase ? AsciiEqualsIgnoreCase(v.name, name) : v.name == name) return &v;
+    if (ignoreCase ? EqualsIgnoreCase(v.name, name) : v.name == name) return &v;
   return nullptr;
 }
 
@@ -330,6 +313,11 @@ void TypeRegistry::RegisterRuntimeTypes() {
   string.SetValueOps([] { return std::any(std::string()); },
                      [](std::any& value) -> void* { return std::any_cast<std::string>(&value); });
   Publish(system, std::move(string), false);
+
+  detail::TypeDraft action("System.Action");
+  action.SetCppType(typeid(std::function<void()>));
+  action.SetBase(*_object, nullptr);
+  Publish(system, std::move(action), false);
 
   detail::TypeDraft disposable("System.IDisposable");
   disposable.SetCppType(typeid(IDisposable));

@@ -166,7 +166,8 @@ class TypeRegistry {
  public:
   // The process-wide registry, holding the runtime's own types from the
   // start (module "System": the root object type, value-type and enum roots,
-  // the primitive types and System.IDisposable).
+  // the primitive types, System.String, System.Action for std::function<void()>
+  // and System.IDisposable).
   static TypeRegistry& Instance();
 
   TypeRegistry(const TypeRegistry&) = delete;
@@ -718,6 +719,15 @@ template <class I, class... Bases, class... Args>
 TypeDescription DescribeGenericInterface(std::string_view definitionFullName, TypeArgs<Args...>,
                                          const Configure<I>& configure = {}) {
   auto draft = detail::DescribeInterfaceDraft<I, Bases...>(definitionFullName, configure);
+  draft.SetGenericArguments(std::string(definitionFullName), detail::TypeList<Args...>());
+  return draft;
+}
+
+// A closed generic value struct, as DescribeGenericClass for classes.
+template <class R, class... Interfaces, class... Args>
+TypeDescription DescribeGenericStruct(std::string_view definitionFullName, TypeArgs<Args...>,
+                                      const Configure<R>& configure = {}) {
+  auto draft = DescribeStruct<R, Interfaces...>(definitionFullName, configure);
   draft.SetGenericArguments(std::string(definitionFullName), detail::TypeList<Args...>());
   return draft;
 }

@@ -1,0 +1,36 @@
+#include "core/color_utils.h"
+
+#include <cmath>
+
+#include "platform/runtime/format.h"
+
+namespace Quarn::ColorUtils {
+
+namespace {
+// Clamped to 0..1, times 255, truncated toward zero. NaN reads as 0.
+std::uint8_t ToByte(float value) {
+  if (std::isnan(value)) return 0;
+  const float clamped = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+  return static_cast<std::uint8_t>(clamped * 255.0f);
+}
+}  // namespace
+
+std::string ToRGBHex(const Engine::Color& color) {
+  return System::Format("#{0:X2}{1:X2}{2:X2}", ToByte(color.r), ToByte(color.g), ToByte(color.b));
+}
+
+Engine::Color SetAlpha(Engine::Color color, float alpha) {
+  color.a = alpha;
+  return color;
+}
+
+Engine::Color FromByte(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+
+Engine::Color ToColor(Colors value) { return value == Colors::blue ? Blue() : Brown(); }
+
+Engine::Color Brown() { return {165.0f / 255.0f, 42.0f / 255.0f, 42.0f / 255.0f, 1.0f}; }
+Engine::Color Blue() { return Engine::Color::Blue(); }
+
+}  // namespace Quarn::ColorUtils

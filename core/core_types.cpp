@@ -1,0 +1,25 @@
+#include "core/core_types.h"
+
+#include "core/colors.h"
+
+namespace Quarn {
+
+SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
+  module.GenericDefinition("Quarn.ChangedEventArgument`1");
+  module.Enum<Colors>("Quarn.Colors",
+                      {{"aqua", Colors::aqua},         {"black", Colors::black},
+                       {"blue", Colors::blue},         {"brown", Colors::brown},
+                       {"cyan", Colors::cyan},         {"darkblue", Colors::darkblue},
+                       {"fuchsia", Colors::fuchsia},   {"green", Colors::green},
+                       {"grey", Colors::grey},         {"lightblue", Colors::lightblue},
+                       {"lime", Colors::lime},         {"magenta", Colors::magenta},
+                       {"maroon", Colors::maroon},     {"navy", Colors::navy},
+                       {"olive", Colors::olive},       {"purple", Colors::purple},
+                       {"red", Colors::red},           {"silver", Colors::silver},
+                       {"teal", Colors::teal},         {"white", Colors::white},
+                       {"yellow", Colors::yellow}});
+  Disposable::RegisterDisposableTypes(module);
+  States::RegisterStateTypes(module);
+}
+
+}  // namespace Quarn

@@ -1,0 +1,65 @@
+#include "core/disposable/composite_disposable.h"
+
+#include "platform/engine/engine_log.h"
+
+namespace Quarn::Disposable {
+
+void CompositeDisposable::DisposableAction::OnDispose() {
+  auto callback = std::move(_innerObject);
+  _innerObject = nullptr;
+  if (callback) callback();
+}
+
+bool CompositeDisposable::Accept() {
+  if (!_isDisposed) return true;
+  Engine::Debug::LogError("Try to add to disposed object");
+  return false;
+}
+
+std::vector<System::DisposablePtr>& CompositeDisposable::List() {
+  if (!_list) _list = std::make_unique<std::vector<System::DisposablePtr>>();
+  return *_list;
+}
+
+std::shared_ptr<CompositeDisposable::DisposableAction> CompositeDisposable::Add(
+    std::function<void()> callback) {
+  if (!Accept()) return nullptr;
+  auto wrapper = std::make_shared<DisposableAction>(std::move(callback));
+  List().push_back(wrapper);
+  return wrapper;
+}
+
+void CompositeDisposable::Remove(const System::IDisposable* disposable) {
+  if (!_list) return;
+  for (auto it = _list->begin(); it != _list->end(); ++it) {
+    if (it->get() == disposable) {
+      _list->erase(it);
+      return;
+    }
+  }
+}
+
+void CompositeDisposable::Dispose() {
+  if (_isDisposed) {
+    Engine::Debug::LogError("Try to dispose disposed composite object");
+    return;
+  }
+  std::exception_ptr failure;
+  if (_list) {
+    while (!_list->empty()) {
+      System::DisposablePtr item = _list->back();
+      try {
+        item->Dispose();
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+      // An item that took itself out while it was disposed leaves another
+      // item last: that one stays for the next turn.
+      if (!_list->empty() && _list->back() == item) _list->pop_back();
+    }
+  }
+  _isDisposed = true;
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace Quarn::Disposable

@@ -1,0 +1,105 @@
+#pragma once
+// An ordered list of owned disposables, released last-first. Callbacks are
+// owned through a wrapper that runs them when disposed.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/disposable/observable_disposable.h"
+
+namespace Quarn::Disposable {
+
+class CompositeDisposable : public virtual System::IDisposable {
+ public:
+  // Base of the wrappers that own one object: disposing runs OnDispose once,
+  // marks the wrapper disposed and raises Disposed; a second Dispose is silent.
+  template <class T>
+  class DisposableBase : public virtual IObservableDisposable {
+   public:
+    const T& InnerObject() const { return _innerObject; }
+    DisposedEvent& Disposed() override { return _disposedEvent; }
+    bool IsDisposed() const { return _isDisposed; }
+
+    void Dispose() final {
+      if (_isDisposed || _disposing) return;
+      auto keep = KeepAlive();
+      _disposing = true;
+      try {
+        OnDispose();
+      } catch (...) {
+        _disposing = false;
+        throw;
+      }
+      _disposing = false;
+      _isDisposed = true;
+      _disposedEvent.Raise(*this);
+    }
+
+   protected:
+    explicit DisposableBase(T inner) : _innerObject(std::move(inner)) {}
+    virtual void OnDispose() = 0;
+    T _innerObject;
+
+   private:
+    DisposedEvent _disposedEvent;
+    bool _isDisposed = false;
+    bool _disposing = false;
+  };
+
+  // Runs its callback (when present) on disposal, then forgets it.
+  class DisposableAction final : public DisposableBase<std::function<void()>> {
+   public:
+    explicit DisposableAction(std::function<void()> callback)
+        : DisposableBase(std::move(callback)) {}
+
+   protected:
+    void OnDispose() override;
+  };
+
+  CompositeDisposable() = default;
+  CompositeDisposable(const CompositeDisposable&) = delete;
+  CompositeDisposable& operator=(const CompositeDisposable&) = delete;
+
+  // Appends the item and returns it; on a disposed composite writes "Try to
+  // add to disposed object" to the error log and returns nothing.
+  template <class T>
+  std::shared_ptr<T> Add(std::shared_ptr<T> disposable) {
+    if (!Accept()) return nullptr;
+    if (!disposable) throw System::ArgumentNullException("disposable");
+    List().push_back(disposable);
+    return disposable;
+  }
+  // Wraps the callback, appends the wrapper and returns it (nothing, and no
+  // wrapper, on a disposed composite).
+  std::shared_ptr<DisposableAction> Add(std::function<void()> callback);
+
+  // Removes the first occurrence without disposing it.
+  void Remove(const System::IDisposable* disposable);
+  template <class T>
+  void Remove(const std::shared_ptr<T>& disposable) {
+    Remove(static_cast<const System::IDisposable*>(disposable.get()));
+  }
+
+  // Disposes the items last-first (items added meanwhile included), then
+  // marks the composite disposed. A failing item does not stop the others:
+  // the first failure is rethrown once all are released.
+  void Dispose() override;
+  bool IsDisposed() const { return _isDisposed; }
+  std::size_t Count() const { return _list ? _list->size() : 0; }
+
+ private:
+  bool Accept();
+  std::vector<System::DisposablePtr>& List();
+
+  std::unique_ptr<std::vector<System::DisposablePtr>> _list;  // made on first use
+  bool _isDisposed = false;
+};
+
+template <class T>
+System::TypeDescription DescribeType(System::TypeTag<CompositeDisposable::DisposableBase<T>>) {
+  return System::DescribeGenericClass<CompositeDisposable::DisposableBase<T>, System::Object,
+                                      IObservableDisposable>(
+      "Quarn.Disposable.CompositeDisposable+DisposableBase`1", System::TypeArgs<T>());
+}
+
+}  // namespace Quarn::Disposable

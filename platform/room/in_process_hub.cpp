@@ -1,0 +1,216 @@
+#include "platform/room/in_process_hub.h"
+
+#include <algorithm>
+
+namespace Net {
+
+// ------------------------------------------------------------ transport
+
+bool InProcessTransport::Start() {
+  std::lock_guard lock(_hub._mutex);
+  auto& link = _hub.LinkOf(*this);
+  if (link.refuseNext) {
+    link.refuseNext = false;
+    return false;
+  }
+  if (link.current != 0 && !link.closed)
+    link.outbox.push_back({InProcessHub::Outbound::Kind::Close, link.current, {},
+                           DisconnectCause::ClientRequest});
+  link.current = _hub._nextConn++;
+  link.closed = false;
+  link.lastDue = 0;
+  _hub._byConn[link.current] = &link;
+  link.outbox.push_back({InProcessHub::Outbound::Kind::Open, link.current, {}, DisconnectCause::None});
+  _pending.clear();
+  return true;
+}
+
+void InProcessTransport::Flush() {
+  if (_pending.empty()) return;
+  std::lock_guard lock(_hub._mutex);
+  auto& link = _hub.LinkOf(*this);
+  if (link.closed) {
+    _pending.clear();
+    return;
+  }
+  for (auto& f : _pending)
+    link.outbox.push_back({InProcessHub::Outbound::Kind::Frame, link.current, std::move(f),
+                           DisconnectCause::None});
+  _pending.clear();
+}
+
+void InProcessTransport::Close() {
+  Flush();
+  std::lock_guard lock(_hub._mutex);
+  auto& link = _hub.LinkOf(*this);
+  if (link.current == 0 || link.closed) return;
+  link.outbox.push_back({InProcessHub::Outbound::Kind::Close, link.current, {},
+                         DisconnectCause::ClientRequest});
+  link.closed = true;
+}
+
+void InProcessTransport::Poll(std::vector<TransportEvent>& out) {
+  std::lock_guard lock(_hub._mutex);
+  auto& link = _hub.LinkOf(*this);
+  while (!link.inbox.empty() && link.inbox.front().due <= _hub._frame) {
+    auto d = std::move(link.inbox.front());
+    link.inbox.pop_front();
+    if (d.conn == link.current) out.push_back(std::move(d.event));
+  }
+}
+
+int InProcessTransport::RoundTripTime() const {
+  std::lock_guard lock(_hub._mutex);
+  auto& link = _hub.LinkOf(*this);
+  double ms = 2.0 * (_hub._options.latencyFrames + link.extraLatency) * _hub._options.frameDelta * 1000.0;
+  return static_cast<int>(ms + 0.5);
+}
+
+void InProcessTransport::RefuseNextConnect() {
+  std::lock_guard lock(_hub._mutex);
+  _hub.LinkOf(*this).refuseNext = true;
+}
+
+void InProcessTransport::SetExtraLatency(int frames) {
+  std::lock_guard lock(_hub._mutex);
+  _hub.LinkOf(*this).extraLatency = std::max(0, frames);
+}
+
+void InProcessTransport::Drop() {
+  std::lock_guard lock(_hub._mutex);
+  auto& link = _hub.LinkOf(*this);
+  if (link.current == 0 || link.closed) return;
+  link.outbox.push_back({InProcessHub::Outbound::Kind::Close, link.current, {},
+                         DisconnectCause::Timeout});
+  link.closed = true;
+  // Whatever was still on its way is lost with the link.
+  link.inbox.clear();
+  TransportEvent e;
+  e.kind = TransportEvent::Kind::Closed;
+  e.cause = DisconnectCause::Timeout;
+  link.inbox.push_back({_hub._frame, _hub._seq++, link.current, std::move(e)});
+}
+
+void InProcessTransport::InjectToRelay(Frame raw) {
+  std::lock_guard lock(_hub._mutex);
+  auto& link = _hub.LinkOf(*this);
+  if (link.current == 0 || link.closed) return;
+  link.outbox.push_back({InProcessHub::Outbound::Kind::Frame, link.current, std::move(raw),
+                         DisconnectCause::None});
+}
+
+void InProcessTransport::InjectToClient(Frame raw) {
+  std::lock_guard lock(_hub._mutex);
+  auto& link = _hub.LinkOf(*this);
+  TransportEvent e;
+  e.frame = std::make_shared<const Frame>(std::move(raw));
+  link.inbox.push_back({_hub._frame, _hub._seq++, link.current, std::move(e)});
+}
+
+ConnectionId InProcessTransport::Connection() const {
+  std::lock_guard lock(_hub._mutex);
+  auto& link = _hub.LinkOf(*this);
+  return link.closed ? 0 : link.current;
+}
+
+// ------------------------------------------------------------ hub
+
+InProcessHub::InProcessHub(Options options) : _options(options) {
+  if (_options.latencyFrames < 1) _options.latencyFrames = 1;
+  Relay::Hooks hooks;
+  hooks.send = [this](ConnectionId conn, const SharedFrame& f) {
+    TransportEvent e;
+    e.frame = f;
+    Deliver(conn, std::move(e));
+  };
+  hooks.close = [this](ConnectionId conn, DisconnectCause cause) {
+    TransportEvent e;
+    e.kind = TransportEvent::Kind::Closed;
+    e.cause = cause;
+    Deliver(conn, std::move(e));
+  };
+  _relay = std::make_unique<Relay>(_log, std::move(hooks));
+}
+
+InProcessHub::~InProcessHub() = default;
+
+InProcessHub::Link& InProcessHub::LinkOf(const InProcessTransport& t) {
+  for (auto& l : _links)
+    if (l->transport == &t) return *l;
+  _links.push_back(std::make_unique<Link>());
+  _links.back()->transport = &t;
+  return *_links.back();
+}
+
+std::shared_ptr<InProcessTransport> InProcessHub::CreateTransport(const std::string& name) {
+  auto t = std::make_shared<InProcessTransport>(*this, name);
+  std::lock_guard lock(_mutex);
+  LinkOf(*t);
+  return t;
+}
+
+void InProcessHub::Deliver(ConnectionId conn, TransportEvent event) {
+  std::lock_guard lock(_mutex);
+  auto it = _byConn.find(conn);
+  if (it == _byConn.end()) return;
+  Link& link = *it->second;
+  if (link.current != conn || link.closed) return;
+  std::int64_t due = _frame + _options.latencyFrames + link.extraLatency;
+  due = std::max(due, link.lastDue);  // one connection's stream never reorders
+  link.lastDue = due;
+  if (event.kind == TransportEvent::Kind::Closed) link.closed = true;
+  link.inbox.push_back({due, _seq++, conn, std::move(event)});
+}
+
+void InProcessHub::BeginFrame() {
+  std::int64_t now;
+  {
+    std::lock_guard lock(_mutex);
+    ++_frame;
+    now = NowMsLocked();
+  }
+  _relay->Advance(now);
+}
+
+std::int64_t InProcessHub::NowMsLocked() const {
+  return static_cast<std::int64_t>(static_cast<double>(_frame) * _options.frameDelta * 1000.0);
+}
+
+void InProcessHub::EndFrame() {
+  std::vector<Outbound> work;
+  {
+    std::lock_guard lock(_mutex);
+    for (auto& l : _links) {
+      for (auto& o : l->outbox) work.push_back(std::move(o));
+      l->outbox.clear();
+    }
+  }
+  for (auto& o : work) {
+    switch (o.kind) {
+      case Outbound::Kind::Open: _relay->Open(o.conn); break;
+      case Outbound::Kind::Frame: _relay->Receive(o.conn, o.frame); break;
+      case Outbound::Kind::Close: _relay->Closed(o.conn, o.cause); break;
+    }
+  }
+}
+
+std::int64_t InProcessHub::Frame() const {
+  std::lock_guard lock(_mutex);
+  return _frame;
+}
+
+std::int64_t InProcessHub::NowMs() const {
+  std::lock_guard lock(_mutex);
+  return NowMsLocked();
+}
+
+void InProcessHub::CloseConnection(const InProcessTransport& transport, DisconnectCause cause) {
+  ConnectionId conn;
+  {
+    std::lock_guard lock(_mutex);
+    conn = LinkOf(transport).current;
+  }
+  if (conn != 0) _relay->Disconnect(conn, cause);
+}
+
+}  // namespace Net

@@ -1,0 +1,125 @@
+#pragma once
+// The in-process transport: one relay and any number of devices in one
+// process, deterministic. A global frame drives it: BeginFrame runs the
+// relay's timers, the devices step (each flush queues its frames), and
+// EndFrame hands every device's frames to the relay in device order. A
+// delivery is due at the global frame + latency (at least 1) and reaches the
+// client at its dispatch; order depends only on (due frame, relay sequence),
+// never on threads.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine_log.h"
+#include "platform/room/relay.h"
+#include "platform/room/transport.h"
+
+namespace Net {
+
+class InProcessHub;
+
+class InProcessTransport : public IClientTransport {
+ public:
+  InProcessTransport(InProcessHub& hub, std::string name) : _hub(hub), _name(std::move(name)) {}
+
+  bool Start() override;
+  void Send(Frame frame) override { _pending.push_back(std::move(frame)); }
+  void Flush() override;
+  void Close() override;
+  void Poll(std::vector<TransportEvent>& out) override;
+  int RoundTripTime() const override;
+
+  // --- fault injection ---
+  // The next Start() refuses (Connect() returns false and raises nothing).
+  void RefuseNextConnect();
+  // Extra frames of latency for deliveries to this client (order is kept).
+  void SetExtraLatency(int frames);
+  // The link is lost: the client sees "Timeout", the relay a drop.
+  void Drop();
+  // A raw frame to the relay as if this client sent it (at the next EndFrame).
+  void InjectToRelay(Frame raw);
+  // A raw frame to this client as if the relay sent it (at its next dispatch).
+  void InjectToClient(Frame raw);
+
+  const std::string& Name() const { return _name; }
+  // The relay's id of the current connection (0: none).
+  ConnectionId Connection() const;
+
+ private:
+  friend class InProcessHub;
+  InProcessHub& _hub;
+  std::string _name;
+  std::vector<Frame> _pending;
+};
+
+class InProcessHub {
+ public:
+  struct Options {
+    double frameDelta = 1.0 / 60.0;  // seconds per global frame (the relay clock)
+    int latencyFrames = 1;
+  };
+
+  explicit InProcessHub(Options options);
+  InProcessHub() : InProcessHub(Options{}) {}
+  ~InProcessHub();
+  InProcessHub(const InProcessHub&) = delete;
+  InProcessHub& operator=(const InProcessHub&) = delete;
+
+  std::shared_ptr<InProcessTransport> CreateTransport(const std::string& name);
+
+  void BeginFrame();
+  void EndFrame();
+  std::int64_t Frame() const;
+  std::int64_t NowMs() const;
+
+  Relay& GetRelay() { return *_relay; }
+  Engine::LogSink& Log() { return _log; }
+  // The relay ends a client's connection (for example "RelayClosed").
+  void CloseConnection(const InProcessTransport& transport, DisconnectCause cause);
+  int LatencyFrames() const { return _options.latencyFrames; }
+
+ private:
+  friend class InProcessTransport;
+  struct Outbound {
+    enum class Kind { Open, Frame, Close } kind;
+    ConnectionId conn;
+    Net::Frame frame;
+    DisconnectCause cause = DisconnectCause::None;
+  };
+  struct Delivery {
+    std::int64_t due;
+    std::uint64_t seq;
+    ConnectionId conn;
+    TransportEvent event;
+  };
+  struct Link {
+    const InProcessTransport* transport = nullptr;
+    ConnectionId current = 0;
+    bool closed = true;
+    bool refuseNext = false;
+    int extraLatency = 0;
+    std::int64_t lastDue = 0;
+    std::vector<Outbound> outbox;
+    std::deque<Delivery> inbox;
+  };
+
+  Link& LinkOf(const InProcessTransport& t);  // with _mutex held
+  std::int64_t NowMsLocked() const;
+  void Deliver(ConnectionId conn, TransportEvent event);
+
+  Options _options;
+  Engine::LogSink _log{"relay"};
+  std::unique_ptr<Relay> _relay;
+  mutable std::mutex _mutex;
+  std::int64_t _frame = 0;
+  std::uint64_t _seq = 0;
+  ConnectionId _nextConn = 1;
+  std::vector<std::unique_ptr<Link>> _links;  // creation order
+  std::map<ConnectionId, Link*> _byConn;
+};
+
+}  // namespace Net

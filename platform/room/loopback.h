@@ -1,0 +1,89 @@
+#pragma once
+// The loopback network transport: a TCP relay server on 127.0.0.1 and the
+// client transport that reaches it. Every frame on the wire is a 32-bit
+// little-endian length followed by that many bytes of one message; frames
+// are bounded to kMaxFrameBytes. A frame above the bound is skipped with a
+// log line; a frame that does not decode is dropped with a log line (by the
+// relay or by the client). Neither ever ends the process.
+//
+// The server runs the relay on its own I/O thread. A client does its socket
+// I/O on a worker thread and only queues what arrives; the device reads the
+// queue in its dispatch step and hands frames over in its flush step.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine_log.h"
+#include "platform/room/relay.h"
+#include "platform/room/transport.h"
+
+namespace Net {
+
+class LoopbackServer {
+ public:
+  struct Options {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;   // 0: any free port (see Port())
+    int silenceTimeoutMs = 10000;  // a client silent this long is dropped ("Timeout")
+    int timerMs = 20;              // relay clock and time-to-live resolution
+    bool echoLog = false;
+  };
+
+  explicit LoopbackServer(Options options);
+  LoopbackServer() : LoopbackServer(Options{}) {}
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  // Binds and listens (throws System::IOException when it cannot).
+  void Listen();
+  // Runs the server on a thread of its own.
+  void Start();
+  // Runs the server on the calling thread until Stop().
+  void Run();
+  // Closes every connection ("RelayClosed") and stops.
+  void Stop();
+  std::uint16_t Port() const;
+  Engine::LogSink& Log();
+  // Runs fn on the server's thread and waits for it (inspection in tests).
+  void Call(const std::function<void(Relay&)>& fn);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
+
+class LoopbackTransport : public IClientTransport {
+ public:
+  struct Options {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;
+    int pingMs = 1000;
+    int silenceTimeoutMs = 10000;  // the relay silent this long: "Timeout"
+  };
+
+  explicit LoopbackTransport(Options options);
+  ~LoopbackTransport() override;
+
+  bool Start() override;
+  void Send(Frame frame) override;
+  void Flush() override;
+  void Close() override;
+  void Poll(std::vector<TransportEvent>& out) override;
+  int RoundTripTime() const override { return _rtt.load(); }
+
+  // Raw bytes onto the socket as they are (tests of the relay's framing).
+  void SendRaw(std::vector<std::uint8_t> bytes);
+
+ private:
+  struct Conn;
+  Options _options;
+  std::vector<Frame> _pending;
+  std::shared_ptr<Conn> _conn;
+  std::atomic<int> _rtt{0};
+};
+
+}  // namespace Net

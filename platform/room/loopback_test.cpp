@@ -1,0 +1,195 @@
+#include "platform/room/loopback.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/room/room_test_support.h"
+#include "platform/room/wire.h"
+
+namespace Net::Testing {
+namespace {
+
+// Devices whose clients reach a relay server over TCP on 127.0.0.1, stepped
+// in real time until a condition holds.
+class LoopbackRig : public ::testing::Test {
+ protected:
+  void StartServer(LoopbackServer::Options options = {}) {
+    server = std::make_unique<LoopbackServer>(options);
+    server->Start();
+  }
+  std::size_t Add(const std::string& name, std::uint16_t port = 0,
+                  LoopbackTransport::Options t = {}) {
+    Engine::DeviceOptions o;
+    o.name = name;
+    devices.push_back(std::make_unique<Engine::Device>(o));
+    t.port = port ? port : server->Port();
+    auto& c = RoomClient::Of(*devices.back());
+    c.SetTransport(std::make_shared<LoopbackTransport>(t));
+    c.SetGameVersion("1");
+    c.SetNickName(name);
+    recs.push_back(std::make_unique<Recorder>(*devices.back()));
+    pools.push_back(std::make_shared<RecordingPool>(*recs.back()));
+    c.SetPrefabPool(pools.back());
+    return devices.size() - 1;
+  }
+  RoomClient& C(std::size_t i) { return RoomClient::Of(*devices[i]); }
+  Recorder& R(std::size_t i) { return *recs[i]; }
+  void StepAll() {
+    for (auto& d : devices) d->StepFrame();
+  }
+  bool WaitUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+      if (pred()) return true;
+      StepAll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return pred();
+  }
+  bool HasLine(std::size_t i, const std::string& line) {
+    for (auto& l : R(i).log)
+      if (l == line) return true;
+    return false;
+  }
+  // The log without tick lines (ticks interleave with wall-clock timing).
+  Log Calls(std::size_t i) {
+    Log out;
+    for (auto& l : R(i).log)
+      if (l.rfind("tick", 0) != 0) out.push_back(l);
+    return out;
+  }
+  void TearDown() override {
+    recs.clear();
+    pools.clear();
+    devices.clear();
+    server.reset();
+  }
+
+  std::unique_ptr<LoopbackServer> server;
+  std::vector<std::unique_ptr<Engine::Device>> devices;
+  std::vector<std::unique_ptr<Recorder>> recs;
+  std::vector<std::shared_ptr<RecordingPool>> pools;
+};
+
+TEST_F(LoopbackRig, TheLessonScenarioOverTcpKeepsTheCallbackOrder) {
+  StartServer();
+  auto t = Add("teacher"), p = Add("pupil");
+  pools[t]->observe = pools[p]->observe = true;
+  ASSERT_TRUE(C(t).Connect());
+  ASSERT_TRUE(C(p).Connect());
+  ASSERT_TRUE(WaitUntil([&] { return R(t).log.size() >= 4 && R(p).log.size() >= 4; }));
+  EXPECT_EQ(R(t).log, Log({"connected", "connected to master", "lobby joined", "room list []"}));
+  EXPECT_EQ(R(p).log, R(t).log);
+
+  ASSERT_TRUE(C(t).CreateRoom("Math_abc", RoomScenario::LessonOptions()));
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(p, "room list [Math_abc(open 1/2)]"); }));
+  ASSERT_TRUE(C(p).JoinRoom("Math_abc"));
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(t, "player entered 2"); }));
+  auto lesson = C(t).CreateRoomObject("Lesson", {}, Quat::Identity(), 0, ValueArray{Value(1)});
+  ASSERT_TRUE(lesson);
+  ASSERT_TRUE(C(t).SendRoomEvent(100, ValueArray{Value(0), Value(1), Value(Bytes{5})},
+                                 {ReceiverGroup::All, {}}));
+  ASSERT_TRUE(lesson->GetNetworkView()->Rpc("OnReceiveObjectRPC", RpcTarget::All, {Value(3)}));
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(p, "rpc on view 1 from 1: object[] [int32 3]"); }));
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(p, "tick read view 1 #3 from 1"); }));
+  ASSERT_TRUE(C(t).KickPlayer(C(t).CurrentRoom()->GetPlayer(2)));
+  ASSERT_TRUE(WaitUntil([&] { return C(p).IsInLobby() && R(p).log.back().rfind("room list", 0) == 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(t, "player left 2"); }));
+
+  EXPECT_EQ(Calls(t), Log({"connected", "connected to master", "lobby joined", "room list []",
+                           "room created", "room joined Math_abc as 1", "player entered 2",
+                           "created Lesson view 1 owner 0 data object[] [int32 1]",
+                           "rpc on view 1 from 1: object[] [int32 3]",
+                           "event 100 from 1: object[] [int32 0, int32 1, byte[](1)]",
+                           "player left 2"}));
+  EXPECT_EQ(Calls(p), Log({"connected", "connected to master", "lobby joined", "room list []",
+                           "room list [Math_abc(open 1/2)]", "room joined Math_abc as 2",
+                           "created Lesson view 1 owner 0 data object[] [int32 1]",
+                           "event 100 from 1: object[] [int32 0, int32 1, byte[](1)]",
+                           "rpc on view 1 from 1: object[] [int32 3]", "destroyed view 1",
+                           "room left", "connected to master", "lobby joined",
+                           "room list [Math_abc(open 1/2)]"}));
+  for (auto i : {t, p}) EXPECT_GT(C(i).RoundTripTime(), -1);
+
+  // The master leaves: the pupil, back in the room, sees it go and takes over.
+  R(p).Clear();
+  ASSERT_TRUE(C(p).JoinRoom("Math_abc"));
+  ASSERT_TRUE(WaitUntil([&] { return C(p).IsInRoom(); }));
+  ASSERT_TRUE(C(t).LeaveRoom());
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(p, "master switched 3"); }));
+  EXPECT_EQ(Calls(p), Log({"room joined Math_abc as 3",
+                           "created Lesson view 1 owner 0 data object[] [int32 1]",
+                           "player left 1", "master switched 3"}));
+  R(p).Clear();
+  C(p).Disconnect();
+  ASSERT_TRUE(WaitUntil([&] { return !R(p).log.empty(); }));
+  EXPECT_EQ(Calls(p), Log({"destroyed view 1", "disconnected ClientRequest"}));
+}
+
+TEST_F(LoopbackRig, NobodyListeningIsConnectFailed) {
+  std::uint16_t port;
+  {
+    LoopbackServer probe;
+    probe.Listen();
+    port = probe.Port();
+  }
+  auto i = Add("lonely", port);
+  ASSERT_TRUE(C(i).Connect());
+  ASSERT_TRUE(WaitUntil([&] { return !R(i).log.empty(); }));
+  EXPECT_EQ(R(i).log, Log({"disconnected ConnectFailed"}));
+}
+
+TEST_F(LoopbackRig, OversizedAndMalformedFramesAreSkippedAndTheConnectionGoesOn) {
+  StartServer();
+  auto t = Add("teacher"), p = Add("pupil");
+  for (auto i : {t, p}) ASSERT_TRUE(C(i).Connect());
+  ASSERT_TRUE(WaitUntil([&] { return C(t).IsInLobby() && C(p).IsInLobby(); }));
+  ASSERT_TRUE(C(t).CreateRoom("Math_abc", RoomScenario::LessonOptions()));
+  ASSERT_TRUE(WaitUntil([&] { return C(t).IsInRoom(); }));
+  ASSERT_TRUE(C(p).JoinRoom("Math_abc"));
+  ASSERT_TRUE(WaitUntil([&] { return C(p).IsInRoom(); }));
+
+  auto* transport = static_cast<LoopbackTransport*>(C(p).Transport().get());
+  std::vector<std::uint8_t> raw;
+  auto put = [&](std::uint32_t n) {
+    for (int k = 0; k < 4; ++k) raw.push_back(static_cast<std::uint8_t>(n >> (8 * k)));
+  };
+  put(static_cast<std::uint32_t>(kMaxFrameBytes + 1));
+  raw.resize(raw.size() + kMaxFrameBytes + 1, 0xAB);
+  put(3);
+  raw.insert(raw.end(), {0xEE, 1, 2});
+  transport->SendRaw(raw);
+  ASSERT_TRUE(C(p).SendRoomEvent(9, "after"));
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(t, "event 9 from 2: string \"after\""); }));
+  auto lines = server->Log().Messages();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "[Relay] connection 2: oversized frame of 1048577 bytes skipped");
+  EXPECT_EQ(lines[1], "[Relay] connection 2: malformed frame of 3 bytes dropped (unknown message type 238)");
+  EXPECT_TRUE(C(p).IsInRoom());
+}
+
+TEST_F(LoopbackRig, AStoppedServerIsRelayClosedAndASilentClientTimesOut) {
+  LoopbackServer::Options o;
+  o.silenceTimeoutMs = 200;
+  o.timerMs = 10;
+  StartServer(o);
+  LoopbackTransport::Options quiet;
+  quiet.pingMs = 60000;  // never pings: the relay finds it silent
+  LoopbackTransport::Options chatty;
+  chatty.pingMs = 40;
+  auto q = Add("quiet", 0, quiet);
+  auto a = Add("awake", 0, chatty);
+  for (auto i : {q, a}) ASSERT_TRUE(C(i).Connect());
+  ASSERT_TRUE(WaitUntil([&] { return !R(q).log.empty() && R(q).log.back() == "disconnected Timeout"; }))
+      << ::testing::PrintToString(R(q).log);
+  EXPECT_TRUE(C(a).IsConnected());
+  R(a).Clear();
+  server->Stop();
+  ASSERT_TRUE(WaitUntil([&] { return !R(a).log.empty(); }));
+  EXPECT_EQ(R(a).log, Log({"disconnected RelayClosed"}));
+}
+
+}  // namespace
+}  // namespace Net::Testing

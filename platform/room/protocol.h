@@ -1,0 +1,171 @@
+#pragma once
+// The room service's own protocol between a client and the relay. Each frame
+// holds one message: a type byte, then the message's fields (wire.h). This
+// is the stand-in's private protocol; the application's binary packets ride
+// inside it as byte arrays.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/room/value.h"
+
+namespace Net {
+
+constexpr std::uint16_t kProtocolVersion = 1;
+
+using Frame = std::vector<std::uint8_t>;
+using SharedFrame = std::shared_ptr<const Frame>;
+
+// Who receives a room event.
+enum class ReceiverGroup : std::uint8_t { Others = 0, All = 1, MasterClient = 2 };
+// Where a remote call runs (Player is "one player by actor number").
+enum class RpcTarget : std::uint8_t { All = 0, Others = 1, MasterClient = 2, AllViaServer = 3, Player = 4 };
+
+struct RoomOptions {
+  std::uint8_t MaxPlayers = 0;  // 0: no limit
+  bool IsVisible = true;
+  bool IsOpen = true;
+  bool PublishUserId = false;
+  std::int32_t EmptyRoomTtl = 0;  // ms a room with no active player is kept
+  std::int32_t PlayerTtl = 0;     // ms an inactive player is kept; 0: none, < 0: for ever
+  Properties CustomRoomProperties;
+  std::vector<std::string> CustomRoomPropertiesForLobby;
+};
+
+struct PlayerRecord {
+  std::int32_t ActorNumber = 0;
+  std::string NickName;
+  std::string UserId;  // empty unless the room publishes user ids (or it is the receiver)
+  bool IsInactive = false;
+  Properties CustomProperties;
+};
+
+struct RoomListEntry {
+  std::string Name;
+  bool IsOpen = true;
+  std::int32_t PlayerCount = 0;
+  std::uint8_t MaxPlayers = 0;
+  Properties CustomProperties;  // the lobby-visible keys only, in their declared order
+};
+
+struct CreationRecord {
+  std::string TemplateName;
+  Vec3 Position;
+  Quat Rotation;
+  std::uint8_t Group = 0;
+  std::optional<ValueArray> Data;
+  std::int32_t ViewId = 0;
+  std::int32_t OwnerActor = 0;  // 0 for room objects
+  std::int32_t ServerTime = 0;
+};
+
+struct TickEntry {
+  std::int32_t ViewId = 0;
+  ValueArray Values;
+};
+
+namespace C2R {  // client to relay
+struct Hello {
+  std::uint16_t ProtocolVersion = kProtocolVersion;
+  std::string AppId, GameVersion, Region, UserId, NickName, ClientName;
+};
+struct JoinLobby {};
+struct LeaveLobby {};
+struct CreateRoom { std::string Name; RoomOptions Options; };
+struct JoinRoom { std::string Name; };
+struct LeaveRoom { bool KeepInactive = false; };
+struct SetRoomProperties { Properties Changes; };
+struct SetRoomFlags { std::optional<bool> IsOpen, IsVisible; };
+struct SetPlayerProperties { Properties Changes; };
+struct ChangeMaster { std::int32_t Actor = 0; };
+struct Kick { std::int32_t Actor = 0; };
+struct RaiseEvent {
+  std::uint8_t Code = 0;
+  Value Content;
+  ReceiverGroup Receivers = ReceiverGroup::Others;
+  std::vector<std::int32_t> TargetActors;  // when not empty, replaces the group
+  bool Reliable = true;
+};
+struct Rpc {
+  std::int32_t ViewId = 0;
+  std::string Method;
+  ValueArray Args;
+  RpcTarget Target = RpcTarget::Others;
+  std::int32_t TargetActor = 0;
+};
+struct Instantiate { CreationRecord Record; bool RoomObject = false; };
+struct Destroy { std::int32_t ViewId = 0; };
+struct Serialize { std::vector<TickEntry> Entries; };
+struct Ping { std::uint32_t Token = 0; };
+using Message = std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, LeaveRoom,
+                             SetRoomProperties, SetRoomFlags, SetPlayerProperties, ChangeMaster,
+                             Kick, RaiseEvent, Rpc, Instantiate, Destroy, Serialize, Ping>;
+}  // namespace C2R
+
+namespace R2C {  // relay to client
+struct Welcome { std::string UserId, Region; std::int32_t ServerTime = 0; };
+struct LobbyJoined {};
+struct LobbyLeft {};
+struct RoomList { std::vector<RoomListEntry> Rooms; };
+struct CreateFailed { std::int16_t Code = 0; std::string Message; };
+struct JoinFailed { std::int16_t Code = 0; std::string Message; };
+struct RoomJoined {
+  bool Created = false;
+  std::string Name;
+  RoomOptions Options;  // custom properties: the room's current ones
+  std::vector<PlayerRecord> Players;  // ascending actor numbers, the receiver included
+  std::int32_t MasterActor = 0;
+  std::int32_t LocalActor = 0;
+  std::int32_t ServerTime = 0;
+};
+struct RoomLeft {};
+struct PlayerEntered { PlayerRecord Player; };
+struct PlayerLeft { std::int32_t Actor = 0; bool BecameInactive = false; };
+struct PlayerRemoved { std::int32_t Actor = 0; };
+struct MasterSwitched { std::int32_t Actor = 0; };
+struct RoomPropertiesChanged { Properties Changes; };
+struct RoomFlags { bool IsOpen = true, IsVisible = true; };
+struct PlayerPropertiesChanged { std::int32_t Actor = 0; Properties Changes; };
+struct Event { std::uint8_t Code = 0; Value Content; std::int32_t Sender = 0; };
+struct Rpc {
+  std::int32_t ViewId = 0;
+  std::string Method;
+  ValueArray Args;
+  std::int32_t Sender = 0;
+  std::int32_t ServerTime = 0;
+};
+struct Instantiate { CreationRecord Record; };
+struct Destroy { std::int32_t ViewId = 0; };
+struct Serialize { std::int32_t Sender = 0; std::int32_t ServerTime = 0; std::vector<TickEntry> Entries; };
+struct Pong { std::uint32_t Token = 0; };
+struct Closing { std::uint8_t Cause = 0; };
+using Message = std::variant<Welcome, LobbyJoined, LobbyLeft, RoomList, CreateFailed, JoinFailed,
+                             RoomJoined, RoomLeft, PlayerEntered, PlayerLeft, PlayerRemoved,
+                             MasterSwitched, RoomPropertiesChanged, RoomFlags,
+                             PlayerPropertiesChanged, Event, Rpc, Instantiate, Destroy, Serialize,
+                             Pong, Closing>;
+}  // namespace R2C
+
+// The message type byte is the variant index plus these bases, so a frame
+// sent the wrong way round is refused.
+constexpr std::uint8_t kC2RBase = 1;
+constexpr std::uint8_t kR2CBase = 64;
+constexpr std::uint8_t kPingType = kC2RBase + 16;
+constexpr std::uint8_t kPongType = kR2CBase + 20;
+
+Frame Encode(const C2R::Message& message);
+Frame Encode(const R2C::Message& message);
+// Throw WireError on any malformed frame.
+C2R::Message DecodeC2R(const std::uint8_t* data, std::size_t size);
+R2C::Message DecodeR2C(const std::uint8_t* data, std::size_t size);
+inline C2R::Message DecodeC2R(const Frame& f) { return DecodeC2R(f.data(), f.size()); }
+inline R2C::Message DecodeR2C(const Frame& f) { return DecodeR2C(f.data(), f.size()); }
+
+// Names for log lines ("CreateRoom", "RoomList").
+const char* MessageName(const C2R::Message& message);
+const char* MessageName(const R2C::Message& message);
+
+}  // namespace Net

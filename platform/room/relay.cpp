@@ -1,0 +1,633 @@
+#include "platform/room/relay.h"
+
+#include <algorithm>
+
+#include "platform/room/wire.h"
+
+namespace Net {
+
+struct Relay::PlayerRec {
+  std::int32_t actor = 0;
+  ConnectionId conn = 0;  // 0 while inactive
+  std::string nick, userId;
+  bool inactive = false;
+  std::int64_t inactiveSince = 0;
+  Properties props;
+};
+
+struct Relay::RoomRec {
+  std::uint64_t order = 0;
+  std::string partition, name;
+  RoomOptions opts;  // custom properties live here
+  std::map<std::int32_t, PlayerRec> players;
+  std::int32_t nextActor = 1;
+  std::int32_t master = 0;
+  std::vector<CreationRecord> cache;  // creation order
+  std::int64_t emptySince = -1;
+
+  bool HasActive() const {
+    for (auto& [a, p] : players)
+      if (!p.inactive) return true;
+    return false;
+  }
+  CreationRecord* FindView(std::int32_t viewId) {
+    for (auto& r : cache)
+      if (r.ViewId == viewId) return &r;
+    return nullptr;
+  }
+  std::int32_t ControllerOf(const CreationRecord& r) const {
+    return r.OwnerActor != 0 ? r.OwnerActor : master;
+  }
+};
+
+struct Relay::Conn {
+  ConnectionId id = 0;
+  bool welcomed = false;
+  std::string userId, nick, clientName, region, partition;
+  bool inLobby = false;
+  RoomRec* room = nullptr;
+  std::int32_t actor = 0;
+  std::optional<std::pair<std::int16_t, std::string>> failCreate, failJoin;
+};
+
+namespace {
+std::string PartitionKey(const C2R::Hello& m, const std::string& region) {
+  return m.AppId + '\x1f' + m.GameVersion + '\x1f' + region;
+}
+SharedFrame Share(Frame f) { return std::make_shared<const Frame>(std::move(f)); }
+}  // namespace
+
+Relay::Relay(Engine::LogSink& log, Hooks hooks) : _log(log), _hooks(std::move(hooks)) {}
+Relay::~Relay() = default;
+
+void Relay::Warn(const std::string& text) { _log.Write(Engine::LogType::Warning, "[Relay] " + text); }
+
+void Relay::Refuse(const Conn& c, const char* what, const std::string& why) {
+  ++_framesDropped;
+  Warn("connection " + std::to_string(c.id) + ": " + what + " refused: " + why);
+}
+
+void Relay::SendShared(ConnectionId id, const SharedFrame& f) {
+  ++_framesOut;
+  if (_hooks.send) _hooks.send(id, f);
+}
+
+void Relay::Send(ConnectionId id, const R2C::Message& m) { SendShared(id, Share(Encode(m))); }
+
+void Relay::Fanout(RoomRec& room, const R2C::Message& m, std::int32_t exceptActor) {
+  SharedFrame f;
+  for (auto& [actor, p] : room.players) {
+    if (p.inactive || actor == exceptActor) continue;
+    if (!f) f = Share(Encode(m));
+    SendShared(p.conn, f);
+  }
+}
+
+Relay::Conn* Relay::FindConn(ConnectionId id) {
+  auto it = _conns.find(id);
+  return it == _conns.end() ? nullptr : it->second.get();
+}
+
+Relay::RoomRec* Relay::FindRoomRec(const std::string& partition, const std::string& name) {
+  auto it = _rooms.find({partition, name});
+  return it == _rooms.end() ? nullptr : it->second.get();
+}
+
+bool Relay::InRoom(const Conn& c, const char* what) {
+  if (c.room) return true;
+  Refuse(c, what, "not in a room");
+  return false;
+}
+
+bool Relay::IsMaster(const Conn& c) const { return c.room && c.room->master == c.actor; }
+
+// ---------------------------------------------------------------- transport
+
+void Relay::Open(ConnectionId id) {
+  auto c = std::make_unique<Conn>();
+  c->id = id;
+  _conns[id] = std::move(c);
+}
+
+void Relay::Receive(ConnectionId id, const std::uint8_t* data, std::size_t size) {
+  ++_framesIn;
+  Conn* c = FindConn(id);
+  if (!c) {
+    ++_framesDropped;
+    return;
+  }
+  C2R::Message message;
+  try {
+    message = DecodeC2R(data, size);
+  } catch (const WireError& e) {
+    ++_framesDropped;
+    Warn("connection " + std::to_string(id) + ": malformed frame of " + std::to_string(size) +
+         " bytes dropped (" + e.what() + ")");
+    return;
+  }
+  if (!c->welcomed && !std::holds_alternative<C2R::Hello>(message) &&
+      !std::holds_alternative<C2R::Ping>(message)) {
+    Refuse(*c, MessageName(message), "no hello yet");
+    return;
+  }
+  std::visit([&](auto& m) { Handle(*c, m); }, message);
+  FlushLists();
+}
+
+void Relay::Closed(ConnectionId id, DisconnectCause cause) {
+  DropConn(id, cause, false);
+  FlushLists();
+}
+
+void Relay::DropConn(ConnectionId id, DisconnectCause cause, bool tellTransport) {
+  Conn* c = FindConn(id);
+  if (!c) return;
+  if (c->room) RemoveMember(*c, true, false);
+  LeaveLobbyQuietly(*c);
+  _conns.erase(id);
+  if (tellTransport && _hooks.close) _hooks.close(id, cause);
+}
+
+void Relay::Disconnect(ConnectionId id, DisconnectCause cause) {
+  if (!FindConn(id)) return;
+  Send(id, R2C::Closing{static_cast<std::uint8_t>(cause)});
+  DropConn(id, cause, true);
+  FlushLists();
+}
+
+void Relay::CloseAll(DisconnectCause cause) {
+  std::vector<ConnectionId> ids;
+  for (auto& [id, c] : _conns) ids.push_back(id);
+  for (auto id : ids) {
+    Send(id, R2C::Closing{static_cast<std::uint8_t>(cause)});
+    DropConn(id, cause, true);
+  }
+  FlushLists();
+}
+
+void Relay::Advance(std::int64_t nowMs) {
+  if (nowMs > _now) _now = nowMs;
+  std::vector<RoomRec*> rooms;
+  for (auto& [k, r] : _rooms) rooms.push_back(r.get());
+  std::sort(rooms.begin(), rooms.end(), [](auto* a, auto* b) { return a->order < b->order; });
+  for (auto* room : rooms) {
+    std::vector<std::int32_t> expired;
+    for (auto& [actor, p] : room->players)
+      if (p.inactive && room->opts.PlayerTtl > 0 &&
+          p.inactiveSince + room->opts.PlayerTtl <= _now)
+        expired.push_back(actor);
+    for (auto actor : expired) {
+      room->players.erase(actor);
+      Fanout(*room, R2C::PlayerRemoved{actor});
+      DestroyPlayerObjects(*room, actor);
+      MarkList(*room);
+    }
+    RemoveRoomIfExpired(*room);
+  }
+  FlushLists();
+}
+
+void Relay::FailNextCreate(ConnectionId id, std::int16_t code, std::string message) {
+  if (auto* c = FindConn(id)) c->failCreate = std::make_pair(code, std::move(message));
+}
+void Relay::FailNextJoin(ConnectionId id, std::int16_t code, std::string message) {
+  if (auto* c = FindConn(id)) c->failJoin = std::make_pair(code, std::move(message));
+}
+
+// ---------------------------------------------------------------- lobby
+
+void Relay::Handle(Conn& c, C2R::Hello& m) {
+  if (c.welcomed) {
+    Refuse(c, "Hello", "already connected");
+    return;
+  }
+  if (m.ProtocolVersion != kProtocolVersion) {
+    Warn("connection " + std::to_string(c.id) + ": protocol version " +
+         std::to_string(m.ProtocolVersion) + " is not " + std::to_string(kProtocolVersion));
+    Send(c.id, R2C::Closing{static_cast<std::uint8_t>(DisconnectCause::ProtocolError)});
+    DropConn(c.id, DisconnectCause::ProtocolError, true);
+    return;
+  }
+  c.welcomed = true;
+  c.region = m.Region.empty() ? kDefaultRegion : m.Region;
+  c.partition = PartitionKey(m, c.region);
+  c.nick = m.NickName;
+  c.clientName = m.ClientName;
+  c.userId = m.UserId.empty() ? "user-" + m.ClientName + "-" + std::to_string(_nextUser++) : m.UserId;
+  Send(c.id, R2C::Welcome{c.userId, c.region, ServerTime()});
+}
+
+void Relay::Handle(Conn& c, C2R::JoinLobby&) {
+  if (c.room) {
+    Refuse(c, "JoinLobby", "in a room");
+    return;
+  }
+  if (!c.inLobby) {
+    c.inLobby = true;
+    _lobbies[c.partition].push_back(c.id);
+  }
+  Send(c.id, R2C::LobbyJoined{});
+  Send(c.id, ListFor(c.partition));
+}
+
+void Relay::Handle(Conn& c, C2R::LeaveLobby&) {
+  if (!c.inLobby) {
+    Refuse(c, "LeaveLobby", "not in the lobby");
+    return;
+  }
+  LeaveLobbyQuietly(c);
+  Send(c.id, R2C::LobbyLeft{});
+}
+
+void Relay::LeaveLobbyQuietly(Conn& c) {
+  if (!c.inLobby) return;
+  c.inLobby = false;
+  auto& members = _lobbies[c.partition];
+  members.erase(std::remove(members.begin(), members.end(), c.id), members.end());
+}
+
+R2C::RoomList Relay::ListFor(const std::string& partition) const {
+  std::vector<const RoomRec*> rooms;
+  for (auto& [k, r] : _rooms)
+    if (r->partition == partition && r->opts.IsVisible) rooms.push_back(r.get());
+  std::sort(rooms.begin(), rooms.end(), [](auto* a, auto* b) { return a->order < b->order; });
+  R2C::RoomList list;
+  for (auto* r : rooms) {
+    RoomListEntry e;
+    e.Name = r->name;
+    e.IsOpen = r->opts.IsOpen;
+    e.PlayerCount = static_cast<std::int32_t>(r->players.size());
+    e.MaxPlayers = r->opts.MaxPlayers;
+    for (auto& key : r->opts.CustomRoomPropertiesForLobby)
+      if (auto* v = r->opts.CustomRoomProperties.Find(key)) e.CustomProperties.Set(key, *v);
+    list.Rooms.push_back(std::move(e));
+  }
+  return list;
+}
+
+void Relay::MarkList(const RoomRec& room) { _dirtyLists.insert(room.partition); }
+
+void Relay::FlushLists() {
+  if (_dirtyLists.empty()) return;
+  auto dirty = std::move(_dirtyLists);
+  _dirtyLists.clear();
+  for (auto& partition : dirty) {
+    auto it = _lobbies.find(partition);
+    if (it == _lobbies.end() || it->second.empty()) continue;
+    auto frame = Share(Encode(ListFor(partition)));
+    for (auto id : it->second) SendShared(id, frame);
+  }
+}
+
+// ---------------------------------------------------------------- rooms
+
+PlayerRecord Relay::RecordFor(const RoomRec& room, const PlayerRec& p,
+                              std::int32_t receiver) const {
+  PlayerRecord r;
+  r.ActorNumber = p.actor;
+  r.NickName = p.nick;
+  if (room.opts.PublishUserId || p.actor == receiver) r.UserId = p.userId;
+  r.IsInactive = p.inactive;
+  r.CustomProperties = p.props;
+  return r;
+}
+
+void Relay::Handle(Conn& c, C2R::CreateRoom& m) {
+  auto fail = [&](std::int16_t code, std::string text) {
+    Send(c.id, R2C::CreateFailed{code, std::move(text)});
+  };
+  if (c.room) return fail(ErrorCode::OperationNotAllowedInCurrentState, "Already in a room.");
+  if (c.failCreate) {
+    auto [code, text] = *c.failCreate;
+    c.failCreate.reset();
+    return fail(code, text);
+  }
+  if (m.Name.empty()) return fail(ErrorCode::InvalidOperation, "A room needs a name.");
+  if (FindRoomRec(c.partition, m.Name))
+    return fail(ErrorCode::GameIdAlreadyExists, "A room named '" + m.Name + "' exists already.");
+  auto room = std::make_unique<RoomRec>();
+  room->order = _nextRoomOrder++;
+  room->partition = c.partition;
+  room->name = m.Name;
+  room->opts = std::move(m.Options);
+  // Values set to null at creation mean "absent".
+  Properties props;
+  props.Merge(room->opts.CustomRoomProperties);
+  room->opts.CustomRoomProperties = std::move(props);
+  auto* r = room.get();
+  _rooms[{c.partition, m.Name}] = std::move(room);
+  EnterRoom(c, *r, true);
+}
+
+void Relay::Handle(Conn& c, C2R::JoinRoom& m) {
+  auto fail = [&](std::int16_t code, std::string text) {
+    Send(c.id, R2C::JoinFailed{code, std::move(text)});
+  };
+  if (c.room) return fail(ErrorCode::OperationNotAllowedInCurrentState, "Already in a room.");
+  if (c.failJoin) {
+    auto [code, text] = *c.failJoin;
+    c.failJoin.reset();
+    return fail(code, text);
+  }
+  RoomRec* room = FindRoomRec(c.partition, m.Name);
+  if (!room) return fail(ErrorCode::GameDoesNotExist, "Room '" + m.Name + "' does not exist.");
+  if (!room->opts.IsOpen) return fail(ErrorCode::GameClosed, "Room '" + m.Name + "' is closed.");
+  if (room->opts.MaxPlayers > 0 && room->players.size() >= room->opts.MaxPlayers)
+    return fail(ErrorCode::GameFull, "Room '" + m.Name + "' is full.");
+  EnterRoom(c, *room, false);
+}
+
+void Relay::EnterRoom(Conn& c, RoomRec& room, bool created) {
+  LeaveLobbyQuietly(c);
+  PlayerRec p;
+  p.actor = room.nextActor++;
+  p.conn = c.id;
+  p.nick = c.nick;
+  p.userId = c.userId;
+  c.room = &room;
+  c.actor = p.actor;
+  if (!room.HasActive()) room.master = p.actor;
+  room.emptySince = -1;
+  room.players[p.actor] = p;
+
+  R2C::RoomJoined joined;
+  joined.Created = created;
+  joined.Name = room.name;
+  joined.Options = room.opts;
+  for (auto& [a, q] : room.players) joined.Players.push_back(RecordFor(room, q, p.actor));
+  joined.MasterActor = room.master;
+  joined.LocalActor = p.actor;
+  joined.ServerTime = ServerTime();
+  Send(c.id, joined);
+  // The joiner rebuilds the room's live objects before anything else reaches it.
+  for (auto& record : room.cache) Send(c.id, R2C::Instantiate{record});
+  if (!created) {
+    for (auto& [a, q] : room.players) {
+      if (q.inactive || a == p.actor) continue;
+      SendShared(q.conn, Share(Encode(R2C::PlayerEntered{RecordFor(room, p, a)})));
+    }
+  }
+  if (room.opts.IsVisible) MarkList(room);
+}
+
+void Relay::Handle(Conn& c, C2R::LeaveRoom& m) {
+  if (!InRoom(c, "LeaveRoom")) return;
+  RemoveMember(c, m.KeepInactive, true);
+}
+
+void Relay::RemoveMember(Conn& c, bool keepInactive, bool notifyLeaver) {
+  RoomRec& room = *c.room;
+  const std::int32_t actor = c.actor;
+  const bool inactive = keepInactive && room.opts.PlayerTtl != 0;
+  c.room = nullptr;
+  c.actor = 0;
+  if (notifyLeaver) Send(c.id, R2C::RoomLeft{});
+  auto it = room.players.find(actor);
+  if (it == room.players.end()) return;
+  if (inactive) {
+    it->second.inactive = true;
+    it->second.conn = 0;
+    it->second.inactiveSince = _now;
+  } else {
+    room.players.erase(it);
+  }
+  Fanout(room, R2C::PlayerLeft{actor, inactive});
+  if (room.master == actor) PickMasterAfterLeave(room, actor);
+  if (!inactive) {
+    DestroyPlayerObjects(room, actor);
+    MarkList(room);
+  }
+  if (!room.HasActive()) {
+    room.emptySince = _now;
+    RemoveRoomIfExpired(room);
+  }
+}
+
+void Relay::PickMasterAfterLeave(RoomRec& room, std::int32_t) {
+  room.master = 0;
+  for (auto& [a, p] : room.players) {
+    if (!p.inactive) {
+      room.master = a;
+      break;
+    }
+  }
+  if (room.master != 0) Fanout(room, R2C::MasterSwitched{room.master});
+}
+
+void Relay::DestroyPlayerObjects(RoomRec& room, std::int32_t actor) {
+  std::vector<std::int32_t> gone;
+  for (auto& r : room.cache)
+    if (r.OwnerActor == actor) gone.push_back(r.ViewId);
+  room.cache.erase(std::remove_if(room.cache.begin(), room.cache.end(),
+                                  [&](auto& r) { return r.OwnerActor == actor; }),
+                   room.cache.end());
+  for (auto id : gone) Fanout(room, R2C::Destroy{id});
+}
+
+void Relay::RemoveRoomIfExpired(RoomRec& room) {
+  if (room.HasActive() || room.emptySince < 0 || room.opts.EmptyRoomTtl < 0) return;
+  if (room.emptySince + room.opts.EmptyRoomTtl > _now) return;
+  RemoveRoom(room);
+}
+
+void Relay::RemoveRoom(RoomRec& room) {
+  if (room.opts.IsVisible) MarkList(room);
+  _rooms.erase({room.partition, room.name});
+}
+
+void Relay::Handle(Conn& c, C2R::SetRoomProperties& m) {
+  if (!InRoom(c, "SetRoomProperties")) return;
+  if (!IsMaster(c)) return Refuse(c, "SetRoomProperties", "only the master client may");
+  RoomRec& room = *c.room;
+  room.opts.CustomRoomProperties.Merge(m.Changes);
+  bool listed = false;
+  for (auto& [k, v] : m.Changes.Items())
+    for (auto& key : room.opts.CustomRoomPropertiesForLobby)
+      if (key == k) listed = true;
+  Fanout(room, R2C::RoomPropertiesChanged{m.Changes});
+  if (listed && room.opts.IsVisible) MarkList(room);
+}
+
+void Relay::Handle(Conn& c, C2R::SetRoomFlags& m) {
+  if (!InRoom(c, "SetRoomFlags")) return;
+  if (!IsMaster(c)) return Refuse(c, "SetRoomFlags", "only the master client may");
+  RoomRec& room = *c.room;
+  const bool wasVisible = room.opts.IsVisible;
+  const bool wasOpen = room.opts.IsOpen;
+  if (m.IsOpen) room.opts.IsOpen = *m.IsOpen;
+  if (m.IsVisible) room.opts.IsVisible = *m.IsVisible;
+  if (wasVisible == room.opts.IsVisible && wasOpen == room.opts.IsOpen) return;
+  Fanout(room, R2C::RoomFlags{room.opts.IsOpen, room.opts.IsVisible});
+  if (wasVisible || room.opts.IsVisible) MarkList(room);
+}
+
+void Relay::Handle(Conn& c, C2R::SetPlayerProperties& m) {
+  if (!InRoom(c, "SetPlayerProperties")) return;
+  c.room->players[c.actor].props.Merge(m.Changes);
+  Fanout(*c.room, R2C::PlayerPropertiesChanged{c.actor, m.Changes});
+}
+
+void Relay::Handle(Conn& c, C2R::ChangeMaster& m) {
+  if (!InRoom(c, "ChangeMaster")) return;
+  if (!IsMaster(c)) return Refuse(c, "ChangeMaster", "only the master client may");
+  RoomRec& room = *c.room;
+  auto it = room.players.find(m.Actor);
+  if (it == room.players.end() || it->second.inactive)
+    return Refuse(c, "ChangeMaster", "actor " + std::to_string(m.Actor) + " is not active here");
+  if (room.master == m.Actor) return;
+  room.master = m.Actor;
+  Fanout(room, R2C::MasterSwitched{m.Actor});
+}
+
+void Relay::Handle(Conn& c, C2R::Kick& m) {
+  if (!InRoom(c, "Kick")) return;
+  if (!IsMaster(c)) return Refuse(c, "Kick", "only the master client may");
+  RoomRec& room = *c.room;
+  if (m.Actor == c.actor) return Refuse(c, "Kick", "the master cannot kick itself");
+  auto it = room.players.find(m.Actor);
+  if (it == room.players.end())
+    return Refuse(c, "Kick", "actor " + std::to_string(m.Actor) + " is not in the room");
+  if (it->second.inactive) {
+    room.players.erase(it);
+    Fanout(room, R2C::PlayerRemoved{m.Actor});
+    DestroyPlayerObjects(room, m.Actor);
+    MarkList(room);
+    return;
+  }
+  Conn* target = FindConn(it->second.conn);
+  if (!target) return;
+  // A kick is a forced clean leave: the target gets room-left, never a disconnect.
+  RemoveMember(*target, false, true);
+}
+
+// ---------------------------------------------------------------- traffic
+
+void Relay::Handle(Conn& c, C2R::RaiseEvent& m) {
+  if (!InRoom(c, "RaiseEvent")) return;
+  RoomRec& room = *c.room;
+  SharedFrame f = Share(Encode(R2C::Event{m.Code, std::move(m.Content), c.actor}));
+  auto deliver = [&](std::int32_t actor) {
+    auto it = room.players.find(actor);
+    if (it != room.players.end() && !it->second.inactive) SendShared(it->second.conn, f);
+  };
+  if (!m.TargetActors.empty()) {
+    std::set<std::int32_t> seen;
+    for (auto a : m.TargetActors)
+      if (seen.insert(a).second) deliver(a);
+    return;
+  }
+  switch (m.Receivers) {
+    case ReceiverGroup::Others:
+      for (auto& [a, p] : room.players)
+        if (a != c.actor && !p.inactive) SendShared(p.conn, f);
+      break;
+    case ReceiverGroup::All:
+      for (auto& [a, p] : room.players)
+        if (!p.inactive) SendShared(p.conn, f);
+      break;
+    case ReceiverGroup::MasterClient:
+      deliver(room.master);
+      break;
+  }
+}
+
+void Relay::Handle(Conn& c, C2R::Rpc& m) {
+  if (!InRoom(c, "Rpc")) return;
+  RoomRec& room = *c.room;
+  if (!room.FindView(m.ViewId))
+    return Refuse(c, "Rpc", "no view " + std::to_string(m.ViewId) + " in the room");
+  SharedFrame f = Share(
+      Encode(R2C::Rpc{m.ViewId, std::move(m.Method), std::move(m.Args), c.actor, ServerTime()}));
+  auto deliver = [&](std::int32_t actor) {
+    auto it = room.players.find(actor);
+    if (it != room.players.end() && !it->second.inactive) SendShared(it->second.conn, f);
+  };
+  switch (m.Target) {
+    case RpcTarget::All:  // the caller ran its own copy already
+    case RpcTarget::Others:
+      for (auto& [a, p] : room.players)
+        if (a != c.actor && !p.inactive) SendShared(p.conn, f);
+      break;
+    case RpcTarget::AllViaServer:
+      for (auto& [a, p] : room.players)
+        if (!p.inactive) SendShared(p.conn, f);
+      break;
+    case RpcTarget::MasterClient: deliver(room.master); break;
+    case RpcTarget::Player: deliver(m.TargetActor); break;
+  }
+}
+
+void Relay::Handle(Conn& c, C2R::Instantiate& m) {
+  if (!InRoom(c, "Instantiate")) return;
+  RoomRec& room = *c.room;
+  const auto id = m.Record.ViewId;
+  if (m.RoomObject) {
+    if (!IsMaster(c)) return Refuse(c, "Instantiate", "only the master client creates room objects");
+    if (id < 1 || id > 999) return Refuse(c, "Instantiate", "room view id out of range");
+  } else if (id / 1000 != c.actor || id % 1000 < 1) {
+    return Refuse(c, "Instantiate", "view id " + std::to_string(id) + " is not this actor's");
+  }
+  if (room.FindView(id)) return Refuse(c, "Instantiate", "view id " + std::to_string(id) + " is taken");
+  CreationRecord record = std::move(m.Record);
+  record.OwnerActor = m.RoomObject ? 0 : c.actor;
+  record.ServerTime = ServerTime();
+  room.cache.push_back(record);
+  Fanout(room, R2C::Instantiate{std::move(record)}, c.actor);
+}
+
+void Relay::Handle(Conn& c, C2R::Destroy& m) {
+  if (!InRoom(c, "Destroy")) return;
+  RoomRec& room = *c.room;
+  auto* r = room.FindView(m.ViewId);
+  if (!r) return Refuse(c, "Destroy", "no view " + std::to_string(m.ViewId));
+  if (r->OwnerActor != c.actor && !IsMaster(c))
+    return Refuse(c, "Destroy", "view " + std::to_string(m.ViewId) + " is not this actor's");
+  room.cache.erase(room.cache.begin() + (r - room.cache.data()));
+  Fanout(room, R2C::Destroy{m.ViewId}, c.actor);
+}
+
+void Relay::Handle(Conn& c, C2R::Serialize& m) {
+  if (!InRoom(c, "Serialize")) return;
+  RoomRec& room = *c.room;
+  R2C::Serialize out;
+  out.Sender = c.actor;
+  out.ServerTime = ServerTime();
+  out.Entries.reserve(m.Entries.size());
+  for (auto& e : m.Entries) {
+    auto* r = room.FindView(e.ViewId);
+    if (!r || room.ControllerOf(*r) != c.actor) {
+      Refuse(c, "Serialize", "view " + std::to_string(e.ViewId) + " is not controlled by it");
+      continue;
+    }
+    out.Entries.push_back(std::move(e));
+  }
+  if (!out.Entries.empty()) Fanout(room, out, c.actor);
+}
+
+void Relay::Handle(Conn& c, C2R::Ping& m) { Send(c.id, R2C::Pong{m.Token}); }
+
+// ---------------------------------------------------------------- views
+
+std::vector<Relay::RoomView> Relay::Rooms() const {
+  std::vector<const RoomRec*> rooms;
+  for (auto& [k, r] : _rooms) rooms.push_back(r.get());
+  std::sort(rooms.begin(), rooms.end(), [](auto* a, auto* b) { return a->order < b->order; });
+  std::vector<RoomView> out;
+  for (auto* r : rooms) {
+    RoomView v{r->name, r->master, {}, {}, r->opts.IsOpen, r->opts.IsVisible};
+    for (auto& [a, p] : r->players) v.players.push_back({a, p.nick, p.userId, p.inactive});
+    for (auto& c : r->cache) v.cachedViewIds.push_back(c.ViewId);
+    out.push_back(std::move(v));
+  }
+  return out;
+}
+
+std::optional<Relay::RoomView> Relay::FindRoom(const std::string& name) const {
+  for (auto& v : Rooms())
+    if (v.name == name) return v;
+  return std::nullopt;
+}
+
+std::size_t Relay::ConnectionCount() const { return _conns.size(); }
+
+}  // namespace Net

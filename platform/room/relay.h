@@ -1,0 +1,152 @@
+#pragma once
+// The relay: the one truth of the room service. It owns the partitions (by
+// application id, game version and region), lobbies, rooms, actor numbers,
+// the master client, property stores, time-to-live timers, the creation
+// cache and routing. Every message it forwards carries the sender's actor
+// number as the relay knows it, so a client cannot speak for another.
+//
+// The relay is single-threaded and knows nothing of sockets: a transport
+// opens and closes connections, hands it whole frames, and advances its clock.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine_log.h"
+#include "platform/room/protocol.h"
+#include "platform/room/transport.h"
+
+namespace Net {
+
+using ConnectionId = std::uint32_t;
+
+// Codes of the creation-failed and join-failed callbacks.
+namespace ErrorCode {
+constexpr std::int16_t OperationNotAllowedInCurrentState = -3;
+constexpr std::int16_t InvalidOperation = -2;
+constexpr std::int16_t InternalServerError = -1;
+constexpr std::int16_t GameDoesNotExist = 32758;
+constexpr std::int16_t GameClosed = 32764;
+constexpr std::int16_t GameFull = 32765;
+constexpr std::int16_t GameIdAlreadyExists = 32766;
+}  // namespace ErrorCode
+
+// The region a client gets when it names none.
+constexpr const char* kDefaultRegion = "local";
+
+class Relay {
+ public:
+  struct Hooks {
+    // Deliver one frame to a connection (the same frame may go to many).
+    std::function<void(ConnectionId, const SharedFrame&)> send;
+    // The relay ends a connection (after its last frames).
+    std::function<void(ConnectionId, DisconnectCause)> close;
+  };
+
+  Relay(Engine::LogSink& log, Hooks hooks);
+  ~Relay();
+  Relay(const Relay&) = delete;
+  Relay& operator=(const Relay&) = delete;
+
+  // --- driven by the transport ---
+  void Open(ConnectionId id);
+  void Receive(ConnectionId id, const std::uint8_t* data, std::size_t size);
+  void Receive(ConnectionId id, const Frame& frame) { Receive(id, frame.data(), frame.size()); }
+  void Closed(ConnectionId id, DisconnectCause cause);
+  // Moves the relay clock (milliseconds) and runs the time-to-live timers.
+  void Advance(std::int64_t nowMs);
+  std::int64_t NowMs() const { return _now; }
+  // Ends one connection, or every connection, with the cause (a relay that
+  // shuts down, an operator's kick off the service).
+  void Disconnect(ConnectionId id, DisconnectCause cause);
+  void CloseAll(DisconnectCause cause);
+
+  // --- fault injection (tests) ---
+  void FailNextCreate(ConnectionId id, std::int16_t code, std::string message);
+  void FailNextJoin(ConnectionId id, std::int16_t code, std::string message);
+
+  // --- what the relay holds (tests, the room-server's status line) ---
+  struct PlayerView {
+    std::int32_t actor;
+    std::string nickName, userId;
+    bool inactive;
+  };
+  struct RoomView {
+    std::string name;
+    std::int32_t master;
+    std::vector<PlayerView> players;
+    std::vector<std::int32_t> cachedViewIds;
+    bool open, visible;
+  };
+  std::vector<RoomView> Rooms() const;
+  std::optional<RoomView> FindRoom(const std::string& name) const;
+  std::size_t ConnectionCount() const;
+  std::uint64_t FramesIn() const { return _framesIn; }
+  std::uint64_t FramesOut() const { return _framesOut; }
+  std::uint64_t FramesDropped() const { return _framesDropped; }
+
+ private:
+  struct PlayerRec;
+  struct RoomRec;
+  struct Conn;
+
+  void Handle(Conn& c, C2R::Hello& m);
+  void Handle(Conn& c, C2R::JoinLobby& m);
+  void Handle(Conn& c, C2R::LeaveLobby& m);
+  void Handle(Conn& c, C2R::CreateRoom& m);
+  void Handle(Conn& c, C2R::JoinRoom& m);
+  void Handle(Conn& c, C2R::LeaveRoom& m);
+  void Handle(Conn& c, C2R::SetRoomProperties& m);
+  void Handle(Conn& c, C2R::SetRoomFlags& m);
+  void Handle(Conn& c, C2R::SetPlayerProperties& m);
+  void Handle(Conn& c, C2R::ChangeMaster& m);
+  void Handle(Conn& c, C2R::Kick& m);
+  void Handle(Conn& c, C2R::RaiseEvent& m);
+  void Handle(Conn& c, C2R::Rpc& m);
+  void Handle(Conn& c, C2R::Instantiate& m);
+  void Handle(Conn& c, C2R::Destroy& m);
+  void Handle(Conn& c, C2R::Serialize& m);
+  void Handle(Conn& c, C2R::Ping& m);
+
+  void Warn(const std::string& text);
+  void Refuse(const Conn& c, const char* what, const std::string& why);
+  void Send(ConnectionId id, const R2C::Message& m);
+  void SendShared(ConnectionId id, const SharedFrame& f);
+  // To every active member of the room, but `except`.
+  void Fanout(RoomRec& room, const R2C::Message& m, std::int32_t exceptActor = 0);
+  PlayerRecord RecordFor(const RoomRec& room, const PlayerRec& p, std::int32_t receiver) const;
+  void EnterRoom(Conn& c, RoomRec& room, bool created);
+  void LeaveLobbyQuietly(Conn& c);
+  // A member leaves: clean, as inactive, or dropped (no room-left to it).
+  void RemoveMember(Conn& c, bool keepInactive, bool notifyLeaver);
+  void DestroyPlayerObjects(RoomRec& room, std::int32_t actor);
+  void PickMasterAfterLeave(RoomRec& room, std::int32_t leaver);
+  void RemoveRoomIfExpired(RoomRec& room);
+  void RemoveRoom(RoomRec& room);
+  void MarkList(const RoomRec& room);
+  void FlushLists();
+  R2C::RoomList ListFor(const std::string& partition) const;
+  RoomRec* FindRoomRec(const std::string& partition, const std::string& name);
+  Conn* FindConn(ConnectionId id);
+  bool InRoom(const Conn& c, const char* what);
+  bool IsMaster(const Conn& c) const;
+  std::int32_t ServerTime() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(_now)); }
+  void DropConn(ConnectionId id, DisconnectCause cause, bool tellTransport);
+
+  Engine::LogSink& _log;
+  Hooks _hooks;
+  std::int64_t _now = 0;
+  std::uint64_t _nextRoomOrder = 1;
+  std::uint64_t _nextUser = 1;
+  std::map<ConnectionId, std::unique_ptr<Conn>> _conns;
+  std::map<std::string, std::vector<ConnectionId>> _lobbies;
+  std::map<std::pair<std::string, std::string>, std::unique_ptr<RoomRec>> _rooms;
+  std::set<std::string> _dirtyLists;
+  std::uint64_t _framesIn = 0, _framesOut = 0, _framesDropped = 0;
+};
+
+}  // namespace Net

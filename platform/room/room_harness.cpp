@@ -1,0 +1,54 @@
+#include "platform/room/room_harness.h"
+
+namespace Net {
+
+RoomHarness::RoomHarness(Options options)
+    : _options(options), _hub(InProcessHub::Options{options.frameDelta, options.latencyFrames}) {}
+
+RoomHarness::~RoomHarness() {
+  // Clients go before the hub their transports point at.
+  while (!_devices.empty()) _devices.pop_back();
+}
+
+Engine::Device& RoomHarness::AddDevice(const std::string& name) {
+  Engine::DeviceOptions options;
+  options.name = name;
+  options.frameDelta = _options.frameDelta;
+  options.idSeed = _devices.size() + 1;
+  _devices.push_back(std::make_unique<Engine::Device>(options));
+  auto transport = _hub.CreateTransport(name);
+  _transports.push_back(transport);
+  auto& device = *_devices.back();
+  auto& client = RoomClient::Of(device);
+  client.SetTransport(transport);
+  client.Settings().AppId = _options.appId;
+  client.SetGameVersion(_options.gameVersion);
+  return device;
+}
+
+void RoomHarness::StepFrame() {
+  _hub.BeginFrame();
+  if (_parallel && _devices.size() > 1) {
+    std::vector<std::thread> threads;
+    threads.reserve(_devices.size());
+    for (auto& d : _devices) threads.emplace_back([&d] { d->StepFrame(); });
+    for (auto& t : threads) t.join();
+  } else {
+    for (auto& d : _devices) d->StepFrame();
+  }
+  _hub.EndFrame();
+}
+
+void RoomHarness::StepFrames(int count) {
+  for (int i = 0; i < count; ++i) StepFrame();
+}
+
+bool RoomHarness::RunUntil(const std::function<bool()>& predicate, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (predicate()) return true;
+    StepFrame();
+  }
+  return predicate();
+}
+
+}  // namespace Net
