@@ -57,7 +57,8 @@ Handle<Component> SceneObject::AddComponent(const System::TypeInfo& type) {
 
 Handle<Component> SceneObject::GetComponent(const System::TypeInfo& type) const {
   for (auto& c : _components) {
-    const System::TypeInfo* own = System::TypeRegistry::Instance().Find(typeid(*c));
+    const Component& component = *c;
+    const System::TypeInfo* own = System::TypeRegistry::Instance().Find(typeid(component));
     if (own && type.IsAssignableFrom(*own)) return Handle<Component>(c.get());
   }
   return nullptr;
