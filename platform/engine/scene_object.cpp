@@ -64,6 +64,36 @@ Handle<Component> SceneObject::GetComponent(const System::TypeInfo& type) const 
   return nullptr;
 }
 
+void SceneObject::SendMessage(const std::string& methodName, std::span<const std::any> arguments,
+                              bool requireReceiver) {
+  EnterDevice enter(OwnerDevice());
+  std::vector<Component*> components;
+  for (auto& c : _components) components.push_back(c.get());
+  bool received = false;
+  for (Component* c : components) {
+    if (!c->IsAlive()) continue;
+    const Component& component = *c;
+    const System::TypeInfo* type = System::TypeRegistry::Instance().Find(typeid(component));
+    if (!type) continue;
+    for (const System::MemberInfo* m : type->Members()) {
+      if (!m->IsMethod() || m->IsStatic() || m->Name() != methodName ||
+          m->ParameterCount() != static_cast<int>(arguments.size()))
+        continue;
+      received = true;
+      try {
+        m->Invoke(dynamic_cast<void*>(c), arguments);
+      } catch (const std::exception& e) {
+        OwnerDevice().Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what(),
+                                  c);
+      }
+      break;
+    }
+  }
+  if (!received && requireReceiver)
+    OwnerDevice().Log().Write(LogType::Error,
+                              "No receiver for '" + methodName + "' on " + Name(), this);
+}
+
 Handle<Component> SceneObject::GetComponentAt(std::size_t index) const {
   if (index >= _components.size()) throw System::ArgumentOutOfRangeException("index");
   return Handle<Component>(_components[index].get());
