@@ -274,6 +274,37 @@ TEST_F(ContentTest, EachDeviceLoadsItsOwnCopyOfTheContent) {
   EXPECT_EQ(there->runtimeValue, 0);
 }
 
+TEST_F(ContentTest, TwoDevicesInstantiateInLockstepWithTheSameOrder) {
+  Device pupil(Testing::FixedStepOptions("pupil"));
+  auto spawnAtFrameTwo = [](Device& d) {
+    d.AddPhaseHook(FramePhase::Update, [](Device& self) {
+      if (self.Clock().FrameCount() != 2) return;
+      auto clone = Instantiate(*Resources::Load<SceneObject>("Tests/Engine/Mover"));
+      Testing::CurrentTrace().Add("clone id " + std::to_string(clone->GetInstanceID()));
+    });
+  };
+  spawnAtFrameTwo(device);
+  spawnAtFrameTwo(pupil);
+  for (int f = 0; f < 4; ++f) {
+    device.StepFrame();
+    pupil.StepFrame();
+  }
+  Lines teacherTrace = Take();
+  Lines pupilTrace;
+  {
+    Device::Scope pupilScope(pupil);
+    pupilTrace = Take();
+  }
+  EXPECT_EQ(teacherTrace, pupilTrace);
+  auto start = std::find(teacherTrace.begin(), teacherTrace.end(), "Mover.Mover.Awake");
+  ASSERT_NE(start, teacherTrace.end());
+  EXPECT_EQ(*(start + 1), "Mover.Mover.OnEnable");
+  EXPECT_EQ(*(start + 2), "Mover.Helper.Awake");
+  EXPECT_TRUE((start + 3)->starts_with("clone id ")) << "awake and enable run inside the clone call";
+  EXPECT_NE(std::find(teacherTrace.begin(), teacherTrace.end(), "Mover.Mover.Start"),
+            teacherTrace.end());
+}
+
 TEST_F(ContentTest, AddingComponentsByTypeName) {
   auto object = SceneObject::Create("Dyn");
   Take();
