@@ -1,6 +1,7 @@
 #include "core/core_types.h"
 
 #include "core/colors.h"
+#include "core/log_util.h"
 
 namespace Quarn {
 
@@ -18,7 +19,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
                        {"red", Colors::red},           {"silver", Colors::silver},
                        {"teal", Colors::teal},         {"white", Colors::white},
                        {"yellow", Colors::yellow}});
+  module.Interface<ILogMessager>("Quarn.ILogMessager");
   Disposable::RegisterDisposableTypes(module);
+  Service::RegisterServiceTypes(module);
   States::RegisterStateTypes(module);
 }
 
