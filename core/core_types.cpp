@@ -1,6 +1,7 @@
 #include "core/core_types.h"
 
 #include "core/colors.h"
+#include "core/log_util.h"
 #include "core/pooling/pooled.h"
 
 namespace Quarn {
@@ -19,7 +20,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
                        {"red", Colors::red},           {"silver", Colors::silver},
                        {"teal", Colors::teal},         {"white", Colors::white},
                        {"yellow", Colors::yellow}});
+  module.Interface<ILogMessager>("Quarn.ILogMessager");
   Disposable::RegisterDisposableTypes(module);
+  Service::RegisterServiceTypes(module);
   States::RegisterStateTypes(module);
   module.Interface<Pooling::IPool>("Quarn.Pooling.IPool");
   module.Interface<Pooling::IPoolable, System::IDisposable>("Quarn.Pooling.IPoolable");

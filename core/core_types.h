@@ -15,6 +15,9 @@ void RegisterCoreTypes();
 namespace Disposable {
 void RegisterDisposableTypes(System::ModuleBuilder& module);
 }
+namespace Service {
+void RegisterServiceTypes(System::ModuleBuilder& module);
+}
 namespace States {
 void RegisterStateTypes(System::ModuleBuilder& module);
 }
