@@ -184,7 +184,7 @@ class Recorder : public PropertyReader::ILexerCallback {
 
 class PropertyReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override { RegisterFonTestTypes(); }
+  PropertyReaderTest() { RegisterFonTestTypes(); }
 
   std::string ReadFirst(const std::string& text) {
     recorder.text = text;
