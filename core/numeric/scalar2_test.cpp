@@ -16,10 +16,6 @@
 
 namespace Quarn {
 
-inline void PrintTo(const Scalar2& v, std::ostream* os) {
-  *os << "(raw " << v.X.RawValue << ", raw " << v.Y.RawValue << ")";
-}
-
 namespace {
 
 FInt Raw(std::int64_t r) { return FInt::FromRaw(r); }
