@@ -23,6 +23,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
   Disposable::RegisterDisposableTypes(module);
   Service::RegisterServiceTypes(module);
   States::RegisterStateTypes(module);
+  Grid::RegisterGridTypes(module);
 }
 
 }  // namespace Quarn

@@ -23,7 +23,7 @@ std::vector<std::string> SplitKeep(std::string_view text) {
   return System::Split(text, MathUtil::ValueSplitter);
 }
 
-const std::string& Part(const std::vector<std::string>& parts, std::size_t index) {
+const std::string& TextPart(const std::vector<std::string>& parts, std::size_t index) {
   if (index >= parts.size()) throw System::IndexOutOfRangeException();
   return parts[index];
 }
@@ -133,7 +133,7 @@ bool ScalarChecker::CheckElasped(FInt value) {
 
 ScalarChecker ScalarChecker::Parse(std::string_view text) {
   const auto parts = SplitKeep(text);
-  ScalarChecker c(FInt::Parse(Part(parts, 0)));
+  ScalarChecker c(FInt::Parse(TextPart(parts, 0)));
   if (parts.size() >= 2) c.Value = FInt::Parse(parts[1]);
   return c;
 }
@@ -237,19 +237,19 @@ void Lerp(const Scalar2& start, const Scalar2& end, FInt value, Scalar2& result)
 
 Scalar2 Parse(std::string_view text) {
   const auto parts = SplitKeep(text);
-  return {FInt::Parse(Part(parts, 0)), FInt::Parse(Part(parts, 1))};
+  return {FInt::Parse(TextPart(parts, 0)), FInt::Parse(TextPart(parts, 1))};
 }
 
 Scalar2 ParseFromByteString(std::string_view text) {
   const auto parts = System::Split(text, MathUtil::ValueSplitter, System::SplitOptions::RemoveEmptyEntries);
-  return {MathUtil::ScalarFromBytes(System::ParseInt64(Part(parts, 0))),
-          MathUtil::ScalarFromBytes(System::ParseInt64(Part(parts, 1)))};
+  return {MathUtil::ScalarFromBytes(System::ParseInt64(TextPart(parts, 0))),
+          MathUtil::ScalarFromBytes(System::ParseInt64(TextPart(parts, 1)))};
 }
 
 Scalar2 ParseFromByteStringFloat(std::string_view text) {
   const auto parts = System::Split(text, MathUtil::ValueSplitter, System::SplitOptions::RemoveEmptyEntries);
-  return {FInt::Create(MathUtil::FloatFromBytes(System::ParseInt64(Part(parts, 0)))),
-          FInt::Create(MathUtil::FloatFromBytes(System::ParseInt64(Part(parts, 1))))};
+  return {FInt::Create(MathUtil::FloatFromBytes(System::ParseInt64(TextPart(parts, 0)))),
+          FInt::Create(MathUtil::FloatFromBytes(System::ParseInt64(TextPart(parts, 1))))};
 }
 
 std::string ToString(const Scalar2& vec) { return vec.ToString(); }
@@ -281,7 +281,7 @@ Scalar3 ToScalar3XZY(const Engine::Vector3& vec) {
 
 Scalar3 Parse(std::string_view text) {
   const auto parts = SplitKeep(text);
-  Scalar3 v{FInt::Parse(Part(parts, 0)), FInt::Parse(Part(parts, 1)), FInt()};
+  Scalar3 v{FInt::Parse(TextPart(parts, 0)), FInt::Parse(TextPart(parts, 1)), FInt()};
   if (parts.size() >= 3) v.Z = FInt::Parse(parts[2]);
   return v;
 }
