@@ -1,0 +1,29 @@
+#include "engine/pooling/material_cache.h"
+
+#include "engine/pooling/static_pool.h"
+
+namespace Quarn::Engine::EngineUtil {
+
+std::int32_t MaterialHash(const ::Engine::Material& mat, const ::Engine::Color& colorA,
+                          const ::Engine::Color& colorB) {
+  const auto colors = static_cast<std::uint32_t>(colorA.GetHashCode()) +
+                      static_cast<std::uint32_t>(colorB.GetHashCode());
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(mat.GetInstanceID()) ^ colors);
+}
+
+::Engine::Handle<::Engine::Material> GetFromPool(MaterialCache& pool,
+                                                 const ::Engine::Material& templateMaterial,
+                                                 const std::string& colorNameA,
+                                                 const ::Engine::Color& colorA,
+                                                 const std::string& colorNameB,
+                                                 const ::Engine::Color& colorB) {
+  const std::int32_t key = MaterialHash(templateMaterial, colorA, colorB);
+  if (auto it = pool.find(key); it != pool.end()) return it->second;
+  auto material = Pooling::StaticPool::CloneFromPool(templateMaterial);
+  material->SetColor(colorNameA, colorA);
+  material->SetColor(colorNameB, colorB);
+  pool.emplace(key, material);
+  return material;
+}
+
+}  // namespace Quarn::Engine::EngineUtil
