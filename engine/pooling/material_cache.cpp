@@ -1,22 +1,19 @@
-#include "engine/pooling/material_cache.h"
-
+// EngineUtil's coloured-material cache, which stands on the static pool.
+#include "engine/engine_util.h"
 #include "engine/pooling/static_pool.h"
 
-namespace Quarn::Engine::EngineUtil {
+namespace Quarn::Engine {
 
-std::int32_t MaterialHash(const ::Engine::Material& mat, const ::Engine::Color& colorA,
-                          const ::Engine::Color& colorB) {
+std::int32_t EngineUtil::MaterialHash(const ::Engine::Material& mat, const ::Engine::Color& colorA,
+                                      const ::Engine::Color& colorB) {
   const auto colors = static_cast<std::uint32_t>(colorA.GetHashCode()) +
                       static_cast<std::uint32_t>(colorB.GetHashCode());
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(mat.GetInstanceID()) ^ colors);
 }
 
-::Engine::Handle<::Engine::Material> GetFromPool(MaterialCache& pool,
-                                                 const ::Engine::Material& templateMaterial,
-                                                 const std::string& colorNameA,
-                                                 const ::Engine::Color& colorA,
-                                                 const std::string& colorNameB,
-                                                 const ::Engine::Color& colorB) {
+EngineUtil::H<::Engine::Material> EngineUtil::GetFromPool(
+    MaterialCache& pool, const ::Engine::Material& templateMaterial, const std::string& colorNameA,
+    const ::Engine::Color& colorA, const std::string& colorNameB, const ::Engine::Color& colorB) {
   const std::int32_t key = MaterialHash(templateMaterial, colorA, colorB);
   if (auto it = pool.find(key); it != pool.end()) return it->second;
   auto material = Pooling::StaticPool::CloneFromPool(templateMaterial);
@@ -26,4 +23,4 @@ std::int32_t MaterialHash(const ::Engine::Material& mat, const ::Engine::Color& 
   return material;
 }
 
-}  // namespace Quarn::Engine::EngineUtil
+}  // namespace Quarn::Engine

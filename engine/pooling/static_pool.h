@@ -20,6 +20,7 @@
 
 #include "core/pooling/pool.h"
 #include "core/pooling/resource_pool.h"
+#include "engine/engine_util.h"
 #include "platform/engine/component.h"
 #include "platform/engine/data_asset.h"
 #include "platform/engine/instantiate.h"
@@ -79,11 +80,10 @@ namespace detail {
 // material), not activated, moved or reset beyond what instantiation does.
 template <class T>
 ::Engine::Handle<T> EngineCopy(const T& original) {
-  if constexpr (std::is_same_v<T, ::Engine::SceneObject>) {
-    return ::Engine::Instantiate(original);
-  } else if constexpr (std::is_base_of_v<::Engine::Component, T> ||
-                       std::is_base_of_v<::Engine::DataAsset, T>) {
-    return ::Engine::Instantiate(original);
+  if constexpr (std::is_same_v<T, ::Engine::SceneObject> ||
+                std::is_base_of_v<::Engine::Component, T> ||
+                std::is_base_of_v<::Engine::DataAsset, T>) {
+    return Quarn::Engine::EngineUtil::Clone(original);
   } else if constexpr (std::is_same_v<T, ::Engine::Material>) {
     return original.Clone();
   } else {

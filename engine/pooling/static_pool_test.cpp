@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/engine_types.h"
-#include "engine/pooling/material_cache.h"
+#include "engine/engine_integration_types.h"
+#include "engine/engine_util.h"
 #include "engine/pooling/pooled_component.h"
 #include "engine/pooling/scene_object_container.h"
 #include "platform/engine/engine_test_support.h"
@@ -22,7 +22,7 @@ class Spark : public Quarn::Engine::PooledComponent {
 class Flash : public Quarn::Engine::PooledComponent {};
 
 SYSTEM_TYPE_REGISTRATION(RegisterPoolTestTypes, "EngineLayerPoolTests", module,
-                         Halcyra::Lib::RegisterEngineLayerTypes) {
+                         Quarn::Engine::RegisterEngineIntegrationTypes) {
   module.Class<Spark, Quarn::Engine::PooledComponent>("PoolTests.Spark");
   module.Class<Flash, Quarn::Engine::PooledComponent>("PoolTests.Flash");
 }

@@ -10,7 +10,7 @@
 // GetPooledClone). Other kinds implement ITask on other bases: the container
 // task (a pooled plain object) and the visual effects (pooled components).
 // Task kinds that are copied (Clone, TaskHelper::New, GetPooledClone) must
-// be registered with a factory (RegisterEngineLayerTypes has the library's
+// be registered with a factory (RegisterEngineIntegrationTypes has the library's
 // own kinds).
 #include <cstdint>
 #include <functional>

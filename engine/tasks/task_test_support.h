@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_types.h"
+#include "engine/engine_integration_types.h"
 #include "engine/tasks/composite_tasks.h"
 #include "engine/tasks/task_helper.h"
 #include "engine/tasks/task_host.h"

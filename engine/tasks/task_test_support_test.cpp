@@ -4,7 +4,7 @@
 namespace Vimo::Testing {
 
 SYSTEM_TYPE_REGISTRATION(RegisterTaskTestTypes, "EngineLayerTests", module,
-                         Halcyra::Lib::RegisterEngineLayerTypes) {
+                         Quarn::Engine::RegisterEngineIntegrationTypes) {
   module.Class<Recorder, Task>("EngineLayerTests.Recorder");
   module.Class<Probe, DurationTask>("EngineLayerTests.Probe");
 }
