@@ -8,6 +8,7 @@
 #include "engine/tasks/container_task.h"
 #include "engine/tasks/task_host.h"
 #include "engine/tasks/transform_smooth_task.h"
+#include "engine/util/scene_loader.h"
 #include "platform/engine/engine_types.h"
 #include "platform/runtime/type_registry.h"
 
@@ -19,6 +20,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
       "Halcyra.Lib.Util.EngineTimeHelper");
   module.Class<Halcyra::Lib::Util::EndOfFrameWait, ::Engine::Behaviour>(
       "Halcyra.Lib.Util.EndOfFrameWait");
+  module.Class<SceneLoader, ::Engine::Behaviour>("Quarn.Engine.SceneLoader");
 
   // Pools and containers.
   module.Class<PooledComponent, ::Engine::Behaviour, Quarn::Pooling::IPoolable>(
