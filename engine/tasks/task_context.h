@@ -112,6 +112,8 @@ class TaskRef {
   }
   ITask& operator*() const { return *operator->(); }
   explicit operator bool() const noexcept { return Get() != nullptr; }
+  // True when the reference was given a task (alive or swept).
+  bool IsSet() const noexcept { return _task != nullptr; }
   // The same task (identity; a swept task keeps its identity).
   bool operator==(const TaskRef& other) const noexcept { return _task == other._task; }
   bool operator==(std::nullptr_t) const noexcept { return Get() == nullptr; }

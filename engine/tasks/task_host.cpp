@@ -68,6 +68,7 @@ void TaskHost::StartTask(const TaskRef& task) {
 }
 
 void TaskHost::Update() {
+  ++_walkDepth;
   for (std::size_t i = 0; i < _tasks.size(); ++i) {
     ITask* t = _tasks[i].Get();
     if (t && t->State() != TaskState::None) {
@@ -78,10 +79,14 @@ void TaskHost::Update() {
       }
       continue;
     }
-    TaskRef removed = _tasks[i];
-    Remove(i);
-    --i;  // wraps at 0; the loop's ++i brings it back
+    if (!_tasks[i].IsSet()) continue;  // dropped earlier in this walk
+    // Dropped in place (the list is compacted once the walk ends), so the
+    // indices of the later entries stay as they are.
+    TaskRef removed = std::move(_tasks[i]);
+    _tasks[i] = TaskRef();
+    ++_holes;
     if (t) {
+      --t->_hostEntries;
       try {
         t->OnHostRemoved();
       } catch (...) {
@@ -89,12 +94,11 @@ void TaskHost::Update() {
       }
     }
   }
+  if (--_walkDepth == 0 && _holes > 0) {
+    std::erase_if(_tasks, [](const TaskRef& entry) { return !entry.IsSet(); });
+    _holes = 0;
+  }
   ++_currentFrame;
-}
-
-void TaskHost::Remove(std::size_t index) {
-  if (ITask* t = _tasks[index].Get()) --t->_hostEntries;
-  _tasks.erase(_tasks.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void TaskHost::Fail(const TaskRef& task, std::exception_ptr error) {
@@ -147,6 +151,7 @@ void TaskHost::Clear() {
   for (auto& entry : _tasks)
     if (ITask* t = entry.Get()) --t->_hostEntries;
   _tasks.clear();
+  _holes = 0;
 }
 
 void TaskHostComponent::Update() {

@@ -43,7 +43,8 @@ class TaskHost {
   TaskHost(const TaskHost&) = delete;
   TaskHost& operator=(const TaskHost&) = delete;
 
-  // The live list, in start order.
+  // The live list, in start order. During a walk the entries the walk has
+  // dropped read as none until the walk ends.
   const std::vector<TaskRef>& Tasks() const { return _tasks; }
   int CurrentFrame() const { return _currentFrame; }
   Engine::Handle<TaskHostComponent> Component() const { return _taskHostComponent; }
@@ -104,13 +105,14 @@ class TaskHost {
 
  private:
   TaskHost() = default;
-  void Remove(std::size_t index);
   void Fail(const TaskRef& task, std::exception_ptr error);
 
   std::vector<TaskRef> _tasks;
   int _currentFrame = 0;
   int _lastAddedFrame = 0;
   int _addedCounter = 0;
+  int _walkDepth = 0;
+  std::size_t _holes = 0;  // entries dropped by walks, compacted when the walk ends
   Engine::Handle<TaskHostComponent> _taskHostComponent;
 };
 

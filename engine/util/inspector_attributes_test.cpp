@@ -64,6 +64,7 @@ TEST(InspectorAttributes, MarksAreCarriedByTypesAndFields) {
 }
 
 TEST(InspectorAttributes, ConstructorsSetTheirFields) {
+  InspectorTests::RegisterInspectorTestTypes();
   EXPECT_EQ(*ReadOnlyAttribute("IsLocked").Callback, "IsLocked");
   StringVariantsPropertyAttribute variants;
   EXPECT_FALSE(variants.Callback.has_value());
