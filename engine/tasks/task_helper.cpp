@@ -33,7 +33,8 @@ void ExecuteTypeExclusive(const TaskRef& task, const TaskContext& argument, Task
   auto* targetable = task.As<ITargetableTask>();
   if (!targetable) throw System::InvalidCastException("The task is not targetable.");
   const TaskContext target = targetable->TaskTarget();
-  const std::type_info& type = typeid(*task.Get());
+  const ITask& self = *task;
+  const std::type_info& type = typeid(self);
   TaskRef found = h.FindTask([&](ITask& other) {
     if (typeid(other) != type) return false;
     auto* otherTargetable = dynamic_cast<ITargetableTask*>(&other);
