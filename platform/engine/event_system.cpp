@@ -147,6 +147,7 @@ void Physics2DRaycaster::Raycast(const PointerEventData& eventData,
     const float objectZ = object->TransformPtr()->Position().z;
     r.distance = std::fabs(cameraZ - objectZ);
     r.index = static_cast<float>(results.size());
+    r.sortingLayer = SortingLayer::GetLayerValueFromName("Default");
     bool sorted = false;
     for (SceneObject* o = object; o && !sorted; o = ParentOf(o)) {
       if (auto group = o->GetComponent<SortingGroup>(); group && group->Enabled()) {
@@ -283,7 +284,7 @@ void EventSystem::ProcessPress(const PointerEventDataPtr& data, bool pressed, bo
     data->SetUseDragThreshold(true);
     data->SetPressPosition(data->Position());
     data->SetPointerPressRaycast(data->PointerCurrentRaycast());
-    if (touch && data->PointerEnter().Get() != current) HandlePointerExitAndEnter(data, current);
+    if (data->PointerEnter().Get() != current) HandlePointerExitAndEnter(data, current);
 
     SceneObject* newPressed = ExecuteHierarchy<IPointerDownHandler>(
         current, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });

@@ -7,8 +7,8 @@
 // the current event system (the first enabled one) processes every touch
 // (by order of contact) and then the mouse buttons (left, right, middle).
 // Per pointer:
-//   enter / exit  whenever the topmost hit changes (a touch's press and
-//                 release include them);
+//   enter / exit  whenever the topmost hit changes (a press enters first;
+//                 a touch's release exits);
 //   press frame   pointer down to the press target (the first object up the
 //                 hit's parent chain with a pointer-down handler, else one
 //                 with a click handler); initialise-potential-drag to the
@@ -277,7 +277,7 @@ class BaseRaycaster : public Behaviour {
 // both the camera and the event mask take, within the clip range. Sorting
 // layer and order of a hit come from a sorting group on the collider's
 // object or its nearest ancestor, else from a renderer on the collider's
-// object, else (0, 0); distance is |camera z - collider object z|.
+// object, else the "Default" layer and order 0; distance is |camera z - collider object z|.
 class Physics2DRaycaster : public BaseRaycaster {
  public:
   void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) override;

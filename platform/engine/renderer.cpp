@@ -24,6 +24,7 @@ int SortingLayer::GetLayerValueFromName(const std::string& name) {
   const auto& names = Table().names;
   for (std::size_t i = 0; i < names.size(); ++i)
     if (names[i] == name) return static_cast<int>(i);
+  if (name != "Default") return GetLayerValueFromName("Default");
   return 0;
 }
 

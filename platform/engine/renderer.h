@@ -18,7 +18,8 @@ namespace Engine {
 struct SortingLayer {
   static const std::vector<std::string>& Layers();
   static void SetLayers(std::vector<std::string> names);
-  // The layer's position in the list, or 0 for a name that is not in it.
+  // The layer's position in the list. A name that is not in it ranks as
+  // "Default" (and "Default", when missing too, as 0).
   static int GetLayerValueFromName(const std::string& name);
   // The first layer of the list.
   static const std::string& First();
@@ -27,7 +28,7 @@ struct SortingLayer {
 class Renderer : public Behaviour {
  public:
   // The sorting layer name as set (a name missing from the project's list
-  // is kept, and ranks as the first layer).
+  // is kept, and ranks as "Default").
   const std::string& SortingLayerName() const { return _sortingLayerName; }
   void SetSortingLayerName(std::string name) { _sortingLayerName = std::move(name); }
   int SortingLayerValue() const { return SortingLayer::GetLayerValueFromName(_sortingLayerName); }
