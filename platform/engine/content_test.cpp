@@ -27,8 +27,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTestTypes, "EngineTests", module, Engine:
   module.Class<Config, Engine::DataAsset>("EngineTests.Config", [](auto& t) {
     t.Field("_level", &Config::_level).Field("_title", &Config::_title).Field("_ball", &Config::_ball);
   });
-  module.Class<Helper, Engine::Behaviour>("EngineTests.Helper",
-                                          [](auto& t) { t.Field("_partner", &Helper::_partner); });
+  module.Class<Helper, Engine::Behaviour>("EngineTests.Helper", [](auto& t) {
+    t.Field("_partner", &Helper::_partner).Method("Ping", &Helper::Ping);
+  });
   module.Class<Mover, Engine::Behaviour>("EngineTests.Mover", [](auto& t) {
     t.Field("_speed", &Mover::_speed)
         .Field("_count", &Mover::_count)
@@ -49,7 +50,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTestTypes, "EngineTests", module, Engine:
         .Field("_stats", &Mover::_stats)
         .Field("_note", &Mover::_note)
         .Field("_maybe", &Mover::_maybe)
-        .Property("RuntimeValue", [](const Mover& m) { return m.runtimeValue; });
+        .Property("RuntimeValue", [](const Mover& m) { return m.runtimeValue; })
+        .Method("Ping", &Mover::Ping)
+        .Method("Hit", &Mover::Hit);
   });
 }
 
@@ -271,6 +274,37 @@ TEST_F(ContentTest, EachDeviceLoadsItsOwnCopyOfTheContent) {
   EXPECT_EQ(there->runtimeValue, 0);
 }
 
+TEST_F(ContentTest, TwoDevicesInstantiateInLockstepWithTheSameOrder) {
+  Device pupil(Testing::FixedStepOptions("pupil"));
+  auto spawnAtFrameTwo = [](Device& d) {
+    d.AddPhaseHook(FramePhase::Update, [](Device& self) {
+      if (self.Clock().FrameCount() != 2) return;
+      auto clone = Instantiate(*Resources::Load<SceneObject>("Tests/Engine/Mover"));
+      Testing::CurrentTrace().Add("clone id " + std::to_string(clone->GetInstanceID()));
+    });
+  };
+  spawnAtFrameTwo(device);
+  spawnAtFrameTwo(pupil);
+  for (int f = 0; f < 4; ++f) {
+    device.StepFrame();
+    pupil.StepFrame();
+  }
+  Lines teacherTrace = Take();
+  Lines pupilTrace;
+  {
+    Device::Scope pupilScope(pupil);
+    pupilTrace = Take();
+  }
+  EXPECT_EQ(teacherTrace, pupilTrace);
+  auto start = std::find(teacherTrace.begin(), teacherTrace.end(), "Mover.Mover.Awake");
+  ASSERT_NE(start, teacherTrace.end());
+  EXPECT_EQ(*(start + 1), "Mover.Mover.OnEnable");
+  EXPECT_EQ(*(start + 2), "Mover.Helper.Awake");
+  EXPECT_TRUE((start + 3)->starts_with("clone id ")) << "awake and enable run inside the clone call";
+  EXPECT_NE(std::find(teacherTrace.begin(), teacherTrace.end(), "Mover.Mover.Start"),
+            teacherTrace.end());
+}
+
 TEST_F(ContentTest, AddingComponentsByTypeName) {
   auto object = SceneObject::Create("Dyn");
   Take();
@@ -281,6 +315,55 @@ TEST_F(ContentTest, AddingComponentsByTypeName) {
   EXPECT_EQ(object->GetComponent(System::TypeOf<Behaviour>()), added);
   EXPECT_THROW(object->AddComponent("EngineTests.Nothing"), System::ArgumentException);
   EXPECT_THROW(object->AddComponent("EngineTests.Config"), System::ArgumentException);
+}
+
+TEST_F(ContentTest, CallsByNameReachEveryComponentThatHasTheMethodInOrder) {
+  auto object = SceneObject::Create("Target");
+  auto mover = object->AddComponent<Mover>();
+  object->AddComponent<Helper>();
+  Take();
+  object->SendMessage("Ping");
+  EXPECT_EQ(Take(), (Lines{"Target.Mover.Ping", "Target.Helper.Ping"}));
+  const std::any five[] = {std::any(5)};
+  object->SendMessage("Hit", five);
+  EXPECT_EQ(mover->_count, 5);
+  const std::any bad[] = {std::any(-1)};
+  object->SendMessage("Hit", bad);
+  object->SendMessage("Missing");
+  object->SendMessage("Missing", {}, false);
+  EXPECT_EQ(device.Log().Messages(LogType::Exception).size(), 1u);
+  EXPECT_EQ(device.Log().Messages(LogType::Error), (Lines{"No receiver for 'Missing' on Target"}));
+}
+
+TEST_F(ContentTest, DataAssetsByRunTimeType) {
+  auto made = DataAsset::CreateInstance("EngineTests.Config");
+  EXPECT_TRUE(made.As<Config>());
+  EXPECT_THROW(DataAsset::CreateInstance("EngineTests.Mover"), System::ArgumentException);
+}
+
+TEST_F(ContentTest, TheProjectTableGivesSceneBuildIndicesAndLayerNames) {
+  auto dir = std::filesystem::temp_directory_path() / ("engine-project-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Scenes");
+  {
+    std::ofstream(dir / "project.json") << R"({"scenes": ["Scenes/First"], "layers": {"8": "Cargo", "9": "Rails"}})";
+    std::ofstream(dir / "Scenes/First.json")
+        << R"({"scene": {"roots": [{"name": "Crate", "layer": "Cargo"}]}})";
+  }
+  DeviceOptions options;
+  options.contentPath = dir;
+  Device d(options);
+  Device::Scope s(d);
+  EXPECT_EQ(LayerMask::NameToLayer("Cargo"), 8);
+  EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+  EXPECT_EQ(LayerMask::NameToLayer("Nothing"), -1);
+  EXPECT_EQ(LayerMask::LayerToName(9), "Rails");
+  EXPECT_EQ(LayerMask::GetMask({"Cargo", "Rails", "Nothing"}), (1 << 8) | (1 << 9));
+  SceneManager::LoadScene(0);
+  d.StepFrame();
+  EXPECT_EQ(SceneManager::GetActiveScene().Name(), "First");
+  EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex(), 0);
+  EXPECT_EQ(SceneObject::Find("Crate")->Layer(), 8);
+  std::filesystem::remove_all(dir);
 }
 
 struct BadCase {

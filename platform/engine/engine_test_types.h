@@ -55,6 +55,7 @@ class Config : public Engine::DataAsset {
 class Helper : public Traced {
  public:
   Engine::Handle<Engine::Component> _partner;
+  void Ping() { Log("Ping"); }
 
  protected:
   const char* Label() const override { return "Helper"; }
@@ -82,6 +83,11 @@ class Mover : public Traced {
   std::shared_ptr<Note> _note;
   std::optional<std::string> _maybe;
   int runtimeValue = 0;  // not serialised
+  void Ping() { Log("Ping"); }
+  void Hit(int amount) {
+    if (amount < 0) throw System::ArgumentOutOfRangeException("amount");
+    _count += amount;
+  }
 
  protected:
   const char* Label() const override { return "Mover"; }

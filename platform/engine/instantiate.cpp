@@ -47,6 +47,32 @@ Handle<SceneObject> Instantiate(const SceneObject& original, Vector3 position,
   return Handle<SceneObject>(CloneOne(original, placement));
 }
 
+Handle<Object> InstantiateObject(const Object& original) {
+  switch (original.Kind()) {
+    case ObjectKind::SceneObject:
+      return Instantiate(static_cast<const SceneObject&>(original));
+    case ObjectKind::Component:
+      return Handle<Object>(detail::CloneComponent(static_cast<const Component&>(original),
+                                                   nullptr, false, nullptr, nullptr));
+    case ObjectKind::DataAsset:
+      return Handle<Object>(detail::CloneDataAsset(static_cast<const DataAsset&>(original)));
+    default: {
+      auto& world = World::Of(original.OwnerDevice());
+      EnterDevice enter(original.OwnerDevice());
+      const System::TypeInfo* type = detail::RegisteredTypeOf(original);
+      if (!type || !type->HasFactory())
+        throw System::InvalidOperationException("Cannot copy the asset '" + original.Name() +
+                                                "': its type is not registered with a factory.");
+      auto copy = System::CreateInstanceAs<Object>(*type);
+      detail::FieldCopier copier(nullptr);
+      copier.Copy(*type, detail::MemberAddress(const_cast<Object&>(original)),
+                  detail::MemberAddress(*copy));
+      copy->SetName(original.Name());
+      return Handle<Object>(world.AdoptAsset(std::move(copy)));
+    }
+  }
+}
+
 namespace detail {
 
 Component* CloneComponent(const Component& original, Transform* parent, bool worldSpace,

@@ -35,6 +35,10 @@ Handle<SceneObject> Instantiate(const SceneObject& original, Vector3 position,
 Handle<SceneObject> Instantiate(const SceneObject& original, Vector3 position,
                                 Quaternion rotation, Transform* parent);
 
+// Any engine object: a scene object or component as above (a root), a data
+// asset or another registered asset as an independent copy.
+Handle<Object> InstantiateObject(const Object& original);
+
 namespace detail {
 // Clones the component's object; returns the copy's counterpart (same
 // object path, same component index).

@@ -57,10 +57,41 @@ Handle<Component> SceneObject::AddComponent(const System::TypeInfo& type) {
 
 Handle<Component> SceneObject::GetComponent(const System::TypeInfo& type) const {
   for (auto& c : _components) {
-    const System::TypeInfo* own = System::TypeRegistry::Instance().Find(typeid(*c));
+    const Component& component = *c;
+    const System::TypeInfo* own = System::TypeRegistry::Instance().Find(typeid(component));
     if (own && type.IsAssignableFrom(*own)) return Handle<Component>(c.get());
   }
   return nullptr;
+}
+
+void SceneObject::SendMessage(const std::string& methodName, std::span<const std::any> arguments,
+                              bool requireReceiver) {
+  EnterDevice enter(OwnerDevice());
+  std::vector<Component*> components;
+  for (auto& c : _components) components.push_back(c.get());
+  bool received = false;
+  for (Component* c : components) {
+    if (!c->IsAlive()) continue;
+    const Component& component = *c;
+    const System::TypeInfo* type = System::TypeRegistry::Instance().Find(typeid(component));
+    if (!type) continue;
+    for (const System::MemberInfo* m : type->Members()) {
+      if (!m->IsMethod() || m->IsStatic() || m->Name() != methodName ||
+          m->ParameterCount() != static_cast<int>(arguments.size()))
+        continue;
+      received = true;
+      try {
+        m->Invoke(dynamic_cast<void*>(c), arguments);
+      } catch (const std::exception& e) {
+        OwnerDevice().Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what(),
+                                  c);
+      }
+      break;
+    }
+  }
+  if (!received && requireReceiver)
+    OwnerDevice().Log().Write(LogType::Error,
+                              "No receiver for '" + methodName + "' on " + Name(), this);
 }
 
 Handle<Component> SceneObject::GetComponentAt(std::size_t index) const {

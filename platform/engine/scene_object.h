@@ -2,7 +2,9 @@
 // Scene objects: the nodes of the scene graph. Each has a name, a tag, a
 // layer, its own active flag, exactly one transform (always its first
 // component) and an ordered list of further components.
+#include <any>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -71,6 +73,12 @@ class SceneObject final : public Object {
   Handle<Component> AddComponent(const System::TypeInfo& type);
   // The first component whose registered type is `type` or derives from it.
   Handle<Component> GetComponent(const System::TypeInfo& type) const;
+  // Calls the registered method of that name taking these arguments (in
+  // their value-kind forms) on every component that has one, in component
+  // order; a throwing call is logged and the others run. With no receiver:
+  // the error "No receiver for '<name>' on <object>", unless not required.
+  void SendMessage(const std::string& methodName, std::span<const std::any> arguments = {},
+                   bool requireReceiver = true);
   // Attaches a component made elsewhere (by the type registry, a loader).
   Component* Attach(std::shared_ptr<Component> component);
 

@@ -307,9 +307,10 @@ void World::SetParent(Transform* t, Transform* parent, bool worldPositionStays) 
 
   std::vector<SceneObject*> subtree;
   CollectPreOrder(object, subtree);
+  // Only components that awoke hear about parent changes.
   for (SceneObject* o : subtree)
     for (auto& c : o->_components)
-      if (!object->_template) Call(c.get(), &Component::OnBeforeTransformParentChanged);
+      if (c->_awoken && !c->_destroyCalled) Call(c.get(), &Component::OnBeforeTransformParentChanged);
 
   auto world = t->CaptureWorld();
   SceneData* scene = object->_scene;
@@ -327,7 +328,7 @@ void World::SetParent(Transform* t, Transform* parent, bool worldPositionStays) 
 
   for (SceneObject* o : subtree)
     for (auto& c : o->_components)
-      if (!object->_template) Call(c.get(), &Component::OnTransformParentChanged);
+      if (c->_awoken && !c->_destroyCalled) Call(c.get(), &Component::OnTransformParentChanged);
   RefreshActivation(object);
 }
 
