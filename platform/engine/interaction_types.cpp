@@ -1,5 +1,6 @@
 #include "platform/engine/interaction_types.h"
 
+#include "platform/engine/audio.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/collider_2d.h"
 #include "platform/engine/event_system.h"
@@ -48,6 +49,17 @@ void RegisterInteractionTypes(System::ModuleBuilder& module) {
   module.Class<Physics2DRaycaster, BaseRaycaster>(
       "Engine.EventSystems.Physics2DRaycaster",
       [](auto& t) { t.Field("_eventMask", &Physics2DRaycaster::_eventMask); });
+  module.Class<AudioClip, Object>("Engine.AudioClip");
+  module.Class<AudioMixer, Object>("Engine.Audio.AudioMixer");
+  module.Class<AudioMixerGroup, Object>("Engine.Audio.AudioMixerGroup");
+  module.Class<AudioSource, Behaviour>("Engine.AudioSource", [](auto& t) {
+    t.Field("_clip", &AudioSource::_clip)
+        .Field("_volume", &AudioSource::_volume)
+        .Field("_pitch", &AudioSource::_pitch)
+        .Field("_loop", &AudioSource::_loop)
+        .Field("_mute", &AudioSource::_mute)
+        .Field("_output", &AudioSource::_output);
+  });
   module.Class<EventSystem, Behaviour>("Engine.EventSystems.EventSystem", [](auto& t) {
     t.Field("_pixelDragThreshold", &EventSystem::_pixelDragThreshold);
   });

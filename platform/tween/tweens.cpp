@@ -1,5 +1,6 @@
 #include "platform/tween/tweens.h"
 
+#include "platform/engine/audio.h"
 #include "platform/engine/device.h"
 #include "platform/engine/transform.h"
 #include "platform/runtime/type_registry.h"
@@ -142,6 +143,17 @@ ShakeTweenPtr ShakePosition(Transform* t, float duration, float strength, int vi
                             float randomness, bool snapping, bool fadeOut) {
   return ShakePosition(t, duration, Vector3(strength, strength, strength), vibrato, randomness,
                        snapping, fadeOut);
+}
+
+FloatTweenPtr Fade(Engine::AudioSource* source, float endVolume, float duration) {
+  Handle<Engine::AudioSource> h(source);
+  auto tween = To<float>([h]() { return h ? h->Volume() : 0.0f; },
+                         [h](float v) {
+                           if (h) h->SetVolume(v);
+                         },
+                         endVolume, duration);
+  tween->SetTarget(static_cast<const Engine::Object*>(source));
+  return tween;
 }
 
 SequencePtr NewSequence() { return Sequence::Create(); }

@@ -14,6 +14,7 @@
 #include "platform/tween/tweener.h"
 
 namespace Engine {
+class AudioSource;
 class Transform;
 }
 
@@ -133,6 +134,9 @@ FloatTweenPtr Fade(T* target, float endAlpha, float duration) {
   detail::LinkTarget(tween, target);
   return tween;
 }
+
+// The volume of an audio source (its fades); the source is the target.
+FloatTweenPtr Fade(Engine::AudioSource* source, float endVolume, float duration);
 
 // --- sequences and calls ---
 SequencePtr NewSequence();
