@@ -1,6 +1,7 @@
 #include "engine/engine_integration_types.h"
 
 #include "core/core_types.h"
+#include "engine/behaviours/behaviour_types.h"
 #include "engine/engine_time_helper.h"
 #include "engine/pooling/pooled_component.h"
 #include "engine/pooling/scene_object_container.h"
@@ -11,11 +12,13 @@
 #include "engine/util/scene_loader.h"
 #include "platform/engine/engine_types.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/tween/tweens.h"
 
 namespace Quarn::Engine {
 
 SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
-                         ::Engine::RegisterEngineTypes, Quarn::RegisterCoreTypes) {
+                         ::Engine::RegisterEngineTypes, Quarn::RegisterCoreTypes,
+                         Tweening::RegisterTweenTypes) {
   module.Class<Halcyra::Lib::Util::EngineTimeHelper, ::Engine::Behaviour>(
       "Halcyra.Lib.Util.EngineTimeHelper");
   module.Class<Halcyra::Lib::Util::EndOfFrameWait, ::Engine::Behaviour>(
@@ -71,6 +74,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
             .Field("_smoothTime", &Smooth::_smoothTime)
             .Field("_isLocal", &Smooth::_isLocal);
       });
+  Halcyra::Lib::detail::RegisterInteractionBehaviourTypes(module);
 }
 
 }  // namespace Quarn::Engine

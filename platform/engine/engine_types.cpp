@@ -2,6 +2,7 @@
 
 #include "platform/engine/data_asset.h"
 #include "platform/engine/material.h"
+#include "platform/engine/interaction_types.h"
 #include "platform/engine/math/value_types.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/text_asset.h"
@@ -56,6 +57,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   module.Class<DataAsset, Object>("Engine.DataAsset", [](auto& t) { t.Abstract(); });
   module.Class<TextAsset, Object>("Engine.TextAsset");
   module.Class<Material, Object>("Engine.Material");
+  detail::RegisterInteractionTypes(module);
 }
 
 }  // namespace Engine
