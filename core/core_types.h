@@ -21,6 +21,7 @@ void RegisterServiceTypes(System::ModuleBuilder& module);
 namespace States {
 void RegisterStateTypes(System::ModuleBuilder& module);
 }
+void RegisterNumericTypes(System::ModuleBuilder& module);
 namespace Grid {
 void RegisterGridTypes(System::ModuleBuilder& module);
 }
