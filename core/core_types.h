@@ -21,6 +21,10 @@ void RegisterServiceTypes(System::ModuleBuilder& module);
 namespace States {
 void RegisterStateTypes(System::ModuleBuilder& module);
 }
+void RegisterNumericTypes(System::ModuleBuilder& module);
+namespace Grid {
+void RegisterGridTypes(System::ModuleBuilder& module);
+}
 namespace Serialization {
 void RegisterNamedSerializationTypes(System::ModuleBuilder& module);
 }
