@@ -25,8 +25,10 @@
 #include <vector>
 
 #include "core/numeric/fint.h"
+#include "core/numeric/integer2.h"
 #include "core/numeric/modifiable_property_scalar.h"
 #include "core/numeric/range_float.h"
+#include "core/numeric/scalar2.h"
 #include "core/serialization/named_serializable.h"
 #include "core/serialization/property_reader.h"
 #include "core/serialization/value_type_ref.h"
@@ -111,10 +113,16 @@ class NamedSerializer {
   virtual std::int64_t ReadLong() = 0;
   virtual void Write(FInt value, std::string_view property) = 0;
   virtual FInt ReadScalar() = 0;
+  virtual void Write(const Integer2& value, std::string_view property) = 0;
+  virtual Integer2 ReadInteger2() = 0;
+  virtual void Write(const Scalar2& value, std::string_view property) = 0;
+  virtual Scalar2 ReadScalar2() = 0;
   virtual void Write(const RangedProperty& value, std::string_view property) = 0;
   virtual RangedProperty ReadRangedProperty() = 0;
   virtual void Write(const ModifiablePropertyScalar& value, std::string_view property) = 0;
   virtual ModifiablePropertyScalar ReadModifiedProperty() = 0;
+  virtual void Write(const ScalarChecker& value, std::string_view property) = 0;
+  virtual ScalarChecker ReadScalarCheckerProperty() = 0;
   virtual void Write(const RangeFloat& value, std::string_view property) = 0;
   virtual RangeFloat ReadRangeSingle() = 0;
   virtual void Write(const RangeInt& value, std::string_view property) = 0;

@@ -56,6 +56,13 @@ TEST_F(NamedSerializerTest, ValueTextsThatRead) {
       {"Long", "-9000000000", [](const Sample& s) { return s.Long == -9000000000LL; }},
       {"Scalar", "1,5", [](const Sample& s) { return s.Scalar == FInt(15); }},
       {"Scalar", "0.5", [](const Sample& s) { return s.Scalar.RawValue == 16384; }},
+      {"Cell", " 3 | -4 ", [](const Sample& s) { return s.Cell == Integer2(3, -4); }},
+      {"Cell", "|1||2|9", [](const Sample& s) { return s.Cell == Integer2(1, 2); }},
+      {"Pos", "0.5|2", [](const Sample& s) { return s.Pos == Scalar2(FInt(0.5), FInt(2)); }},
+      {"Checker", "2",
+       [](const Sample& s) { return s.Checker.Delta == FInt(2) && s.Checker.Value == FInt(0); }},
+      {"Checker", "2|0.5",
+       [](const Sample& s) { return s.Checker.Delta == FInt(2) && s.Checker.Value == FInt(0.5); }},
       {"Ranged", "10|100",
        [](const Sample& s) {
          return s.Ranged.Value.Value == FInt(10) && s.Ranged.Min.Value == FInt(10) &&
@@ -150,6 +157,10 @@ TEST_F(NamedSerializerTest, MalformedTextsThatRaise) {
   EXPECT_THROW(Set(sample, "Medium", "65536"), System::OverflowException);
   EXPECT_THROW(Set(sample, "Scalar", "one"), System::FormatException);
   EXPECT_THROW(Set(sample, "Scalar", ""), System::FormatException);
+  EXPECT_THROW(Set(sample, "Cell", "5"), System::FormatException);
+  EXPECT_THROW(Set(sample, "Cell", "1|x"), System::FormatException);
+  EXPECT_THROW(Set(sample, "Pos", "1"), System::IndexOutOfRangeException);
+  EXPECT_THROW(Set(sample, "Checker", "x"), System::FormatException);
   EXPECT_THROW(Set(sample, "Ranged", "1|x"), System::FormatException);
   EXPECT_THROW(Set(sample, "Modified", "x:1"), System::FormatException);
   EXPECT_THROW(Set(sample, "Id", "not-a-guid"), System::FormatException);

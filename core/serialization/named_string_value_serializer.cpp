@@ -1,6 +1,7 @@
 #include "core/serialization/named_string_value_serializer.h"
 
 #include "core/enum_util.h"
+#include "core/numeric/scalar2_util.h"
 #include "platform/runtime/number_parse.h"
 #include "platform/runtime/string_util.h"
 #include "platform/runtime/value_text.h"
@@ -175,6 +176,14 @@ std::int64_t NamedStringValueSerializer::ReadLong() {
 }
 
 FInt NamedStringValueSerializer::ReadScalar() { return FInt::Parse(RequiredText()); }
+
+Integer2 NamedStringValueSerializer::ReadInteger2() { return Integer2::Parse(RequiredText()); }
+
+Scalar2 NamedStringValueSerializer::ReadScalar2() { return Scalar2Util::Parse(RequiredText()); }
+
+ScalarChecker NamedStringValueSerializer::ReadScalarCheckerProperty() {
+  return ScalarChecker::Parse(RequiredText());
+}
 
 RangedProperty NamedStringValueSerializer::ReadRangedProperty() {
   return RangedProperty::Parse(RequiredText());

@@ -14,7 +14,8 @@
 //   byte, ushort   integers in range: else raises
 //   int, uint, long   integers (white space, sign): else WrongValue
 //   float    the permissive float form ("1,000.5", "(2)", "1e3"): else WrongValue
-//   FInt and the fixed-point properties, Guid   else raise
+//   FInt, Integer2 and Scalar2 ("x|y"), the fixed-point properties, Guid
+//            else raise
 //   RangeFloat, RangeInt   "a|b", one number, or "a-b": else WrongValue
 //   enum     names in any case or numbers, joined by '|' or ',': else raises
 //   array    elements split at every ',' (not trimmed, empty pieces kept),
@@ -77,10 +78,16 @@ class NamedStringValueSerializer : public NamedSerializer {
   std::int64_t ReadLong() override;
   void Write(FInt, std::string_view) override {}
   FInt ReadScalar() override;
+  void Write(const Integer2&, std::string_view) override {}
+  Integer2 ReadInteger2() override;
+  void Write(const Scalar2&, std::string_view) override {}
+  Scalar2 ReadScalar2() override;
   void Write(const RangedProperty&, std::string_view) override {}
   RangedProperty ReadRangedProperty() override;
   void Write(const ModifiablePropertyScalar&, std::string_view) override {}
   ModifiablePropertyScalar ReadModifiedProperty() override;
+  void Write(const ScalarChecker&, std::string_view) override {}
+  ScalarChecker ReadScalarCheckerProperty() override;
   void Write(const RangeFloat&, std::string_view) override {}
   RangeFloat ReadRangeSingle() override;
   void Write(const RangeInt&, std::string_view) override {}

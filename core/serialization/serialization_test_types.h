@@ -10,6 +10,8 @@
 
 #include "core/core_types.h"
 #include "core/numeric/fint.h"
+#include "core/numeric/integer2.h"
+#include "core/numeric/scalar2.h"
 #include "core/numeric/modifiable_property_scalar.h"
 #include "core/numeric/range_float.h"
 #include "core/serialization/data_base.h"
@@ -33,6 +35,9 @@ struct Sample : NamedSerializableBase {
   std::uint32_t Big = 0;
   std::int64_t Long = 0;
   FInt Scalar;
+  Integer2 Cell;
+  Scalar2 Pos;
+  ScalarChecker Checker;
   RangedProperty Ranged;
   ModifiablePropertyScalar Modified;
   RangeFloat RangeF;
@@ -113,6 +118,9 @@ inline void RegisterSerializationTestTypes() {
           .Field("Big", &Sample::Big)
           .Field("Long", &Sample::Long)
           .Field("Scalar", &Sample::Scalar)
+          .Field("Cell", &Sample::Cell)
+          .Field("Pos", &Sample::Pos)
+          .Field("Checker", &Sample::Checker)
           .Field("Ranged", &Sample::Ranged)
           .Field("Modified", &Sample::Modified)
           .Field("RangeF", &Sample::RangeF)
