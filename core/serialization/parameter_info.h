@@ -63,7 +63,9 @@ class ParameterInfo {
       const std::function<void(const T&, const Descriptions&)>& callback,
       const std::function<void(const T&, const std::string&, const std::string&)>& error,
       const std::optional<std::string>& descriptionsSplits = std::nullopt) {
-    for (const auto& [key, text] : descriptions) {
+    for (const auto& entry : descriptions) {
+      const T& key = entry.first;
+      const std::string& text = entry.second;
       auto infos = parameterInfosForData.find(key);
       if (infos == parameterInfosForData.end()) throw System::KeyNotFoundException();
       Descriptions out = ReadDescription(
