@@ -20,7 +20,7 @@ class DataBase : public Serialization::NamedSerializableBase, public virtual IDa
   void Initialize() override {}
 };
 
-class DataAssetDataBase : public Engine::DataAsset, public virtual IData {
+class DataAssetDataBase : public ::Engine::DataAsset, public virtual IData {
  public:
   DataAssetDataBase() = default;
   // Not supported (NotImplementedException).

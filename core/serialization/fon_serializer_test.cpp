@@ -41,8 +41,8 @@ class ParserTest : public ::testing::Test {
     result->Dispose();
     return out;
   }
-  Engine::Device device;
-  Engine::Device::Scope scope{device};
+  ::Engine::Device device;
+  ::Engine::Device::Scope scope{device};
 };
 
 TEST_F(ParserTest, Tokens) {
@@ -209,8 +209,8 @@ class PropertyReaderTest : public ::testing::Test {
     return tokens;
   }
 
-  Engine::Device device;
-  Engine::Device::Scope scope{device};
+  ::Engine::Device device;
+  ::Engine::Device::Scope scope{device};
   Recorder recorder;
 };
 

@@ -50,8 +50,8 @@ void WriteAllText(const std::string& path, const std::string& text);
 std::optional<std::string> LoadTextFileFromUserFolder(const std::string& fileName);
 // Writes the data folder's fileName + ".txt", replacing it.
 void SaveTextFileToSaveDataFolder(const std::string& fileName, const std::string& text);
-void SaveBinaryFileToSaveDataFolder(const std::string& fileName, const Engine::Bytes& bytes);
-void WriteAllBytes(const std::string& path, const Engine::Bytes& bytes);
+void SaveBinaryFileToSaveDataFolder(const std::string& fileName, const ::Engine::Bytes& bytes);
+void WriteAllBytes(const std::string& path, const ::Engine::Bytes& bytes);
 // Creates the folder data folder / filePath (with its parents) when missing.
 void CheckIfSaveDataFolderDirectoryExists(const std::string& filePath);
 // Creates the folder holding data folder / fileName when missing, then writes

@@ -330,8 +330,8 @@ TEST_F(NamedSerializerTest, LaterTypeWithTheSameShortNameWins) {
 }
 
 TEST_F(NamedSerializerTest, DataAssetsAreMadeThroughTheEngine) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  ::Engine::Device device;
+  ::Engine::Device::Scope scope(device);
   DefaultNamedTypeCreator creator;
   auto asset = creator.Create<AssetRecord>("AssetRecord");
   ASSERT_NE(asset, nullptr);

@@ -65,10 +65,10 @@ System::ObjectPtr DefaultNamedTypeCreator::CreateObject(std::string_view name,
 
 System::ObjectPtr DefaultNamedTypeCreator::CreateInstance(const System::TypeInfo& type) {
   std::shared_ptr<void> object = type.CreateInstance();
-  const System::TypeInfo& dataAsset = System::TypeOf<Engine::DataAsset>();
+  const System::TypeInfo& dataAsset = System::TypeOf<::Engine::DataAsset>();
   if (dataAsset.IsAssignableFrom(type)) {
-    auto* part = static_cast<Engine::DataAsset*>(type.Upcast(object.get(), dataAsset));
-    Engine::DataAsset::Adopt(std::shared_ptr<Engine::DataAsset>(object, part));
+    auto* part = static_cast<::Engine::DataAsset*>(type.Upcast(object.get(), dataAsset));
+    ::Engine::DataAsset::Adopt(std::shared_ptr<::Engine::DataAsset>(object, part));
   }
   return {std::move(object), &type};
 }

@@ -107,7 +107,7 @@ struct Tokenizer {
 
 }  // namespace
 
-Parser& Parser::Instance() { return Engine::Device::Current().Slot<Parser>(); }
+Parser& Parser::Instance() { return ::Engine::Device::Current().Slot<Parser>(); }
 
 Parser::Parser() : _pool(std::make_shared<ParsingResult::Pool>()) {
   _pool->free.reserve(PoolSize);
