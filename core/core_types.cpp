@@ -1,6 +1,8 @@
 #include "core/core_types.h"
 
 #include "core/colors.h"
+#include "core/numeric/fast_random.h"
+#include "core/serialization/pipe_packets.h"
 
 namespace Quarn {
 
@@ -20,6 +22,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
                        {"yellow", Colors::yellow}});
   Disposable::RegisterDisposableTypes(module);
   States::RegisterStateTypes(module);
+  // Wire types (their ids are in core/serialization/wire_type_table.cpp).
+  module.Class<FastRandom>("Quarn.FastRandom");
+  Network::RegisterPacketTypes(module);
 }
 
 }  // namespace Quarn

@@ -18,5 +18,8 @@ void RegisterDisposableTypes(System::ModuleBuilder& module);
 namespace States {
 void RegisterStateTypes(System::ModuleBuilder& module);
 }
+namespace Network {
+void RegisterPacketTypes(System::ModuleBuilder& module);  // core/serialization/pipe_packets.h
+}
 
 }  // namespace Quarn
