@@ -129,7 +129,7 @@ const TypeCreatorStream::TypeEntry& TypeCreatorStream::EntryForWriting(
   }
   if (const TypeEntry* entry = FindGenericEntry(obj)) return *entry;
   const System::TypeInfo* info = System::FindTypeOf(obj);
-  if (!info || info->IsGenericType())
+  if (info && info->IsGenericType())
     throw System::InvalidOperationException("Can not find WriteFunc for generic type " +
                                             NameOf(obj));
   throw System::InvalidOperationException("'" + NameOf(obj) + "' has no wire type id.");

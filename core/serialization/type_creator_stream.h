@@ -99,8 +99,8 @@ class TypeCreatorStream : public ITypeCreator {
   // The row an object is written under: its TypeID's row when that row is
   // its class, else its generic class's row. Throws InvalidOperationException
   // when there is none: "Can not find WriteFunc for generic type {0}" for a
-  // generic class never registered, otherwise a text naming the class and
-  // the id it claims.
+  // closed generic class without a registration (the type registry knows it
+  // as generic), otherwise a text naming the class and the id it claims.
   const TypeEntry& EntryForWriting(const IStreamSerializable& obj) const;
 
   std::int32_t Count() const { return static_cast<std::int32_t>(_typeEntries.size()); }

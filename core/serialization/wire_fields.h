@@ -35,6 +35,7 @@
 
 #include "core/serialization/stream_contract.h"
 #include "core/serialization/type_creator_stream.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn::Serialization {
 
@@ -201,6 +202,23 @@ struct FieldCodec<V, std::enable_if_t<InlineSerializable<V> && !IntegerPair<V> &
   }
 };
 
+namespace detail {
+// Registers a class template's closed type on first use when its
+// description can be made (TypeOf); nothing otherwise.
+template <class C>
+void MakeTypeKnown() {
+  static const bool known = [] {
+    try {
+      (void)System::TypeOf<C>();
+      return true;
+    } catch (const System::Exception&) {
+      return false;
+    }
+  }();
+  (void)known;
+}
+}  // namespace detail
+
 template <class C, auto... Members>
 struct WireFields {
   template <auto M>
@@ -226,9 +244,15 @@ struct WireFields {
   static constexpr std::int32_t kTypeID = (id);                  \
   std::int32_t TypeID() const override { return kTypeID; }
 
-// A closed generic class's id: the one its registration stored (0 before).
-#define QUARN_GENERIC_WIRE_TYPE_ID(Class) \
-  std::int32_t TypeID() const override { return ::Quarn::Serialization::GenericTypeID<Class>::Get(); }
+// A closed generic class's id: the one its registration stored (0 before;
+// the closed type is then made known to the type registry, so that a write
+// reports it as a generic type without a registration).
+#define QUARN_GENERIC_WIRE_TYPE_ID(Class)                                    \
+  std::int32_t TypeID() const override {                                     \
+    const std::int32_t id = ::Quarn::Serialization::GenericTypeID<Class>::Get(); \
+    if (id == 0) ::Quarn::Serialization::detail::MakeTypeKnown<Class>();     \
+    return id;                                                               \
+  }
 
 // Write, Read and CollectLinks from the list of serialised fields (member
 // pointers, in declaration order; none for a class without contents).
