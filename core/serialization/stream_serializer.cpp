@@ -220,6 +220,8 @@ void StreamSerializer::WriteObjectsContentsThenHeader(std::int32_t headerPointer
     const std::int32_t id = g.entry ? g.entry->TypeID : 0;
     Put(static_cast<std::uint16_t>(id & 0x7FFF));
   }
+  // What was written is now the readable message.
+  _length = _cursor;
   ResetObjects();
 }
 
