@@ -96,11 +96,22 @@ class Faulty final : public SerializableObject {
   void CollectLinks(IStreamLinker&) override {}
 };
 
+// Counts its live instances.
+class Counted final : public SerializableObject {
+ public:
+  IStreamSerializer::Pointer Other;
+  static inline int alive = 0;
+  Counted() { ++alive; }
+  ~Counted() override { --alive; }
+  QUARN_WIRE_TYPE_ID(47)
+  QUARN_WIRE_FIELDS(Counted, &Counted::Other)
+};
+
 // Registers the test classes with the type registry (after core's types).
 void RegisterSerializationTestTypes();
 
 // The wire table, then NodeA 41, NodeB 42, Record 43, Mode 44, Theme 45,
-// Faulty 46. Built once, shared.
+// Faulty 46, Counted 47. Built once, shared.
 std::shared_ptr<const TypeCreatorStream> TestRegistry();
 
 // A device (current for the test) with a serializer of the given size over

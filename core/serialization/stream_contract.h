@@ -169,7 +169,10 @@ class IStreamSerializer {
     Pointer p = ReadObject();
     if (!p) return nullptr;
     auto typed = std::dynamic_pointer_cast<TO>(p);
-    if (!typed) detail::ThrowWrongObjectType(typeid(*p), typeid(TO));
+    if (!typed) {
+      const auto& object = *p;
+      detail::ThrowWrongObjectType(typeid(object), typeid(TO));
+    }
     return typed;
   }
 

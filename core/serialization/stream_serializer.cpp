@@ -17,6 +17,35 @@ std::string Str(std::int64_t v) { return std::to_string(v); }
 [[noreturn]] void Malformed(const std::string& why) {
   throw System::FormatException("Malformed message: " + why + ".");
 }
+
+// A stream that reads as all zeros: none for every reference, string and
+// array. Reading an object from it drops every reference the object holds.
+class ZeroStream final : public IStreamSerializer {
+ public:
+  void WriteByte(std::uint8_t) override {}
+  std::uint8_t ReadByte() override { return 0; }
+  void WriteShort(std::int16_t) override {}
+  std::int16_t ReadShort() override { return 0; }
+  void WriteUshort(std::uint16_t) override {}
+  std::uint16_t ReadUShort() override { return 0; }
+  void WriteInt(std::int32_t) override {}
+  std::int32_t ReadInt() override { return 0; }
+  void WriteUint(std::uint32_t) override {}
+  std::uint32_t ReadUInt() override { return 0; }
+  void WriteLong(std::int64_t) override {}
+  std::int64_t ReadLong() override { return 0; }
+  void WriteBool(bool) override {}
+  bool ReadBool() override { return false; }
+  void WriteString(const std::optional<std::string>&) override {}
+  std::optional<std::string> ReadString() override { return std::nullopt; }
+  void WriteScalar(FInt) override {}
+  FInt ReadScalar() override { return FInt(); }
+  void WriteFloat(float) override {}
+  float ReadFloat() override { return 0.0f; }
+  void WriteObject(const Pointer&, bool) override {}
+  Pointer ReadObject() override { return nullptr; }
+  std::size_t Remaining() const override { return 0; }
+};
 }  // namespace
 
 const std::string& StreamSerializer::LogPrefix() {
@@ -52,6 +81,22 @@ StreamSerializer::Operation::~Operation() {
 }
 
 void StreamSerializer::RestoreAfterFailure(bool writing) {
+  if (!writing) {
+    // The objects of a failed message (the ones made for it, and the one a
+    // members read was given) may already refer to each other; reading them
+    // again from zeros drops those references, so that no cycle keeps them
+    // alive.
+    ZeroStream zeros;
+    for (GraphEntry& g : _serializedObjects) {
+      if (!g.object) continue;
+      try {
+        g.object->Read(zeros);
+        if (g.entry && g.entry->IsGeneric && g.entry->Read) g.entry->Read(zeros, *g.object);
+      } catch (...) {
+        // An object that refuses empty contents keeps what it had.
+      }
+    }
+  }
   ResetObjects();
   _limit = std::numeric_limits<std::size_t>::max();
   if (writing) {

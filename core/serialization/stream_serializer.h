@@ -29,7 +29,12 @@
 // for an object of the wrong class) and nothing of it is returned.
 //
 // After any failure the graph is emptied and every BufferIndex the operation
-// set is put back, so linked tables stay as they were. The serializer is not
+// set is put back, so linked tables stay as they were; the objects of a
+// failed read (those it made, and the object a members read was given) are
+// read again from zeros, which drops every reference they had read, so that
+// no reference cycle among them outlives the failure. A
+// message read successfully may hold cycles (objects that refer to each
+// other); its owner breaks them when it is done with the objects. The serializer is not
 // re-entrant: starting a whole-message operation from inside a Write, Read
 // or handler of another throws InvalidOperationException.
 #include <concepts>
@@ -169,7 +174,8 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
   // OnObjectAddedToSerialization for it); its BufferIndex is restored after.
   std::vector<std::uint8_t> SerializeMembers(const SerializablePtr& obj);
   // Reads such a message into the existing `obj`; the first header entry
-  // must be obj's own wire type id.
+  // must be obj's own wire type id. On failure obj is left as read from
+  // zeros (its references dropped).
   void DeserializeMembers(const SerializablePtr& obj);
 
   // For callers that frame a message themselves: contents and header, with

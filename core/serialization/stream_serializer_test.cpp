@@ -19,6 +19,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterSerializationTestTypes, "Tests.Serialization", 
   module.Class<Mode>("Tests.Serialization.Mode");
   module.Class<Theme>("Tests.Serialization.Theme");
   module.Class<Faulty>("Tests.Serialization.Faulty");
+  module.Class<Counted>("Tests.Serialization.Counted");
 }
 
 std::shared_ptr<const TypeCreatorStream> TestRegistry() {
@@ -31,6 +32,7 @@ std::shared_ptr<const TypeCreatorStream> TestRegistry() {
     AddType<Mode>(*r, 44);
     AddType<Theme>(*r, 45);
     AddType<Faulty>(*r, 46);
+    AddType<Counted>(*r, 47);
     return std::shared_ptr<const TypeCreatorStream>(std::move(r));
   }();
   return registry;
@@ -383,6 +385,20 @@ TEST_F(StreamSerializerTest, AFailedReadLeavesNoGraph) {
   EXPECT_NE(Read<Faulty>(bytes), nullptr);
 }
 
+TEST_F(StreamSerializerTest, ObjectsOfAFailedReadDropTheirReferences) {
+  // Two objects referring to each other, then a stray word before the header.
+  const Bytes bytes = Message(Cat({I32(2), I32(4), I32(2), I32(0)}), {47, 47});
+  EXPECT_THROW(Read<Counted>(bytes), System::FormatException);
+  EXPECT_EQ(Counted::alive, 0);
+  // Read whole, the cycle stands until its owner breaks it.
+  auto ok = Read<Counted>(Message(Cat({I32(2), I32(4), I32(2)}), {47, 47}));
+  serializer->Reset();
+  EXPECT_EQ(Counted::alive, 2);
+  std::dynamic_pointer_cast<Counted>(ok->Other)->Other = nullptr;
+  ok.reset();
+  EXPECT_EQ(Counted::alive, 0);
+}
+
 TEST_F(StreamSerializerTest, StartingAMessageInsideAnotherIsRefused) {
   auto sub = serializer->OnObjectAddedToSerialization.Subscribe(
       [&](StreamSerializer& s, const IStreamSerializer::Pointer&) { s.Serialize(nullptr); });
@@ -485,7 +501,7 @@ TEST_F(MalformedMessageTest, InconsistentHeadersReferencesAndCounts) {
       {"object count too small", Cat({I32(8), I32(0), I32(1), U16(43), U16(43)}), true},
       {"more objects than contents", Message(Cat({I32(2), plain}), {43, 43}), false},
       {"type id 0", Message(I32(2), {0}), false},
-      {"type id past the table", Message(I32(2), {47}), false},
+      {"type id past the table", Message(I32(2), {48}), false},
       {"type id 32767", Message(I32(2), {0x7FFF}), false},
       {"reserved type id", Message(I32(2), {4}), false},
       {"reference past the graph", Message(Cat({I32(4), plain}), {43}), true},
@@ -524,8 +540,8 @@ TEST_F(MalformedMessageTest, ErrorsNameWhatIsWrong) {
     }
     return std::string("no failure");
   };
-  EXPECT_EQ(failure(Message(I32(2), {47})),
-            "System.ArgumentOutOfRangeException: Unknown wire type id 47 (the table has 46 types).");
+  EXPECT_EQ(failure(Message(I32(2), {48})),
+            "System.ArgumentOutOfRangeException: Unknown wire type id 48 (the table has 47 types).");
   EXPECT_EQ(failure(Message(I32(2), {4})),
             "System.NotSupportedException: Wire type id 4 ('Quarn.ModifiablePropertySingle') is "
             "not available in this build.");
