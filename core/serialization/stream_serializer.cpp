@@ -144,8 +144,7 @@ void StreamSerializer::Reset() {
   _cursor = 0;
 }
 
-void StreamSerializer::EnsureSpace(std::size_t size) {
-  if (_buffer.size() - _cursor >= size) return;
+void StreamSerializer::Grow(std::size_t size) {
   if (size > kMaxMessage - _cursor)
     throw System::OverflowException("A message can hold at most 2^31 - 1 bytes.");
   while (_buffer.size() - _cursor < size) Increase();
@@ -376,13 +375,18 @@ void StreamSerializer::WriteString(const std::optional<std::string>& value) {
     Put<std::uint16_t>(0);
     return;
   }
-  const std::size_t full = detail::Utf16UnitCount(*value);
+  const bool ascii = detail::IsAscii(*value);
+  const std::size_t full = ascii ? value->size() : detail::Utf16UnitCount(*value);
   if (full > kMaxMessage / 2) throw System::OverflowException("The text is too long.");
   EnsureSpace(2 + 2 * full);
   const std::size_t units = std::min(full, detail::kMaxStringUnits);
-  Put(static_cast<std::uint16_t>(2 * units + 1));
-  detail::EncodeUtf16LE(*value, units, _buffer.data() + _cursor);
-  Advance(2 * units);
+  detail::StoreLE(_buffer.data() + _cursor, static_cast<std::uint16_t>(2 * units + 1));
+  if (ascii) {
+    detail::EncodeAsciiUtf16LE(*value, units, _buffer.data() + _cursor + 2);
+  } else {
+    detail::EncodeUtf16LE(*value, units, _buffer.data() + _cursor + 2);
+  }
+  Advance(2 + 2 * units);
 }
 
 std::optional<std::string> StreamSerializer::ReadString() {

@@ -105,7 +105,9 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
   void Reset();
   // Grows the buffer until cursor + size fits (NextPowerOfTwo(2 × length)
   // a step, old bytes kept); a message above 2^31 - 1 bytes throws.
-  void EnsureSpace(std::size_t size);
+  void EnsureSpace(std::size_t size) {
+    if (_buffer.size() - _cursor < size) Grow(size);
+  }
   bool CheckSpace(std::size_t size) const { return _buffer.size() - _cursor >= size; }
   void Increase();
   // Ensures `value` bytes and moves past them without writing.
@@ -283,6 +285,7 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
     return at;
   }
   [[noreturn]] void ThrowPastEnd(std::size_t count) const;
+  void Grow(std::size_t size);
 
   // Header and objects (from header entry `objectStart` on); `exact`: the
   // message must end right after the header. Leaves the cursor after the
