@@ -390,7 +390,12 @@ TEST_F(StreamSerializerTest, ObjectsOfAFailedReadDropTheirReferences) {
   const Bytes bytes = Message(Cat({I32(2), I32(4), I32(2), I32(0)}), {47, 47});
   EXPECT_THROW(Read<Counted>(bytes), System::FormatException);
   EXPECT_EQ(Counted::alive, 0);
-  // Read whole, the cycle stands until its owner breaks it.
+  // Objects the root does not reach are cleared when the read ends: here
+  // object 2 refers to itself, and the root to nothing.
+  EXPECT_EQ(Read<Counted>(Message(Cat({I32(2), I32(0), I32(4)}), {47, 47}))->Other, nullptr);
+  serializer->Reset();
+  EXPECT_EQ(Counted::alive, 0);
+  // Reached from the root, the cycle stands until its owner breaks it.
   auto ok = Read<Counted>(Message(Cat({I32(2), I32(4), I32(2)}), {47, 47}));
   serializer->Reset();
   EXPECT_EQ(Counted::alive, 2);
