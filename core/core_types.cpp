@@ -1,8 +1,10 @@
 #include "core/core_types.h"
 
 #include "core/colors.h"
+#include "core/log_util.h"
 #include "core/numeric/fast_random.h"
-#include "core/serialization/pipe_packets.h"
+#include "core/pooling/pooled.h"
+#include "core/serialization/engine_stream_serializer.h"
 
 namespace Quarn {
 
@@ -20,11 +22,19 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
                        {"red", Colors::red},           {"silver", Colors::silver},
                        {"teal", Colors::teal},         {"white", Colors::white},
                        {"yellow", Colors::yellow}});
+  module.Interface<ILogMessager>("Quarn.ILogMessager");
   Disposable::RegisterDisposableTypes(module);
+  Service::RegisterServiceTypes(module);
   States::RegisterStateTypes(module);
+  module.Interface<Pooling::IPool>("Quarn.Pooling.IPool");
+  module.Interface<Pooling::IPoolable, System::IDisposable>("Quarn.Pooling.IPoolable");
+  module.Class<Pooling::Pooled, System::Object, Pooling::IPoolable>(
+      "Quarn.Pooling.Pooled", [](auto& t) { t.Abstract(); });
+  RegisterNumericTypes(module);
+  Grid::RegisterGridTypes(module);
   // Wire types (their ids are in core/serialization/wire_type_table.cpp).
   module.Class<FastRandom>("Quarn.FastRandom");
-  Network::RegisterPacketTypes(module);
+  Serialization::RegisterSerializationTypes(module);
 }
 
 }  // namespace Quarn

@@ -15,11 +15,18 @@ void RegisterCoreTypes();
 namespace Disposable {
 void RegisterDisposableTypes(System::ModuleBuilder& module);
 }
+namespace Service {
+void RegisterServiceTypes(System::ModuleBuilder& module);
+}
 namespace States {
 void RegisterStateTypes(System::ModuleBuilder& module);
 }
-namespace Network {
-void RegisterPacketTypes(System::ModuleBuilder& module);  // core/serialization/pipe_packets.h
+void RegisterNumericTypes(System::ModuleBuilder& module);
+namespace Grid {
+void RegisterGridTypes(System::ModuleBuilder& module);
+}
+namespace Serialization {
+void RegisterSerializationTypes(System::ModuleBuilder& module);  // engine_stream_serializer.h
 }
 
 }  // namespace Quarn

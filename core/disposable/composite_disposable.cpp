@@ -10,6 +10,12 @@ void CompositeDisposable::DisposableAction::OnDispose() {
   if (callback) callback();
 }
 
+void CompositeDisposable::DisposableSceneObject::OnDispose() {
+  auto sceneObject = std::move(_innerObject);
+  _innerObject.Reset();
+  Engine::Object::Destroy(sceneObject.Get());  // none (or already gone) is ignored
+}
+
 bool CompositeDisposable::Accept() {
   if (!_isDisposed) return true;
   Engine::Debug::LogError("Try to add to disposed object");
@@ -25,6 +31,14 @@ std::shared_ptr<CompositeDisposable::DisposableAction> CompositeDisposable::Add(
     std::function<void()> callback) {
   if (!Accept()) return nullptr;
   auto wrapper = std::make_shared<DisposableAction>(std::move(callback));
+  List().push_back(wrapper);
+  return wrapper;
+}
+
+std::shared_ptr<CompositeDisposable::DisposableSceneObject> CompositeDisposable::Add(
+    Engine::Handle<Engine::SceneObject> sceneObject) {
+  if (!Accept()) return nullptr;
+  auto wrapper = std::make_shared<DisposableSceneObject>(std::move(sceneObject));
   List().push_back(wrapper);
   return wrapper;
 }

@@ -1,11 +1,13 @@
 #pragma once
-// An ordered list of owned disposables, released last-first. Callbacks are
-// owned through a wrapper that runs them when disposed.
+// An ordered list of owned disposables, released last-first. Callbacks and
+// scene objects are owned through wrappers that run or destroy them when
+// disposed.
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/disposable/observable_disposable.h"
+#include "platform/engine/scene_object.h"
 
 namespace Quarn::Disposable {
 
@@ -56,6 +58,17 @@ class CompositeDisposable : public virtual System::IDisposable {
     void OnDispose() override;
   };
 
+  // Asks the engine to destroy its scene object on disposal (destruction is
+  // deferred to the end of the frame, as always), then forgets it.
+  class DisposableSceneObject final : public DisposableBase<Engine::Handle<Engine::SceneObject>> {
+   public:
+    explicit DisposableSceneObject(Engine::Handle<Engine::SceneObject> sceneObject)
+        : DisposableBase(std::move(sceneObject)) {}
+
+   protected:
+    void OnDispose() override;
+  };
+
   CompositeDisposable() = default;
   CompositeDisposable(const CompositeDisposable&) = delete;
   CompositeDisposable& operator=(const CompositeDisposable&) = delete;
@@ -72,6 +85,8 @@ class CompositeDisposable : public virtual System::IDisposable {
   // Wraps the callback, appends the wrapper and returns it (nothing, and no
   // wrapper, on a disposed composite).
   std::shared_ptr<DisposableAction> Add(std::function<void()> callback);
+  // Wraps the scene object the same way.
+  std::shared_ptr<DisposableSceneObject> Add(Engine::Handle<Engine::SceneObject> sceneObject);
 
   // Removes the first occurrence without disposing it.
   void Remove(const System::IDisposable* disposable);

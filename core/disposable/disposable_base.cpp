@@ -32,6 +32,13 @@ std::shared_ptr<CompositeDisposable::DisposableAction> DisposableBase::AddDispos
   return wrapper;
 }
 
+std::shared_ptr<CompositeDisposable::DisposableSceneObject> DisposableBase::AddDisposable(
+    Engine::Handle<Engine::SceneObject> sceneObject) {
+  auto wrapper = Composite().Add(std::move(sceneObject));
+  if (wrapper) SubscribeSelfRemoval(*wrapper, wrapper.get());
+  return wrapper;
+}
+
 void DisposableBase::RemoveDisposable(const System::IDisposable* disposable) {
   if (_state->composite) _state->composite->Remove(disposable);
 }

@@ -43,6 +43,11 @@ class DisposableBase : public virtual IObservableDisposable {
   std::shared_ptr<CompositeDisposable::DisposableAction> AddDisposable(
       std::function<void()> callback);
 
+  // Owns a scene object, destroyed when the owner is disposed (or when the
+  // returned wrapper is disposed first).
+  std::shared_ptr<CompositeDisposable::DisposableSceneObject> AddDisposable(
+      Engine::Handle<Engine::SceneObject> sceneObject);
+
   // Forgets an item without disposing it (no effect when it is not owned).
   void RemoveDisposable(const System::IDisposable* disposable);
   template <class T>

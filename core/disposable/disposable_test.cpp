@@ -7,6 +7,7 @@
 #include "core/disposable/disposable_base.h"
 #include "core/disposable/disposable_token.h"
 #include "platform/engine/device.h"
+#include "platform/engine/scene_object.h"
 
 namespace Quarn::Disposable {
 namespace {
@@ -198,6 +199,23 @@ TEST_F(DisposableTest, AnItemMayOutliveItsOwner) {
   }
   item->Dispose();  // the owner's handler finds the owner gone
   EXPECT_EQ(trace, (Trace{"item.OnDispose", "item.Disposed"}));
+}
+
+TEST_F(DisposableTest, OwnedSceneObjectsAreDestroyedAtTheEndOfTheFrame) {
+  auto owner = MakeOwner("owner");
+  auto kept = Engine::SceneObject::Create("kept");
+  auto early = Engine::SceneObject::Create("early");
+  owner->AddDisposable(kept);
+  auto wrapper = owner->AddDisposable(early);
+  wrapper->Dispose();  // destroys at once (deferred as every destruction) and leaves the owner
+  EXPECT_FALSE(wrapper->InnerObject().IsAssigned());
+  owner->Dispose();
+  EXPECT_TRUE(kept->IsMarkedForDestroy());
+  EXPECT_TRUE(kept.IsAlive());  // still alive until the sweep
+  device.StepFrame();
+  EXPECT_FALSE(kept.IsAlive());
+  EXPECT_FALSE(early.IsAlive());
+  EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(DisposableTest, TokenDisposesTheOldValueBeforeStoringTheNew) {

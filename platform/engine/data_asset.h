@@ -10,6 +10,10 @@
 
 #include "platform/engine/object.h"
 
+namespace System {
+class TypeInfo;
+}
+
 namespace Engine {
 
 class World;
@@ -25,6 +29,11 @@ class DataAsset : public Object {
     static_assert(std::is_base_of_v<DataAsset, T>, "T must be a data asset");
     return Handle<T>(static_cast<T*>(Adopt(std::make_shared<T>())));
   }
+  // A new asset of a registered data-asset type (by type or by full name,
+  // or a unique short name); not a creatable data-asset type: an argument
+  // error.
+  static Handle<DataAsset> CreateInstance(const System::TypeInfo& type);
+  static Handle<DataAsset> CreateInstance(const std::string& typeName);
   // Takes ownership of an asset made elsewhere (a loader, the type registry).
   static DataAsset* Adopt(std::shared_ptr<DataAsset> asset);
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <system_error>
+#include <thread>
 
 #include <unistd.h>
 
@@ -68,6 +69,7 @@ Device::~Device() {
   if (_ownsPersistentPath) {
     std::error_code ec;
     std::filesystem::remove_all(_persistentDataPath, ec);
+    std::filesystem::remove_all(_persistentDataPath.string() + "-cache", ec);
   }
 }
 
@@ -146,6 +148,25 @@ void Device::StepFrames(int count) {
 void Device::Advance(double seconds) {
   const auto target = _clock.UnscaledNanos() + DeviceClock::ToNanos(seconds);
   while (_clock.UnscaledNanos() < target) StepFrame();
+}
+
+int Device::RunRealTime(const std::function<bool()>& until, int maxFrames) {
+  _clock.SetRealTime(true);
+  const int fps = _clock.TargetFrameRate() > 0 ? _clock.TargetFrameRate() : 60;
+  const auto period = std::chrono::nanoseconds(DeviceClock::kNanosPerSecond / fps);
+  auto next = std::chrono::steady_clock::now();
+  int frames = 0;
+  while (maxFrames < 0 || frames < maxFrames) {
+    {
+      Scope scope(*this);
+      if (until && until()) break;
+    }
+    StepFrame();
+    ++frames;
+    next += period;
+    std::this_thread::sleep_until(next);
+  }
+  return frames;
 }
 
 bool Device::RunUntil(const std::function<bool()>& predicate, int maxFrames) {

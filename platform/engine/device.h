@@ -129,6 +129,12 @@ class Device {
   void Advance(double seconds);
   // Steps until the predicate holds; false when maxFrames pass first.
   bool RunUntil(const std::function<bool()>& predicate, int maxFrames);
+  // Real-time mode (demos over loopback): frame deltas come from a steady
+  // clock and frames are paced at the clock's target frame rate (60 when
+  // none is set). Runs until the predicate holds or maxFrames frames ran
+  // (no limit when negative); returns the frames run. Only this mode may
+  // differ between runs.
+  int RunRealTime(const std::function<bool()>& until, int maxFrames = -1);
   FramePhase CurrentPhase() const { return _phase; }
   bool InFrame() const { return _inFrame; }
 

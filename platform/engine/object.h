@@ -150,3 +150,5 @@ struct std::hash<Engine::Handle<T>> {
     return std::hash<const void*>()(h.LifeBlock().get());
   }
 };
+
+#include "platform/engine/engine_value_kinds.h"

@@ -124,12 +124,12 @@ std::optional<detail::ContentScene> Resolve(Device& device, const std::string& n
     auto index = static_cast<std::size_t>(buildIndex - contentCount);
     if (index >= state.registered.size()) return std::nullopt;
     auto& r = state.registered[index];
-    return detail::ContentScene{r.name, r.path, buildIndex, r.builder};
+    return detail::ContentScene{r.name, r.path, buildIndex, r.builder, {}};
   }
   for (std::size_t i = 0; i < state.registered.size(); ++i) {
     auto& r = state.registered[i];
     if (r.name == nameOrPath || (!r.path.empty() && r.path == nameOrPath))
-      return detail::ContentScene{r.name, r.path, contentCount + static_cast<int>(i), r.builder};
+      return detail::ContentScene{r.name, r.path, contentCount + static_cast<int>(i), r.builder, {}};
   }
   return detail::FindContentScene(device, nameOrPath, -1);
 }
@@ -148,6 +148,17 @@ void CarryOutLoad(Device& device, SceneRequest& request) {
                                            " cannot be loaded: there is no such scene.");
     if (request.operation) request.operation->Complete();
     return;
+  }
+  // The content is read and checked before anything changes: a bad scene
+  // file leaves the loaded scenes as they are.
+  if (source->prepare) {
+    try {
+      source->prepare();
+    } catch (const std::exception& e) {
+      device.Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what());
+      if (request.operation) request.operation->Complete();
+      return;
+    }
   }
   if (request.mode == LoadSceneMode::Single) {
     for (SceneData* old : world.LoadedScenes()) {

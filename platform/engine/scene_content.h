@@ -14,6 +14,7 @@ struct ContentScene {
   std::string path;
   int buildIndex = -1;
   std::function<void(Scene)> build;
+  std::function<void()> prepare;  // reads and checks the content; may throw
 };
 // A scene of the device's content by name or resource path, or by build
 // index when nameOrPath is empty.

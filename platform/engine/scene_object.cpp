@@ -36,6 +36,64 @@ Transform* SceneObject::ReplaceTransform(std::shared_ptr<Transform> transform) {
   return World::Of(OwnerDevice()).ReplaceTransform(this, std::move(transform));
 }
 
+Handle<Component> SceneObject::AddComponent(const std::string& typeName) {
+  auto& registry = System::TypeRegistry::Instance();
+  const System::TypeInfo* type = registry.FindByFullName(typeName);
+  if (!type) type = registry.FindUniqueByName(typeName);
+  if (!type) throw System::ArgumentException("No component type is named '" + typeName + "'.", "typeName");
+  return AddComponent(*type);
+}
+
+Handle<Component> SceneObject::AddComponent(const System::TypeInfo& type) {
+  if (!System::TypeOf<Component>().IsAssignableFrom(type) || !type.HasFactory())
+    throw System::ArgumentException("'" + type.FullName() + "' is not a component type that can be added.",
+                                    "type");
+  if (System::TypeOf<Transform>().IsAssignableFrom(type)) {
+    if (typeid(*_transform) == *type.CppType()) return Handle<Component>(_transform);
+    return Handle<Component>(ReplaceTransform(System::CreateInstanceAs<Transform>(type)));
+  }
+  return Handle<Component>(Attach(System::CreateInstanceAs<Component>(type)));
+}
+
+Handle<Component> SceneObject::GetComponent(const System::TypeInfo& type) const {
+  for (auto& c : _components) {
+    const Component& component = *c;
+    const System::TypeInfo* own = System::TypeRegistry::Instance().Find(typeid(component));
+    if (own && type.IsAssignableFrom(*own)) return Handle<Component>(c.get());
+  }
+  return nullptr;
+}
+
+void SceneObject::SendMessage(const std::string& methodName, std::span<const std::any> arguments,
+                              bool requireReceiver) {
+  EnterDevice enter(OwnerDevice());
+  std::vector<Component*> components;
+  for (auto& c : _components) components.push_back(c.get());
+  bool received = false;
+  for (Component* c : components) {
+    if (!c->IsAlive()) continue;
+    const Component& component = *c;
+    const System::TypeInfo* type = System::TypeRegistry::Instance().Find(typeid(component));
+    if (!type) continue;
+    for (const System::MemberInfo* m : type->Members()) {
+      if (!m->IsMethod() || m->IsStatic() || m->Name() != methodName ||
+          m->ParameterCount() != static_cast<int>(arguments.size()))
+        continue;
+      received = true;
+      try {
+        m->Invoke(dynamic_cast<void*>(c), arguments);
+      } catch (const std::exception& e) {
+        OwnerDevice().Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what(),
+                                  c);
+      }
+      break;
+    }
+  }
+  if (!received && requireReceiver)
+    OwnerDevice().Log().Write(LogType::Error,
+                              "No receiver for '" + methodName + "' on " + Name(), this);
+}
+
 Handle<Component> SceneObject::GetComponentAt(std::size_t index) const {
   if (index >= _components.size()) throw System::ArgumentOutOfRangeException("index");
   return Handle<Component>(_components[index].get());

@@ -2,13 +2,19 @@
 // Scene objects: the nodes of the scene graph. Each has a name, a tag, a
 // layer, its own active flag, exactly one transform (always its first
 // component) and an ordered list of further components.
+#include <any>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+
+namespace System {
+class TypeInfo;
+}
 
 namespace Engine {
 
@@ -60,6 +66,19 @@ class SceneObject final : public Object {
       return Handle<T>(static_cast<T*>(Attach(std::make_shared<T>())));
     }
   }
+  // Adds a component of a registered type, by full name (or a unique short
+  // name) or by type. Not a component type, or not creatable: an argument
+  // error.
+  Handle<Component> AddComponent(const std::string& typeName);
+  Handle<Component> AddComponent(const System::TypeInfo& type);
+  // The first component whose registered type is `type` or derives from it.
+  Handle<Component> GetComponent(const System::TypeInfo& type) const;
+  // Calls the registered method of that name taking these arguments (in
+  // their value-kind forms) on every component that has one, in component
+  // order; a throwing call is logged and the others run. With no receiver:
+  // the error "No receiver for '<name>' on <object>", unless not required.
+  void SendMessage(const std::string& methodName, std::span<const std::any> arguments = {},
+                   bool requireReceiver = true);
   // Attaches a component made elsewhere (by the type registry, a loader).
   Component* Attach(std::shared_ptr<Component> component);
 

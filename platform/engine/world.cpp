@@ -4,6 +4,7 @@
 
 #include "platform/engine/data_asset.h"
 #include "platform/engine/engine_log.h"
+#include "platform/engine/engine_types.h"
 #include "platform/engine/transform.h"
 #include "platform/runtime/exceptions.h"
 
@@ -27,6 +28,7 @@ World& World::Of(Device& device) {
 }
 
 void World::Init(Device& device) {
+  RegisterEngineTypes();  // the object model's own classes, once per process
   _device = &device;
   _routines.Init(device);
   device.AddPhaseHook(FramePhase::Start, [this](Device&) { RunStart(); }, Device::kEngineFirst);
@@ -305,9 +307,10 @@ void World::SetParent(Transform* t, Transform* parent, bool worldPositionStays) 
 
   std::vector<SceneObject*> subtree;
   CollectPreOrder(object, subtree);
+  // Only components that awoke hear about parent changes.
   for (SceneObject* o : subtree)
     for (auto& c : o->_components)
-      if (!object->_template) Call(c.get(), &Component::OnBeforeTransformParentChanged);
+      if (c->_awoken && !c->_destroyCalled) Call(c.get(), &Component::OnBeforeTransformParentChanged);
 
   auto world = t->CaptureWorld();
   SceneData* scene = object->_scene;
@@ -325,7 +328,7 @@ void World::SetParent(Transform* t, Transform* parent, bool worldPositionStays) 
 
   for (SceneObject* o : subtree)
     for (auto& c : o->_components)
-      if (!object->_template) Call(c.get(), &Component::OnTransformParentChanged);
+      if (c->_awoken && !c->_destroyCalled) Call(c.get(), &Component::OnTransformParentChanged);
   RefreshActivation(object);
 }
 
@@ -505,6 +508,36 @@ void World::DontDestroyOnLoad(Object* object) {
   SetSceneOfSubtree(target, survivor);
 }
 
+void World::LinkChild(Transform* child, Transform* parent) {
+  child->_parent = parent;
+  parent->_children.push_back(child);
+  child->_owner->_scene = parent->_owner->_scene;
+}
+
+void World::NotifyBeforeSerialize(Component* component) {
+  Call(component, &Component::OnBeforeSerialize);
+}
+
+void World::NotifyAfterDeserialize(Component* component) {
+  Call(component, &Component::OnAfterDeserialize);
+}
+
+void World::NotifyBeforeSerialize(DataAsset* asset) {
+  try {
+    asset->OnBeforeSerialize();
+  } catch (const std::exception& e) {
+    _device->Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what(), asset);
+  }
+}
+
+void World::NotifyAfterDeserialize(DataAsset* asset) {
+  try {
+    asset->OnAfterDeserialize();
+  } catch (const std::exception& e) {
+    _device->Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what(), asset);
+  }
+}
+
 void World::MoveRootToScene(SceneObject* object, SceneData* scene) {
   if (object->_transform->_parent)
     throw System::InvalidOperationException("Only root objects can be moved to another scene.");
@@ -620,6 +653,8 @@ void World::SetActiveScene(SceneData* scene) {
 
 SceneData* World::FindScene(int handle) const {
   for (auto& scene : _scenes)
+    if (scene->handle == handle) return scene.get();
+  for (auto& scene : _unloadedScenes)
     if (scene->handle == handle) return scene.get();
   return nullptr;
 }

@@ -5,6 +5,7 @@
 // Transform, Scene, ...); the world is their engine room.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +101,38 @@ class World {
   void UnloadScene(SceneData* scene);
 
   std::uint64_t LastComponentSeq() const { return _seq; }
+  // Scene and template objects that exist (swept ones not counted).
+  std::size_t ObjectCount() const { return _objects.size(); }
+
+  // --- for loaders and cloning ------------------------------------------
+  // Links a child under a parent while both are being built (no hooks).
+  void LinkChild(Transform* child, Transform* parent);
+  void SetEnabledFlag(Component* component, bool enabled) { component->_enabled = enabled; }
+  void NotifyBeforeSerialize(Component* component);
+  void NotifyAfterDeserialize(Component* component);
+  void NotifyBeforeSerialize(DataAsset* asset);
+  void NotifyAfterDeserialize(DataAsset* asset);
+
+  // Where a clone goes: under a parent (keeping the source's local values,
+  // or its world values), or as a root of a scene; optionally at a world
+  // position and rotation.
+  struct Placement {
+    Transform* parent = nullptr;
+    SceneData* scene = nullptr;  // for roots; null: the scene for new objects
+    bool keepWorldValues = false;
+    bool placed = false;
+    Vector3 position;
+    Quaternion rotation;
+  };
+  // Clones source trees (templates or scene objects) with one reference map:
+  // before-serialise hooks on the sources, every object and component
+  // copied, serialised fields copied with references inside the trees
+  // remapped, after-deserialise hooks on the copies, placement, then
+  // activation (Awake and OnEnable where active). Returns the new roots and
+  // fills `map` (source object to copy) when given.
+  std::vector<SceneObject*> CloneTrees(const std::vector<SceneObject*>& sources,
+                                       const Placement& placement,
+                                       std::map<const Object*, Object*>* map = nullptr);
 
  private:
   void Init(Device& device);

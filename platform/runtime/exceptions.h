@@ -75,6 +75,11 @@ SYSTEM_EXCEPTION_KIND(NullReferenceException, SystemException,
                       "Object reference not set to an instance of an object.")
 SYSTEM_EXCEPTION_KIND(IOException, SystemException, "System.IO.IOException",
                       "I/O error occurred.")
+SYSTEM_EXCEPTION_KIND(FileNotFoundException, IOException, "System.IO.FileNotFoundException",
+                      "Unable to find the specified file.")
+SYSTEM_EXCEPTION_KIND(DirectoryNotFoundException, IOException,
+                      "System.IO.DirectoryNotFoundException",
+                      "Attempted to access a path that is not on the disk.")
 
 #undef SYSTEM_EXCEPTION_KIND
 

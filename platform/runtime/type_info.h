@@ -158,9 +158,13 @@ class MemberInfo {
   // is one: the enum, the record, the class of an Object, the primitive) and,
   // for lists, the element's kind and type.
   ValueKind Kind() const { return _kind; }
-  const TypeInfo* Type() const { return _type; }
+  // A type registered after the member's own (a class naming itself, or a
+  // later one) is found on first read.
+  const TypeInfo* Type() const { return _type ? _type : _typeLater ? _typeLater() : nullptr; }
   ValueKind ElementKind() const { return _elementKind; }
-  const TypeInfo* ElementType() const { return _elementType; }
+  const TypeInfo* ElementType() const {
+    return _elementType ? _elementType : _elementTypeLater ? _elementTypeLater() : nullptr;
+  }
   std::type_index CppType() const { return _cppType; }
   bool CanRead() const { return static_cast<bool>(_get); }
   bool CanWrite() const { return static_cast<bool>(_set); }
@@ -173,7 +177,9 @@ class MemberInfo {
   void SetValue(void* object, const std::any& value) const;
 
   // List members: the element count, one element, and appending one (all in
-  // the element kind's form), on a std::any holding the list.
+  // the element kind's form), on a std::any holding the list; ListNew makes
+  // an empty list of the member's type.
+  std::any ListNew() const;
   std::size_t ListCount(const std::any& list) const;
   std::any ListGet(const std::any& list, std::size_t index) const;
   void ListAppend(std::any& list, const std::any& element) const;
@@ -202,6 +208,7 @@ class MemberInfo {
   using Setter = std::function<void(void*, const std::any&)>;
   using Invoker = std::function<std::any(void*, std::span<const std::any>)>;
   struct ListOps {
+    std::function<std::any()> make;
     std::function<std::size_t(const std::any&)> count;
     std::function<std::any(const std::any&, std::size_t)> get;
     std::function<void(std::any&, const std::any&)> append;
@@ -214,8 +221,10 @@ class MemberInfo {
   const TypeInfo* _declaringType = nullptr;
   ValueKind _kind = ValueKind::None;
   const TypeInfo* _type = nullptr;
+  const TypeInfo* (*_typeLater)() = nullptr;
   ValueKind _elementKind = ValueKind::None;
   const TypeInfo* _elementType = nullptr;
+  const TypeInfo* (*_elementTypeLater)() = nullptr;
   std::type_index _cppType;
   Getter _get;
   Setter _set;

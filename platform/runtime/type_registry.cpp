@@ -78,6 +78,11 @@ void MemberInfo::SetValue(void* object, const std::any& value) const {
   _set(object, value);
 }
 
+std::any MemberInfo::ListNew() const {
+  if (!_list) throw NotSupportedException("The member is not a list.");
+  return _list->make();
+}
+
 std::size_t MemberInfo::ListCount(const std::any& list) const {
   if (!_list) throw NotSupportedException("The member is not a list.");
   return _list->count(list);

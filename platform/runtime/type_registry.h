@@ -521,6 +521,7 @@ class TypeBuilder {
     row._cppType = typeid(V);
     row._kind = Traits::kind;
     row._type = Traits::Type();
+    row._typeLater = &Traits::Type;
     if (row._kind == ValueKind::Custom && row._type && row._type->IsValueType())
       row._kind = ValueKind::Record;
     if constexpr (Traits::kind == ValueKind::List) {
@@ -528,10 +529,12 @@ class TypeBuilder {
       using ElementTraits = ValueKindTraits<E>;
       row._elementKind = ElementTraits::kind;
       row._elementType = ElementTraits::Type();
+      row._elementTypeLater = &ElementTraits::Type;
       if (row._elementKind == ValueKind::Custom && row._elementType &&
           row._elementType->IsValueType())
         row._elementKind = ValueKind::Record;
       auto ops = std::make_shared<MemberInfo::ListOps>();
+      ops->make = [] { return std::any(V{}); };
       ops->count = [](const std::any& list) {
         return detail::AnyCast<V>(list, "List").size();
       };

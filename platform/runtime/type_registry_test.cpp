@@ -355,6 +355,7 @@ TEST_F(TypeRegistryTest, ListAndRecordValuesAreReachableWithoutTheirCppTypes) {
   auto* points = TypeOf<Polygon>().FindMember("points");
   std::any list = points->GetValue(&polygon);
   ASSERT_EQ(points->ListCount(list), 2u);
+  EXPECT_EQ(points->ListCount(points->ListNew()), 0u);
   std::any second = points->ListGet(list, 1);
   const TypeInfo& pointType = *points->ElementType();
   void* raw = pointType.AnyAddress(second);
