@@ -13,6 +13,7 @@
 #include "core/numeric/scalar2.h"
 #include "core/services/service_container.h"
 #include "platform/engine/data_asset.h"
+#include "platform/engine/engine_types.h"
 
 namespace Quarn::Serialization::Testing {
 namespace {
@@ -204,9 +205,8 @@ class SerializableAsset final : public Engine::DataAsset, public SerializableObj
   void Awake() override { awakened = true; }
 };
 
-SYSTEM_TYPE_REGISTRATION(RegisterAssetTestTypes, "Tests.SerializationAssets", module) {
-  if (!System::TypeRegistry::Instance().Find(typeid(Engine::DataAsset)))
-    module.Class<Engine::DataAsset>("Engine.DataAsset");
+SYSTEM_TYPE_REGISTRATION(RegisterAssetTestTypes, "Tests.SerializationAssets", module,
+                         Engine::RegisterEngineTypes) {
   module.Class<SerializableAsset, Engine::DataAsset>("Tests.Serialization.SerializableAsset");
 }
 
