@@ -2,8 +2,10 @@
 
 #include "core/colors.h"
 #include "core/log_util.h"
+#include "core/numeric/fast_random.h"
 #include "core/pooling/pooled.h"
 #include "platform/engine/engine_types.h"
+#include "core/serialization/engine_stream_serializer.h"
 
 namespace Quarn {
 
@@ -32,6 +34,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module, Engine::RegisterEng
   RegisterNumericTypes(module);
   Grid::RegisterGridTypes(module);
   Serialization::RegisterNamedSerializationTypes(module);
+  // Wire types (their ids are in core/serialization/wire_type_table.cpp).
+  module.Class<FastRandom>("Quarn.FastRandom");
+  Serialization::RegisterSerializationTypes(module);
 }
 
 }  // namespace Quarn

@@ -27,6 +27,7 @@ void RegisterGridTypes(System::ModuleBuilder& module);
 }
 namespace Serialization {
 void RegisterNamedSerializationTypes(System::ModuleBuilder& module);
+void RegisterSerializationTypes(System::ModuleBuilder& module);  // engine_stream_serializer.h
 }
 
 }  // namespace Quarn
