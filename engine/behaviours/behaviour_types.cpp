@@ -1,5 +1,6 @@
 #include "engine/behaviours/behaviour_types.h"
 
+#include "engine/behaviours/draggable_camera.h"
 #include "engine/behaviours/draggable_object.h"
 #include "platform/runtime/type_registry.h"
 
@@ -26,6 +27,53 @@ void RegisterInteractionBehaviourTypes(System::ModuleBuilder& module) {
   module.Class<SimpleClickableBehaviour, ::Engine::Behaviour>(
       "Halcyra.Lib.Util.SimpleClickableBehaviour");
   module.Class<ColliderEventTrigger, ::Engine::Behaviour>("Halcyra.Lib.Util.ColliderEventTrigger");
+
+  using namespace Halcyra::Lib::Cameras;
+  module.Class<DraggableCamera, ::Engine::Behaviour>("Halcyra.Lib.Cameras.DraggableCamera", [](auto& t) {
+    t.Field("AllowXAxisDrag", &DraggableCamera::AllowXAxisDrag)
+        .Field("AllowYAxisDrag", &DraggableCamera::AllowYAxisDrag)
+        .Field("IntertiaEasing", &DraggableCamera::IntertiaEasing)
+        .Field("IntertiaFalloff", &DraggableCamera::IntertiaFalloff)
+        .Field("AverageOffsetMeasureTime", &DraggableCamera::AverageOffsetMeasureTime)
+        .Field("InertiaFactor", &DraggableCamera::InertiaFactor);
+  });
+  module.Class<BoundedDraggableObject, ::Engine::Behaviour>(
+      "Halcyra.Lib.Cameras.BoundedDraggableObject", [](auto& t) {
+        t.Field("AllowXAxisDrag", &BoundedDraggableObject::AllowXAxisDrag)
+            .Field("AllowYAxisDrag", &BoundedDraggableObject::AllowYAxisDrag)
+            .Field("IntertiaEasing", &BoundedDraggableObject::IntertiaEasing)
+            .Field("IntertiaFalloff", &BoundedDraggableObject::IntertiaFalloff)
+            .Field("AverageOffsetMeasureTime", &BoundedDraggableObject::AverageOffsetMeasureTime)
+            .Field("InertiaFactor", &BoundedDraggableObject::InertiaFactor)
+            .Field("ObjectBorderBounds", &BoundedDraggableObject::ObjectBorderBounds)
+            .Field("ConstraintCamera", &BoundedDraggableObject::ConstraintCamera);
+      });
+  module.Class<BoundedCamera, ::Engine::Behaviour>(
+      "Halcyra.Lib.Cameras.BoundedCamera",
+      [](auto& t) { t.Field("CameraBounds", &BoundedCamera::CameraBounds); });
+  module.Class<BoundedBlickMover, ::Engine::Behaviour>("Halcyra.Lib.Cameras.BoundedBlickMover", [](auto& t) {
+    t.Field("_moveBounds", &BoundedBlickMover::_moveBounds)
+        .Field("_blick", &BoundedBlickMover::_blick)
+        .Field("_speedX", &BoundedBlickMover::_speedX)
+        .Field("_startDelay", &BoundedBlickMover::_startDelay)
+        .Field("_hideDuration", &BoundedBlickMover::_hideDuration)
+        .Field("_enableOnStart", &BoundedBlickMover::_enableOnStart)
+        .Field("_enabled", &BoundedBlickMover::_enabled);
+  });
+  module.Class<Anchor2Camera, ::Engine::Behaviour>("Halcyra.Lib.Cameras.Anchor2Camera", [](auto& t) {
+    t.Field("_camera", &Anchor2Camera::_camera)
+        .Field("_offset", &Anchor2Camera::_offset)
+        .Field("_left", &Anchor2Camera::_left)
+        .Field("_top", &Anchor2Camera::_top)
+        .Field("_constraintHorizontal", &Anchor2Camera::_constraintHorizontal)
+        .Field("_constraintVertical", &Anchor2Camera::_constraintVertical);
+  });
+  module.Class<Quarn::Components::CameraOrthographicSizeSetter, ::Engine::Behaviour>(
+      "Quarn.Components.CameraOrthographicSizeSetter", [](auto& t) {
+        t.Field("_renderer", &Quarn::Components::CameraOrthographicSizeSetter::_renderer)
+            .Field("_coef", &Quarn::Components::CameraOrthographicSizeSetter::_coef);
+      });
+  module.Class<Quarn::Components::LookAtCamera, ::Engine::Behaviour>("Quarn.Components.LookAtCamera");
 }
 
 }  // namespace Halcyra::Lib::detail
