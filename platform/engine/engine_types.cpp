@@ -1,6 +1,7 @@
 #include "platform/engine/engine_types.h"
 
 #include "platform/engine/data_asset.h"
+#include "platform/engine/material.h"
 #include "platform/engine/interaction_types.h"
 #include "platform/engine/math/value_types.h"
 #include "platform/engine/scene_object.h"
@@ -55,6 +56,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   module.Class<Transform, Component>("Engine.Transform");
   module.Class<DataAsset, Object>("Engine.DataAsset", [](auto& t) { t.Abstract(); });
   module.Class<TextAsset, Object>("Engine.TextAsset");
+  module.Class<Material, Object>("Engine.Material");
   detail::RegisterInteractionTypes(module);
 }
 
