@@ -2,6 +2,7 @@
 
 #include "engine/behaviours/draggable_camera.h"
 #include "engine/behaviours/draggable_object.h"
+#include "engine/sound/sound_player.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Halcyra::Lib::detail {
@@ -74,6 +75,35 @@ void RegisterInteractionBehaviourTypes(System::ModuleBuilder& module) {
             .Field("_coef", &Quarn::Components::CameraOrthographicSizeSetter::_coef);
       });
   module.Class<Quarn::Components::LookAtCamera, ::Engine::Behaviour>("Quarn.Components.LookAtCamera");
+
+  using namespace Quarn::Sound;
+  module.Struct<Sound::SoundData>("Quarn.Sound.Sound+SoundData", [](auto& t) {
+    t.Field("Clip", &Sound::SoundData::Clip)
+        .Field("Volume", &Sound::SoundData::Volume)
+        .Field("Delay", &Sound::SoundData::Delay)
+        .Field("IsLooping", &Sound::SoundData::IsLooping);
+  });
+  module.Struct<Sound::SoundSetting>("Quarn.Sound.Sound+SoundSetting", [](auto& t) {
+    t.Field("Volume", &Sound::SoundSetting::Volume)
+        .Field("Delay", &Sound::SoundSetting::Delay)
+        .Field("IsLooping", &Sound::SoundSetting::IsLooping);
+  });
+  module.Class<Sound, ::Engine::DataAsset>("Quarn.Sound.Sound", [](auto& t) { t.Abstract(); });
+  module.Class<AudioClipSound, Sound>("Quarn.Sound.AudioClipSound",
+                                      [](auto& t) { t.Field("Data", &AudioClipSound::Data); });
+  module.Class<RandomSound, Sound>("Quarn.Sound.RandomSound",
+                                   [](auto& t) { t.Field("Sounds", &RandomSound::Sounds); });
+  module.Class<AudioTask, Vimo::ContainerTask>("Quarn.Sound.AudioTask");
+  module.Class<SoundPlayer, ::Engine::Behaviour>("Quarn.Sound.SoundPlayer", [](auto& t) {
+    t.Field("_mixer", &SoundPlayer::_mixer)
+        .Field("_defaultAudioSource", &SoundPlayer::_defaultAudioSource)
+        .Field("_defaultAudioInstanceTemplate", &SoundPlayer::_defaultAudioInstanceTemplate)
+        .Field("_defaultMusicAudioSourceTemplate", &SoundPlayer::_defaultMusicAudioSourceTemplate)
+        .Field("_overallSoundVolume", &SoundPlayer::_overallSoundVolume)
+        .Field("_fxVolumeParameterName", &SoundPlayer::_fxVolumeParameterName)
+        .Field("_musicVolumeParameterName", &SoundPlayer::_musicVolumeParameterName)
+        .Field("_masterVolume", &SoundPlayer::_masterVolume);
+  });
 }
 
 }  // namespace Halcyra::Lib::detail
