@@ -71,6 +71,23 @@ void TweenUtil::GlowOutlineAndStay(::Engine::Component* comp, float duration, fl
   GlowOutlineAndStay<SpriteRenderer>(comp->Owner(), duration, minAlpha, "Outline", nullptr);
 }
 
+TweenUtil::TweenPtr TweenUtil::GlowOutline(::Engine::Material* material, float duration,
+                                           float minAlpha, Callback onComplete) {
+  if (!::Engine::IsAlive(material)) return nullptr;
+  Handle<::Engine::Material> h(material);
+  const Color normal = material->MainColor();
+  const Color minimum = ColorUtils::SetAlpha(normal, minAlpha);
+  material->SetMainColor(minimum);
+  auto tween = Blink(3, duration, [h, normal, minimum](float v) {
+    if (h) h->SetMainColor(Color::LerpUnclamped(normal, minimum, v));
+  });
+  tween->OnComplete([h, normal, onComplete] {
+    if (h) h->SetMainColor(normal);
+    if (onComplete) onComplete();
+  });
+  return tween;
+}
+
 TweenUtil::TweenPtr TweenUtil::GlowOutline(SceneObject* go, float duration, float minAlpha,
                                            float initialAlpha, const std::string& outLineName,
                                            int times) {

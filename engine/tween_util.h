@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/color_utils.h"
+#include "platform/engine/material.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/scene_object.h"
 #include "platform/tween/tweens.h"
@@ -111,6 +112,9 @@ class TweenUtil {
     });
     return tween;
   }
+  // The engine's material: its main colour ("_Color").
+  static TweenPtr GlowOutline(::Engine::Material* material, float duration = 2.0f,
+                              float minAlpha = 0.4f, Callback onComplete = nullptr);
   // The outline child's sprite: activated at initialAlpha, brightens `times`
   // times, then back to initialAlpha and deactivated; no callback.
   static TweenPtr GlowOutline(::Engine::SceneObject* go, float duration = 2.0f, float minAlpha = 0.4f,

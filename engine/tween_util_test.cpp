@@ -175,6 +175,14 @@ TEST_F(TweenUtilTest, TextAndMaterialGlowsRunOnAnyColourTarget) {
   device.StepFrames(50);
   EXPECT_FALSE(glow->IsActive());
   EXPECT_FLOAT_EQ(material.color.a, 1.0f);
+
+  auto engineMaterial = ::Engine::Material::Create("Glow");
+  engineMaterial->SetMainColor(Color(1, 0, 0, 0.9f));
+  auto mainGlow = TweenUtil::GlowOutline(engineMaterial.Get(), 1.0f);
+  EXPECT_FLOAT_EQ(engineMaterial->MainColor().a, 0.4f);
+  device.StepFrames(51);
+  EXPECT_FALSE(mainGlow->IsActive());
+  EXPECT_EQ(engineMaterial->MainColor(), Color(1, 0, 0, 0.9f));
 }
 
 TEST_F(TweenUtilTest, PingsPunchTheScaleAndBumpAppearGrowsFromZero) {

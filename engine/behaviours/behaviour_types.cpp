@@ -2,6 +2,7 @@
 
 #include "engine/behaviours/draggable_camera.h"
 #include "engine/behaviours/draggable_object.h"
+#include "engine/sound/sound_components.h"
 #include "engine/sound/sound_player.h"
 #include "platform/runtime/type_registry.h"
 
@@ -104,6 +105,26 @@ void RegisterInteractionBehaviourTypes(System::ModuleBuilder& module) {
         .Field("_musicVolumeParameterName", &SoundPlayer::_musicVolumeParameterName)
         .Field("_masterVolume", &SoundPlayer::_masterVolume);
   });
+  module.Class<SoundCycle, ::Engine::Behaviour>("Quarn.Sound.SoundCycle", [](auto& t) {
+    t.Field("_startSound", &SoundCycle::_startSound)
+        .Field("_cycleSound", &SoundCycle::_cycleSound)
+        .Field("_endSound", &SoundCycle::_endSound);
+  });
+  module.Class<SoundPlayBase, ::Engine::Behaviour>("Quarn.Sound.SoundPlayBase", [](auto& t) {
+    t.Abstract()
+        .Field("_audioClip", &SoundPlayBase::_audioClip)
+        .Field("_onlyOnInteractable", &SoundPlayBase::_onlyOnInteractable)
+        .Field("_selectable", &SoundPlayBase::_selectable);
+  });
+  module.Class<OnClickSoundPlay, SoundPlayBase>("Quarn.Sound.OnClickSoundPlay");
+  module.Class<OnPointerDownSoundPlay, SoundPlayBase>("Quarn.Sound.OnPointerDownSoundPlay");
+  module.Class<OnClickBumpScale, ::Engine::Behaviour>(
+      "Quarn.Sound.OnClickBumpScale",
+      [](auto& t) { t.Field("ScaleFactor", &OnClickBumpScale::ScaleFactor); });
+  module.Class<PingObject, ::Engine::Behaviour>(
+      "Quarn.Sound.PingObject", [](auto& t) { t.Field("_scale", &PingObject::_scale).Method("Invoke", &PingObject::Invoke); });
+  module.Class<PingObjectOnEnable, ::Engine::Behaviour>(
+      "Quarn.Sound.PingObjectOnEnable", [](auto& t) { t.Field("_scale", &PingObjectOnEnable::_scale); });
 }
 
 }  // namespace Halcyra::Lib::detail
