@@ -3,10 +3,11 @@
 #include "core/colors.h"
 #include "core/log_util.h"
 #include "core/pooling/pooled.h"
+#include "platform/engine/engine_types.h"
 
 namespace Quarn {
 
-SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
+SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module, Engine::RegisterEngineTypes) {
   module.GenericDefinition("Quarn.ChangedEventArgument`1");
   module.Enum<Colors>("Quarn.Colors",
                       {{"aqua", Colors::aqua},         {"black", Colors::black},
@@ -30,6 +31,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
       "Quarn.Pooling.Pooled", [](auto& t) { t.Abstract(); });
   RegisterNumericTypes(module);
   Grid::RegisterGridTypes(module);
+  Serialization::RegisterNamedSerializationTypes(module);
 }
 
 }  // namespace Quarn

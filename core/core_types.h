@@ -25,5 +25,8 @@ void RegisterNumericTypes(System::ModuleBuilder& module);
 namespace Grid {
 void RegisterGridTypes(System::ModuleBuilder& module);
 }
+namespace Serialization {
+void RegisterNamedSerializationTypes(System::ModuleBuilder& module);
+}
 
 }  // namespace Quarn
