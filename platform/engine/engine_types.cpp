@@ -1,6 +1,7 @@
 #include "platform/engine/engine_types.h"
 
 #include "platform/engine/data_asset.h"
+#include "platform/engine/geometry_types.h"
 #include "platform/engine/math/value_types.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/text_asset.h"
@@ -54,6 +55,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   module.Class<Transform, Component>("Engine.Transform");
   module.Class<DataAsset, Object>("Engine.DataAsset", [](auto& t) { t.Abstract(); });
   module.Class<TextAsset, Object>("Engine.TextAsset");
+  detail::RegisterGeometryTypes(module);
 }
 
 }  // namespace Engine
