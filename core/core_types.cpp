@@ -28,6 +28,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
   module.Interface<Pooling::IPoolable, System::IDisposable>("Quarn.Pooling.IPoolable");
   module.Class<Pooling::Pooled, System::Object, Pooling::IPoolable>(
       "Quarn.Pooling.Pooled", [](auto& t) { t.Abstract(); });
+  Grid::RegisterGridTypes(module);
 }
 
 }  // namespace Quarn

@@ -2,6 +2,8 @@
 
 #include "platform/engine/data_asset.h"
 #include "platform/engine/geometry_types.h"
+#include "platform/engine/interaction_types.h"
+#include "platform/engine/material.h"
 #include "platform/engine/math/value_types.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/text_asset.h"
@@ -55,6 +57,8 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   module.Class<Transform, Component>("Engine.Transform");
   module.Class<DataAsset, Object>("Engine.DataAsset", [](auto& t) { t.Abstract(); });
   module.Class<TextAsset, Object>("Engine.TextAsset");
+  module.Class<Material, Object>("Engine.Material");
+  detail::RegisterInteractionTypes(module);
   detail::RegisterGeometryTypes(module);
 }
 
