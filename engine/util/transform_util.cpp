@@ -126,4 +126,45 @@ void RectTransformUtil::SetPivot(RectTransform& source, PivotPresets preset) {
   }
 }
 
+namespace {
+const ::Engine::RectTransform& CanvasRect(const ::Engine::Canvas& canvas) {
+  auto* rect = dynamic_cast<const ::Engine::RectTransform*>(canvas.Owner()->TransformPtr());
+  if (!rect) throw System::NullReferenceException();
+  return *rect;
+}
+Vector2 LocalPoint(const ::Engine::RectTransform& rect, Vector2 screen, const ::Engine::Camera* camera) {
+  Vector2 local;
+  ::Engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screen, camera, local);
+  return local;
+}
+}  // namespace
+
+Vector3 RectTransformUtil::WorldToLocalRectPos(const ::Engine::Canvas& parentCanvas,
+                                               const RectTransform& parentRect, Vector3 worldPos,
+                                               const ::Engine::Camera* camera) {
+  if (!camera) camera = ::Engine::Camera::Main();
+  const Vector2 screen = ::Engine::RectTransformUtility::WorldToScreenPoint(camera, worldPos);
+  const Vector2 local = LocalPoint(parentRect, screen, parentCanvas.WorldCamera().Get());
+  return {local.x, local.y, 0.0f};
+}
+
+Vector3 RectTransformUtil::WorldToUISpace(const ::Engine::Canvas& parentCanvas, Vector3 worldPos,
+                                          const ::Engine::Camera* camera) {
+  if (!camera) camera = ::Engine::Camera::Main();
+  const Vector2 screen = ::Engine::RectTransformUtility::WorldToScreenPoint(camera, worldPos);
+  const RectTransform& canvasRect = CanvasRect(parentCanvas);
+  const Vector2 local = LocalPoint(canvasRect, screen, parentCanvas.WorldCamera().Get());
+  return canvasRect.TransformPoint(Vector3(local.x, local.y, 0.0f));
+}
+
+Vector2 RectTransformUtil::WorldPointToCanvasLocalRectTransformPoint(Vector3 worldPoint,
+                                                                     const ::Engine::Camera* camera,
+                                                                     const ::Engine::Canvas& canvas,
+                                                                     const RectTransform& parentRect) {
+  const Vector2 screen = ::Engine::RectTransformUtility::WorldToScreenPoint(camera, worldPoint);
+  const ::Engine::Camera* through =
+      canvas.RenderMode() == ::Engine::RenderMode::ScreenSpaceCamera ? camera : nullptr;
+  return LocalPoint(parentRect, screen, through);
+}
+
 }  // namespace Quarn::Engine

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/canvas.h"
 #include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
@@ -96,6 +97,25 @@ class RectTransformUtil {
                         float offsetY = 0.0f);
   // The preset's pivot (the element moves around it); other values change nothing.
   static void SetPivot(RectTransform& source, PivotPresets preset);
+
+  // World point to a local point of parentRect: the screen point of
+  // worldPos by `camera` (none: the main camera), then the local point in
+  // parentRect through the canvas's world camera; (x, y, 0). A point that
+  // cannot be projected gives (0, 0, 0).
+  static ::Engine::Vector3 WorldToLocalRectPos(const ::Engine::Canvas& parentCanvas,
+                                               const RectTransform& parentRect,
+                                               ::Engine::Vector3 worldPos,
+                                               const ::Engine::Camera* camera = nullptr);
+  // The same into the canvas's own rect transform, then back through the
+  // canvas's transform: a world position on the canvas plane.
+  static ::Engine::Vector3 WorldToUISpace(const ::Engine::Canvas& parentCanvas,
+                                          ::Engine::Vector3 worldPos,
+                                          const ::Engine::Camera* camera = nullptr);
+  // The local point in parentRect of worldPoint's screen point by camera,
+  // passing the camera only for a screen-space-camera canvas.
+  static ::Engine::Vector2 WorldPointToCanvasLocalRectTransformPoint(
+      ::Engine::Vector3 worldPoint, const ::Engine::Camera* camera, const ::Engine::Canvas& canvas,
+      const RectTransform& parentRect);
 };
 
 }  // namespace Quarn::Engine

@@ -1,6 +1,7 @@
 #pragma once
-// Registration of the engine's meshes, mesh components, line renderers,
-// rect transforms and curves (called by RegisterEngineTypes).
+// Registration of the engine's meshes, mesh and line renderers, rect
+// transforms, canvases, curves, the 3-D box collider and the 2-D body and
+// hinge records (called by RegisterEngineTypes, after the renderers).
 namespace System {
 class ModuleBuilder;
 }

@@ -1,7 +1,11 @@
 #include "platform/engine/rect_transform.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/math/ray.h"
 
 namespace Engine {
 
@@ -181,6 +185,43 @@ void RectTransform::CopyLocalValuesFrom(const Transform& other) {
     _anchoredLocal = rect->_anchoredLocal;
     _anchoredReference = rect->_anchoredReference;
   }
+}
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect,
+                                                              Vector2 screenPoint,
+                                                              const Camera* camera,
+                                                              Vector3& worldPoint) {
+  worldPoint = Vector3();
+  if (!camera) {
+    worldPoint = Vector3(screenPoint.x, screenPoint.y, 0.0f);
+    return true;
+  }
+  const Ray ray = camera->ScreenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0.0f));
+  const Vector3 normal = rect.Rotation() * Vector3::Back();
+  const float denominator = Vector3::Dot(ray.Direction(), normal);
+  if (std::fabs(denominator) < 1e-6f) return false;
+  const float distance = Vector3::Dot(rect.Position() - ray.Origin(), normal) / denominator;
+  if (!(distance >= 0.0f)) return false;
+  worldPoint = ray.GetPoint(distance);
+  return true;
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect,
+                                                              Vector2 screenPoint,
+                                                              const Camera* camera,
+                                                              Vector2& localPoint) {
+  localPoint = Vector2();
+  Vector3 world;
+  if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world)) return false;
+  const Vector3 local = rect.InverseTransformPoint(world);
+  localPoint = Vector2(local.x, local.y);
+  return true;
+}
+
+Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, Vector3 worldPoint) {
+  if (!camera) return Vector2(worldPoint.x, worldPoint.y);
+  const Vector3 screen = camera->WorldToScreenPoint(worldPoint);
+  return Vector2(screen.x, screen.y);
 }
 
 }  // namespace Engine

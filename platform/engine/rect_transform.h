@@ -24,6 +24,8 @@
 
 namespace Engine {
 
+class Camera;
+
 class RectTransform : public Transform {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
@@ -86,6 +88,20 @@ class RectTransform : public Transform {
   Vector2 _anchored;
   Vector2 _anchoredLocal;
   Vector2 _anchoredReference;
+};
+
+// Conversions between screen points and rect transforms.
+struct RectTransformUtility {
+  // The point of the rect's plane under the screen point, in the rect's
+  // local x and y: along the camera's ray through the point, or, with no
+  // camera, the screen point (x, y, 0) taken as a world point. False, and
+  // a zero output, when the ray misses the plane.
+  static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+                                                 const Camera* camera, Vector2& localPoint);
+  static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+                                                 const Camera* camera, Vector3& worldPoint);
+  // The camera's screen point of a world point; with no camera its x and y.
+  static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 worldPoint);
 };
 
 }  // namespace Engine
