@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/geometry/segment_write.h"
 #include "platform/engine/device.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/math/engine_math.h"
@@ -42,13 +43,7 @@ struct GeometryState {
 
 GeometryState& State() { return ::Engine::Device::Current().Slot<GeometryState>(); }
 
-template <class T>
-void Put(const Segment<T>& slice, int index, const T& value) {
-  if (!slice.Array) throw System::NullReferenceException();
-  if (index < 0 || static_cast<std::size_t>(index) >= slice.Array->size())
-    throw System::IndexOutOfRangeException();
-  (*slice.Array)[static_cast<std::size_t>(index)] = value;
-}
+using Quarn::detail::Put;
 
 const Vector3 kNormal(0.0f, 0.0f, -1.0f);
 
