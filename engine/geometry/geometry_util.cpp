@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine_util.h"
 #include "engine/geometry/segment_write.h"
 #include "platform/engine/device.h"
 #include "platform/engine/engine_log.h"
@@ -197,6 +198,22 @@ void GeometryUtil::CreateQuad(Mesh& mesh, Vector2 min, Vector2 max, Vector2 uvMi
   FinishQuad(mesh, updateBoundAndNormals);
 }
 
+void GeometryUtil::CreateQuad(::Engine::Handle<::Engine::SceneObject>& rectangleObject,
+                              const std::string& name, float xMin, float xMax, float yMin, float yMax) {
+  MeshHandle mesh;
+  if (rectangleObject) {
+    mesh = rectangleObject->GetComponent<::Engine::MeshFilter>()->SharedMesh();
+    mesh->Clear();
+  } else {
+    rectangleObject = ::Engine::SceneObject::Create(name);
+    auto filter = rectangleObject->AddComponent<::Engine::MeshFilter>();
+    mesh = Mesh::Create();
+    filter->SetSharedMesh(mesh);
+    rectangleObject->AddComponent<::Engine::MeshRenderer>();
+  }
+  CreateQuad(*mesh, xMin, xMax, yMin, yMax, 0.0f, 1.0f, 0.0f, 1.0f, true);
+}
+
 void GeometryUtil::CreateQuad3(float xMin, float xMax, float yMin, float yMax, float x1, float x2,
                                float minU, float maxU, float minV, float maxV, float u1, float u2,
                                const Segment<Vector3>& verts, const Segment<Vector3>& norms,
@@ -349,6 +366,27 @@ void GeometryUtil::CombineMeshes(Mesh& mesh, const MeshHandle& mesh1, const Matr
   mesh.CombineMeshes(records, mergeSubMeshes);
 }
 
+MeshHandle GeometryUtil::CreateMeshIfNeeded(::Engine::Handle<::Engine::MeshRenderer>& renderer,
+                                            std::span<const int> triangles, std::span<const Vector3> points,
+                                            const ::Engine::Handle<::Engine::Material>& material) {
+  MeshHandle mesh;
+  if (renderer) {
+    mesh = renderer->GetComponent<::Engine::MeshFilter>()->SharedMesh();
+  } else {
+    auto object = ::Engine::SceneObject::Create();
+    ::Engine::Handle<::Engine::MeshFilter> filter;
+    EngineUtil::CreateMeshFilterWithMeshAndRenderer(*object, filter, renderer);
+    renderer->SetSharedMaterial(material);
+    mesh = Mesh::Create();
+    filter->SetSharedMesh(mesh);
+  }
+  mesh->SetVertices(points);
+  mesh->SetTriangles(triangles);
+  mesh->RecalculateBounds();
+  mesh->RecalculateNormals();
+  return mesh;
+}
+
 // --- polygons -------------------------------------------------------------
 
 float GeometryUtil::GetAngleOfPolygon(int angleCount) {
@@ -427,6 +465,28 @@ std::vector<int> GeometryUtil::Triangulate(std::span<const Vector2> points) {
   }
   std::reverse(indices.begin(), indices.end());
   return indices;
+}
+
+// --- 2-D box colliders -----------------------------------------------------
+
+void GeometryUtil::GetWorldBounds(const ::Engine::BoxCollider2D& collider, Vector2& bottomLeft,
+                                  Vector2& topRight) {
+  const Vector2 o = collider.Offset();
+  const Vector2 s = collider.Size();
+  const ::Engine::Transform& t = *collider.GetTransform();
+  const Vector3 tr = t.TransformPoint(Vector3(o.x + s.x * 0.5f, o.y + s.y * 0.5f, 0.0f));
+  const Vector3 bl = t.TransformPoint(Vector3(o.x + s.x * -0.5f, o.y + s.y * -0.5f, 0.0f));
+  topRight = Vector2(tr.x, tr.y);
+  bottomLeft = Vector2(bl.x, bl.y);
+}
+
+void GeometryUtil::GetLocalSize(const ::Engine::BoxCollider2D& collider, Vector2 bottomLeft, Vector2 topRight,
+                                Vector2& size, Vector2& offset) {
+  const ::Engine::Transform& t = *collider.GetTransform();
+  const Vector3 bl = t.InverseTransformPoint(Vector3(bottomLeft.x, bottomLeft.y, 0.0f));
+  const Vector3 tr = t.InverseTransformPoint(Vector3(topRight.x, topRight.y, 0.0f));
+  size = Vector2(tr.x - bl.x, tr.y - bl.y);
+  offset = Vector2(0.0f, 0.0f);
 }
 
 }  // namespace Quarn::Engine

@@ -23,7 +23,10 @@
 #include "platform/engine/math/matrix4x4.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/engine/collider_2d.h"
+#include "platform/engine/material.h"
 #include "platform/engine/mesh.h"
+#include "platform/engine/mesh_renderer.h"
 #include "platform/engine/scene_object.h"
 
 namespace Quarn::Engine {
@@ -158,6 +161,15 @@ class GeometryUtil {
                             const MeshHandle& mesh2, const Matrix4x4& transform2,
                             const MeshHandle& mesh3, const Matrix4x4& transform3, bool mergeSubMeshes);
 
+  // The shared mesh of the mesh filter on the referenced renderer's object
+  // when the renderer is alive; otherwise a new object with a mesh filter
+  // and a mesh renderer (stored in the reference, given `material`) whose
+  // filter gets a new mesh. Then vertices = points and triangles (the mesh
+  // is not cleared first), bounds, then normals recalculated.
+  static MeshHandle CreateMeshIfNeeded(::Engine::Handle<::Engine::MeshRenderer>& renderer,
+                                       std::span<const int> triangles, std::span<const Vector3> points,
+                                       const ::Engine::Handle<::Engine::Material>& material);
+
   // --- polygons ----------------------------------------------------------------
 
   // (angleCount - 2) * 3.141593 / angleCount in single precision.
@@ -167,6 +179,16 @@ class GeometryUtil {
   // ring on which no ear is found within 2 * n attempts gives the triangles
   // found so far, unreversed (a warning is logged).
   static std::vector<int> Triangulate(std::span<const Vector2> points);
+
+  // --- 2-D box colliders -------------------------------------------------------
+
+  // The world x and y of the collider's corners (offset +- size / 2, z 0)
+  // through its transform (rotation and scale honoured).
+  static void GetWorldBounds(const ::Engine::BoxCollider2D& collider, Vector2& bottomLeft, Vector2& topRight);
+  // The two world corners in the collider transform's space: size = their
+  // difference (x, y); offset always (0, 0).
+  static void GetLocalSize(const ::Engine::BoxCollider2D& collider, Vector2 bottomLeft, Vector2 topRight,
+                           Vector2& size, Vector2& offset);
 };
 
 }  // namespace Quarn::Engine

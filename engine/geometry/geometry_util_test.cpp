@@ -178,5 +178,53 @@ TEST_F(GeometryUtilTest, EarClipping) {
   EXPECT_FLOAT_EQ(GeometryUtil::GetAngleOfPolygon(3), 1.0471977f);
 }
 
+TEST_F(GeometryUtilTest, SceneObjectsWithMeshes) {
+  ::Engine::Handle<::Engine::SceneObject> rectangle;
+  GeometryUtil::CreateQuad(rectangle, "Rectangle", 0, 2, 0, 1);
+  ASSERT_TRUE(rectangle);
+  EXPECT_EQ(rectangle->Name(), "Rectangle");
+  auto filter = rectangle->GetComponent<::Engine::MeshFilter>();
+  ASSERT_TRUE(filter && rectangle->GetComponent<::Engine::MeshRenderer>());
+  auto mesh = filter->SharedMesh();
+  EXPECT_TRUE(mesh->Bounds().Size().Equals(Vector3(2, 1, 0)));
+  // Again: the same object and mesh, rebuilt.
+  GeometryUtil::CreateQuad(rectangle, "Other", 0, 4, 0, 1);
+  EXPECT_EQ(rectangle->Name(), "Rectangle");
+  EXPECT_EQ(filter->SharedMesh().Get(), mesh.Get());
+  EXPECT_TRUE(mesh->Bounds().Size().Equals(Vector3(4, 1, 0)));
+  EXPECT_EQ(GeometryUtil::GetOrCreateMesh(*rectangle).Get(), mesh.Get());
+  EXPECT_EQ(mesh->VertexCount(), 0);
+
+  ::Engine::Handle<::Engine::MeshRenderer> renderer;
+  auto material = ::Engine::Material::Create("Line");
+  const Vector3 points[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+  const int triangles[] = {0, 1, 2};
+  auto made = GeometryUtil::CreateMeshIfNeeded(renderer, triangles, points, material);
+  ASSERT_TRUE(renderer);
+  EXPECT_EQ(renderer->SharedMaterial().Get(), material.Get());
+  EXPECT_EQ(renderer->GetComponent<::Engine::MeshFilter>()->SharedMesh().Get(), made.Get());
+  EXPECT_EQ(made->VertexCount(), 3);
+  EXPECT_TRUE(made->Normals()[0].Equals(Vector3(0, 0, -1)));
+  EXPECT_TRUE(renderer->Bounds().Size().Equals(Vector3(1, 1, 0)));
+  EXPECT_EQ(GeometryUtil::CreateMeshIfNeeded(renderer, triangles, points, material).Get(), made.Get());
+}
+
+TEST_F(GeometryUtilTest, BoxColliderCorners) {
+  auto object = ::Engine::SceneObject::Create("Box");
+  auto box = object->AddComponent<::Engine::BoxCollider2D>();
+  box->SetSize({2, 4});
+  box->SetOffset({1, 0});
+  object->GetTransform()->SetPosition({10, 0, 0});
+  object->GetTransform()->SetLocalScale({2, 1, 1});
+  Vector2 bottomLeft, topRight;
+  GeometryUtil::GetWorldBounds(*box, bottomLeft, topRight);
+  EXPECT_TRUE(bottomLeft.Equals(Vector2(10, -2)));
+  EXPECT_TRUE(topRight.Equals(Vector2(14, 2)));
+  Vector2 size, offset(5, 5);
+  GeometryUtil::GetLocalSize(*box, bottomLeft, topRight, size, offset);
+  EXPECT_TRUE(size.Equals(Vector2(2, 4)));
+  EXPECT_TRUE(offset.Equals(Vector2(0, 0)));
+}
+
 }  // namespace
 }  // namespace Quarn::Engine
