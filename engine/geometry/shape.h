@@ -67,9 +67,9 @@ class Shape : public virtual IShape,
   const Quarn::Collections::Array<Vector2>& Points() const { return _points; }
   std::int32_t PointCount() const override { return _points.Count; }
   Vector2 GetPoint(std::int32_t index) const override { return _points[index]; }
-  // Appends; a full storage first grows to twice the count.
+  // Appends; a full storage first grows to twice the count. (The
+  // application's by-value and by-reference forms are this one form.)
   void AddPoint(Vector2 point) { _points.Add(point); }
-  void AddPoint(const Vector2* point) { _points.Add(*point); }
   void RemovePointLast() {
     if (_points.Count > 0) --_points.Count;
   }

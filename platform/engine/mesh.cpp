@@ -52,18 +52,23 @@ void Mesh::ResizeChannels(std::size_t count) {
   if (!_colors.empty()) _colors.resize(count);
 }
 
+bool Mesh::CheckVertexCount(std::size_t count) const {
+  if (static_cast<long long>(count) > MaxIndex()) return true;
+  Debug::LogError(
+      "Mesh.vertices is too small. The supplied vertex array has less vertices than are "
+      "referenced by the triangles array.",
+      this);
+  return false;
+}
+
 void Mesh::SetVertices(std::span<const Vector3> vertices) {
-  SetVertices(std::vector<Vector3>(vertices.begin(), vertices.end()));
+  if (!CheckVertexCount(vertices.size())) return;
+  _vertices.assign(vertices.begin(), vertices.end());  // reuses the storage
+  ResizeChannels(_vertices.size());
 }
 
 void Mesh::SetVertices(std::vector<Vector3>&& vertices) {
-  if (static_cast<long long>(vertices.size()) <= MaxIndex()) {
-    Debug::LogError(
-        "Mesh.vertices is too small. The supplied vertex array has less vertices than are "
-        "referenced by the triangles array.",
-        this);
-    return;
-  }
+  if (!CheckVertexCount(vertices.size())) return;
   _vertices = std::move(vertices);
   ResizeChannels(_vertices.size());
 }

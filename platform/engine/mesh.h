@@ -14,7 +14,9 @@
 // - triangle values come in threes and reference existing vertices, else
 //   they are refused with an error; setting triangles recalculates the
 //   bounds.
-// Bounds cover every vertex (referenced or not).
+// Bounds cover every vertex (referenced or not). Setting an array into a
+// mesh that is reused copies into its existing storage (no allocation once
+// the mesh has held that many entries).
 #include <cstdint>
 #include <span>
 #include <string>
@@ -116,6 +118,7 @@ class Mesh final : public Object {
 
  private:
   bool CheckChannel(std::size_t size, const char* channel) const;
+  bool CheckVertexCount(std::size_t count) const;
   void ResizeChannels(std::size_t count);
   int MaxIndex() const;
 
