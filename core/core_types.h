@@ -21,8 +21,13 @@ void RegisterServiceTypes(System::ModuleBuilder& module);
 namespace States {
 void RegisterStateTypes(System::ModuleBuilder& module);
 }
+void RegisterNumericTypes(System::ModuleBuilder& module);
 namespace Grid {
 void RegisterGridTypes(System::ModuleBuilder& module);
+}
+namespace Serialization {
+void RegisterNamedSerializationTypes(System::ModuleBuilder& module);
+void RegisterSerializationTypes(System::ModuleBuilder& module);  // engine_stream_serializer.h
 }
 
 }  // namespace Quarn

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/core_types.h"
 #include "core/numeric/modifiable_property_single.h"
 #include "core/numeric/test_printers.h"
 #include "core/serialization/byte_buffer_stream.h"
@@ -238,6 +239,16 @@ TEST(ModifiablePropertySingle, BinaryForms) {
   EXPECT_EQ(back.CalculatedValue(10), 0.0f);
   Serialization::ByteBufferStream cut(std::vector<std::uint8_t>(r.Bytes().begin(), r.Bytes().end() - 1));
   EXPECT_THROW(back.Read(cut), System::IndexOutOfRangeException);
+}
+
+TEST(ModifiablePropertySingle, RegisteredForCreationByType) {
+  RegisterCoreTypes();
+  const auto& info = System::TypeOf<Prop>();
+  EXPECT_EQ(info.FullName(), "Quarn.ModifiablePropertySingle");
+  const auto made = System::CreateInstanceAs<Prop>(info);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->TypeID(), 4);
+  EXPECT_EQ(System::TypeOf<Prop::ModifierInfo>().FullName(), "Quarn.ModifiablePropertySingle+ModifierInfo");
 }
 
 }  // namespace

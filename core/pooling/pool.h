@@ -6,13 +6,13 @@
 // A pool never destroys or disposes what it holds.
 //
 // How the model maps here:
-// - items are references: std::shared_ptr<T>, or Engine::Handle<T> for
+// - items are references: std::shared_ptr<T>, or ::Engine::Handle<T> for
 //   engine objects (PoolRef<T>);
 // - the untyped protocol (IPool) carries items as std::any holding that
 //   reference; a poolable item may also come as std::shared_ptr<IPoolable>.
 //   Its members have an "Untyped" suffix because C++ cannot overload the
 //   typed Get() on its result; a pool of engine objects also takes an
-//   Engine::Handle<Engine::Object> to one of its items;
+//   ::Engine::Handle<::Engine::Object> to one of its items;
 // - an item keeps a PoolLink to its pool, a weak link that reads as none once
 //   the pool is gone (so a late Dispose never touches a destroyed pool);
 // - beyond the model: Pool<T> keeps a "free" flag on each item, so returning
