@@ -15,7 +15,10 @@
 // operation moves its anchored position too. Changing the anchors, the
 // pivot or the size keeps the element's anchored position (so a new pivot
 // moves the element) and keeps the anchored position of every rect
-// transform below it. Rect-change notifications are not sent.
+// transform below it. Re-parenting keeps the local position (with
+// worldPositionStays false) or the world position, and the anchored
+// position is read again against the new parent. Rect-change notifications
+// are not sent.
 #include <array>
 
 #include "platform/engine/math/rect.h"
