@@ -3,6 +3,7 @@
 #include "core/core_types.h"
 #include "engine/behaviours/behaviour_types.h"
 #include "engine/engine_time_helper.h"
+#include "engine/geometry/geometry_component_types.h"
 #include "engine/pooling/pooled_component.h"
 #include "engine/pooling/scene_object_container.h"
 #include "engine/tasks/composite_tasks.h"
@@ -75,6 +76,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
             .Field("_isLocal", &Smooth::_isLocal);
       });
   Halcyra::Lib::detail::RegisterInteractionBehaviourTypes(module);
+  detail::RegisterGeometryComponentTypes(module);
 }
 
 }  // namespace Quarn::Engine

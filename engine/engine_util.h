@@ -21,6 +21,8 @@
 #include "platform/engine/instantiate.h"
 #include "platform/engine/material.h"
 #include "platform/engine/math/value_types.h"
+#include "platform/engine/mesh.h"
+#include "platform/engine/mesh_renderer.h"
 #include "platform/engine/scene.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
@@ -417,6 +419,19 @@ class EngineUtil {
     for (Transform* child : children)
       if (auto c = child->Owner()->GetComponent<T>(); c && callback(*c)) return c;
     return nullptr;
+  }
+  // Adds a mesh filter and a mesh renderer, in that order.
+  static void AddMeshFilterAndMesh(SceneObject& obj, H<::Engine::MeshFilter>& meshFilter,
+                                   H<::Engine::MeshRenderer>& meshRenderer) {
+    meshFilter = obj.AddComponent<::Engine::MeshFilter>();
+    meshRenderer = obj.AddComponent<::Engine::MeshRenderer>();
+  }
+  // Adds a mesh filter whose shared mesh is a new empty mesh, then a mesh renderer.
+  static void CreateMeshFilterWithMeshAndRenderer(SceneObject& obj, H<::Engine::MeshFilter>& meshFilter,
+                                                  H<::Engine::MeshRenderer>& meshRenderer) {
+    meshFilter = obj.AddComponent<::Engine::MeshFilter>();
+    meshFilter->SetSharedMesh(::Engine::Mesh::Create());
+    meshRenderer = obj.AddComponent<::Engine::MeshRenderer>();
   }
   // Sets the active flag of the scene object of every alive element.
   template <class T>

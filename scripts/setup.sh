@@ -9,6 +9,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libasio-dev nlohmann-json3-dev
   libmsgpack-cxx-dev
+  libpolyclipping-dev libcgal-dev libgmp-dev libmpfr-dev
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #include "platform/engine/engine_types.h"
 
 #include "platform/engine/data_asset.h"
-#include "platform/engine/material.h"
+#include "platform/engine/geometry_types.h"
 #include "platform/engine/interaction_types.h"
+#include "platform/engine/material.h"
 #include "platform/engine/math/value_types.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/text_asset.h"
@@ -58,6 +59,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   module.Class<TextAsset, Object>("Engine.TextAsset");
   module.Class<Material, Object>("Engine.Material");
   detail::RegisterInteractionTypes(module);
+  detail::RegisterGeometryTypes(module);
 }
 
 }  // namespace Engine

@@ -14,7 +14,8 @@ void RegisterInteractionTypes(System::ModuleBuilder& module) {
   module.Class<Renderer, Behaviour>("Engine.Renderer", [](auto& t) {
     t.Abstract()
         .Field("_sortingLayerName", &Renderer::_sortingLayerName)
-        .Field("_sortingOrder", &Renderer::_sortingOrder);
+        .Field("_sortingOrder", &Renderer::_sortingOrder)
+        .Field("_sharedMaterials", &Renderer::_sharedMaterials);
   });
   module.Class<SpriteRenderer, Renderer>("Engine.SpriteRenderer", [](auto& t) {
     t.Field("_color", &SpriteRenderer::_color)

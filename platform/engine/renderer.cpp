@@ -35,6 +35,34 @@ Engine::Bounds Renderer::Bounds() const {
   return Engine::Bounds(t ? t->Position() : Vector3(), Vector3());
 }
 
+Handle<Material> Renderer::SharedMaterial() const {
+  return _sharedMaterials.empty() ? Handle<Material>() : _sharedMaterials.front();
+}
+
+void Renderer::SetSharedMaterial(Handle<Material> material) {
+  _sharedMaterials.assign(1, std::move(material));
+  _ownsMaterials = false;
+}
+
+void Renderer::SetSharedMaterials(std::vector<Handle<Material>> materials) {
+  _sharedMaterials = std::move(materials);
+  _ownsMaterials = false;
+}
+
+Handle<Material> Renderer::GetMaterial() {
+  if (!_ownsMaterials) {
+    for (auto& m : _sharedMaterials)
+      if (m) m = m->Clone();
+    _ownsMaterials = true;
+  }
+  return SharedMaterial();
+}
+
+void Renderer::SetMaterial(Handle<Material> material) {
+  _sharedMaterials.assign(1, std::move(material));
+  _ownsMaterials = true;
+}
+
 Engine::Bounds SpriteRenderer::Bounds() const {
   const Transform* t = Owner() ? Owner()->TransformPtr() : nullptr;
   if (!t) return {};

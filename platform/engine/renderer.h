@@ -10,6 +10,7 @@
 #include "platform/engine/math/bounds.h"
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/vector2.h"
+#include "platform/engine/material.h"
 
 namespace Engine {
 
@@ -37,11 +38,26 @@ class Renderer : public Behaviour {
   // The axis-aligned world box of what the renderer covers.
   virtual Engine::Bounds Bounds() const;
 
+  // Materials as given (shared with whatever else uses them): the first
+  // one, or none; setting one makes it the only one.
+  Handle<Engine::Material> SharedMaterial() const;
+  void SetSharedMaterial(Handle<Engine::Material> material);
+  const std::vector<Handle<Engine::Material>>& SharedMaterials() const { return _sharedMaterials; }
+  void SetSharedMaterials(std::vector<Handle<Engine::Material>> materials);
+  // This renderer's own copies, made from the shared ones on first access
+  // and reused afterwards; setting one makes it this renderer's own.
+  Handle<Engine::Material> GetMaterial();
+  void SetMaterial(Handle<Engine::Material> material);
+
   std::string _sortingLayerName = "Default";
   int _sortingOrder = 0;
+  std::vector<Handle<Engine::Material>> _sharedMaterials;
 
  protected:
   Renderer() { SetReceivesFrameCalls(false); }
+
+ private:
+  bool _ownsMaterials = false;
 };
 
 // A sprite: a tinted rectangle of `Size` world units (before the object's

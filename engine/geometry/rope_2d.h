@@ -1,0 +1,60 @@
+#pragma once
+// A rope of hinged links from the object to an end point, and the line
+// drawn through it.
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/joints_2d.h"
+#include "platform/engine/math/vector2.h"
+#include "platform/engine/math/vector3.h"
+#include "platform/engine/mesh_renderer.h"
+#include "platform/engine/transform.h"
+
+namespace Quarn::Components {
+
+class Rope2D : public ::Engine::Behaviour {
+ public:
+  const std::vector<::Engine::Handle<::Engine::HingeJoint2D>>& RopeHinges() const { return _ropeHinges; }
+  ::Engine::Vector2 RopeEnd() const { return _ropeEnd; }
+  void SetRopeEnd(::Engine::Vector2 value) { _ropeEnd = value; }
+
+  // Destroys the current links and makes `_links` clones of the link
+  // template under this object, named "<template> link:<i>", spread evenly
+  // from the start to the rope's end (the last at the end), each hinged to
+  // the previous link's body (the first to this object's body) with the
+  // connected anchor (0, ropeEnd.y / links). Nothing without a template.
+  void Generate();
+  // Hinges the last link to `body`.
+  void AttachToEnd(const ::Engine::Handle<::Engine::Rigidbody2D>& body);
+
+  // Serialised fields.
+  int _links = 0;
+  ::Engine::Handle<::Engine::HingeJoint2D> _linkTemplate;
+  ::Engine::Vector2 _ropeEnd;
+  std::vector<::Engine::Handle<::Engine::HingeJoint2D>> _ropeHinges;
+
+ private:
+  // Puts the links back on their places; a destroyed link regenerates the rope.
+  void UpdateRope();
+  // The rope transform's vector (rotation and scale) of the fraction f of the end.
+  ::Engine::Vector3 LinkPosition(float f) const;
+};
+
+// Draws the rope's line: its start, every link, then the end transform.
+class Rope2DLineRenderer : public ::Engine::Behaviour {
+ public:
+  // Serialised fields.
+  ::Engine::Handle<::Engine::Transform> _endTransform;
+  ::Engine::Handle<Rope2D> _rope;
+  ::Engine::Handle<::Engine::LineRenderer> _lineRenderer;
+  std::vector<::Engine::Vector3> _verts;
+
+ protected:
+  void Awake() override;
+  void Update() override { UpdateRope(); }
+
+ private:
+  void UpdateRope();
+};
+
+}  // namespace Quarn::Components

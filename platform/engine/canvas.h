@@ -1,0 +1,34 @@
+#pragma once
+// The canvas of a UI tree, as the conversions between screen points and
+// rect transforms need it: how it is drawn (render mode) and through which
+// camera. Layout of the canvas's own rect from the screen size is not done
+// here.
+#include "platform/engine/camera.h"
+#include "platform/engine/component.h"
+
+namespace Engine {
+
+enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+
+class Canvas : public Behaviour {
+ public:
+  Canvas() { SetReceivesFrameCalls(false); }
+
+  Engine::RenderMode RenderMode() const { return _renderMode; }
+  void SetRenderMode(Engine::RenderMode mode) { _renderMode = mode; }
+  // The camera of a screen-space-camera or world canvas (none for overlay).
+  Handle<Camera> WorldCamera() const { return _worldCamera; }
+  void SetWorldCamera(Handle<Camera> camera) { _worldCamera = std::move(camera); }
+  float PlaneDistance() const { return _planeDistance; }
+  void SetPlaneDistance(float value) { _planeDistance = value; }
+  float ScaleFactor() const { return _scaleFactor; }
+  void SetScaleFactor(float value) { _scaleFactor = value; }
+
+  // Serialised fields.
+  Engine::RenderMode _renderMode = Engine::RenderMode::ScreenSpaceOverlay;
+  Handle<Camera> _worldCamera;
+  float _planeDistance = 100.0f;
+  float _scaleFactor = 1.0f;
+};
+
+}  // namespace Engine

@@ -1,0 +1,66 @@
+#include "platform/engine/geometry_types.h"
+
+#include "platform/engine/bezier_curve.h"
+#include "platform/engine/box_collider.h"
+#include "platform/engine/canvas.h"
+#include "platform/engine/joints_2d.h"
+#include "platform/engine/mesh.h"
+#include "platform/engine/mesh_renderer.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/runtime/type_registry.h"
+
+namespace Engine::detail {
+
+void RegisterGeometryTypes(System::ModuleBuilder& module) {
+  module.Class<Mesh, Object>("Engine.Mesh");
+  module.Class<MeshFilter, Component>("Engine.MeshFilter",
+                                      [](auto& t) { t.Field("_sharedMesh", &MeshFilter::_sharedMesh); });
+  module.Class<RectTransform, Transform>("Engine.RectTransform", [](auto& t) {
+    t.Field("_anchorMin", &RectTransform::_anchorMin)
+        .Field("_anchorMax", &RectTransform::_anchorMax)
+        .Field("_pivot", &RectTransform::_pivot)
+        .Field("_sizeDelta", &RectTransform::_sizeDelta);
+  });
+  module.Class<MeshRenderer, Renderer>("Engine.MeshRenderer");
+  module.Class<LineRenderer, Renderer>("Engine.LineRenderer", [](auto& t) {
+    t.Field("_positions", &LineRenderer::_positions)
+        .Field("_useWorldSpace", &LineRenderer::_useWorldSpace)
+        .Field("_loop", &LineRenderer::_loop)
+        .Field("_startWidth", &LineRenderer::_startWidth)
+        .Field("_endWidth", &LineRenderer::_endWidth)
+        .Field("_widthMultiplier", &LineRenderer::_widthMultiplier)
+        .Field("_startColor", &LineRenderer::_startColor)
+        .Field("_endColor", &LineRenderer::_endColor);
+  });
+  module.Enum<RenderMode>("Engine.RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+                                                {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
+                                                {"WorldSpace", RenderMode::WorldSpace}});
+  module.Class<Canvas, Behaviour>("Engine.Canvas", [](auto& t) {
+    t.Field("_renderMode", &Canvas::_renderMode)
+        .Field("_worldCamera", &Canvas::_worldCamera)
+        .Field("_planeDistance", &Canvas::_planeDistance)
+        .Field("_scaleFactor", &Canvas::_scaleFactor);
+  });
+  module.Class<BoxCollider, Behaviour>("Engine.BoxCollider", [](auto& t) {
+    t.Field("_center", &BoxCollider::_center)
+        .Field("_size", &BoxCollider::_size)
+        .Field("_isTrigger", &BoxCollider::_isTrigger);
+  });
+  module.Class<Rigidbody2D, Component>("Engine.Rigidbody2D");
+  module.Class<HingeJoint2D, Behaviour>("Engine.HingeJoint2D", [](auto& t) {
+    t.Field("_connectedBody", &HingeJoint2D::_connectedBody)
+        .Field("_anchor", &HingeJoint2D::_anchor)
+        .Field("_connectedAnchor", &HingeJoint2D::_connectedAnchor)
+        .Field("_autoConfigureConnectedAnchor", &HingeJoint2D::_autoConfigureConnectedAnchor);
+  });
+  module.Struct<BezierPoint>("Engine.BezierPoint", [](auto& t) {
+    t.Field("position", &BezierPoint::position)
+        .Field("handleIn", &BezierPoint::handleIn)
+        .Field("handleOut", &BezierPoint::handleOut);
+  });
+  module.Class<BezierCurve, Behaviour>("Engine.BezierCurve", [](auto& t) {
+    t.Field("_points", &BezierCurve::_points).Field("_close", &BezierCurve::_close);
+  });
+}
+
+}  // namespace Engine::detail
