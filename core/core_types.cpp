@@ -3,6 +3,8 @@
 #include "core/colors.h"
 #include "core/log_util.h"
 #include "core/pooling/pooled.h"
+#include "core/numeric/fast_random.h"
+#include "core/serialization/pipe_packets.h"
 
 namespace Quarn {
 
@@ -28,6 +30,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
   module.Interface<Pooling::IPoolable, System::IDisposable>("Quarn.Pooling.IPoolable");
   module.Class<Pooling::Pooled, System::Object, Pooling::IPoolable>(
       "Quarn.Pooling.Pooled", [](auto& t) { t.Abstract(); });
+  // Wire types (their ids are in core/serialization/wire_type_table.cpp).
+  module.Class<FastRandom>("Quarn.FastRandom");
+  Network::RegisterPacketTypes(module);
 }
 
 }  // namespace Quarn

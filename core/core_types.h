@@ -21,5 +21,8 @@ void RegisterServiceTypes(System::ModuleBuilder& module);
 namespace States {
 void RegisterStateTypes(System::ModuleBuilder& module);
 }
+namespace Network {
+void RegisterPacketTypes(System::ModuleBuilder& module);  // core/serialization/pipe_packets.h
+}
 
 }  // namespace Quarn
