@@ -5,10 +5,12 @@
 #include "core/pooling/pooled.h"
 #include "core/numeric/fast_random.h"
 #include "core/serialization/pipe_packets.h"
+#include "platform/engine/engine_types.h"
 
 namespace Quarn {
 
-SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
+// The engine's types first: the pipe services are engine components.
+SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module, ::Engine::RegisterEngineTypes) {
   module.GenericDefinition("Quarn.ChangedEventArgument`1");
   module.Enum<Colors>("Quarn.Colors",
                       {{"aqua", Colors::aqua},         {"black", Colors::black},
@@ -33,6 +35,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
   // Wire types (their ids are in core/serialization/wire_type_table.cpp).
   module.Class<FastRandom>("Quarn.FastRandom");
   Network::RegisterPacketTypes(module);
+  Network::RegisterPipeTypes(module);
 }
 
 }  // namespace Quarn

@@ -23,6 +23,7 @@ void RegisterStateTypes(System::ModuleBuilder& module);
 }
 namespace Network {
 void RegisterPacketTypes(System::ModuleBuilder& module);  // core/serialization/pipe_packets.h
+void RegisterPipeTypes(System::ModuleBuilder& module);    // core/network/network_types.cpp
 }
 
 }  // namespace Quarn
