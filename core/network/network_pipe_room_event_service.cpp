@@ -98,8 +98,7 @@ void NetworkPipeRoomEventService::OnEvent(const Net::EventData& event) {
   if (items[0].AsInt32() != _serviceId) return;
   if (items.size() != 3 || !items[1].Is(Net::ValueKind::Int32) ||
       !(items[2].Is(Net::ValueKind::Bytes) || items[2].IsNull())) {
-    LogUtil::DebugLogWarning(this, "Dropped a malformed pipe event from actor " +
-                                       std::to_string(event.Sender) + ": " + content.ToString());
+    LogUtil::DebugLogWarning(this, "Dropped a malformed pipe event from actor " + std::to_string(event.Sender));
     return;
   }
   const std::int32_t pipeId = items[1].AsInt32();

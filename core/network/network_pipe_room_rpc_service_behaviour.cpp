@@ -73,7 +73,7 @@ void NetworkPipeRoomRPCServiceBehaviour::SetTarget(SendTarget sendTarget,
 void NetworkPipeRoomRPCServiceBehaviour::Send(std::int32_t id, const PacketPtr& data) {
   Net::Bytes body = Serialization::EngineStreamSerializerUtil::Serialize(data);
   if (!_view) {
-    LogUtil::LogError(static_cast<const ::Engine::Object*>(this),
+    LogUtil::LogError(static_cast<const ILogMessager*>(this),
                       "Trying to send data without a network view!");
     return;
   }
@@ -99,11 +99,10 @@ void NetworkPipeRoomRPCServiceBehaviour::OnReceiveObjectRPC(const Net::ValueArra
   } restore{_messageInfo, _messageInfo};
   _messageInfo = &info;
 
-  const ::Engine::Object* self = this;
+  const ILogMessager* self = this;
   if (args.size() != 2 || !args[0].Is(Net::ValueKind::Int32) ||
       !(args[1].Is(Net::ValueKind::Bytes) || args[1].IsNull())) {
-    LogUtil::LogWarning(self, "Dropped a malformed pipe call from actor " + std::to_string(Sender()) +
-                                  ": " + Net::Value(args).ToString());
+    LogUtil::DebugLogWarning(self, "Dropped a malformed pipe call from actor " + std::to_string(Sender()));
     return;
   }
   std::span<const std::uint8_t> body;

@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/log_util.h"
 #include "core/network/network_pipe.h"
 #include "platform/engine/component.h"
 #include "platform/room/network_view.h"
@@ -35,9 +36,14 @@ namespace Quarn::Network {
 
 class NetworkPipeRoomRPCServiceBehaviour : public ::Engine::Behaviour,
                                            public virtual INetworkPipeService,
+                                           public virtual ILogMessager,
                                            public NetworkPipeOwner {
  public:
   static constexpr const char* RpcMethodName = "OnReceiveObjectRPC";
+
+  // Lines are written under the class name.
+  std::optional<std::string> LogName() const override { return std::nullopt; }
+  std::optional<::Engine::Color> LogColor() const override { return std::nullopt; }
 
   ~NetworkPipeRoomRPCServiceBehaviour() override;
 

@@ -33,7 +33,8 @@ void RegisterPipeTypes(System::ModuleBuilder& module) {
   module.Class<NetworkPipeRoomEventServiceBehaviour, ::Engine::Behaviour, INetworkPipeService>(
       "Quarn.Network.NetworkPipeRoomEventServiceBehaviour",
       [serviceId](auto& t) { t.Field("_serviceId", serviceId); });
-  module.Class<NetworkPipeRoomRPCServiceBehaviour, ::Engine::Behaviour, INetworkPipeService>(
+  module.Class<NetworkPipeRoomRPCServiceBehaviour, ::Engine::Behaviour, INetworkPipeService,
+               ILogMessager>(
       "Quarn.Network.NetworkPipeRoomRPCServiceBehaviour");
 }
 
