@@ -7,7 +7,9 @@
 
 namespace Quarn::Network {
 
-NetworkPipeRoomRPCServiceBehaviour::~NetworkPipeRoomRPCServiceBehaviour() {
+NetworkPipeRoomRPCServiceBehaviour::~NetworkPipeRoomRPCServiceBehaviour() { DetachPipes(); }
+
+void NetworkPipeRoomRPCServiceBehaviour::DetachPipes() {
   for (const auto& pipe : _pipes)
     if (pipe->NetworkPipeService() == this) pipe->SetNetworkPipeService(nullptr);
 }
@@ -17,7 +19,10 @@ void NetworkPipeRoomRPCServiceBehaviour::Awake() {
   if (CollectPipesOnAwake()) NetworkPipe<>::CollectPipes(*this, *this);
 }
 
-void NetworkPipeRoomRPCServiceBehaviour::OnDestroy() { UnregisterRpc(); }
+void NetworkPipeRoomRPCServiceBehaviour::OnDestroy() {
+  UnregisterRpc();
+  DetachPipes();
+}
 
 void NetworkPipeRoomRPCServiceBehaviour::SetNetworkView(Net::NetworkView* view) {
   if (view == _view) return;
@@ -71,12 +76,12 @@ void NetworkPipeRoomRPCServiceBehaviour::SetTarget(SendTarget sendTarget,
 }
 
 void NetworkPipeRoomRPCServiceBehaviour::Send(std::int32_t id, const PacketPtr& data) {
-  Net::Bytes body = Serialization::EngineStreamSerializerUtil::Serialize(data);
   if (!_view) {
     LogUtil::LogError(static_cast<const ILogMessager*>(this),
                       "Trying to send data without a network view!");
     return;
   }
+  Net::Bytes body = Serialization::EngineStreamSerializerUtil::Serialize(data);
   Net::ValueArray args{Net::Value(id), Net::Value(std::move(body))};
   if (_targetId) {
     const auto& room = Net::RoomClient::Of(OwnerDevice()).CurrentRoom();

@@ -11,7 +11,8 @@
 // view before it activates what it creates); the method is registered on the
 // view from Awake on, and unregistered when the component is destroyed. The
 // view must outlive the component, or be taken away with
-// SetNetworkView(nullptr) first.
+// SetNetworkView(nullptr) first. Once the component is destroyed, the pipes
+// it carried have no service.
 //
 // Sends follow the room service's remote-call rules: target All runs this
 // device's copy at once, inside the send, and so does the master client or
@@ -74,6 +75,8 @@ class NetworkPipeRoomRPCServiceBehaviour : public ::Engine::Behaviour,
  private:
   void RegisterRpc();
   void UnregisterRpc();
+  // The pipes carried here can no longer send.
+  void DetachPipes();
 
   std::vector<NetworkPipePtr> _pipes;
   std::optional<std::int32_t> _targetId;
