@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "core/network/pipe_test_support.h"
 
@@ -21,10 +22,12 @@ struct Setting {
   Carrier carrier;
 };
 
-std::string SettingName(const ::testing::TestParamInfo<Setting>& info) {
-  return std::string(info.param.transport == Transport::InProcess ? "InProcess" : "Loopback") +
-         (info.param.carrier == Carrier::RoomEvent ? "RoomEvent" : "RemoteCall");
+std::string SettingText(const Setting& s) {
+  return std::string(s.transport == Transport::InProcess ? "InProcess" : "Loopback") +
+         (s.carrier == Carrier::RoomEvent ? "RoomEvent" : "RemoteCall");
 }
+std::string SettingName(const ::testing::TestParamInfo<Setting>& info) { return SettingText(info.param); }
+void PrintTo(const Setting& s, std::ostream* out) { *out << SettingText(s); }
 
 class PipeScenario : public ::testing::TestWithParam<Setting> {
  protected:
@@ -378,8 +381,10 @@ TEST_P(PipeScenario, MessagesThatCannotBeDeliveredAreDroppedWithTheErrorLine) {
   EXPECT_TRUE(Errors(P1).empty());
 }
 
-TEST_P(PipeScenario, TwoServicesOnOneDeviceKeepTheirMessagesApart) {
-  if (Lesson()) GTEST_SKIP() << "service ids belong to the room-event service";
+// The room-event service only.
+class RoomEventPipes : public PipeScenario {};
+
+TEST_P(RoomEventPipes, TwoServicesOnOneDeviceKeepTheirMessagesApart) {
   // Both signal pipes have id 0, on services 0 and 1.
   ASSERT_EQ(rig->P(T).owner->signal->ID(), rig->P(T).zeroOwner->signal->ID());
   From(T, [&](TestOwner&) {
@@ -406,8 +411,7 @@ TEST_P(PipeScenario, AMessageForAnOwnerThatIsGoneIsDroppedWithTheErrorLine) {
 }
 
 
-TEST_P(PipeScenario, AfterDisposeEveryPipeOfTheServiceRefusesToSend) {
-  if (Lesson()) GTEST_SKIP() << "the remote-call service has no Dispose";
+TEST_P(RoomEventPipes, AfterDisposeEveryPipeOfTheServiceRefusesToSend) {
   ::Engine::Device::Scope scope(rig->Device(P1));
   auto& owner = *rig->P(P1).owner;
   rig->P(P1).service->Dispose();
@@ -427,6 +431,10 @@ INSTANTIATE_TEST_SUITE_P(Pipes, PipeScenario,
                                            Setting{Transport::InProcess, Carrier::RemoteCall},
                                            Setting{Transport::Loopback, Carrier::RoomEvent},
                                            Setting{Transport::Loopback, Carrier::RemoteCall}),
+                         SettingName);
+INSTANTIATE_TEST_SUITE_P(Pipes, RoomEventPipes,
+                         ::testing::Values(Setting{Transport::InProcess, Carrier::RoomEvent},
+                                           Setting{Transport::Loopback, Carrier::RoomEvent}),
                          SettingName);
 
 }  // namespace
