@@ -2,15 +2,14 @@
 
 #include "core/colors.h"
 #include "core/log_util.h"
-#include "core/pooling/pooled.h"
 #include "core/numeric/fast_random.h"
-#include "core/serialization/pipe_packets.h"
+#include "core/pooling/pooled.h"
 #include "platform/engine/engine_types.h"
+#include "core/serialization/engine_stream_serializer.h"
 
 namespace Quarn {
 
-// The engine's types first: the pipe services are engine components.
-SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module, ::Engine::RegisterEngineTypes) {
+SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module, Engine::RegisterEngineTypes) {
   module.GenericDefinition("Quarn.ChangedEventArgument`1");
   module.Enum<Colors>("Quarn.Colors",
                       {{"aqua", Colors::aqua},         {"black", Colors::black},
@@ -32,10 +31,13 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module, ::Engine::RegisterE
   module.Interface<Pooling::IPoolable, System::IDisposable>("Quarn.Pooling.IPoolable");
   module.Class<Pooling::Pooled, System::Object, Pooling::IPoolable>(
       "Quarn.Pooling.Pooled", [](auto& t) { t.Abstract(); });
+  RegisterNumericTypes(module);
+  Grid::RegisterGridTypes(module);
+  Serialization::RegisterNamedSerializationTypes(module);
   // Wire types (their ids are in core/serialization/wire_type_table.cpp).
   module.Class<FastRandom>("Quarn.FastRandom");
-  Network::RegisterPacketTypes(module);
-  Network::RegisterPipeTypes(module);
+  Serialization::RegisterSerializationTypes(module);
+  Network::RegisterPipeTypes(module);  // after the packets; the services are engine components
 }
 
 }  // namespace Quarn

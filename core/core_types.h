@@ -21,9 +21,16 @@ void RegisterServiceTypes(System::ModuleBuilder& module);
 namespace States {
 void RegisterStateTypes(System::ModuleBuilder& module);
 }
+void RegisterNumericTypes(System::ModuleBuilder& module);
+namespace Grid {
+void RegisterGridTypes(System::ModuleBuilder& module);
+}
+namespace Serialization {
+void RegisterNamedSerializationTypes(System::ModuleBuilder& module);
+void RegisterSerializationTypes(System::ModuleBuilder& module);  // engine_stream_serializer.h
+}
 namespace Network {
-void RegisterPacketTypes(System::ModuleBuilder& module);  // core/serialization/pipe_packets.h
-void RegisterPipeTypes(System::ModuleBuilder& module);    // core/network/network_types.cpp
+void RegisterPipeTypes(System::ModuleBuilder& module);  // core/network/network_types.cpp
 }
 
 }  // namespace Quarn

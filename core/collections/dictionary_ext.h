@@ -37,6 +37,7 @@
 #include "core/collections/array_ext.h"
 #include "core/collections/ordered_map.h"
 #include "core/enum_util.h"
+#include "core/numeric/integer2.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/number_format.h"
 #include "platform/runtime/number_parse.h"
@@ -263,6 +264,16 @@ std::int32_t GetNumericOrDefault(const J& dict, std::string_view key) {
   const J* value = dictdetail::Lookup(dict, key);
   return value ? static_cast<std::int32_t>(dictdetail::ToInteger(*value, INT32_MIN, INT32_MAX))
                : 0;
+}
+
+// The text under key parsed as integer coordinates (Integer2::Parse); a
+// missing key fails with KeyNotFoundException, a value that is not a text
+// with InvalidCastException.
+template <JsonValue J>
+Integer2 GetInteger2(const J& dict, std::string_view key) {
+  const J& value = dictdetail::Require(dict, key);
+  if (!value.is_string()) throw System::InvalidCastException();
+  return Integer2::Parse(value.template get_ref<const std::string&>());
 }
 
 // The value's own text parsed as a signed 64-bit decimal integer; 0 when the

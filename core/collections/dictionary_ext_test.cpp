@@ -290,3 +290,16 @@ TEST(PropertiesDictionaryTest, ValuesThatAreNotTextsCountAsMissing) {
 
 }  // namespace
 }  // namespace Quarn::Collections
+
+namespace Quarn::Collections {
+namespace {
+
+TEST(DictionaryExtTest, GetInteger2ParsesTheTextUnderTheKey) {
+  auto dict = nlohmann::ordered_json::parse(R"({"cell": "3|-4", "count": 5})");
+  EXPECT_EQ(DictionaryExt::GetInteger2(dict, "cell"), Integer2(3, -4));
+  EXPECT_THROW(DictionaryExt::GetInteger2(dict, "missing"), System::KeyNotFoundException);
+  EXPECT_THROW(DictionaryExt::GetInteger2(dict, "count"), System::InvalidCastException);
+}
+
+}  // namespace
+}  // namespace Quarn::Collections

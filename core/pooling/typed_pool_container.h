@@ -43,7 +43,7 @@ class TypedPoolContainer {
     std::shared_ptr<Pooling::Pool<P>> pool;
   };
   static std::shared_ptr<Pooling::Pool<P>>& Field() {
-    return Engine::Device::Current().Slot<Slot>().pool;
+    return ::Engine::Device::Current().Slot<Slot>().pool;
   }
 };
 

@@ -1,6 +1,7 @@
 #include "core/serialization/buffer_extensions.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/runtime/utf16.h"
 
@@ -8,27 +9,35 @@ namespace Quarn::Serialization {
 
 namespace detail {
 
-namespace {
 bool IsAscii(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ull) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
   return true;
 }
-}  // namespace
+
+void EncodeAsciiUtf16LE(std::string_view ascii, std::size_t units, std::uint8_t* out) {
+  for (std::size_t i = 0; i < units; ++i) {
+    out[2 * i] = static_cast<std::uint8_t>(ascii[i]);
+    out[2 * i + 1] = 0;
+  }
+}
 
 std::size_t Utf16UnitCount(std::string_view utf8) {
   return IsAscii(utf8) ? utf8.size() : System::Utf16Length(utf8);
 }
 
 void EncodeUtf16LE(std::string_view utf8, std::size_t units, std::uint8_t* out) {
-  std::size_t written = 0;
   if (IsAscii(utf8)) {
-    for (; written < units; ++written) {
-      out[2 * written] = static_cast<std::uint8_t>(utf8[written]);
-      out[2 * written + 1] = 0;
-    }
+    EncodeAsciiUtf16LE(utf8, units, out);
     return;
   }
+  std::size_t written = 0;
   auto put = [&](char16_t unit) {
     out[2 * written] = static_cast<std::uint8_t>(unit);
     out[2 * written + 1] = static_cast<std::uint8_t>(unit >> 8);

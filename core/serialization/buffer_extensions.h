@@ -61,12 +61,16 @@ inline T LoadLE(const std::uint8_t* at) {
 // 65,533).
 inline constexpr std::size_t kMaxStringUnits = 32766;
 
+// Whether every byte is below 0x80 (then bytes and UTF-16 units match).
+bool IsAscii(std::string_view utf8);
 // The number of UTF-16 units of a UTF-8 text (malformed bytes count as one
 // U+FFFD each).
 std::size_t Utf16UnitCount(std::string_view utf8);
 // Writes the first `units` UTF-16 units of the text as UTF-16LE at `out`
 // (2 × units bytes). A cut inside a surrogate pair keeps its first half.
 void EncodeUtf16LE(std::string_view utf8, std::size_t units, std::uint8_t* out);
+// The same for a text known to be ASCII.
+void EncodeAsciiUtf16LE(std::string_view ascii, std::size_t units, std::uint8_t* out);
 // Decodes `byteCount` (even) bytes of UTF-16LE; unpaired surrogates become
 // U+FFFD.
 std::string DecodeUtf16LE(const std::uint8_t* bytes, std::size_t byteCount);

@@ -1,5 +1,7 @@
 #include "core/serialization/engine_stream_serializer.h"
 
+#include "core/serialization/pipe_packets.h"
+
 namespace Quarn::Serialization {
 
 std::shared_ptr<EngineStreamSerializerService> CreateStreamSerializerService(
@@ -9,9 +11,15 @@ std::shared_ptr<EngineStreamSerializerService> CreateStreamSerializerService(
   return std::make_shared<EngineStreamSerializerService>(std::move(serializer));
 }
 
+void RegisterSerializationTypes(System::ModuleBuilder& module) {
+  module.Class<EngineStreamSerializer>("Quarn.Serialization.EngineStreamSerializer");
+  module.GenericDefinition("Quarn.Serialization.StreamSerializerService`1");
+  Network::RegisterPacketTypes(module);
+}
+
 namespace EngineStreamSerializerUtil {
 
-EngineStreamSerializerService& Service() {
+EngineStreamSerializerService& CurrentService() {
   auto instance = EngineStreamSerializerService::Instance();
   if (!instance)
     throw System::InvalidOperationException(

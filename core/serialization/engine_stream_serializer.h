@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/serialization/data_linker.h"
+#include "core/services/service_base.h"
 #include "core/serialization/stream_serializer.h"
 #include "core/serialization/type_creator_stream.h"
 #include "platform/engine/device.h"
@@ -79,24 +80,27 @@ std::optional<std::vector<std::shared_ptr<T>>> NewCopy(
 
 }  // namespace StreamSerializerExtensions
 
-// The service that holds the application's serializer (one per device).
-// When the service container lands this derives from its ServiceBase;
-// Initialize() is then called by the permanent layer.
+// The service that holds the application's serializer (one per device): add
+// it to the permanent layer; the layer's initialisation calls Initialize().
 template <class S>
-class StreamSerializerService : public std::enable_shared_from_this<StreamSerializerService<S>> {
+class StreamSerializerService : public Service::ServiceBase {
  public:
   explicit StreamSerializerService(std::shared_ptr<S> serializer)
       : _serializer(std::move(serializer)) {
     if (!_serializer) throw System::ArgumentNullException("serializer");
   }
-  virtual ~StreamSerializerService() = default;
+  SYSTEM_TYPE_OVERRIDE()
 
   S& Serializer() const { return *_serializer; }
   const std::shared_ptr<S>& SerializerPtr() const { return _serializer; }
 
   // Makes this the current device's Instance() (the service must be held by
-  // a shared_ptr).
-  virtual void Initialize() { Engine::Device::Current().Slot<InstanceSlot>().instance = this->shared_from_this(); }
+  // a shared_ptr), then the base initialisation.
+  void Initialize() override {
+    auto self = std::dynamic_pointer_cast<StreamSerializerService>(shared_from_this());
+    Engine::Device::Current().Slot<InstanceSlot>().instance = std::move(self);
+    ServiceBase::Initialize();
+  }
 
   // The service initialised last on the current device; null before.
   static std::shared_ptr<StreamSerializerService> Instance() {
@@ -149,6 +153,16 @@ class StreamSerializerService : public std::enable_shared_from_this<StreamSerial
 
 using EngineStreamSerializerService = StreamSerializerService<EngineStreamSerializer>;
 
+template <class S>
+System::TypeDescription DescribeType(System::TypeTag<StreamSerializerService<S>>) {
+  return System::DescribeGenericClass<StreamSerializerService<S>, Service::ServiceBase>(
+      "Quarn.Serialization.StreamSerializerService`1", System::TypeArgs<S>());
+}
+
+// Registers the serializer, the service definition and the packets with the
+// type registry (module "Quarn"); called by RegisterCoreTypes.
+void RegisterSerializationTypes(System::ModuleBuilder& module);
+
 // The start-up sequence for one device, short of linking the shared tables
 // and initialising: a DataLinker, the serializer (buffer NextPowerOfTwo(2 ×
 // size)) with that linker, and the service holding it.
@@ -159,39 +173,39 @@ std::shared_ptr<EngineStreamSerializerService> CreateStreamSerializerService(
 namespace EngineStreamSerializerUtil {
 
 // The current device's service; InvalidOperationException when none.
-EngineStreamSerializerService& Service();
+EngineStreamSerializerService& CurrentService();
 
 inline std::vector<std::uint8_t> Serialize(const IStreamSerializer::Pointer& serializable) {
-  return Service().Serialize(serializable);
+  return CurrentService().Serialize(serializable);
 }
 template <class T>
 std::vector<std::uint8_t> Serialize(const std::optional<std::vector<std::shared_ptr<T>>>& array) {
-  return Service().Serialize(array);
+  return CurrentService().Serialize(array);
 }
 template <class T>
 std::shared_ptr<T> Deserialize(std::span<const std::uint8_t> bytes) {
-  return Service().template Deserialize<T>(bytes);
+  return CurrentService().template Deserialize<T>(bytes);
 }
 template <class T>
 std::optional<std::vector<std::shared_ptr<T>>> DeserializeArray(std::span<const std::uint8_t> bytes) {
-  return Service().template DeserializeArray<T>(bytes);
+  return CurrentService().template DeserializeArray<T>(bytes);
 }
 inline std::vector<std::uint8_t> SerializeMembers(
     const std::shared_ptr<IStreamSerializable>& serializable) {
-  return Service().SerializeMembers(serializable);
+  return CurrentService().SerializeMembers(serializable);
 }
 inline void DeserializeMembers(const std::shared_ptr<IStreamSerializable>& serializable,
                                std::span<const std::uint8_t> bytes) {
-  Service().DeserializeMembers(serializable, bytes);
+  CurrentService().DeserializeMembers(serializable, bytes);
 }
 template <class T>
 std::shared_ptr<T> NewCopy(const std::shared_ptr<T>& serializable) {
-  return Service().NewCopy(serializable);
+  return CurrentService().NewCopy(serializable);
 }
 template <class T>
 std::optional<std::vector<std::shared_ptr<T>>> NewCopy(
     const std::optional<std::vector<std::shared_ptr<T>>>& array) {
-  return Service().NewCopy(array);
+  return CurrentService().NewCopy(array);
 }
 
 }  // namespace EngineStreamSerializerUtil

@@ -7,28 +7,16 @@
 #include <limits>
 
 #include "core/serialization/serialization_test_support.h"
+#include "core/grid/grid_types.h"
+#include "core/numeric/float_elapsed.h"
+#include "core/numeric/integer2.h"
+#include "core/numeric/scalar2.h"
+#include "core/services/service_container.h"
 #include "platform/engine/data_asset.h"
+#include "platform/engine/engine_types.h"
 
 namespace Quarn::Serialization::Testing {
 namespace {
-
-// Shapes of the numeric library's inline values.
-struct Elapsed {
-  float Target = 0;
-  float Value = 0;
-};
-struct Remaining {
-  float Value = 0;
-  float Initial = 0;
-};
-struct Point {
-  std::int32_t X = 0;
-  std::int32_t Y = 0;
-};
-struct Fixed {
-  FInt X;
-  FInt Y;
-};
 
 class EngineStreamSerializerTest : public SerializerTest {
  protected:
@@ -70,15 +58,20 @@ TEST_F(EngineStreamSerializerTest, FloatsKeepTheirBitPatterns) {
 }
 
 TEST_F(EngineStreamSerializerTest, VectorsCountersAndPairs) {
-  const Bytes elapsed = Written([](IStreamSerializer& s) { s.WriteFloatElapsed(Elapsed{2.0f, 0.5f}); });
+  FloatElapsed elapsedValue(2.0f);
+  elapsedValue.Value = 0.5f;
+  const Bytes elapsed = Written([&](IStreamSerializer& s) { s.WriteFloatElapsed(elapsedValue); });
   EXPECT_EQ(elapsed, (Bytes{0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00, 0x40}));
-  const Elapsed e = ReadFrom(elapsed).ReadFloatElapsed<Elapsed>();
+  const FloatElapsed e = ReadFrom(elapsed).ReadFloatElapsed();
   EXPECT_EQ(e.Value, 0.5f);
   EXPECT_EQ(e.Target, 2.0f);
 
-  const Bytes remaining = Written([](IStreamSerializer& s) { s.WriteRemaining(Remaining{0.5f, 2.0f}); });
+  FloatRemaining remainingValue;
+  remainingValue.Value = 0.5f;
+  remainingValue.Initial = 2.0f;
+  const Bytes remaining = Written([&](IStreamSerializer& s) { s.WriteRemaining(remainingValue); });
   EXPECT_EQ(remaining, elapsed);
-  EXPECT_EQ(ReadFrom(remaining).ReadFloatRemaining<Remaining>().Initial, 2.0f);
+  EXPECT_EQ(ReadFrom(remaining).ReadFloatRemaining().Initial, 2.0f);
 
   const Bytes vectors = Written([](IStreamSerializer& s) {
     s.Write(Engine::Vector2(1.0f, -2.0f));
@@ -91,14 +84,14 @@ TEST_F(EngineStreamSerializerTest, VectorsCountersAndPairs) {
   EXPECT_EQ(r.ReadVector3().z, -1.0f);
 
   const Bytes pairs = Written([](IStreamSerializer& s) {
-    s.Write(Point{-1, 2});
-    s.Write(Fixed{FInt::FromRaw(3), FInt::FromRaw(-4)});
+    s.Write(Integer2(-1, 2));
+    s.Write(Scalar2(FInt::FromRaw(3), FInt::FromRaw(-4)));
   });
   EXPECT_EQ(pairs.size(), 8u + 16u);
   EXPECT_EQ(Bytes(pairs.begin(), pairs.begin() + 8), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0}));
   IStreamSerializer& pr = ReadFrom(pairs);
-  EXPECT_EQ(pr.ReadInteger2<Point>().X, -1);
-  EXPECT_EQ(pr.ReadScalar2<Fixed>().Y.RawValue, -4);
+  EXPECT_EQ(pr.ReadInteger2().X, -1);
+  EXPECT_EQ(pr.ReadScalar2().Y.RawValue, -4);
 }
 
 TEST_F(EngineStreamSerializerTest, DeepCopies) {
@@ -136,6 +129,33 @@ TEST_F(EngineStreamSerializerTest, DeserializingAnotherRootClassFails) {
   const Bytes bytes = serializer->Serialize(std::make_shared<Mode>());
   EXPECT_THROW(StreamSerializerExtensions::Deserialize<Record>(*serializer, std::span<const std::uint8_t>(bytes)),
                System::InvalidCastException);
+}
+
+TEST_F(EngineStreamSerializerTest, AGridOfGeneratorsTravelsWithItsGenerators) {
+  auto grid = std::make_shared<Grid::RandomGrid>(
+      Integer2(2, 1), [](std::int32_t, std::int32_t) { return std::make_shared<FastRandom>(5); });
+  grid->Set(1, 0, grid->Get(0, 0));  // one generator in both tiles
+  grid->Get(0, 0)->Next();
+  const Bytes bytes = serializer->Serialize(grid);
+  // Root, the grid's sizes and tiles (count, two references to object 2),
+  // the generator's state; ids 6 and 2.
+  EXPECT_EQ(Bytes(bytes.end() - 8, bytes.end()), (Bytes{2, 0, 0, 0, 6, 0, 2, 0}));
+  auto back = Read<Grid::RandomGrid>(bytes);
+  ASSERT_EQ(back->Tiles().size(), 2u);
+  EXPECT_EQ(back->Get(0, 0), back->Get(1, 0));
+  EXPECT_EQ(back->Get(0, 0)->Next(), grid->Get(0, 0)->Next());
+}
+
+TEST(StreamSerializerService, InitialisedByThePermanentLayer) {
+  Engine::Device device;
+  Engine::Device::Scope scope(device);
+  auto service = CreateStreamSerializerService(TestRegistry());
+  Service::ServiceContainer::PermanentServices()->Add<EngineStreamSerializerService>(service);
+  EXPECT_EQ(EngineStreamSerializerService::Instance(), nullptr);
+  Service::ServiceContainer::InitializeLayer(Service::ServiceContainer::PermanentLayerId);
+  EXPECT_EQ(EngineStreamSerializerService::Instance(), service);
+  EXPECT_EQ(System::TypeOf<EngineStreamSerializerService>().FullName(),
+            "Quarn.Serialization.StreamSerializerService`1[Quarn.Serialization.EngineStreamSerializer]");
 }
 
 TEST(StreamSerializerService, OneInstancePerDevice) {
@@ -185,9 +205,8 @@ class SerializableAsset final : public Engine::DataAsset, public SerializableObj
   void Awake() override { awakened = true; }
 };
 
-SYSTEM_TYPE_REGISTRATION(RegisterAssetTestTypes, "Tests.SerializationAssets", module) {
-  if (!System::TypeRegistry::Instance().Find(typeid(Engine::DataAsset)))
-    module.Class<Engine::DataAsset>("Engine.DataAsset");
+SYSTEM_TYPE_REGISTRATION(RegisterAssetTestTypes, "Tests.SerializationAssets", module,
+                         Engine::RegisterEngineTypes) {
   module.Class<SerializableAsset, Engine::DataAsset>("Tests.Serialization.SerializableAsset");
 }
 

@@ -24,6 +24,7 @@
 
 #include "core/serialization/stream_contract.h"
 #include "core/serialization/type_creator_stream.h"
+#include "core/serialization/wire_type_argument.h"
 #include "core/serialization/wire_fields.h"
 #include "platform/runtime/type_registry.h"
 
@@ -229,25 +230,12 @@ void AddValuePacketType(Serialization::ITypeCreator& typeCreator, std::int32_t i
 }
 
 // Registers the packet types with the type registry (module "Quarn"); called
-// by RegisterCoreTypes.
+// by Serialization::RegisterSerializationTypes.
 void RegisterPacketTypes(System::ModuleBuilder& module);
 
 // ---- names of the closed packet types ----
 
-template <class T>
-struct WireTypeArgument {
-  using type = T;
-};
-template <>
-struct WireTypeArgument<std::optional<std::string>> {
-  using type = std::string;
-};
-template <class E>
-struct WireTypeArgument<std::shared_ptr<E>> {
-  using type = E;
-};
-template <class T>
-using WireTypeArgumentT = typename WireTypeArgument<T>::type;
+using Serialization::WireTypeArgumentT;
 
 template <class T>
 System::TypeDescription DescribeType(System::TypeTag<ValuePacket<T>>) {

@@ -27,12 +27,10 @@
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn {
-// Value types of the numeric library that the stream writes inline. They are
-// named here only as the default type of the read operations below; their
-// definitions come with the numeric library, and any struct with the same
-// fields works as well.
-struct Integer2;
+// Value types of the numeric library that the stream writes inline
+// (core/numeric/integer2.h, scalar2.h, float_elapsed.h).
 struct Scalar2;
+struct Integer2;
 struct FloatElapsed;
 struct FloatRemaining;
 }  // namespace Quarn
@@ -98,17 +96,6 @@ concept ScalarPair = requires(const V& v) {
   requires std::same_as<std::remove_cvref_t<decltype(v.X)>, FInt>;
   requires std::same_as<std::remove_cvref_t<decltype(v.Y)>, FInt>;
 };
-template <class V>
-concept ElapsedCounter = requires(const V& v) {
-  requires std::same_as<std::remove_cvref_t<decltype(v.Value)>, float>;
-  requires std::same_as<std::remove_cvref_t<decltype(v.Target)>, float>;
-};
-template <class V>
-concept RemainingCounter = requires(const V& v) {
-  requires std::same_as<std::remove_cvref_t<decltype(v.Value)>, float>;
-  requires std::same_as<std::remove_cvref_t<decltype(v.Initial)>, float>;
-};
-
 namespace detail {
 [[noreturn]] void ThrowWrongObjectType(const std::type_info& found, const std::type_info& expected);
 [[noreturn]] void ThrowArrayTooLong(std::int64_t count, std::size_t remaining,
@@ -152,6 +139,22 @@ class IStreamSerializer {
   virtual void WriteFloat(float value) = 0;
   virtual float ReadFloat() = 0;
 
+  // Inline value forms, built on the operations above (no type id, no
+  // header). A serializer that declares its own Write overloads brings these
+  // in with `using IStreamSerializer::Write;`.
+  // Scalar2: the raw X, then the raw Y, 8 bytes each (16 in all).
+  void Write(const Scalar2& value);
+  Scalar2 ReadScalar2();
+  // Integer2: X, then Y, each a signed 32-bit value (8 in all).
+  void Write(const Integer2& value);
+  Integer2 ReadInteger2();
+  // FloatElapsed: its Value, then its Target, 4-byte floats.
+  void WriteFloatElapsed(const FloatElapsed& value);
+  FloatElapsed ReadFloatElapsed();
+  // FloatRemaining: its Value, then its Initial, 4-byte floats.
+  void WriteRemaining(const FloatRemaining& value);
+  FloatRemaining ReadFloatRemaining();
+
   // A signed 32-bit object reference: 0 for none, otherwise the reference
   // that adding the object to the message's object graph gives (linkOnly has
   // no effect: the reference is the same).
@@ -178,32 +181,6 @@ class IStreamSerializer {
 
   // ---- inline values built on the operations above ----
 
-  // Integer2: X then Y, int32 each (8 bytes).
-  template <IntegerPair V>
-  void Write(const V& point) {
-    WriteInt(point.X);
-    WriteInt(point.Y);
-  }
-  template <class V = Integer2>
-  V ReadInteger2() {
-    V v{};
-    v.X = ReadInt();
-    v.Y = ReadInt();
-    return v;
-  }
-  // Scalar2: X's raw value then Y's, int64 each (16 bytes).
-  template <ScalarPair V>
-  void Write(const V& point) {
-    WriteScalar(point.X);
-    WriteScalar(point.Y);
-  }
-  template <class V = Scalar2>
-  V ReadScalar2() {
-    V v{};
-    v.X = ReadScalar();
-    v.Y = ReadScalar();
-    return v;
-  }
   // Engine vectors: x, y (and z) as floats.
   void Write(const Engine::Vector2& v) {
     WriteFloat(v.x);
@@ -227,33 +204,6 @@ class IStreamSerializer {
     v.z = ReadFloat();
     return v;
   }
-  // Frame-time counters: FloatElapsed as Value then Target, FloatRemaining
-  // as Value then Initial (8 bytes each).
-  template <ElapsedCounter V>
-  void WriteFloatElapsed(const V& counter) {
-    WriteFloat(counter.Value);
-    WriteFloat(counter.Target);
-  }
-  template <class V = FloatElapsed>
-  V ReadFloatElapsed() {
-    V v{};
-    v.Value = ReadFloat();
-    v.Target = ReadFloat();
-    return v;
-  }
-  template <RemainingCounter V>
-  void WriteRemaining(const V& counter) {
-    WriteFloat(counter.Value);
-    WriteFloat(counter.Initial);
-  }
-  template <class V = FloatRemaining>
-  V ReadFloatRemaining() {
-    V v{};
-    v.Value = ReadFloat();
-    v.Initial = ReadFloat();
-    return v;
-  }
-
   // Arrays: an int32 element count, -1 for none, then each element through
   // write(stream, element).
   template <class E, class F>

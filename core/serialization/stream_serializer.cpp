@@ -80,22 +80,25 @@ StreamSerializer::Operation::~Operation() {
   _s._busy = false;
 }
 
+void StreamSerializer::ClearReferences(GraphEntry& g) {
+  if (!g.object) return;
+  ZeroStream zeros;
+  try {
+    g.object->Read(zeros);
+    if (g.entry && g.entry->IsGeneric && g.entry->Read) g.entry->Read(zeros, *g.object);
+  } catch (...) {
+    // An object that refuses empty contents keeps what it had.
+  }
+}
+
 void StreamSerializer::RestoreAfterFailure(bool writing) {
+  _recording = false;
   if (!writing) {
     // The objects of a failed message (the ones made for it, and the one a
     // members read was given) may already refer to each other; reading them
     // again from zeros drops those references, so that no cycle keeps them
     // alive.
-    ZeroStream zeros;
-    for (GraphEntry& g : _serializedObjects) {
-      if (!g.object) continue;
-      try {
-        g.object->Read(zeros);
-        if (g.entry && g.entry->IsGeneric && g.entry->Read) g.entry->Read(zeros, *g.object);
-      } catch (...) {
-        // An object that refuses empty contents keeps what it had.
-      }
-    }
+    for (GraphEntry& g : _serializedObjects) ClearReferences(g);
   }
   ResetObjects();
   _limit = std::numeric_limits<std::size_t>::max();
@@ -144,8 +147,7 @@ void StreamSerializer::Reset() {
   _cursor = 0;
 }
 
-void StreamSerializer::EnsureSpace(std::size_t size) {
-  if (_buffer.size() - _cursor >= size) return;
+void StreamSerializer::Grow(std::size_t size) {
   if (size > kMaxMessage - _cursor)
     throw System::OverflowException("A message can hold at most 2^31 - 1 bytes.");
   while (_buffer.size() - _cursor < size) Increase();
@@ -218,7 +220,7 @@ void StreamSerializer::DeserializeMembers(const SerializablePtr& obj) {
   first.entry = &_typeCreator->EntryForWriting(*obj);
   _serializedObjects.push_back(std::move(first));
   BeginReading(1, true);
-  FinishReading();
+  FinishReading(true);
   op.Done();
   Reset();
 }
@@ -229,7 +231,7 @@ void StreamSerializer::WriteObjects(std::int32_t objectsPointerIndex) {
 
 void StreamSerializer::ReadObjects() {
   BeginReading(0, false);
-  FinishReading();
+  FinishReading(false);
 }
 
 void StreamSerializer::WriteObjectsContentsThenHeader() {
@@ -314,12 +316,17 @@ void StreamSerializer::BeginReading(std::int32_t objectStart, bool exact) {
   _headerIndex = static_cast<std::size_t>(h);
   _cursor = afterWord;
   _limit = _headerIndex;
+  _edges.clear();
+  _readingFrom = -1;
+  _membersRoot = objectStart > 0;
+  _recording = true;
 }
 
 void StreamSerializer::ReadObjectsContents() {
   for (std::size_t p = 0; p < _serializedObjects.size(); ++p) {
     GraphEntry& g = _serializedObjects[p];
     if (g.noContent || !g.object) continue;
+    _readingFrom = static_cast<std::int32_t>(p);
     g.object->Read(*this);
     if (g.entry && g.entry->IsGeneric) {
       if (!g.entry->Read)
@@ -330,12 +337,44 @@ void StreamSerializer::ReadObjectsContents() {
   }
 }
 
-void StreamSerializer::FinishReading() {
+void StreamSerializer::FinishReading(bool dropUnreachable) {
   ReadObjectsContents();
+  _recording = false;
   if (_cursor != _headerIndex)
     Malformed("its contents end at " + Str(_cursor) + ", but the header begins at " +
               Str(_headerIndex));
   _limit = std::numeric_limits<std::size_t>::max();
+  if (dropUnreachable) DropUnreachable();
+}
+
+void StreamSerializer::DropUnreachable() {
+  const std::size_t n = _serializedObjects.size();
+  if (n == 0) return;
+  // The references as adjacency lists (counting sort by source).
+  _offsets.assign(n + 1, 0);
+  for (const auto& [from, to] : _edges)
+    if (from >= 0) ++_offsets[static_cast<std::size_t>(from) + 1];
+  for (std::size_t i = 0; i < n; ++i) _offsets[i + 1] += _offsets[i];
+  _targets.resize(static_cast<std::size_t>(_offsets[n]));
+  _stack.assign(_offsets.begin(), _offsets.end() - 1);  // fill cursors
+  for (const auto& [from, to] : _edges)
+    if (from >= 0) _targets[static_cast<std::size_t>(_stack[static_cast<std::size_t>(from)]++)] = to;
+  // Walk from the root's references (and from the object a members read was
+  // given, which the header lists first).
+  _reached.assign(n, 0);
+  _stack.clear();
+  for (const auto& [from, to] : _edges)
+    if (from < 0) _stack.push_back(to);
+  if (_membersRoot) _stack.push_back(0);
+  while (!_stack.empty()) {
+    const auto k = static_cast<std::size_t>(_stack.back());
+    _stack.pop_back();
+    if (_reached[k]) continue;
+    _reached[k] = 1;
+    for (auto i = _offsets[k]; i < _offsets[k + 1]; ++i) _stack.push_back(_targets[static_cast<std::size_t>(i)]);
+  }
+  for (std::size_t k = 0; k < n; ++k)
+    if (!_reached[k]) ClearReferences(_serializedObjects[k]);
 }
 
 // ---- graph ----
@@ -376,13 +415,18 @@ void StreamSerializer::WriteString(const std::optional<std::string>& value) {
     Put<std::uint16_t>(0);
     return;
   }
-  const std::size_t full = detail::Utf16UnitCount(*value);
+  const bool ascii = detail::IsAscii(*value);
+  const std::size_t full = ascii ? value->size() : detail::Utf16UnitCount(*value);
   if (full > kMaxMessage / 2) throw System::OverflowException("The text is too long.");
   EnsureSpace(2 + 2 * full);
   const std::size_t units = std::min(full, detail::kMaxStringUnits);
-  Put(static_cast<std::uint16_t>(2 * units + 1));
-  detail::EncodeUtf16LE(*value, units, _buffer.data() + _cursor);
-  Advance(2 * units);
+  detail::StoreLE(_buffer.data() + _cursor, static_cast<std::uint16_t>(2 * units + 1));
+  if (ascii) {
+    detail::EncodeAsciiUtf16LE(*value, units, _buffer.data() + _cursor + 2);
+  } else {
+    detail::EncodeUtf16LE(*value, units, _buffer.data() + _cursor + 2);
+  }
+  Advance(2 + 2 * units);
 }
 
 std::optional<std::string> StreamSerializer::ReadString() {
@@ -421,6 +465,7 @@ IStreamSerializer::Pointer StreamSerializer::ReadObject() {
   if (index < 1 || static_cast<std::size_t>(index) > _serializedObjects.size())
     Malformed("the reference " + Str(std::int64_t{v}) + " names object " +
               Str(std::int64_t{index}) + " of " + Str(_serializedObjects.size()));
+  if (_recording) _edges.emplace_back(_readingFrom, index - 1);
   return _serializedObjects[static_cast<std::size_t>(index - 1)].object;
 }
 

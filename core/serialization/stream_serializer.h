@@ -32,9 +32,12 @@
 // set is put back, so linked tables stay as they were; the objects of a
 // failed read (those it made, and the object a members read was given) are
 // read again from zeros, which drops every reference they had read, so that
-// no reference cycle among them outlives the failure. A
-// message read successfully may hold cycles (objects that refer to each
-// other); its owner breaks them when it is done with the objects. The serializer is not
+// no reference cycle among them outlives the failure. After a successful
+// read, objects that nothing reachable from the root refers to (a peer may
+// add them) are read again from zeros too, so that an unreachable cycle
+// cannot outlive the message. The objects the root reaches may hold cycles
+// (objects that refer to each other); their owner breaks those when it is
+// done with them. The serializer is not
 // re-entrant: starting a whole-message operation from inside a Write, Read
 // or handler of another throws InvalidOperationException.
 #include <concepts>
@@ -105,7 +108,9 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
   void Reset();
   // Grows the buffer until cursor + size fits (NextPowerOfTwo(2 × length)
   // a step, old bytes kept); a message above 2^31 - 1 bytes throws.
-  void EnsureSpace(std::size_t size);
+  void EnsureSpace(std::size_t size) {
+    if (_buffer.size() - _cursor < size) Grow(size);
+  }
   bool CheckSpace(std::size_t size) const { return _buffer.size() - _cursor >= size; }
   void Increase();
   // Ensures `value` bytes and moves past them without writing.
@@ -154,7 +159,7 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
     Operation op(*this, false);
     BeginReading(0, true);
     D root = read(*this);
-    FinishReading();
+    FinishReading(true);
     op.Done();
     return root;
   }
@@ -283,13 +288,18 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
     return at;
   }
   [[noreturn]] void ThrowPastEnd(std::size_t count) const;
+  void Grow(std::size_t size);
 
   // Header and objects (from header entry `objectStart` on); `exact`: the
   // message must end right after the header. Leaves the cursor after the
   // header word and limits reading to the header.
   void BeginReading(std::int32_t objectStart, bool exact);
-  // Reads the contents and checks that they end at the header.
-  void FinishReading();
+  // Reads the contents and checks that they end at the header; with
+  // `dropUnreachable`, objects that neither the root nor any object reached
+  // from it refers to are read again from zeros (see the file comment).
+  void FinishReading(bool dropUnreachable);
+  void DropUnreachable();
+  void ClearReferences(GraphEntry& g);
   void ReadObjectsContents();
   void RestoreAfterFailure(bool writing);
 
@@ -302,6 +312,17 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
   std::size_t _headerIndex = 0;
   std::vector<GraphEntry> _serializedObjects;
   bool _busy = false;
+  // While reading: the references read (from: graph position whose contents
+  // are being read, -1 for the root; to: graph position), and scratch space
+  // for the reachability walk (kept between messages).
+  bool _recording = false;
+  std::int32_t _readingFrom = -1;
+  bool _membersRoot = false;
+  std::vector<std::pair<std::int32_t, std::int32_t>> _edges;
+  std::vector<std::int32_t> _offsets;
+  std::vector<std::int32_t> _targets;
+  std::vector<std::int32_t> _stack;
+  std::vector<char> _reached;
 };
 
 }  // namespace Quarn::Serialization

@@ -390,7 +390,12 @@ TEST_F(StreamSerializerTest, ObjectsOfAFailedReadDropTheirReferences) {
   const Bytes bytes = Message(Cat({I32(2), I32(4), I32(2), I32(0)}), {47, 47});
   EXPECT_THROW(Read<Counted>(bytes), System::FormatException);
   EXPECT_EQ(Counted::alive, 0);
-  // Read whole, the cycle stands until its owner breaks it.
+  // Objects the root does not reach are cleared when the read ends: here
+  // object 2 refers to itself, and the root to nothing.
+  EXPECT_EQ(Read<Counted>(Message(Cat({I32(2), I32(0), I32(4)}), {47, 47}))->Other, nullptr);
+  serializer->Reset();
+  EXPECT_EQ(Counted::alive, 0);
+  // Reached from the root, the cycle stands until its owner breaks it.
   auto ok = Read<Counted>(Message(Cat({I32(2), I32(4), I32(2)}), {47, 47}));
   serializer->Reset();
   EXPECT_EQ(Counted::alive, 2);
@@ -503,7 +508,7 @@ TEST_F(MalformedMessageTest, InconsistentHeadersReferencesAndCounts) {
       {"type id 0", Message(I32(2), {0}), false},
       {"type id past the table", Message(I32(2), {48}), false},
       {"type id 32767", Message(I32(2), {0x7FFF}), false},
-      {"reserved type id", Message(I32(2), {4}), false},
+      {"reserved type id", Message(I32(2), {10}), false},
       {"reference past the graph", Message(Cat({I32(4), plain}), {43}), true},
       {"negative reference", Message(Cat({I32(-2), plain}), {43}), true},
       {"link that the linker lacks", Message(I32(11), {}), false},
@@ -542,9 +547,9 @@ TEST_F(MalformedMessageTest, ErrorsNameWhatIsWrong) {
   };
   EXPECT_EQ(failure(Message(I32(2), {48})),
             "System.ArgumentOutOfRangeException: Unknown wire type id 48 (the table has 47 types).");
-  EXPECT_EQ(failure(Message(I32(2), {4})),
-            "System.NotSupportedException: Wire type id 4 ('Quarn.ModifiablePropertySingle') is "
-            "not available in this build.");
+  EXPECT_EQ(failure(Message(I32(2), {10})),
+            "System.NotSupportedException: Wire type id 10 "
+            "('Halcyra.App.Classroom.Data.ClassroomActivityData') is not available in this build.");
   EXPECT_EQ(failure(Message(I32(6), {})),
             "System.FormatException: Malformed message: the reference 6 names object 3 of 0.");
   EXPECT_EQ(failure(Message(I32(2), {41})),

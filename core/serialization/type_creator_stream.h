@@ -157,12 +157,17 @@ void AddType(ITypeCreator& typeCreator, std::int32_t typeId) {
                       [] { return std::static_pointer_cast<IStreamSerializable>(std::make_shared<C>()); });
 }
 
-// A closed generic class: stores the id in its static TypeID first, then
+// A closed generic class: stores the id in its static TypeID first (the
+// class's own SetStaticTypeID when it has one, else GenericTypeID<C>), then
 // registers it with its write and read functions, which receive the object
 // as a C.
 template <class C, class W, class R>
 void AddGenericType(ITypeCreator& typeCreator, std::int32_t typeId, W write, R read) {
-  GenericTypeID<C>::Set(typeId);
+  if constexpr (requires { C::SetStaticTypeID(typeId); }) {
+    C::SetStaticTypeID(typeId);
+  } else {
+    GenericTypeID<C>::Set(typeId);
+  }
   ITypeCreator::GenericFunc writeFunc;
   ITypeCreator::GenericFunc readFunc;
   if constexpr (!std::is_same_v<W, std::nullptr_t>)

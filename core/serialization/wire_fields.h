@@ -17,8 +17,8 @@
 // Field encodings (FieldCodec): bool, uint8, int16, uint16, int32, uint32,
 // int64, float, FInt (scalar), enumerations (their underlying integer),
 // std::optional<std::string> (the string form; plain std::string is not a
-// wire field: null and empty differ), engine Vector2/Vector3, Integer2- and
-// Scalar2-shaped structs, a reference to a serialisable class
+// wire field: null and empty differ), engine Vector2/Vector3, Integer2,
+// Scalar2, FloatElapsed, FloatRemaining, a reference to a serialisable class
 // (std::shared_ptr<E>: WriteObject / Read<E>, linked by CollectLinks),
 // arrays (std::optional<std::vector<E>>: int32 count, -1 for none; a plain
 // std::vector<E> reads none as empty), and value structs with their own
@@ -33,6 +33,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/numeric/float_elapsed.h"
+#include "core/numeric/integer2.h"
+#include "core/numeric/scalar2.h"
 #include "core/serialization/stream_contract.h"
 #include "core/serialization/type_creator_stream.h"
 #include "platform/runtime/type_registry.h"
@@ -123,19 +126,33 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Collect(IStreamLinker&, const E&) {}
 };
 
-template <class V>
-struct FieldCodec<V, std::enable_if_t<IntegerPair<V>>> {
+template <>
+struct FieldCodec<Integer2> {
   static constexpr std::size_t MinSize = 8;
-  static void Write(IStreamSerializer& w, const V& v) { w.Write(v); }
-  static void Read(IStreamSerializer& r, V& v) { v = r.ReadInteger2<V>(); }
-  static void Collect(IStreamLinker&, const V&) {}
+  static void Write(IStreamSerializer& w, const Integer2& v) { w.Write(v); }
+  static void Read(IStreamSerializer& r, Integer2& v) { v = r.ReadInteger2(); }
+  static void Collect(IStreamLinker&, const Integer2&) {}
 };
-template <class V>
-struct FieldCodec<V, std::enable_if_t<ScalarPair<V>>> {
+template <>
+struct FieldCodec<Scalar2> {
   static constexpr std::size_t MinSize = 16;
-  static void Write(IStreamSerializer& w, const V& v) { w.Write(v); }
-  static void Read(IStreamSerializer& r, V& v) { v = r.ReadScalar2<V>(); }
-  static void Collect(IStreamLinker&, const V&) {}
+  static void Write(IStreamSerializer& w, const Scalar2& v) { w.Write(v); }
+  static void Read(IStreamSerializer& r, Scalar2& v) { v = r.ReadScalar2(); }
+  static void Collect(IStreamLinker&, const Scalar2&) {}
+};
+template <>
+struct FieldCodec<FloatElapsed> {
+  static constexpr std::size_t MinSize = 8;
+  static void Write(IStreamSerializer& w, const FloatElapsed& v) { w.WriteFloatElapsed(v); }
+  static void Read(IStreamSerializer& r, FloatElapsed& v) { v = r.ReadFloatElapsed(); }
+  static void Collect(IStreamLinker&, const FloatElapsed&) {}
+};
+template <>
+struct FieldCodec<FloatRemaining> {
+  static constexpr std::size_t MinSize = 8;
+  static void Write(IStreamSerializer& w, const FloatRemaining& v) { w.WriteRemaining(v); }
+  static void Read(IStreamSerializer& r, FloatRemaining& v) { v = r.ReadFloatRemaining(); }
+  static void Collect(IStreamLinker&, const FloatRemaining&) {}
 };
 
 // A reference to a serialisable object.
@@ -193,7 +210,8 @@ concept InlineSerializable = requires(V& v, const V& cv, IStreamSerializer& s) {
   v.Read(s);
 };
 template <class V>
-struct FieldCodec<V, std::enable_if_t<InlineSerializable<V> && !IntegerPair<V> && !ScalarPair<V>>> {
+struct FieldCodec<V, std::enable_if_t<InlineSerializable<V> && !std::is_same_v<V, Integer2> &&
+                                      !std::is_same_v<V, Scalar2>>> {
   static constexpr std::size_t MinSize = 1;
   static void Write(IStreamSerializer& w, const V& v) { v.Write(w); }
   static void Read(IStreamSerializer& r, V& v) { v.Read(r); }

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "core/core_types.h"
+#include "core/grid/grid_types.h"
 #include "core/numeric/fast_random.h"
+#include "core/numeric/modifiable_property_single.h"
 #include "core/serialization/pipe_packets.h"
 
 namespace Quarn::Serialization {
@@ -96,11 +98,17 @@ void EngineStreamSerializerQuarn_AssemblyTypeCreator::FillTypes(ITypeCreator& ty
   AddType<Network::SignalPacket>(typeCreator, 1);
   AddType<FastRandom>(typeCreator, 2);
   AddType<Network::DataPacket>(typeCreator, 3);
-  // ModifiablePropertySingle and its ModifierInfo: AddType<...>(typeCreator, 4 / 5) when they land.
-  Reserve(typeCreator, 4, 5);
-  // Grid<FastRandom>: AddGenericType<Grid::Grid<FastRandom>>(typeCreator, 6, write, read) with
-  // the element callbacks WriteObject / Read<FastRandom>, when the grid lands.
-  Reserve(typeCreator, 6, 6);
+  AddType<ModifiablePropertySingle>(typeCreator, 4);
+  AddType<ModifiablePropertySingle::ModifierInfo>(typeCreator, 5);
+  // A grid of generators: its tiles are object references.
+  AddGenericType<Grid::RandomGrid>(
+      typeCreator, Grid::kRandomGridTypeID,
+      [](IStreamSerializer& w, Grid::RandomGrid& g) {
+        Grid::RandomGrid::GenericWrite(w, g, &Grid::WriteRandomGridElement);
+      },
+      [](IStreamSerializer& r, Grid::RandomGrid& g) {
+        Grid::RandomGrid::GenericRead(r, g, &Grid::ReadRandomGridElement);
+      });
   Network::AddValuePacketType<std::optional<std::string>>(typeCreator, 7);
   Network::AddValuePacketType<std::int32_t>(typeCreator, 8);
   Network::AddValuePacketType<bool>(typeCreator, 9);

@@ -19,10 +19,9 @@
 // WireTypeNames() lists for its id, and start-up passes it to
 // CreateWireTypeRegistry in its slot of WireTypeLibraries. Until a library
 // exists its slot stays empty and its ids are reserved (a message naming one
-// fails to read). Core classes still to come (ModifiablePropertySingle 4 and
-// its ModifierInfo 5, Grid<FastRandom> 6) replace their reserved line in
-// EngineStreamSerializerQuarn_AssemblyTypeCreator::FillTypes. New kinds take
-// ids 41 and up, after the table.
+// fails to read). The board game's grids (39, 40) are registered by the
+// online lessons' FillTypes (Grid::kTileDataGridTypeID, kTileViewGridTypeID,
+// without element functions). New kinds take ids 41 and up, after the table.
 //
 // The filled registry is checked against WireTypeNames() (count and name of
 // every row, '+' and '.' alike), so a misplaced registration fails at

@@ -95,20 +95,27 @@ std::vector<std::vector<std::uint8_t>> Seeds() {
   return seeds;
 }
 
-// A graph read whole may hold cycles; its owner breaks them. (A failed read
-// breaks its own: leak detection checks that.)
-void BreakCycles(StreamSerializer& serializer) {
-  for (std::int32_t i = 1; i <= serializer.ObjectCount(); ++i) {
-    const auto& object = serializer.GetObject(i);
-    if (auto* item = dynamic_cast<Item*>(object.get())) {
+// A graph read whole may hold cycles; its owner breaks them: here every
+// reference reachable from the root is dropped. (A failed read breaks its
+// own: leak detection checks that.)
+void BreakCycles(const IStreamSerializer::Pointer& root) {
+  std::vector<IStreamSerializer::Pointer> pending{root};
+  while (!pending.empty()) {
+    IStreamSerializer::Pointer p = std::move(pending.back());
+    pending.pop_back();
+    if (auto* item = dynamic_cast<Item*>(p.get())) {
+      pending.push_back(std::move(item->Next));
+      pending.push_back(std::move(item->Any));
+      if (item->Children)
+        for (auto& c : *item->Children) pending.push_back(std::move(c));
       item->Next = nullptr;
-      item->Children.reset();
       item->Any = nullptr;
-    } else if (auto* packet = dynamic_cast<Network::DataPacket*>(object.get())) {
+      item->Children.reset();
+    } else if (auto* packet = dynamic_cast<Network::DataPacket*>(p.get())) {
+      pending.push_back(std::move(packet->Data));
       packet->Data = nullptr;
     }
   }
-  serializer.Reset();
 }
 
 void ReadAll(std::span<const std::uint8_t> data) {
@@ -116,25 +123,26 @@ void ReadAll(std::span<const std::uint8_t> data) {
   EngineStreamSerializer& serializer = *s.serializer;
   try {
     serializer.SetBytes(data);
-    (void)serializer.Deserialize<IStreamSerializablePointer>();
-    BreakCycles(serializer);
+    auto root = serializer.Deserialize<IStreamSerializablePointer>();
+    serializer.Reset();
+    BreakCycles(root);
   } catch (const System::Exception&) {
   }
   try {
     serializer.SetBytes(data);
-    (void)serializer.DeserializeArray<Item>();
-    BreakCycles(serializer);
+    auto list = serializer.DeserializeArray<Item>();
+    serializer.Reset();
+    if (list)
+      for (auto& item : *list) BreakCycles(item);
   } catch (const System::Exception&) {
   }
+  auto target = std::make_shared<Item>();
   try {
-    auto target = std::make_shared<Item>();
     serializer.SetBytes(data);
     serializer.DeserializeMembers(target);
-    target->Next = nullptr;
-    target->Children.reset();
-    target->Any = nullptr;
   } catch (const System::Exception&) {
   }
+  BreakCycles(target);
   // The byte-buffer codecs over the same bytes.
   namespace BE = BufferExtensions;
   std::int32_t pos = 0;
