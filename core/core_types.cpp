@@ -37,6 +37,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module, Engine::RegisterEng
   // Wire types (their ids are in core/serialization/wire_type_table.cpp).
   module.Class<FastRandom>("Quarn.FastRandom");
   Serialization::RegisterSerializationTypes(module);
+  Network::RegisterPipeTypes(module);  // after the packets; the services are engine components
 }
 
 }  // namespace Quarn

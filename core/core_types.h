@@ -29,5 +29,8 @@ namespace Serialization {
 void RegisterNamedSerializationTypes(System::ModuleBuilder& module);
 void RegisterSerializationTypes(System::ModuleBuilder& module);  // engine_stream_serializer.h
 }
+namespace Network {
+void RegisterPipeTypes(System::ModuleBuilder& module);  // core/network/network_types.cpp
+}
 
 }  // namespace Quarn
