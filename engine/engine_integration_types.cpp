@@ -7,12 +7,15 @@
 
 namespace Quarn::Engine {
 
+void RegisterStorageTypes(System::ModuleBuilder& module);
+
 SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
                          ::Engine::RegisterEngineTypes, Quarn::RegisterCoreTypes) {
   module.Class<Halcyra::Lib::Util::EngineTimeHelper, ::Engine::Behaviour>(
       "Halcyra.Lib.Util.EngineTimeHelper");
   module.Class<Halcyra::Lib::Util::EndOfFrameWait, ::Engine::Behaviour>(
       "Halcyra.Lib.Util.EndOfFrameWait");
+  RegisterStorageTypes(module);
 }
 
 }  // namespace Quarn::Engine
