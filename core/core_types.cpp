@@ -2,6 +2,7 @@
 
 #include "core/colors.h"
 #include "core/log_util.h"
+#include "core/pooling/pooled.h"
 
 namespace Quarn {
 
@@ -23,6 +24,12 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
   Disposable::RegisterDisposableTypes(module);
   Service::RegisterServiceTypes(module);
   States::RegisterStateTypes(module);
+  module.Interface<Pooling::IPool>("Quarn.Pooling.IPool");
+  module.Interface<Pooling::IPoolable, System::IDisposable>("Quarn.Pooling.IPoolable");
+  module.Class<Pooling::Pooled, System::Object, Pooling::IPoolable>(
+      "Quarn.Pooling.Pooled", [](auto& t) { t.Abstract(); });
+  RegisterNumericTypes(module);
+  Grid::RegisterGridTypes(module);
 }
 
 }  // namespace Quarn

@@ -21,5 +21,9 @@ void RegisterServiceTypes(System::ModuleBuilder& module);
 namespace States {
 void RegisterStateTypes(System::ModuleBuilder& module);
 }
+void RegisterNumericTypes(System::ModuleBuilder& module);
+namespace Grid {
+void RegisterGridTypes(System::ModuleBuilder& module);
+}
 
 }  // namespace Quarn

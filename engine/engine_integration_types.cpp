@@ -1,20 +1,82 @@
 #include "engine/engine_integration_types.h"
 
 #include "core/core_types.h"
+#include "engine/behaviours/behaviour_types.h"
 #include "engine/engine_time_helper.h"
+#include "engine/pooling/pooled_component.h"
+#include "engine/pooling/scene_object_container.h"
+#include "engine/tasks/composite_tasks.h"
+#include "engine/tasks/container_task.h"
+#include "engine/tasks/task_host.h"
+#include "engine/tasks/transform_smooth_task.h"
+#include "engine/util/scene_loader.h"
 #include "platform/engine/engine_types.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/tween/tweens.h"
 
 namespace Quarn::Engine {
 
 void RegisterStorageTypes(System::ModuleBuilder& module);
 
 SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
-                         ::Engine::RegisterEngineTypes, Quarn::RegisterCoreTypes) {
+                         ::Engine::RegisterEngineTypes, Quarn::RegisterCoreTypes,
+                         Tweening::RegisterTweenTypes) {
   module.Class<Halcyra::Lib::Util::EngineTimeHelper, ::Engine::Behaviour>(
       "Halcyra.Lib.Util.EngineTimeHelper");
   module.Class<Halcyra::Lib::Util::EndOfFrameWait, ::Engine::Behaviour>(
       "Halcyra.Lib.Util.EndOfFrameWait");
+  module.Class<SceneLoader, ::Engine::Behaviour>("Quarn.Engine.SceneLoader");
+
+  // Pools and containers.
+  module.Class<PooledComponent, ::Engine::Behaviour, Quarn::Pooling::IPoolable>(
+      "Quarn.Engine.PooledComponent",
+      [](auto& t) { t.Field("DestroyOnReturn", &PooledComponent::DestroyOnReturn); });
+  module.Class<SceneObjectContainer, Quarn::Pooling::Pooled>(
+      "Quarn.Engine.SceneObjectContainer");
+  module.GenericDefinition("Quarn.Engine.ComponentContainer`1");
+
+  // The task runner.
+  module.Interface<Vimo::ITask>("Vimo.ITask");
+  module.Interface<Vimo::IContainerTask, Vimo::ITask>("Vimo.IContainerTask");
+  module.Interface<Vimo::ITargetableTask, Vimo::ITask>("Vimo.ITargetableTask");
+  module.Interface<Vimo::ITransformTask, Vimo::ITask>("Vimo.ITransformTask");
+  module.Interface<Vimo::IOmitStartTask, Vimo::ITask>("Vimo.IOmitStartTask");
+  module.Interface<Vimo::INormalizedTime, Vimo::ITask>("Vimo.INormalizedTime");
+  module.Class<Vimo::Task, ::Engine::DataAsset, Vimo::ITask, Quarn::Pooling::IPoolable>("Vimo.Task");
+  module.Class<Vimo::TaskHostComponent, ::Engine::Behaviour>("Vimo.TaskHostComponent");
+
+  // Task kinds.
+  module.Class<Vimo::DurationTask, Vimo::Task>(
+      "Vimo.DurationTask", [](auto& t) { t.Field("_duration", &Vimo::DurationTask::_duration); });
+  module.Class<Vimo::WaitTask, Vimo::DurationTask>("Vimo.WaitTask");
+  module.Class<Vimo::OmitStartTask, Vimo::Task, Vimo::IOmitStartTask>(
+      "Vimo.OmitStartTask",
+      [](auto& t) { t.Field("_omitStart", &Vimo::OmitStartTask::_omitStart); });
+  module.Class<Vimo::PairTask, Vimo::Task, Vimo::IContainerTask>("Vimo.PairTask");
+  module.Class<Vimo::SequencePairTask, Vimo::Task, Vimo::IContainerTask>("Vimo.SequencePairTask");
+  module.Class<Vimo::SequenceTask, Vimo::Task, Vimo::IContainerTask>("Vimo.SequenceTask");
+  module.Class<Vimo::ConditionalTaskCancellerTask, Vimo::Task>(
+      "Vimo.ConditionalTaskCancellerTask");
+  module.Class<Vimo::TaskSwitcherTask, Vimo::Task>("Vimo.TaskSwitcherTask");
+  module.Class<Vimo::ContainerTask, SceneObjectContainer, Vimo::ITask>(
+      "Vimo.ContainerTask");
+  module.Class<Vimo::DurationContainerTask, Vimo::ContainerTask>(
+      "Vimo.DurationContainerTask",
+      [](auto& t) { t.Field("Duration", &Vimo::DurationContainerTask::Duration); });
+  using Smooth = Vimo::TransformSmoothTask;
+  module.Class<Smooth, Vimo::Task, Vimo::ITransformTask, Vimo::ITargetableTask>(
+      "Vimo.TransformSmoothTask", [](auto& t) {
+        t.Field("_transform", &Smooth::_transform)
+            .Field("_endRotation", &Smooth::_endRotation)
+            .Field("_targetPosition", &Smooth::_targetPosition)
+            .Field("_targetScale", &Smooth::_targetScale)
+            .Field("_applyPosition", &Smooth::_applyPosition)
+            .Field("_applyRotation", &Smooth::_applyRotation)
+            .Field("_applyScale", &Smooth::_applyScale)
+            .Field("_smoothTime", &Smooth::_smoothTime)
+            .Field("_isLocal", &Smooth::_isLocal);
+      });
+  Halcyra::Lib::detail::RegisterInteractionBehaviourTypes(module);
   RegisterStorageTypes(module);
 }
 

@@ -9,14 +9,17 @@
 // Parents are passed as pointers (none: no parent); originals must be alive.
 // Inside namespace Quarn::Engine the engine's own namespace is ::Engine.
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/engine_log.h"
 #include "platform/engine/instantiate.h"
+#include "platform/engine/material.h"
 #include "platform/engine/math/value_types.h"
 #include "platform/engine/scene.h"
 #include "platform/runtime/exceptions.h"
@@ -443,6 +446,24 @@ class EngineUtil {
                                  float smoothTime, float maxSpeed, float deltaTime);
   static Vector2 SmoothDampVec2(Vector2 current, Vector2 target, Vector2& currentVelocity,
                                 float smoothTime);
+
+  // --- the coloured-material cache (engine/pooling/material_cache.cpp) ---------
+
+  // The caller's cache: key to material.
+  using MaterialCache = std::unordered_map<std::int32_t, H<::Engine::Material>>;
+  // The material's instance id XOR (hash of colorA + hash of colorB), with
+  // 32-bit wrap-around.
+  static std::int32_t MaterialHash(const ::Engine::Material& mat, const ::Engine::Color& colorA,
+                                   const ::Engine::Color& colorB);
+  // The cached copy for (template, colorA, colorB); on a miss, a copy from the
+  // static pool with colorNameA set to colorA, then colorNameB to colorB,
+  // stored in the cache.
+  static H<::Engine::Material> GetFromPool(MaterialCache& pool,
+                                           const ::Engine::Material& templateMaterial,
+                                           const std::string& colorNameA,
+                                           const ::Engine::Color& colorA,
+                                           const std::string& colorNameB,
+                                           const ::Engine::Color& colorB);
 
   // --- checks and platform ---------------------------------------------------
 

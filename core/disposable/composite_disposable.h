@@ -60,9 +60,9 @@ class CompositeDisposable : public virtual System::IDisposable {
 
   // Asks the engine to destroy its scene object on disposal (destruction is
   // deferred to the end of the frame, as always), then forgets it.
-  class DisposableSceneObject final : public DisposableBase<Engine::Handle<Engine::SceneObject>> {
+  class DisposableSceneObject final : public DisposableBase<::Engine::Handle<::Engine::SceneObject>> {
    public:
-    explicit DisposableSceneObject(Engine::Handle<Engine::SceneObject> sceneObject)
+    explicit DisposableSceneObject(::Engine::Handle<::Engine::SceneObject> sceneObject)
         : DisposableBase(std::move(sceneObject)) {}
 
    protected:
@@ -86,7 +86,7 @@ class CompositeDisposable : public virtual System::IDisposable {
   // wrapper, on a disposed composite).
   std::shared_ptr<DisposableAction> Add(std::function<void()> callback);
   // Wraps the scene object the same way.
-  std::shared_ptr<DisposableSceneObject> Add(Engine::Handle<Engine::SceneObject> sceneObject);
+  std::shared_ptr<DisposableSceneObject> Add(::Engine::Handle<::Engine::SceneObject> sceneObject);
 
   // Removes the first occurrence without disposing it.
   void Remove(const System::IDisposable* disposable);

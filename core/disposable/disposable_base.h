@@ -46,7 +46,7 @@ class DisposableBase : public virtual IObservableDisposable {
   // Owns a scene object, destroyed when the owner is disposed (or when the
   // returned wrapper is disposed first).
   std::shared_ptr<CompositeDisposable::DisposableSceneObject> AddDisposable(
-      Engine::Handle<Engine::SceneObject> sceneObject);
+      ::Engine::Handle<::Engine::SceneObject> sceneObject);
 
   // Forgets an item without disposing it (no effect when it is not owned).
   void RemoveDisposable(const System::IDisposable* disposable);

@@ -16,6 +16,13 @@
 #include "core/numeric/fint.h"
 #include "platform/runtime/exceptions.h"
 
+namespace Quarn {
+struct Scalar2;
+struct Integer2;
+struct FloatElapsed;
+struct FloatRemaining;
+}  // namespace Quarn
+
 namespace Quarn::Serialization {
 
 template <class T>
@@ -75,6 +82,22 @@ class IStreamSerializer {
   // A 32-bit IEEE-754 single (all bits kept).
   virtual void WriteFloat(float value) = 0;
   virtual float ReadFloat() = 0;
+
+  // Inline value forms, built on the operations above (no type id, no
+  // header). A serializer that declares its own Write overloads brings these
+  // in with `using IStreamSerializer::Write;`.
+  // Scalar2: the raw X, then the raw Y, 8 bytes each (16 in all).
+  void Write(const Scalar2& value);
+  Scalar2 ReadScalar2();
+  // Integer2: X, then Y, each a signed 32-bit value (8 in all).
+  void Write(const Integer2& value);
+  Integer2 ReadInteger2();
+  // FloatElapsed: its Value, then its Target, 4-byte floats.
+  void WriteFloatElapsed(const FloatElapsed& value);
+  FloatElapsed ReadFloatElapsed();
+  // FloatRemaining: its Value, then its Initial, 4-byte floats.
+  void WriteRemaining(const FloatRemaining& value);
+  FloatRemaining ReadFloatRemaining();
 
   // A signed 32-bit object reference: 0 for none, otherwise the reference
   // that adding the object to the message's object graph gives (linkOnly: the

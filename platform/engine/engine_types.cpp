@@ -1,6 +1,8 @@
 #include "platform/engine/engine_types.h"
 
 #include "platform/engine/data_asset.h"
+#include "platform/engine/material.h"
+#include "platform/engine/interaction_types.h"
 #include "platform/engine/math/value_types.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/text_asset.h"
@@ -54,6 +56,8 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   module.Class<Transform, Component>("Engine.Transform");
   module.Class<DataAsset, Object>("Engine.DataAsset", [](auto& t) { t.Abstract(); });
   module.Class<TextAsset, Object>("Engine.TextAsset");
+  module.Class<Material, Object>("Engine.Material");
+  detail::RegisterInteractionTypes(module);
 }
 
 }  // namespace Engine

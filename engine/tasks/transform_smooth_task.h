@@ -1,0 +1,72 @@
+#pragma once
+// Moves, turns and scales a transform toward targets with a critically
+// damped spring on its progress (0 to 1): each step interpolates from the
+// start values by the progress; once the spring's velocity falls below
+// 0.00001 the targets are applied exactly and the task stops. Its target is
+// the transform, so TaskHelper::ExecuteTypeExclusive cancels a running
+// smoothing of the same transform first.
+#include "engine/tasks/task.h"
+#include "platform/engine/math/quaternion.h"
+#include "platform/engine/math/vector3.h"
+
+namespace Vimo {
+
+class TransformSmoothTask : public Task,
+                            public virtual ITransformTask,
+                            public virtual ITargetableTask {
+ public:
+  static constexpr float kLandingVelocity = 0.00001f;
+
+  Engine::Handle<Engine::Transform> Transform() const final { return _transform; }
+  void SetTransform(Engine::Handle<Engine::Transform> transform) final {
+    _transform = std::move(transform);
+  }
+  TaskContext TaskTarget() const final { return TaskContext(_transform); }
+  Engine::Handle<TransformSmoothTask> With(Engine::Handle<Engine::Transform> transform) {
+    _transform = std::move(transform);
+    return Engine::Handle<TransformSmoothTask>(this);
+  }
+
+  Engine::Quaternion TargetRotation() const { return _endRotation; }
+  void SetTargetRotation(Engine::Quaternion rotation) { _endRotation = rotation; }
+  Engine::Vector3 TargetPosition() const { return _targetPosition; }
+  void SetTargetPosition(Engine::Vector3 position) { _targetPosition = position; }
+  Engine::Vector3 TargetScale() const { return _targetScale; }
+  void SetTargetScale(Engine::Vector3 scale) { _targetScale = scale; }
+  bool ApplyPosition() const { return _applyPosition; }
+  void SetApplyPosition(bool apply) { _applyPosition = apply; }
+  bool ApplyRotation() const { return _applyRotation; }
+  void SetApplyRotation(bool apply) { _applyRotation = apply; }
+  bool ApplyScale() const { return _applyScale; }
+  void SetApplyScale(bool apply) { _applyScale = apply; }
+  float SmoothTime() const { return _smoothTime; }
+  void SetSmoothTime(float time) { _smoothTime = time; }
+  bool IsLocal() const { return _isLocal; }
+  void SetIsLocal(bool local) { _isLocal = local; }
+  // Progress from 0 to 1.
+  float Current() const { return _current; }
+  float Velocity() const { return _velocity; }
+
+  void Update() override;
+
+  // Fields in declaration order (the settings are serialised).
+  float _velocity = 0;
+  Engine::Handle<Engine::Transform> _transform;
+  Engine::Quaternion _startRotation;
+  Engine::Quaternion _endRotation;
+  Engine::Vector3 _startPosition;
+  Engine::Vector3 _targetPosition;
+  Engine::Vector3 _startScale;
+  Engine::Vector3 _targetScale;
+  bool _applyPosition = false;
+  bool _applyRotation = false;
+  bool _applyScale = false;
+  float _smoothTime = 0;
+  bool _isLocal = false;
+  float _current = 0;
+
+ protected:
+  void _onStart() override;
+};
+
+}  // namespace Vimo

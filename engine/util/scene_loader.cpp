@@ -1,0 +1,77 @@
+// core/log_util.h names the engine as "Engine::" and so must come before any
+// declaration of Quarn::Engine.
+#include "core/log_util.h"
+#include "engine/util/scene_loader.h"
+#include "platform/engine/device.h"
+#include "platform/engine/engine_log.h"
+
+namespace Quarn::Engine {
+
+namespace {
+struct LoadingScenes {
+  SceneLoader::CallbackLists lists;
+};
+}  // namespace
+
+SceneLoader::CallbackLists& SceneLoader::CallbacksLoadingScenes() {
+  return ::Engine::Device::Current().Slot<LoadingScenes>().lists;
+}
+
+void SceneLoader::LoadScene(const std::string& scenePath, Callback callback,
+                            ::Engine::LoadSceneMode mode, bool async) {
+  auto& lists = CallbacksLoadingScenes();
+  if (mode == ::Engine::LoadSceneMode::Single) lists.clear();
+  auto& list = lists[scenePath];
+  if (callback) list.push_back(std::move(callback));
+  if (list.size() > 1) return;  // a load of this path is under way
+  if (async) {
+    ::Engine::SceneManager::LoadSceneAsync(scenePath, mode);
+  } else {
+    ::Engine::SceneManager::LoadScene(scenePath, mode);
+  }
+}
+
+void SceneLoader::UnloadScene(::Engine::Scene scene, Callback callback) {
+  auto operation = ::Engine::SceneManager::UnloadSceneAsync(scene);
+  if (!operation || !callback) return;
+  operation->OnCompleted([callback = std::move(callback), scene](::Engine::AsyncOperation&) {
+    callback(scene);
+  });
+}
+
+void SceneLoader::UnloadScene(const std::string& sceneName, Callback callback) {
+  ::Engine::Scene scene = ::Engine::SceneManager::GetSceneByName(sceneName);
+  if (!scene.IsLoaded()) return;
+  UnloadScene(scene, std::move(callback));
+}
+
+void SceneLoader::OnAwake() {
+  _sceneLoaded = ::Engine::SceneManager::SceneLoaded().Subscribe(
+      [this](::Engine::Scene scene, ::Engine::LoadSceneMode) { OnSceneLoaded(scene); });
+}
+
+void SceneLoader::OnDestroy() {
+  if (_sceneLoaded) _sceneLoaded->Dispose();
+}
+
+void SceneLoader::OnSceneLoaded(::Engine::Scene scene) {
+  const std::string path = scene.Path();
+  if (path.empty()) return;
+  auto& lists = CallbacksLoadingScenes();
+  auto it = lists.find(path);
+  if (it == lists.end()) return;
+  std::vector<Callback> callbacks;
+  callbacks.swap(it->second);  // the path keeps its (now empty) list
+  for (auto& callback : callbacks) {
+    if (!callback) continue;
+    try {
+      callback(scene);
+    } catch (const std::exception& e) {
+      ::Engine::Device::Current().Log().Write(::Engine::LogType::Exception,
+                                              System::ExceptionTypeName(e) + ": " + e.what(),
+                                              this, LogUtil::ToFullStackTrace(e, 50));
+    }
+  }
+}
+
+}  // namespace Quarn::Engine

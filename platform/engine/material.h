@@ -1,0 +1,42 @@
+#pragma once
+// Materials: recorded render settings (there is no renderer). A material
+// has a name, a shader name, and colour and float properties by name; "_Color"
+// is the main colour. Materials are engine assets owned by the device's
+// world; Clone gives an independent copy.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/engine/math/color.h"
+#include "platform/engine/object.h"
+
+namespace Engine {
+
+class Material : public Object {
+ public:
+  static constexpr const char* kMainColor = "_Color";
+
+  // A new material owned by the current device's world.
+  static Handle<Material> Create(std::string name = "Material", std::string shader = {});
+  // An independent copy (same name, shader and properties).
+  Handle<Material> Clone() const;
+
+  const std::string& ShaderName() const noexcept { return _shader; }
+  void SetShaderName(std::string shader) { _shader = std::move(shader); }
+
+  bool HasProperty(const std::string& name) const;
+  // A colour property; black with zero alpha when it was never set.
+  Color GetColor(const std::string& name) const;
+  void SetColor(const std::string& name, Color color) { _colors[name] = color; }
+  float GetFloat(const std::string& name) const;
+  void SetFloat(const std::string& name, float value) { _floats[name] = value; }
+  Color MainColor() const { return GetColor(kMainColor); }
+  void SetMainColor(Color color) { SetColor(kMainColor, color); }
+
+ private:
+  std::string _shader;
+  std::map<std::string, Color> _colors;
+  std::map<std::string, float> _floats;
+};
+
+}  // namespace Engine

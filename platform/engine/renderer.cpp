@@ -1,0 +1,51 @@
+#include "platform/engine/renderer.h"
+
+#include "platform/engine/device.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/transform.h"
+
+namespace Engine {
+
+namespace {
+struct SortingLayerTable {
+  std::vector<std::string> names{"Default"};
+};
+SortingLayerTable& Table() { return Device::Current().Slot<SortingLayerTable>(); }
+}  // namespace
+
+const std::vector<std::string>& SortingLayer::Layers() { return Table().names; }
+
+void SortingLayer::SetLayers(std::vector<std::string> names) {
+  if (names.empty()) names.push_back("Default");
+  Table().names = std::move(names);
+}
+
+int SortingLayer::GetLayerValueFromName(const std::string& name) {
+  const auto& names = Table().names;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  if (name != "Default") return GetLayerValueFromName("Default");
+  return 0;
+}
+
+const std::string& SortingLayer::First() { return Table().names.front(); }
+
+Engine::Bounds Renderer::Bounds() const {
+  const Transform* t = Owner() ? Owner()->TransformPtr() : nullptr;
+  return Engine::Bounds(t ? t->Position() : Vector3(), Vector3());
+}
+
+Engine::Bounds SpriteRenderer::Bounds() const {
+  const Transform* t = Owner() ? Owner()->TransformPtr() : nullptr;
+  if (!t) return {};
+  const Matrix4x4 m = t->LocalToWorldMatrix();
+  const float hx = _size.x * 0.5f;
+  const float hy = _size.y * 0.5f;
+  Engine::Bounds b(m.MultiplyPoint3x4(Vector3(-hx, -hy, 0.0f)), Vector3());
+  b.Encapsulate(m.MultiplyPoint3x4(Vector3(-hx, hy, 0.0f)));
+  b.Encapsulate(m.MultiplyPoint3x4(Vector3(hx, hy, 0.0f)));
+  b.Encapsulate(m.MultiplyPoint3x4(Vector3(hx, -hy, 0.0f)));
+  return b;
+}
+
+}  // namespace Engine

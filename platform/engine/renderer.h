@@ -1,0 +1,79 @@
+#pragma once
+// Renderers as data. Nothing is drawn on a headless device; what the
+// application and the event system read of a renderer is kept: its sorting
+// layer and order (hit testing ranks hits by them), its colour and its
+// world bounds. Later libraries add kinds (lines, meshes, particles).
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math/bounds.h"
+#include "platform/engine/math/color.h"
+#include "platform/engine/math/vector2.h"
+
+namespace Engine {
+
+// The project's sorting layers, in drawing order (later layers draw on top).
+// Per device; "Default" alone unless set.
+struct SortingLayer {
+  static const std::vector<std::string>& Layers();
+  static void SetLayers(std::vector<std::string> names);
+  // The layer's position in the list. A name that is not in it ranks as
+  // "Default" (and "Default", when missing too, as 0).
+  static int GetLayerValueFromName(const std::string& name);
+  // The first layer of the list.
+  static const std::string& First();
+};
+
+class Renderer : public Behaviour {
+ public:
+  // The sorting layer name as set (a name missing from the project's list
+  // is kept, and ranks as "Default").
+  const std::string& SortingLayerName() const { return _sortingLayerName; }
+  void SetSortingLayerName(std::string name) { _sortingLayerName = std::move(name); }
+  int SortingLayerValue() const { return SortingLayer::GetLayerValueFromName(_sortingLayerName); }
+  int SortingOrder() const { return _sortingOrder; }
+  void SetSortingOrder(int order) { _sortingOrder = order; }
+  // The axis-aligned world box of what the renderer covers.
+  virtual Engine::Bounds Bounds() const;
+
+  std::string _sortingLayerName = "Default";
+  int _sortingOrder = 0;
+
+ protected:
+  Renderer() { SetReceivesFrameCalls(false); }
+};
+
+// A sprite: a tinted rectangle of `Size` world units (before the object's
+// scale) centred on the object. The sprite itself is a name (no image data).
+class SpriteRenderer : public Renderer {
+ public:
+  SpriteRenderer() = default;
+  Engine::Color Color() const { return _color; }
+  void SetColor(Engine::Color color) { _color = color; }
+  const std::string& Sprite() const { return _sprite; }
+  void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+  Vector2 Size() const { return _size; }
+  void SetSize(Vector2 size) { _size = size; }
+  Engine::Bounds Bounds() const override;
+
+  Engine::Color _color = Engine::Color::White();
+  std::string _sprite;
+  Vector2 _size = Vector2::One();
+};
+
+// Gives every renderer below it one sorting layer and order.
+class SortingGroup : public Behaviour {
+ public:
+  SortingGroup() { SetReceivesFrameCalls(false); }
+  const std::string& SortingLayerName() const { return _sortingLayerName; }
+  void SetSortingLayerName(std::string name) { _sortingLayerName = std::move(name); }
+  int SortingLayerValue() const { return SortingLayer::GetLayerValueFromName(_sortingLayerName); }
+  int SortingOrder() const { return _sortingOrder; }
+  void SetSortingOrder(int order) { _sortingOrder = order; }
+
+  std::string _sortingLayerName = "Default";
+  int _sortingOrder = 0;
+};
+
+}  // namespace Engine

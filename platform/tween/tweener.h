@@ -1,0 +1,193 @@
+#pragma once
+// Tween kinds: a value between a start and an end (Tweener<T>), a punch
+// (a springy offset that returns to the start) and a shake (a walk through
+// random offsets that returns to the start).
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/duration.h"
+#include "platform/engine/math/color.h"
+#include "platform/engine/math/engine_math.h"
+#include "platform/engine/math/vector4.h"
+#include "platform/engine/math/vector2.h"
+#include "platform/engine/math/vector3.h"
+#include "platform/tween/tween.h"
+
+namespace Tweening {
+
+namespace detail {
+inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline Engine::Vector2 Lerp(Engine::Vector2 a, Engine::Vector2 b, float t) {
+  return Engine::Vector2::LerpUnclamped(a, b, t);
+}
+inline Engine::Vector3 Lerp(Engine::Vector3 a, Engine::Vector3 b, float t) {
+  return Engine::Vector3::LerpUnclamped(a, b, t);
+}
+inline Engine::Color Lerp(Engine::Color a, Engine::Color b, float t) {
+  return Engine::Color::LerpUnclamped(a, b, t);
+}
+inline float Distance(float a, float b) { return std::fabs(b - a); }
+inline float Distance(Engine::Vector2 a, Engine::Vector2 b) { return (b - a).Magnitude(); }
+inline float Distance(Engine::Vector3 a, Engine::Vector3 b) { return (b - a).Magnitude(); }
+inline float Distance(Engine::Color a, Engine::Color b) {
+  return Engine::Vector4(b.r - a.r, b.g - a.g, b.b - a.b, b.a - a.a).Magnitude();
+}
+// Snapping rounds halves to even, as the engine's Round does.
+inline float Snap(float v) { return Engine::EngineMath::Round(v); }
+inline Engine::Vector2 Snap(Engine::Vector2 v) { return {Snap(v.x), Snap(v.y)}; }
+inline Engine::Vector3 Snap(Engine::Vector3 v) { return {Snap(v.x), Snap(v.y), Snap(v.z)}; }
+inline Engine::Color Snap(Engine::Color c) { return c; }
+}  // namespace detail
+
+// A value from its start (read from the getter when the tween starts) to an
+// end, written through the setter.
+template <class T>
+class Tweener final : public Tween {
+ public:
+  using Getter = std::function<T()>;
+  using Setter = std::function<void(T)>;
+
+  Tweener(Getter getter, Setter setter, T endValue, float duration)
+      : _getter(std::move(getter)), _setter(std::move(setter)), _endInput(endValue) {
+    SetDurationSeconds(duration);
+  }
+
+  static std::shared_ptr<Tweener> Create(Getter getter, Setter setter, T endValue, float duration) {
+    auto tween = std::make_shared<Tweener>(std::move(getter), std::move(setter), endValue, duration);
+    Register(tween);
+    return tween;
+  }
+
+  // Runs from `value` (or, without one, from the end value) to the value
+  // the target has when the tween starts.
+  std::shared_ptr<Tweener> From() {
+    _from = true;
+    _hasFromValue = false;
+    return Typed();
+  }
+  std::shared_ptr<Tweener> From(T value) {
+    _from = true;
+    _hasFromValue = true;
+    _fromValue = value;
+    return Typed();
+  }
+  std::shared_ptr<Tweener> SetSnapping(bool snapping) {
+    _snapping = snapping;
+    return Typed();
+  }
+  // Before the start: the end value it will run to.
+  std::shared_ptr<Tweener> ChangeEndValue(T value) {
+    _endInput = value;
+    if (HasStarted()) _end = value;
+    return Typed();
+  }
+  T StartValue() const { return _start; }
+  T EndValue() const { return HasStarted() ? _end : _endInput; }
+
+ protected:
+  void Startup() override {
+    const T current = _getter();
+    if (_from) {
+      T from = _hasFromValue ? _fromValue : _endInput;
+      if (_relative) from = current + from;
+      _start = from;
+      _end = current;
+    } else {
+      _start = current;
+      _end = _relative ? current + _endInput : _endInput;
+    }
+    if (_speedBased && !_inSequence) {
+      const float speed = _duration;
+      const float seconds = speed > 0.0f ? detail::Distance(_start, _end) / speed : 0.0f;
+      _durationNs = Engine::DurationToNanos(seconds);
+    }
+  }
+  void ApplyEased(float eased) override {
+    T value = detail::Lerp(_start, _end, eased);
+    if (_snapping) value = detail::Snap(value);
+    _setter(value);
+  }
+
+ private:
+  std::shared_ptr<Tweener> Typed() { return std::static_pointer_cast<Tweener>(Self()); }
+  void SetDurationSeconds(float seconds) {
+    _duration = seconds;
+    _durationNs = Engine::DurationToNanos(seconds);
+  }
+
+  Getter _getter;
+  Setter _setter;
+  T _endInput{};
+  T _start{};
+  T _end{};
+  T _fromValue{};
+  bool _from = false;
+  bool _hasFromValue = false;
+  bool _snapping = false;
+};
+
+// offset(t) = punch * (1 - t) * s, with s = sin(pi * vibrato * t) and a
+// negative s multiplied by the elasticity; t is the eased position. The
+// value returns to its start at the end.
+class PunchTweener final : public Tween {
+ public:
+  using Getter = std::function<Engine::Vector3()>;
+  using Setter = std::function<void(Engine::Vector3)>;
+  PunchTweener(Getter getter, Setter setter, Engine::Vector3 punch, float duration, int vibrato,
+               float elasticity);
+  static std::shared_ptr<PunchTweener> Create(Getter getter, Setter setter, Engine::Vector3 punch,
+                                              float duration, int vibrato, float elasticity);
+  Engine::Vector3 Punch() const { return _punch; }
+  int Vibrato() const { return _vibrato; }
+  float Elasticity() const { return _elasticity; }
+  static Engine::Vector3 Offset(Engine::Vector3 punch, float t, int vibrato, float elasticity);
+
+ protected:
+  void Startup() override { _origin = _getter(); }
+  void ApplyEased(float eased) override;
+
+ private:
+  Getter _getter;
+  Setter _setter;
+  Engine::Vector3 _punch;
+  int _vibrato;
+  float _elasticity;
+  Engine::Vector3 _origin;
+};
+
+// n = max(1, round(vibrato * duration)) straight segments through random
+// offsets in the x-y plane, back to the start on the last one. The offsets
+// are drawn when the tween starts, from the device's visual generator (never
+// the shared one): the first direction uniform in [0, 360) degrees, each
+// next one turned by 180 +- randomness; with fade-out the k-th offset is
+// scaled by 1 - k / n.
+class ShakeTweener final : public Tween {
+ public:
+  using Getter = std::function<Engine::Vector3()>;
+  using Setter = std::function<void(Engine::Vector3)>;
+  ShakeTweener(Getter getter, Setter setter, float duration, Engine::Vector3 strength, int vibrato,
+               float randomness, bool snapping, bool fadeOut);
+  static std::shared_ptr<ShakeTweener> Create(Getter getter, Setter setter, float duration,
+                                              Engine::Vector3 strength, int vibrato,
+                                              float randomness, bool snapping, bool fadeOut);
+  // The points of the walk (the start first and last), once started.
+  const std::vector<Engine::Vector3>& Points() const { return _points; }
+
+ protected:
+  void Startup() override;
+  void ApplyEased(float eased) override;
+
+ private:
+  Getter _getter;
+  Setter _setter;
+  Engine::Vector3 _strength;
+  int _vibrato;
+  float _randomness;
+  bool _snapping;
+  bool _fadeOut;
+  std::vector<Engine::Vector3> _points;
+};
+
+}  // namespace Tweening

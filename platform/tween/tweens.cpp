@@ -1,0 +1,212 @@
+#include "platform/tween/tweens.h"
+
+#include "platform/engine/audio.h"
+#include "platform/engine/device.h"
+#include "platform/engine/transform.h"
+#include "platform/runtime/type_registry.h"
+
+namespace Tweening {
+
+namespace {
+
+using Engine::Handle;
+using Engine::Transform;
+using Engine::Vector3;
+
+template <class Get, class Set>
+Vector3TweenPtr VectorTween(Transform* transform, Get get, Set set, Vector3 end, float duration,
+                            bool snapping) {
+  Handle<Transform> h(transform);
+  auto tween = To<Vector3>(
+      [h, get]() { return h ? get(*h) : Vector3(); },
+      [h, set](Vector3 v) {
+        if (h) set(*h, v);
+      },
+      end, duration);
+  tween->SetSnapping(snapping);
+  tween->SetTarget(static_cast<const Engine::Object*>(transform));
+  return tween;
+}
+
+// One axis of a vector property.
+template <class Get, class Set>
+FloatTweenPtr AxisTween(Transform* transform, Get get, Set set, int axis, float end,
+                        float duration, bool snapping) {
+  Handle<Transform> h(transform);
+  auto tween = To<float>(
+      [h, get, axis]() { return h ? get(*h)[axis] : 0.0f; },
+      [h, get, set, axis](float value) {
+        if (!h) return;
+        Vector3 v = get(*h);
+        v[axis] = value;
+        set(*h, v);
+      },
+      end, duration);
+  tween->SetSnapping(snapping);
+  tween->SetTarget(static_cast<const Engine::Object*>(transform));
+  return tween;
+}
+
+const auto kPosition = [](const Transform& t) { return t.Position(); };
+const auto kSetPosition = [](Transform& t, Vector3 v) { t.SetPosition(v); };
+const auto kLocal = [](const Transform& t) { return t.LocalPosition(); };
+const auto kSetLocal = [](Transform& t, Vector3 v) { t.SetLocalPosition(v); };
+const auto kScale = [](const Transform& t) { return t.LocalScale(); };
+const auto kSetScale = [](Transform& t, Vector3 v) { t.SetLocalScale(v); };
+
+}  // namespace
+
+FloatTweenPtr Virtual(float from, float to, float duration,
+                      std::function<void(float)> onVirtualUpdate) {
+  auto callback = std::make_shared<std::function<void(float)>>(std::move(onVirtualUpdate));
+  return To<float>([from]() { return from; },
+                   [callback](float v) {
+                     if (*callback) (*callback)(v);
+                   },
+                   to, duration);
+}
+
+Vector3TweenPtr Move(Transform* t, Vector3 end, float duration, bool snapping) {
+  return VectorTween(t, kPosition, kSetPosition, end, duration, snapping);
+}
+FloatTweenPtr MoveX(Transform* t, float end, float duration, bool snapping) {
+  return AxisTween(t, kPosition, kSetPosition, 0, end, duration, snapping);
+}
+FloatTweenPtr MoveY(Transform* t, float end, float duration, bool snapping) {
+  return AxisTween(t, kPosition, kSetPosition, 1, end, duration, snapping);
+}
+FloatTweenPtr MoveZ(Transform* t, float end, float duration, bool snapping) {
+  return AxisTween(t, kPosition, kSetPosition, 2, end, duration, snapping);
+}
+Vector3TweenPtr LocalMove(Transform* t, Vector3 end, float duration, bool snapping) {
+  return VectorTween(t, kLocal, kSetLocal, end, duration, snapping);
+}
+FloatTweenPtr LocalMoveX(Transform* t, float end, float duration, bool snapping) {
+  return AxisTween(t, kLocal, kSetLocal, 0, end, duration, snapping);
+}
+FloatTweenPtr LocalMoveY(Transform* t, float end, float duration, bool snapping) {
+  return AxisTween(t, kLocal, kSetLocal, 1, end, duration, snapping);
+}
+FloatTweenPtr LocalMoveZ(Transform* t, float end, float duration, bool snapping) {
+  return AxisTween(t, kLocal, kSetLocal, 2, end, duration, snapping);
+}
+Vector3TweenPtr Scale(Transform* t, Vector3 end, float duration) {
+  return VectorTween(t, kScale, kSetScale, end, duration, false);
+}
+Vector3TweenPtr Scale(Transform* t, float end, float duration) {
+  return Scale(t, Vector3(end, end, end), duration);
+}
+FloatTweenPtr ScaleX(Transform* t, float end, float duration) {
+  return AxisTween(t, kScale, kSetScale, 0, end, duration, false);
+}
+FloatTweenPtr ScaleY(Transform* t, float end, float duration) {
+  return AxisTween(t, kScale, kSetScale, 1, end, duration, false);
+}
+
+PunchTweenPtr PunchScale(Transform* t, Vector3 punch, float duration, int vibrato,
+                         float elasticity) {
+  Handle<Transform> h(t);
+  auto tween = PunchTweener::Create([h]() { return h ? h->LocalScale() : Vector3(); },
+                                    [h](Vector3 v) {
+                                      if (h) h->SetLocalScale(v);
+                                    },
+                                    punch, duration, vibrato, elasticity);
+  tween->SetTarget(static_cast<const Engine::Object*>(t));
+  return tween;
+}
+
+PunchTweenPtr PunchPosition(Transform* t, Vector3 punch, float duration, int vibrato,
+                            float elasticity) {
+  Handle<Transform> h(t);
+  auto tween = PunchTweener::Create([h]() { return h ? h->LocalPosition() : Vector3(); },
+                                    [h](Vector3 v) {
+                                      if (h) h->SetLocalPosition(v);
+                                    },
+                                    punch, duration, vibrato, elasticity);
+  tween->SetTarget(static_cast<const Engine::Object*>(t));
+  return tween;
+}
+
+ShakeTweenPtr ShakePosition(Transform* t, float duration, Vector3 strength, int vibrato,
+                            float randomness, bool snapping, bool fadeOut) {
+  Handle<Transform> h(t);
+  auto tween = ShakeTweener::Create([h]() { return h ? h->LocalPosition() : Vector3(); },
+                                    [h](Vector3 v) {
+                                      if (h) h->SetLocalPosition(v);
+                                    },
+                                    duration, strength, vibrato, randomness, snapping, fadeOut);
+  tween->SetTarget(static_cast<const Engine::Object*>(t));
+  return tween;
+}
+
+ShakeTweenPtr ShakePosition(Transform* t, float duration, float strength, int vibrato,
+                            float randomness, bool snapping, bool fadeOut) {
+  return ShakePosition(t, duration, Vector3(strength, strength, strength), vibrato, randomness,
+                       snapping, fadeOut);
+}
+
+FloatTweenPtr Fade(Engine::AudioSource* source, float endVolume, float duration) {
+  Handle<Engine::AudioSource> h(source);
+  auto tween = To<float>([h]() { return h ? h->Volume() : 0.0f; },
+                         [h](float v) {
+                           if (h) h->SetVolume(v);
+                         },
+                         endVolume, duration);
+  tween->SetTarget(static_cast<const Engine::Object*>(source));
+  return tween;
+}
+
+SequencePtr NewSequence() { return Sequence::Create(); }
+
+TweenPtr DelayedCall(float delay, TweenCallback callback, bool ignoreTimeScale) {
+  auto tween = To<float>([]() { return 0.0f; }, [](float) {}, 1.0f, 0.0f);
+  tween->SetDelay(delay)->SetUpdate(ignoreTimeScale)->OnComplete(std::move(callback));
+  return tween;
+}
+
+int Kill(const void* target, bool complete) {
+  return TweenManager::Current().Kill(target, complete);
+}
+int KillAll(bool complete) { return TweenManager::Current().KillAll(complete); }
+bool IsTweening(const void* target) { return TweenManager::Current().IsTweening(target); }
+int TotalActiveTweens() { return static_cast<int>(TweenManager::Current().ActiveTweens().size()); }
+
+SYSTEM_TYPE_REGISTRATION(RegisterTweenTypes, "Tweening", module) {
+  module.Enum<Ease>("Tweening.Ease", {
+                          {"Unset", Ease::Unset},
+                          {"Linear", Ease::Linear},
+                          {"InSine", Ease::InSine},
+                          {"OutSine", Ease::OutSine},
+                          {"InOutSine", Ease::InOutSine},
+                          {"InQuad", Ease::InQuad},
+                          {"OutQuad", Ease::OutQuad},
+                          {"InOutQuad", Ease::InOutQuad},
+                          {"InCubic", Ease::InCubic},
+                          {"OutCubic", Ease::OutCubic},
+                          {"InOutCubic", Ease::InOutCubic},
+                          {"InQuart", Ease::InQuart},
+                          {"OutQuart", Ease::OutQuart},
+                          {"InOutQuart", Ease::InOutQuart},
+                          {"InQuint", Ease::InQuint},
+                          {"OutQuint", Ease::OutQuint},
+                          {"InOutQuint", Ease::InOutQuint},
+                          {"InExpo", Ease::InExpo},
+                          {"OutExpo", Ease::OutExpo},
+                          {"InOutExpo", Ease::InOutExpo},
+                          {"InCirc", Ease::InCirc},
+                          {"OutCirc", Ease::OutCirc},
+                          {"InOutCirc", Ease::InOutCirc},
+                          {"InElastic", Ease::InElastic},
+                          {"OutElastic", Ease::OutElastic},
+                          {"InOutElastic", Ease::InOutElastic},
+                          {"InBack", Ease::InBack},
+                          {"OutBack", Ease::OutBack},
+                          {"InOutBack", Ease::InOutBack},
+                          {"InBounce", Ease::InBounce},
+                          {"OutBounce", Ease::OutBounce},
+                          {"InOutBounce", Ease::InOutBounce}});
+  module.Enum<LoopType>("Tweening.LoopType",
+                        {{"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}});
+}
+
+}  // namespace Tweening

@@ -1,0 +1,156 @@
+#pragma once
+// Making tweens. Every tween made here belongs to the current device and
+// starts at its next tween step (see tween.h). Tweens of an engine object
+// (a transform, a renderer) have that object as their target: Kill(target)
+// finds them and they die with it. Unless an ease is set, tweens use the
+// library's default ease (out-quad).
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "platform/engine/math/color.h"
+#include "platform/engine/math/vector3.h"
+#include "platform/engine/object.h"
+#include "platform/tween/tweener.h"
+
+namespace Engine {
+class AudioSource;
+class Transform;
+}
+
+namespace Tweening {
+
+using FloatTweenPtr = std::shared_ptr<Tweener<float>>;
+using Vector2TweenPtr = std::shared_ptr<Tweener<Engine::Vector2>>;
+using Vector3TweenPtr = std::shared_ptr<Tweener<Engine::Vector3>>;
+using ColorTweenPtr = std::shared_ptr<Tweener<Engine::Color>>;
+using PunchTweenPtr = std::shared_ptr<PunchTweener>;
+using ShakeTweenPtr = std::shared_ptr<ShakeTweener>;
+
+// Any value through a getter and a setter (no target).
+template <class T>
+std::shared_ptr<Tweener<T>> To(typename Tweener<T>::Getter getter,
+                               typename Tweener<T>::Setter setter, T endValue, float duration) {
+  return Tweener<T>::Create(std::move(getter), std::move(setter), endValue, duration);
+}
+
+// A float from `from` to `to` that only calls back with its value; it has
+// no target, so Kill(target) never reaches it.
+FloatTweenPtr Virtual(float from, float to, float duration,
+                      std::function<void(float)> onVirtualUpdate);
+
+// --- transforms ---
+Vector3TweenPtr Move(Engine::Transform* transform, Engine::Vector3 endValue, float duration,
+                     bool snapping = false);
+FloatTweenPtr MoveX(Engine::Transform* transform, float endValue, float duration,
+                    bool snapping = false);
+FloatTweenPtr MoveY(Engine::Transform* transform, float endValue, float duration,
+                    bool snapping = false);
+FloatTweenPtr MoveZ(Engine::Transform* transform, float endValue, float duration,
+                    bool snapping = false);
+Vector3TweenPtr LocalMove(Engine::Transform* transform, Engine::Vector3 endValue, float duration,
+                          bool snapping = false);
+FloatTweenPtr LocalMoveX(Engine::Transform* transform, float endValue, float duration,
+                         bool snapping = false);
+FloatTweenPtr LocalMoveY(Engine::Transform* transform, float endValue, float duration,
+                         bool snapping = false);
+FloatTweenPtr LocalMoveZ(Engine::Transform* transform, float endValue, float duration,
+                         bool snapping = false);
+// The local scale.
+Vector3TweenPtr Scale(Engine::Transform* transform, Engine::Vector3 endValue, float duration);
+Vector3TweenPtr Scale(Engine::Transform* transform, float endValue, float duration);
+FloatTweenPtr ScaleX(Engine::Transform* transform, float endValue, float duration);
+FloatTweenPtr ScaleY(Engine::Transform* transform, float endValue, float duration);
+// Punches of the local scale and the local position.
+PunchTweenPtr PunchScale(Engine::Transform* transform, Engine::Vector3 punch, float duration,
+                         int vibrato = 10, float elasticity = 1.0f);
+PunchTweenPtr PunchPosition(Engine::Transform* transform, Engine::Vector3 punch, float duration,
+                            int vibrato = 10, float elasticity = 1.0f);
+// A shake of the local position.
+ShakeTweenPtr ShakePosition(Engine::Transform* transform, float duration, Engine::Vector3 strength,
+                            int vibrato = 10, float randomness = 90.0f, bool snapping = false,
+                            bool fadeOut = true);
+ShakeTweenPtr ShakePosition(Engine::Transform* transform, float duration, float strength = 1.0f,
+                            int vibrato = 10, float randomness = 90.0f, bool snapping = false,
+                            bool fadeOut = true);
+
+// --- colours: any target with Color() and SetColor(Color) (sprite renderers,
+// labels, images, materials) ---
+namespace detail {
+template <class T>
+auto ColorAccess(T* target) {
+  if constexpr (std::is_base_of_v<Engine::Object, T>) {
+    Engine::Handle<T> handle(target);
+    auto get = [handle]() -> T* { return handle.Get(); };
+    return get;
+  } else {
+    auto get = [target]() -> T* { return target; };
+    return get;
+  }
+}
+template <class T>
+void LinkTarget(const TweenPtr& tween, T* target) {
+  if constexpr (std::is_base_of_v<Engine::Object, T>) {
+    tween->SetTarget(static_cast<const Engine::Object*>(target));
+  } else {
+    tween->SetTarget(static_cast<const void*>(target));
+  }
+}
+}  // namespace detail
+
+template <class T>
+ColorTweenPtr ColorTo(T* target, Engine::Color endValue, float duration) {
+  auto get = detail::ColorAccess(target);
+  auto tween = To<Engine::Color>(
+      [get]() {
+        T* t = get();
+        return t ? t->Color() : Engine::Color();
+      },
+      [get](Engine::Color c) {
+        if (T* t = get()) t->SetColor(c);
+      },
+      endValue, duration);
+  detail::LinkTarget(tween, target);
+  return tween;
+}
+
+// The alpha only (r, g, b as they are at each step).
+template <class T>
+FloatTweenPtr Fade(T* target, float endAlpha, float duration) {
+  auto get = detail::ColorAccess(target);
+  auto tween = To<float>(
+      [get]() {
+        T* t = get();
+        return t ? t->Color().a : 0.0f;
+      },
+      [get](float a) {
+        if (T* t = get()) {
+          Engine::Color c = t->Color();
+          c.a = a;
+          t->SetColor(c);
+        }
+      },
+      endAlpha, duration);
+  detail::LinkTarget(tween, target);
+  return tween;
+}
+
+// The volume of an audio source (its fades); the source is the target.
+FloatTweenPtr Fade(Engine::AudioSource* source, float endVolume, float duration);
+
+// --- sequences and calls ---
+SequencePtr NewSequence();
+// Calls back after `delay` seconds: unscaled time unless ignoreTimeScale is false.
+TweenPtr DelayedCall(float delay, TweenCallback callback, bool ignoreTimeScale = true);
+
+// --- by target ---
+int Kill(const void* target, bool complete = false);
+int KillAll(bool complete = false);
+bool IsTweening(const void* target);
+int TotalActiveTweens();
+
+// Registers the library's enumerations (eases, loop types) for fields set in
+// templates.
+void RegisterTweenTypes();
+
+}  // namespace Tweening
