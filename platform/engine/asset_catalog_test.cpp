@@ -76,8 +76,8 @@ TEST_F(CatalogTest, LabelsReferencesLatencyAndFailures) {
   EXPECT_EQ(AssetCatalog::LoadAssetAsync(CatalogKey())->Status(), CatalogStatus::Failed);
 
   device.StepFrame();
-  EXPECT_EQ(seen, (std::vector<std::string>{"Ball", "Ball2"}));
-  ASSERT_EQ(balls->Results().size(), 2u);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Ball", "Ball2", "Ball3"}));
+  ASSERT_EQ(balls->Results().size(), 3u);
   auto config = byReference->Result().As<EngineTests::Config>();
   ASSERT_TRUE(config);
   EXPECT_EQ(config->_level, 7);
@@ -124,7 +124,7 @@ TEST_F(CatalogTest, AvailableAssetsReleasesByObjectAndLocations) {
 
   auto locations = AssetCatalog::LoadResourceLocationsAsync("TestBalls");
   ASSERT_TRUE(locations->IsDone());
-  ASSERT_EQ(locations->Locations().size(), 2u);
+  ASSERT_EQ(locations->Locations().size(), 3u);
   EXPECT_EQ(locations->Locations()[1].PrimaryKey, "SecondBall");
   EXPECT_EQ(locations->Locations()[1].InternalId, "Tests/Catalog/Ball2");
   EXPECT_TRUE(AssetCatalog::LoadResourceLocationsAsync("Unknown")->Locations().empty());
@@ -132,7 +132,7 @@ TEST_F(CatalogTest, AvailableAssetsReleasesByObjectAndLocations) {
   auto fromLocations = AssetCatalog::LoadAssetsAsync(locations->Locations(),
                                                      [&](Handle<Object> o) { names.push_back(o->Name()); });
   device.StepFrame();
-  EXPECT_EQ(names, (std::vector<std::string>{"Ball", "Ball2"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Ball", "Ball2", "Ball3"}));
   EXPECT_EQ(AssetCatalog::CatalogPath(), "content/Tests/Catalog/Tests.catalog.json");
 }
 
