@@ -103,6 +103,7 @@ class TestHttpServer {
                              const std::string line = all.substr(0, all.find("\r\n"));
                              std::string path = line.substr(line.find(' ') + 1);
                              path = path.substr(0, path.find(' '));
+                             path = path.substr(0, path.find('?'));  // answers by path
                              {
                                std::lock_guard lock(_mutex);
                                _requests.push_back(line);
