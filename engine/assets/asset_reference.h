@@ -8,8 +8,10 @@
 
 #include <type_traits>
 
+#include "platform/engine/audio.h"
 #include "platform/engine/component.h"
 #include "platform/engine/data_asset.h"
+#include "platform/engine/material.h"
 #include "platform/engine/object.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene_object.h"
@@ -71,6 +73,8 @@ class AssetReference : public AssetReference<> {
 };
 
 class SceneObjectReference : public AssetReference<::Engine::SceneObject> {};
+class AudioClipReference : public AssetReference<::Engine::AudioClip> {};
+class MaterialReference : public AssetReference<::Engine::Material> {};
 class TextAssetReference : public AssetReference<::Engine::TextAsset> {};
 class DataAssetReference : public AssetReference<::Engine::DataAsset> {};
 // A scene named by its path and name; nothing is loaded through it.

@@ -10,6 +10,7 @@
 #include "engine/util/device_util.h"
 #include "engine/util/project_util.h"
 #include "platform/engine/renderer.h"
+#include "platform/engine/content.h"
 #include "platform/engine/file_system.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/system_info.h"
@@ -216,6 +217,47 @@ TEST(DataAssetBasesTest, ChildListsEventsAndSingletonsWithoutAnEntry) {
   EXPECT_EQ(seen, (std::vector<int>{31, 32}));
 
   EXPECT_FALSE(Plains::Instance()) << "no asset-creation entry";
+}
+
+}  // namespace
+}  // namespace Quarn::Assets
+
+namespace Quarn::Assets {
+namespace {
+
+// A description that names its lesson template by a catalogue reference.
+class Description : public ::Engine::DataAsset {
+ public:
+  std::shared_ptr<AssetReferenceField<::Engine::SceneObject>> _lesson;
+};
+
+SYSTEM_TYPE_REGISTRATION(RegisterDescriptionTypes, "Tests.Assets", module,
+                         Quarn::Engine::RegisterEngineIntegrationTypes) {
+  System::TypeOf<AssetReferenceField<::Engine::SceneObject>>();
+  module.Class<Description, ::Engine::DataAsset>("Tests.Description",
+                                                 [](auto& t) { t.Field("_lesson", &Description::_lesson); });
+}
+
+TEST(AssetReferenceFieldTest, AFieldFromContentLoadsThroughTheLoader) {
+  LoaderDevice d;
+  RegisterDescriptionTypes();
+  auto description = ::Engine::Content::ParseDataAsset(
+                         R"({"dataAsset": {"type": "Tests.Description",
+                             "fields": {"_lesson": {"_reference": {"m_AssetGUID": "ba11"}}}}})",
+                         "content/Tests/Description.json")
+                         .As<Description>();
+  ASSERT_TRUE(description);
+  auto field = description->_lesson;
+  ASSERT_TRUE(field && field->Reference());
+  EXPECT_EQ(field->Reference()->AssetGUID(), "ba11");
+  EXPECT_TRUE(field->CompareKey(field->Key()));
+  int ends = 0;
+  AssetCatalogLoader::LoadAssetInfos({field}, [&] { ++ends; });
+  d.device.StepFrame();
+  EXPECT_EQ(ends, 1);
+  ASSERT_TRUE(field->Asset());
+  EXPECT_EQ(field->Asset()->Name(), "Ball");
+  EXPECT_TRUE(field->CompareKey(AssetKey("ball"))) << "by its asset's name";
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ void RegisterAssetTypes(System::ModuleBuilder& module) {
   });
   module.GenericDefinition("Quarn.Engine.AssetReference`1");
   module.Class<SceneObjectReference, AssetReference<>>("Quarn.Engine.SceneObjectReference");
+  module.Class<AudioClipReference, AssetReference<>>("Quarn.Engine.AudioClipReference");
+  module.Class<MaterialReference, AssetReference<>>("Quarn.Engine.MaterialReference");
   module.Class<TextAssetReference, AssetReference<>>("Quarn.Engine.TextAssetReference");
   module.Class<DataAssetReference, AssetReference<>>("Quarn.Engine.DataAssetReference");
   module.Class<SceneReference, AssetReference<>>("Quarn.Engine.SceneReference");
