@@ -11,15 +11,19 @@
 #include "engine/tasks/task_host.h"
 #include "engine/tasks/transform_smooth_task.h"
 #include "engine/util/scene_loader.h"
+#include "platform/engine/asset_catalog.h"
 #include "platform/engine/engine_types.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/tween/tweens.h"
 
 namespace Quarn::Engine {
 
+void RegisterStorageTypes(System::ModuleBuilder& module);
+void RegisterAssetTypes(System::ModuleBuilder& module);
+
 SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
                          ::Engine::RegisterEngineTypes, Quarn::RegisterCoreTypes,
-                         Tweening::RegisterTweenTypes) {
+                         Tweening::RegisterTweenTypes, ::Engine::RegisterAssetCatalogTypes) {
   module.Class<Halcyra::Lib::Util::EngineTimeHelper, ::Engine::Behaviour>(
       "Halcyra.Lib.Util.EngineTimeHelper");
   module.Class<Halcyra::Lib::Util::EndOfFrameWait, ::Engine::Behaviour>(
@@ -77,6 +81,8 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
       });
   Halcyra::Lib::detail::RegisterInteractionBehaviourTypes(module);
   detail::RegisterGeometryComponentTypes(module);
+  RegisterStorageTypes(module);
+  RegisterAssetTypes(module);
 }
 
 }  // namespace Quarn::Engine

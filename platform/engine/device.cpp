@@ -64,7 +64,19 @@ Device::~Device() {
     Quitting.Raise();
   } catch (...) {
   }
-  while (!_slots.empty()) _slots.pop_back();
+  // A slot's destructor may look up other slots (FindSlot): the index stops
+  // naming a slot before the slot goes.
+  while (!_slots.empty()) {
+    const std::size_t last = _slots.size() - 1;
+    for (auto it = _slotIndex.begin(); it != _slotIndex.end(); ++it)
+      if (it->second == last) {
+        _slotIndex.erase(it);
+        break;
+      }
+    auto slot = std::move(_slots.back());
+    _slots.pop_back();
+    slot.reset();
+  }
   _slotIndex.clear();
   if (_ownsPersistentPath) {
     std::error_code ec;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/atomic_file.h"
 #include "platform/engine/device.h"
 #include "platform/engine/engine_log.h"
 
@@ -108,23 +109,11 @@ void Write(Device& device, PrefsState& state) {
   json root;
   root["entries"] = std::move(entries);
   const std::string text = root.dump(2);
-  auto temp = state.file;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      device.Log().Write(LogType::Error,
-                         "Cannot write the player preferences to '" + temp.string() + "'.");
-      return;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, state.file, ec);
-  if (ec) {
-    device.Log().Write(LogType::Error, "Cannot replace the player preferences file '" +
-                                           state.file.string() + "': " + ec.message());
+  try {
+    WriteFileAtomically(state.file.string(), text);
+  } catch (const std::exception& e) {
+    device.Log().Write(LogType::Error, "Cannot write the player preferences to '" +
+                                           state.file.string() + "': " + e.what());
     return;
   }
   state.dirty = false;

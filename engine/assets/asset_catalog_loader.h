@@ -1,0 +1,158 @@
+#pragma once
+// The asset catalogue loader: loads catalogue assets and wraps each in an
+// asset reference info. A permanent service made at start-up; its loading
+// entry points are static and run as routines on one persistent component,
+// the AssetCatalogLoaderInformer singleton (which survives scene loads).
+//
+// Routines step as the engine's routines do: the first step inside the
+// starting call, then once a frame (waits for the end of the frame in the
+// all-assets form). Failures never throw out of a routine: they arrive as
+// the operation's full exception text through onError.
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/services/service_base.h"
+#include "engine/assets/asset_reference_info.h"
+#include "engine/component_singleton.h"
+#include "platform/engine/asset_catalog.h"
+#include "platform/engine/routine.h"
+
+namespace Quarn::Assets {
+
+using ErrorCallback = std::function<void(const std::optional<std::string>&)>;
+using ProgressCallback = std::function<void(float)>;
+
+// A load-all-assets operation, as an info's handle sees it.
+struct CatalogAssetsHandle {
+  ::Engine::CatalogHandle operation;
+};
+
+class AssetCatalogLoaderInformer : public ComponentSingleton<AssetCatalogLoaderInformer> {};
+
+class AssetCatalogLoader : public Service::ServiceBase {
+ public:
+  // One release of one load-all-assets operation, shared by every info that
+  // operation produced: the first unload releases it, later ones nothing.
+  class CombinedHandle : public System::IDisposable {
+   public:
+    explicit CombinedHandle(std::any handle) : Handle(std::move(handle)) {}
+    // A handle of another kind is not released: the error "Bad type of
+    // handle <type>" is logged.
+    void Dispose() override;
+    std::any Handle;
+    bool IsDisposed = false;
+  };
+
+  // Sets Instance() to this loader, then makes sure the informer exists
+  // (cloned from the template at "AssetCatalogLoaderInformer" when there is
+  // one).
+  void Initialize() override;
+  // Colour (0.6, 1, 0.3, 1); no log name (lines carry the class name).
+  std::optional<::Engine::Color> LogColor() const override {
+    return ::Engine::Color(0.6f, 1.0f, 0.3f, 1.0f);
+  }
+
+  // The last initialised loader of the current device.
+  static std::shared_ptr<AssetCatalogLoader> Instance();
+
+  template <class T>
+  using InfoCallback = std::function<void(std::shared_ptr<IAssetReferenceInfo<T>>)>;
+  template <class T>
+  using InfoListCallback = std::function<void(std::vector<std::shared_ptr<AssetReferenceInfo<T>>>)>;
+
+  // Started on the informer; the newest start is the loading routine.
+  template <class T>
+  static void LoadAsset(AssetKey key, InfoCallback<T> onSuccess, ErrorCallback onError = nullptr,
+                        ProgressCallback onProgress = nullptr) {
+    Remember(Informer()->StartRoutine(
+        LoadAssetRoutine<T>(std::move(key), std::move(onSuccess), std::move(onError), std::move(onProgress))));
+  }
+  template <class T>
+  static void LoadAssets(AssetKey key, InfoListCallback<T> onSuccess, ErrorCallback onError = nullptr,
+                         ProgressCallback onProgress = nullptr) {
+    Remember(Informer()->StartRoutine(
+        LoadAssetsRoutine<T>(std::move(key), std::move(onSuccess), std::move(onError), std::move(onProgress))));
+  }
+  static void LoadAssetInfos(std::vector<std::shared_ptr<IAssetReferenceInfo<>>> references,
+                             std::function<void()> onSuccess, ErrorCallback onError = nullptr,
+                             ProgressCallback onProgress = nullptr);
+
+  // The same work as routines the caller runs itself (never remembered as
+  // the loading routine).
+  template <class T>
+  static ::Engine::Routine LoadAssetRoutine(AssetKey key, InfoCallback<T> onSuccess, ErrorCallback onError,
+                                            ProgressCallback onProgress);
+  template <class T>
+  static ::Engine::Routine LoadAssetsRoutine(AssetKey key, InfoListCallback<T> onSuccess,
+                                             ErrorCallback onError, ProgressCallback onProgress);
+  static ::Engine::Routine LoadAssetInfosRoutine(std::vector<std::shared_ptr<IAssetReferenceInfo<>>> references,
+                                                 std::function<void()> onSuccess, ErrorCallback onError,
+                                                 ProgressCallback onProgress);
+  // Reports only a success.
+  static ::Engine::Routine LoadAssetLocationsRoutine(
+      AssetKey key, std::function<void(std::vector<::Engine::ResourceLocation>)> onSuccess);
+  // Reports the objects whatever the outcome.
+  static ::Engine::Routine LoadAssetsFromLocationsRoutine(
+      std::vector<::Engine::ResourceLocation> locations,
+      std::function<void(std::vector<::Engine::Handle<::Engine::Object>>)> onSuccess);
+
+  // Stops the newest loading routine (only that one) and forgets it.
+  static void StopLoadingRoutine();
+  static ::Engine::RoutineHandle LoadingRoutine();
+
+  template <class T>
+  static std::shared_ptr<AssetReferenceInfo<T>> CreateAssetReferenceInfo(const std::string& key,
+                                                                         ::Engine::Handle<::Engine::Object> o,
+                                                                         std::any handle) {
+    auto info = std::make_shared<AssetReferenceInfo<T>>(key);
+    info->OnLoaded(std::move(o), std::move(handle));
+    return info;
+  }
+
+ private:
+  static ::Engine::Handle<AssetCatalogLoaderInformer> Informer();
+  static void Remember(::Engine::RoutineHandle routine);
+};
+
+template <class T>
+::Engine::Routine AssetCatalogLoader::LoadAssetRoutine(AssetKey key, InfoCallback<T> onSuccess,
+                                                       ErrorCallback onError, ProgressCallback onProgress) {
+  auto handle = ::Engine::AssetCatalog::LoadAssetAsync(key);
+  while (!handle->IsDone()) {
+    if (onProgress) onProgress(handle->PercentComplete());
+    co_await ::Engine::NextFrame{};
+  }
+  if (handle->Status() == ::Engine::CatalogStatus::Succeeded) {
+    auto info = CreateAssetReferenceInfo<T>(key.ToString(), handle->Result(), std::any(handle));
+    if (onSuccess) onSuccess(info);
+  } else if (onError) {
+    onError(handle->OperationException());
+  }
+}
+
+template <class T>
+::Engine::Routine AssetCatalogLoader::LoadAssetsRoutine(AssetKey key, InfoListCallback<T> onSuccess,
+                                                        ErrorCallback onError, ProgressCallback onProgress) {
+  std::vector<std::shared_ptr<AssetReferenceInfo<T>>> result;
+  auto handle = ::Engine::AssetCatalog::LoadAssetsAsync(key, [](::Engine::Handle<::Engine::Object>) {});
+  auto combined = std::make_shared<CombinedHandle>(std::any(CatalogAssetsHandle{handle}));
+  while (!handle->IsDone()) {
+    if (onProgress) onProgress(handle->PercentComplete());
+    co_await ::Engine::EndOfFrame{};
+  }
+  if (handle->Status() == ::Engine::CatalogStatus::Succeeded) {
+    for (const auto& object : handle->Results())
+      result.push_back(CreateAssetReferenceInfo<T>(object ? object->Name() : std::string(), object,
+                                                   std::any(std::static_pointer_cast<System::IDisposable>(combined))));
+    if (onSuccess) onSuccess(std::move(result));
+  } else {
+    if (onError) onError(handle->OperationException());
+    if (onSuccess) onSuccess(std::move(result));
+  }
+}
+
+}  // namespace Quarn::Assets

@@ -1,0 +1,83 @@
+#include "engine/assets/precacher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_test_support.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/transform.h"
+
+namespace Quarn {
+namespace {
+
+// Warms itself over two frames, tracing its steps.
+class Glow : public PrecachableDataAsset {
+ public:
+  std::vector<std::string>* trace = nullptr;
+  std::string name;
+
+ protected:
+  ::Engine::Routine _precache() override { return Steps(trace, name); }
+
+ private:
+  static ::Engine::Routine Steps(std::vector<std::string>* trace, std::string name) {
+    trace->push_back(name + " 1");
+    co_await ::Engine::NextFrame{};
+    trace->push_back(name + " 2");
+  }
+};
+
+class Nothing : public IPrecachable {
+ public:
+  ::Engine::Routine Precache() override { return ::Engine::Routine(); }
+};
+
+TEST(PrecacherTest, DataAssetsWarmOnceAndInOrder) {
+  Assets::Testing::LoaderDevice d;
+  std::vector<std::string> trace;
+  auto a = ::Engine::DataAsset::CreateInstance<Glow>();
+  auto b = ::Engine::DataAsset::CreateInstance<Glow>();
+  a->trace = b->trace = &trace;
+  a->name = "a";
+  b->name = "b";
+  std::vector<::Engine::Handle<Glow>> items{a, nullptr, b};
+  auto runner = ::Engine::SceneObject::Create("Runner")->AddComponent<Assets::AssetCatalogLoaderInformer>();
+  auto all = runner->StartRoutine(Precacher::Precache(items));
+  EXPECT_EQ(trace, (std::vector<std::string>{"a 1"}));
+  d.device.StepFrame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"a 1", "a 2", "b 1"}));
+  d.device.StepFrame();
+  EXPECT_TRUE(all.IsFinished());
+  EXPECT_FALSE(a->Precache().IsValid()) << "warmed once per load";
+
+  std::vector<std::shared_ptr<IPrecachable>> nothing{std::make_shared<Nothing>(), std::make_shared<Nothing>()};
+  EXPECT_TRUE(runner->StartRoutine(Precacher::Precache(nothing)).IsFinished()) << "ends in its first step";
+  EXPECT_TRUE(runner->StartRoutine(Precacher::Precache(std::vector<std::shared_ptr<IPrecachable>>{})).IsFinished());
+
+  // The base warm-up ends at once.
+  auto base = ::Engine::DataAsset::CreateInstance<PrecachableDataAsset>();
+  auto routine = base->Precache();
+  ASSERT_TRUE(routine.IsValid());
+  EXPECT_FALSE(routine.Step());
+  EXPECT_FALSE(base->Precache().IsValid());
+}
+
+TEST(PrecacherTest, AnObjectIsPutInFrontOfTheMainCamera) {
+  Assets::Testing::LoaderDevice d;
+  auto camera = ::Engine::SceneObject::Create("Main Camera");
+  camera->SetTag(::Engine::Camera::kMainCameraTag);
+  auto component = camera->AddComponent<::Engine::Camera>();
+  camera->TransformPtr()->SetPosition(::Engine::Vector3(1, 2, -10));
+  auto effect = ::Engine::SceneObject::Create("Effect");
+  Precacher::PrecacheThisFrame(effect.Get());
+  const auto expected = component->ViewportToWorldPoint(::Engine::Vector3(0.5f, 0.5f, 0.01f));
+  EXPECT_TRUE(effect->TransformPtr()->Position().Equals(expected));
+  EXPECT_NEAR(effect->TransformPtr()->Position().z, -9.99f, 1e-4);
+}
+
+}  // namespace
+}  // namespace Quarn

@@ -1,0 +1,53 @@
+#include "engine/util/device_util.h"
+
+#include "core/time_util.h"
+#include "platform/engine/player_prefs.h"
+#include "platform/engine/system_info.h"
+#include "platform/runtime/format.h"
+
+namespace Quarn::Engine {
+
+// No Android bridge here: the guarded calls give the empty text, as they do
+// on a device that refuses them.
+std::string DeviceUtil::GetImei() { return ""; }
+std::string DeviceUtil::GetAdid() { return ""; }
+std::string DeviceUtil::GetAndroidId() { return ""; }
+
+std::string DeviceUtil::GetDeviceModel() { return ::Engine::SystemInfo::DeviceModel(); }
+
+std::vector<std::pair<std::string, std::string>> DeviceUtil::GetDeviceProperties(bool addIdfa) {
+  std::vector<std::pair<std::string, std::string>> properties{
+      {"osFamily", "Android"},
+      {"osVersion", ::Engine::SystemInfo::OperatingSystem()},
+      {"model", GetDeviceModel()},
+      {"idfv", ""},
+      {"adid", GetAdid()},
+      {"imei", GetImei()},
+      {"android_id", GetAndroidId()},
+  };
+  if (addIdfa) properties.emplace_back("idfa", "");
+  return properties;
+}
+
+void DeviceUtil::ResetDeviceUniqueIdentifier() {
+  ::Engine::PlayerPrefs::DeleteKey(::Engine::SystemInfo::kUniqueIdentifierKey);
+}
+
+System::DateTime VersionInfo::RevisionInfo::RevisionTimeUtc() const {
+  return TimeUtil::DateTimeFromUnixTimeStampSeconds(DateTimeUtcLong);
+}
+
+System::DateTime VersionInfo::RevisionInfo::BuildTimeUtc() const {
+  return TimeUtil::DateTimeFromUnixTimeStampSeconds(BuildTimeUtcLong);
+}
+
+std::string VersionInfo::FullVersion() const { return System::Format("{0}.{1}", VersionNumber, BuildNumber); }
+
+}  // namespace Quarn::Engine
+
+namespace Halcyra::Lib::Util {
+
+void NativeUtils::ShowNativeAlert(const std::string&, const std::string&, const std::string&,
+                                  std::function<void()>) {}
+
+}  // namespace Halcyra::Lib::Util
