@@ -81,8 +81,10 @@ class ParticleSystem : public Behaviour {
   // Playing and still within its emission time (or looping).
   bool IsEmitting() const { return _playing && !_paused && _emitting; }
   // Has particles, or will make more (playing, emitting, emission on); with
-  // children: or any particle system below it is alive.
-  bool IsAlive(bool withChildren = true) const;
+  // children: or any particle system below it is alive. (Without an
+  // argument IsAlive is the engine's liveness test of the component.)
+  using Behaviour::IsAlive;
+  bool IsAlive(bool withChildren) const;
   int ParticleCount() const { return static_cast<int>(_particles.size()); }
   // Seconds since the system started playing.
   float Time() const;

@@ -39,11 +39,11 @@ TEST_F(ParticleSystemTest, EmissionLifetimeAndTheEndOfANonLoopingSystem) {
   EXPECT_EQ(system->TotalEmitted(), 5);
   EXPECT_FALSE(system->IsEmitting());
   EXPECT_TRUE(system->IsPlaying()) << "playing while particles live";
-  EXPECT_TRUE(system->IsAlive());
+  EXPECT_TRUE(system->IsAlive(true));
   device.StepFrames(15);  // the last particle (made at 0.5 s) dies at 0.8 s
   EXPECT_EQ(system->ParticleCount(), 0);
   EXPECT_FALSE(system->IsPlaying());
-  EXPECT_FALSE(system->IsAlive());
+  EXPECT_FALSE(system->IsAlive(true));
   EXPECT_TRUE(system->IsStopped());
 }
 
@@ -58,7 +58,7 @@ TEST_F(ParticleSystemTest, CodeEmitsAreRecordedAndStopClearsOnRequest) {
   ASSERT_EQ(system->EmitLog().size(), 2u);
   EXPECT_EQ(system->EmitLog()[1].count, 5);
   EXPECT_FALSE(system->IsPlaying()) << "emitting by code does not play";
-  EXPECT_TRUE(system->IsAlive());
+  EXPECT_TRUE(system->IsAlive(true));
   device.StepFrames(5);
   EXPECT_EQ(system->ParticleCount(), 2) << "the short-lived one died";
   system->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
