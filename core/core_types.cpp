@@ -2,11 +2,14 @@
 
 #include "core/colors.h"
 #include "core/log_util.h"
+#include "core/numeric/fast_random.h"
 #include "core/pooling/pooled.h"
+#include "platform/engine/engine_types.h"
+#include "core/serialization/engine_stream_serializer.h"
 
 namespace Quarn {
 
-SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
+SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module, Engine::RegisterEngineTypes) {
   module.GenericDefinition("Quarn.ChangedEventArgument`1");
   module.Enum<Colors>("Quarn.Colors",
                       {{"aqua", Colors::aqua},         {"black", Colors::black},
@@ -30,6 +33,10 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module) {
       "Quarn.Pooling.Pooled", [](auto& t) { t.Abstract(); });
   RegisterNumericTypes(module);
   Grid::RegisterGridTypes(module);
+  Serialization::RegisterNamedSerializationTypes(module);
+  // Wire types (their ids are in core/serialization/wire_type_table.cpp).
+  module.Class<FastRandom>("Quarn.FastRandom");
+  Serialization::RegisterSerializationTypes(module);
 }
 
 }  // namespace Quarn

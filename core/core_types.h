@@ -25,5 +25,9 @@ void RegisterNumericTypes(System::ModuleBuilder& module);
 namespace Grid {
 void RegisterGridTypes(System::ModuleBuilder& module);
 }
+namespace Serialization {
+void RegisterNamedSerializationTypes(System::ModuleBuilder& module);
+void RegisterSerializationTypes(System::ModuleBuilder& module);  // engine_stream_serializer.h
+}
 
 }  // namespace Quarn

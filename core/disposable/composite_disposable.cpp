@@ -16,6 +16,12 @@ void CompositeDisposable::DisposableSceneObject::OnDispose() {
   Engine::Object::Destroy(sceneObject.Get());  // none (or already gone) is ignored
 }
 
+void CompositeDisposable::DisposableTween::OnDispose() {
+  auto tween = std::move(_innerObject);
+  _innerObject = nullptr;
+  if (tween && tween->IsActive()) tween->Kill(false);
+}
+
 bool CompositeDisposable::Accept() {
   if (!_isDisposed) return true;
   Engine::Debug::LogError("Try to add to disposed object");
@@ -39,6 +45,14 @@ std::shared_ptr<CompositeDisposable::DisposableSceneObject> CompositeDisposable:
     Engine::Handle<Engine::SceneObject> sceneObject) {
   if (!Accept()) return nullptr;
   auto wrapper = std::make_shared<DisposableSceneObject>(std::move(sceneObject));
+  List().push_back(wrapper);
+  return wrapper;
+}
+
+std::shared_ptr<CompositeDisposable::DisposableTween> CompositeDisposable::Add(
+    Tweening::TweenPtr tween) {
+  if (!Accept()) return nullptr;
+  auto wrapper = std::make_shared<DisposableTween>(std::move(tween));
   List().push_back(wrapper);
   return wrapper;
 }

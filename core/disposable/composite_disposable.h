@@ -8,6 +8,7 @@
 
 #include "core/disposable/observable_disposable.h"
 #include "platform/engine/scene_object.h"
+#include "platform/tween/tween.h"
 
 namespace Quarn::Disposable {
 
@@ -69,6 +70,16 @@ class CompositeDisposable : public virtual System::IDisposable {
     void OnDispose() override;
   };
 
+  // Kills its tween without completing it when the tween is still active,
+  // then forgets it. A tween that already finished is left alone.
+  class DisposableTween final : public DisposableBase<Tweening::TweenPtr> {
+   public:
+    explicit DisposableTween(Tweening::TweenPtr tween) : DisposableBase(std::move(tween)) {}
+
+   protected:
+    void OnDispose() override;
+  };
+
   CompositeDisposable() = default;
   CompositeDisposable(const CompositeDisposable&) = delete;
   CompositeDisposable& operator=(const CompositeDisposable&) = delete;
@@ -76,6 +87,7 @@ class CompositeDisposable : public virtual System::IDisposable {
   // Appends the item and returns it; on a disposed composite writes "Try to
   // add to disposed object" to the error log and returns nothing.
   template <class T>
+    requires std::is_base_of_v<System::IDisposable, T>
   std::shared_ptr<T> Add(std::shared_ptr<T> disposable) {
     if (!Accept()) return nullptr;
     if (!disposable) throw System::ArgumentNullException("disposable");
@@ -87,6 +99,8 @@ class CompositeDisposable : public virtual System::IDisposable {
   std::shared_ptr<DisposableAction> Add(std::function<void()> callback);
   // Wraps the scene object the same way.
   std::shared_ptr<DisposableSceneObject> Add(::Engine::Handle<::Engine::SceneObject> sceneObject);
+  // Wraps the tween the same way.
+  std::shared_ptr<DisposableTween> Add(Tweening::TweenPtr tween);
 
   // Removes the first occurrence without disposing it.
   void Remove(const System::IDisposable* disposable);

@@ -39,6 +39,13 @@ std::shared_ptr<CompositeDisposable::DisposableSceneObject> DisposableBase::AddD
   return wrapper;
 }
 
+std::shared_ptr<CompositeDisposable::DisposableTween> DisposableBase::AddDisposable(
+    Tweening::TweenPtr tween) {
+  auto wrapper = Composite().Add(std::move(tween));
+  if (wrapper) SubscribeSelfRemoval(*wrapper, wrapper.get());
+  return wrapper;
+}
+
 void DisposableBase::RemoveDisposable(const System::IDisposable* disposable) {
   if (_state->composite) _state->composite->Remove(disposable);
 }

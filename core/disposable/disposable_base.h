@@ -24,8 +24,8 @@ class DisposableBase : public virtual IObservableDisposable {
   // disposable refused by a disposed owner gives nothing, an observable one
   // is returned anyway.
   template <class T>
+    requires std::is_base_of_v<System::IDisposable, T>
   std::shared_ptr<T> AddDisposable(std::shared_ptr<T> disposable) {
-    static_assert(std::is_base_of_v<System::IDisposable, T>);
     if (!disposable) throw System::ArgumentNullException("disposable");
     const System::IDisposable* identity = disposable.get();
     if constexpr (std::is_base_of_v<IObservableDisposable, T>) {
@@ -47,6 +47,10 @@ class DisposableBase : public virtual IObservableDisposable {
   // returned wrapper is disposed first).
   std::shared_ptr<CompositeDisposable::DisposableSceneObject> AddDisposable(
       ::Engine::Handle<::Engine::SceneObject> sceneObject);
+
+  // Owns a tween, killed without completing when the owner is disposed (or
+  // when the returned wrapper is disposed first) if it is still active.
+  std::shared_ptr<CompositeDisposable::DisposableTween> AddDisposable(Tweening::TweenPtr tween);
 
   // Forgets an item without disposing it (no effect when it is not owned).
   void RemoveDisposable(const System::IDisposable* disposable);

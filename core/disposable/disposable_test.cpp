@@ -8,6 +8,7 @@
 #include "core/disposable/disposable_token.h"
 #include "platform/engine/device.h"
 #include "platform/engine/scene_object.h"
+#include "platform/tween/tweens.h"
 
 namespace Quarn::Disposable {
 namespace {
@@ -248,6 +249,35 @@ TEST_F(DisposableTest, TokenHoldingTheOnlyReferenceSurvivesItsValuesEnd) {
   raw->Dispose();
   EXPECT_EQ(token.Value(), nullptr);
   EXPECT_EQ(trace, (Trace{"only.OnDispose", "only.Disposed"}));
+}
+
+}  // namespace
+}  // namespace Quarn::Disposable
+
+namespace Quarn::Disposable {
+namespace {
+
+// An owner kills a running tween without completing it, and leaves a tween
+// that already finished alone.
+TEST_F(DisposableTest, OwnedTweensAreKilledWithoutCompletingOnlyWhileActive) {
+  auto owner = MakeOwner("owner");
+  float last = -1;
+  auto running = Tweening::Virtual(0, 1, 1.0f, [&](float v) { last = v; });
+  running->OnComplete([this] { trace.push_back("running.complete"); })
+      ->OnKill([this] { trace.push_back("running.kill"); });
+  auto done = Tweening::Virtual(0, 1, 0.05f, [](float) {});
+  done->OnComplete([this] { trace.push_back("done.complete"); })
+      ->OnKill([this] { trace.push_back("done.kill"); });
+  owner->AddDisposable(running);
+  owner->AddDisposable(done);
+  device.StepFrames(6);  // 0.1 s: the short tween has finished
+  ASSERT_FALSE(done->IsActive());
+  ASSERT_TRUE(running->IsActive());
+  trace.clear();
+  owner->Dispose();
+  EXPECT_FALSE(running->IsActive());
+  EXPECT_LT(last, 1.0f);
+  EXPECT_EQ(trace, (Trace{"running.kill", "owner.OnDispose", "owner.Disposed"}));
 }
 
 }  // namespace

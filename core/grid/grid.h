@@ -37,6 +37,7 @@
 #include "core/numeric/integer2.h"
 #include "core/numeric/pair.h"
 #include "core/serialization/stream_contract.h"
+#include "core/serialization/wire_type_argument.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
 
@@ -466,5 +467,13 @@ class Grid final : public Serialization::IStreamSerializable {
   std::int32_t _bufferIndex = 0;
   static inline std::atomic<std::int32_t> _typeID{0};
 };
+
+// The run-time identity of a closed grid ("Quarn.Grid.Grid`1[Quarn.FastRandom]"
+// for a grid of generator references), registered on first use.
+template <class T>
+System::TypeDescription DescribeType(System::TypeTag<Grid<T>>) {
+  return System::DescribeGenericClass<Grid<T>, System::Object>(
+      "Quarn.Grid.Grid`1", System::TypeArgs<Serialization::WireTypeArgumentT<T>>());
+}
 
 }  // namespace Quarn::Grid

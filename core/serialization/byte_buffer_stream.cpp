@@ -1,14 +1,11 @@
 #include "core/serialization/byte_buffer_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "platform/runtime/utf16.h"
+#include "core/serialization/buffer_extensions.h"
 
 namespace Quarn::Serialization {
-
-namespace {
-constexpr std::size_t kMaxStringUnits = 32766;
-}
 
 void ByteBufferStream::SetCurrentIndex(std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) > _bytes.size())
@@ -44,6 +41,16 @@ std::uint64_t ByteBufferStream::GetLittleEndian(int count) {
 
 void ByteBufferStream::WriteByte(std::uint8_t value) { PutLittleEndian(value, 1); }
 std::uint8_t ByteBufferStream::ReadByte() { return static_cast<std::uint8_t>(GetLittleEndian(1)); }
+void ByteBufferStream::WriteShort(std::int16_t value) {
+  PutLittleEndian(static_cast<std::uint16_t>(value), 2);
+}
+std::int16_t ByteBufferStream::ReadShort() {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(GetLittleEndian(2)));
+}
+void ByteBufferStream::WriteUshort(std::uint16_t value) { PutLittleEndian(value, 2); }
+std::uint16_t ByteBufferStream::ReadUShort() {
+  return static_cast<std::uint16_t>(GetLittleEndian(2));
+}
 
 void ByteBufferStream::WriteInt(std::int32_t value) {
   PutLittleEndian(static_cast<std::uint32_t>(value), 4);
@@ -67,15 +74,9 @@ void ByteBufferStream::WriteString(const std::optional<std::string>& value) {
     PutLittleEndian(0, 2);
     return;
   }
-  std::u16string units = System::ToUtf16(*value);
-  if (units.size() > kMaxStringUnits) units.resize(kMaxStringUnits);
-  const std::size_t byteCount = units.size() * 2;
-  PutLittleEndian(byteCount + 1, 2);
-  std::uint8_t* at = Reserve(byteCount);
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    at[2 * i] = static_cast<std::uint8_t>(units[i]);
-    at[2 * i + 1] = static_cast<std::uint8_t>(units[i] >> 8);
-  }
+  const std::size_t units = std::min(detail::Utf16UnitCount(*value), detail::kMaxStringUnits);
+  PutLittleEndian(2 * units + 1, 2);
+  detail::EncodeUtf16LE(*value, units, Reserve(2 * units));
 }
 
 std::optional<std::string> ByteBufferStream::ReadString() {
@@ -83,15 +84,14 @@ std::optional<std::string> ByteBufferStream::ReadString() {
   const auto word = static_cast<std::size_t>(GetLittleEndian(2));
   if (word == 0) return std::nullopt;
   const std::size_t byteCount = word - 1;
-  if (Remaining() < byteCount) {
+  if (Remaining() < byteCount || byteCount % 2 != 0) {
     _cursor = start;
+    if (byteCount % 2 != 0)
+      throw System::FormatException("String length word " + std::to_string(word) +
+                                    " gives an odd number of UTF-16 bytes.");
     throw System::IndexOutOfRangeException();
   }
-  const std::uint8_t* at = Take(byteCount);
-  std::u16string units(byteCount / 2, u'\0');
-  for (std::size_t i = 0; i < units.size(); ++i)
-    units[i] = static_cast<char16_t>(at[2 * i] | (at[2 * i + 1] << 8));
-  return System::FromUtf16(units);
+  return detail::DecodeUtf16LE(Take(byteCount), byteCount);
 }
 
 void ByteBufferStream::WriteScalar(FInt value) { WriteLong(value.RawValue); }

@@ -22,10 +22,14 @@ class ByteBufferStream final : public IStreamSerializer {
   std::int32_t CurrentIndex() const { return static_cast<std::int32_t>(_cursor); }
   // Moves the cursor (0 .. the data length).
   void SetCurrentIndex(std::int32_t index);
-  std::size_t Remaining() const { return _bytes.size() - _cursor; }
+  std::size_t Remaining() const override { return _bytes.size() - _cursor; }
 
-  void WriteByte(std::uint8_t value);
-  std::uint8_t ReadByte();
+  void WriteByte(std::uint8_t value) override;
+  std::uint8_t ReadByte() override;
+  void WriteShort(std::int16_t value) override;
+  std::int16_t ReadShort() override;
+  void WriteUshort(std::uint16_t value) override;
+  std::uint16_t ReadUShort() override;
 
   void WriteInt(std::int32_t value) override;
   std::int32_t ReadInt() override;

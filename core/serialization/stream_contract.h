@@ -1,22 +1,34 @@
 #pragma once
 // The binary stream contract that serialisable values write themselves into
 // and read themselves from. The message serializer (object graph, linker,
-// type registry) implements IStreamSerializer; so does ByteBufferStream, a
-// plain little-endian buffer that needs no registry.
+// type registry; stream_serializer.h) implements IStreamSerializer; so does
+// ByteBufferStream, a plain little-endian buffer that needs no registry.
 //
 // Every multi-byte value is little-endian. "The cursor" is the stream's
 // current byte position; a write makes room for its bytes first (the buffer
 // grows, keeping its content) and advances the cursor past them; a read past
-// the end of the data throws IndexOutOfRangeException.
+// the end of the readable data throws IndexOutOfRangeException. For the
+// message serializer the readable data is the message (what SetBytes was
+// given, or what was last written), never older bytes of its buffer.
+#include <algorithm>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "core/numeric/fint.h"
+#include "platform/engine/math/vector2.h"
+#include "platform/engine/math/vector3.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn {
+// Value types of the numeric library that the stream writes inline
+// (core/numeric/integer2.h, scalar2.h, float_elapsed.h).
 struct Scalar2;
 struct Integer2;
 struct FloatElapsed;
@@ -26,17 +38,33 @@ struct FloatRemaining;
 namespace Quarn::Serialization {
 
 template <class T>
-class ISerializationLinker;
+class ISerializable;
 
 // A slot on every serialisable object that the serializer (and its linker)
 // set and read while the object takes part in a message; the object only
-// stores it.
+// stores it. 0 while the object is free, 2k while it is the k-th object of a
+// message being written, odd while it is linked.
 template <class T>
 class ISerializablePointer {
  public:
   virtual ~ISerializablePointer() = default;
   virtual std::int32_t BufferIndex() const = 0;
   virtual void SetBufferIndex(std::int32_t value) = 0;
+  // The full contract when the object has it (no contents otherwise).
+  virtual ISerializable<T>* AsSerializable() { return nullptr; }
+};
+
+// Resolves the objects that a message refers to without carrying them
+// (data_linker.h).
+template <class T>
+class ISerializationLinker {
+ public:
+  using Pointer = std::shared_ptr<ISerializablePointer<T>>;
+  virtual ~ISerializationLinker() = default;
+  virtual void AddLink(const Pointer& data) = 0;
+  // The linked object for a reference shifted right by one; an unknown
+  // index throws.
+  virtual Pointer Get(std::int32_t index) = 0;
 };
 
 // The contract of every stream-serialisable object, T being the stream it is
@@ -53,7 +81,26 @@ class ISerializable : public ISerializablePointer<T> {
   virtual void Read(T& reader) = 0;
   // Registers the shared objects this object refers to; may do nothing.
   virtual void CollectLinks(ISerializationLinker<T>& linker) = 0;
+
+  ISerializable<T>* AsSerializable() override { return this; }
 };
+
+// Shapes of the inline value types (see the forward declarations above).
+template <class V>
+concept IntegerPair = requires(const V& v) {
+  requires std::same_as<std::remove_cvref_t<decltype(v.X)>, std::int32_t>;
+  requires std::same_as<std::remove_cvref_t<decltype(v.Y)>, std::int32_t>;
+};
+template <class V>
+concept ScalarPair = requires(const V& v) {
+  requires std::same_as<std::remove_cvref_t<decltype(v.X)>, FInt>;
+  requires std::same_as<std::remove_cvref_t<decltype(v.Y)>, FInt>;
+};
+namespace detail {
+[[noreturn]] void ThrowWrongObjectType(const std::type_info& found, const std::type_info& expected);
+[[noreturn]] void ThrowArrayTooLong(std::int64_t count, std::size_t remaining,
+                                    std::size_t minElementSize);
+}  // namespace detail
 
 class IStreamSerializer {
  public:
@@ -61,6 +108,14 @@ class IStreamSerializer {
 
   virtual ~IStreamSerializer() = default;
 
+  // 1 byte.
+  virtual void WriteByte(std::uint8_t value) = 0;
+  virtual std::uint8_t ReadByte() = 0;
+  // 2 bytes.
+  virtual void WriteShort(std::int16_t value) = 0;
+  virtual std::int16_t ReadShort() = 0;
+  virtual void WriteUshort(std::uint16_t value) = 0;
+  virtual std::uint16_t ReadUShort() = 0;
   // 4 bytes, two's complement.
   virtual void WriteInt(std::int32_t value) = 0;
   virtual std::int32_t ReadInt() = 0;
@@ -73,7 +128,8 @@ class IStreamSerializer {
   virtual void WriteBool(bool value) = 0;
   virtual bool ReadBool() = 0;
   // An unsigned 16-bit length word (0 for none, else the number of text bytes
-  // plus 1), then the UTF-16LE units of at most the first 32,766 characters.
+  // plus 1), then the UTF-16LE units of at most the first 32,766 units. A
+  // word promising more bytes than are left, or an odd byte count, fails.
   virtual void WriteString(const std::optional<std::string>& value) = 0;
   virtual std::optional<std::string> ReadString() = 0;
   // An FInt as its raw signed 64-bit value.
@@ -100,25 +156,89 @@ class IStreamSerializer {
   FloatRemaining ReadFloatRemaining();
 
   // A signed 32-bit object reference: 0 for none, otherwise the reference
-  // that adding the object to the message's object graph gives (linkOnly: the
-  // object is referred to through the linker and its contents are not sent).
+  // that adding the object to the message's object graph gives (linkOnly has
+  // no effect: the reference is the same).
   virtual void WriteObject(const Pointer& value, bool linkOnly = false) = 0;
   // Reads a reference back; nullptr for 0.
   virtual Pointer ReadObject() = 0;
 
+  // Bytes that may still be read before the end of the readable data.
+  virtual std::size_t Remaining() const = 0;
+
   // A reference read back as a TO; another kind of object throws
-  // InvalidCastException.
+  // InvalidCastException naming both classes.
   template <class TO>
   std::shared_ptr<TO> Read() {
     Pointer p = ReadObject();
     if (!p) return nullptr;
     auto typed = std::dynamic_pointer_cast<TO>(p);
-    if (!typed) throw System::InvalidCastException();
+    if (!typed) {
+      const auto& object = *p;
+      detail::ThrowWrongObjectType(typeid(object), typeid(TO));
+    }
     return typed;
+  }
+
+  // ---- inline values built on the operations above ----
+
+  // Engine vectors: x, y (and z) as floats.
+  void Write(const Engine::Vector2& v) {
+    WriteFloat(v.x);
+    WriteFloat(v.y);
+  }
+  Engine::Vector2 ReadVector2() {
+    Engine::Vector2 v;
+    v.x = ReadFloat();
+    v.y = ReadFloat();
+    return v;
+  }
+  void Write(const Engine::Vector3& v) {
+    WriteFloat(v.x);
+    WriteFloat(v.y);
+    WriteFloat(v.z);
+  }
+  Engine::Vector3 ReadVector3() {
+    Engine::Vector3 v;
+    v.x = ReadFloat();
+    v.y = ReadFloat();
+    v.z = ReadFloat();
+    return v;
+  }
+  // Arrays: an int32 element count, -1 for none, then each element through
+  // write(stream, element).
+  template <class E, class F>
+  void WriteArray(const std::vector<E>& array, F&& write) {
+    WriteInt(static_cast<std::int32_t>(array.size()));
+    for (const E& e : array) write(*this, e);
+  }
+  template <class E, class F>
+  void WriteArray(const std::optional<std::vector<E>>& array, F&& write) {
+    if (!array) {
+      WriteInt(-1);
+      return;
+    }
+    WriteArray(*array, std::forward<F>(write));
+  }
+  // A negative count gives none; otherwise that many elements, each from
+  // read(stream). Every element takes at least `minElementSize` bytes
+  // (at least 1), so a count the rest of the data cannot hold fails before
+  // anything is allocated.
+  template <class E, class F>
+  std::optional<std::vector<E>> ReadArray(F&& read, std::size_t minElementSize = 1) {
+    const std::int32_t count = ReadInt();
+    if (count < 0) return std::nullopt;
+    const std::size_t each = std::max<std::size_t>(minElementSize, 1);
+    if (static_cast<std::size_t>(count) > Remaining() / each)
+      detail::ThrowArrayTooLong(count, Remaining(), each);
+    std::vector<E> out;
+    out.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) out.push_back(read(*this));
+    return out;
   }
 };
 
 using IStreamSerializable = ISerializable<IStreamSerializer>;
+using IStreamSerializablePointer = ISerializablePointer<IStreamSerializer>;
 using IStreamLinker = ISerializationLinker<IStreamSerializer>;
 
 }  // namespace Quarn::Serialization

@@ -1,6 +1,9 @@
 #include "engine/behaviours/behaviour_types.h"
 
+#include "engine/behaviours/draggable_camera.h"
 #include "engine/behaviours/draggable_object.h"
+#include "engine/sound/sound_components.h"
+#include "engine/sound/sound_player.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Halcyra::Lib::detail {
@@ -26,6 +29,102 @@ void RegisterInteractionBehaviourTypes(System::ModuleBuilder& module) {
   module.Class<SimpleClickableBehaviour, ::Engine::Behaviour>(
       "Halcyra.Lib.Util.SimpleClickableBehaviour");
   module.Class<ColliderEventTrigger, ::Engine::Behaviour>("Halcyra.Lib.Util.ColliderEventTrigger");
+
+  using namespace Halcyra::Lib::Cameras;
+  module.Class<DraggableCamera, ::Engine::Behaviour>("Halcyra.Lib.Cameras.DraggableCamera", [](auto& t) {
+    t.Field("AllowXAxisDrag", &DraggableCamera::AllowXAxisDrag)
+        .Field("AllowYAxisDrag", &DraggableCamera::AllowYAxisDrag)
+        .Field("IntertiaEasing", &DraggableCamera::IntertiaEasing)
+        .Field("IntertiaFalloff", &DraggableCamera::IntertiaFalloff)
+        .Field("AverageOffsetMeasureTime", &DraggableCamera::AverageOffsetMeasureTime)
+        .Field("InertiaFactor", &DraggableCamera::InertiaFactor);
+  });
+  module.Class<BoundedDraggableObject, ::Engine::Behaviour>(
+      "Halcyra.Lib.Cameras.BoundedDraggableObject", [](auto& t) {
+        t.Field("AllowXAxisDrag", &BoundedDraggableObject::AllowXAxisDrag)
+            .Field("AllowYAxisDrag", &BoundedDraggableObject::AllowYAxisDrag)
+            .Field("IntertiaEasing", &BoundedDraggableObject::IntertiaEasing)
+            .Field("IntertiaFalloff", &BoundedDraggableObject::IntertiaFalloff)
+            .Field("AverageOffsetMeasureTime", &BoundedDraggableObject::AverageOffsetMeasureTime)
+            .Field("InertiaFactor", &BoundedDraggableObject::InertiaFactor)
+            .Field("ObjectBorderBounds", &BoundedDraggableObject::ObjectBorderBounds)
+            .Field("ConstraintCamera", &BoundedDraggableObject::ConstraintCamera);
+      });
+  module.Class<BoundedCamera, ::Engine::Behaviour>(
+      "Halcyra.Lib.Cameras.BoundedCamera",
+      [](auto& t) { t.Field("CameraBounds", &BoundedCamera::CameraBounds); });
+  module.Class<BoundedBlickMover, ::Engine::Behaviour>("Halcyra.Lib.Cameras.BoundedBlickMover", [](auto& t) {
+    t.Field("_moveBounds", &BoundedBlickMover::_moveBounds)
+        .Field("_blick", &BoundedBlickMover::_blick)
+        .Field("_speedX", &BoundedBlickMover::_speedX)
+        .Field("_startDelay", &BoundedBlickMover::_startDelay)
+        .Field("_hideDuration", &BoundedBlickMover::_hideDuration)
+        .Field("_enableOnStart", &BoundedBlickMover::_enableOnStart)
+        .Field("_enabled", &BoundedBlickMover::_enabled);
+  });
+  module.Class<Anchor2Camera, ::Engine::Behaviour>("Halcyra.Lib.Cameras.Anchor2Camera", [](auto& t) {
+    t.Field("_camera", &Anchor2Camera::_camera)
+        .Field("_offset", &Anchor2Camera::_offset)
+        .Field("_left", &Anchor2Camera::_left)
+        .Field("_top", &Anchor2Camera::_top)
+        .Field("_constraintHorizontal", &Anchor2Camera::_constraintHorizontal)
+        .Field("_constraintVertical", &Anchor2Camera::_constraintVertical);
+  });
+  module.Class<Quarn::Components::CameraOrthographicSizeSetter, ::Engine::Behaviour>(
+      "Quarn.Components.CameraOrthographicSizeSetter", [](auto& t) {
+        t.Field("_renderer", &Quarn::Components::CameraOrthographicSizeSetter::_renderer)
+            .Field("_coef", &Quarn::Components::CameraOrthographicSizeSetter::_coef);
+      });
+  module.Class<Quarn::Components::LookAtCamera, ::Engine::Behaviour>("Quarn.Components.LookAtCamera");
+
+  using namespace Quarn::Sound;
+  module.Struct<Sound::SoundData>("Quarn.Sound.Sound+SoundData", [](auto& t) {
+    t.Field("Clip", &Sound::SoundData::Clip)
+        .Field("Volume", &Sound::SoundData::Volume)
+        .Field("Delay", &Sound::SoundData::Delay)
+        .Field("IsLooping", &Sound::SoundData::IsLooping);
+  });
+  module.Struct<Sound::SoundSetting>("Quarn.Sound.Sound+SoundSetting", [](auto& t) {
+    t.Field("Volume", &Sound::SoundSetting::Volume)
+        .Field("Delay", &Sound::SoundSetting::Delay)
+        .Field("IsLooping", &Sound::SoundSetting::IsLooping);
+  });
+  module.Class<Sound, ::Engine::DataAsset>("Quarn.Sound.Sound", [](auto& t) { t.Abstract(); });
+  module.Class<AudioClipSound, Sound>("Quarn.Sound.AudioClipSound",
+                                      [](auto& t) { t.Field("Data", &AudioClipSound::Data); });
+  module.Class<RandomSound, Sound>("Quarn.Sound.RandomSound",
+                                   [](auto& t) { t.Field("Sounds", &RandomSound::Sounds); });
+  module.Class<AudioTask, Vimo::ContainerTask>("Quarn.Sound.AudioTask");
+  module.Class<SoundPlayer, ::Engine::Behaviour>("Quarn.Sound.SoundPlayer", [](auto& t) {
+    t.Field("_mixer", &SoundPlayer::_mixer)
+        .Field("_defaultAudioSource", &SoundPlayer::_defaultAudioSource)
+        .Field("_defaultAudioInstanceTemplate", &SoundPlayer::_defaultAudioInstanceTemplate)
+        .Field("_defaultMusicAudioSourceTemplate", &SoundPlayer::_defaultMusicAudioSourceTemplate)
+        .Field("_overallSoundVolume", &SoundPlayer::_overallSoundVolume)
+        .Field("_fxVolumeParameterName", &SoundPlayer::_fxVolumeParameterName)
+        .Field("_musicVolumeParameterName", &SoundPlayer::_musicVolumeParameterName)
+        .Field("_masterVolume", &SoundPlayer::_masterVolume);
+  });
+  module.Class<SoundCycle, ::Engine::Behaviour>("Quarn.Sound.SoundCycle", [](auto& t) {
+    t.Field("_startSound", &SoundCycle::_startSound)
+        .Field("_cycleSound", &SoundCycle::_cycleSound)
+        .Field("_endSound", &SoundCycle::_endSound);
+  });
+  module.Class<SoundPlayBase, ::Engine::Behaviour>("Quarn.Sound.SoundPlayBase", [](auto& t) {
+    t.Abstract()
+        .Field("_audioClip", &SoundPlayBase::_audioClip)
+        .Field("_onlyOnInteractable", &SoundPlayBase::_onlyOnInteractable)
+        .Field("_selectable", &SoundPlayBase::_selectable);
+  });
+  module.Class<OnClickSoundPlay, SoundPlayBase>("Quarn.Sound.OnClickSoundPlay");
+  module.Class<OnPointerDownSoundPlay, SoundPlayBase>("Quarn.Sound.OnPointerDownSoundPlay");
+  module.Class<OnClickBumpScale, ::Engine::Behaviour>(
+      "Quarn.Sound.OnClickBumpScale",
+      [](auto& t) { t.Field("ScaleFactor", &OnClickBumpScale::ScaleFactor); });
+  module.Class<PingObject, ::Engine::Behaviour>(
+      "Quarn.Sound.PingObject", [](auto& t) { t.Field("_scale", &PingObject::_scale).Method("Invoke", &PingObject::Invoke); });
+  module.Class<PingObjectOnEnable, ::Engine::Behaviour>(
+      "Quarn.Sound.PingObjectOnEnable", [](auto& t) { t.Field("_scale", &PingObjectOnEnable::_scale); });
 }
 
 }  // namespace Halcyra::Lib::detail

@@ -176,7 +176,6 @@ bool AudioSource::CanPlay(const char* what) {
 void AudioSource::Play() {
   if (!CanPlay("play")) return;
   if (!_clip) return;
-  if (_playing || _paused) _timeNs = 0;
   _playing = true;
   _paused = false;
   _delayNs = 0;
@@ -186,7 +185,6 @@ void AudioSource::Play() {
 void AudioSource::PlayDelayed(float delaySeconds) {
   if (!CanPlay("play")) return;
   if (!_clip) return;
-  if (_playing || _paused) _timeNs = 0;
   _playing = true;
   _paused = false;
   _delayNs = DurationToNanos(delaySeconds);

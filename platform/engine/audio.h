@@ -100,9 +100,9 @@ class AudioSource : public Behaviour {
   // The clip plays (and is not paused), or a one-shot sounds.
   bool IsPlaying() const;
 
-  // Plays the clip from the current time (from 0 when it was playing or
-  // paused). A disabled source, or one on an inactive object, plays nothing
-  // and logs a warning.
+  // Plays the clip from the current time (0 after a stop or an end; set
+  // Time first to start elsewhere). A disabled source, or one on an
+  // inactive object, plays nothing and logs a warning.
   void Play();
   void PlayDelayed(float delaySeconds);
   void Stop();

@@ -5,6 +5,7 @@
 #include "platform/engine/collider_2d.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/renderer.h"
+#include "platform/engine/selectable.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Engine::detail {
@@ -59,6 +60,9 @@ void RegisterInteractionTypes(System::ModuleBuilder& module) {
         .Field("_loop", &AudioSource::_loop)
         .Field("_mute", &AudioSource::_mute)
         .Field("_output", &AudioSource::_output);
+  });
+  module.Class<Selectable, Behaviour>("Engine.UI.Selectable", [](auto& t) {
+    t.Abstract().Field("_interactable", &Selectable::_interactable);
   });
   module.Class<EventSystem, Behaviour>("Engine.EventSystems.EventSystem", [](auto& t) {
     t.Field("_pixelDragThreshold", &EventSystem::_pixelDragThreshold);

@@ -166,6 +166,8 @@ class MemberInfo {
     return _elementType ? _elementType : _elementTypeLater ? _elementTypeLater() : nullptr;
   }
   std::type_index CppType() const { return _cppType; }
+  // Lists: the element's C++ type (typeid(void) for other kinds).
+  std::type_index ElementCppType() const { return _elementCppType; }
   bool CanRead() const { return static_cast<bool>(_get); }
   bool CanWrite() const { return static_cast<bool>(_set); }
 
@@ -202,7 +204,7 @@ class MemberInfo {
   friend class TypeRegistry;
   template <class C>
   friend class TypeBuilder;
-  MemberInfo() : _cppType(typeid(void)) {}
+  MemberInfo() : _cppType(typeid(void)), _elementCppType(typeid(void)) {}
 
   using Getter = std::function<std::any(const void*)>;
   using Setter = std::function<void(void*, const std::any&)>;
@@ -226,6 +228,7 @@ class MemberInfo {
   const TypeInfo* _elementType = nullptr;
   const TypeInfo* (*_elementTypeLater)() = nullptr;
   std::type_index _cppType;
+  std::type_index _elementCppType;
   Getter _get;
   Setter _set;
   Invoker _invoke;

@@ -422,9 +422,12 @@ void TypeRegistry::Finish(TypeInfo& info, const std::string& definitionName) {
       row->_declaringType = inherited->_declaringType;
       row->_kind = inherited->_kind;
       row->_type = inherited->_type;
+      row->_typeLater = inherited->_typeLater;
       row->_elementKind = inherited->_elementKind;
       row->_elementType = inherited->_elementType;
+      row->_elementTypeLater = inherited->_elementTypeLater;
       row->_cppType = inherited->_cppType;
+      row->_elementCppType = inherited->_elementCppType;
       row->_list = inherited->_list;
       row->_parameterCount = inherited->_parameterCount;
       row->_attributes = inherited->_attributes;

@@ -528,6 +528,7 @@ class TypeBuilder {
       using E = typename V::value_type;
       using ElementTraits = ValueKindTraits<E>;
       row._elementKind = ElementTraits::kind;
+      row._elementCppType = typeid(E);
       row._elementType = ElementTraits::Type();
       row._elementTypeLater = &ElementTraits::Type;
       if (row._elementKind == ValueKind::Custom && row._elementType &&

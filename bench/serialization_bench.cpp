@@ -1,0 +1,544 @@
+// The binary wire format against two baselines, on one representative
+// message: a lesson state of 26 objects (the lesson, 8 players, one theme
+// every player shares, 16 board tiles), with strings, arrays, shared
+// references and a cycle (each player refers back to the lesson).
+//   Ours     the message serializer (object graph, type ids, UTF-16 strings)
+//   Memcpy   hand-written code for exactly this graph: fields copied into a
+//            reused buffer, UTF-8 strings, references as indexes
+//   Msgpack  msgpack-c++ (packer into a reused sbuffer; unpack, then build
+//            the objects), the same fields and indexes
+// Encode benchmarks report "allocs/op" (operator new calls per message; the
+// serializer's steady state allocates nothing) and "bytes" (message size).
+// The Ratio benchmarks time both sides in the same run and report
+// ours / baseline as "ratio".
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#if __has_include(<msgpack.hpp>)
+#define MSGPACK_NO_BOOST 1
+#include <msgpack.hpp>
+#define HAVE_MSGPACK 1
+#endif
+
+#include "core/core_types.h"
+#include "core/serialization/engine_stream_serializer.h"
+#include "core/serialization/wire_fields.h"
+#include "core/serialization/wire_type_table.h"
+
+// ---- allocation counting ----
+
+#if defined(__GNUC__) && !defined(__clang__)
+// The counting operators below pair malloc with free, which g++ cannot see.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+namespace {
+std::atomic<std::int64_t> g_allocations{0};
+}  // namespace
+
+// Counts, then forwards to the aligned-free default path (malloc/free).
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace Quarn;
+using namespace Quarn::Serialization;
+
+// ---- the message ----
+
+class Lesson;
+
+class LessonTheme final : public SerializableObject {
+ public:
+  std::optional<std::string> Name;
+  std::int32_t Color = 0;
+  QUARN_WIRE_TYPE_ID(41)
+  QUARN_WIRE_FIELDS(LessonTheme, &LessonTheme::Name, &LessonTheme::Color)
+};
+
+class Tile final : public SerializableObject {
+ public:
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  std::int32_t Kind = 0;
+  std::optional<std::string> Label;
+  QUARN_WIRE_TYPE_ID(42)
+  QUARN_WIRE_FIELDS(Tile, &Tile::X, &Tile::Y, &Tile::Kind, &Tile::Label)
+};
+
+class Player final : public SerializableObject {
+ public:
+  std::optional<std::string> Name;
+  std::int32_t Score = 0;
+  Engine::Vector2 Position;
+  bool Ready = false;
+  std::optional<std::vector<std::optional<std::string>>> Tags;
+  std::shared_ptr<LessonTheme> Theme;
+  std::shared_ptr<Lesson> Owner;
+  QUARN_WIRE_TYPE_ID(43)
+  QUARN_WIRE_FIELDS(Player, &Player::Name, &Player::Score, &Player::Position, &Player::Ready,
+                    &Player::Tags, &Player::Theme, &Player::Owner)
+};
+
+class Lesson final : public SerializableObject {
+ public:
+  std::optional<std::string> Name;
+  std::int32_t Round = 0;
+  std::shared_ptr<LessonTheme> Theme;
+  std::optional<std::vector<std::shared_ptr<Player>>> Players;
+  std::optional<std::vector<std::shared_ptr<Tile>>> Tiles;
+  QUARN_WIRE_TYPE_ID(44)
+  QUARN_WIRE_FIELDS(Lesson, &Lesson::Name, &Lesson::Round, &Lesson::Theme, &Lesson::Players,
+                    &Lesson::Tiles)
+};
+
+SYSTEM_TYPE_REGISTRATION(RegisterBenchTypes, "Bench.Serialization", module, Quarn::RegisterCoreTypes) {
+  module.Class<LessonTheme>("Bench.Theme");
+  module.Class<Tile>("Bench.Tile");
+  module.Class<Player>("Bench.Player");
+  module.Class<Lesson>("Bench.Lesson");
+}
+
+std::shared_ptr<const TypeCreatorStream> Registry() {
+  static const std::shared_ptr<const TypeCreatorStream> registry = [] {
+    RegisterBenchTypes();
+    auto r = CreateWireTypeRegistry();
+    AddType<LessonTheme>(*r, 41);
+    AddType<Tile>(*r, 42);
+    AddType<Player>(*r, 43);
+    AddType<Lesson>(*r, 44);
+    return std::shared_ptr<const TypeCreatorStream>(std::move(r));
+  }();
+  return registry;
+}
+
+std::shared_ptr<Lesson> MakeLesson() {
+  auto lesson = std::make_shared<Lesson>();
+  lesson->Name = std::string("Counting to twenty with the animals");
+  lesson->Round = 3;
+  lesson->Theme = std::make_shared<LessonTheme>();
+  lesson->Theme->Name = std::string("Farm");
+  lesson->Theme->Color = 0x33AA55;
+  lesson->Players.emplace();
+  for (int i = 0; i < 8; ++i) {
+    auto p = std::make_shared<Player>();
+    p->Name = "Pupil number " + std::to_string(i + 1);
+    p->Score = 10 * i;
+    p->Position = {1.5f * static_cast<float>(i), -0.25f * static_cast<float>(i)};
+    p->Ready = i % 2 == 0;
+    p->Tags = std::vector<std::optional<std::string>>{std::string("blue"), std::nullopt,
+                                                      std::string("group-a")};
+    p->Theme = lesson->Theme;
+    p->Owner = lesson;
+    lesson->Players->push_back(p);
+  }
+  lesson->Tiles.emplace();
+  for (int i = 0; i < 16; ++i) {
+    auto t = std::make_shared<Tile>();
+    t->X = i % 4;
+    t->Y = i / 4;
+    t->Kind = i % 3;
+    t->Label = "t" + std::to_string(i);
+    lesson->Tiles->push_back(t);
+  }
+  return lesson;
+}
+
+void BreakCycles(const std::shared_ptr<Lesson>& lesson) {
+  if (!lesson || !lesson->Players) return;
+  for (auto& p : *lesson->Players)
+    if (p) p->Owner = nullptr;
+}
+
+struct Fixture {
+  std::shared_ptr<Lesson> lesson = MakeLesson();
+  EngineStreamSerializer serializer{Registry(), 1024};
+  ~Fixture() { BreakCycles(lesson); }
+};
+
+// ---- ours ----
+
+std::span<const std::uint8_t> OursEncode(EngineStreamSerializer& s, const std::shared_ptr<Lesson>& lesson) {
+  s.Serialize(lesson, [](const std::shared_ptr<Lesson>& root, StreamSerializer& w) { w.WriteObject(root); });
+  return s.WrittenBytes();
+}
+
+std::shared_ptr<Lesson> OursDecode(EngineStreamSerializer& s, std::span<const std::uint8_t> bytes) {
+  s.SetBytes(bytes);
+  return s.Deserialize<Lesson>();
+}
+
+// ---- hand-written memcpy baseline ----
+
+class MemcpyWriter {
+ public:
+  void Clear() { _size = 0; }
+  template <class T>
+  void Put(const T& v) {
+    Reserve(sizeof(T));
+    std::memcpy(_bytes.data() + _size, &v, sizeof(T));
+    _size += sizeof(T);
+  }
+  void Put(const std::optional<std::string>& s) {
+    if (!s) {
+      Put(std::int32_t{-1});
+      return;
+    }
+    Put(static_cast<std::int32_t>(s->size()));
+    Reserve(s->size());
+    std::memcpy(_bytes.data() + _size, s->data(), s->size());
+    _size += s->size();
+  }
+  std::span<const std::uint8_t> Bytes() const { return {_bytes.data(), _size}; }
+
+ private:
+  void Reserve(std::size_t n) {
+    if (_bytes.size() - _size < n) _bytes.resize(std::max(_bytes.size() * 2, _size + n));
+  }
+  std::vector<std::uint8_t> _bytes = std::vector<std::uint8_t>(2048);
+  std::size_t _size = 0;
+};
+
+class MemcpyReader {
+ public:
+  explicit MemcpyReader(std::span<const std::uint8_t> bytes) : _bytes(bytes) {}
+  template <class T>
+  T Get() {
+    if (_bytes.size() - _at < sizeof(T)) throw std::out_of_range("message");
+    T v;
+    std::memcpy(&v, _bytes.data() + _at, sizeof(T));
+    _at += sizeof(T);
+    return v;
+  }
+  std::optional<std::string> String() {
+    const auto n = Get<std::int32_t>();
+    if (n < 0) return std::nullopt;
+    if (_bytes.size() - _at < static_cast<std::size_t>(n)) throw std::out_of_range("message");
+    std::string s(reinterpret_cast<const char*>(_bytes.data() + _at), static_cast<std::size_t>(n));
+    _at += static_cast<std::size_t>(n);
+    return s;
+  }
+
+ private:
+  std::span<const std::uint8_t> _bytes;
+  std::size_t _at = 0;
+};
+
+// Layout: lesson fields, theme, then the players and tiles in order (the
+// shared theme and the back reference are implied by the structure).
+std::span<const std::uint8_t> MemcpyEncode(MemcpyWriter& w, const Lesson& lesson) {
+  w.Clear();
+  w.Put(lesson.Name);
+  w.Put(lesson.Round);
+  w.Put(lesson.Theme->Name);
+  w.Put(lesson.Theme->Color);
+  w.Put(static_cast<std::int32_t>(lesson.Players->size()));
+  for (const auto& p : *lesson.Players) {
+    w.Put(p->Name);
+    w.Put(p->Score);
+    w.Put(p->Position.x);
+    w.Put(p->Position.y);
+    w.Put(static_cast<std::uint8_t>(p->Ready));
+    w.Put(static_cast<std::int32_t>(p->Tags->size()));
+    for (const auto& t : *p->Tags) w.Put(t);
+  }
+  w.Put(static_cast<std::int32_t>(lesson.Tiles->size()));
+  for (const auto& t : *lesson.Tiles) {
+    w.Put(t->X);
+    w.Put(t->Y);
+    w.Put(t->Kind);
+    w.Put(t->Label);
+  }
+  return w.Bytes();
+}
+
+std::shared_ptr<Lesson> MemcpyDecode(std::span<const std::uint8_t> bytes) {
+  MemcpyReader r(bytes);
+  auto lesson = std::make_shared<Lesson>();
+  lesson->Name = r.String();
+  lesson->Round = r.Get<std::int32_t>();
+  lesson->Theme = std::make_shared<LessonTheme>();
+  lesson->Theme->Name = r.String();
+  lesson->Theme->Color = r.Get<std::int32_t>();
+  const auto players = r.Get<std::int32_t>();
+  lesson->Players.emplace();
+  lesson->Players->reserve(static_cast<std::size_t>(players));
+  for (std::int32_t i = 0; i < players; ++i) {
+    auto p = std::make_shared<Player>();
+    p->Name = r.String();
+    p->Score = r.Get<std::int32_t>();
+    p->Position.x = r.Get<float>();
+    p->Position.y = r.Get<float>();
+    p->Ready = r.Get<std::uint8_t>() != 0;
+    const auto tags = r.Get<std::int32_t>();
+    p->Tags.emplace();
+    p->Tags->reserve(static_cast<std::size_t>(tags));
+    for (std::int32_t k = 0; k < tags; ++k) p->Tags->push_back(r.String());
+    p->Theme = lesson->Theme;
+    p->Owner = lesson;
+    lesson->Players->push_back(std::move(p));
+  }
+  const auto tiles = r.Get<std::int32_t>();
+  lesson->Tiles.emplace();
+  lesson->Tiles->reserve(static_cast<std::size_t>(tiles));
+  for (std::int32_t i = 0; i < tiles; ++i) {
+    auto t = std::make_shared<Tile>();
+    t->X = r.Get<std::int32_t>();
+    t->Y = r.Get<std::int32_t>();
+    t->Kind = r.Get<std::int32_t>();
+    t->Label = r.String();
+    lesson->Tiles->push_back(std::move(t));
+  }
+  return lesson;
+}
+
+// ---- msgpack ----
+#ifdef HAVE_MSGPACK
+
+void PackString(msgpack::packer<msgpack::sbuffer>& pk, const std::optional<std::string>& s) {
+  if (s) {
+    pk.pack(*s);
+  } else {
+    pk.pack_nil();
+  }
+}
+
+std::span<const std::uint8_t> MsgpackEncode(msgpack::sbuffer& buffer, const Lesson& lesson) {
+  buffer.clear();
+  msgpack::packer<msgpack::sbuffer> pk(buffer);
+  pk.pack_array(5);
+  PackString(pk, lesson.Name);
+  pk.pack(lesson.Round);
+  pk.pack_array(2);
+  PackString(pk, lesson.Theme->Name);
+  pk.pack(lesson.Theme->Color);
+  pk.pack_array(static_cast<std::uint32_t>(lesson.Players->size()));
+  for (const auto& p : *lesson.Players) {
+    pk.pack_array(6);
+    PackString(pk, p->Name);
+    pk.pack(p->Score);
+    pk.pack(p->Position.x);
+    pk.pack(p->Position.y);
+    pk.pack(p->Ready);
+    pk.pack_array(static_cast<std::uint32_t>(p->Tags->size()));
+    for (const auto& t : *p->Tags) PackString(pk, t);
+  }
+  pk.pack_array(static_cast<std::uint32_t>(lesson.Tiles->size()));
+  for (const auto& t : *lesson.Tiles) {
+    pk.pack_array(4);
+    pk.pack(t->X);
+    pk.pack(t->Y);
+    pk.pack(t->Kind);
+    PackString(pk, t->Label);
+  }
+  return {reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size()};
+}
+
+std::optional<std::string> UnpackString(const msgpack::object& o) {
+  if (o.is_nil()) return std::nullopt;
+  return o.as<std::string>();
+}
+
+std::shared_ptr<Lesson> MsgpackDecode(std::span<const std::uint8_t> bytes) {
+  msgpack::object_handle handle =
+      msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const msgpack::object& root = handle.get();
+  const auto& f = root.via.array;
+  auto lesson = std::make_shared<Lesson>();
+  lesson->Name = UnpackString(f.ptr[0]);
+  lesson->Round = f.ptr[1].as<std::int32_t>();
+  lesson->Theme = std::make_shared<LessonTheme>();
+  lesson->Theme->Name = UnpackString(f.ptr[2].via.array.ptr[0]);
+  lesson->Theme->Color = f.ptr[2].via.array.ptr[1].as<std::int32_t>();
+  const auto& players = f.ptr[3].via.array;
+  lesson->Players.emplace();
+  lesson->Players->reserve(players.size);
+  for (std::uint32_t i = 0; i < players.size; ++i) {
+    const auto& pf = players.ptr[i].via.array;
+    auto p = std::make_shared<Player>();
+    p->Name = UnpackString(pf.ptr[0]);
+    p->Score = pf.ptr[1].as<std::int32_t>();
+    p->Position.x = pf.ptr[2].as<float>();
+    p->Position.y = pf.ptr[3].as<float>();
+    p->Ready = pf.ptr[4].as<bool>();
+    const auto& tags = pf.ptr[5].via.array;
+    p->Tags.emplace();
+    p->Tags->reserve(tags.size);
+    for (std::uint32_t k = 0; k < tags.size; ++k) p->Tags->push_back(UnpackString(tags.ptr[k]));
+    p->Theme = lesson->Theme;
+    p->Owner = lesson;
+    lesson->Players->push_back(std::move(p));
+  }
+  const auto& tiles = f.ptr[4].via.array;
+  lesson->Tiles.emplace();
+  lesson->Tiles->reserve(tiles.size);
+  for (std::uint32_t i = 0; i < tiles.size; ++i) {
+    const auto& tf = tiles.ptr[i].via.array;
+    auto t = std::make_shared<Tile>();
+    t->X = tf.ptr[0].as<std::int32_t>();
+    t->Y = tf.ptr[1].as<std::int32_t>();
+    t->Kind = tf.ptr[2].as<std::int32_t>();
+    t->Label = UnpackString(tf.ptr[3]);
+    lesson->Tiles->push_back(std::move(t));
+  }
+  return lesson;
+}
+
+#endif  // HAVE_MSGPACK
+
+// ---- benchmarks ----
+
+template <class Encode>
+void EncodeBench(benchmark::State& state, Encode encode) {
+  std::size_t bytes = encode().size();  // warm: buffers grown once
+  const std::int64_t before = g_allocations.load();
+  for (auto _ : state) {
+    auto span = encode();
+    benchmark::DoNotOptimize(span.data());
+    bytes = span.size();
+  }
+  const std::int64_t allocations = g_allocations.load() - before;
+  state.counters["allocs/op"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+template <class Decode>
+void DecodeBench(benchmark::State& state, std::span<const std::uint8_t> bytes, Decode decode) {
+  for (auto _ : state) {
+    auto lesson = decode(bytes);
+    benchmark::DoNotOptimize(lesson.get());
+    BreakCycles(lesson);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+void BM_Encode_Ours(benchmark::State& state) {
+  Fixture f;
+  EncodeBench(state, [&] { return OursEncode(f.serializer, f.lesson); });
+}
+void BM_Encode_Memcpy(benchmark::State& state) {
+  Fixture f;
+  MemcpyWriter w;
+  EncodeBench(state, [&] { return MemcpyEncode(w, *f.lesson); });
+}
+#ifdef HAVE_MSGPACK
+void BM_Encode_Msgpack(benchmark::State& state) {
+  Fixture f;
+  msgpack::sbuffer buffer(4096);
+  EncodeBench(state, [&] { return MsgpackEncode(buffer, *f.lesson); });
+}
+#endif
+
+void BM_Decode_Ours(benchmark::State& state) {
+  Fixture f;
+  auto span = OursEncode(f.serializer, f.lesson);
+  const std::vector<std::uint8_t> bytes(span.begin(), span.end());
+  DecodeBench(state, bytes, [&](std::span<const std::uint8_t> b) { return OursDecode(f.serializer, b); });
+}
+void BM_Decode_Memcpy(benchmark::State& state) {
+  Fixture f;
+  MemcpyWriter w;
+  auto span = MemcpyEncode(w, *f.lesson);
+  const std::vector<std::uint8_t> bytes(span.begin(), span.end());
+  DecodeBench(state, bytes, MemcpyDecode);
+}
+#ifdef HAVE_MSGPACK
+void BM_Decode_Msgpack(benchmark::State& state) {
+  Fixture f;
+  msgpack::sbuffer buffer(4096);
+  auto span = MsgpackEncode(buffer, *f.lesson);
+  const std::vector<std::uint8_t> bytes(span.begin(), span.end());
+  DecodeBench(state, bytes, MsgpackDecode);
+}
+#endif
+
+template <class F>
+double SecondsFor(F pass, int repeats) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < repeats; ++i) pass();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Ours and a baseline, timed alternately in the same run.
+template <class Ours, class Base>
+void Ratio(benchmark::State& state, Ours ours, Base base) {
+  double oursSeconds = 0, baseSeconds = 0;
+  for (auto _ : state) {
+    oursSeconds += SecondsFor(ours, 64);
+    baseSeconds += SecondsFor(base, 64);
+  }
+  state.counters["ratio"] = baseSeconds > 0 ? oursSeconds / baseSeconds : 0;
+}
+
+void BM_Ratio_Encode_Ours_vs_Memcpy(benchmark::State& state) {
+  Fixture f;
+  MemcpyWriter w;
+  Ratio(state, [&] { benchmark::DoNotOptimize(OursEncode(f.serializer, f.lesson).data()); },
+        [&] { benchmark::DoNotOptimize(MemcpyEncode(w, *f.lesson).data()); });
+}
+#ifdef HAVE_MSGPACK
+void BM_Ratio_Encode_Ours_vs_Msgpack(benchmark::State& state) {
+  Fixture f;
+  msgpack::sbuffer buffer(4096);
+  Ratio(state, [&] { benchmark::DoNotOptimize(OursEncode(f.serializer, f.lesson).data()); },
+        [&] { benchmark::DoNotOptimize(MsgpackEncode(buffer, *f.lesson).data()); });
+}
+#endif
+void BM_Ratio_Decode_Ours_vs_Memcpy(benchmark::State& state) {
+  Fixture f;
+  EngineStreamSerializer reader(Registry(), 1024);
+  auto ours = OursEncode(f.serializer, f.lesson);
+  MemcpyWriter w;
+  auto base = MemcpyEncode(w, *f.lesson);
+  Ratio(state, [&] { BreakCycles(OursDecode(reader, ours)); }, [&] { BreakCycles(MemcpyDecode(base)); });
+}
+#ifdef HAVE_MSGPACK
+void BM_Ratio_Decode_Ours_vs_Msgpack(benchmark::State& state) {
+  Fixture f;
+  EngineStreamSerializer reader(Registry(), 1024);
+  auto ours = OursEncode(f.serializer, f.lesson);
+  msgpack::sbuffer buffer(4096);
+  auto base = MsgpackEncode(buffer, *f.lesson);
+  Ratio(state, [&] { BreakCycles(OursDecode(reader, ours)); }, [&] { BreakCycles(MsgpackDecode(base)); });
+}
+#endif
+
+BENCHMARK(BM_Encode_Ours);
+BENCHMARK(BM_Encode_Memcpy);
+#ifdef HAVE_MSGPACK
+BENCHMARK(BM_Encode_Msgpack);
+#endif
+BENCHMARK(BM_Decode_Ours);
+BENCHMARK(BM_Decode_Memcpy);
+#ifdef HAVE_MSGPACK
+BENCHMARK(BM_Decode_Msgpack);
+#endif
+BENCHMARK(BM_Ratio_Encode_Ours_vs_Memcpy);
+#ifdef HAVE_MSGPACK
+BENCHMARK(BM_Ratio_Encode_Ours_vs_Msgpack);
+#endif
+BENCHMARK(BM_Ratio_Decode_Ours_vs_Memcpy);
+#ifdef HAVE_MSGPACK
+BENCHMARK(BM_Ratio_Decode_Ours_vs_Msgpack);
+#endif
+
+}  // namespace

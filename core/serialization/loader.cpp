@@ -1,0 +1,101 @@
+#include "core/serialization/loader.h"
+
+#include "platform/engine/resources.h"
+#include "platform/engine/text_asset.h"
+
+namespace Quarn::Serialization::Loader {
+
+namespace {
+
+std::string WithoutExtension(const std::string& path) {
+  const std::string folder = ::Engine::Path::GetDirectoryName(path);
+  const std::string name = ::Engine::Path::GetFileNameWithoutExtension(path);
+  return folder.empty() ? name : ::Engine::Path::Combine(folder, name);
+}
+
+::Engine::Handle<::Engine::TextAsset> TextResource(const std::string& path) {
+  return ::Engine::Resources::Load<::Engine::TextAsset>(path);
+}
+
+std::optional<std::string> ReadIfExists(const std::string& path) {
+  if (!::Engine::File::Exists(path)) return std::nullopt;
+  return ::Engine::File::ReadAllText(path);
+}
+
+}  // namespace
+
+std::string UserDataPath() { return ::Engine::Application::PersistentDataPath(); }
+
+std::string GetSaveDataPath(const std::string& relativePath) {
+  return ::Engine::Path::Combine(UserDataPath(), relativePath);
+}
+
+std::string VersionControlRootPath() { return std::string(); }
+
+bool HasResource(const std::string& fileName) {
+  if (fileName.empty()) return false;
+  return static_cast<bool>(TextResource(fileName));
+}
+
+bool IsValidPath(const std::optional<std::string>& path) {
+  if (!path || path->empty()) return true;
+  if (TextResource(WithoutExtension(*path))) return true;
+  return ::Engine::File::Exists(*path + ".txt");
+}
+
+std::optional<std::string> LoadTextFile(const std::string& fileName, PathType pathType, bool) {
+  switch (pathType) {
+    case PathType::Resource: {
+      auto asset = TextResource(WithoutExtension(fileName));
+      if (!asset) return std::nullopt;
+      return asset->Text();
+    }
+    case PathType::Absolute:
+      return ReadIfExists(fileName);
+    case PathType::Relative:
+      return ReadIfExists(GetSaveDataPath(fileName));
+  }
+  return std::nullopt;
+}
+
+std::string ReadAllText(const std::string& path) { return ::Engine::File::ReadAllText(path); }
+
+void WriteAllText(const std::string& path, const std::string& text) {
+  ::Engine::File::WriteAllText(path, text, true);
+}
+
+std::optional<std::string> LoadTextFileFromUserFolder(const std::string& fileName) {
+  return ReadIfExists(::Engine::Path::GetFullPath(GetSaveDataPath(fileName)));
+}
+
+void SaveTextFileToSaveDataFolder(const std::string& fileName, const std::string& text) {
+  ::Engine::File::WriteAllText(GetSaveDataPath(fileName + ".txt"), text, true);
+}
+
+void SaveBinaryFileToSaveDataFolder(const std::string& fileName, const ::Engine::Bytes& bytes) {
+  ::Engine::File::WriteAllBytes(GetSaveDataPath(fileName), bytes);
+}
+
+void WriteAllBytes(const std::string& path, const ::Engine::Bytes& bytes) {
+  ::Engine::File::WriteAllBytes(path, bytes);
+}
+
+void CheckIfSaveDataFolderDirectoryExists(const std::string& filePath) {
+  const std::string folder = GetSaveDataPath(filePath);
+  if (!::Engine::Directory::Exists(folder)) ::Engine::Directory::CreateDirectory(folder);
+}
+
+void SaveFileInUserFolder(const std::string& fileName, const std::string& text) {
+  const std::string path = GetSaveDataPath(fileName);
+  const std::string folder = ::Engine::Path::GetDirectoryName(path);
+  if (!folder.empty() && !::Engine::Directory::Exists(folder))
+    ::Engine::Directory::CreateDirectory(folder);
+  ::Engine::File::WriteAllText(path, text, true);
+}
+
+void DeleteFileInSaveDataFolder(const std::string& fileName) {
+  const std::string path = GetSaveDataPath(fileName + ".txt");
+  if (::Engine::File::Exists(path)) ::Engine::File::Delete(path);
+}
+
+}  // namespace Quarn::Serialization::Loader

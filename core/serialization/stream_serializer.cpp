@@ -1,0 +1,472 @@
+#include "core/serialization/stream_serializer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/collections/next_power_of_two.h"
+#include "core/colors.h"
+
+namespace Quarn::Serialization {
+
+namespace {
+constexpr std::size_t kMaxMessage = 0x7FFFFFFF;
+
+std::string Str(std::size_t v) { return std::to_string(v); }
+std::string Str(std::int64_t v) { return std::to_string(v); }
+
+[[noreturn]] void Malformed(const std::string& why) {
+  throw System::FormatException("Malformed message: " + why + ".");
+}
+
+// A stream that reads as all zeros: none for every reference, string and
+// array. Reading an object from it drops every reference the object holds.
+class ZeroStream final : public IStreamSerializer {
+ public:
+  void WriteByte(std::uint8_t) override {}
+  std::uint8_t ReadByte() override { return 0; }
+  void WriteShort(std::int16_t) override {}
+  std::int16_t ReadShort() override { return 0; }
+  void WriteUshort(std::uint16_t) override {}
+  std::uint16_t ReadUShort() override { return 0; }
+  void WriteInt(std::int32_t) override {}
+  std::int32_t ReadInt() override { return 0; }
+  void WriteUint(std::uint32_t) override {}
+  std::uint32_t ReadUInt() override { return 0; }
+  void WriteLong(std::int64_t) override {}
+  std::int64_t ReadLong() override { return 0; }
+  void WriteBool(bool) override {}
+  bool ReadBool() override { return false; }
+  void WriteString(const std::optional<std::string>&) override {}
+  std::optional<std::string> ReadString() override { return std::nullopt; }
+  void WriteScalar(FInt) override {}
+  FInt ReadScalar() override { return FInt(); }
+  void WriteFloat(float) override {}
+  float ReadFloat() override { return 0.0f; }
+  void WriteObject(const Pointer&, bool) override {}
+  Pointer ReadObject() override { return nullptr; }
+  std::size_t Remaining() const override { return 0; }
+};
+}  // namespace
+
+const std::string& StreamSerializer::LogPrefix() {
+  static const std::string prefix = LogUtil::CreateLogPrefix("Serializer", Colors::fuchsia);
+  return prefix;
+}
+
+StreamSerializer::StreamSerializer(std::shared_ptr<const TypeCreatorStream> typeCreator,
+                                   std::int32_t size)
+    : _typeCreator(std::move(typeCreator)) {
+  if (!_typeCreator) throw System::ArgumentNullException("typeCreator");
+  if (size < 1 || size > (1 << 29))
+    throw System::ArgumentOutOfRangeException("size", "The buffer size must be 1 to 2^29.");
+  _buffer.resize(static_cast<std::size_t>(MathUtil::NextPowerOfTwo(2 * size)));
+}
+
+StreamSerializer::~StreamSerializer() = default;
+
+// ---- operations ----
+
+StreamSerializer::Operation::Operation(StreamSerializer& s, bool writing)
+    : _s(s), _writing(writing) {
+  if (_s._busy)
+    throw System::InvalidOperationException(
+        "The serializer is already writing or reading a message (it is not re-entrant).");
+  _s._busy = true;
+  _s.Reset();
+}
+
+StreamSerializer::Operation::~Operation() {
+  if (!_done) _s.RestoreAfterFailure(_writing);
+  _s._busy = false;
+}
+
+void StreamSerializer::ClearReferences(GraphEntry& g) {
+  if (!g.object) return;
+  ZeroStream zeros;
+  try {
+    g.object->Read(zeros);
+    if (g.entry && g.entry->IsGeneric && g.entry->Read) g.entry->Read(zeros, *g.object);
+  } catch (...) {
+    // An object that refuses empty contents keeps what it had.
+  }
+}
+
+void StreamSerializer::RestoreAfterFailure(bool writing) {
+  _recording = false;
+  if (!writing) {
+    // The objects of a failed message (the ones made for it, and the one a
+    // members read was given) may already refer to each other; reading them
+    // again from zeros drops those references, so that no cycle keeps them
+    // alive.
+    for (GraphEntry& g : _serializedObjects) ClearReferences(g);
+  }
+  ResetObjects();
+  _limit = std::numeric_limits<std::size_t>::max();
+  if (writing) {
+    // A partial message must never be read or sent.
+    _cursor = 0;
+    _length = 0;
+  }
+}
+
+// ---- buffer ----
+
+void StreamSerializer::SetCurrentIndex(std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) > _buffer.size())
+    throw System::ArgumentOutOfRangeException("index");
+  _cursor = static_cast<std::size_t>(index);
+}
+
+std::vector<std::uint8_t> StreamSerializer::GetBytes() const {
+  return std::vector<std::uint8_t>(_buffer.begin(), _buffer.begin() + static_cast<std::ptrdiff_t>(_cursor));
+}
+
+StreamSerializer& StreamSerializer::SetBytes(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > kMaxMessage) throw System::ArgumentException("The message is too long.", "bytes");
+  Reset();
+  if (bytes.size() <= _buffer.size()) {
+    if (!bytes.empty()) std::memcpy(_buffer.data(), bytes.data(), bytes.size());
+  } else {
+    _buffer.assign(bytes.begin(), bytes.end());
+  }
+  _length = bytes.size();
+  return *this;
+}
+
+StreamSerializer& StreamSerializer::SetBytes(std::vector<std::uint8_t>&& bytes) {
+  if (bytes.size() <= _buffer.size()) return SetBytes(std::span<const std::uint8_t>(bytes));
+  if (bytes.size() > kMaxMessage) throw System::ArgumentException("The message is too long.", "bytes");
+  Reset();
+  _length = bytes.size();
+  _buffer = std::move(bytes);
+  return *this;
+}
+
+void StreamSerializer::Reset() {
+  ResetObjects();
+  _cursor = 0;
+}
+
+void StreamSerializer::Grow(std::size_t size) {
+  if (size > kMaxMessage - _cursor)
+    throw System::OverflowException("A message can hold at most 2^31 - 1 bytes.");
+  while (_buffer.size() - _cursor < size) Increase();
+}
+
+void StreamSerializer::Increase() {
+  // NextPowerOfTwo(2 × length), kept within 2^31 - 1.
+  std::size_t next = 1;
+  while (next < 2 * _buffer.size()) next <<= 1;
+  _buffer.resize(std::min(next, kMaxMessage));
+}
+
+void StreamSerializer::Skip(std::int32_t value) {
+  if (value < 0) throw System::ArgumentOutOfRangeException("value");
+  EnsureSpace(static_cast<std::size_t>(value));
+  Advance(static_cast<std::size_t>(value));
+}
+
+std::int32_t StreamSerializer::SkipHeadersPointer() {
+  const auto at = static_cast<std::int32_t>(_cursor);
+  Skip(4);
+  return at;
+}
+
+void StreamSerializer::ThrowPastEnd(std::size_t count) const {
+  const std::size_t end = ReadEnd();
+  throw System::IndexOutOfRangeException(
+      "Read of " + Str(count) + " bytes at " + Str(_cursor) + " runs past the end of the " +
+      (end == _length ? "message (" + Str(_length) + " bytes)"
+                      : "contents (the header begins at " + Str(end) + ")") +
+      ".");
+}
+
+// ---- whole messages ----
+
+std::vector<std::uint8_t> StreamSerializer::Serialize(const Pointer& obj, bool force) {
+  if (force && obj) {
+    const std::int32_t remembered = obj->BufferIndex();
+    obj->SetBufferIndex(0);
+    struct Restore {
+      const Pointer& obj;
+      std::int32_t value;
+      ~Restore() { obj->SetBufferIndex(value); }
+    } restore{obj, remembered};
+    Serialize(obj, [](const Pointer& o, StreamSerializer& s) { s.WriteObject(o, false); });
+  } else {
+    Serialize(obj, [](const Pointer& o, StreamSerializer& s) { s.WriteObject(o, false); });
+  }
+  return GetBytes();
+}
+
+std::vector<std::uint8_t> StreamSerializer::SerializeMembers(const SerializablePtr& obj) {
+  if (!obj) throw System::ArgumentNullException("obj");
+  const std::int32_t remembered = obj->BufferIndex();
+  obj->SetBufferIndex(0);
+  struct Restore {
+    const SerializablePtr& obj;
+    std::int32_t value;
+    ~Restore() { obj->SetBufferIndex(value); }
+  } restore{obj, remembered};
+  Serialize(obj, [](const SerializablePtr& o, StreamSerializer& s) { s.AddObject(o, false, true); });
+  return GetBytes();
+}
+
+void StreamSerializer::DeserializeMembers(const SerializablePtr& obj) {
+  if (!obj) throw System::ArgumentNullException("obj");
+  Operation op(*this, false);
+  GraphEntry first;
+  first.object = obj;
+  first.entry = &_typeCreator->EntryForWriting(*obj);
+  _serializedObjects.push_back(std::move(first));
+  BeginReading(1, true);
+  FinishReading(true);
+  op.Done();
+  Reset();
+}
+
+void StreamSerializer::WriteObjects(std::int32_t objectsPointerIndex) {
+  WriteObjectsContentsThenHeader(objectsPointerIndex);
+}
+
+void StreamSerializer::ReadObjects() {
+  BeginReading(0, false);
+  FinishReading(false);
+}
+
+void StreamSerializer::WriteObjectsContentsThenHeader() {
+  WriteObjectsContentsThenHeader(SkipHeadersPointer());
+}
+
+void StreamSerializer::WriteObjectsContentsThenHeader(std::int32_t headerPointerIndex) {
+  // Objects that a Write adds are appended and written later in this walk.
+  for (std::size_t p = 0; p < _serializedObjects.size(); ++p) {
+    GraphEntry& g = _serializedObjects[p];
+    if (!g.object || g.noContent) continue;
+    IStreamSerializable* obj = g.object.get();
+    const TypeCreatorStream::TypeEntry* entry = &_typeCreator->EntryForWriting(*obj);
+    g.entry = entry;
+    obj->Write(*this);
+    if (entry->IsGeneric) {
+      if (!entry->Write)
+        throw System::InvalidOperationException("Can not find WriteFunc for generic type " +
+                                                entry->FullName());
+      entry->Write(*this, *obj);
+    }
+  }
+  const std::size_t h = _cursor;
+  if (h > kMaxMessage) throw System::OverflowException("The message is too long.");
+  if (headerPointerIndex < 0 || static_cast<std::size_t>(headerPointerIndex) + 4 > h)
+    throw System::ArgumentOutOfRangeException("headerPointerIndex");
+  detail::StoreLE(_buffer.data() + headerPointerIndex, static_cast<std::int32_t>(h));
+  const std::size_t n = _serializedObjects.size();
+  EnsureSpace(4 + 2 * n);
+  Put(static_cast<std::int32_t>(n));
+  for (GraphEntry& g : _serializedObjects) {
+    if (!g.entry) g.entry = g.object ? &_typeCreator->EntryForWriting(*g.object) : nullptr;
+    const std::int32_t id = g.entry ? g.entry->TypeID : 0;
+    Put(static_cast<std::uint16_t>(id & 0x7FFF));
+  }
+  // What was written is now the readable message.
+  _length = _cursor;
+  ResetObjects();
+}
+
+// ---- reading ----
+
+void StreamSerializer::BeginReading(std::int32_t objectStart, bool exact) {
+  _limit = std::numeric_limits<std::size_t>::max();
+  const std::size_t wordAt = _cursor;
+  const std::int32_t h = ReadInt();
+  const std::size_t afterWord = _cursor;
+  if (h < 0 || static_cast<std::size_t>(h) < afterWord || static_cast<std::size_t>(h) > _length ||
+      _length - static_cast<std::size_t>(h) < 4)
+    Malformed("the header offset " + Str(std::int64_t{h}) + " (at " + Str(wordAt) +
+              ") lies outside the " + Str(_length) + " bytes");
+  _cursor = static_cast<std::size_t>(h);
+  const std::int32_t n = ReadInt();
+  const std::size_t tableBytes = _length - _cursor;
+  const bool countFits = n >= 0 && static_cast<std::size_t>(n) <= tableBytes / 2;
+  if (!countFits || (exact && 2 * static_cast<std::size_t>(n) != tableBytes))
+    Malformed("the header counts " + Str(std::int64_t{n}) + " objects, but " + Str(tableBytes) +
+              " bytes follow it");
+  if (objectStart > 0 && n < objectStart)
+    Malformed("a members message must list its object first");
+  _serializedObjects.reserve(_serializedObjects.size() + static_cast<std::size_t>(n));
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::uint16_t value = ReadUShort();
+    const std::int32_t id = value & 0x7FFF;
+    const bool noContent = (value & 0x8000) != 0;
+    if (i < objectStart) {
+      const GraphEntry& given = _serializedObjects[static_cast<std::size_t>(i)];
+      const std::int32_t own = given.entry->TypeID;
+      if (id != own)
+        Malformed("its object " + Str(std::int64_t{i + 1}) + " has wire type id " +
+                  Str(std::int64_t{id}) + ", but the object to read into has " +
+                  Str(std::int64_t{own}));
+      continue;
+    }
+    const TypeCreatorStream::TypeEntry& entry = _typeCreator->GetEntry(id);
+    GraphEntry g;
+    g.object = _typeCreator->Create(id);
+    g.noContent = noContent;
+    g.entry = &entry;
+    _serializedObjects.push_back(std::move(g));
+  }
+  _headerIndex = static_cast<std::size_t>(h);
+  _cursor = afterWord;
+  _limit = _headerIndex;
+  _edges.clear();
+  _readingFrom = -1;
+  _membersRoot = objectStart > 0;
+  _recording = true;
+}
+
+void StreamSerializer::ReadObjectsContents() {
+  for (std::size_t p = 0; p < _serializedObjects.size(); ++p) {
+    GraphEntry& g = _serializedObjects[p];
+    if (g.noContent || !g.object) continue;
+    _readingFrom = static_cast<std::int32_t>(p);
+    g.object->Read(*this);
+    if (g.entry && g.entry->IsGeneric) {
+      if (!g.entry->Read)
+        throw System::InvalidOperationException("Can not find ReadFunc for generic type " +
+                                                g.entry->FullName());
+      g.entry->Read(*this, *g.object);
+    }
+  }
+}
+
+void StreamSerializer::FinishReading(bool dropUnreachable) {
+  ReadObjectsContents();
+  _recording = false;
+  if (_cursor != _headerIndex)
+    Malformed("its contents end at " + Str(_cursor) + ", but the header begins at " +
+              Str(_headerIndex));
+  _limit = std::numeric_limits<std::size_t>::max();
+  if (dropUnreachable) DropUnreachable();
+}
+
+void StreamSerializer::DropUnreachable() {
+  const std::size_t n = _serializedObjects.size();
+  if (n == 0) return;
+  // The references as adjacency lists (counting sort by source).
+  _offsets.assign(n + 1, 0);
+  for (const auto& [from, to] : _edges)
+    if (from >= 0) ++_offsets[static_cast<std::size_t>(from) + 1];
+  for (std::size_t i = 0; i < n; ++i) _offsets[i + 1] += _offsets[i];
+  _targets.resize(static_cast<std::size_t>(_offsets[n]));
+  _stack.assign(_offsets.begin(), _offsets.end() - 1);  // fill cursors
+  for (const auto& [from, to] : _edges)
+    if (from >= 0) _targets[static_cast<std::size_t>(_stack[static_cast<std::size_t>(from)]++)] = to;
+  // Walk from the root's references (and from the object a members read was
+  // given, which the header lists first).
+  _reached.assign(n, 0);
+  _stack.clear();
+  for (const auto& [from, to] : _edges)
+    if (from < 0) _stack.push_back(to);
+  if (_membersRoot) _stack.push_back(0);
+  while (!_stack.empty()) {
+    const auto k = static_cast<std::size_t>(_stack.back());
+    _stack.pop_back();
+    if (_reached[k]) continue;
+    _reached[k] = 1;
+    for (auto i = _offsets[k]; i < _offsets[k + 1]; ++i) _stack.push_back(_targets[static_cast<std::size_t>(i)]);
+  }
+  for (std::size_t k = 0; k < n; ++k)
+    if (!_reached[k]) ClearReferences(_serializedObjects[k]);
+}
+
+// ---- graph ----
+
+std::int32_t StreamSerializer::AddObject(const Pointer& obj, bool linkOnly,
+                                         bool membersSerializedForce) {
+  const std::int32_t index = obj->BufferIndex();
+  if (index >= 1) return index;
+  IStreamSerializable* serializable = obj->AsSerializable();
+  if (!serializable) return index;
+  if (!membersSerializedForce && !OnObjectAddedToSerialization.Empty())
+    OnObjectAddedToSerialization.Raise(*this, obj);
+  GraphEntry g;
+  g.object = SerializablePtr(obj, serializable);
+  g.noContent = linkOnly;
+  _serializedObjects.push_back(std::move(g));
+  const auto k = static_cast<std::int32_t>(_serializedObjects.size());
+  obj->SetBufferIndex(2 * k);
+  return 2 * k;
+}
+
+const StreamSerializer::SerializablePtr& StreamSerializer::GetObject(std::int32_t index) const {
+  if (index < 1 || static_cast<std::size_t>(index) > _serializedObjects.size())
+    throw System::ArgumentOutOfRangeException("index");
+  return _serializedObjects[static_cast<std::size_t>(index - 1)].object;
+}
+
+void StreamSerializer::ResetObjects() {
+  for (GraphEntry& g : _serializedObjects)
+    if (g.object && (g.object->BufferIndex() & 1) == 0) g.object->SetBufferIndex(0);
+  _serializedObjects.clear();
+}
+
+// ---- values ----
+
+void StreamSerializer::WriteString(const std::optional<std::string>& value) {
+  if (!value) {
+    Put<std::uint16_t>(0);
+    return;
+  }
+  const bool ascii = detail::IsAscii(*value);
+  const std::size_t full = ascii ? value->size() : detail::Utf16UnitCount(*value);
+  if (full > kMaxMessage / 2) throw System::OverflowException("The text is too long.");
+  EnsureSpace(2 + 2 * full);
+  const std::size_t units = std::min(full, detail::kMaxStringUnits);
+  detail::StoreLE(_buffer.data() + _cursor, static_cast<std::uint16_t>(2 * units + 1));
+  if (ascii) {
+    detail::EncodeAsciiUtf16LE(*value, units, _buffer.data() + _cursor + 2);
+  } else {
+    detail::EncodeUtf16LE(*value, units, _buffer.data() + _cursor + 2);
+  }
+  Advance(2 + 2 * units);
+}
+
+std::optional<std::string> StreamSerializer::ReadString() {
+  const std::size_t start = _cursor;
+  const std::uint16_t word = Get<std::uint16_t>();
+  if (word == 0) return std::nullopt;
+  const std::size_t byteCount = static_cast<std::size_t>(word) - 1;
+  if (byteCount % 2 != 0) {
+    _cursor = start;
+    Malformed("the string length word " + Str(std::size_t{word}) + " at " + Str(start) +
+              " gives an odd byte count");
+  }
+  if (byteCount > Remaining()) {
+    _cursor = start + 2;
+    ThrowPastEnd(byteCount);
+  }
+  const std::uint8_t* at = Take(byteCount);
+  return detail::DecodeUtf16LE(at, byteCount);
+}
+
+void StreamSerializer::WriteObject(const Pointer& value, bool) {
+  WriteInt(value ? AddObject(value, false, false) : ObjectNullValue);
+}
+
+IStreamSerializer::Pointer StreamSerializer::ReadObject() {
+  const std::int32_t v = ReadInt();
+  if (v == ObjectNullValue) return nullptr;
+  const std::int32_t index = v >> LinkerIndexByteCount;
+  if ((v & LinkerMask) != 0) {
+    if (!_linker)
+      Malformed("the reference " + Str(std::int64_t{v}) + " is a link, but no linker is set");
+    Pointer linked = _linker->Get(index);
+    if (!linked) Malformed("the link " + Str(std::int64_t{v}) + " resolves to nothing");
+    return linked;
+  }
+  if (index < 1 || static_cast<std::size_t>(index) > _serializedObjects.size())
+    Malformed("the reference " + Str(std::int64_t{v}) + " names object " +
+              Str(std::int64_t{index}) + " of " + Str(_serializedObjects.size()));
+  if (_recording) _edges.emplace_back(_readingFrom, index - 1);
+  return _serializedObjects[static_cast<std::size_t>(index - 1)].object;
+}
+
+}  // namespace Quarn::Serialization

@@ -1,0 +1,328 @@
+#pragma once
+// The message serializer: turns one object graph into one binary message and
+// a message back into a fresh graph, over one growing buffer that it reuses
+// for every message.
+//
+// Message layout (all little-endian, nothing aligned):
+//   0        int32 H       offset of the header, patched in at the end
+//   4        root          the caller's root: one object reference, an array
+//                          of references, or nothing (members-only messages)
+//   ...      contents      each graph object's Write (then its generic
+//                          write function), in graph order
+//   H        int32 N       number of graph objects
+//   H + 4    N × uint16    each object's wire type id (low 15 bits; bit 15
+//                          "no content" is never written)
+// The message is H + 4 + 2N bytes.
+//
+// Object references (int32): 0 none; 2k the k-th graph object (1-based, in
+// order of first reference: an object enters a message once, cycles cost one
+// reference); odd v a linked object, Linker()->Get(v >> 1).
+//
+// Reading is bounded by the message, never by the buffer: SetBytes (or the
+// last write) fixes the readable length; the header must lie inside it and
+// the message must be exactly H + 4 + 2N bytes; the root and the contents are
+// read before H and must end exactly at H; counts, string lengths, type ids
+// and references are checked before anything is made from them. A message
+// that breaks any of this throws (IndexOutOfRangeException for a read past
+// its end, FormatException for an inconsistent header, reference or count,
+// ArgumentOutOfRangeException for an unknown type id, InvalidCastException
+// for an object of the wrong class) and nothing of it is returned.
+//
+// After any failure the graph is emptied and every BufferIndex the operation
+// set is put back, so linked tables stay as they were; the objects of a
+// failed read (those it made, and the object a members read was given) are
+// read again from zeros, which drops every reference they had read, so that
+// no reference cycle among them outlives the failure. After a successful
+// read, objects that nothing reachable from the root refers to (a peer may
+// add them) are read again from zeros too, so that an unreachable cycle
+// cannot outlive the message. The objects the root reaches may hold cycles
+// (objects that refer to each other); their owner breaks those when it is
+// done with them. The serializer is not
+// re-entrant: starting a whole-message operation from inside a Write, Read
+// or handler of another throws InvalidOperationException.
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/log_util.h"
+#include "core/serialization/buffer_extensions.h"
+#include "core/serialization/stream_contract.h"
+#include "core/serialization/type_creator_stream.h"
+#include "platform/runtime/event.h"
+
+namespace Quarn::Serialization {
+
+class StreamSerializer : public IStreamSerializer, public ILogMessager {
+ public:
+  using SerializablePtr = std::shared_ptr<IStreamSerializable>;
+
+  static constexpr std::int32_t ObjectNullValue = 0;
+  static constexpr std::int32_t LinkerMask = 1;
+  static constexpr std::int32_t LinkerIndexByteCount = 1;
+  // "Serializer".
+  static const std::string& LogPrefix();
+
+  // The buffer starts at NextPowerOfTwo(2 × size) bytes; size must be 1 or
+  // more.
+  StreamSerializer(std::shared_ptr<const TypeCreatorStream> typeCreator, std::int32_t size);
+  StreamSerializer(const StreamSerializer&) = delete;
+  StreamSerializer& operator=(const StreamSerializer&) = delete;
+  ~StreamSerializer() override;
+
+  std::optional<std::string> LogName() const override { return LogPrefix(); }
+  std::optional<Engine::Color> LogColor() const override { return Engine::Color::Magenta(); }
+
+  const TypeCreatorStream& TypeCreator() const { return *_typeCreator; }
+  IStreamLinker* Linker() const { return _linker.get(); }
+  void SetLinker(std::shared_ptr<IStreamLinker> linker) { _linker = std::move(linker); }
+
+  // Raised when an object joins the graph while writing, before it is added.
+  System::Event<StreamSerializer&, const Pointer&> OnObjectAddedToSerialization;
+
+  // ---- buffer ----
+
+  // The working buffer; every message is written from offset 0.
+  const std::vector<std::uint8_t>& Buffer() const { return _buffer; }
+  std::int32_t CurrentIndex() const { return static_cast<std::int32_t>(_cursor); }
+  // Moves the cursor (0 .. buffer length).
+  void SetCurrentIndex(std::int32_t index);
+  // The readable bytes: what SetBytes was given, or what was written since.
+  std::int32_t MessageLength() const { return static_cast<std::int32_t>(_length); }
+  // Buffer[0, cursor) as a view (valid until the next write or SetBytes).
+  std::span<const std::uint8_t> WrittenBytes() const { return {_buffer.data(), _cursor}; }
+  // A new array holding Buffer[0, cursor).
+  std::vector<std::uint8_t> GetBytes() const;
+  // Reset, then the bytes become the message: copied to the buffer's start
+  // when they fit (the rest keeps older content, but is not readable);
+  // otherwise the buffer becomes an array of exactly these bytes (the
+  // vector form takes the given array itself).
+  StreamSerializer& SetBytes(std::span<const std::uint8_t> bytes);
+  StreamSerializer& SetBytes(std::vector<std::uint8_t>&& bytes);
+  // ResetObjects, then cursor 0.
+  void Reset();
+  // Grows the buffer until cursor + size fits (NextPowerOfTwo(2 × length)
+  // a step, old bytes kept); a message above 2^31 - 1 bytes throws.
+  void EnsureSpace(std::size_t size) {
+    if (_buffer.size() - _cursor < size) Grow(size);
+  }
+  bool CheckSpace(std::size_t size) const { return _buffer.size() - _cursor >= size; }
+  void Increase();
+  // Ensures `value` bytes and moves past them without writing.
+  void Skip(std::int32_t value);
+  // Returns the cursor, then skips 4 bytes.
+  std::int32_t SkipHeadersPointer();
+
+  // ---- whole messages ----
+
+  // A message whose root is one reference to `obj`; with `force` the object
+  // is written in full as graph object 1 even when it is linked (its
+  // BufferIndex is restored after). Returns GetBytes().
+  std::vector<std::uint8_t> Serialize(const Pointer& obj, bool force = false);
+  // Reset, reserve the header word, write(context, *this) for the root, then
+  // contents and header. The message is Buffer[0, CurrentIndex()).
+  template <class C, class F>
+    requires std::invocable<F&, C&, StreamSerializer&>
+  void Serialize(C&& context, F&& write) {
+    Operation op(*this, true);
+    const std::int32_t header = SkipHeadersPointer();
+    write(context, *this);
+    WriteObjectsContentsThenHeader(header);
+    op.Done();
+  }
+  // A message of an array of references (count -1 for none). Returns GetBytes().
+  template <class A>
+  std::vector<std::uint8_t> Serialize(const std::optional<std::vector<std::shared_ptr<A>>>& array) {
+    Serialize(array, [](const auto& a, StreamSerializer& s) {
+      s.WriteArray(a, [](IStreamSerializer& w, const std::shared_ptr<A>& e) { w.WriteObject(e); });
+    });
+    return GetBytes();
+  }
+  template <class A>
+  std::vector<std::uint8_t> Serialize(const std::vector<std::shared_ptr<A>>& array) {
+    Serialize(array, [](const auto& a, StreamSerializer& s) {
+      s.WriteArray(a, [](IStreamSerializer& w, const std::shared_ptr<A>& e) { w.WriteObject(e); });
+    });
+    return GetBytes();
+  }
+
+  // Reads the message in the buffer: header, objects, root = read(*this),
+  // contents; returns the root.
+  template <class D, class F>
+    requires std::invocable<F&, StreamSerializer&>
+  D Deserialize(F&& read) {
+    Operation op(*this, false);
+    BeginReading(0, true);
+    D root = read(*this);
+    FinishReading(true);
+    op.Done();
+    return root;
+  }
+  // A message whose root is one reference to an S (none for 0).
+  template <class S>
+  std::shared_ptr<S> Deserialize() {
+    return Deserialize<std::shared_ptr<S>>([](StreamSerializer& s) { return s.Read<S>(); });
+  }
+  template <class A>
+  std::optional<std::vector<std::shared_ptr<A>>> DeserializeArray() {
+    return Deserialize<std::optional<std::vector<std::shared_ptr<A>>>>([](StreamSerializer& s) {
+      return s.ReadArray<std::shared_ptr<A>>([](IStreamSerializer& r) { return r.Read<A>(); }, 4);
+    });
+  }
+
+  // A message without a root whose graph object 1 is `obj` (no
+  // OnObjectAddedToSerialization for it); its BufferIndex is restored after.
+  std::vector<std::uint8_t> SerializeMembers(const SerializablePtr& obj);
+  // Reads such a message into the existing `obj`; the first header entry
+  // must be obj's own wire type id. On failure obj is left as read from
+  // zeros (its references dropped).
+  void DeserializeMembers(const SerializablePtr& obj);
+
+  // For callers that frame a message themselves: contents and header, with
+  // the header word at `objectsPointerIndex`.
+  void WriteObjects(std::int32_t objectsPointerIndex);
+  // Reads the header word at the cursor, creates the objects, and reads the
+  // contents from just after the header word (they must end at the header).
+  void ReadObjects();
+  // Reserves the header word at the cursor, then contents and header.
+  void WriteObjectsContentsThenHeader();
+  void WriteObjectsContentsThenHeader(std::int32_t headerPointerIndex);
+
+  // ---- graph ----
+
+  // The reference for `obj`, adding it to the graph when it is a free
+  // serialisable object (see the file comment).
+  std::int32_t AddObject(const Pointer& obj, bool linkOnly, bool membersSerializedForce);
+  static bool IsInLinker(const IStreamSerializablePointer& data) {
+    return (data.BufferIndex() & LinkerMask) != 0;
+  }
+  // The graph object at 1-based position `index`.
+  const SerializablePtr& GetObject(std::int32_t index) const;
+  std::int32_t ObjectCount() const { return static_cast<std::int32_t>(_serializedObjects.size()); }
+  static constexpr std::int32_t CreateIndexForLinker(std::int32_t indexInLinker) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(indexInLinker) * 2u + 1u);
+  }
+  // Every graph object whose BufferIndex is even gets 0; the graph is emptied.
+  void ResetObjects();
+
+  // ---- values ----
+
+  void WriteByte(std::uint8_t value) override { Put(value); }
+  std::uint8_t ReadByte() override { return Get<std::uint8_t>(); }
+  void WriteShort(std::int16_t value) override { Put(value); }
+  std::int16_t ReadShort() override { return Get<std::int16_t>(); }
+  void WriteUshort(std::uint16_t value) override { Put(value); }
+  std::uint16_t ReadUShort() override { return Get<std::uint16_t>(); }
+  void WriteInt(std::int32_t value) override { Put(value); }
+  std::int32_t ReadInt() override { return Get<std::int32_t>(); }
+  void WriteUint(std::uint32_t value) override { Put(value); }
+  std::uint32_t ReadUInt() override { return Get<std::uint32_t>(); }
+  void WriteLong(std::int64_t value) override { Put(value); }
+  std::int64_t ReadLong() override { return Get<std::int64_t>(); }
+  void WriteBool(bool value) override { Put<std::uint8_t>(value ? 1 : 0); }
+  bool ReadBool() override { return Get<std::uint8_t>() == 1; }
+  void WriteString(const std::optional<std::string>& value) override;
+  std::optional<std::string> ReadString() override;
+  void WriteScalar(FInt value) override { Put(value.RawValue); }
+  FInt ReadScalar() override { return FInt::FromRaw(Get<std::int64_t>()); }
+  void WriteFloat(float value) override { Put(value); }
+  float ReadFloat() override { return Get<float>(); }
+  void WriteObject(const Pointer& value, bool linkOnly = false) override;
+  Pointer ReadObject() override;
+  std::size_t Remaining() const override {
+    const std::size_t end = ReadEnd();
+    return _cursor < end ? end - _cursor : 0;
+  }
+
+ private:
+  struct GraphEntry {
+    SerializablePtr object;
+    bool noContent = false;
+    // The row the object is written or was created under (null until known).
+    const TypeCreatorStream::TypeEntry* entry = nullptr;
+  };
+
+  // Guards one whole-message operation: refuses re-entry, begins with Reset,
+  // and on failure empties the graph (restoring BufferIndex values) and
+  // drops the partial message.
+  class Operation {
+   public:
+    Operation(StreamSerializer& s, bool writing);
+    ~Operation();
+    void Done() { _done = true; }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+   private:
+    StreamSerializer& _s;
+    bool _writing;
+    bool _done = false;
+  };
+
+  template <class T>
+  void Put(T value) {
+    EnsureSpace(sizeof(T));
+    detail::StoreLE(_buffer.data() + _cursor, value);
+    Advance(sizeof(T));
+  }
+  template <class T>
+  T Get() {
+    const std::uint8_t* at = Take(sizeof(T));
+    return detail::LoadLE<T>(at);
+  }
+  void Advance(std::size_t count) {
+    _cursor += count;
+    if (_cursor > _length) _length = _cursor;
+  }
+  std::size_t ReadEnd() const { return _length < _limit ? _length : _limit; }
+  const std::uint8_t* Take(std::size_t count) {
+    const std::size_t end = ReadEnd();
+    if (_cursor > end || count > end - _cursor) ThrowPastEnd(count);
+    const std::uint8_t* at = _buffer.data() + _cursor;
+    _cursor += count;
+    return at;
+  }
+  [[noreturn]] void ThrowPastEnd(std::size_t count) const;
+  void Grow(std::size_t size);
+
+  // Header and objects (from header entry `objectStart` on); `exact`: the
+  // message must end right after the header. Leaves the cursor after the
+  // header word and limits reading to the header.
+  void BeginReading(std::int32_t objectStart, bool exact);
+  // Reads the contents and checks that they end at the header; with
+  // `dropUnreachable`, objects that neither the root nor any object reached
+  // from it refers to are read again from zeros (see the file comment).
+  void FinishReading(bool dropUnreachable);
+  void DropUnreachable();
+  void ClearReferences(GraphEntry& g);
+  void ReadObjectsContents();
+  void RestoreAfterFailure(bool writing);
+
+  std::shared_ptr<const TypeCreatorStream> _typeCreator;
+  std::shared_ptr<IStreamLinker> _linker;
+  std::vector<std::uint8_t> _buffer;
+  std::size_t _cursor = 0;
+  std::size_t _length = 0;
+  std::size_t _limit = std::numeric_limits<std::size_t>::max();
+  std::size_t _headerIndex = 0;
+  std::vector<GraphEntry> _serializedObjects;
+  bool _busy = false;
+  // While reading: the references read (from: graph position whose contents
+  // are being read, -1 for the root; to: graph position), and scratch space
+  // for the reachability walk (kept between messages).
+  bool _recording = false;
+  std::int32_t _readingFrom = -1;
+  bool _membersRoot = false;
+  std::vector<std::pair<std::int32_t, std::int32_t>> _edges;
+  std::vector<std::int32_t> _offsets;
+  std::vector<std::int32_t> _targets;
+  std::vector<std::int32_t> _stack;
+  std::vector<char> _reached;
+};
+
+}  // namespace Quarn::Serialization

@@ -1,0 +1,204 @@
+#pragma once
+// Components that move a 2-D view with the pointer and hold it inside
+// limits: a camera dragged with inertia, a large object dragged under a
+// fixed camera (kept covering the view), a camera clamped to a box, an
+// object pinned to an edge of the view, and a glint sweeping a box. All of
+// them work with orthographic cameras. Drags accept pointer ids below 1.
+#include <functional>
+
+#include "engine/float_change_buffer.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/event_system.h"
+#include "platform/engine/math/bounds.h"
+#include "platform/engine/renderer.h"
+#include "platform/engine/routine.h"
+#include "platform/runtime/event.h"
+#include "platform/tween/tweens.h"
+
+namespace Halcyra::Lib::Cameras {
+
+namespace detail {
+// The orthographic view: width 2 * size * aspect, height 2 * size.
+::Engine::Vector2 OrthographicViewSize(const ::Engine::Camera& camera);
+// A box centred on the camera's position with the view size and no depth.
+::Engine::Bounds OrthographicViewBounds(const ::Engine::Camera& camera);
+}  // namespace detail
+
+// On a camera's object: the camera moves against the finger, so the scene
+// follows it, and glides on after the release.
+class DraggableCamera : public ::Engine::Behaviour,
+                        public ::Engine::IPointerDownHandler,
+                        public ::Engine::IBeginDragHandler,
+                        public ::Engine::IDragHandler,
+                        public ::Engine::IEndDragHandler {
+ public:
+  bool AllowXAxisDrag = true;
+  bool AllowYAxisDrag = true;
+  Tweening::Ease IntertiaEasing = Tweening::Ease::Unset;  // unset: the library's default
+  float IntertiaFalloff = 2.0f;            // seconds of the glide
+  float AverageOffsetMeasureTime = 0.3f;   // the window of the release speed
+  float InertiaFactor = 0.3f;              // seconds of travel at the release speed
+  System::Event<> OnPointerDownHandler;
+  System::Event<::Engine::PointerEventDataPtr> BeginDrag;
+  System::Event<::Engine::PointerEventDataPtr> Drag;
+  System::Event<::Engine::PointerEventDataPtr> EndDrag;
+
+  DraggableCamera();
+  ::Engine::Camera* Camera();
+  void LockCamera();
+  void UnlockCamera() { _locked = false; }
+  bool Locked() const { return _locked; }
+  const Tweening::TweenPtr& InertiaTween() const { return _intertiaTween; }
+
+  void OnPointerDown(const ::Engine::PointerEventDataPtr& e) override;
+  void OnBeginDrag(const ::Engine::PointerEventDataPtr& e) override;
+  void OnDrag(const ::Engine::PointerEventDataPtr& e) override;
+  void OnEndDrag(const ::Engine::PointerEventDataPtr& e) override;
+
+ protected:
+  // Builds the "DragCollider" that fills the view behind everything else.
+  void Awake() override;
+
+ private:
+  void KillInertia();
+  ::Engine::Vector2 _previousScreenPosition;
+  ::Engine::Handle<::Engine::Camera> _camera;
+  bool _locked = false;
+  Tweening::TweenPtr _intertiaTween;
+  Util::FloatChangeBuffer _xChangeBuffer{30};
+  Util::FloatChangeBuffer _yChangeBuffer{30};
+};
+
+// On a large object under a fixed camera: the object follows the finger,
+// glides after the release, and is kept covering the camera's view.
+class BoundedDraggableObject : public ::Engine::Behaviour,
+                               public ::Engine::IPointerDownHandler,
+                               public ::Engine::IBeginDragHandler,
+                               public ::Engine::IDragHandler,
+                               public ::Engine::IEndDragHandler {
+ public:
+  bool AllowXAxisDrag = true;
+  bool AllowYAxisDrag = true;
+  Tweening::Ease IntertiaEasing = Tweening::Ease::Unset;
+  float IntertiaFalloff = 2.0f;
+  float AverageOffsetMeasureTime = 0.3f;
+  float InertiaFactor = 0.3f;
+  // The object's border: centre relative to its position, and size.
+  ::Engine::Bounds ObjectBorderBounds;
+  ::Engine::Handle<::Engine::Camera> ConstraintCamera;
+  System::Event<> OnPointerDownHandler;
+  System::Event<::Engine::PointerEventDataPtr> BeginDrag;
+  System::Event<::Engine::PointerEventDataPtr> Drag;
+  System::Event<::Engine::PointerEventDataPtr> EndDrag;
+
+  // A glide to the position (ignoring the lock), then the callback.
+  void MoveTo(::Engine::Vector3 position, std::function<void()> callBack = nullptr);
+  void LockObjectDragging();
+  void UnlockObjectMoving() { _locked = false; }
+  bool Locked() const { return _locked; }
+  const Tweening::TweenPtr& InertiaTween() const { return _intertiaTween; }
+  // Moves the object so that its border covers the view.
+  void Clamp();
+
+  void OnPointerDown(const ::Engine::PointerEventDataPtr& e) override;
+  void OnBeginDrag(const ::Engine::PointerEventDataPtr& e) override;
+  void OnDrag(const ::Engine::PointerEventDataPtr& e) override;
+  void OnEndDrag(const ::Engine::PointerEventDataPtr& e) override;
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  void KillInertia();
+  ::Engine::Vector2 _previousScreenPosition;
+  bool _locked = false;
+  Tweening::TweenPtr _intertiaTween;
+  Util::FloatChangeBuffer _xChangeBuffer{30};
+  Util::FloatChangeBuffer _yChangeBuffer{30};
+};
+
+// Keeps its camera's view inside a box (the right or top rule wins when the
+// view is wider or taller than the box).
+class BoundedCamera : public ::Engine::Behaviour {
+ public:
+  ::Engine::Bounds CameraBounds;
+  void InvokeLateUpdate();
+
+ protected:
+  void Awake() override;
+  void LateUpdate() override { InvokeLateUpdate(); }
+
+ private:
+  ::Engine::Handle<::Engine::Camera> _camera;
+};
+
+// A glint that sweeps across a box, hides, and sweeps again.
+class BoundedBlickMover : public ::Engine::Behaviour {
+ public:
+  ::Engine::Bounds _moveBounds;  // its x range is an offset from the mover's x
+  ::Engine::Handle<::Engine::SceneObject> _blick;
+  float _speedX = 1.0f;  // world units per second; the sign is the direction
+  float _startDelay = 0.0f;
+  float _hideDuration = 0.0f;
+  bool _enableOnStart = false;
+  bool _enabled = false;
+
+  void Enable();
+  void Disable();
+
+ protected:
+  void Start() override;
+  void OnEnable() override;
+  // Deactivates the glint and stops the sweep (it starts again when the
+  // component is enabled again while switched on).
+  void OnDisable() override;
+
+ private:
+  ::Engine::Routine Sweep();
+};
+
+// Pins its object to an edge of the camera's view each late frame.
+class Anchor2Camera : public ::Engine::Behaviour {
+ public:
+  ::Engine::Handle<::Engine::Camera> _camera;
+  ::Engine::Vector2 _offset;
+  bool _left = false;
+  bool _top = false;
+  bool _constraintHorizontal = true;
+  bool _constraintVertical = true;
+
+  void SetAnchoredCamera(::Engine::Camera* camera) { _camera = ::Engine::Handle<::Engine::Camera>(camera); }
+  void InvokeUpdate();
+  // (x, y, 0); setting keeps x and y and ignores z.
+  ::Engine::Vector3 Offset() const { return {_offset.x, _offset.y, 0.0f}; }
+  void SetOffset(::Engine::Vector3 offset) { _offset = {offset.x, offset.y}; }
+  bool Left() const { return _left; }
+  void SetLeft(bool left) { _left = left; }
+
+ protected:
+  void LateUpdate() override { InvokeUpdate(); }
+};
+
+}  // namespace Halcyra::Lib::Cameras
+
+namespace Quarn::Components {
+
+// Sets the orthographic size of the camera on its object to the width of a
+// renderer's world bounds times a factor (on start and on request).
+class CameraOrthographicSizeSetter : public ::Engine::Behaviour {
+ public:
+  ::Engine::Handle<::Engine::Renderer> _renderer;
+  float _coef = 1.0f;
+  void UpdateSize();
+
+ protected:
+  void Start() override { UpdateSize(); }
+};
+
+// Faces the main camera's direction every frame.
+class LookAtCamera : public ::Engine::Behaviour {
+ protected:
+  void Update() override;
+};
+
+}  // namespace Quarn::Components

@@ -1,0 +1,130 @@
+#pragma once
+// Sound data assets (what to play), the AudioInfo handle every play returns,
+// and the pooled AudioTask that carries a one-shot.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/tasks/container_task.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/data_asset.h"
+
+namespace Quarn::Sound {
+
+class AudioTask;
+
+// The handle of one playback: its clip, source, task (for one-shots) and
+// loop flag. The empty value has none of them; its IsPlaying is false and
+// its Stop does nothing.
+struct AudioInfo {
+  ::Engine::Handle<::Engine::AudioClip> Clip;
+  ::Engine::Handle<::Engine::AudioSource> Source;
+  bool IsLooping = false;
+
+  AudioInfo() = default;
+  AudioInfo(::Engine::Handle<::Engine::AudioClip> clip, ::Engine::Handle<::Engine::AudioSource> source,
+            bool isLooping)
+      : Clip(std::move(clip)), Source(std::move(source)), IsLooping(isLooping) {}
+
+  const std::shared_ptr<AudioTask>& Task() const { return _task; }
+  // Also stamps the task's current use: once the task has gone back to its
+  // pool (and may carry another sound), this handle no longer reaches it.
+  void SetTask(std::shared_ptr<AudioTask> task);
+
+  // False when the source is gone, plays another clip, or its task has been
+  // reused since; else the source plays or the task is Active.
+  bool IsPlaying() const;
+  explicit operator bool() const { return IsPlaying(); }
+  // Nothing unless playing. A fade tweens the source's volume to 0 and then
+  // cancels the task; no fade stops the source and cancels the task at once.
+  void Stop(float fade) const;
+  void Parent(::Engine::Transform* transform) const;
+
+ private:
+  bool TaskIsCurrent() const;
+  std::shared_ptr<AudioTask> _task;
+  std::uint64_t _taskUse = 0;
+};
+
+// Base of the sound assets.
+class Sound : public ::Engine::DataAsset {
+ public:
+  struct SoundData {
+    ::Engine::Handle<::Engine::AudioClip> Clip;
+    float Volume = 1.0f;
+    float Delay = 0.0f;  // seconds between two plays of the asset
+    bool IsLooping = false;
+  };
+  struct SoundSetting {
+    float Volume = 1.0f;
+    float Delay = 0.0f;
+    bool IsLooping = false;
+  };
+
+  virtual AudioInfo Play(::Engine::AudioSource* source, float volume, float time, bool isInstance) = 0;
+  // Once per load of the asset.
+  void Preload();
+
+  bool _isPrecached = false;
+
+ protected:
+  Sound() = default;
+  virtual void _preload() {}
+};
+
+class AudioClipSound : public Sound {
+ public:
+  SoundData Data;
+  float _lastPlayedTime = 0.0f;
+
+  // Plays when the clip is set and Data.Delay seconds of game time have
+  // passed since the last play (since start-up for the first).
+  AudioInfo Play(::Engine::AudioSource* source, float volume, float time, bool isInstance) override;
+
+  // Activates the source's object; a non-looping non-instance play is an
+  // overlapping one-shot at data volume x volume; anything else sets the
+  // clip, volume, time (modulo the length) and loop and plays.
+  static AudioInfo PlayFromAudioSource(const SoundData& data, ::Engine::AudioSource* source,
+                                       float volume, float time, bool isInstance);
+};
+
+class RandomSound : public Sound {
+ public:
+  std::vector<SoundData> Sounds;
+  float _lastPlayedTime = 0.0f;
+
+  // One entry picked by the engine's random generator (one draw), with the
+  // clip sound's rule; an empty list plays nothing (and draws nothing).
+  AudioInfo Play(::Engine::AudioSource* source, float volume, float time, bool isInstance) override;
+};
+
+// A pooled one-shot: holds a source's object, runs on the task host while
+// the sound plays (or for its Duration), and returns to its pool when it
+// stops (its object deactivated, which cuts the sound).
+class AudioTask : public Vimo::ContainerTask {
+ public:
+  std::optional<float> Duration;
+  const ::Engine::Handle<::Engine::AudioSource>& AudioSource() const { return _audioSource; }
+  bool IsStopping() const { return _isStopping; }
+  // Counts the task's returns to its pool (AudioInfo stamps).
+  std::uint64_t Use() const { return _use; }
+
+  void SetSource(::Engine::Handle<::Engine::AudioSource> source);
+  // Tweens the volume to 0, then stops as cancelled (once).
+  void Fade(float fade);
+  void StopPlayAndClearEndEvent();
+
+  void Update() override;
+
+ protected:
+  void OnDisposed() override;
+
+ private:
+  ::Engine::Handle<::Engine::AudioSource> _audioSource;
+  bool _isStopping = false;
+  float _elapsedTime = 0.0f;
+  std::uint64_t _use = 1;
+};
+
+}  // namespace Quarn::Sound

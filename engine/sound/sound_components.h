@@ -1,0 +1,82 @@
+#pragma once
+// Designer-set components that give scene objects sound or a little motion:
+// a three-part looping sound that follows its object, click and press
+// sounds for UI controls, a press bump of the scale and scale pings.
+#include "engine/sound/sound_player.h"
+#include "platform/engine/event_system.h"
+#include "platform/engine/selectable.h"
+
+namespace Quarn::Sound {
+
+// Start sound, then (when it ends by itself) a looping cycle sound that
+// follows the object, and an end sound when the object is destroyed.
+class SoundCycle : public ::Engine::Behaviour {
+ public:
+  ::Engine::Handle<Sound> _startSound;
+  ::Engine::Handle<Sound> _cycleSound;
+  ::Engine::Handle<Sound> _endSound;
+  const AudioInfo& CycleAudioInfo() const { return _cycleAudioInfo; }
+
+ protected:
+  void OnEnable() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  ::Engine::Vector3 Position() const;
+  AudioInfo _cycleAudioInfo;
+};
+
+class SoundPlayBase : public ::Engine::Behaviour {
+ public:
+  ::Engine::Handle<::Engine::AudioClip> _audioClip;
+  bool _onlyOnInteractable = false;
+  ::Engine::Handle<::Engine::Selectable> _selectable;
+
+  // Plays the clip as a one-shot at the sound player (only while the
+  // control on this object is interactable, when asked; without a control
+  // nothing plays then).
+  void TryPlay();
+
+ protected:
+  SoundPlayBase() = default;
+};
+
+class OnClickSoundPlay : public SoundPlayBase, public ::Engine::IPointerClickHandler {
+ public:
+  void OnPointerClick(const ::Engine::PointerEventDataPtr&) override { TryPlay(); }
+};
+
+class OnPointerDownSoundPlay : public SoundPlayBase, public ::Engine::IPointerDownHandler {
+ public:
+  void OnPointerDown(const ::Engine::PointerEventDataPtr&) override { TryPlay(); }
+};
+
+// The local scale grows by ScaleFactor while pressed.
+class OnClickBumpScale : public ::Engine::Behaviour,
+                         public ::Engine::IPointerDownHandler,
+                         public ::Engine::IPointerUpHandler {
+ public:
+  float ScaleFactor = 1.2f;
+  ::Engine::Vector3 _defaultScale;
+
+  void OnPointerDown(const ::Engine::PointerEventDataPtr&) override;
+  void OnPointerUp(const ::Engine::PointerEventDataPtr&) override;
+};
+
+// A springy pulse of the scale by (_scale, _scale, _scale) over 0.6 s.
+class PingObject : public ::Engine::Behaviour {
+ public:
+  float _scale = 0.2f;
+  void Invoke();
+};
+
+class PingObjectOnEnable : public ::Engine::Behaviour {
+ public:
+  float _scale = 0.2f;
+
+ protected:
+  void OnEnable() override;
+};
+
+}  // namespace Quarn::Sound

@@ -1,0 +1,156 @@
+#include "engine/sound/sound_components.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/engine_integration_types.h"
+#include "platform/tween/tweens.h"
+#include "platform/engine/collider_2d.h"
+#include "platform/engine/engine_test_support.h"
+#include "platform/engine/input.h"
+#include "platform/engine/screen.h"
+#include "platform/engine/world.h"
+
+namespace Quarn::Sound {
+namespace {
+
+using ::Engine::AudioClip;
+using ::Engine::AudioLog;
+using ::Engine::Device;
+using ::Engine::Handle;
+using ::Engine::SceneObject;
+using ::Engine::SimulatedInput;
+using ::Engine::Vector3;
+using Lines = std::vector<std::string>;
+
+class Button : public ::Engine::Selectable {};
+
+// The screen centre (500, 500) sees the origin; 100 pixels per unit.
+class SoundComponentsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Quarn::Engine::RegisterEngineIntegrationTypes(); }
+  Device device{::Engine::Testing::FixedStepOptions()};
+  Device::Scope scope{device};
+
+  void SetUp() override {
+    ::Engine::Screen::SetResolution(1000, 1000);
+    auto cam = SceneObject::Create("Camera");
+    cam->GetTransform()->SetPosition({0, 0, -10});
+    cam->AddComponent<::Engine::Camera>();
+    cam->AddComponent<::Engine::Physics2DRaycaster>();
+    SceneObject::Create("EventSystem")->AddComponent<::Engine::EventSystem>();
+  }
+  Handle<AudioClipSound> ClipSound(const char* name, float length, bool looping = false,
+                                   float delay = 0.0f) {
+    auto sound = ::Engine::DataAsset::CreateInstance<AudioClipSound>();
+    sound->Data.Clip = AudioClip::Create(name, length);
+    sound->Data.IsLooping = looping;
+    sound->Data.Delay = delay;
+    return sound;
+  }
+  Lines Log() {
+    Lines out;
+    for (auto& e : AudioLog::Entries()) out.push_back(std::to_string(e.frame) + ":" + e.kind + " " + e.clip);
+    AudioLog::Clear();
+    return out;
+  }
+};
+
+TEST_F(SoundComponentsTest, ASoundCycleStartsLoopsFollowsItsObjectAndEnds) {
+  auto owner = SceneObject::Create("Engine");
+  owner->SetActive(false);
+  auto cycle = owner->AddComponent<SoundCycle>();
+  cycle->_startSound = ClipSound("start", 0.1f);
+  cycle->_cycleSound = ClipSound("hum", 0.5f, true);
+  cycle->_endSound = ClipSound("stop", 0.1f);
+  owner->SetActive(true);
+  device.StepFrames(5);
+  ASSERT_TRUE(cycle->CycleAudioInfo().IsPlaying());
+  owner->GetTransform()->SetPosition({4, 1, 0});
+  device.StepFrames(2);
+  EXPECT_EQ(cycle->CycleAudioInfo().Source->GetTransform()->Position(), Vector3(4, 1, 0))
+      << "the cycle sound follows its object";
+  ::Engine::Object::Destroy(owner.Get());
+  device.StepFrame();
+  EXPECT_EQ(Log(), (Lines{"0:play start", "5:end start", "5:play hum", "8:play stop", "8:stop hum"}));
+}
+
+TEST_F(SoundComponentsTest, NoCycleWithoutAStartSoundThatEndsByItself) {
+  // Within its delay the start sound plays nothing: no end handler, no cycle.
+  auto quiet = SceneObject::Create("Quiet");
+  quiet->SetActive(false);
+  auto delayed = quiet->AddComponent<SoundCycle>();
+  delayed->_startSound = ClipSound("start", 0.1f, false, 5.0f);
+  delayed->_cycleSound = ClipSound("hum", 0.5f, true);
+  quiet->SetActive(true);
+  device.StepFrames(10);
+  EXPECT_FALSE(delayed->CycleAudioInfo().IsPlaying());
+
+  auto second = SceneObject::Create("Second");
+  second->SetActive(false);
+  auto gone = second->AddComponent<SoundCycle>();
+  gone->_startSound = ClipSound("long start", 0.5f);
+  gone->_cycleSound = ClipSound("hum2", 0.5f, true);
+  second->SetActive(true);
+  device.StepFrame();
+  // Destroying the component while its start sound plays: the end handler
+  // finds no cycle to start.
+  ::Engine::Object::Destroy(second.Get());
+  device.StepFrames(60);
+  EXPECT_EQ(AudioLog::Lines(), (Lines{"play long start", "end long start"}));
+}
+
+TEST_F(SoundComponentsTest, ClickAndPressSoundsRespectTheControlsInteractableFlag) {
+  auto clip = AudioClip::Create("click", 0.1f);
+  auto o = SceneObject::Create("Button");
+  o->AddComponent<::Engine::BoxCollider2D>();
+  auto button = o->AddComponent<Button>();
+  auto onClick = o->AddComponent<OnClickSoundPlay>();
+  onClick->_audioClip = clip;
+  onClick->_onlyOnInteractable = true;
+  button->SetInteractable(false);
+  SimulatedInput::Tap(500, 500, 0);
+  device.StepFrames(3);
+  EXPECT_TRUE(AudioLog::Lines().empty()) << "not interactable: no sound";
+  onClick->_onlyOnInteractable = false;
+  SimulatedInput::Tap(500, 500, 0);
+  device.StepFrames(3);
+  EXPECT_EQ(AudioLog::Lines(), (Lines{"play click"}));
+  AudioLog::Clear();
+
+  auto press = o->AddComponent<OnPointerDownSoundPlay>();
+  press->_audioClip = AudioClip::Create("press", 0.1f);
+  press->_onlyOnInteractable = true;
+  button->SetInteractable(true);
+  SimulatedInput::PointerDown(500, 500, 0);
+  device.StepFrame();
+  EXPECT_EQ(AudioLog::Lines(), (Lines{"play press"})) << "on the press, before any release";
+}
+
+TEST_F(SoundComponentsTest, ThePressBumpAndThePings) {
+  auto o = SceneObject::Create("Key");
+  o->GetTransform()->SetLocalScale({1, 2, 1});
+  o->AddComponent<::Engine::BoxCollider2D>();
+  o->AddComponent<OnClickBumpScale>();
+  SimulatedInput::PointerDown(500, 500, -1);
+  device.StepFrame();
+  const Vector3 pressed = o->GetTransform()->LocalScale();
+  EXPECT_NEAR(pressed.x, 1.2f, 1e-6f);
+  EXPECT_NEAR(pressed.y, 2.4f, 1e-6f);
+  EXPECT_NEAR(pressed.z, 1.2f, 1e-6f);
+  SimulatedInput::PointerUp(-1);
+  device.StepFrame();
+  EXPECT_EQ(o->GetTransform()->LocalScale(), Vector3(1, 2, 1));
+
+  auto star = SceneObject::Create("Star");
+  star->SetActive(false);
+  star->AddComponent<PingObjectOnEnable>()->_scale = 0.5f;
+  star->SetActive(true);
+  EXPECT_TRUE(Tweening::IsTweening(star->TransformPtr()));
+  device.StepFrames(31);
+  EXPECT_FALSE(Tweening::IsTweening(star->TransformPtr()));
+  star->AddComponent<PingObject>()->Invoke();
+  EXPECT_TRUE(Tweening::IsTweening(star->TransformPtr()));
+}
+
+}  // namespace
+}  // namespace Quarn::Sound
