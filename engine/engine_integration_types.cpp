@@ -1,6 +1,7 @@
 #include "engine/engine_integration_types.h"
 
 #include "core/core_types.h"
+#include "engine/animation/animation_types.h"
 #include "engine/behaviours/behaviour_types.h"
 #include "engine/engine_time_helper.h"
 #include "engine/pooling/pooled_component.h"
@@ -10,6 +11,7 @@
 #include "engine/tasks/task_host.h"
 #include "engine/tasks/transform_smooth_task.h"
 #include "engine/util/scene_loader.h"
+#include "platform/anim/skeleton.h"
 #include "platform/engine/engine_types.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/tween/tweens.h"
@@ -18,7 +20,7 @@ namespace Quarn::Engine {
 
 SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
                          ::Engine::RegisterEngineTypes, Quarn::RegisterCoreTypes,
-                         Tweening::RegisterTweenTypes) {
+                         Tweening::RegisterTweenTypes, Anim::RegisterAnimTypes) {
   module.Class<Halcyra::Lib::Util::EngineTimeHelper, ::Engine::Behaviour>(
       "Halcyra.Lib.Util.EngineTimeHelper");
   module.Class<Halcyra::Lib::Util::EndOfFrameWait, ::Engine::Behaviour>(
@@ -75,6 +77,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
             .Field("_isLocal", &Smooth::_isLocal);
       });
   Halcyra::Lib::detail::RegisterInteractionBehaviourTypes(module);
+  Halcyra::Lib::Animation::detail::RegisterAnimationBehaviourTypes(module);
 }
 
 }  // namespace Quarn::Engine
