@@ -1,6 +1,7 @@
 #include "engine/engine_integration_types.h"
 
 #include "core/core_types.h"
+#include "engine/animation/animation_types.h"
 #include "engine/behaviours/behaviour_types.h"
 #include "engine/engine_time_helper.h"
 #include "engine/geometry/geometry_component_types.h"
@@ -12,6 +13,7 @@
 #include "engine/tasks/transform_smooth_task.h"
 #include "engine/util/scene_loader.h"
 #include "platform/engine/asset_catalog.h"
+#include "platform/anim/skeleton.h"
 #include "platform/engine/engine_types.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/tween/tweens.h"
@@ -23,7 +25,8 @@ void RegisterAssetTypes(System::ModuleBuilder& module);
 
 SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
                          ::Engine::RegisterEngineTypes, Quarn::RegisterCoreTypes,
-                         Tweening::RegisterTweenTypes, ::Engine::RegisterAssetCatalogTypes) {
+                         Tweening::RegisterTweenTypes, ::Engine::RegisterAssetCatalogTypes,
+                         Anim::RegisterAnimTypes) {
   module.Class<Halcyra::Lib::Util::EngineTimeHelper, ::Engine::Behaviour>(
       "Halcyra.Lib.Util.EngineTimeHelper");
   module.Class<Halcyra::Lib::Util::EndOfFrameWait, ::Engine::Behaviour>(
@@ -83,6 +86,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
   detail::RegisterGeometryComponentTypes(module);
   RegisterStorageTypes(module);
   RegisterAssetTypes(module);
+  Halcyra::Lib::Animation::detail::RegisterAnimationBehaviourTypes(module);
 }
 
 }  // namespace Quarn::Engine

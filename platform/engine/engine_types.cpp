@@ -1,5 +1,6 @@
 #include "platform/engine/engine_types.h"
 
+#include "platform/engine/animator_controller.h"
 #include "platform/engine/data_asset.h"
 #include "platform/engine/geometry_types.h"
 #include "platform/engine/interaction_types.h"
@@ -60,6 +61,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   module.Class<Material, Object>("Engine.Material");
   detail::RegisterInteractionTypes(module);
   detail::RegisterGeometryTypes(module);
+  detail::RegisterAnimationTypes(module);
 }
 
 }  // namespace Engine

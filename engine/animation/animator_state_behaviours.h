@@ -1,0 +1,269 @@
+#pragma once
+// Behaviours that designers put on animator states: parameter setters at a
+// point of the state's playback, reactors that raise events, randomisers of
+// parameters and start times, and resets of a skeleton's pose and slots; and
+// the component that turns reactor events into a component event.
+//
+// The animator makes its own instance of each behaviour (animator.h), so the
+// run-time fields (_fired, _chance, _randomized, the skeleton cache) belong
+// to one animator and outlive leaving and re-entering the state.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/numeric/chance.h"
+#include "engine/generic_delegates.h"
+#include "platform/anim/skeleton.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/engine_event.h"
+#include "platform/runtime/event.h"
+
+namespace Halcyra::Lib::Animation {
+
+using ::Engine::Animator;
+using ::Engine::AnimatorStateInfo;
+
+namespace detail {
+// The once-per-visit test of the timed setters: t' = t - floor(t) from 1 on;
+// reaching `at` fires once, falling below it re-arms.
+bool TryAt(float t, float at, bool& fired);
+}  // namespace detail
+
+// Sets a parameter once per visit, when the first pass reaches NormalizedTime.
+class AnimatorStateSetBoolBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  float NormalizedTime = 0.0f;
+  std::string _parameterName;
+  bool _value = false;
+  bool _fired = false;
+
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+
+ private:
+  void Try(Animator& animator, float t);
+};
+
+class AnimatorStateSetFloatBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  float NormalizedTime = 0.0f;
+  std::string _parameterName;
+  float _value = 0.0f;
+  bool _fired = false;
+
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+
+ private:
+  void Try(Animator& animator, float t);
+};
+
+class AnimatorStateSetIntBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  float NormalizedTime = 0.0f;
+  std::string _parameterName;
+  std::int32_t _value = 0;
+  bool _fired = false;
+
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+
+ private:
+  void Try(Animator& animator, float t);
+};
+
+// _value true sets the trigger, false resets it.
+class AnimatorStateSetTriggerBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  float NormalizedTime = 0.0f;
+  std::string _parameterName;
+  bool _value = false;
+  bool _fired = false;
+
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+
+ private:
+  void Try(Animator& animator, float t);
+};
+
+// Raises InRange at most once per visit when normalizedTime is reached (a
+// state left earlier raises it on exit; a looping state only in its first
+// loop).
+class AnimatorStateReactorBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  Util::GenericArgEvent<const AnimatorStateInfo&> InRange;
+  float normalizedTime = 0.0f;
+  std::string _tag;
+  bool _fired = false;
+
+  const std::string& Tag() const { return _tag; }
+  void SetTag(std::string tag) { _tag = std::move(tag); }
+
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+
+ private:
+  void Try(float t, const AnimatorStateInfo& stateInfo);
+};
+
+// Raises InReactionRange on every call whose time lies in [ReactFrom,
+// ReactTo], with lerp(ReactFrom, ReactTo, clamp01(t - ReactFrom)).
+class AnimatorStateRangeReactorBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  System::Event<float, const AnimatorStateInfo&> InReactionRange;
+  float ReactFrom = 0.0f;
+  float ReactTo = 0.0f;
+
+  // The validity check (not run during play): an InvalidOperationException
+  // "ReactFrom should be less or equal than ReactTo" when it is not.
+  void Validate() const;
+
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+
+ private:
+  void Try(float t, const AnimatorStateInfo& stateInfo);
+};
+
+// Drives a float parameter from the normalized time within [BeginReactTime,
+// EndReactTime].
+class AnimatorStateFloatTweenBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  float BeginReactTime = 0.0f;
+  float EndReactTime = 1.0f;
+  std::string _parameterName;
+  float _factor = 1.0f;
+  float _addValue = 0.0f;
+  bool _fired = false;
+
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+
+ private:
+  void Try(Animator& animator, float t);
+};
+
+// Reads the layer's transition info on exit and changes nothing.
+class AnimatorStateExitSetLayerWeightBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  std::string _parameterName;
+  std::int32_t _value = 0;
+
+  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+};
+
+class SetParameterOnEnterStateMachineBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  std::string ParameterName;
+  std::int32_t Value = 0;
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+};
+
+class SetParameterOnExitStateMachineBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  std::string ParameterName;
+  std::int32_t Value = 0;
+  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+};
+
+// On enter: the integer gets an engine random value in [Min, Max].
+class RandomParameterOnEnterStateMachineBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  std::string ParameterName;
+  std::int32_t Min = 0;
+  std::int32_t Max = 0;
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+};
+
+struct ValueAndChance {
+  std::int32_t Value = 0;
+  std::int32_t Chance = 0;
+};
+
+// On enter: the integer gets the value of an entry rolled by weight (the
+// weighted table is built once per instance).
+class RandomChancedIntParameterOnEnterStateMachineBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  std::string ParameterName;
+  std::vector<ValueAndChance> Chances;
+
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+
+ private:
+  std::unique_ptr<Quarn::Chance> _chance;
+};
+
+// On enter: sets the trigger when Chance (percent) >= a draw in [1, 100].
+class RandomChancedParameterTriggerOnEnterStateMachineBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  std::string ParameterName;
+  float Chance = 0.0f;
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+};
+
+// On the first entry only: replays the state on layer 0 at a random
+// normalized time in [Min, Max].
+class RandomTimeOnEnterStateMachineBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  float Min = 0.0f;
+  float Max = 0.0f;
+  bool _randomized = false;
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+};
+
+// On enter: the skeleton back to its setup pose, keeping hidden the
+// controlled slots that were hidden. Without a skeleton renderer on the
+// animator's object it does nothing.
+class ResetPoseBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  bool _gotSkeletonRenderer = false;
+  ::Engine::Handle<Anim::SkeletonRenderer> _skeletonRenderer;
+  std::vector<std::string> ControlledSlots;
+
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+
+ private:
+  Anim::SkeletonRenderer* Renderer(Animator& animator);
+};
+
+enum class DisableMode { OnExit = 0, OnEnter = 1 };
+
+// Hides the listed slots on exit or on enter. Without a skeleton renderer on
+// the animator's object it does nothing.
+class SkeletonSlotDisablerBehaviour : public ::Engine::StateMachineBehaviour {
+ public:
+  std::vector<std::string> Slots;
+  DisableMode Mode = DisableMode::OnExit;
+
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+
+ private:
+  void Disable(Animator& animator);
+};
+
+// Listens to the reactors of an animator (those whose tag it lists, or the
+// untagged ones when it lists none): each InRange invokes OnReact, then
+// raises Reacted. Every enabling subscribes again (never unsubscribed).
+class AnimatorStateReactorHandler : public ::Engine::Behaviour {
+ public:
+  ::Engine::Handle<Animator> _animator;
+  std::vector<std::string> _stateReactorTags;
+  System::Event<> Reacted;
+  ::Engine::EngineEvent<> OnReact;
+
+ protected:
+  void OnEnable() override;
+};
+
+}  // namespace Halcyra::Lib::Animation
