@@ -4,6 +4,7 @@
 #include "platform/engine/animator_controller.h"
 #include "platform/engine/legacy_animation.h"
 #include "platform/engine/particle_system.h"
+#include "platform/engine/rich_text.h"
 #include "platform/engine/text_mesh.h"
 #include "platform/runtime/type_registry.h"
 
@@ -132,6 +133,8 @@ void RegisterAnimationTypes(System::ModuleBuilder& module) {
         .Field("_fontSize", &TextMesh::_fontSize)
         .Field("_characterSize", &TextMesh::_characterSize);
   });
+  module.Class<RichTextLabel, Component>("Engine.RichTextLabel",
+                                         [](auto& t) { t.Field("_text", &RichTextLabel::_text); });
 }
 
 }  // namespace Engine::detail

@@ -229,6 +229,15 @@ void AudioSource::PlayOneShot(Handle<AudioClip> clip, float volumeScale) {
 
 void AudioSource::GetSpectrumData(std::vector<float>& samples, int, FFTWindow) const {
   std::fill(samples.begin(), samples.end(), 0.0f);
+  if (_mute || _paused) return;
+  auto add = [&samples](const AudioClip* clip, float volume) {
+    if (!clip) return;
+    const auto& bands = clip->Spectrum();
+    const std::size_t n = std::min(samples.size(), bands.size());
+    for (std::size_t i = 0; i < n; ++i) samples[i] += bands[i] * volume;
+  };
+  if (_playing && _delayNs == 0) add(_clip.Get(), _volume);
+  for (const auto& shot : _oneShots) add(shot.clip.Get(), shot.volume);
 }
 
 void AudioSource::Advance(std::int64_t dtNs) {

@@ -29,10 +29,15 @@ class AudioClip : public Object {
   int Channels() const { return _channels; }
   int Frequency() const { return _frequency; }
   int Samples() const;
+  // What a playing source reports as its frequency spectrum (there is no
+  // signal): one level per band, band 0 lowest. Empty (silence) unless set.
+  const std::vector<float>& Spectrum() const { return _spectrum; }
+  void SetSpectrum(std::vector<float> bands) { _spectrum = std::move(bands); }
 
   AudioClip() = default;
 
  private:
+  std::vector<float> _spectrum;
   float _length = 0.0f;
   std::int64_t _lengthNs = 0;
   int _channels = 1;
@@ -112,7 +117,11 @@ class AudioSource : public Behaviour {
   // clip and volume stay free.
   void PlayOneShot(Handle<AudioClip> clip, float volumeScale = 1.0f);
   int OneShotCount() const { return static_cast<int>(_oneShots.size()); }
-  // Silence: every band is 0.
+  // The spectrum of what sounds: the clip's Spectrum() times the volume
+  // while the clip plays (not paused, not waiting for a delayed start),
+  // plus that of every one-shot at its volume; bands the clips do not set
+  // give 0, and so does a muted or paused source. The channel and window are
+  // not modelled.
   void GetSpectrumData(std::vector<float>& samples, int channel, FFTWindow window) const;
 
   // The FrameBegin step (called by the engine).

@@ -109,6 +109,35 @@ TEST_F(AudioTest, DeactivatingCutsTheSoundAndADisabledSourcePlaysNothing) {
   EXPECT_EQ(spectrum, std::vector<float>(256, 0.0f));
 }
 
+TEST_F(AudioTest, TheSpectrumIsWhatSoundsAtItsVolume) {
+  auto voice = AudioClip::Create("voice", 1.0f);
+  voice->SetSpectrum({0.5f, 0.25f});
+  auto chime = AudioClip::Create("chime", 1.0f);
+  chime->SetSpectrum({0.125f});
+  std::vector<float> spectrum(4, 1.0f);
+  auto read = [&] {
+    source->GetSpectrumData(spectrum, 0, FFTWindow::Rectangular);
+    return spectrum;
+  };
+  source->SetClip(voice);
+  source->SetVolume(0.5f);
+  EXPECT_EQ(read(), (std::vector<float>{0, 0, 0, 0})) << "not playing";
+  source->Play();
+  EXPECT_EQ(read(), (std::vector<float>{0.25f, 0.125f, 0, 0}));
+  source->PlayOneShot(chime, 0.5f);
+  EXPECT_EQ(read(), (std::vector<float>{0.28125f, 0.125f, 0, 0})) << "plus the one-shot at 0.5 x 0.5";
+  source->SetMute(true);
+  EXPECT_EQ(read(), (std::vector<float>{0, 0, 0, 0})) << "a muted source is silent";
+  source->SetMute(false);
+  source->Pause();
+  EXPECT_EQ(read(), (std::vector<float>{0, 0, 0, 0}));
+  source->Stop();
+  source->PlayDelayed(0.5f);
+  EXPECT_EQ(read(), (std::vector<float>{0, 0, 0, 0})) << "waiting for its delayed start";
+  device.Advance(0.5);
+  EXPECT_EQ(read(), (std::vector<float>{0.25f, 0.125f, 0, 0}));
+}
+
 TEST_F(AudioTest, TheMixerKeepsOnlyItsExposedParameters) {
   auto mixer = AudioMixer::Create("Main", {{"fxVolume", 0.0f}, {"musicVolume", 0.0f}},
                                   {"Master", "Master/Music", "Master/Fx"});

@@ -16,6 +16,7 @@ Handle<Material> Material::Clone() const {
   auto copy = std::make_shared<Material>();
   copy->SetName(Name());
   copy->_shader = _shader;
+  copy->_renderQueue = _renderQueue;
   copy->_colors = _colors;
   copy->_floats = _floats;
   return Handle<Material>(

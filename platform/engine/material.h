@@ -1,6 +1,6 @@
 #pragma once
 // Materials: recorded render settings (there is no renderer). A material
-// has a name, a shader name, and colour and float properties by name; "_Color"
+// has a name, a shader name, a render queue, and colour and float properties by name; "_Color"
 // is the main colour. Materials are engine assets owned by the device's
 // world; Clone gives an independent copy.
 #include <map>
@@ -15,6 +15,7 @@ namespace Engine {
 class Material : public Object {
  public:
   static constexpr const char* kMainColor = "_Color";
+  static constexpr int kGeometryQueue = 2000;
 
   // A new material owned by the current device's world.
   static Handle<Material> Create(std::string name = "Material", std::string shader = {});
@@ -23,6 +24,9 @@ class Material : public Object {
 
   const std::string& ShaderName() const noexcept { return _shader; }
   void SetShaderName(std::string shader) { _shader = std::move(shader); }
+  // The drawing queue (2000, the opaque geometry queue, unless set).
+  int RenderQueue() const noexcept { return _renderQueue; }
+  void SetRenderQueue(int queue) noexcept { _renderQueue = queue; }
 
   bool HasProperty(const std::string& name) const;
   // A colour property; black with zero alpha when it was never set.
@@ -35,6 +39,7 @@ class Material : public Object {
 
  private:
   std::string _shader;
+  int _renderQueue = kGeometryQueue;
   std::map<std::string, Color> _colors;
   std::map<std::string, float> _floats;
 };

@@ -14,6 +14,8 @@ TEST(MaterialTest, CloneIsAnIndependentCopyOfTheProperties) {
   auto material = Material::Create("Glow", "Sprites/Default");
   material->SetMainColor(Color(1, 0, 0, 1));
   material->SetFloat("_Width", 2.5f);
+  EXPECT_EQ(material->RenderQueue(), Material::kGeometryQueue);
+  material->SetRenderQueue(3000);
   auto copy = material->Clone();
   EXPECT_NE(copy.Get(), material.Get());
   EXPECT_NE(copy->GetInstanceID(), material->GetInstanceID());
@@ -21,6 +23,7 @@ TEST(MaterialTest, CloneIsAnIndependentCopyOfTheProperties) {
   EXPECT_EQ(copy->ShaderName(), "Sprites/Default");
   EXPECT_TRUE(copy->MainColor().Equals(Color(1, 0, 0, 1)));
   EXPECT_FLOAT_EQ(copy->GetFloat("_Width"), 2.5f);
+  EXPECT_EQ(copy->RenderQueue(), 3000);
   copy->SetColor("_Color", Color(0, 1, 0, 1));
   EXPECT_TRUE(material->MainColor().Equals(Color(1, 0, 0, 1)));
   EXPECT_TRUE(material->HasProperty("_Width"));

@@ -187,7 +187,7 @@ void RectTransform::CopyLocalValuesFrom(const Transform& other) {
   }
 }
 
-bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect,
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const Transform& rect,
                                                               Vector2 screenPoint,
                                                               const Camera* camera,
                                                               Vector3& worldPoint) {
@@ -206,7 +206,7 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
   return true;
 }
 
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect,
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const Transform& rect,
                                                               Vector2 screenPoint,
                                                               const Camera* camera,
                                                               Vector2& localPoint) {

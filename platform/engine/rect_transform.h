@@ -98,10 +98,11 @@ struct RectTransformUtility {
   // The point of the rect's plane under the screen point, in the rect's
   // local x and y: along the camera's ray through the point, or, with no
   // camera, the screen point (x, y, 0) taken as a world point. False, and
-  // a zero output, when the ray misses the plane.
-  static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+  // a zero output, when the ray misses the plane. Any transform's local
+  // x, y plane serves (the plane of a label without a rect transform).
+  static bool ScreenPointToLocalPointInRectangle(const Transform& rect, Vector2 screenPoint,
                                                  const Camera* camera, Vector2& localPoint);
-  static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+  static bool ScreenPointToWorldPointInRectangle(const Transform& rect, Vector2 screenPoint,
                                                  const Camera* camera, Vector3& worldPoint);
   // The camera's screen point of a world point; with no camera its x and y.
   static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 worldPoint);

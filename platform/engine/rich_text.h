@@ -1,0 +1,48 @@
+#pragma once
+// A rich-text label as data: its text and the links the text marks with
+// <link=id>...</link> (also <link="id"> and <link='id'>). Nothing is laid
+// out or drawn, so a link has no geometry of its own: the area it covers in
+// the label's local plane (x, y) is given to it in code, and a
+// link without an area is never found under a point.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math/rect.h"
+#include "platform/engine/math/vector3.h"
+
+namespace Engine {
+
+class Camera;
+
+class RichTextLabel : public Component {
+ public:
+  RichTextLabel() { SetReceivesFrameCalls(false); }
+
+  const std::string& Text() const { return _text; }
+  void SetText(std::string text) { _text = std::move(text); }
+
+  // The ids of the text's links, in the order they open.
+  std::vector<std::string> LinkIds() const;
+  // The area of the index-th link (kept when the text changes); an index
+  // below 0 is an argument-out-of-range error.
+  void SetLinkArea(int index, Rect area);
+  std::optional<Rect> LinkArea(int index) const;
+
+  std::string _text;
+
+ private:
+  std::vector<std::optional<Rect>> _linkAreas;
+};
+
+struct RichTextUtilities {
+  // The index of the first of the label's links whose area holds the screen
+  // point, taken on the label's plane as RectTransformUtility does (through
+  // the camera; without one the screen point is a world point, as on an
+  // overlay canvas). -1 when none does, or when the view misses the plane.
+  static int FindIntersectingLink(const RichTextLabel& label, Vector3 screenPosition,
+                                  const Camera* camera);
+};
+
+}  // namespace Engine
