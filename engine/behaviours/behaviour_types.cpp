@@ -2,6 +2,7 @@
 
 #include "engine/behaviours/draggable_camera.h"
 #include "engine/behaviours/draggable_object.h"
+#include "engine/behaviours/small_behaviours.h"
 #include "engine/sound/sound_components.h"
 #include "engine/sound/sound_player.h"
 #include "platform/runtime/type_registry.h"
@@ -125,6 +126,72 @@ void RegisterInteractionBehaviourTypes(System::ModuleBuilder& module) {
       "Quarn.Sound.PingObject", [](auto& t) { t.Field("_scale", &PingObject::_scale).Method("Invoke", &PingObject::Invoke); });
   module.Class<PingObjectOnEnable, ::Engine::Behaviour>(
       "Quarn.Sound.PingObjectOnEnable", [](auto& t) { t.Field("_scale", &PingObjectOnEnable::_scale); });
+  module.Class<::AudioSpectrumDataAnimatorBooleanSwitcher, ::Engine::Behaviour>(
+      "AudioSpectrumDataAnimatorBooleanSwitcher", [](auto& t) {
+        using S = ::AudioSpectrumDataAnimatorBooleanSwitcher;
+        t.Field("_animator", &S::_animator)
+            .Field("_booleanName", &S::_booleanName)
+            .Field("_audioSource", &S::_audioSource);
+      });
+
+  RegisterSmallBehaviourTypes(module);
+}
+
+void RegisterSmallBehaviourTypes(System::ModuleBuilder& module) {
+  // Reporters register with the engine's behaviour as their base: the
+  // registry cannot describe a base that names the class being registered.
+  using namespace Halcyra::Lib::ComponentEventReporters;
+  using namespace Halcyra::Lib::Util;
+  module.GenericDefinition("Halcyra.Lib.ComponentEventReporters.Reporter`1");
+  module.Class<UpdateRepoter, ::Engine::Behaviour>("Halcyra.Lib.ComponentEventReporters.UpdateRepoter");
+  module.Class<FixedUpdateReporter, ::Engine::Behaviour>(
+      "Halcyra.Lib.ComponentEventReporters.FixedUpdateReporter");
+
+  module.Class<::Rotator, ::Engine::Behaviour>("Rotator", [](auto& t) {
+    t.Field("speed", &::Rotator::speed).Field("eulers", &::Rotator::eulers);
+  });
+  module.Class<::Rotor3d, ::Engine::Behaviour>("Rotor3d",
+                                               [](auto& t) { t.Field("Speed", &::Rotor3d::Speed); });
+  module.Class<::FixedRotation, ::Engine::Behaviour>(
+      "FixedRotation", [](auto& t) { t.Field("_eulers", &::FixedRotation::_eulers); });
+  module.Class<ConstantMovement, ::Engine::Behaviour>(
+      "Halcyra.Lib.Util.ConstantMovement", [](auto& t) { t.Field("Speed", &ConstantMovement::Speed); });
+  module.Class<::RandomSprite, ::Engine::Behaviour>("RandomSprite", [](auto& t) {
+    t.Field("_sprites", &::RandomSprite::_sprites).Field("_renderer", &::RandomSprite::_renderer);
+  });
+  module.Class<::RenderQueueSetter, ::Engine::Behaviour>("RenderQueueSetter");
+  module.Class<SortingLayerSetter, ::Engine::Behaviour>("Halcyra.Lib.Util.SortingLayerSetter", [](auto& t) {
+    t.Field("_sortingLayer", &SortingLayerSetter::_sortingLayer)
+        .Field("_sortingOrder", &SortingLayerSetter::_sortingOrder);
+  });
+  module.Class<ToggleActive, ::Engine::Behaviour>(
+      "Halcyra.Lib.Util.ToggleActive", [](auto& t) { t.Method("ToggleState", &ToggleActive::ToggleState); });
+  module.Class<DelayedEventExecution, ::Engine::Behaviour>(
+      "Halcyra.Lib.Util.DelayedEventExecution",
+      [](auto& t) { t.Method("Execute", &DelayedEventExecution::Execute); });
+
+  using namespace Halcyra::Lib::Animation;
+  module.Class<DelayedEngineEvent>("Halcyra.Lib.Animation.DelayedEngineEvent",
+                                   [](auto& t) { t.Field("Delay", &DelayedEngineEvent::Delay); });
+  module.Class<DelayedEngineEventBehaviour, ::Engine::Behaviour>(
+      "Halcyra.Lib.Animation.DelayedEngineEventBehaviour", [](auto& t) {
+        t.Field("_delayedEngineEvents", &DelayedEngineEventBehaviour::_delayedEngineEvents)
+            .Method("InvokeDelayedEvents", &DelayedEngineEventBehaviour::InvokeDelayedEvents);
+      });
+
+  module.Class<RandomTriggerSwitcher, ::Engine::Behaviour>("Halcyra.Lib.Util.RandomTriggerSwitcher", [](auto& t) {
+    t.Field("_enabledTriggersCount", &RandomTriggerSwitcher::_enabledTriggersCount)
+        .Field("_triggers", &RandomTriggerSwitcher::_triggers)
+        .Field("_animator", &RandomTriggerSwitcher::_animator)
+        .Field("_audioSource", &RandomTriggerSwitcher::_audioSource)
+        .Field("_enableClip", &RandomTriggerSwitcher::_enableClip)
+        .Method("UseTrigger", &RandomTriggerSwitcher::UseTrigger);
+  });
+  module.Class<::RichText_TextHyperLinkIndexHandler, ::Engine::Behaviour>(
+      "RichText_TextHyperLinkIndexHandler", [](auto& t) {
+        t.Field("OverrideLinks", &::RichText_TextHyperLinkIndexHandler::OverrideLinks)
+            .Field("_text", &::RichText_TextHyperLinkIndexHandler::_text);
+      });
 }
 
 }  // namespace Halcyra::Lib::detail

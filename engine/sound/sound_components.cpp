@@ -1,6 +1,10 @@
 #include "engine/sound/sound_components.h"
 
+#include <cmath>
+#include <vector>
+
 #include "engine/tween_util.h"
+#include "platform/engine/device.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 
@@ -57,3 +61,24 @@ void PingObject::Invoke() { Quarn::Engine::TweenUtil::PingObject(Owner(), _scale
 void PingObjectOnEnable::OnEnable() { Quarn::Engine::TweenUtil::PingObject(Owner(), _scale); }
 
 }  // namespace Quarn::Sound
+
+namespace {
+
+struct SharedSpectrum {
+  std::vector<float> bands =
+      std::vector<float>(AudioSpectrumDataAnimatorBooleanSwitcher::kSpectrumBands, 0.0f);
+};
+
+}  // namespace
+
+void AudioSpectrumDataAnimatorBooleanSwitcher::Update() {
+  if (_audioSource) {
+    auto& spectrum = ::Engine::Device::Current().Slot<SharedSpectrum>().bands;
+    _audioSource->GetSpectrumData(spectrum, 0, ::Engine::FFTWindow::Rectangular);
+    const float level = static_cast<float>(std::log(static_cast<double>(spectrum[0])));
+    _animator->SetBool(_booleanName, level + 10.0f > 0.0f);
+    if (_audioSource->IsPlaying()) return;
+  }
+  _animator->SetBool(_booleanName, false);
+  SetEnabled(false);
+}

@@ -1,8 +1,13 @@
 #pragma once
 // Designer-set components that give scene objects sound or a little motion:
 // a three-part looping sound that follows its object, click and press
-// sounds for UI controls, a press bump of the scale and scale pings.
+// sounds for UI controls, a press bump of the scale, scale pings, and an
+// animator switch driven by whether an audio source sounds.
+#include <string>
+#include <utility>
+
 #include "engine/sound/sound_player.h"
+#include "platform/engine/animator.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/selectable.h"
 
@@ -80,3 +85,24 @@ class PingObjectOnEnable : public ::Engine::Behaviour {
 };
 
 }  // namespace Quarn::Sound
+
+// Each frame, sets the animator bool to whether the source sounds in its
+// lowest band (ln(band 0) + 10 > 0, band 0 above e^-10); once the source is
+// gone or has stopped, sets it false and disables itself until enabled
+// again. The 256-band buffer is shared by every switcher of the device.
+class AudioSpectrumDataAnimatorBooleanSwitcher : public ::Engine::Behaviour {
+ public:
+  static constexpr int kSpectrumBands = 256;
+
+  ::Engine::Handle<::Engine::Animator> _animator;
+  std::string _booleanName;
+  ::Engine::Handle<::Engine::AudioSource> _audioSource;
+
+  const ::Engine::Handle<::Engine::AudioSource>& AudioSource() const { return _audioSource; }
+  void SetAudioSource(::Engine::Handle<::Engine::AudioSource> source) {
+    _audioSource = std::move(source);
+  }
+
+ protected:
+  void Update() override;
+};

@@ -152,5 +152,84 @@ TEST_F(SoundComponentsTest, ThePressBumpAndThePings) {
   EXPECT_TRUE(Tweening::IsTweening(star->TransformPtr()));
 }
 
+// --- the spectrum switcher ----------------------------------------------------------
+
+class SpectrumSwitcherTest : public SoundComponentsTest {
+ protected:
+  using Switcher = ::AudioSpectrumDataAnimatorBooleanSwitcher;
+
+  // A mouth whose animator's bool "Talk" follows its source.
+  Handle<Switcher> Mouth(Handle<AudioClip> clip, float volume = 1.0f, bool muted = false) {
+    auto o = SceneObject::Create("Mouth");
+    animator = o->AddComponent<::Engine::Animator>();
+    auto source = o->AddComponent<::Engine::AudioSource>();
+    source->SetClip(clip);
+    source->SetVolume(volume);
+    source->SetMute(muted);
+    source->Play();
+    auto switcher = o->AddComponent<Switcher>();
+    switcher->_animator = animator;
+    switcher->_booleanName = "Talk";
+    switcher->SetAudioSource(source);
+    return switcher;
+  }
+  static Handle<AudioClip> Voice(float band0, float length = 1.0f) {
+    auto clip = AudioClip::Create("voice", length);
+    if (band0 > 0) clip->SetSpectrum({band0, 1.0f});
+    return clip;
+  }
+  Lines TakeHistory() {
+    Lines out = animator->History();
+    animator->ClearHistory();
+    return out;
+  }
+  Handle<::Engine::Animator> animator;
+};
+
+TEST_F(SpectrumSwitcherTest, TheBoolIsWhetherTheLowestBandIsAboveEToTheMinusTen) {
+  struct Case {
+    float band0;
+    float volume;
+    bool muted;
+    const char* expected;
+  };
+  // e^-10 is about 4.54e-5; the volume scales what the source gives.
+  const std::vector<Case> cases = {
+      {4.6e-5f, 1.0f, false, "SetBool Talk True"},  {4.5e-5f, 1.0f, false, "SetBool Talk False"},
+      {4.6e-5f, 0.5f, false, "SetBool Talk False"}, {1e-2f, 1.0f, true, "SetBool Talk False"},
+      {0.0f, 1.0f, false, "SetBool Talk False"},  // playing silence
+  };
+  for (const auto& c : cases) {
+    auto switcher = Mouth(Voice(c.band0), c.volume, c.muted);
+    device.StepFrames(2);
+    EXPECT_EQ(TakeHistory(), (Lines{c.expected, c.expected})) << "band " << c.band0 << " volume " << c.volume;
+    EXPECT_TRUE(switcher->Enabled()) << "the source still plays";
+  }
+}
+
+TEST_F(SpectrumSwitcherTest, WhenTheSourceStopsTheBoolGoesFalseAndTheSwitcherTurnsOff) {
+  auto switcher = Mouth(Voice(1e-3f, 0.1f));  // ends at the start of frame 5
+  device.StepFrames(4);
+  EXPECT_EQ(TakeHistory(), Lines(4, "SetBool Talk True"));
+  device.StepFrame();
+  EXPECT_EQ(TakeHistory(), (Lines{"SetBool Talk False", "SetBool Talk False"}));
+  EXPECT_FALSE(switcher->Enabled());
+  device.StepFrames(3);
+  EXPECT_TRUE(TakeHistory().empty()) << "off until enabled again";
+
+  auto next = SceneObject::Create("Speaker")->AddComponent<::Engine::AudioSource>();
+  next->SetClip(Voice(1e-3f));
+  next->Play();
+  switcher->SetAudioSource(next);
+  switcher->SetEnabled(true);
+  device.StepFrame();
+  EXPECT_EQ(TakeHistory(), (Lines{"SetBool Talk True"}));
+
+  ::Engine::Object::Destroy(next->GetSceneObject().Get());
+  device.StepFrames(2);
+  EXPECT_EQ(TakeHistory(), (Lines{"SetBool Talk True", "SetBool Talk False"})) << "a source that is gone";
+  EXPECT_FALSE(switcher->Enabled());
+}
+
 }  // namespace
 }  // namespace Quarn::Sound

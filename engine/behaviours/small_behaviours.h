@@ -1,0 +1,224 @@
+#pragma once
+// Small components that designers put on scene objects: reporters that
+// re-raise the per-frame and per-physics-step callbacks as events, constant
+// rotation and movement, a fixed world rotation, random sprite and random
+// trigger pickers, render-queue and sorting setters, an active-state
+// toggle, delayed engine events, and a handler for links in rich-text
+// labels.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine_util.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/engine_event.h"
+#include "platform/engine/event_system.h"
+#include "platform/engine/math/vector3.h"
+#include "platform/engine/renderer.h"
+#include "platform/engine/rich_text.h"
+#include "platform/runtime/event.h"
+
+namespace Halcyra::Lib::ComponentEventReporters {
+
+// Base of the reporters: T is the reporter kind itself.
+template <class T>
+class Reporter : public ::Engine::Behaviour {
+ public:
+  // The T on the object, added when it has none.
+  static ::Engine::Handle<T> Get(::Engine::SceneObject& go) {
+    return Quarn::Engine::EngineUtil::GetOrAddComponent<T>(go);
+  }
+
+ protected:
+  Reporter() = default;
+};
+
+// Raises UpdateEvent from every frame's update.
+class UpdateRepoter : public Reporter<UpdateRepoter> {
+ public:
+  System::Event<> UpdateEvent;
+
+ protected:
+  void Update() override;
+};
+
+// Raises FixedUpdateEvent from every physics step.
+class FixedUpdateReporter : public Reporter<FixedUpdateReporter> {
+ public:
+  System::Event<> FixedUpdateEvent;
+
+ protected:
+  void FixedUpdate() override;
+};
+
+}  // namespace Halcyra::Lib::ComponentEventReporters
+
+// Turns by eulers × speed degrees per second about its own axes.
+class Rotator : public ::Engine::Behaviour {
+ public:
+  float speed = 0.0f;
+  ::Engine::Vector3 eulers{0, 1, 0};
+
+ protected:
+  void Update() override;
+};
+
+// Turns by Speed degrees per second about each of its own axes.
+class Rotor3d : public ::Engine::Behaviour {
+ public:
+  ::Engine::Vector3 Speed;
+
+ protected:
+  void Update() override;
+};
+
+// Keeps a world rotation (set after every frame's updates), whatever the
+// parents do.
+class FixedRotation : public ::Engine::Behaviour {
+ public:
+  ::Engine::Vector3 _eulers;
+
+ protected:
+  void LateUpdate() override;
+};
+
+// Gives the renderer a random sprite of the list each time it is enabled.
+// Sprites are named by text in this engine.
+class RandomSprite : public ::Engine::Behaviour {
+ public:
+  std::vector<std::string> _sprites;
+  ::Engine::Handle<::Engine::SpriteRenderer> _renderer;
+
+ protected:
+  // An empty list is an index error, as a missing renderer is a null
+  // reference (both logged by the engine).
+  void OnEnable() override;
+};
+
+// Puts the shared material of the first renderer below it (inactive
+// objects included) into the transparent queue 3000, for every user of
+// that material.
+class RenderQueueSetter : public ::Engine::Behaviour {
+ public:
+  static constexpr int kRenderQueue = 3000;
+
+ protected:
+  void Start() override;
+};
+
+// Handles the links of a rich-text label on its object: a click on a link
+// reports its override text, or the link's own id.
+class RichText_TextHyperLinkIndexHandler : public ::Engine::Behaviour,
+                                           public ::Engine::IPointerClickHandler,
+                                           public ::Engine::IPointerDownHandler {
+ public:
+  std::vector<std::string> OverrideLinks;
+  ::Engine::EngineEvent<std::string> OnHyperLinkClick;
+  ::Engine::Handle<::Engine::RichTextLabel> _text;
+
+  // Looks the link up under the input's current mouse position (not the
+  // event's), through the camera of the pointer's enter event.
+  void OnPointerClick(const ::Engine::PointerEventDataPtr& eventData) override;
+  void OnPointerDown(const ::Engine::PointerEventDataPtr&) override {}
+
+ protected:
+  void Awake() override;
+};
+
+namespace Halcyra::Lib::Util {
+
+// Moves by Speed world units per second.
+class ConstantMovement : public ::Engine::Behaviour {
+ public:
+  ::Engine::Vector3 Speed;
+
+ protected:
+  void Update() override;
+};
+
+// Gives the renderer on its object a sorting layer and order on creation.
+class SortingLayerSetter : public ::Engine::Behaviour {
+ public:
+  std::string _sortingLayer;
+  std::int32_t _sortingOrder = 0;
+
+ protected:
+  void Awake() override;
+};
+
+class ToggleActive : public ::Engine::Behaviour {
+ public:
+  // Activates its scene object when inactive, deactivates it when active.
+  void ToggleState();
+};
+
+// Invokes Action once, a delay of scaled time after Execute.
+class DelayedEventExecution : public ::Engine::Behaviour {
+ public:
+  ::Engine::EngineEvent<> Action;
+
+  // Through the timer singleton's wait: a negative delay is refused there
+  // ("Time should be greater than 0!"), 0 fires at its next update. A
+  // component destroyed meanwhile invokes nothing.
+  void Execute(float delay);
+};
+
+// Keeps a fixed number of the animator triggers enabled and swaps them as
+// they are used; the animator's trigger is set on enabling and on
+// disabling.
+class RandomTriggerSwitcher : public ::Engine::Behaviour {
+ public:
+  std::int32_t _enabledTriggersCount = 0;
+  std::vector<std::string> _triggers;
+  ::Engine::Handle<::Engine::Animator> _animator;
+  ::Engine::Handle<::Engine::AudioSource> _audioSource;
+  ::Engine::Handle<::Engine::AudioClip> _enableClip;
+
+  // When the trigger is enabled: a random disabled one is enabled (with
+  // the enable clip), then this one is disabled. Otherwise nothing.
+  void UseTrigger(const std::string& trigger);
+
+  const std::vector<std::string>& EnabledTriggers() const { return _enabledTriggers; }
+  const std::vector<std::string>& DisabledTriggers() const { return _disabledTriggers; }
+
+ protected:
+  // A count of 0 or less does nothing; a count reaching the number of
+  // triggers is lowered below it, so one trigger always stays disabled.
+  void Start() override;
+
+ private:
+  void EnableRandomTrigger(bool withSound);
+  void Switch(const std::string& trigger, std::vector<std::string>& from, std::vector<std::string>& to);
+
+  std::vector<std::string> _enabledTriggers;
+  std::vector<std::string> _disabledTriggers;
+};
+
+}  // namespace Halcyra::Lib::Util
+
+namespace Halcyra::Lib::Animation {
+
+// An engine event invoked after a delay of real time (a delayed call of the
+// tween library that ignores the time scale). Held by shared pointer: a
+// pending call keeps its entry alive.
+class DelayedEngineEvent : public std::enable_shared_from_this<DelayedEngineEvent> {
+ public:
+  float Delay = 0.0f;
+  ::Engine::EngineEvent<> EngineEvent;
+
+  void Invoke();
+  // Invokes EngineEvent, then the callback.
+  void Invoke(std::function<void()> onComplete);
+};
+
+class DelayedEngineEventBehaviour : public ::Engine::Behaviour {
+ public:
+  std::vector<std::shared_ptr<DelayedEngineEvent>> _delayedEngineEvents;
+
+  // Starts every entry, in order; the delays run side by side from now.
+  void InvokeDelayedEvents();
+};
+
+}  // namespace Halcyra::Lib::Animation
