@@ -85,7 +85,11 @@ class TaskContext {
  private:
   template <class T>
   static std::string TextOf(const std::any& value) {
-    return System::ValueText(std::any_cast<const std::shared_ptr<T>&>(value));
+    if constexpr (std::is_void_v<T>) {
+      return "System.Object";
+    } else {
+      return System::ValueText(std::any_cast<const std::shared_ptr<T>&>(value));
+    }
   }
 
   const void* _identity = nullptr;
