@@ -3,6 +3,7 @@
 #include "core/core_types.h"
 #include "engine/animation/animation_types.h"
 #include "engine/behaviours/behaviour_types.h"
+#include "engine/effects/effect_types.h"
 #include "engine/engine_time_helper.h"
 #include "engine/geometry/geometry_component_types.h"
 #include "engine/pooling/pooled_component.h"
@@ -86,6 +87,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
   detail::RegisterGeometryComponentTypes(module);
   RegisterStorageTypes(module);
   RegisterAssetTypes(module);
+  detail::RegisterEffectTypes(module);
   Halcyra::Lib::Animation::detail::RegisterAnimationBehaviourTypes(module);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/engine/math/value_types.h"
 #include "platform/engine/mesh.h"
 #include "platform/engine/mesh_renderer.h"
+#include "platform/engine/particle_system.h"
 #include "platform/engine/scene.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
@@ -438,6 +439,24 @@ class EngineUtil {
   static void SetActive(const std::vector<H<T>>& emitters, bool value) {
     for (auto& e : emitters)
       if (e) e->Owner()->SetActive(value);
+  }
+
+  // --- particle systems ----------------------------------------------------
+
+  // When `clear`, first clears the particles of every alive system; then
+  // sets the emission module's flag to `value` on every alive system.
+  static void SetEmitForParticleSystems(const std::vector<H<::Engine::ParticleSystem>>& systems,
+                                        bool value, bool clear = false) {
+    if (clear)
+      for (auto& s : systems)
+        if (s) s->Clear(false);
+    for (auto& s : systems)
+      if (s) s->SetEmissionEnabled(value);
+  }
+  // Every system emits at once as many particles as it has alive (every
+  // element must be alive).
+  static void CallEmit(const std::vector<H<::Engine::ParticleSystem>>& systems) {
+    for (auto& s : systems) s->Emit(s->ParticleCount());
   }
 
   // --- bounds --------------------------------------------------------------

@@ -392,5 +392,30 @@ TEST_F(EngineUtilTest, InvokeInParallelStepsEveryRoutineInEveryPass) {
   EXPECT_TRUE(Take().empty());
 }
 
+TEST_F(EngineUtilTest, ParticleSystemGroupsSwitchEmissionAndEmitWhatTheyHave) {
+  auto make = [&](const std::string& name) {
+    auto system = Tree(name)->AddComponent<::Engine::ParticleSystem>();
+    system->SetRateOverTime(4);
+    return system;
+  };
+  std::vector<Handle<::Engine::ParticleSystem>> systems = {make("A"), make("B")};
+  device.StepFrames(13);  // 0.26 s at 4 per second: one particle each
+  ASSERT_EQ(systems[0]->ParticleCount(), 1);
+
+  EngineUtil::CallEmit(systems);
+  EXPECT_EQ(systems[0]->EmitLog().back().count, 1);
+  EXPECT_EQ(systems[1]->ParticleCount(), 2);
+
+  // A destroyed system is skipped by the switch; clearing comes first.
+  ::Engine::Object::Destroy(systems[1]->Owner());
+  device.StepFrames(1);
+  EngineUtil::SetEmitForParticleSystems(systems, false);
+  EXPECT_FALSE(systems[0]->EmissionEnabled());
+  EXPECT_EQ(systems[0]->ParticleCount(), 2);
+  EngineUtil::SetEmitForParticleSystems(systems, true, true);
+  EXPECT_TRUE(systems[0]->EmissionEnabled());
+  EXPECT_EQ(systems[0]->ParticleCount(), 0);
+}
+
 }  // namespace
 }  // namespace Quarn::Engine

@@ -6,7 +6,10 @@
 // an engine object (kept by handle). Contexts compare by reference identity:
 // the same plain object (whatever base pointer it was given through) or the
 // same engine object, alive or swept. An empty context is none, and two
-// empty contexts are the same (none is none).
+// empty contexts are the same (none is none). ToString() is the context's
+// own text form: the value text of a plain object (System::ValueText:
+// numbers invariant, texts as they are, objects by their ToString()), that
+// of a live engine object, and "" for none.
 //
 // TaskRef is how hosts and helpers hold a task of any kind: an engine object
 // (plain tasks, pooled components) by handle, so that a swept task reads as
@@ -15,11 +18,13 @@
 #include <concepts>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "core/pooling/pooled.h"
 #include "platform/engine/object.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/value_text.h"
 
 namespace Vimo {
 
@@ -38,6 +43,7 @@ class TaskContext {
       _identity = object.get();
     }
     _value = std::move(object);
+    _text = &TextOf<T>;
   }
   template <class T>
     requires std::derived_from<T, Engine::Object>
@@ -70,9 +76,24 @@ class TaskContext {
   Engine::Handle<T> ObjectAs() const {
     return _object.As<T>();
   }
+  std::string ToString() const {
+    if (_text) return _text(_value);
+    if (const Engine::Object* object = _object.Get()) return System::ValueText(*object);
+    return {};
+  }
 
  private:
+  template <class T>
+  static std::string TextOf(const std::any& value) {
+    if constexpr (std::is_void_v<T>) {
+      return "System.Object";
+    } else {
+      return System::ValueText(std::any_cast<const std::shared_ptr<T>&>(value));
+    }
+  }
+
   const void* _identity = nullptr;
+  std::string (*_text)(const std::any&) = nullptr;
   std::any _value;
   Engine::Handle<Engine::Object> _object;
 };

@@ -7,6 +7,8 @@
 #include "platform/engine/mesh.h"
 #include "platform/engine/mesh_renderer.h"
 #include "platform/engine/rect_transform.h"
+#include "platform/engine/rigidbody.h"
+#include "platform/engine/ui_graphics.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Engine::detail {
@@ -47,6 +49,18 @@ void RegisterGeometryTypes(System::ModuleBuilder& module) {
         .Field("_isTrigger", &BoxCollider::_isTrigger);
   });
   module.Class<Rigidbody2D, Component>("Engine.Rigidbody2D");
+  module.Class<Rigidbody, Component>("Engine.Rigidbody", [](auto& t) {
+    t.Field("_isKinematic", &Rigidbody::_isKinematic)
+        .Field("_velocity", &Rigidbody::_velocity)
+        .Field("_angularVelocity", &Rigidbody::_angularVelocity);
+  });
+  module.Class<Graphic, Behaviour>("Engine.Graphic", [](auto& t) {
+    t.Abstract().Field("_color", &Graphic::_color);
+  });
+  module.Class<Image, Graphic>("Engine.Image");
+  module.Class<Text, Graphic>("Engine.Text", [](auto& t) {
+    t.Field("_text", &Text::_text).Field("_fontSize", &Text::_fontSize);
+  });
   module.Class<HingeJoint2D, Behaviour>("Engine.HingeJoint2D", [](auto& t) {
     t.Field("_connectedBody", &HingeJoint2D::_connectedBody)
         .Field("_anchor", &HingeJoint2D::_anchor)

@@ -1,7 +1,8 @@
 #pragma once
 // Registration of the engine's meshes, mesh and line renderers, rect
-// transforms, canvases, curves, the 3-D box collider and the 2-D body and
-// hinge records (called by RegisterEngineTypes, after the renderers).
+// transforms, canvases, UI graphics (image, text), curves, the 3-D box
+// collider and rigid body, and the 2-D body and hinge records (called by
+// RegisterEngineTypes, after the renderers).
 namespace System {
 class ModuleBuilder;
 }

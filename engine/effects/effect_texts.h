@@ -1,0 +1,115 @@
+#pragma once
+// Texts shown by effects, and lines drawn under a UI text.
+//
+//   Vimo::FlyUpTextComponent      (on an effect template) lets a 3-D text
+//                                 rise and fade out while it faces the main
+//                                 camera; it may end its effect when the
+//                                 rise ends.
+//   Vimo::TextFromEffectArgument  (on an effect template) writes the
+//                                 effect's context into a 3-D text when the
+//                                 effect starts.
+//   TextEffect                    an underline and a strike-through line
+//                                 under a UI text, as two child images that
+//                                 follow the laid-out text every frame.
+#include <string>
+
+#include "engine/effects/visual_effect.h"
+#include "platform/engine/component.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/engine/text_mesh.h"
+#include "platform/engine/ui_graphics.h"
+#include "platform/tween/tweens.h"
+
+namespace Vimo {
+
+// When enabled: a rise of the local y by _distance over _duration seconds
+// (the tween library's default ease), which stops the effect (not
+// cancelled) as it completes when _stopEffect is set; the text's alpha set
+// to 1 and faded to 0 over the same time. Every frame it turns to look at
+// the main camera. Its tweens are killed (not completed) when it is
+// destroyed; disabling does not kill them.
+class FlyUpTextComponent : public Engine::Behaviour {
+ public:
+  Tweening::FloatTweenPtr MoveTween() const { return _moveTween; }
+  Tweening::FloatTweenPtr ColorTween() const { return _colorTween; }
+
+  // Editor-set.
+  float _distance = 0.0f;
+  float _duration = 0.0f;
+  Engine::Handle<Engine::TextMesh> _textMesh;
+  bool _stopEffect = false;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  Engine::Handle<Quarn::Engine::Effects::VisualEffect> _visualEffect;
+  Tweening::FloatTweenPtr _moveTween;
+  Tweening::FloatTweenPtr _colorTween;
+};
+
+// When enabled while its effect is Active with a context: writes the
+// context's text into the 3-D text. A float context is rounded to an
+// integer (halves to even); any other context gives its own text form. A
+// non-empty _template is shown with every "{value}" replaced by that text.
+class TextFromEffectArgument : public Engine::Behaviour {
+ public:
+  Engine::Handle<Quarn::Engine::Effects::VisualEffect> EffectContainer() const {
+    return _effectContainer;
+  }
+
+  // Editor-set.
+  Engine::Handle<Engine::TextMesh> _textMesh;
+  std::string _template;
+
+ protected:
+  // The effect of its own object, else the first among its parents.
+  void Awake() override;
+  void OnEnable() override;
+
+ private:
+  Engine::Handle<Quarn::Engine::Effects::VisualEffect> _effectContainer;
+};
+
+}  // namespace Vimo
+
+// Two lines under the UI text of its object: the underline (child
+// "Underline", height line height x _underlineWidthMultiplier / 10, at
+// _underlineShift + 1 line heights below the first character's cursor) and
+// the strike-through (child "Strike", at _strikeShift + 0.5). A multiplier
+// of 0 at creation makes no line (and removes a child of that name). The
+// lines are images in the text's colour whose anchors sit at the text's
+// pivot; each frame, after the updates, they are laid from the first to the
+// last character's cursor x, in the canvas's units (divided by its scale
+// factor), and hidden while the text has no characters.
+class TextEffect : public Engine::Behaviour {
+ public:
+  Engine::Handle<Engine::RectTransform> UnderlineRectTransform() const {
+    return _underlineRectTransform;
+  }
+  Engine::Handle<Engine::RectTransform> StrikeRectTransform() const { return _strikeRectTransform; }
+
+  // Editor-set.
+  float _underlineWidthMultiplier = 1.0f;
+  float _underlineShift = 0.0f;
+  float _strikeWidthMultiplier = 0.0f;
+  float _strikeShift = 0.0f;
+
+ protected:
+  void Awake() override;
+  void LateUpdate() override;
+  void CreateUnderline(Engine::Handle<Engine::RectTransform>& line, const std::string& name,
+                       float width);
+  void UpdateUnderline(float yShift, const Engine::Handle<Engine::RectTransform>& line,
+                       float widthMultiplier);
+
+ private:
+  Engine::Handle<Engine::Text> _text;
+  // The text's layout (none while there is no text).
+  const Engine::TextGenerator* _textGenerator = nullptr;
+  Engine::Handle<Engine::RectTransform> _underlineRectTransform;
+  Engine::Handle<Engine::RectTransform> _strikeRectTransform;
+};
