@@ -31,6 +31,31 @@ TEST_F(LifecycleTest, AddOnAnActiveObjectAwakesAndEnablesInsideTheCallAndStartsN
   EXPECT_EQ(Take(), (Lines{"A.FixedUpdate", "A.Update", "A.LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, AwakeSeesTheWholeSubtreeActiveAndAHookMayDeactivateALaterChild) {
+  auto a = SceneObject::Create("A");
+  a->SetActive(false);
+  auto b = SceneObject::Create("B");
+  auto c = SceneObject::Create("C");
+  b->GetTransform()->SetParent(a->GetTransform());
+  c->GetTransform()->SetParent(a->GetTransform());
+  auto tracer = a->AddComponent<Tracer>();
+  b->AddComponent<Tracer>();
+  c->AddComponent<Tracer>();
+  bool childActive = false;
+  std::size_t found = 0;
+  tracer->onAwake = [&](Tracer& self) {
+    childActive = b->ActiveInHierarchy();
+    found = self.GetComponentsInChildren<Tracer>().size();
+    c->SetActive(false);
+  };
+  a->SetActive(true);
+  EXPECT_TRUE(childActive);
+  EXPECT_EQ(found, 3u) << "active-only look-ups in Awake find the children";
+  EXPECT_EQ(Take(), (Lines{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}))
+      << "a child deactivated by an earlier hook gets no hooks";
+  EXPECT_FALSE(c->ActiveInHierarchy());
+}
+
 TEST_F(LifecycleTest, FixedUpdatesFollowTheFixedStepsOfEachFrame) {
   device.Clock().SetFrameDelta(0.05);  // 0.05 s frames, 0.02 s fixed steps
   auto a = SceneObject::Create("A");

@@ -197,21 +197,29 @@ void World::RefreshActivation(SceneObject* object) {
 }
 
 void World::Activate(SceneObject* object) {
+  // The whole subtree is active in the hierarchy before the first hook runs,
+  // so an Awake or OnEnable sees (and finds components on) active children.
+  std::vector<SceneObject*> activated;
+  MarkActiveSubtree(object, activated);
+  for (SceneObject* o : activated) {
+    // Hooks may add, remove, re-parent or deactivate: walk copies, re-checking.
+    if (!o->_activeInHierarchy || !o->IsAlive()) continue;
+    std::vector<Component*> components;
+    components.reserve(o->_components.size());
+    for (auto& c : o->_components) components.push_back(c.get());
+    for (Component* c : components) {
+      if (!o->_activeInHierarchy) break;
+      if (c->IsAlive() && c->_owner == o) ActivateComponent(c);
+    }
+  }
+}
+
+void World::MarkActiveSubtree(SceneObject* object, std::vector<SceneObject*>& activated) {
   object->_activeInHierarchy = true;
-  // Hooks may add, remove or re-parent: walk copies, re-checking as we go.
-  std::vector<Component*> components;
-  components.reserve(object->_components.size());
-  for (auto& c : object->_components) components.push_back(c.get());
-  for (Component* c : components) {
-    if (!object->_activeInHierarchy) return;
-    if (c->IsAlive() && c->_owner == object) ActivateComponent(c);
-  }
-  if (!object->_activeInHierarchy) return;
-  auto children = object->_transform->_children;
-  for (Transform* child : children) {
-    if (!object->_activeInHierarchy) return;
-    if (child->_parent == object->_transform) RefreshActivation(child->_owner);
-  }
+  activated.push_back(object);
+  for (Transform* child : object->_transform->_children)
+    if (!child->_owner->_activeInHierarchy && ShouldBeActive(child->_owner))
+      MarkActiveSubtree(child->_owner, activated);
 }
 
 void World::ActivateComponent(Component* c) {

@@ -141,6 +141,7 @@ class World {
   bool ShouldBeActive(const SceneObject* object) const;
   void RefreshActivation(SceneObject* object);
   void Activate(SceneObject* object);
+  void MarkActiveSubtree(SceneObject* object, std::vector<SceneObject*>& activated);
   void Deactivate(SceneObject* object);
   void ActivateComponent(Component* component);
   void Unlink(SceneObject* object);
