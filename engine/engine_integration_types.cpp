@@ -2,6 +2,7 @@
 
 #include "core/core_types.h"
 #include "engine/animation/animation_types.h"
+#include "engine/behaviours/backdrop_types.h"
 #include "engine/behaviours/behaviour_types.h"
 #include "engine/engine_time_helper.h"
 #include "engine/geometry/geometry_component_types.h"
@@ -86,6 +87,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
   detail::RegisterGeometryComponentTypes(module);
   RegisterStorageTypes(module);
   RegisterAssetTypes(module);
+  Halcyra::Lib::detail::RegisterBackdropAndSpawnTypes(module);
   Halcyra::Lib::Animation::detail::RegisterAnimationBehaviourTypes(module);
 }
 
