@@ -41,7 +41,6 @@
 #include "engine/util/extensions.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine_log.h"
-#include "platform/engine/math/engine_math.h"
 #include "platform/engine/scene.h"
 #include "platform/runtime/equality.h"
 #include "platform/runtime/format.h"

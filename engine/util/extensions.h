@@ -122,6 +122,18 @@ struct DefaultComparer {
   }
 };
 
+// The comparer's answer; the default comparer for none.
+template <class C, class K>
+int Compare(const C& comparer, const K& a, const K& b) {
+  if constexpr (std::is_null_pointer_v<C>) {
+    (void)comparer;
+    return DefaultComparer{}(a, b);
+  } else {
+    if (IsNullCallback(comparer)) return DefaultComparer{}(a, b);
+    return static_cast<int>(comparer(a, b));
+  }
+}
+
 template <class S, class F, class C>
 auto ExtremeBy(const S& source, const F& selector, const C& comparer, int sign) {
   const auto* items = SourceOf(source);
@@ -131,19 +143,11 @@ auto ExtremeBy(const S& source, const F& selector, const C& comparer, int sign) 
   const auto end = std::end(*items);
   if (it == end) throw System::InvalidOperationException("Sequence contains no elements");
   using E = Quarn::Collections::ArrayExt::detail::ElementOf<const std::remove_pointer_t<decltype(items)>>;
-  auto compare = [&comparer](const auto& a, const auto& b) {
-    if constexpr (std::is_null_pointer_v<C>) {
-      return DefaultComparer{}(a, b);
-    } else {
-      if (IsNullCallback(comparer)) return DefaultComparer{}(a, b);
-      return static_cast<int>(comparer(a, b));
-    }
-  };
   E best = *it;
   auto bestKey = selector(best);
   for (++it; it != end; ++it) {
     auto key = selector(*it);
-    if (sign * compare(key, bestKey) < 0) {
+    if (sign * Compare(comparer, key, bestKey) < 0) {
       best = *it;
       bestKey = std::move(key);
     }
