@@ -2,6 +2,7 @@
 
 #include "core/core_types.h"
 #include "engine/animation/animation_types.h"
+#include "engine/behaviours/backdrop_types.h"
 #include "engine/behaviours/behaviour_types.h"
 #include "engine/effects/effect_types.h"
 #include "engine/engine_time_helper.h"
@@ -88,6 +89,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
   RegisterStorageTypes(module);
   RegisterAssetTypes(module);
   detail::RegisterEffectTypes(module);
+  Halcyra::Lib::detail::RegisterBackdropAndSpawnTypes(module);
   Halcyra::Lib::Animation::detail::RegisterAnimationBehaviourTypes(module);
 }
 

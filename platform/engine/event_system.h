@@ -71,9 +71,17 @@ bool RaycastComparer(const RaycastResult& a, const RaycastResult& b);
 
 enum class InputButton { Left = 0, Right = 1, Middle = 2 };
 
+// The base of the records handed to event handlers (event triggers take
+// any kind of event data through it).
+class BaseEventData {
+ public:
+  virtual ~BaseEventData() = default;
+};
+using BaseEventDataPtr = std::shared_ptr<BaseEventData>;
+
 // One record per pointer, kept from its press to its release (the mouse's
 // for good). Handlers may write to it (the position, the drag threshold).
-class PointerEventData {
+class PointerEventData : public BaseEventData {
  public:
   PointerEventData() = default;
   explicit PointerEventData(int pointerId) : _pointerId(pointerId) {}

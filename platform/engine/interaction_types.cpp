@@ -4,6 +4,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/collider_2d.h"
 #include "platform/engine/event_system.h"
+#include "platform/engine/event_trigger.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/selectable.h"
 #include "platform/runtime/type_registry.h"
@@ -68,6 +69,7 @@ void RegisterInteractionTypes(System::ModuleBuilder& module) {
   module.Class<EventSystem, Behaviour>("Engine.EventSystems.EventSystem", [](auto& t) {
     t.Field("_pixelDragThreshold", &EventSystem::_pixelDragThreshold);
   });
+  module.Class<EventTrigger, Behaviour>("Engine.EventSystems.EventTrigger");
 }
 
 }  // namespace Engine::detail

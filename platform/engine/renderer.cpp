@@ -30,6 +30,12 @@ int SortingLayer::GetLayerValueFromName(const std::string& name) {
 
 const std::string& SortingLayer::First() { return Table().names.front(); }
 
+std::string SortingLayer::IDToName(int id) {
+  const auto& names = Table().names;
+  if (id < 0 || static_cast<std::size_t>(id) >= names.size()) return {};
+  return names[static_cast<std::size_t>(id)];
+}
+
 Engine::Bounds Renderer::Bounds() const {
   const Transform* t = Owner() ? Owner()->TransformPtr() : nullptr;
   return Engine::Bounds(t ? t->Position() : Vector3(), Vector3());

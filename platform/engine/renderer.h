@@ -24,6 +24,12 @@ struct SortingLayer {
   static int GetLayerValueFromName(const std::string& name);
   // The first layer of the list.
   static const std::string& First();
+  // Layer ids: a layer's id is its place in the list (the first layer has
+  // id 0), so here an id and a value are the same number. A name that is
+  // not in the list has the id of "Default" (0 when that is missing too);
+  // an id that names no layer has the name "".
+  static int NameToID(const std::string& name) { return GetLayerValueFromName(name); }
+  static std::string IDToName(int id);
 };
 
 class Renderer : public Behaviour {
@@ -33,6 +39,9 @@ class Renderer : public Behaviour {
   const std::string& SortingLayerName() const { return _sortingLayerName; }
   void SetSortingLayerName(std::string name) { _sortingLayerName = std::move(name); }
   int SortingLayerValue() const { return SortingLayer::GetLayerValueFromName(_sortingLayerName); }
+  // The sorting layer by id: setting one names the layer with that id.
+  int SortingLayerID() const { return SortingLayer::NameToID(_sortingLayerName); }
+  void SetSortingLayerID(int id) { _sortingLayerName = SortingLayer::IDToName(id); }
   int SortingOrder() const { return _sortingOrder; }
   void SetSortingOrder(int order) { _sortingOrder = order; }
   // The axis-aligned world box of what the renderer covers.

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/runtime/exceptions.h"
 #include "platform/runtime/utf16.h"
 
 namespace System {
@@ -218,6 +219,21 @@ std::string Replace(std::string_view text, std::string_view from, std::string_vi
 
 std::size_t IgnoreCaseHash::operator()(std::string_view s) const {
   return std::hash<std::string>()(ToUpperInvariant(s));
+}
+
+std::int32_t IndexOf(std::string_view text, std::string_view value, std::int32_t startIndex,
+                     StringComparison comparison) {
+  const bool ignoreCase = comparison == StringComparison::CurrentCultureIgnoreCase ||
+                          comparison == StringComparison::InvariantCultureIgnoreCase ||
+                          comparison == StringComparison::OrdinalIgnoreCase;
+  // Upper-casing maps each code point to one code point of the same plane,
+  // so UTF-16 positions in the mapped text are positions in the original.
+  const std::u16string haystack = ToUtf16(ignoreCase ? ToUpperInvariant(text) : std::string(text));
+  const std::u16string needle = ToUtf16(ignoreCase ? ToUpperInvariant(value) : std::string(value));
+  if (startIndex < 0 || static_cast<std::size_t>(startIndex) > haystack.size())
+    throw ArgumentOutOfRangeException("startIndex", "Index was out of range. Must be non-negative and less than or equal to the size of the string.");
+  const auto at = haystack.find(needle, static_cast<std::size_t>(startIndex));
+  return at == std::u16string::npos ? -1 : static_cast<std::int32_t>(at);
 }
 
 }  // namespace System

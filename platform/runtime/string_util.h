@@ -2,6 +2,7 @@
 // String operations with the runtime library's semantics: ordinal comparison,
 // invariant case mapping, Split that keeps empty pieces unless asked not to,
 // Trim over Unicode white space.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,24 @@ bool EndsWith(std::string_view text, std::string_view suffix);
 bool Contains(std::string_view text, std::string_view part);
 bool ContainsIgnoreCase(std::string_view text, std::string_view part);
 std::string Replace(std::string_view text, std::string_view from, std::string_view to);
+
+// How a text search compares. The device culture is the invariant culture,
+// and linguistic matching is not reproduced: the culture forms compare as
+// their ordinal counterparts (ordinal, or ordinal ignoring case).
+enum class StringComparison {
+  CurrentCulture = 0,
+  CurrentCultureIgnoreCase = 1,
+  InvariantCulture = 2,
+  InvariantCultureIgnoreCase = 3,
+  Ordinal = 4,
+  OrdinalIgnoreCase = 5,
+};
+// The UTF-16 index of the first occurrence of `value` in `text` at or after
+// `startIndex` (UTF-16 units); -1 when there is none. An empty value is
+// found at startIndex. A start outside [0, length] is an
+// ArgumentOutOfRangeException ("startIndex").
+std::int32_t IndexOf(std::string_view text, std::string_view value, std::int32_t startIndex,
+                     StringComparison comparison);
 
 // Hash and equality functors for ordinal ignore-case keyed maps.
 struct IgnoreCaseHash {

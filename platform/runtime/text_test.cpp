@@ -205,5 +205,20 @@ TEST(StringUtilTest, SplitTrimAndCase) {
   EXPECT_EQ(Replace("a-b-c", "-", "+"), "a+b+c");
 }
 
+TEST(StringUtilTest, IndexOfCountsUtf16UnitsAndComparesOrdinally) {
+  using C = StringComparison;
+  EXPECT_EQ(IndexOf("abab", "ab", 1, C::Ordinal), 2);
+  EXPECT_EQ(IndexOf("abab", "ab", 3, C::Ordinal), -1);
+  EXPECT_EQ(IndexOf("abab", "", 4, C::Ordinal), 4);
+  EXPECT_EQ(IndexOf("xAB", "ab", 0, C::Ordinal), -1);
+  EXPECT_EQ(IndexOf("xAB", "ab", 0, C::OrdinalIgnoreCase), 1);
+  EXPECT_EQ(IndexOf("xAB", "ab", 0, C::CurrentCultureIgnoreCase), 1);
+  EXPECT_EQ(IndexOf("xAB", "AB", 0, C::InvariantCulture), 1);
+  EXPECT_EQ(IndexOf("\xF0\x9F\x98\x80\xC3\xA9t\xC3\xA9", "\xC3\x89T", 0, C::OrdinalIgnoreCase), 2);  // after a surrogate pair
+  EXPECT_EQ(IndexOf("\xF0\x9F\x98\x80\xC3\xA9t\xC3\xA9", "\xC3\x89T", 0, C::Ordinal), -1);
+  EXPECT_THROW(IndexOf("ab", "a", 3, C::Ordinal), ArgumentOutOfRangeException);
+  EXPECT_THROW(IndexOf("ab", "a", -1, C::Ordinal), ArgumentOutOfRangeException);
+}
+
 }  // namespace
 }  // namespace System
