@@ -58,10 +58,13 @@ std::optional<std::string> LoadTextFile(const std::string& fileName, PathType pa
   return std::nullopt;
 }
 
-std::string ReadAllText(const std::string& path) { return ::Engine::File::ReadAllText(path); }
+std::string ReadAllText(const std::string& path, const std::optional<System::Text::Encoding>& encoding) {
+  return ::Engine::File::ReadAllText(path, encoding.value_or(System::Text::Encoding::UTF8()));
+}
 
-void WriteAllText(const std::string& path, const std::string& text) {
-  ::Engine::File::WriteAllText(path, text, true);
+void WriteAllText(const std::string& path, const std::string& text,
+                  const std::optional<System::Text::Encoding>& encoding) {
+  ::Engine::File::WriteAllText(path, text, encoding.value_or(System::Text::Encoding::UTF8()));
 }
 
 std::optional<std::string> LoadTextFileFromUserFolder(const std::string& fileName) {

@@ -5,13 +5,11 @@
 // byte-order mark; reading as UTF-8 skips one when present. Reads of missing
 // files give none; other file-system failures (no permission, a path that is
 // a folder) reach the caller as System::IOException kinds.
-//
-// Only UTF-8 exists in this system, so the operations that take an encoding
-// in the application's model have no encoding parameter here.
 #include <optional>
 #include <string>
 
 #include "platform/engine/file_system.h"
+#include "platform/runtime/text_encoding.h"
 
 namespace Quarn::Serialization::Loader {
 
@@ -42,8 +40,14 @@ bool IsValidPath(const std::optional<std::string>& path);
 std::optional<std::string> LoadTextFile(const std::string& fileName, PathType pathType,
                                         bool canNotBeNull = false);
 
-std::string ReadAllText(const std::string& path);
-void WriteAllText(const std::string& path, const std::string& text);
+// The whole file's text in the encoding (none: UTF-8). A UTF-8 or UTF-16
+// byte-order mark at the start selects that encoding instead and is skipped.
+std::string ReadAllText(const std::string& path,
+                        const std::optional<System::Text::Encoding>& encoding = std::nullopt);
+// Writes the encoding's byte-order mark, when it has one, and the text in
+// that encoding (none: UTF-8 with its mark), replacing the file.
+void WriteAllText(const std::string& path, const std::string& text,
+                  const std::optional<System::Text::Encoding>& encoding = std::nullopt);
 
 // The file at the full path of the data folder joined with the name; none
 // when it does not exist.

@@ -88,6 +88,57 @@ TEST_F(LoaderTest, BinaryFilesAndFolders) {
   EXPECT_THROW(Loader::SaveTextFileToSaveDataFolder("missing/notes", "x"), System::IOException);
 }
 
+TEST_F(LoaderTest, TextFilesInAnEncoding) {
+  using System::Text::Encoding;
+  struct Case {
+    const char* name;
+    std::optional<Encoding> encoding;
+    std::string bytes;  // of "café€"
+  } cases[] = {
+      {"none: UTF-8 with its mark", std::nullopt, kBom + "caf\xC3\xA9\xE2\x82\xAC"},
+      {"UTF8", Encoding::UTF8(), kBom + "caf\xC3\xA9\xE2\x82\xAC"},
+      {"UTF8WithoutBom", Encoding::UTF8WithoutBom(), "caf\xC3\xA9\xE2\x82\xAC"},
+      {"Unicode", Encoding::Unicode(), std::string("\xFF\xFE" "c\0a\0f\0\xE9\0\xAC\x20", 12)},
+      {"BigEndianUnicode", Encoding::BigEndianUnicode(), std::string("\xFE\xFF\0c\0a\0f\0\xE9\x20\xAC", 12)},
+      {"ASCII", Encoding::ASCII(), "caf??"},
+      {"Latin1", Encoding::Latin1(), "caf\xE9?"},
+  };
+  const std::string path = Loader::GetSaveDataPath("encoded.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loader::WriteAllText(path, "caf\xC3\xA9\xE2\x82\xAC", c.encoding);
+    EXPECT_EQ(Raw(path), c.bytes);
+  }
+
+  // Reading: the encoding asked for, unless the file starts with a mark.
+  struct Read {
+    const char* name;
+    std::string bytes;
+    std::optional<Encoding> encoding;
+    std::string text;
+  } reads[] = {
+      {"Latin-1 bytes read as Latin-1", "caf\xE9", Encoding::Latin1(), "caf\xC3\xA9"},
+      {"Latin-1 bytes read as UTF-8", "caf\xE9", std::nullopt, "caf\xEF\xBF\xBD"},
+      {"ASCII", "caf\xE9", Encoding::ASCII(), "caf?"},
+      {"a UTF-16 mark read with none", std::string("\xFF\xFE" "A\0", 4), std::nullopt, "A"},
+      {"a UTF-8 mark read as Latin-1", kBom + "\xC3\xA9", Encoding::Latin1(), "\xC3\xA9"},
+      {"an empty file", "", Encoding::Unicode(), ""},
+  };
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << r.bytes;
+    EXPECT_EQ(Loader::ReadAllText(path, r.encoding), r.text);
+  }
+
+  // An empty text still gets the mark; an encoding without one writes nothing.
+  Loader::WriteAllText(path, "", Encoding::Unicode());
+  EXPECT_EQ(Raw(path), "\xFF\xFE");
+  Loader::WriteAllText(path, "", Encoding::ASCII());
+  EXPECT_EQ(Raw(path), "");
+  EXPECT_THROW(Loader::ReadAllText(Loader::GetSaveDataPath("none.txt"), Encoding::Latin1()),
+               System::IOException);
+}
+
 TEST_F(LoaderTest, TextAssetsOfTheContent) {
   EXPECT_FALSE(Loader::HasResource(""));
   EXPECT_TRUE(Loader::HasResource("Data/Greeting"));

@@ -16,6 +16,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/text_asset.h"
+#include "platform/engine/texture.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
 
@@ -76,6 +77,10 @@ class SceneObjectReference : public AssetReference<::Engine::SceneObject> {};
 class AudioClipReference : public AssetReference<::Engine::AudioClip> {};
 class MaterialReference : public AssetReference<::Engine::Material> {};
 class TextAssetReference : public AssetReference<::Engine::TextAsset> {};
+class TextureReference : public AssetReference<::Engine::Texture> {};
+class Texture2DReference : public AssetReference<::Engine::Texture2D> {};
+// An image's sprite (the sub-asset of its path).
+class SpriteReference : public AssetReference<::Engine::Sprite> {};
 class DataAssetReference : public AssetReference<::Engine::DataAsset> {};
 // A scene named by its path and name; nothing is loaded through it.
 class SceneReference : public AssetReference<> {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/engine/renderer.h"
 #include "platform/engine/content.h"
 #include "platform/engine/file_system.h"
+#include "platform/engine/image_test_support.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/system_info.h"
 #include "platform/engine/text_asset.h"
@@ -132,6 +135,57 @@ TEST(AssetReferenceTest, ResourcePathsLoadsAndEquality) {
   Quarn::Engine::TextAssetReference wrong;
   wrong._cachedObject = cached;
   EXPECT_THROW(wrong.LoadFromResources(), System::InvalidCastException);
+}
+
+TEST(AssetReferenceTest, TextureAndSpriteReferencesLoadAnImageOfTheResources) {
+  const auto root = std::filesystem::temp_directory_path() /
+                    ("reference-images-" + std::to_string(std::filesystem::file_time_type::clock::now()
+                                                              .time_since_epoch()
+                                                              .count()));
+  std::filesystem::create_directories(root / "Images");
+  std::ofstream(root / "Images" / "Star.png", std::ios::binary)
+      << ::Engine::Testing::AsText(::Engine::Testing::PngFile(8, 4));
+  {
+    ::Engine::DeviceOptions options;
+    options.contentPath = root;
+    ::Engine::Device device(options);
+    ::Engine::Device::Scope scope(device);
+    Quarn::Engine::RegisterEngineIntegrationTypes();
+    const std::string path = "Assets/Resources/Images/Star.png";
+    Quarn::Engine::TextureReference texture;
+    texture._path = path;
+    Quarn::Engine::Texture2DReference texture2D;
+    texture2D._path = path;
+    Quarn::Engine::SpriteReference sprite;
+    sprite._path = path;
+
+    auto image = ::Engine::Resources::Load<::Engine::Texture2D>("Images/Star");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(texture.LoadFromResources(), image);
+    EXPECT_EQ(texture2D.LoadFromResources(), image);
+    auto loaded = sprite.LoadFromResources();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Name(), "Star");
+    EXPECT_EQ(loaded->Texture(), image);
+
+    // A cached object must be of the reference's kind.
+    sprite._cachedObject = image;
+    EXPECT_THROW(sprite.LoadFromResources(), System::InvalidCastException);
+    sprite._cachedObject = loaded;
+    EXPECT_EQ(sprite.LoadFromResources(), loaded);
+    texture._cachedObject = image;
+    EXPECT_EQ(texture.LoadFromResources(), image);
+
+    for (const auto* type : {&System::TypeOf<Quarn::Engine::TextureReference>(),
+                             &System::TypeOf<Quarn::Engine::Texture2DReference>(),
+                             &System::TypeOf<Quarn::Engine::SpriteReference>()})
+      EXPECT_EQ(type->BaseType(), &System::TypeOf<Quarn::Engine::AssetReference<>>()) << type->FullName();
+    EXPECT_EQ(System::TypeOf<Quarn::Engine::TextureReference>().FullName(), "Quarn.Engine.TextureReference");
+    EXPECT_EQ(System::TypeOf<Quarn::Engine::Texture2DReference>().FullName(), "Quarn.Engine.Texture2DReference");
+    EXPECT_EQ(System::TypeOf<Quarn::Engine::SpriteReference>().FullName(), "Quarn.Engine.SpriteReference");
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
 }
 
 TEST(ProjectUtilTest, PathConversions) {

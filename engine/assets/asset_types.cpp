@@ -42,6 +42,9 @@ void RegisterAssetTypes(System::ModuleBuilder& module) {
   module.Class<AudioClipReference, AssetReference<>>("Quarn.Engine.AudioClipReference");
   module.Class<MaterialReference, AssetReference<>>("Quarn.Engine.MaterialReference");
   module.Class<TextAssetReference, AssetReference<>>("Quarn.Engine.TextAssetReference");
+  module.Class<TextureReference, AssetReference<>>("Quarn.Engine.TextureReference");
+  module.Class<Texture2DReference, AssetReference<>>("Quarn.Engine.Texture2DReference");
+  module.Class<SpriteReference, AssetReference<>>("Quarn.Engine.SpriteReference");
   module.Class<DataAssetReference, AssetReference<>>("Quarn.Engine.DataAssetReference");
   module.Class<SceneReference, AssetReference<>>("Quarn.Engine.SceneReference");
 

@@ -383,6 +383,26 @@ std::shared_ptr<CurrentDownloadOperationStateHttpStream> DownloadUtils::Download
   return state;
 }
 
+::Engine::Routine DownloadUtils::LoadTexture(std::string path,
+                                            std::function<void(::Engine::Handle<::Engine::Texture2D>)> onComplete) {
+  auto request = Web::WebRequest::GetTexture("file://" + path);
+  request->SendWebRequest();
+  co_await *request;
+  if (request->GetResult() != Web::WebRequest::Result::Success) {
+    ::Engine::Debug::Log(request->Error().value_or(""));
+    if (onComplete) onComplete(nullptr);
+    co_return;
+  }
+  if (onComplete) onComplete(request->Texture());
+}
+
+::Engine::Routine DownloadUtils::LoadTexture(std::string path, ::Engine::Handle<::Engine::RawImage> rawImage) {
+  auto inner = LoadTexture(std::move(path), [rawImage](::Engine::Handle<::Engine::Texture2D> texture) {
+    if (rawImage) rawImage->SetTexture(texture);
+  });
+  co_await std::move(inner);
+}
+
 }  // namespace Quarn::Downloading
 
 namespace Quarn::Components::Services {

@@ -10,6 +10,8 @@
 // File downloads stream into "<path>.part" and rename it to the path only
 // once the whole body has arrived, so a failed, truncated or cancelled
 // download never leaves a file that a later check takes for a complete one.
+//
+// Local images load into textures through the engine's texture request.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "engine/component_singleton.h"
+#include "platform/engine/raw_image.h"
+#include "platform/engine/texture.h"
 #include "platform/engine/routine.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/uri.h"
@@ -189,6 +193,15 @@ struct DownloadUtils {
   static std::string SafeFileName(const std::string& url);
   // The runtime's well-formed test for absolute or relative addresses.
   static bool IsWellFormedUriString(const std::string& url);
+
+  // The device's image file at the path, through the engine's texture
+  // request for "file://" + path: onComplete gets the texture, or none when
+  // the request fails (its error text goes to the info log).
+  static ::Engine::Routine LoadTexture(std::string path,
+                                       std::function<void(::Engine::Handle<::Engine::Texture2D>)> onComplete);
+  // The same, putting the texture (none after a failure) on the view while
+  // the view is alive.
+  static ::Engine::Routine LoadTexture(std::string path, ::Engine::Handle<::Engine::RawImage> rawImage);
 };
 
 }  // namespace Quarn::Downloading

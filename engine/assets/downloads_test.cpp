@@ -10,6 +10,8 @@
 #include "engine/assets/asset_test_support.h"
 #include "engine/assets/downloads.h"
 #include "platform/engine/file_system.h"
+#include "platform/engine/image_test_support.h"
+#include "platform/engine/raw_image.h"
 #include "platform/engine/scene.h"
 #include "platform/web/fake_transport.h"
 #include "platform/web/test_http_server.h"
@@ -333,6 +335,63 @@ TEST(DownloadStateTest, TheRuntimeClientKind) {
   EXPECT_EQ(state->Status(), Status::Done);
   EXPECT_EQ(state->Progress(), 1.0f);
   EXPECT_EQ(::Engine::File::Length(path), 5000);
+}
+
+TEST_F(DownloadTest, LocalImagesLoadIntoTextures) {
+  const std::string png = Folder() + "/photo one.png";
+  const std::string text = Folder() + "/notes.png";
+  const std::string missing = Folder() + "/missing.png";
+  ::Engine::File::WriteAllBytes(png, ::Engine::Testing::PngFile(16, 9));
+  ::Engine::File::WriteAllText(text, "no image");
+  d.device.Log().Clear();
+
+  struct Case {
+    std::string path;
+    int width;  // 0: none expected
+    std::vector<std::string> log;
+  } cases[] = {
+      {png, 16, {}},
+      {text, 0, {"Cannot decode the texture: not a PNG or JPEG image"}},
+      {missing, 0, {"Cannot open the file '" + missing + "'"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    int calls = 0;
+    ::Engine::Handle<::Engine::Texture2D> got;
+    auto routine = Runner()->StartRoutine(DownloadUtils::LoadTexture(c.path, [&](auto texture) {
+      ++calls;
+      got = texture;
+    }));
+    EXPECT_EQ(calls, 0) << "not inside the call";
+    d.device.StepFrame();
+    EXPECT_TRUE(routine.IsFinished());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(static_cast<bool>(got), c.width != 0);
+    if (got) {
+      EXPECT_EQ(got->Width(), c.width);
+      EXPECT_EQ(got->Height(), 9);
+    }
+    EXPECT_EQ(d.device.Log().Messages(::Engine::LogType::Log), c.log);
+    EXPECT_TRUE(d.device.Log().Messages(::Engine::LogType::Error).empty());
+    d.device.Log().Clear();
+  }
+
+  // The view form: the texture, then none after a failure; a view that went
+  // in the meantime is left alone.
+  auto view = ::Engine::SceneObject::Create("View")->AddComponent<::Engine::RawImage>();
+  Runner()->StartRoutine(DownloadUtils::LoadTexture(png, view));
+  d.device.StepFrame();
+  ASSERT_TRUE(view->Texture());
+  EXPECT_EQ(view->Texture()->Width(), 16);
+  Runner()->StartRoutine(DownloadUtils::LoadTexture(missing, view));
+  d.device.StepFrame();
+  EXPECT_FALSE(view->Texture());
+  auto routine = Runner()->StartRoutine(DownloadUtils::LoadTexture(png, view));
+  ::Engine::Object::DestroyImmediate(view->Owner());
+  ASSERT_FALSE(view);
+  d.device.StepFrame();
+  EXPECT_TRUE(routine.IsFinished());
+  EXPECT_TRUE(d.device.Log().Messages(::Engine::LogType::Exception).empty());
 }
 
 }  // namespace

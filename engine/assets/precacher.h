@@ -1,12 +1,14 @@
 #pragma once
-// Warm-up of graphics resources: an object is put once in front of the main
-// camera so that its first real use does not stall a frame, and data assets
-// that need a warm-up are warmed one after another.
+// Warm-up of graphics resources: an object, or a cube showing a material, is
+// put once in front of the main camera so that its first real use does not
+// stall a frame, and data assets that need a warm-up are warmed one after
+// another.
 #include <memory>
 #include <vector>
 
 #include "platform/engine/data_asset.h"
 #include "platform/engine/material.h"
+#include "platform/engine/mesh_renderer.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_object.h"
 
@@ -57,9 +59,17 @@ class Precacher : public ::Engine::DataAsset {
   // the screen centre, 0.01 units in front of the camera. Needs a main
   // camera (nothing happens without one).
   static void PrecacheThisFrame(::Engine::SceneObject* instance);
-  // Destroys the warm-up object when there is one.
+  // Makes the warm-up cube when there is none (a new scene object with a
+  // mesh filter holding a cube of size 1 and a mesh renderer; one per
+  // device), puts it at the same point and gives it the material as its
+  // shared material. Needs a main camera (nothing happens without one).
+  static void PrecacheThisFrame(const ::Engine::Handle<::Engine::Material>& material);
+  // Destroys the warm-up cube's scene object when there is one (a later
+  // material warm-up makes a new cube).
   static void EndPrecache();
   static void StartPrecache() {}
+  // The warm-up cube's renderer, none when there is no cube.
+  static ::Engine::Handle<::Engine::MeshRenderer> WarmUpRenderer();
 };
 
 }  // namespace Quarn

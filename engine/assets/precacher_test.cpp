@@ -8,8 +8,10 @@
 
 #include "engine/assets/asset_test_support.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/mesh.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/world.h"
 
 namespace Quarn {
 namespace {
@@ -77,6 +79,75 @@ TEST(PrecacherTest, AnObjectIsPutInFrontOfTheMainCamera) {
   const auto expected = component->ViewportToWorldPoint(::Engine::Vector3(0.5f, 0.5f, 0.01f));
   EXPECT_TRUE(effect->TransformPtr()->Position().Equals(expected));
   EXPECT_NEAR(effect->TransformPtr()->Position().z, -9.99f, 1e-4);
+}
+
+TEST(PrecacherTest, MaterialsAreShownOnOneCubeUntilTheWarmUpEnds) {
+  Assets::Testing::LoaderDevice d;
+  auto red = ::Engine::Material::Create("Red");
+  auto blue = ::Engine::Material::Create("Blue");
+  const auto objects = ::Engine::World::Current().ObjectCount();
+  Precacher::PrecacheThisFrame(red);
+  EXPECT_FALSE(Precacher::WarmUpRenderer()) << "no main camera: nothing";
+  EXPECT_EQ(::Engine::World::Current().ObjectCount(), objects);
+
+  auto camera = ::Engine::SceneObject::Create("Main Camera");
+  camera->SetTag(::Engine::Camera::kMainCameraTag);
+  auto component = camera->AddComponent<::Engine::Camera>();
+  camera->TransformPtr()->SetPosition(::Engine::Vector3(1, 2, -10));
+  const auto expected = component->ViewportToWorldPoint(::Engine::Vector3(0.5f, 0.5f, 0.01f));
+
+  Precacher::PrecacheThisFrame(red);
+  auto renderer = Precacher::WarmUpRenderer();
+  ASSERT_TRUE(renderer);
+  ::Engine::Handle<::Engine::SceneObject> cube(renderer->Owner());
+  EXPECT_EQ(cube->Name(), ::Engine::SceneObject::kDefaultName);
+  EXPECT_TRUE(cube->ActiveSelf());
+  EXPECT_TRUE(cube->TransformPtr()->Position().Equals(expected));
+  EXPECT_EQ(renderer->SharedMaterials(), (std::vector<::Engine::Handle<::Engine::Material>>{red}));
+  // A mesh filter first, then the renderer; the mesh is the cube of size 1.
+  ASSERT_EQ(cube->Components().size(), 3u);
+  auto filter = cube->GetComponent<::Engine::MeshFilter>();
+  ASSERT_TRUE(filter);
+  EXPECT_EQ(cube->Components()[1].get(), filter.Get());
+  EXPECT_EQ(cube->Components()[2].get(), renderer.Get());
+  auto mesh = filter->SharedMesh();
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->VertexCount(), 8);
+  EXPECT_EQ(mesh->Triangles().size(), 36u);
+  EXPECT_TRUE(mesh->Bounds().Size().Equals(::Engine::Vector3(2, 2, 2)));
+
+  // A second warm-up reuses the cube, moved and with the other material.
+  camera->TransformPtr()->SetPosition(::Engine::Vector3(-3, 0, -5));
+  Precacher::PrecacheThisFrame(blue);
+  EXPECT_EQ(Precacher::WarmUpRenderer(), renderer);
+  EXPECT_EQ(renderer->SharedMaterial(), blue);
+  EXPECT_EQ(renderer->SharedMaterials().size(), 1u);
+  EXPECT_TRUE(cube->TransformPtr()->Position().Equals(
+      component->ViewportToWorldPoint(::Engine::Vector3(0.5f, 0.5f, 0.01f))));
+
+  Precacher::EndPrecache();
+  d.device.StepFrame();
+  EXPECT_FALSE(cube) << "the whole scene object goes";
+  EXPECT_FALSE(Precacher::WarmUpRenderer());
+  Precacher::EndPrecache();  // nothing left to end
+
+  Precacher::PrecacheThisFrame(red);
+  ASSERT_TRUE(Precacher::WarmUpRenderer());
+  EXPECT_NE(Precacher::WarmUpRenderer(), renderer) << "a new cube";
+  EXPECT_EQ(Precacher::WarmUpRenderer()->SharedMaterial(), red);
+}
+
+TEST(PrecacherTest, EachDeviceHasItsOwnCube) {
+  Assets::Testing::LoaderDevice a;
+  auto camera = ::Engine::SceneObject::Create("Main Camera");
+  camera->SetTag(::Engine::Camera::kMainCameraTag);
+  camera->AddComponent<::Engine::Camera>();
+  Precacher::PrecacheThisFrame(::Engine::Material::Create());
+  ASSERT_TRUE(Precacher::WarmUpRenderer());
+  {
+    Assets::Testing::LoaderDevice b;
+    EXPECT_FALSE(Precacher::WarmUpRenderer());
+  }
 }
 
 }  // namespace

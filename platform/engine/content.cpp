@@ -704,6 +704,14 @@ class Reader {
         }
         Fail(where, "\"" + text + "\" holds no " + fieldType->FullName());
       }
+      // A field of another type may name a sub-asset (an image's sprite).
+      if (const TypeInfo* type = detail::RegisteredTypeOf(*found);
+          fieldType && (!type || !fieldType->IsAssignableFrom(*type))) {
+        for (const auto& sub : Resources::SubAssets(text)) {
+          const TypeInfo* subType = detail::RegisteredTypeOf(*sub);
+          if (subType && fieldType->IsAssignableFrom(*subType)) return std::any(sub);
+        }
+      }
     } else {
       auto& resolvers = State().resolvers;
       auto it = resolvers.find(key);

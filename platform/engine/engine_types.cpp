@@ -6,8 +6,10 @@
 #include "platform/engine/interaction_types.h"
 #include "platform/engine/material.h"
 #include "platform/engine/math/value_types.h"
+#include "platform/engine/raw_image.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/text_asset.h"
+#include "platform/engine/texture.h"
 #include "platform/engine/transform.h"
 #include "platform/runtime/type_registry.h"
 
@@ -59,6 +61,10 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   module.Class<DataAsset, Object>("Engine.DataAsset", [](auto& t) { t.Abstract(); });
   module.Class<TextAsset, Object>("Engine.TextAsset");
   module.Class<Material, Object>("Engine.Material");
+  module.Class<Texture, Object>("Engine.Texture", [](auto& t) { t.Abstract(); });
+  module.Class<Texture2D, Texture>("Engine.Texture2D");
+  module.Class<Sprite, Object>("Engine.Sprite");
+  module.Class<RawImage, Behaviour>("Engine.UI.RawImage", [](auto& t) { t.Field("_texture", &RawImage::_texture); });
   detail::RegisterInteractionTypes(module);
   detail::RegisterGeometryTypes(module);
   detail::RegisterAnimationTypes(module);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <system_error>
 
@@ -89,6 +90,12 @@ std::string File::ReadAllText(const std::string& path) {
   return text;
 }
 
+std::string File::ReadAllText(const std::string& path, const System::Text::Encoding& encoding) {
+  const std::string raw = ReadRaw(path);
+  return System::Text::Encoding::DecodeDetectingByteOrderMark(
+      std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()), encoding);
+}
+
 Bytes File::ReadAllBytes(const std::string& path) {
   std::string raw = ReadRaw(path);
   return Bytes(raw.begin(), raw.end());
@@ -97,6 +104,14 @@ Bytes File::ReadAllBytes(const std::string& path) {
 void File::WriteAllText(const std::string& path, const std::string& text, bool withBom) {
   std::string data = withBom ? std::string("\xEF\xBB\xBF") + text : text;
   WriteRaw(path, data.data(), data.size(), false);
+}
+
+void File::WriteAllText(const std::string& path, const std::string& text,
+                        const System::Text::Encoding& encoding) {
+  Bytes data = encoding.GetPreamble();
+  const Bytes body = encoding.GetBytes(text);
+  data.insert(data.end(), body.begin(), body.end());
+  WriteRaw(path, reinterpret_cast<const char*>(data.data()), data.size(), false);
 }
 
 void File::WriteAllBytes(const std::string& path, const Bytes& bytes) {

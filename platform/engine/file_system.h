@@ -1,11 +1,14 @@
 #pragma once
 // Files, folders and paths as the application uses them, and the device's
 // folders. Text is UTF-8: reading skips a leading byte-order mark, writing
-// adds one only when asked. Errors are System::IOException kinds with the
+// adds one only when asked; the forms with a System::Text::Encoding read and
+// write other encodings. Errors are System::IOException kinds with the
 // runtime's messages ("Could not find file '<path>'.").
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/runtime/text_encoding.h"
 
 namespace Engine {
 
@@ -14,9 +17,16 @@ using Bytes = std::vector<std::uint8_t>;
 struct File {
   static bool Exists(const std::string& path);
   static std::string ReadAllText(const std::string& path);
+  // Read as the runtime reads a whole file in an encoding: a UTF-8 or UTF-16
+  // byte-order mark selects that encoding (and is skipped), else `encoding`.
+  static std::string ReadAllText(const std::string& path, const System::Text::Encoding& encoding);
   static Bytes ReadAllBytes(const std::string& path);
   // Creates or replaces the file (the folder must exist).
   static void WriteAllText(const std::string& path, const std::string& text, bool withBom = false);
+  // The encoding's byte-order mark (when it has one, also before an empty
+  // text), then the text in that encoding.
+  static void WriteAllText(const std::string& path, const std::string& text,
+                           const System::Text::Encoding& encoding);
   static void WriteAllBytes(const std::string& path, const Bytes& bytes);
   // Adds to the end, creating the file when it is missing.
   static void AppendAllText(const std::string& path, const std::string& text);

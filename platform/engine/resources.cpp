@@ -1,12 +1,15 @@
 #include "platform/engine/resources.h"
 
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <span>
 #include <sstream>
 #include <unordered_map>
 
 #include "platform/engine/data_asset.h"
 #include "platform/engine/text_asset.h"
+#include "platform/engine/texture.h"
 #include "platform/engine/world.h"
 
 namespace Engine {
@@ -15,6 +18,7 @@ namespace {
 
 struct ResourceState {
   std::unordered_map<std::string, Handle<Object>> cache;
+  std::unordered_map<std::string, std::vector<Handle<Object>>> subAssets;
   std::unordered_map<std::string, Handle<Object>> registered;
   std::map<std::string, Resources::Loader> loaders;
   std::vector<std::shared_ptr<ResourceRequest>> pending;
@@ -56,7 +60,41 @@ Handle<Object> LoadText(const std::filesystem::path& file) {
   return Handle<Object>(World::Current().AdoptAsset(std::move(asset)));
 }
 
+bool IsImage(const std::string& extension) {
+  return extension == ".png" || extension == ".jpg" || extension == ".jpeg";
+}
+
+// The texture, and its sprite of the whole image as the sub-asset.
+Handle<Object> LoadImageFile(const std::filesystem::path& file, const std::string& path,
+                             std::vector<Handle<Object>>& subAssets) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto texture = std::make_shared<Texture2D>();
+  if (!texture->LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size())))
+    throw ContentError("content/" + path + file.extension().string(), "", "not a PNG or JPEG image");
+  const std::string name = file.stem().string();
+  texture->SetName(name);
+  Handle<Texture2D> handle(static_cast<Texture2D*>(World::Current().AdoptAsset(std::move(texture))));
+  auto sprite = Sprite::Create(handle, Rect(0, 0, static_cast<float>(handle->Width()),
+                                            static_cast<float>(handle->Height())),
+                               Vector2(0.5f, 0.5f));
+  sprite->SetName(name);
+  subAssets.push_back(sprite);
+  return handle;
+}
+
 }  // namespace
+
+std::vector<Handle<Object>> Resources::SubAssets(const std::string& path) {
+  auto& state = State();
+  if (auto reg = state.registered.find(path); reg != state.registered.end() && reg->second) return {};
+  auto it = state.subAssets.find(path);
+  if (it == state.subAssets.end()) return {};
+  std::vector<Handle<Object>> alive;
+  for (const auto& sub : it->second)
+    if (sub) alive.push_back(sub);
+  return alive;
+}
 
 Handle<Object> Resources::Load(const std::string& path) {
   auto& state = State();
@@ -66,6 +104,7 @@ Handle<Object> Resources::Load(const std::string& path) {
   auto file = Content::FindFile(path);
   if (!file) return nullptr;
   Handle<Object> loaded;
+  std::vector<Handle<Object>> subAssets;
   const std::string extension = file->extension().string();
   if (extension == ".json") {
     switch (Content::KindOf(path)) {
@@ -84,10 +123,15 @@ Handle<Object> Resources::Load(const std::string& path) {
     }
   } else if (auto it = state.loaders.find(extension); it != state.loaders.end()) {
     loaded = it->second(*file);
+  } else if (IsImage(extension)) {
+    loaded = LoadImageFile(*file, path, subAssets);
   } else {
     loaded = LoadText(*file);
   }
-  if (loaded) state.cache[path] = loaded;
+  if (loaded) {
+    state.cache[path] = loaded;
+    state.subAssets[path] = std::move(subAssets);
+  }
   return loaded;
 }
 

@@ -4,14 +4,19 @@
 //
 // A path (content-relative, no extension) can hold a template (Load gives
 // its root, or the root's component of the asked type: clone it to use it),
-// a data asset, a text asset (any non-content file, and JSON files that are
-// not templates, scenes or data assets), or what a library's loader makes of
-// a file extension (sprites, audio clips, ...). A missing path, or one that
-// holds another type, gives none; a malformed file throws ContentError.
+// a data asset, an image (".png", ".jpg", ".jpeg": a Texture2D, with its
+// Sprite as a sub-asset, see texture.h), a text asset (any other non-content
+// file, and JSON files that are not templates, scenes or data assets), or
+// what a library's loader makes of a file extension (audio clips, ...; a
+// library's loader wins over the built-in kinds). Load<T> gives the path's
+// main object when it is a T, else its first sub-asset that is. A missing
+// path, or one that holds another type, gives none; a malformed file throws
+// ContentError.
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/engine/content.h"
 #include "platform/engine/object.h"
@@ -45,8 +50,15 @@ class Resources {
     if constexpr (std::is_base_of_v<Component, T>) {
       if (auto root = object.As<SceneObject>()) return root->GetComponent<T>();
     }
-    return object.As<T>();
+    if (!object) return nullptr;
+    if (auto typed = object.As<T>()) return typed;
+    for (const auto& sub : SubAssets(path))
+      if (auto typed = sub.template As<T>()) return typed;
+    return nullptr;
   }
+  // The objects the path holds besides its main one (an image's sprite), in
+  // the order its loader made them; empty when the path is not loaded.
+  static std::vector<Handle<Object>> SubAssets(const std::string& path);
   static bool Exists(const std::string& path);
 
   // Done at the next frame begin.

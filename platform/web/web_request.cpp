@@ -1,5 +1,7 @@
 #include "platform/web/web_request.h"
 
+#include <span>
+
 namespace Web {
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
@@ -23,6 +25,12 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body,
   request.body = std::move(body);
   request.headers.push_back({"Content-Type", std::move(contentType)});
   return std::shared_ptr<WebRequest>(new WebRequest(std::move(request)));
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetTexture(std::string url) {
+  auto request = Get(std::move(url));
+  request->_readsTexture = true;
+  return request;
 }
 
 WebRequest::~WebRequest() { Dispose(); }
@@ -78,6 +86,17 @@ void WebRequest::Finish(const TransferResult& result) {
       _result = Result::ConnectionError;
       _error = result.error;
       break;
+  }
+  if (_readsTexture && _result == Result::Success) {
+    const std::span image(reinterpret_cast<const std::uint8_t*>(_response.body.data()), _response.body.size());
+    int width = 0, height = 0;
+    if (Engine::detail::ReadImageSize(image, width, height)) {
+      _texture = Engine::Texture2D::Create(width, height);
+      _texture->LoadImage(image);
+    } else {
+      _result = Result::DataProcessingError;
+      _error = "Cannot decode the texture: not a PNG or JPEG image";
+    }
   }
   _done = true;
   *_doneFlag = true;

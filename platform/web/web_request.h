@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/routine.h"
+#include "platform/engine/texture.h"
 #include "platform/web/web_transport.h"
 
 namespace Web {
@@ -27,6 +28,11 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   static std::shared_ptr<WebRequest> Head(std::string url);
   static std::shared_ptr<WebRequest> Post(std::string url, std::string body,
                                           std::string contentType = "application/octet-stream");
+  // The texture request: a GET whose answer is read as a PNG or JPEG image
+  // into a new Texture2D (see texture.h). An answer that is no such image
+  // ends with DataProcessingError "Cannot decode the texture: not a PNG or
+  // JPEG image".
+  static std::shared_ptr<WebRequest> GetTexture(std::string url);
   ~WebRequest();
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
@@ -55,6 +61,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   const std::string& Text() const { return _response.body; }
   Bytes Data() const { return Bytes(_response.body.begin(), _response.body.end()); }
   float DownloadProgress() const { return _done ? 1.0f : 0.0f; }
+  // A texture request's texture once it succeeded; none otherwise.
+  const Engine::Handle<Engine::Texture2D>& Texture() const { return _texture; }
 
   // Stops a running request: done, ConnectionError "Request aborted".
   void Abort();
@@ -65,6 +73,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   void Finish(const TransferResult& result);
 
   Request _request;
+  bool _readsTexture = false;
+  Engine::Handle<Engine::Texture2D> _texture;
   int _timeoutSeconds = 0;
   bool _sent = false;
   bool _done = false;

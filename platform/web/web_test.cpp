@@ -10,6 +10,7 @@
 
 #include "platform/engine/device.h"
 #include "platform/engine/file_system.h"
+#include "platform/engine/image_test_support.h"
 #include "platform/engine/main_thread_queue.h"
 #include "platform/web/curl_transport.h"
 #include "platform/web/fake_transport.h"
@@ -266,6 +267,44 @@ TEST_F(CurlTest, FileAddressesAreReadFromTheDisk) {
   ASSERT_TRUE(request->IsDone());
   EXPECT_EQ(request->Text(), "local");
   EXPECT_EQ(missing->GetResult(), WebRequest::Result::ConnectionError);
+}
+
+TEST(WebRequestTextureTest, ATextureRequestReadsTheAnswerAsAnImage) {
+  Engine::Device device;
+  Engine::Device::Scope scope(device);
+  auto fake = std::make_shared<FakeTransport>(device);
+  WebTransport::Set(fake);
+  const std::string png = Engine::Testing::AsText(Engine::Testing::PngFile(12, 34));
+  fake->Script("https://example.test/a.png", FakeAnswer::Text(png));
+  fake->Script("https://example.test/a.txt", FakeAnswer::Text("no image"));
+  fake->Script("https://example.test/gone.png", FakeAnswer::Text("", 404, "Not Found"));
+
+  auto image = WebRequest::GetTexture("https://example.test/a.png");
+  auto text = WebRequest::GetTexture("https://example.test/a.txt");
+  auto gone = WebRequest::GetTexture("https://example.test/gone.png");
+  auto plain = WebRequest::Get("https://example.test/a.png");
+  for (auto* r : {&image, &text, &gone, &plain}) (*r)->SendWebRequest();
+  EXPECT_FALSE(image->Texture()) << "nothing before the answer";
+  device.StepFrame();
+
+  ASSERT_EQ(image->GetResult(), WebRequest::Result::Success);
+  ASSERT_TRUE(image->Texture());
+  EXPECT_EQ(image->Texture()->Width(), 12);
+  EXPECT_EQ(image->Texture()->Height(), 34);
+  EXPECT_EQ(image->Texture()->ImageData(), Engine::Testing::PngFile(12, 34));
+  EXPECT_EQ(image->Error(), std::nullopt);
+
+  EXPECT_EQ(text->GetResult(), WebRequest::Result::DataProcessingError);
+  EXPECT_EQ(text->Error(), "Cannot decode the texture: not a PNG or JPEG image");
+  EXPECT_FALSE(text->Texture());
+  EXPECT_EQ(text->Text(), "no image");
+
+  EXPECT_EQ(gone->GetResult(), WebRequest::Result::ProtocolError);
+  EXPECT_EQ(gone->Error(), "HTTP/1.1 404 Not Found");
+  EXPECT_FALSE(gone->Texture());
+
+  EXPECT_EQ(plain->GetResult(), WebRequest::Result::Success);
+  EXPECT_FALSE(plain->Texture()) << "only texture requests make textures";
 }
 
 // -------------------------------------------------------------- fake

@@ -1,0 +1,18 @@
+#pragma once
+// A view that shows a texture as it is (the UI's raw image). Nothing is drawn
+// on a headless device: the view keeps the texture it was given.
+#include "platform/engine/component.h"
+#include "platform/engine/texture.h"
+
+namespace Engine {
+
+class RawImage : public Behaviour {
+ public:
+  RawImage() { SetReceivesFrameCalls(false); }
+  const Handle<Engine::Texture>& Texture() const noexcept { return _texture; }
+  void SetTexture(Handle<Engine::Texture> texture) { _texture = std::move(texture); }
+
+  Handle<Engine::Texture> _texture;
+};
+
+}  // namespace Engine

@@ -1,0 +1,109 @@
+#include "platform/engine/texture.h"
+
+#include <limits>
+
+#include "platform/engine/world.h"
+#include "platform/runtime/exceptions.h"
+
+namespace Engine {
+
+namespace detail {
+
+namespace {
+
+std::uint32_t BigEndian32(std::span<const std::uint8_t> b, std::size_t at) {
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+         std::uint32_t{b[at + 3]};
+}
+
+unsigned BigEndian16(std::span<const std::uint8_t> b, std::size_t at) {
+  return (unsigned{b[at]} << 8) | unsigned{b[at + 1]};
+}
+
+// The signature, then the first chunk, which must be IHDR: its length (13),
+// its type, the width and the height (each 1 to 2^31 - 1).
+bool ReadPngSize(std::span<const std::uint8_t> b, int& width, int& height) {
+  static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (b.size() < 24) return false;
+  for (std::size_t i = 0; i < 8; ++i)
+    if (b[i] != kSignature[i]) return false;
+  if (b[12] != 'I' || b[13] != 'H' || b[14] != 'D' || b[15] != 'R') return false;
+  const std::uint32_t w = BigEndian32(b, 16), h = BigEndian32(b, 20);
+  constexpr std::uint32_t kMax = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
+  if (w == 0 || h == 0 || w > kMax || h > kMax) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+// Start of image, then segments up to the first start-of-frame marker
+// (C0-CF but C4, C8, CC), whose data holds precision, height and width.
+bool ReadJpegSize(std::span<const std::uint8_t> b, int& width, int& height) {
+  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
+  std::size_t at = 2;
+  while (at < b.size()) {
+    if (b[at] != 0xFF) return false;
+    while (at < b.size() && b[at] == 0xFF) ++at;  // fill bytes
+    if (at >= b.size()) return false;
+    const std::uint8_t marker = b[at++];
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
+    if (marker == 0xD9 || marker == 0xDA) return false;  // image data before any frame
+    if (at + 2 > b.size()) return false;
+    const unsigned length = BigEndian16(b, at);
+    if (length < 2 || at + length > b.size()) return false;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (length < 7) return false;
+      const unsigned h = BigEndian16(b, at + 3), w = BigEndian16(b, at + 5);
+      if (w == 0 || h == 0) return false;
+      width = static_cast<int>(w);
+      height = static_cast<int>(h);
+      return true;
+    }
+    at += length;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ReadImageSize(std::span<const std::uint8_t> bytes, int& width, int& height) {
+  return ReadPngSize(bytes, width, height) || ReadJpegSize(bytes, width, height);
+}
+
+}  // namespace detail
+
+Handle<Texture2D> Texture2D::Create(int width, int height, std::string name) {
+  if (width < 1) throw System::ArgumentException("Texture width must be at least 1.", "width");
+  if (height < 1) throw System::ArgumentException("Texture height must be at least 1.", "height");
+  auto texture = std::make_shared<Texture2D>();
+  texture->_width = width;
+  texture->_height = height;
+  texture->SetName(std::move(name));
+  return Handle<Texture2D>(static_cast<Texture2D*>(World::Current().AdoptAsset(std::move(texture))));
+}
+
+bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
+  int width = 0, height = 0;
+  if (!detail::ReadImageSize(bytes, width, height)) return false;
+  _width = width;
+  _height = height;
+  _imageData.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+Handle<Sprite> Sprite::Create(Handle<Texture2D> texture, Engine::Rect rect, Vector2 pivot, float pixelsPerUnit) {
+  if (!texture) throw System::ArgumentNullException("texture");
+  if (rect.X() < 0 || rect.Y() < 0 || rect.Width() <= 0 || rect.Height() <= 0 ||
+      rect.XMax() > static_cast<float>(texture->Width()) || rect.YMax() > static_cast<float>(texture->Height()))
+    throw System::ArgumentException("The sprite's rectangle is not inside its texture.", "rect");
+  if (!(pixelsPerUnit > 0)) throw System::ArgumentException("Pixels per unit must be above 0.", "pixelsPerUnit");
+  auto sprite = std::make_shared<Sprite>();
+  sprite->_texture = std::move(texture);
+  sprite->_rect = rect;
+  sprite->_pivot = Vector2(pivot.x * rect.Width(), pivot.y * rect.Height());
+  sprite->_pixelsPerUnit = pixelsPerUnit;
+  return Handle<Sprite>(static_cast<Sprite*>(World::Current().AdoptAsset(std::move(sprite))));
+}
+
+}  // namespace Engine
