@@ -458,9 +458,6 @@ class EngineUtil {
   static Bounds TransformBounds(const Transform& transform, const Bounds& localBounds);
 
   // A renderer counts when it is visible to some camera and enabled.
-  static bool Counts(const ::Engine::Renderer& renderer) {
-    return renderer.IsVisible() && renderer.Enabled();
-  }
   // Grows bounds by the object's own renderer when it counts, then by every
   // counting renderer of the object and its active descendants.
   static void AddToRenderBounds(SceneObject& obj, Bounds& bounds);
@@ -591,6 +588,9 @@ class EngineUtil {
                                   std::function<bool()> checkStop = nullptr);
 
  private:
+  static bool Counts(const ::Engine::Renderer& renderer) {
+    return renderer.IsVisible() && renderer.Enabled();
+  }
   static Transform* TransformOf(SceneObject* object) { return object ? object->TransformPtr() : nullptr; }
   static Transform* TransformOf(Component* component) {
     return component ? component->Owner()->TransformPtr() : nullptr;
