@@ -54,3 +54,43 @@ function(project_library target)
       PROPERTIES ENVIRONMENT "PROJECT_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
   endif()
 endfunction()
+
+# project_unoptimised_tests(<library>
+#     PREFIX <ctest prefix, e.g. "core.debug.">
+#     FOLDERS <sub-folders of the library's folder>...)
+#
+# Code whose results must not depend on the optimiser (the deterministic
+# numerics) is checked in every build: the sources and *_test.cpp of the
+# named sub-folders are compiled once more with every flag of the build but
+# at -O0 (as a debug build compiles them) into one GoogleTest binary
+# "<library>_unoptimised_tests", registered as "<prefix><Suite>.<Case>", so
+# the same exact reference values must come out of both builds. The binary
+# links the library for everything else: its own objects define the folders'
+# symbols first, so the library's optimised objects of those folders are
+# never pulled from the archive (a clash would fail the link, not pass
+# silently). Call it after project_library in the same folder.
+function(project_unoptimised_tests library)
+  cmake_parse_arguments(PU "" "PREFIX" "FOLDERS" ${ARGN})
+  if(NOT PROJECT_BUILD_TESTS)
+    return()
+  endif()
+  set(sources "")
+  foreach(folder IN LISTS PU_FOLDERS)
+    file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS
+         "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+    list(APPEND sources ${folder_sources})
+  endforeach()
+  if(NOT sources)
+    message(FATAL_ERROR "project_unoptimised_tests(${library}): no sources in ${PU_FOLDERS}")
+  endif()
+  set(target ${library}_unoptimised_tests)
+  add_executable(${target} ${sources})
+  # After the build type's -O2/-O3, so it wins.
+  target_compile_options(${target} PRIVATE -O0)
+  target_link_libraries(${target} PRIVATE ${library} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${PU_PREFIX}"
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "PROJECT_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+endfunction()

@@ -11,6 +11,7 @@
 #include "engine/pooling/scene_object_container.h"
 #include "engine/tasks/composite_tasks.h"
 #include "engine/tasks/container_task.h"
+#include "engine/tasks/progress_bar.h"
 #include "engine/tasks/task_host.h"
 #include "engine/tasks/transform_smooth_task.h"
 #include "engine/util/scene_loader.h"
@@ -84,6 +85,10 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
             .Field("_smoothTime", &Smooth::_smoothTime)
             .Field("_isLocal", &Smooth::_isLocal);
       });
+  module.Class<Tasks::ProgressBar, ::Engine::Behaviour>("Quarn.Engine.Tasks.ProgressBar", [](auto& t) {
+    t.Field("_barMaskTransform", &Tasks::ProgressBar::_barMaskTransform)
+        .Field("_fillAmount", &Tasks::ProgressBar::_fillAmount);
+  });
   Halcyra::Lib::detail::RegisterInteractionBehaviourTypes(module);
   detail::RegisterGeometryComponentTypes(module);
   RegisterStorageTypes(module);

@@ -111,6 +111,24 @@ EngineUtil::H<EngineUtil::SceneObject> EngineUtil::CloneAsNotActive(SceneObject&
   return AsNotActive(obj, [&] { return Clone(obj, parent, copy); });
 }
 
+EngineUtil::H<EngineUtil::SceneObject> EngineUtil::CloneUI(const SceneObject& obj, Transform* parent) {
+  const auto* source = dynamic_cast<const ::Engine::RectTransform*>(obj.TransformPtr());
+  if (!source)
+    throw System::InvalidCastException(
+        "Unable to cast object of type 'Engine.Transform' to type 'Engine.RectTransform'.");
+  auto clone = ::Engine::Instantiate(obj, parent);
+  auto* t = dynamic_cast<::Engine::RectTransform*>(clone->TransformPtr());
+  if (!t)
+    throw System::InvalidCastException(
+        "Unable to cast object of type 'Engine.Transform' to type 'Engine.RectTransform'.");
+  t->SetLocalPosition(source->LocalPosition());
+  t->SetLocalScale(source->LocalScale());
+  t->SetAnchoredPosition(source->AnchoredPosition());
+  t->SetSizeDelta(source->SizeDelta());
+  t->SetPivot(source->Pivot());
+  return clone;
+}
+
 // --- destroying ------------------------------------------------------------
 
 void EngineUtil::DestroyAllObjects(const std::function<bool(SceneObject&)>& predicate) {
@@ -244,6 +262,85 @@ EngineUtil::Bounds EngineUtil::TransformBounds(const Transform& transform, const
   return out;
 }
 
+void EngineUtil::AddToRenderBounds(SceneObject& obj, Bounds& bounds) {
+  if (auto own = obj.GetComponent<::Engine::Renderer>(); own && Counts(*own))
+    bounds.Encapsulate(own->Bounds());
+  for (const auto& r : obj.GetComponentsInChildren<::Engine::Renderer>())
+    if (Counts(*r)) bounds.Encapsulate(r->Bounds());
+}
+
+bool EngineUtil::CalculateRenderBounds(SceneObject& obj, Bounds& bounds) {
+  bool ok = true;
+  if (auto own = obj.GetComponent<::Engine::Renderer>()) {
+    if (Counts(*own))
+      bounds = own->Bounds();
+    else
+      ok = false;
+  } else {
+    bounds = Bounds(obj.TransformPtr()->Position(), Vector3::Zero());
+  }
+  for (const auto& r : obj.GetComponentsInChildren<::Engine::Renderer>()) {
+    if (Counts(*r))
+      bounds.Encapsulate(r->Bounds());
+    else
+      ok = false;
+  }
+  return ok;
+}
+
+// --- animators ---------------------------------------------------------------
+
+std::shared_ptr<::Engine::AnimationClip> EngineUtil::GetAnimationClip(const ::Engine::Animator& animator,
+                                                                      const std::string& name) {
+  auto controller = animator.RuntimeAnimatorController();
+  if (!controller) return nullptr;
+  for (auto& clip : controller->AnimationClips())
+    if (clip && clip->name == name) return clip;
+  return nullptr;
+}
+
+void EngineUtil::ResetAllAnimatorTriggers(::Engine::Animator& animator) {
+  for (const auto& parameter : animator.Parameters())
+    if (parameter->type == ::Engine::AnimatorControllerParameterType::Trigger)
+      animator.ResetTrigger(parameter->name);
+}
+
+void EngineUtil::ResetAllParameters(::Engine::Animator& animator) {
+  const bool keep = animator.KeepAnimatorControllerStateOnDisable();
+  animator.SetKeepAnimatorControllerStateOnDisable(false);
+  SceneObject* obj = animator.Owner();
+  obj->SetActive(false);
+  obj->SetActive(true);
+  animator.SetKeepAnimatorControllerStateOnDisable(keep);
+}
+
+// --- materials ---------------------------------------------------------------
+
+void EngineUtil::ReplaceMaterial(::Engine::Renderer& renderer, const H<::Engine::Material>& materialToReplace,
+                                 const H<::Engine::Material>& materialToSet) {
+  std::vector<H<::Engine::Material>> materials = renderer.SharedMaterials();
+  for (auto& m : materials)
+    if (m == materialToReplace) m = materialToSet;
+  renderer.SetSharedMaterials(std::move(materials));
+}
+
+void EngineUtil::ReplaceMaterial(::Engine::Renderer& renderer,
+                                 const std::function<bool(const H<::Engine::Material>&)>& callback,
+                                 const H<::Engine::Material>& materialToSet) {
+  const std::vector<H<::Engine::Material>> materials = renderer.GetMaterials();
+  std::vector<H<::Engine::Material>> replaced;
+  bool any = false;
+  for (std::size_t i = 0; i < materials.size(); ++i) {
+    if (!callback(materials[i])) continue;
+    if (!any) {
+      replaced = CloneArray(materials);
+      any = true;
+    }
+    replaced[i] = materialToSet;
+  }
+  if (any) renderer.SetMaterials(std::move(replaced));
+}
+
 // --- layers, angles, smoothing -----------------------------------------------
 
 int EngineUtil::ToLayer(int bitmask) {
@@ -329,6 +426,16 @@ void EngineUtil::CheckRange(float value, float min, float max, const std::string
 void EngineUtil::CheckRange(int value, int min, int max, const std::string& message,
                             const Object* context) {
   CheckValue(value, min, max, message, context);
+}
+
+// --- scrolling -----------------------------------------------------------------
+
+void EngineUtil::ScrollToPositionY(::Engine::ScrollRect& scrollRect, Vector3 worldPos) {
+  auto content = scrollRect.Content();
+  const Transform* view = scrollRect.Owner()->TransformPtr();
+  const Vector3 contentLocal = view->InverseTransformPoint(content->Position());
+  const Vector3 targetLocal = view->InverseTransformPoint(worldPos);
+  content->SetAnchoredPosition(Vector2(content->AnchoredPosition().x, contentLocal.y - targetLocal.y));
 }
 
 // --- routines ----------------------------------------------------------------

@@ -3,8 +3,9 @@
 // cloning templates with exact parent, active-state and local-value rules;
 // destroying objects and child lists (deferred to the end of the frame);
 // hierarchy walks with predicates; component look-ups; bounds of a local box;
-// layer masks and angle smoothing; range checks; running several routines
-// side by side.
+// render bounds; animator resets; material replacement; layer masks and
+// angle smoothing; range checks; scrolling scroll views; running several
+// routines side by side.
 //
 // Parents are passed as pointers (none: no parent); originals must be alive.
 // Inside namespace Quarn::Engine the engine's own namespace is ::Engine.
@@ -17,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/animator.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/instantiate.h"
 #include "platform/engine/material.h"
@@ -24,7 +26,10 @@
 #include "platform/engine/mesh.h"
 #include "platform/engine/mesh_renderer.h"
 #include "platform/engine/particle_system.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/engine/renderer.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/scroll_rect.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
 
@@ -102,6 +107,12 @@ class EngineUtil {
   static H<T> Clone(const T& obj, Transform* parent, Vector3 localShift, bool copy = false) {
     return CounterpartOf(obj, CloneShifted(*obj.Owner(), parent, localShift, copy));
   }
+
+  // Under a parent; local position and scale = the template's (rotation not
+  // copied), then anchored position, size delta and pivot = the template's.
+  // The template's transform must be a rect transform, else an
+  // InvalidCastException (raised before anything is cloned).
+  static H<SceneObject> CloneUI(const SceneObject& obj, Transform* parent);
 
   // Under a parent with local position zero, rotation identity, scale one.
   template <class T>
@@ -465,6 +476,60 @@ class EngineUtil {
   // three axis vectors transformed without translation.
   static Bounds TransformBounds(const Transform& transform, const Bounds& localBounds);
 
+  // A renderer counts when it is visible to some camera and enabled.
+  // Grows bounds by the object's own renderer when it counts, then by every
+  // counting renderer of the object and its active descendants.
+  static void AddToRenderBounds(SceneObject& obj, Bounds& bounds);
+  // bounds = the own renderer's bounds when it counts (left as passed when
+  // it does not), or a zero box at the object's position when it has none;
+  // then grown by every counting renderer of the object and its active
+  // descendants. True when every renderer met counted.
+  static bool CalculateRenderBounds(SceneObject& obj, Bounds& bounds);
+  // Grows bounds by every counting renderer of the list.
+  template <class T>
+    requires std::is_base_of_v<::Engine::Renderer, T>
+  static void CalculateRenderBounds(const std::vector<H<T>>& renderers, Bounds& bounds) {
+    for (const auto& r : renderers)
+      if (Counts(*r)) bounds.Encapsulate(r->Bounds());
+  }
+  // The first renderer's bounds grown by each following one's (no counting
+  // test); all-zero bounds for an empty list.
+  template <class T>
+    requires std::is_base_of_v<::Engine::Renderer, T>
+  static Bounds CombineRenderBounds(const std::vector<H<T>>& renderers) {
+    if (renderers.empty()) return Bounds();
+    Bounds bounds = renderers.front()->Bounds();
+    for (std::size_t i = 1; i < renderers.size(); ++i) bounds.Encapsulate(renderers[i]->Bounds());
+    return bounds;
+  }
+
+  // --- animators -------------------------------------------------------------
+
+  // The first clip of the animator's controller named exactly `name`; none
+  // when there is none (or no controller).
+  static std::shared_ptr<::Engine::AnimationClip> GetAnimationClip(const ::Engine::Animator& animator,
+                                                                   const std::string& name);
+  // Resets every trigger parameter, in parameter order.
+  static void ResetAllAnimatorTriggers(::Engine::Animator& animator);
+  // Every parameter and state back to its default: the keep-state-on-disable
+  // flag is cleared while the animator's object is deactivated and
+  // reactivated, then restored.
+  static void ResetAllParameters(::Engine::Animator& animator);
+
+  // --- materials -------------------------------------------------------------
+
+  // Every slot of the renderer's shared materials holding materialToReplace
+  // gets materialToSet.
+  static void ReplaceMaterial(::Engine::Renderer& renderer, const H<::Engine::Material>& materialToReplace,
+                              const H<::Engine::Material>& materialToSet);
+  // Over the renderer's own materials: at the first accepted slot the array
+  // is copied with every material a new copy; that slot and every later
+  // accepted one get materialToSet, and the copy becomes the renderer's own
+  // materials. Nothing is stored when no slot is accepted.
+  static void ReplaceMaterial(::Engine::Renderer& renderer,
+                              const std::function<bool(const H<::Engine::Material>&)>& callback,
+                              const H<::Engine::Material>& materialToSet);
+
   // --- layers, angles, smoothing -----------------------------------------
 
   // The index of the highest set bit of a positive mask; 31 for 0 or less.
@@ -512,6 +577,17 @@ class EngineUtil {
                          const Object* context = nullptr);
   static std::string PlatformName() { return "Android"; }
 
+  // --- scrolling ---------------------------------------------------------------
+
+  // Normalized position (0, 1) / (0, 0).
+  static void ScrollToTop(::Engine::ScrollRect& scrollRect) { scrollRect.SetNormalizedPosition(Vector2(0, 1)); }
+  static void ScrollToBottom(::Engine::ScrollRect& scrollRect) {
+    scrollRect.SetNormalizedPosition(Vector2(0, 0));
+  }
+  // The content's anchored y becomes (content's y) - (worldPos's y), both in
+  // the scroll view's local space; x unchanged; no clamping.
+  static void ScrollToPositionY(::Engine::ScrollRect& scrollRect, Vector3 worldPos);
+
   // Turns UI input off for exactly one frame: the first active event system
   // (TEventSystem), when enabled, is disabled and re-enabled by a one-frame
   // routine started on it (in the next frame's routines pass).
@@ -531,6 +607,9 @@ class EngineUtil {
                                   std::function<bool()> checkStop = nullptr);
 
  private:
+  static bool Counts(const ::Engine::Renderer& renderer) {
+    return renderer.IsVisible() && renderer.Enabled();
+  }
   static Transform* TransformOf(SceneObject* object) { return object ? object->TransformPtr() : nullptr; }
   static Transform* TransformOf(Component* component) {
     return component ? component->Owner()->TransformPtr() : nullptr;

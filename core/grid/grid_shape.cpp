@@ -18,9 +18,12 @@ Side TurnCounterClockwise(Side side) {
   }
 }
 
-// The plain shapes that GetNew hands out, one pool per device.
+// The plain shapes that GetNew hands out, and the polygons it hands out for
+// polygons with holes, one pair of pools per device.
 struct CloneShapePool {
   Pooling::Pool<GridShape> pool{[](Pooling::Pool<GridShape>&) { return std::make_shared<GridShape>(); }, 4, 0};
+  Pooling::Pool<GridPolygon> polygons{
+      [](Pooling::Pool<GridPolygon>&) { return std::make_shared<GridPolygon>(); }, 4, 0};
 };
 
 struct SharedGridShapePool {
@@ -267,6 +270,11 @@ void GridPolygon::Clear() {
 }
 
 std::shared_ptr<IGridShape> GridPolygon::New() { return std::make_shared<GridPolygon>(); }
+
+std::shared_ptr<IGridShape> GridPolygon::GetNew() {
+  if (HolesCount() == 0) return GridShape::GetNew();
+  return Engine::Device::Current().Slot<CloneShapePool>().polygons.Get();
+}
 
 void GridPolygon::CopyTo(const std::shared_ptr<IGridShape>& target) {
   GridShape::CopyTo(target);

@@ -119,8 +119,13 @@ class GridPolygon final : public GridShape {
   // pool), empties the hole list, then clears the points.
   void Clear() override;
   std::shared_ptr<IGridShape> New() override;
-  // The shape copy, then a clone of each hole, in order, added to the
-  // target (which must then be a polygon, else InvalidCastException).
+  // With holes, a polygon from the device's pool of cloned polygons (4
+  // cells), so CloneFromPool keeps the holes; without, a plain shape as for
+  // any shape.
+  std::shared_ptr<IGridShape> GetNew() override;
+  // The shape copy, then a clone of each hole (of the hole's own kind), in
+  // order, added to the target (which must then be a polygon, else
+  // InvalidCastException).
   void CopyTo(const std::shared_ptr<IGridShape>& target) override;
 
  private:

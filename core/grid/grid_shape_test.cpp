@@ -189,5 +189,46 @@ TEST_F(GridShapeTest, PolygonsReturnThemselvesAndTheirHolesOnce) {
   EXPECT_EQ(&GridShapePool::Instance(), &GridShapePool::Instance());
 }
 
+TEST_F(GridShapeTest, PooledCloneOfAPolygonKeepsItsHolesAsTheyAre) {
+  GridShapePool pools;
+  auto polygon = pools.GetPolygon();
+  for (const I2 p : {I2(0, 4), I2(0, 0), I2(4, 0), I2(4, 4)}) polygon->AddPoint(p);
+  auto plainHole = pools.GetShape();
+  plainHole->AddPoint(I2(1, 1));
+  auto polygonHole = std::make_shared<GridPolygon>();
+  polygonHole->AddPoint(I2(3, 3));
+  polygonHole->AddHole(Shape({{3, 3}}));
+  polygon->AddHole(plainHole);
+  polygon->AddHole(polygonHole);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto clone = std::dynamic_pointer_cast<GridPolygon>(polygon->CloneFromPool());
+    ASSERT_TRUE(clone);
+    EXPECT_NE(clone->OwningPool(), nullptr);
+    EXPECT_EQ(PointsOf(*clone), PointsOf(*polygon));
+    ASSERT_EQ(clone->HolesCount(), 2);  // a reused clone starts empty
+    EXPECT_NE(clone->GetHole(0), plainHole);
+    EXPECT_EQ(PointsOf(*clone->GetHole(0)), (std::vector<I2>{{1, 1}}));
+    EXPECT_FALSE(std::dynamic_pointer_cast<GridPolygon>(clone->GetHole(0)));
+    auto nested = std::dynamic_pointer_cast<GridPolygon>(clone->GetHole(1));
+    ASSERT_TRUE(nested);
+    EXPECT_NE(nested, polygonHole);
+    EXPECT_EQ(nested->HolesCount(), 1);
+    clone->Dispose();
+    EXPECT_EQ(clone->HolesCount(), 0);
+  }
+  EXPECT_EQ(polygon->HolesCount(), 2);  // the original is untouched
+  EXPECT_EQ(pools.ShapePool().Count(), 0);
+  EXPECT_EQ(Errors(), 0u);
+
+  // A polygon without holes copies into a plain shape, as any shape does.
+  auto plain = pools.GetPolygon();
+  plain->AddPoint(I2(7, 7));
+  auto copy = plain->CloneFromPool();
+  EXPECT_FALSE(std::dynamic_pointer_cast<GridPolygon>(copy));
+  EXPECT_EQ(PointsOf(*copy), (std::vector<I2>{{7, 7}}));
+}
+
 }  // namespace
 }  // namespace Quarn::Grid

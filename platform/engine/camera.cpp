@@ -107,4 +107,32 @@ Ray Camera::ViewportPointToRay(Vector3 v) const {
 
 Ray Camera::ScreenPointToRay(Vector3 p) const { return ViewportPointToRay(ScreenToViewportPoint(p)); }
 
+bool Camera::Sees(const Bounds& worldBounds, int layer) const {
+  if (layer < 0 || layer > 31 || (_cullingMask & (1 << layer)) == 0) return false;
+  const Transform* t = Owner()->TransformPtr();
+  const Quaternion toCamera = Quaternion::Inverse(t->Rotation());
+  const Vector3 min = worldBounds.Min();
+  const Vector3 max = worldBounds.Max();
+  Vector3 lo, hi;
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 corner((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
+    const Vector3 local = toCamera * (corner - t->Position());
+    lo = i == 0 ? local : Vector3::Min(lo, local);
+    hi = i == 0 ? local : Vector3::Max(hi, local);
+  }
+  if (hi.z < _nearClipPlane || lo.z > _farClipPlane) return false;
+  const float a = Aspect();
+  if (_orthographic) {
+    const float h = _orthographicSize;
+    const float w = h * a;
+    return !(lo.x > w || hi.x < -w || lo.y > h || hi.y < -h);
+  }
+  // The side planes x = +-kx * z and y = +-ky * z: a box is outside one
+  // when even its nearest corner lies beyond it.
+  const float ky = HalfHeightAt(1.0f);
+  const float kx = ky * a;
+  return !(lo.x - kx * hi.z > 0.0f || hi.x + kx * hi.z < 0.0f || lo.y - ky * hi.z > 0.0f ||
+           hi.y + ky * hi.z < 0.0f);
+}
+
 }  // namespace Engine

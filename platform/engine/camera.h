@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/math/bounds.h"
 #include "platform/engine/math/ray.h"
 #include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector3.h"
@@ -72,6 +73,13 @@ class Camera : public Behaviour {
   Vector3 WorldToScreenPoint(Vector3 position) const;
   Ray ScreenPointToRay(Vector3 position) const;
   Ray ViewportPointToRay(Vector3 position) const;
+
+  // Whether a world box on the given layer is in view: the layer is in the
+  // culling mask and the box is not wholly outside one of the planes of the
+  // view volume (near, far and the four sides; the viewport rect is the
+  // camera's whole view). Tested on the box's corners in camera space, so
+  // a box near a corner of the volume may count as seen.
+  bool Sees(const Bounds& worldBounds, int layer) const;
 
   // Serialised fields.
   bool _orthographic = true;

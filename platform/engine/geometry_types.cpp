@@ -9,6 +9,7 @@
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/rigidbody.h"
 #include "platform/engine/ui_graphics.h"
+#include "platform/engine/scroll_rect.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Engine::detail {
@@ -42,6 +43,9 @@ void RegisterGeometryTypes(System::ModuleBuilder& module) {
         .Field("_worldCamera", &Canvas::_worldCamera)
         .Field("_planeDistance", &Canvas::_planeDistance)
         .Field("_scaleFactor", &Canvas::_scaleFactor);
+  });
+  module.Class<ScrollRect, Behaviour>("Engine.ScrollRect", [](auto& t) {
+    t.Field("_content", &ScrollRect::_content).Field("_viewport", &ScrollRect::_viewport);
   });
   module.Class<BoxCollider, Behaviour>("Engine.BoxCollider", [](auto& t) {
     t.Field("_center", &BoxCollider::_center)

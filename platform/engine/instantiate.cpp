@@ -1,5 +1,6 @@
 #include "platform/engine/instantiate.h"
 
+#include "platform/engine/material.h"
 #include "platform/engine/serialized_fields.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
@@ -57,6 +58,9 @@ Handle<Object> InstantiateObject(const Object& original) {
     case ObjectKind::DataAsset:
       return Handle<Object>(detail::CloneDataAsset(static_cast<const DataAsset&>(original)));
     default: {
+      // A material's properties are no serialised fields: it copies itself.
+      if (const auto* material = dynamic_cast<const Material*>(&original))
+        return Handle<Object>(material->Clone().Get());
       auto& world = World::Of(original.OwnerDevice());
       EnterDevice enter(original.OwnerDevice());
       const System::TypeInfo* type = detail::RegisteredTypeOf(original);

@@ -36,7 +36,8 @@ Handle<SceneObject> Instantiate(const SceneObject& original, Vector3 position,
                                 Quaternion rotation, Transform* parent);
 
 // Any engine object: a scene object or component as above (a root), a data
-// asset or another registered asset as an independent copy.
+// asset or another registered asset as an independent copy (a material as
+// Material::Clone makes it).
 Handle<Object> InstantiateObject(const Object& original);
 
 namespace detail {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/device.h"
+#include "platform/engine/engine_types.h"
+#include "platform/engine/instantiate.h"
 #include "platform/engine/world.h"
 
 namespace Engine {
@@ -32,6 +34,22 @@ TEST(MaterialTest, CloneIsAnIndependentCopyOfTheProperties) {
   Object::Destroy(copy.Get());
   device.StepFrame();
   EXPECT_FALSE(copy);
+}
+
+TEST(MaterialTest, InstantiatingAMaterialCopiesItsProperties) {
+  RegisterEngineTypes();
+  Device device;
+  Device::Scope scope(device);
+  auto material = Material::Create("Glow", "Sprites/Default");
+  material->SetMainColor(Color(1, 0, 0, 1));
+  material->SetFloat("_Width", 2.5f);
+  auto copy = InstantiateObject(*material).As<Material>();
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy.Get(), material.Get());
+  EXPECT_EQ(copy->Name(), "Glow");
+  EXPECT_EQ(copy->ShaderName(), "Sprites/Default");
+  EXPECT_TRUE(copy->MainColor().Equals(Color(1, 0, 0, 1)));
+  EXPECT_FLOAT_EQ(copy->GetFloat("_Width"), 2.5f);
 }
 
 }  // namespace

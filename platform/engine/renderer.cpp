@@ -1,5 +1,6 @@
 #include "platform/engine/renderer.h"
 
+#include "platform/engine/camera.h"
 #include "platform/engine/device.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
@@ -55,6 +56,15 @@ void Renderer::SetSharedMaterials(std::vector<Handle<Material>> materials) {
   _ownsMaterials = false;
 }
 
+bool Renderer::IsVisible() const {
+  if (!IsActiveAndEnabled()) return false;
+  const int layer = Owner()->Layer();
+  const Engine::Bounds bounds = Bounds();
+  for (const Camera* camera : Camera::AllCameras())
+    if (camera->Sees(bounds, layer)) return true;
+  return false;
+}
+
 Handle<Material> Renderer::GetMaterial() {
   if (!_ownsMaterials) {
     for (auto& m : _sharedMaterials)
@@ -62,6 +72,16 @@ Handle<Material> Renderer::GetMaterial() {
     _ownsMaterials = true;
   }
   return SharedMaterial();
+}
+
+std::vector<Handle<Material>> Renderer::GetMaterials() {
+  GetMaterial();
+  return _sharedMaterials;
+}
+
+void Renderer::SetMaterials(std::vector<Handle<Material>> materials) {
+  _sharedMaterials = std::move(materials);
+  _ownsMaterials = true;
 }
 
 void Renderer::SetMaterial(Handle<Material> material) {

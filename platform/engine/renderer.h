@@ -46,6 +46,10 @@ class Renderer : public Behaviour {
   void SetSortingOrder(int order) { _sortingOrder = order; }
   // The axis-aligned world box of what the renderer covers.
   virtual Engine::Bounds Bounds() const;
+  // Drawn by some camera: enabled on an active object, and its bounds in
+  // the view of an enabled camera whose culling mask has the object's
+  // layer (Camera::Sees). Tested when asked, not kept from a last frame.
+  bool IsVisible() const;
 
   // Materials as given (shared with whatever else uses them): the first
   // one, or none; setting one makes it the only one.
@@ -57,6 +61,10 @@ class Renderer : public Behaviour {
   // and reused afterwards; setting one makes it this renderer's own.
   Handle<Engine::Material> GetMaterial();
   void SetMaterial(Handle<Engine::Material> material);
+  // Every one of this renderer's own copies (made as GetMaterial makes
+  // them); setting the list makes it this renderer's own.
+  std::vector<Handle<Engine::Material>> GetMaterials();
+  void SetMaterials(std::vector<Handle<Engine::Material>> materials);
 
   std::string _sortingLayerName = "Default";
   int _sortingOrder = 0;

@@ -1,0 +1,21 @@
+#include "engine/tasks/progress_bar.h"
+
+#include "platform/engine/scene_object.h"
+#include "platform/runtime/exceptions.h"
+
+namespace Quarn::Engine::Tasks {
+
+void ProgressBar::Awake() {
+  const auto* rect = dynamic_cast<const ::Engine::RectTransform*>(Owner()->TransformPtr());
+  if (!rect)
+    throw System::InvalidCastException(
+        "Unable to cast object of type 'Engine.Transform' to type 'Engine.RectTransform'.");
+  _barMaskWidth = rect->SizeDelta().x;
+}
+
+void ProgressBar::Update() {
+  const ::Engine::Vector2 size = _barMaskTransform->SizeDelta();
+  _barMaskTransform->SetSizeDelta(::Engine::Vector2(_fillAmount * _barMaskWidth, size.y));
+}
+
+}  // namespace Quarn::Engine::Tasks

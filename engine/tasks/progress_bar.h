@@ -1,0 +1,32 @@
+#pragma once
+// Shows a fraction as the width of a mask: the mask's width is the fill
+// amount times the full width, the width this component's own rect
+// transform has when it awakes. The fill is set by whoever drives the bar.
+#include "platform/engine/component.h"
+#include "platform/engine/rect_transform.h"
+
+namespace Quarn::Engine::Tasks {
+
+class ProgressBar : public ::Engine::Behaviour {
+ public:
+  float FillAmount() const { return _fillAmount; }
+  void SetFillAmount(float value) { _fillAmount = value; }
+  // The full width taken on creation.
+  float BarMaskWidth() const { return _barMaskWidth; }
+
+  // Serialised fields.
+  ::Engine::Handle<::Engine::RectTransform> _barMaskTransform;
+  float _fillAmount = 0.0f;
+
+ protected:
+  // The full width = the size delta x of the own rect transform; an
+  // InvalidCastException when the object has a plain transform.
+  void Awake() override;
+  // The mask's size delta becomes (FillAmount * full width, its height).
+  void Update() override;
+
+ private:
+  float _barMaskWidth = 0.0f;
+};
+
+}  // namespace Quarn::Engine::Tasks
