@@ -469,6 +469,19 @@ class EngineUtil {
   static void CallEmit(const std::vector<H<::Engine::ParticleSystem>>& systems) {
     for (auto& s : systems) s->Emit(s->ParticleCount());
   }
+  // Every system emits `count` particles at once (every element must be alive).
+  static void CallEmit(const std::vector<H<::Engine::ParticleSystem>>& systems, int count) {
+    for (auto& s : systems) s->Emit(count);
+  }
+  // Clears the particles of every alive system.
+  static void ClearParticleSystems(const std::vector<H<::Engine::ParticleSystem>>& systems) {
+    for (auto& s : systems)
+      if (s) s->Clear(false);
+  }
+  // Starts every system (every element must be alive).
+  static void CallPlayForParticleSystems(const std::vector<H<::Engine::ParticleSystem>>& systems) {
+    for (auto& s : systems) s->Play();
+  }
 
   // --- bounds --------------------------------------------------------------
 

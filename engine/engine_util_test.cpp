@@ -415,6 +415,15 @@ TEST_F(EngineUtilTest, ParticleSystemGroupsSwitchEmissionAndEmitWhatTheyHave) {
   EngineUtil::SetEmitForParticleSystems(systems, true, true);
   EXPECT_TRUE(systems[0]->EmissionEnabled());
   EXPECT_EQ(systems[0]->ParticleCount(), 0);
+
+  EngineUtil::CallEmit({systems[0]}, 3);
+  EXPECT_EQ(systems[0]->ParticleCount(), 3);
+  EngineUtil::ClearParticleSystems(systems);  // the destroyed one is skipped
+  EXPECT_EQ(systems[0]->ParticleCount(), 0);
+  systems[0]->Stop();
+  ASSERT_FALSE(systems[0]->IsPlaying());
+  EngineUtil::CallPlayForParticleSystems({systems[0]});
+  EXPECT_TRUE(systems[0]->IsPlaying());
 }
 
 }  // namespace
