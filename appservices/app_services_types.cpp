@@ -1,0 +1,13 @@
+#include "appservices/app_services_types.h"
+
+#include "platform/runtime/type_registry.h"
+#include "ui/ui_types.h"
+
+namespace Quarn::AppServices {
+
+SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
+                         Quarn::UI::RegisterUiTypes) {
+  (void)module;
+}
+
+}  // namespace Quarn::AppServices
