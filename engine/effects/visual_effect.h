@@ -53,22 +53,8 @@ class IVisualEffect {
   virtual void AskStop() = 0;
 };
 
-namespace detail {
-// The task step of a component that is a task. The engine's per-frame
-// Update of a component and the task's Update share a name: this base
-// implements the task's alone (forwarding to TaskStep), so the component's
-// own Update stays the engine's and is never a second step.
-class ComponentTaskStep : public virtual Vimo::ITask {
- public:
-  void Update() final { TaskStep(); }
-
- protected:
-  virtual void TaskStep() = 0;
-};
-}  // namespace detail
-
 class VisualEffect : public PooledComponent,
-                     public detail::ComponentTaskStep,
+                     public Vimo::ComponentTaskStep,
                      public virtual IVisualEffect,
                      public virtual IEffectEmitter,
                      public virtual Quarn::IPrecachable {

@@ -54,6 +54,18 @@ class ITask {
   int _hostEntries = 0;  // entries of host lists holding this task
 };
 
+// Update of a component and the task's Update share a name: a component that
+// is also a task derives from this base, which implements the task's step
+// alone (forwarding to TaskStep), so the component's own Update stays the
+// engine's and is never a second step.
+class ComponentTaskStep : public virtual ITask {
+ public:
+  void Update() final { TaskStep(); }
+
+ protected:
+  virtual void TaskStep() = 0;
+};
+
 // Composites: their children, by index.
 class IContainerTask : public virtual ITask {
  public:
