@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "appservices/numbers/number_test_support.h"
+#include "platform/engine/engine_log.h"
 #include "platform/engine/material.h"
 #include "platform/engine/mesh_renderer.h"
 #include "platform/runtime/exceptions.h"
@@ -271,7 +272,13 @@ TEST_F(CompositeNumbersTest, AMixedNumberAppliesItsTemplateFormOnAwake) {
   auto mixed = root->GetComponent<MaskInteractiveMixedNumber>();
   EXPECT_EQ(mixed->CurrentType(), MixedNumber::Type::Dice);
   EXPECT_EQ(mixed->CurrentNumber(), 3);
-  EXPECT_EQ(Child<Dice>(root, "Dice")->Items().size(), 3u);
+  const auto pips = Child<Dice>(root, "Dice")->Items();
+  ASSERT_EQ(pips.size(), 3u);
+  EXPECT_TRUE(device.Log().Messages(::Engine::LogType::Exception).empty())
+      << "drawing the dice on awake comes before the sprites are collected";
+  mixed->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
+  EXPECT_EQ(Child<SpriteRenderer>(root, "Hands/One")->MaskInteraction(), SpriteMaskInteraction::VisibleInsideMask);
+  EXPECT_EQ(pips[2]->GetComponent<SpriteRenderer>()->MaskInteraction(), SpriteMaskInteraction::VisibleInsideMask);
 
   auto plain = Clone("MixedNumber")->GetComponent<MixedNumber>();
   EXPECT_EQ(plain->CurrentNumber(), -1) << "form Count: nothing applied";
