@@ -5,6 +5,7 @@
 #include "platform/engine/legacy_animation.h"
 #include "platform/engine/particle_system.h"
 #include "platform/engine/rich_text.h"
+#include "platform/engine/scene_rich_text.h"
 #include "platform/engine/text_mesh.h"
 #include "platform/runtime/type_registry.h"
 
@@ -133,8 +134,10 @@ void RegisterAnimationTypes(System::ModuleBuilder& module) {
         .Field("_fontSize", &TextMesh::_fontSize)
         .Field("_characterSize", &TextMesh::_characterSize);
   });
-  module.Class<RichTextLabel, Component>("Engine.RichTextLabel",
+  module.Class<RichTextLabel, Behaviour>("Engine.RichTextLabel",
                                          [](auto& t) { t.Field("_text", &RichTextLabel::_text); });
+  module.Class<SceneRichTextLabel, RichTextLabel>(
+      "Engine.SceneRichTextLabel", [](auto& t) { t.Field("_color", &SceneRichTextLabel::_color); });
 }
 
 }  // namespace Engine::detail

@@ -18,10 +18,15 @@ void RegisterInteractionTypes(System::ModuleBuilder& module) {
         .Field("_sortingOrder", &Renderer::_sortingOrder)
         .Field("_sharedMaterials", &Renderer::_sharedMaterials);
   });
+  module.Enum<SpriteMaskInteraction>("Engine.SpriteMaskInteraction",
+                                     {{"None", SpriteMaskInteraction::None},
+                                      {"VisibleInsideMask", SpriteMaskInteraction::VisibleInsideMask},
+                                      {"VisibleOutsideMask", SpriteMaskInteraction::VisibleOutsideMask}});
   module.Class<SpriteRenderer, Renderer>("Engine.SpriteRenderer", [](auto& t) {
     t.Field("_color", &SpriteRenderer::_color)
         .Field("_sprite", &SpriteRenderer::_sprite)
-        .Field("_size", &SpriteRenderer::_size);
+        .Field("_size", &SpriteRenderer::_size)
+        .Field("_maskInteraction", &SpriteRenderer::_maskInteraction);
   });
   module.Class<SortingGroup, Behaviour>("Engine.Rendering.SortingGroup", [](auto& t) {
     t.Field("_sortingLayerName", &SortingGroup::_sortingLayerName)

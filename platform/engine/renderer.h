@@ -77,6 +77,10 @@ class Renderer : public Behaviour {
   bool _ownsMaterials = false;
 };
 
+// How a sprite is drawn against sprite masks: always, only inside a mask,
+// or only outside every mask.
+enum class SpriteMaskInteraction { None = 0, VisibleInsideMask = 1, VisibleOutsideMask = 2 };
+
 // A sprite: a tinted rectangle of `Size` world units (before the object's
 // scale) centred on the object. The sprite itself is a name (no image data).
 class SpriteRenderer : public Renderer {
@@ -88,11 +92,14 @@ class SpriteRenderer : public Renderer {
   void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
   Vector2 Size() const { return _size; }
   void SetSize(Vector2 size) { _size = size; }
+  SpriteMaskInteraction MaskInteraction() const { return _maskInteraction; }
+  void SetMaskInteraction(SpriteMaskInteraction mode) { _maskInteraction = mode; }
   Engine::Bounds Bounds() const override;
 
   Engine::Color _color = Engine::Color::White();
   std::string _sprite;
   Vector2 _size = Vector2::One();
+  SpriteMaskInteraction _maskInteraction = SpriteMaskInteraction::None;
 };
 
 // Gives every renderer below it one sorting layer and order.

@@ -3,7 +3,8 @@
 // <link=id>...</link> (also <link="id"> and <link='id'>). Nothing is laid
 // out or drawn, so a link has no geometry of its own: the area it covers in
 // the label's local plane (x, y) is given to it in code, and a
-// link without an area is never found under a point.
+// link without an area is never found under a point. A label is a
+// behaviour: it can be switched off (not drawn) and on.
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ namespace Engine {
 
 class Camera;
 
-class RichTextLabel : public Component {
+class RichTextLabel : public Behaviour {
  public:
   RichTextLabel() { SetReceivesFrameCalls(false); }
 

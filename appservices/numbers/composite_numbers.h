@@ -1,0 +1,146 @@
+#pragma once
+// Composite number forms: a ten frame of cell sprites, one or two hands of
+// fingers, a two-digit number of digit sprites (or a label), the variants
+// drawn inside or outside sprite masks, and a mixed number that switches
+// between a ten frame, hands, dice and a simple number.
+#include <vector>
+
+#include "appservices/numbers/dice.h"
+#include "appservices/numbers/simple_numbers.h"
+#include "platform/engine/material.h"
+#include "platform/engine/math/color.h"
+#include "platform/engine/renderer.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/scene_rich_text.h"
+#include "platform/engine/transform.h"
+
+namespace Halcyra::Gamelib::Numbers {
+
+// Cells 0 to n - 1 shown; accepts 0 to the number of cells.
+class TenFrame : public NumberBase {
+ public:
+  const std::vector<::Engine::Handle<::Engine::SpriteRenderer>>& Items() const { return _items; }
+
+  std::vector<::Engine::Handle<::Engine::SpriteRenderer>> _items;
+
+ protected:
+  int _minValue() const override { return 0; }
+  bool CheckNumber(int value) override;
+  void SetNumber(int value) override;
+};
+
+// 1 to 5: one hand (`_sprite`); 6 to 10: a full hand (`_left`, its template
+// picture) and the picture of n - 5 (`_right`).
+class Hands : public Number {
+ public:
+  ::Engine::Handle<::Engine::SpriteRenderer> _left;
+  ::Engine::Handle<::Engine::SpriteRenderer> _right;
+
+ protected:
+  bool CheckNumber(int value) override;
+  void SetNumber(int value) override;
+};
+
+// 0 to 99 as one digit sprite or two (`_ten` holding `_tenSprite` and
+// `_unitSprite`); a label, when present, shows the decimal text instead.
+// Here `_numbers` is indexed from 0: entry d is the digit d.
+class DoubleNumber : public Number, public virtual INumberWithPosition {
+ public:
+  System::Event<DoubleNumber*> OnNumberClick;
+
+  int CurrentNumber() const override { return Number::CurrentNumber(); }
+  void SetCurrentNumber(int value) override { Number::SetCurrentNumber(value); }
+  // The world position of the transform taken on awake.
+  ::Engine::Vector3 Position() const override { return _transform->Position(); }
+
+  // The label's renderer takes its own instance of the highlighted material,
+  // whose "_GlowColor" becomes `color`.
+  void Highlight(::Engine::Color color);
+  void Unhighlight();
+  // Wired to the number's click control in its template.
+  void ButtonClickHandler() { OnNumberClick.Raise(this); }
+
+  ::Engine::Handle<::Engine::SceneObject> _ten;
+  ::Engine::Handle<::Engine::SpriteRenderer> _tenSprite;
+  ::Engine::Handle<::Engine::SpriteRenderer> _unitSprite;
+  ::Engine::Handle<::Engine::SceneRichTextLabel> _text;
+  ::Engine::Handle<::Engine::Material> _textDefaultMaterial;
+  ::Engine::Handle<::Engine::Material> _textHighlightedMaterial;
+
+ protected:
+  void Awake() override;
+  int _minValue() const override { return 0; }
+  void SetNumber(int value) override;
+
+  ::Engine::Handle<::Engine::Transform> _transform;
+};
+
+class MaskInteractiveDoubleNumber : public DoubleNumber {
+ public:
+  // The mode of `_sprite`, `_tenSprite`, `_unitSprite` and every extra
+  // sprite of the template.
+  void SetMaskInteraction(::Engine::SpriteMaskInteraction mode);
+
+  std::vector<::Engine::Handle<::Engine::SpriteRenderer>> _maskInteractiveSprites;
+};
+
+// Shows its value through one of four child numbers picked by CurrentType;
+// the child's own rules decide whether it redraws. The same value is
+// accepted again (the form is applied anew and Changed raised again), and
+// the minimum is the active child's.
+class MixedNumber : public NumberBase {
+ public:
+  enum class Type { TenFrame = 0, Hands = 1, Dice = 2, Number = 3, Count = 4 };
+
+  ::Engine::Handle<NumberBase> TenFrame() const { return _tenFrame; }
+  ::Engine::Handle<NumberBase> Hands() const { return _hands; }
+  ::Engine::Handle<NumberBase> Dice() const { return _dice; }
+  ::Engine::Handle<NumberBase> SimpleNumber() const { return _simpleNumber; }
+  Type CurrentType() const { return _currentType; }
+
+  // Sets the form, then the number through CurrentNumber.
+  void SetInfo(Type type, int number);
+
+  ::Engine::Handle<NumberBase> _tenFrame;
+  ::Engine::Handle<NumberBase> _hands;
+  ::Engine::Handle<NumberBase> _dice;
+  ::Engine::Handle<NumberBase> _simpleNumber;
+  int _number = -1;          // applied on awake together with `_type`
+  Type _type = Type::Count;  // Count: nothing is applied on awake
+
+ protected:
+  // Applies the template's form and number unless the form is Count.
+  void Awake() override;
+  int _minValue() const override;
+  bool CheckNumber(int value) override;
+  void SetNumber(int value) override;
+
+  ::Engine::Handle<NumberBase> _current;
+
+ private:
+  Type _currentType = Type::TenFrame;  // zero until a form is set
+};
+
+class MaskInteractiveMixedNumber : public MixedNumber {
+ public:
+  System::Event<MaskInteractiveMixedNumber*> OnNumberClick;
+
+  // The mode of every sprite collected on awake, and while the form is Dice
+  // of every sprite below the number now (pips made later included).
+  void SetMaskInteraction(::Engine::SpriteMaskInteraction mode);
+  // Wired to the number's click control in its template.
+  void ButtonClickHandler() { OnNumberClick.Raise(this); }
+
+ protected:
+  // The mixed number's awake step, then every sprite renderer below the
+  // number (inactive ones included) is collected.
+  void Awake() override;
+  // The mixed number's drawing; in the Dice form every sprite below then
+  // takes the mode of the first collected sprite, so new pips match.
+  void SetNumber(int value) override;
+
+ private:
+  std::vector<::Engine::Handle<::Engine::SpriteRenderer>> _maskInteractiveSprites;
+};
+
+}  // namespace Halcyra::Gamelib::Numbers

@@ -1,0 +1,106 @@
+#pragma once
+// A plate made of two halves that each show a number and can be dragged
+// apart: while both halves are visible and at rest one whole plate sprite
+// shows; a drag splits it into its half-plate sprites.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appservices/numbers/composite_numbers.h"
+#include "platform/engine/collider_2d.h"
+#include "platform/engine/math/vector3.h"
+
+namespace Halcyra::Gamelib::Numbers {
+
+enum class PlatePartSide { Left = 0, Right = 1 };
+
+// The side and number of a plate half (a reference type: parts keep the
+// object they are given).
+class PlatePartInfo {
+ public:
+  PlatePartInfo() = default;
+  PlatePartInfo(PlatePartSide side, int number) : Side(side), Number(number) {}
+  PlatePartInfo(const PlatePartInfo& info) = default;
+  PlatePartInfo& operator=(const PlatePartInfo& info) = default;
+
+  PlatePartSide Side = PlatePartSide::Left;
+  int Number = 0;
+};
+
+class PlatePart : public MaskInteractiveDoubleNumber {
+ public:
+  using Side = PlatePartSide;
+  using Info = PlatePartInfo;
+  using InfoPtr = std::shared_ptr<PlatePartInfo>;
+
+  // Keeps `info` itself (not a copy), shows the half-plate sprite of its
+  // side, shows its number and moves the root to that side (x = |x| on the
+  // right, -|x| on the left).
+  void SetInfo(const InfoPtr& info);
+  // Whether the part's object is active.
+  bool Visible() const { return _part->GetSceneObject()->ActiveSelf(); }
+  void SetVisible(bool visible) { _part->GetSceneObject()->SetActive(visible); }
+  void SetPlatePartVisible(bool visible) { _platePart->SetEnabled(visible); }
+  void SetColliderEnabled(bool enabled) { _collider->SetEnabled(enabled); }
+
+  PlatePartSide CurrentSide() const { return _currentInfo->Side; }
+  const InfoPtr& CurrentInfo() const { return _currentInfo; }
+  ::Engine::Handle<::Engine::Transform> Part() const { return _part; }
+  // The world and local position of the part's object, taken on awake.
+  ::Engine::Vector3 DefaultPosition() const { return _defaultPosition; }
+  ::Engine::Vector3 DefaultLocalPosition() const { return _defaultLocalPosition; }
+
+  ::Engine::Handle<::Engine::SpriteRenderer> _platePart;
+  std::vector<std::string> _sprites;  // half-plate sprites by side: 0 left, 1 right
+  ::Engine::Handle<::Engine::Transform> _part;
+  ::Engine::Handle<::Engine::Transform> _root;
+  InfoPtr _defaultInfo;
+  ::Engine::Handle<::Engine::Collider2D> _collider;
+
+ protected:
+  void Awake() override;
+
+ private:
+  InfoPtr _currentInfo;
+  ::Engine::Vector3 _defaultPosition;
+  ::Engine::Vector3 _defaultLocalPosition;
+};
+
+class Plate : public ::Engine::Behaviour {
+ public:
+  Plate() { SetReceivesFrameCalls(false); }
+
+  ::Engine::Handle<::Engine::SpriteRenderer> PlateSprite() const { return _plate; }
+  ::Engine::Handle<PlatePart> Left() const { return _left; }
+  ::Engine::Handle<PlatePart> Right() const { return _right; }
+  // Whether the plus label between the halves is enabled.
+  bool Plus() const { return _plus->Enabled(); }
+  void SetPlus(bool enabled) { _plus->SetEnabled(enabled); }
+
+  // Shows the part of the info's side with the info: a half plate while the
+  // other part is hidden, one whole plate when both are visible.
+  void SetInfo(const PlatePart::InfoPtr& info);
+  // Splits a whole plate into its halves (when the other part is visible).
+  void PartBeginDrag(PlatePartSide side);
+  // The plate is whole again when both parts are visible.
+  void PartEndDrag(PlatePartSide side);
+  // Hides the part; the other, when visible, shows as a half plate.
+  void SetPartUnvisible(PlatePartSide side);
+  // No plate sprite, both parts hidden, no plus.
+  void Reset();
+
+  ::Engine::Handle<::Engine::SpriteRenderer> _plate;
+  ::Engine::Handle<PlatePart> _left;
+  ::Engine::Handle<PlatePart> _right;
+  ::Engine::Handle<::Engine::SceneRichTextLabel> _plus;
+
+ private:
+  const ::Engine::Handle<PlatePart>& PartOf(PlatePartSide side) const {
+    return side == PlatePartSide::Left ? _left : _right;
+  }
+  const ::Engine::Handle<PlatePart>& OtherOf(PlatePartSide side) const {
+    return side == PlatePartSide::Left ? _right : _left;
+  }
+};
+
+}  // namespace Halcyra::Gamelib::Numbers
