@@ -51,6 +51,21 @@ TEST(LocalizatorTest, NothingIsLookedUpBeforeTheHeadersAreLoaded) {
   EXPECT_TRUE(d.Lines().empty());
 }
 
+TEST(LocalizatorTest, CheckLanguageIsLoadedLoadsTheHeadersAndOnlyTheCurrentColumn) {
+  LocalizationDevice d;
+  ::Engine::DeviceLocale::SetSystemLanguage(SystemLanguage::Russian);
+  d.AddProvider("Local", kThreeLanguages);
+  Localizator::CheckLanguageIsLoaded();
+  EXPECT_TRUE(Localizator::IsLanguagesLoaded());
+  const auto languages = Localizator::Languages();
+  ASSERT_EQ(languages->size(), 3u);
+  EXPECT_EQ(Localizator::CurrentLanguage(), (*languages)[1]);
+  EXPECT_FALSE((*languages)[0]->IsLoaded());
+  EXPECT_TRUE((*languages)[1]->IsLoaded());
+  EXPECT_FALSE((*languages)[2]->IsLoaded());
+  EXPECT_EQ((*languages)[1]->GetString("Hello"), "Привет");
+}
+
 TEST(LocalizatorTest, TheLanguageIsTheNamedOneThenTheCurrentThenTheSystemOneThenTheFirst) {
   struct Case {
     const char* label;
