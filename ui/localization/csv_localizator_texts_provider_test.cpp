@@ -66,7 +66,7 @@ TEST(CsvLocalizatorTextsProviderTest, HeaderRowsGiveNamesTagsAndFlagsAndNoTexts)
   EXPECT_TRUE(d.Lines().empty());
 
   Localizator::Reset();
-  LocalizationDevice::SetBuiltIn("Local", "Key,English,Russian\ntag,en,ru\nrtl,,True\n");
+  LocalizationDevice::SetBuiltIn("Local", "Key,English,Russian,,\ntag,en,ru\nrtl,,True\n");
   ASSERT_TRUE(provider->Load());
   EXPECT_EQ(Rows(), (std::vector<LanguageRow>{{"English", "en", false}, {"Russian", "ru", true}}));
 }
