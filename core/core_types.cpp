@@ -2,6 +2,7 @@
 
 #include "core/colors.h"
 #include "core/log_util.h"
+#include "core/logger_switch.h"
 #include "core/numeric/fast_random.h"
 #include "core/pooling/pooled.h"
 #include "platform/engine/engine_types.h"
@@ -24,6 +25,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module, Engine::RegisterEng
                        {"teal", Colors::teal},         {"white", Colors::white},
                        {"yellow", Colors::yellow}});
   module.Interface<ILogMessager>("Quarn.ILogMessager");
+  module.Interface<ILoggerSwitch>("Quarn.ILoggerSwitch");
   Disposable::RegisterDisposableTypes(module);
   Service::RegisterServiceTypes(module);
   States::RegisterStateTypes(module);

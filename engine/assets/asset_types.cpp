@@ -9,6 +9,7 @@
 #include "engine/util/device_util.h"
 #include "engine/util/inspector_attributes.h"
 #include "platform/engine/create_asset_menu.h"
+#include "platform/engine/serialized_property.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Quarn::Engine {
@@ -74,7 +75,9 @@ void RegisterAssetTypes(System::ModuleBuilder& module) {
   module.Class<DataAssetWithChildren, ::Engine::DataAsset>("Quarn.Engine.DataAssetWithChildren");
   module.Class<ChildAssetProperty<>>("Quarn.Engine.ChildAssetProperty", [](auto& t) {
     t.Abstract().Property("_items", &ChildAssetProperty<>::SerializedItems,
-                          &ChildAssetProperty<>::SetSerializedItems);
+                          &ChildAssetProperty<>::SetSerializedItems,
+                          System::MemberOptions{System::MemberAccess::Public,
+                                                {System::MakeAttribute<::Engine::SerializedPropertyAttribute>()}});
   });
   module.GenericDefinition("Quarn.Engine.ChildAssetProperty`1");
   module.GenericDefinition("Quarn.Engine.EventChildAssetProperty`1");

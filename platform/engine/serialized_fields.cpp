@@ -1,6 +1,7 @@
 #include "platform/engine/serialized_fields.h"
 
 #include "platform/engine/engine_value_kinds.h"
+#include "platform/engine/serialized_property.h"
 
 namespace Engine::detail {
 
@@ -16,7 +17,8 @@ void* MemberAddress(Object& object) { return dynamic_cast<void*>(&object); }
 
 bool IsSerialized(const MemberInfo& member, bool record) {
   if (member.IsStatic() || !member.CanRead() || !member.CanWrite()) return false;
-  return member.IsField() || (record && member.IsProperty());
+  if (member.IsField()) return true;
+  return member.IsProperty() && (record || member.GetAttribute<SerializedPropertyAttribute>() != nullptr);
 }
 
 std::vector<const MemberInfo*> SerializedMembers(const TypeInfo& type) {

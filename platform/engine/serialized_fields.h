@@ -3,7 +3,8 @@
 // tables (internal to the engine: templates, cloning, data-asset copies).
 //
 // A component's, data asset's or nested class's serialised members are the
-// Field rows of its member table; a value record's are its fields and its
+// Field rows of its member table and the read-write properties marked with
+// SerializedPropertyAttribute; a value record's are its fields and its
 // read-write properties.
 #include <any>
 #include <functional>

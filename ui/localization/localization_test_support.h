@@ -1,0 +1,77 @@
+#pragma once
+// A device with the UI types registered and a localization configuration of
+// code-made providers registered at "Localization/LocalizatorConfig".
+// Built-in tables are text assets registered at
+// "Tests/Localization/Generated/<id>"; local tables are files in the device's
+// persistent folder.
+#include "core/logger_switch.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/device.h"
+#include "platform/engine/file_system.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/text_asset.h"
+#include "platform/engine/world.h"
+#include "ui/localization/csv_localizator_texts_provider.h"
+#include "ui/localization/localizator.h"
+#include "ui/localization/localizator_config.h"
+#include "ui/ui_types.h"
+
+namespace Quarn::Engine::Localization::Testing {
+
+struct LocalizationDevice {
+  explicit LocalizationDevice(::Engine::DeviceOptions options = {}) : device(std::move(options)), scope(device) {
+    Quarn::UI::RegisterUiTypes();
+    config = ::Engine::DataAsset::CreateInstance<LocalizatorConfig>();
+    config->_localizatorTextsProviders->SetItems(std::vector<::Engine::Handle<::Engine::DataAsset>>{});
+    ::Engine::Resources::Register(LocalizatorConfig::kFileName, config);
+    device.Log().Clear();
+  }
+
+  // A provider appended to the configuration's list, with a built-in table
+  // when one is given (none: its reference names a resource that does not
+  // exist).
+  ::Engine::Handle<CsvLocalizatorTextsProvider> AddProvider(const std::string& id,
+                                                            const std::optional<std::string>& builtIn) {
+    auto provider = ::Engine::DataAsset::CreateInstance<CsvLocalizatorTextsProvider>();
+    provider->_id = id;
+    provider->_textAssetReference->_path = "Assets/Resources/Tests/Localization/Generated/" + id + ".csv";
+    if (builtIn) SetBuiltIn(id, *builtIn);
+    auto items = config->_localizatorTextsProviders->SerializedItems();
+    items.push_back(provider);
+    config->_localizatorTextsProviders->SetItems(std::move(items));
+    return provider;
+  }
+
+  static void SetBuiltIn(const std::string& id, const std::string& text) {
+    auto asset = std::make_shared<::Engine::TextAsset>(text);
+    asset->SetName(id);
+    ::Engine::Handle<::Engine::Object> handle(::Engine::World::Current().AdoptAsset(std::move(asset)));
+    ::Engine::Resources::Register("Tests/Localization/Generated/" + id, handle);
+  }
+
+  static void WriteLocalTable(const CsvLocalizatorTextsProvider& provider, const std::string& text) {
+    ::Engine::File::WriteAllText(provider.FilePath(), text);
+  }
+
+  std::vector<std::string> Lines() { return device.Log().Messages(); }
+
+  ::Engine::Device device;
+  ::Engine::Device::Scope scope;
+  ::Engine::Handle<LocalizatorConfig> config;
+};
+
+// English, Russian and Arabic (right to left), with a few texts.
+inline const char* kThreeLanguages =
+    "Key,English,Russian,Arabic\n"
+    "tag,en,ru,ar\n"
+    "rtl,False,False,True\n"
+    "Hello,Hello,Привет,مرحبا\n"
+    "OnlyEnglish,Only English,,\n"
+    "Long,Ten units!,Десять ед.,عشرة وحدات\n";
+
+}  // namespace Quarn::Engine::Localization::Testing
