@@ -2,12 +2,13 @@
 
 #include "engine/engine_integration_types.h"
 #include "platform/runtime/type_registry.h"
+#include "ui/binding/binding_types.h"
 
 namespace Quarn::UI {
 
 SYSTEM_TYPE_REGISTRATION(RegisterUiTypes, "Quarn.UI", module,
                          Quarn::Engine::RegisterEngineIntegrationTypes) {
-  (void)module;
+  UIBinding::detail::RegisterBindingTypes(module);
 }
 
 }  // namespace Quarn::UI
