@@ -205,11 +205,12 @@ struct ObjectForm {
   // Whether the object is a T (none never is), and the T.
   static bool TryFromObject(const std::any& object, T& out) {
     if (!object.has_value()) return false;
-    if (auto* exact = std::any_cast<T>(&object)) {
+    if (object.type() == typeid(T)) {
+      T exact = std::any_cast<const T&>(object);
       if constexpr (IsReference<T>) {
-        if (IsNone(*exact)) return false;
+        if (IsNone(exact)) return false;
       }
-      out = *exact;
+      out = std::move(exact);
       return true;
     }
     if constexpr (IsSharedPointer<T>::value) {
@@ -248,7 +249,7 @@ struct ObjectForm {
     T out{};
     if constexpr (IsReference<T>) {
       if (!object.has_value()) return T{};
-      if (auto* exact = std::any_cast<T>(&object)) return *exact;
+      if (object.type() == typeid(T)) return std::any_cast<const T&>(object);
       if constexpr (IsSharedPointer<T>::value) {
         if (auto* ptr = std::any_cast<System::ObjectPtr>(&object); ptr && !*ptr) return T{};
       } else if constexpr (IsEngineHandle<T>::value) {
