@@ -69,6 +69,7 @@ class SettingSourceOf : public SettingSource {
   explicit SettingSourceOf(std::shared_ptr<Setting> storedSetting)
       : _storedSetting(std::move(storedSetting)) {
     if (!_storedSetting) throw System::ArgumentNullException("storedSetting");
+    (void)System::TypeOf<SettingSourceOf<T>>();  // its properties are found by its type
     Value->SetValue(_storedSetting->Value());
     TextValue->SetValue(UIBinding::detail::ValueToText(Value->Value()));
     TextValue->OnValueChanged.Subscribe([setting = _storedSetting](Base::Property& changed) {
