@@ -137,6 +137,21 @@ TEST_F(BindingSourceTest, AComponentSourceCollectsOnAwakeOrWhenListed) {
   EXPECT_FALSE(visible->Owner()) << "a swept holder reads as none";
 }
 
+TEST_F(BindingSourceTest, DynamicPropertiesComeFirstInTheListButLastInLookups) {
+  auto screen = ::Engine::SceneObject::Create("Screen")->AddComponent<Testing::DynamicScreen>();
+  EXPECT_EQ(NamesOf(screen->GetProperties()), (Lines{"Score", "Count"}));
+  auto score = std::dynamic_pointer_cast<Property<int>>(screen->GetProperty(Named("Score")));
+  ASSERT_TRUE(score);
+  EXPECT_EQ(score, screen->Dynamic()[0]);
+  screen->Count->SetName(std::string("Score"));
+  EXPECT_EQ(screen->GetProperty(Named("Score")), screen->Count) << "the members are asked first";
+
+  auto vm = std::make_shared<Testing::PlainViewModel>();
+  screen->SetDynamicSource(vm);
+  EXPECT_EQ(score->Value(), 12) << "copied from the member of the same name";
+  EXPECT_THROW(screen->SetDynamicSource(nullptr), System::NullReferenceException);
+}
+
 TEST_F(BindingSourceTest, SettingTheSourceOfAComponentSourceOnlyRaisesAnEmptyChange) {
   auto screen = ::Engine::SceneObject::Create("Screen")->AddComponent<Testing::ScreenContext>();
   Lines trace;

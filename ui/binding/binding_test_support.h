@@ -65,6 +65,18 @@ class ScreenContext : public Base::BindingSourceBehaviour {
   PropertyPtr<int> Count = std::make_shared<Property<int>>();
 };
 
+// A component source with one dynamic property "Score".
+class DynamicScreen : public Base::BindingSourceBehaviourOf<PlainViewModel> {
+ public:
+  PropertyPtr<int> Count = std::make_shared<Property<int>>();
+  DynamicScreen() {
+    auto score = std::make_shared<Property<int>>();
+    score->SetName(std::string("Score"));
+    _dynamicProperties.push_back(score);
+  }
+  const std::vector<Base::PropertyPtr>& Dynamic() const { return _dynamicProperties; }
+};
+
 // A context that is no view model: serves its own properties through a
 // handler.
 class InformerContext : public ::Engine::Behaviour, public virtual Base::IBindingContext {

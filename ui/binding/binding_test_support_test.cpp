@@ -32,6 +32,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterBindingTestTypes, "Tests.Binding", module,
                                                              PropertyField(t, "m_visible", &ScreenContext::m_visible);
                                                              PropertyField(t, "Count", &ScreenContext::Count);
                                                            });
+  module.Class<DynamicScreen, Base::BindingSourceBehaviour>(
+      "Tests.Binding.DynamicScreen",
+      [](auto& t) { PropertyField(t, "Count", &DynamicScreen::Count); });
   module.Class<InformerContext, ::Engine::Behaviour, Base::IBindingContext>(
       "Tests.Binding.InformerContext",
       [](auto& t) { PropertyField(t, "Lives", &InformerContext::Lives); });

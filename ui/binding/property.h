@@ -24,6 +24,7 @@
 // std::string is accepted too), other values as themselves; none is an
 // empty std::any.
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -262,6 +263,15 @@ struct ObjectForm {
   }
 };
 
+// An enumeration value's text: its registered name, else its number.
+template <class E>
+std::string EnumText(E value) {
+  const auto number = static_cast<std::int64_t>(static_cast<std::underlying_type_t<E>>(value));
+  if (auto* type = System::TypeRegistry::Instance().Find(typeid(E)))
+    if (auto* entry = type->FindEnumValue(number)) return entry->name;
+  return std::to_string(number);
+}
+
 // The default text of a value; none for an empty reference.
 template <class T>
 std::optional<std::string> ValueToText(const T& value) {
@@ -270,6 +280,8 @@ std::optional<std::string> ValueToText(const T& value) {
   }
   if constexpr (IsEngineHandle<T>::value || IsInterfaceRef<T>::value) {
     return value.Get() ? System::ValueText(*value.Get()) : std::string();
+  } else if constexpr (std::is_enum_v<T>) {
+    return EnumText(value);
   } else {
     return System::ValueText(value);
   }
@@ -290,6 +302,8 @@ std::string FormatValue(const std::string& format, const T& value) {
     } else {
       return System::Format(format, System::ValueText(*value));
     }
+  } else if constexpr (std::is_enum_v<T>) {
+    return System::Format(format, EnumText(value));
   } else if constexpr (std::is_constructible_v<System::FormatArg, const T&>) {
     return System::Format(format, value);
   } else {

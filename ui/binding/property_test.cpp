@@ -267,6 +267,14 @@ TEST_F(PropertyTest, ValueTextsAndFormats) {
   EXPECT_EQ(Property<Text>(std::string("ab")).ValueToString("[{0,4}]"), "[  ab]");
 }
 
+TEST_F(PropertyTest, EnumerationsReadAsTheirRegisteredNames) {
+  Property<BindingMode> mode(BindingMode::TwoWay);
+  EXPECT_EQ(mode.ValueToString(), Text("TwoWay"));
+  EXPECT_EQ(mode.ValueToString("<{0}>"), "<TwoWay>");
+  mode.SetValue(static_cast<BindingMode>(12));
+  EXPECT_EQ(mode.ValueToString(), Text("12")) << "an undeclared value reads as its number";
+}
+
 TEST_F(PropertyTest, LogNameIsTheIdAndTheColourIsFixed) {
   Property<int> property;
   property.SetName(std::string("Count"));
