@@ -149,7 +149,8 @@ class BindingSourceHandler : public virtual IBindingSource {
 };
 
 // A component that is its own source and context: its registered property
-// fields are collected on awake (and by GetProperties while none are).
+// fields are collected on awake (and by GetProperties while none are). A
+// derived class that overrides Awake calls this one's.
 class BindingSourceBehaviour : public ::Engine::Behaviour,
                                public virtual IBindingContext,
                                public virtual IBindingSource {
