@@ -145,6 +145,22 @@ TEST_F(ListElementSourceTest, ElementComponentsSortByTheirDataAscending) {
   EXPECT_THROW(empty->CompareTo(*elements[0]), System::NullReferenceException);
 }
 
+TEST_F(ListElementSourceTest, AListOfElementsSortsByTheirOwnOrder) {
+  ListProperty<std::shared_ptr<RowViewModel>> rows;
+  for (int sort : {2, 0, 1}) {
+    auto row = NewRow();
+    row->SetSort(sort);
+    rows.Add(row);
+  }
+  int reorders = 0;
+  rows.OnFullReorder.Subscribe([&] { ++reorders; });
+  rows.Sort();
+  EXPECT_EQ(reorders, 1);
+  EXPECT_EQ(rows.At(0)->Sort(), 0);
+  EXPECT_EQ(rows.At(1)->Sort(), 1);
+  EXPECT_EQ(rows.At(2)->Sort(), 2);
+}
+
 TEST_F(ListElementSourceTest, TheDestroyHookReachesTheData) {
   struct Destroyed : RowViewModel {
     int* count = nullptr;

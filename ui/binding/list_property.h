@@ -99,12 +99,17 @@ bool SameElement(const T& a, const T& b) {
     return false;
   }
 }
+template <class U>
+concept HasCompareTo = requires(const U& x) { x.CompareTo(x); };
 template <class T>
 bool ElementLess(const T& a, const T& b) {
-  if constexpr (IsSharedPointer<T>::value &&
-                requires(const typename T::element_type& x) { x.CompareTo(x); }) {
-    if (!a || !b) return !a && b;
-    return a->CompareTo(*b) < 0;
+  if constexpr (IsSharedPointer<T>::value) {
+    if constexpr (HasCompareTo<typename T::element_type>) {
+      if (!a || !b) return !a && b;
+      return a->CompareTo(*b) < 0;
+    } else {
+      return a < b;
+    }
   } else {
     return a < b;
   }
