@@ -272,6 +272,51 @@ TEST_F(BindingBaseTest, ValuesSetByAnUpdateReachTheBindingInTheSameFrame) {
   EXPECT_EQ(Take(), (Lines{"tick 1", "b Update 1", "tick 2", "b Update 2", "tick 3", "b Update 3"}));
 }
 
+TEST_F(BindingBaseTest, BindingsAndSubscribersHearAChangeInTheOrderTheySubscribed) {
+  auto vm = std::make_shared<CounterViewModel>(1);
+  auto context = MakeContext(vm);
+  auto first = MakeBinding(context->Owner(), "first");
+  vm->Count->OnValueChanged.Subscribe([](Base::Property&) { CurrentTrace().Add("code"); });
+  auto second = MakeBinding(context->Owner(), "second");
+  Take();
+  vm->Count->SetValue(2);
+  EXPECT_EQ(Take(), (Lines{"first Update 2", "code", "second Update 2"}));
+  first->SetEnabled(false);
+  first->SetEnabled(true);
+  Take();
+  vm->Count->SetValue(3);
+  EXPECT_EQ(Take(), (Lines{"code", "second Update 3", "first Update 3"}))
+      << "a re-attached binding subscribes again at the end";
+}
+
+// Writes ten times the shown value back through the typed setter.
+class EchoingBinding : public RecordingBinding {
+ protected:
+  void OnUpdateValue() override {
+    RecordingBinding::OnUpdateValue();
+    auto property = GetBoundProperty();
+    property->SetValue(property->Value() * 10);
+  }
+};
+
+TEST_F(BindingBaseTest, AWriteBackFromInsideTheNotificationIsDropped) {
+  auto vm = std::make_shared<CounterViewModel>(1);
+  auto context = MakeContext(vm);
+  auto object = SceneObject::Create("echo");
+  object->SetActive(false);
+  object->GetTransform()->SetParent(context->Owner()->GetTransform().Get());
+  auto binding = object->AddComponent<EchoingBinding>();
+  binding->label = "echo";
+  binding->_propId = PropertyID(std::string("Count"));
+  object->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"echo OnBind", "echo Update 1", "echo Update 10"}))
+      << "the push on attach writes 10; its notification's write-back is dropped";
+  EXPECT_EQ(vm->Count->Value(), 10);
+  vm->Count->SetValue(2);
+  EXPECT_EQ(Take(), (Lines{"echo Update 2"}));
+  EXPECT_EQ(vm->Count->Value(), 2);
+}
+
 TEST_F(BindingBaseTest, ADestroyedBindingLeavesNoSubscriptionBehind) {
   auto vm = std::make_shared<CounterViewModel>(1);
   auto context = MakeContext(vm);
