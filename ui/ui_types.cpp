@@ -2,6 +2,7 @@
 
 #include "engine/engine_integration_types.h"
 #include "platform/runtime/type_registry.h"
+#include "ui/binding/binding_types.h"
 #include "ui/localization/localization_types.h"
 
 namespace Quarn::UI {
@@ -9,6 +10,7 @@ namespace Quarn::UI {
 SYSTEM_TYPE_REGISTRATION(RegisterUiTypes, "Quarn.UI", module,
                          Quarn::Engine::RegisterEngineIntegrationTypes) {
   detail::RegisterLocalizationTypes(module);
+  UIBinding::detail::RegisterBindingTypes(module);
 }
 
 }  // namespace Quarn::UI
