@@ -1,5 +1,6 @@
 #include "appservices/app_services_types.h"
 
+#include "appservices/controllers/controller_types.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/ui_types.h"
 
@@ -7,7 +8,7 @@ namespace Quarn::AppServices {
 
 SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
                          Quarn::UI::RegisterUiTypes) {
-  (void)module;
+  Halcyra::Gamelib::Controllers::detail::RegisterControllerTypes(module);
 }
 
 }  // namespace Quarn::AppServices
