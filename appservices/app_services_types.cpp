@@ -1,6 +1,7 @@
 #include "appservices/app_services_types.h"
 
 #include "appservices/controllers/controller_types.h"
+#include "appservices/data/data_types.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/ui_types.h"
 
@@ -9,6 +10,7 @@ namespace Quarn::AppServices {
 SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
                          Quarn::UI::RegisterUiTypes) {
   Halcyra::Gamelib::Controllers::detail::RegisterControllerTypes(module);
+  Halcyra::Gamelib::Data::detail::RegisterDataTypes(module);
 }
 
 }  // namespace Quarn::AppServices
