@@ -2,6 +2,7 @@
 
 #include "appservices/controllers/controller_types.h"
 #include "appservices/data/data_types.h"
+#include "appservices/files/sprite_atlas_types.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/ui_types.h"
 
@@ -11,6 +12,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
                          Quarn::UI::RegisterUiTypes) {
   Halcyra::Gamelib::Controllers::detail::RegisterControllerTypes(module);
   Halcyra::Gamelib::Data::detail::RegisterDataTypes(module);
+  Halcyra::Gamelib::SpriteAtlas::detail::RegisterSpriteAtlasTypes(module);
 }
 
 }  // namespace Quarn::AppServices
