@@ -88,9 +88,11 @@ class ControllerFactory {
   }
 
   // A controller of the class T itself for the informer, without the marking
-  // and without the null check (T's registration lists its constructors).
+  // (T's registration lists its constructors). A null informer is the
+  // runtime's null-reference error rather than the invalid-operation one.
   template <class T>
   static std::shared_ptr<T> CreateCustomController(IInformer* informer) {
+    if (!informer) throw System::NullReferenceException();
     const auto& type = System::TypeOf<T>();
     return Cast<T>(Construct(type, *informer));
   }

@@ -11,6 +11,8 @@
 #include "appservices/controllers/controller.h"
 #include "appservices/controllers/ui_informer_base.h"
 #include "engine/behaviours/small_behaviours.h"
+#include "engine/sound/sound_player.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/device.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
@@ -229,6 +231,8 @@ TEST_F(ControllerFactoryTest, CustomControllerNeedsNoMarking) {
   ASSERT_TRUE(custom);
   EXPECT_EQ(custom->Informer(), shape.Get());
   EXPECT_TRUE(ControllerFactory::CachedControllerTypes().empty());
+  EXPECT_THROW(ControllerFactory::CreateCustomController<CustomShapeController>(nullptr),
+               System::NullReferenceException);
   // A class without a non-public constructor for the informer.
   auto circle = NewView<UnmarkedInformer>("Other");
   EXPECT_EQ(InvalidOperationText([&] { ControllerFactory::CreateCustomController<CustomShapeController>(circle.Get()); }),
@@ -340,6 +344,21 @@ TEST_F(ComponentInformerTest, SpawnChildClonesUnderTheInformer) {
   ASSERT_EQ(view->GetTransform()->ChildCount(), 1);
   auto child = view->GetTransform()->GetChild(0);
   EXPECT_EQ(child->Name(), "Star");
+}
+
+TEST_F(ComponentInformerTest, PlaySoundPlaysTheClipOnceAtTheInformer) {
+  auto view = NewView<ShapeInformer>("View");
+  view->GetTransform()->SetPosition({2.0f, 5.0f, 0.0f});
+  auto clip = ::Engine::AudioClip::Create("tick", 0.25f);
+  ::Engine::AudioLog::Clear();
+  view->PlaySound(clip.Get());
+  const auto entries = ::Engine::AudioLog::Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].kind, "play");
+  EXPECT_EQ(entries[0].clip, "tick");
+  EXPECT_EQ(entries[0].volume, 1.0f);
+  EXPECT_FALSE(entries[0].loop);
+  EXPECT_THROW(view->PlaySound(nullptr), System::NullReferenceException);
 }
 
 TEST_F(ComponentInformerTest, UiInformerDefaults) {
