@@ -1,5 +1,8 @@
 #include "appservices/app_services_types.h"
 
+#include "appservices/controllers/controller_types.h"
+#include "appservices/data/data_types.h"
+#include "appservices/files/sprite_atlas_types.h"
 #include "appservices/numbers/number_types.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/ui_types.h"
@@ -8,7 +11,10 @@ namespace Quarn::AppServices {
 
 SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
                          Quarn::UI::RegisterUiTypes) {
+  Halcyra::Gamelib::Controllers::detail::RegisterControllerTypes(module);
   Halcyra::Gamelib::Numbers::detail::RegisterNumberTypes(module);
+  Halcyra::Gamelib::Data::detail::RegisterDataTypes(module);
+  Halcyra::Gamelib::SpriteAtlas::detail::RegisterSpriteAtlasTypes(module);
 }
 
 }  // namespace Quarn::AppServices

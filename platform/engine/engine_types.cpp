@@ -11,6 +11,7 @@
 #include "platform/engine/text_asset.h"
 #include "platform/engine/texture.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/ui_canvas_scaler.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Engine {
@@ -68,6 +69,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   detail::RegisterInteractionTypes(module);
   detail::RegisterGeometryTypes(module);
   detail::RegisterAnimationTypes(module);
+  detail::RegisterCanvasScalerTypes(module);
 }
 
 }  // namespace Engine

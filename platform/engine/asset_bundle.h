@@ -1,0 +1,35 @@
+#pragma once
+// A loaded asset bundle, as a stand-in: a named set of assets under their
+// asset paths (exact text). Loading bundles from files is not part of it;
+// code and tests make one from the assets it should hold.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/object.h"
+
+namespace Engine {
+
+class AssetBundle final : public Object {
+ public:
+  using Entry = std::pair<std::string, Handle<Object>>;
+  // A new bundle named `name` holding the assets, owned by the current
+  // device's world.
+  static Handle<AssetBundle> Create(std::string name, std::vector<Entry> assets);
+
+  AssetBundle() = default;
+  // The asset at the path when it is a T; none when the path holds nothing
+  // or another kind of asset.
+  template <class T>
+  Handle<T> LoadAsset(const std::string& path) const {
+    return Handle<T>(dynamic_cast<T*>(Find(path)));
+  }
+  // The asset paths, in the bundle's order.
+  std::vector<std::string> GetAllAssetNames() const;
+
+ private:
+  Object* Find(const std::string& path) const;
+  std::vector<Entry> _assets;
+};
+
+}  // namespace Engine
