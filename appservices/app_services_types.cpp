@@ -1,5 +1,7 @@
 #include "appservices/app_services_types.h"
 
+#include "appservices/services/services_types.h"
+
 #include "platform/runtime/type_registry.h"
 #include "ui/ui_types.h"
 
@@ -7,7 +9,7 @@ namespace Quarn::AppServices {
 
 SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
                          Quarn::UI::RegisterUiTypes) {
-  (void)module;
+  detail::RegisterServicesTypes(module);
 }
 
 }  // namespace Quarn::AppServices
