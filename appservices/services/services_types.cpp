@@ -3,6 +3,7 @@
 #include "appservices/services/connection/connection_checking.h"
 #include "appservices/services/platform_util/platform_utilities.h"
 #include "appservices/services/proxy/engine_event_proxy.h"
+#include "appservices/services/scalers/scalers.h"
 #include "appservices/services/settings/server_settings.h"
 
 namespace Quarn::AppServices::detail {
@@ -12,6 +13,7 @@ void RegisterServicesTypes(System::ModuleBuilder& module) {
   RegisterPlatformUtilTypes(module);
   RegisterServerSettingsTypes(module);
   RegisterConnectionTypes(module);
+  RegisterScalerTypes(module);
 }
 
 }  // namespace Quarn::AppServices::detail

@@ -9,6 +9,7 @@
 #include "platform/engine/raw_image.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/text_asset.h"
+#include "platform/engine/ui_behaviour.h"
 #include "platform/engine/texture.h"
 #include "platform/engine/transform.h"
 #include "platform/runtime/type_registry.h"
@@ -68,6 +69,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   detail::RegisterInteractionTypes(module);
   detail::RegisterGeometryTypes(module);
   detail::RegisterAnimationTypes(module);
+  module.Class<UIBehaviour, Behaviour>("Engine.EventSystems.UIBehaviour", [](auto& t) { t.Abstract(); });
 }
 
 }  // namespace Engine
