@@ -139,6 +139,16 @@ void TransformFollower::Follow() {
 
 }  // namespace Halcyra::Gamelib::Components
 
+namespace Halcyra::Velmora {
+
+void RigidBody2DFollower::Follow() {
+  const ::Engine::Vector3 position = _target->Position();
+  _follower->MovePosition(::Engine::Vector2(position.x, position.y));
+  _follower->MoveRotation(_target->Rotation());
+}
+
+}  // namespace Halcyra::Velmora
+
 namespace Quarn::AppServices::detail {
 
 void RegisterScalerTypes(System::ModuleBuilder& module) {
@@ -168,6 +178,11 @@ void RegisterScalerTypes(System::ModuleBuilder& module) {
         t.Field("_referenceResolution", &SceneObjectScreenRatioScaler::_referenceResolution)
             .Field("_matchWidthOrHeight", &SceneObjectScreenRatioScaler::_matchWidthOrHeight)
             .Field("_savedScale", &SceneObjectScreenRatioScaler::_savedScale);
+      });
+  module.Class<Halcyra::Velmora::RigidBody2DFollower, ::Engine::Behaviour>(
+      "Halcyra.Velmora.RigidBody2DFollower", [](auto& t) {
+        t.Field("_target", &Halcyra::Velmora::RigidBody2DFollower::_target)
+            .Field("_follower", &Halcyra::Velmora::RigidBody2DFollower::_follower);
       });
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/joints_2d.h"
 #include "platform/engine/math/vector_int.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/rect_transform.h"
@@ -134,6 +135,24 @@ class TransformFollower : public System::IDisposable {
 };
 
 }  // namespace Halcyra::Gamelib::Components
+
+namespace Halcyra::Velmora {
+
+// Moves a 2D rigid body (through the physics step, not its transform) to the
+// target's world x and y and its world rotation, every physics step; callers
+// may also call Follow directly.
+class RigidBody2DFollower : public ::Engine::Behaviour {
+ public:
+  void Follow();
+
+  ::Engine::Handle<::Engine::Transform> _target;
+  ::Engine::Handle<::Engine::Rigidbody2D> _follower;
+
+ protected:
+  void FixedUpdate() override { Follow(); }
+};
+
+}  // namespace Halcyra::Velmora
 
 namespace Quarn::AppServices::detail {
 void RegisterScalerTypes(System::ModuleBuilder& module);

@@ -207,3 +207,36 @@ TEST(TransformFollowerTest, FollowsLateInTheFrameWhileStartedAndStopsOnce) {
 
 }  // namespace
 }  // namespace Halcyra::Gamelib::Components
+
+namespace Halcyra::Velmora {
+namespace {
+
+using Quarn::AppServices::Testing::ServicesDevice;
+using ::Engine::Vector2;
+using ::Engine::Vector3;
+
+TEST(RigidBody2DFollowerTest, TheBodyReachesTheTargetInThePhysicsStep) {
+  ServicesDevice d;
+  auto target = ::Engine::SceneObject::Create("Target")->GetTransform();
+  target->SetPosition(Vector3(3, 4, 9));
+  target->SetEulerAngles(Vector3(0, 0, 30));
+  auto bodyObject = ::Engine::SceneObject::Create("Glass");
+  bodyObject->GetTransform()->SetPosition(Vector3(0, 0, 5));
+  auto body = bodyObject->AddComponent<::Engine::Rigidbody2D>();
+  auto follower = bodyObject->AddComponent<RigidBody2DFollower>();
+  follower->_target = target;
+  follower->_follower = body;
+
+  follower->Follow();  // called directly: applied at the next physics step
+  EXPECT_TRUE(body->Position().Equals(Vector2(0, 0)));
+  d.device.StepFrame();
+  EXPECT_TRUE(bodyObject->GetTransform()->Position().Equals(Vector3(3, 4, 5))) << "z is kept";
+  EXPECT_NEAR(body->Rotation(), 30.0f, 1e-4f);
+
+  target->SetPosition(Vector3(-1, 2, 0));
+  d.device.StepFrame();  // the fixed update follows, the physics step moves
+  EXPECT_TRUE(body->Position().Equals(Vector2(-1, 2)));
+}
+
+}  // namespace
+}  // namespace Halcyra::Velmora
