@@ -4,6 +4,7 @@
 #include "appservices/data/data_types.h"
 #include "appservices/files/sprite_atlas_types.h"
 #include "appservices/numbers/number_types.h"
+#include "appservices/services/services_types.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/ui_types.h"
 
@@ -12,6 +13,7 @@ namespace Quarn::AppServices {
 SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
                          Quarn::UI::RegisterUiTypes) {
   Halcyra::Gamelib::Controllers::detail::RegisterControllerTypes(module);
+  detail::RegisterServicesTypes(module);
   Halcyra::Gamelib::Numbers::detail::RegisterNumberTypes(module);
   Halcyra::Gamelib::Data::detail::RegisterDataTypes(module);
   Halcyra::Gamelib::SpriteAtlas::detail::RegisterSpriteAtlasTypes(module);

@@ -11,6 +11,7 @@
 #include "platform/engine/text_asset.h"
 #include "platform/engine/texture.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/ui_behaviour.h"
 #include "platform/engine/ui_canvas_scaler.h"
 #include "platform/runtime/type_registry.h"
 
@@ -69,6 +70,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   detail::RegisterInteractionTypes(module);
   detail::RegisterGeometryTypes(module);
   detail::RegisterAnimationTypes(module);
+  module.Class<UIBehaviour, Behaviour>("Engine.EventSystems.UIBehaviour", [](auto& t) { t.Abstract(); });
   detail::RegisterCanvasScalerTypes(module);
 }
 

@@ -1,7 +1,13 @@
 #pragma once
 // 2-D rigid bodies and hinge joints, as records: the values are kept and
-// read back; bodies are not stepped and joints are not solved here.
+// read back; bodies are not simulated and joints are not solved here. A body
+// can be moved kinematically: MovePosition / MoveRotation take effect in the
+// physics part of the next fixed step (after that step's fixed updates),
+// where the body's object gets the world x and y (z kept) and the z angle.
+#include <optional>
+
 #include "platform/engine/component.h"
+#include "platform/engine/math/quaternion.h"
 #include "platform/engine/math/vector2.h"
 
 namespace Engine {
@@ -11,6 +17,22 @@ namespace Engine {
 class Rigidbody2D : public Component {
  public:
   Rigidbody2D() { SetReceivesFrameCalls(false); }
+
+  // The object's world x and y, and its z angle in degrees.
+  Vector2 Position() const;
+  float Rotation() const;
+  void MovePosition(Vector2 position);
+  void MoveRotation(float angle);
+  // The rotation's z angle.
+  void MoveRotation(Quaternion rotation);
+
+  // Applies the pending moves (the physics part of a fixed step).
+  void ApplyPendingMoves();
+
+ private:
+  void Queue();
+  std::optional<Vector2> _pendingPosition;
+  std::optional<float> _pendingRotation;
 };
 
 // Holds its object's body to a connected body (none: a fixed point in the

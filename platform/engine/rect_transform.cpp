@@ -1,5 +1,7 @@
 #include "platform/engine/rect_transform.h"
 
+#include "platform/engine/ui_behaviour.h"
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -81,9 +83,18 @@ template <class F>
 void RectTransform::ChangeLayout(F&& change) {
   std::vector<std::pair<RectTransform*, Vector2>> kept;
   CollectAnchored(this, kept);
+  std::vector<Vector2> sizes;
+  sizes.reserve(kept.size());
+  for (auto& entry : kept) sizes.push_back(entry.first->Size());
   change();
   for (auto& [rect, anchored] : kept) rect->SetAnchoredPosition(anchored);
   MarkChanged();
+  // Each element whose size changed hears it (UI behaviours), in pre-order.
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const Vector2 now = kept[i].first->Size();
+    if (now.x != sizes[i].x || now.y != sizes[i].y)
+      if (SceneObject* owner = kept[i].first->Owner()) UIBehaviour::SendRectTransformDimensionsChange(*owner);
+  }
 }
 
 void RectTransform::SetAnchorMin(Vector2 value) {

@@ -1,0 +1,189 @@
+#include "appservices/services/scalers/scalers.h"
+
+#include <algorithm>
+
+#include "appservices/services/proxy/engine_event_proxy.h"
+#include "platform/engine/engine_log.h"
+#include "platform/engine/engine_value_kinds.h"
+#include "platform/engine/screen.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/type_registry.h"
+
+namespace GameLib::UI::Components {
+
+namespace {
+::Engine::Handle<::Engine::RectTransform> ParentRect(const ::Engine::Component& component) {
+  ::Engine::Transform* parent = component.GetTransform()->ParentPtr();
+  return parent ? parent->GetComponent<::Engine::RectTransform>()
+                : ::Engine::Handle<::Engine::RectTransform>();
+}
+}  // namespace
+
+// --- Scaler ------------------------------------------------------------------------------
+
+void Scaler::Awake() {
+  _transform = GetComponent<::Engine::RectTransform>();
+  _parentTransform = ParentRect(*this);
+  Scale();
+}
+
+void Scaler::Scale() {
+  if (!GetSceneObject()->ActiveInHierarchy() || !_parentTransform) return;
+  StartRoutine(ScaleRoutine());
+}
+
+::Engine::Routine Scaler::ScaleRoutine() {
+  co_await ::Engine::EndOfFrame{};
+  co_await ::Engine::EndOfFrame{};
+  if (!_transform || !_parentTransform) co_return;
+  const float width = _transform->Rect().Width();
+  if (width < 1.0f) co_return;
+  float scale = std::min(1.0f, _parentTransform->Rect().Width() * _maxWidth / width);
+  const float height = _transform->Rect().Height();
+  if (height < 1.0f) co_return;
+  scale = std::min({scale, 1.0f, _parentTransform->Rect().Height() * _maxHeight / height});
+  _transform->SetLocalScale(::Engine::Vector3(scale, scale, 1.0f));
+}
+
+// --- SceneObjectScaleActivator -------------------------------------------------------------
+
+void SceneObjectScaleActivator::Awake() {
+  _transform = GetComponent<::Engine::RectTransform>();
+  StartActivate();
+}
+
+void SceneObjectScaleActivator::StartActivate() {
+  if (!_transform || _items.empty()) return;
+  StartRoutine(ChooseRoutine());
+}
+
+::Engine::Routine SceneObjectScaleActivator::ChooseRoutine() {
+  co_await ::Engine::EndOfFrame{};
+  co_await ::Engine::EndOfFrame{};
+  if (!_transform) co_return;
+  const ::Engine::Rect rect = _transform->Rect();
+  const float width = rect.Width();
+  const float height = rect.Height();
+  const float ratio = width / height;
+  ::Engine::Debug::Log(System::Format("{0}x{1}={2:F2}", width, height, ratio));
+  bool chosen = false;
+  for (auto& item : _items) {
+    const bool show = !chosen && item.MaxRatioScale > ratio;
+    chosen = chosen || show;
+    if (item.SceneObject) item.SceneObject->SetActive(show);
+  }
+}
+
+}  // namespace GameLib::UI::Components
+
+namespace Halcyra::Gamelib::Components {
+
+// --- SceneObjectScreenRatioScaler ------------------------------------------------------------
+
+float SceneObjectScreenRatioScaler::ReferenceRatio() const {
+  if (_referenceResolution.x == 0 || _referenceResolution.y == 0) return 1.0f;
+  return static_cast<float>(_referenceResolution.x) / static_cast<float>(_referenceResolution.y);
+}
+
+void SceneObjectScreenRatioScaler::Start() { _savedScale = GetTransform()->LocalScale(); }
+
+void SceneObjectScreenRatioScaler::Update() {
+  // The screen's size is always positive (the engine refuses others).
+  const float a = static_cast<float>(::Engine::Screen::Width()) /
+                  static_cast<float>(::Engine::Screen::Height());
+  const float r = ReferenceRatio();
+  const float m = _matchWidthOrHeight;
+  const float factor = m * r / a + (1.0f - m) * a / r;
+  GetTransform()->SetLocalScale(_savedScale * factor);
+}
+
+// --- TransformFollower ---------------------------------------------------------------------------
+
+TransformFollower::TransformFollower(
+    ::Engine::Handle<::Engine::Transform> slave, ::Engine::Handle<::Engine::Transform> master,
+    std::shared_ptr<Halcyra::Gamelib::Core::EngineEventProxy> engineEvent) {
+  _context.Slave = std::move(slave);
+  _context.Master = std::move(master);
+  _context.EngineEvent = std::move(engineEvent);
+}
+
+TransformFollower::~TransformFollower() {
+  if (_lateUpdated) _lateUpdated->Dispose();
+}
+
+void TransformFollower::StartFollow() {
+  if (_context.Started) return;
+  _lateUpdated = _context.EngineEvent->LateUpdated.Subscribe([this] { Follow(); });
+  _context.Started = true;
+  Follow();
+}
+
+void TransformFollower::StopFollow() {
+  if (!_context.Started) return;
+  _lateUpdated->Dispose();
+  _lateUpdated.reset();
+  _context.Started = false;
+}
+
+void TransformFollower::Dispose() {
+  if (_context.Disposed) return;
+  StopFollow();
+  _context.Disposed = true;
+}
+
+void TransformFollower::Follow() {
+  _context.Slave->SetRotation(_context.Master->Rotation());
+  _context.Slave->SetPosition(_context.Master->Position());
+  _context.Slave->SetLocalScale(_context.Master->LossyScale());
+}
+
+}  // namespace Halcyra::Gamelib::Components
+
+namespace Halcyra::Velmora {
+
+void RigidBody2DFollower::Follow() {
+  const ::Engine::Vector3 position = _target->Position();
+  _follower->MovePosition(::Engine::Vector2(position.x, position.y));
+  _follower->MoveRotation(_target->Rotation());
+}
+
+}  // namespace Halcyra::Velmora
+
+namespace Quarn::AppServices::detail {
+
+void RegisterScalerTypes(System::ModuleBuilder& module) {
+  using namespace GameLib::UI::Components;
+  using Halcyra::Gamelib::Components::SceneObjectScreenRatioScaler;
+  module.Class<Scaler, ::Engine::UIBehaviour>("GameLib.UI.Components.Scaler", [](auto& t) {
+    t.Field("_maxWidth", &Scaler::_maxWidth)
+        .Field("_maxHeight", &Scaler::_maxHeight)
+        .Field("_transform", &Scaler::_transform)
+        .Field("_parentTransform", &Scaler::_parentTransform);
+  });
+  using Item = SceneObjectScaleActivator::ScaleActivatorItem;
+  module.Struct<Item>("GameLib.UI.Components.SceneObjectScaleActivator+ScaleActivatorItem",
+                      [](auto& t) {
+                        t.Field("MaxRatioScale", &Item::MaxRatioScale)
+                            .Field("SceneObject", &Item::SceneObject);
+                      });
+  module.Class<SceneObjectScaleActivator, ::Engine::UIBehaviour>(
+      "GameLib.UI.Components.SceneObjectScaleActivator", [](auto& t) {
+        t.Field("_items", &SceneObjectScaleActivator::_items)
+            .Field("_transform", &SceneObjectScaleActivator::_transform);
+      });
+  module.Class<UIBehaviorEventsHandler, ::Engine::UIBehaviour>(
+      "GameLib.UI.Components.UIBehaviorEventsHandler");
+  module.Class<SceneObjectScreenRatioScaler, ::Engine::Behaviour>(
+      "Halcyra.Gamelib.Components.SceneObjectScreenRatioScaler", [](auto& t) {
+        t.Field("_referenceResolution", &SceneObjectScreenRatioScaler::_referenceResolution)
+            .Field("_matchWidthOrHeight", &SceneObjectScreenRatioScaler::_matchWidthOrHeight)
+            .Field("_savedScale", &SceneObjectScreenRatioScaler::_savedScale);
+      });
+  module.Class<Halcyra::Velmora::RigidBody2DFollower, ::Engine::Behaviour>(
+      "Halcyra.Velmora.RigidBody2DFollower", [](auto& t) {
+        t.Field("_target", &Halcyra::Velmora::RigidBody2DFollower::_target)
+            .Field("_follower", &Halcyra::Velmora::RigidBody2DFollower::_follower);
+      });
+}
+
+}  // namespace Quarn::AppServices::detail

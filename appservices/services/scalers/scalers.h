@@ -1,0 +1,159 @@
+#pragma once
+// Components that fit objects to the screen or to their parent, re-raise UI
+// layout notifications, and a plain object that makes one transform follow
+// another late in every frame.
+#include <memory>
+#include <vector>
+
+#include "platform/engine/joints_2d.h"
+#include "platform/engine/math/vector_int.h"
+#include "platform/engine/math/vector3.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/ui_behaviour.h"
+#include "platform/runtime/disposable.h"
+#include "platform/runtime/event.h"
+
+namespace Halcyra::Gamelib::Core {
+class EngineEventProxy;
+}
+
+namespace GameLib::UI::Components {
+
+// Shrinks its UI element (never enlarges it) so that it fits into the given
+// shares of its parent's width and height, two ends of frame after awaking
+// and after each change of its size.
+class Scaler : public ::Engine::UIBehaviour {
+ public:
+  // Starts the scale routine when the object is active in the hierarchy and
+  // has a parent rectangle.
+  void Scale();
+
+  float _maxWidth = 1.0f;
+  float _maxHeight = 1.0f;
+  ::Engine::Handle<::Engine::RectTransform> _transform;
+  ::Engine::Handle<::Engine::RectTransform> _parentTransform;
+
+ protected:
+  void Awake() override;
+  void OnRectTransformDimensionsChange() override { Scale(); }
+
+ private:
+  ::Engine::Routine ScaleRoutine();
+};
+
+// Shows exactly the first item whose MaxRatioScale is above its rectangle's
+// aspect ratio (none when no item qualifies), two ends of frame after awaking
+// and after each change of its size; logs "<w>x<h>=<ratio, 2 decimals>".
+class SceneObjectScaleActivator : public ::Engine::UIBehaviour {
+ public:
+  struct ScaleActivatorItem {
+    float MaxRatioScale = 0;
+    ::Engine::Handle<::Engine::SceneObject> SceneObject;
+  };
+
+  void StartActivate();
+
+  std::vector<ScaleActivatorItem> _items;
+  ::Engine::Handle<::Engine::RectTransform> _transform;
+
+ protected:
+  void Awake() override;
+  void OnRectTransformDimensionsChange() override { StartActivate(); }
+
+ private:
+  ::Engine::Routine ChooseRoutine();
+};
+
+// Re-raises five UI notifications of its object.
+class UIBehaviorEventsHandler : public ::Engine::UIBehaviour {
+ public:
+  System::Event<> RectTransformDimensionsChangeEvent;
+  System::Event<> BeforeTransformParentChangedEvent;
+  System::Event<> TransformParentChangedEvent;
+  System::Event<> DidApplyAnimationPropertiesEvent;
+  System::Event<> CanvasGroupChangedEvent;
+
+ protected:
+  void OnRectTransformDimensionsChange() override { RectTransformDimensionsChangeEvent.Raise(); }
+  void OnBeforeTransformParentChanged() override { BeforeTransformParentChangedEvent.Raise(); }
+  void OnTransformParentChanged() override { TransformParentChangedEvent.Raise(); }
+  void OnDidApplyAnimationProperties() override { DidApplyAnimationPropertiesEvent.Raise(); }
+  void OnCanvasGroupChanged() override { CanvasGroupChangedEvent.Raise(); }
+};
+
+}  // namespace GameLib::UI::Components
+
+namespace Halcyra::Gamelib::Components {
+
+// Scales its object every frame by the screen's aspect ratio against a
+// reference resolution: factor = m × R ÷ A + (1 − m) × A ÷ R, applied to
+// the local scale found at start.
+class SceneObjectScreenRatioScaler : public ::Engine::Behaviour {
+ public:
+  // Reference width ÷ height; 1 when either is 0.
+  float ReferenceRatio() const;
+
+  ::Engine::Vector2Int _referenceResolution{1024, 768};
+  float _matchWidthOrHeight = 0.0f;
+  ::Engine::Vector3 _savedScale;
+
+ protected:
+  void Start() override;
+  void Update() override;
+};
+
+// Copies the master's world rotation and position, and its lossy scale as the
+// slave's local scale, late in every frame while started (and once at start).
+class TransformFollower : public System::IDisposable {
+ public:
+  struct Context {
+    bool Started = false;
+    bool Disposed = false;
+    ::Engine::Handle<::Engine::Transform> Slave;
+    ::Engine::Handle<::Engine::Transform> Master;
+    std::shared_ptr<Halcyra::Gamelib::Core::EngineEventProxy> EngineEvent;
+  };
+
+  TransformFollower(::Engine::Handle<::Engine::Transform> slave,
+                    ::Engine::Handle<::Engine::Transform> master,
+                    std::shared_ptr<Halcyra::Gamelib::Core::EngineEventProxy> engineEvent);
+  ~TransformFollower() override;
+  TransformFollower(const TransformFollower&) = delete;
+  TransformFollower& operator=(const TransformFollower&) = delete;
+
+  void StartFollow();
+  void StopFollow();
+  void Dispose() override;
+  const Context& State() const { return _context; }
+
+ private:
+  void Follow();
+
+  Context _context;
+  System::SubscriptionPtr _lateUpdated;
+};
+
+}  // namespace Halcyra::Gamelib::Components
+
+namespace Halcyra::Velmora {
+
+// Moves a 2D rigid body (through the physics step, not its transform) to the
+// target's world x and y and its world rotation, every physics step; callers
+// may also call Follow directly.
+class RigidBody2DFollower : public ::Engine::Behaviour {
+ public:
+  void Follow();
+
+  ::Engine::Handle<::Engine::Transform> _target;
+  ::Engine::Handle<::Engine::Rigidbody2D> _follower;
+
+ protected:
+  void FixedUpdate() override { Follow(); }
+};
+
+}  // namespace Halcyra::Velmora
+
+namespace Quarn::AppServices::detail {
+void RegisterScalerTypes(System::ModuleBuilder& module);
+}

@@ -1,0 +1,19 @@
+#include "appservices/services/services_types.h"
+
+#include "appservices/services/connection/connection_checking.h"
+#include "appservices/services/platform_util/platform_utilities.h"
+#include "appservices/services/proxy/engine_event_proxy.h"
+#include "appservices/services/scalers/scalers.h"
+#include "appservices/services/settings/server_settings.h"
+
+namespace Quarn::AppServices::detail {
+
+void RegisterServicesTypes(System::ModuleBuilder& module) {
+  Halcyra::Gamelib::Core::detail::RegisterEngineEventProxyTypes(module);
+  RegisterPlatformUtilTypes(module);
+  RegisterServerSettingsTypes(module);
+  RegisterConnectionTypes(module);
+  RegisterScalerTypes(module);
+}
+
+}  // namespace Quarn::AppServices::detail

@@ -1,0 +1,144 @@
+#pragma once
+// JSON reading and writing of the server settings records. A record lists its
+// members once, with their JSON names, in a static Visit(self, visitor); the
+// generic to_json/from_json below (brought into each record namespace) walk
+// that list. Reading leaves absent members at their defaults and reads null
+// as none for optional members; writing gives every member, none as null.
+// Member order is kept (ordered JSON).
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Quarn::AppServices::SettingsJson {
+
+using Json = nlohmann::ordered_json;
+
+template <class R>
+concept Record = requires(R& r) { R::Visit(r, [](const char*, auto&) {}); };
+
+template <class T>
+void ReadValue(const Json& j, T& out);
+template <class T>
+void WriteValue(Json& j, const T& value);
+
+template <class T>
+struct Kind {
+  static void Read(const Json& j, T& out) {
+    if constexpr (Record<T>) {
+      T::Visit(out, [&j](const char* name, auto& member) {
+        auto it = j.find(name);
+        if (it != j.end()) ReadValue(*it, member);
+      });
+    } else {
+      out = j.get<T>();
+    }
+  }
+  static void Write(Json& j, const T& value) {
+    if constexpr (Record<T>) {
+      j = Json::object();
+      T::Visit(value, [&j](const char* name, const auto& member) { WriteValue(j[name], member); });
+    } else {
+      j = value;
+    }
+  }
+};
+template <class U>
+struct Kind<std::optional<U>> {
+  static void Read(const Json& j, std::optional<U>& out) {
+    if (j.is_null()) {
+      out.reset();
+      return;
+    }
+    U value{};
+    ReadValue(j, value);
+    out = std::move(value);
+  }
+  static void Write(Json& j, const std::optional<U>& value) {
+    if (value)
+      WriteValue(j, *value);
+    else
+      j = nullptr;
+  }
+};
+template <class U>
+struct Kind<std::shared_ptr<U>> {
+  static void Read(const Json& j, std::shared_ptr<U>& out) {
+    if (j.is_null()) {
+      out.reset();
+      return;
+    }
+    auto value = std::make_shared<U>();
+    ReadValue(j, *value);
+    out = std::move(value);
+  }
+  static void Write(Json& j, const std::shared_ptr<U>& value) {
+    if (value)
+      WriteValue(j, *value);
+    else
+      j = nullptr;
+  }
+};
+template <class U>
+struct Kind<std::vector<U>> {
+  static void Read(const Json& j, std::vector<U>& out) {
+    if (!j.is_array()) throw nlohmann::json::type_error::create(302, "an array is expected", &j);
+    out.clear();
+    for (const auto& item : j) ReadValue(item, out.emplace_back());
+  }
+  static void Write(Json& j, const std::vector<U>& value) {
+    j = Json::array();
+    for (const auto& item : value) WriteValue(j.emplace_back(), item);
+  }
+};
+template <class U>
+struct Kind<std::map<std::string, U>> {
+  static void Read(const Json& j, std::map<std::string, U>& out) {
+    if (!j.is_object()) throw nlohmann::json::type_error::create(302, "an object is expected", &j);
+    out.clear();
+    for (auto it = j.begin(); it != j.end(); ++it) ReadValue(it.value(), out[it.key()]);
+  }
+  static void Write(Json& j, const std::map<std::string, U>& value) {
+    j = Json::object();
+    for (const auto& [key, item] : value) WriteValue(j[key], item);
+  }
+};
+
+template <class T>
+void ReadValue(const Json& j, T& out) {
+  Kind<T>::Read(j, out);
+}
+template <class T>
+void WriteValue(Json& j, const T& value) {
+  Kind<T>::Write(j, value);
+}
+
+// The record read from a JSON text (nlohmann's errors for a malformed text
+// or a member of the wrong kind).
+template <Record R>
+R FromJson(const std::string& text) {
+  R record{};
+  ReadValue(Json::parse(text), record);
+  return record;
+}
+template <Record R>
+std::string ToJson(const R& record) {
+  Json j;
+  WriteValue(j, record);
+  return j.dump();
+}
+
+template <Record R>
+void to_json(Json& j, const R& record) {
+  WriteValue(j, record);
+}
+template <Record R>
+void from_json(const Json& j, R& record) {
+  ReadValue(j, record);
+}
+
+}  // namespace Quarn::AppServices::SettingsJson
