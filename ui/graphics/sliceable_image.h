@@ -113,7 +113,7 @@ class SliceableImage : public ::Engine::MaskableGraphic,
   // Cuts the quad (points and texture points, corners bottom-left, top-left,
   // top-right, bottom-right) for a radial fill of `fill` swept from
   // `corner`; false when nothing of it remains. A corner outside 0 to 3 is
-  // an IndexOutOfRangeException.
+  // an IndexOutOfRangeException when the quad has to be cut.
   static bool RadialCut(std::array<::Engine::Vector3, 4>& xy, std::array<::Engine::Vector3, 4>& uv, float fill,
                         bool invert, int corner);
   // The local point (from the drawing rectangle's bottom-left corner) in
