@@ -43,8 +43,8 @@ struct CanvasUpdate;
 // calls Rebuild(): UpdateGeometry() when the vertices are marked, then
 // UpdateMaterial() when the material is marked, clearing each mark. A
 // graphic that throws while rebuilding is logged (the graphic as context)
-// and the others go on. Enabling a graphic marks everything; so does a
-// changed colour (vertices) or material (material). Changes of the rect
+// and the others go on. Enabling a graphic marks everything; a changed
+// colour marks the vertices, a changed material the material. Changes of the rect
 // transform's size are not followed (the rect transform sends no
 // notifications): whoever resizes a graphic marks it.
 //
@@ -53,6 +53,8 @@ struct CanvasUpdate;
 // transform or its rect has a negative size) and copied into the graphic's own
 // mesh, which the object's canvas renderer is given. UpdateMaterial() gives
 // the canvas renderer Material() and MainTexture().
+//
+// Subclasses that override OnEnable or OnDestroy call the Graphic's first.
 class Graphic : public Behaviour {
  public:
   static constexpr int kCanvasUpdateOrder = 0;
