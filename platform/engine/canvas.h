@@ -23,12 +23,17 @@ class Canvas : public Behaviour {
   void SetPlaneDistance(float value) { _planeDistance = value; }
   float ScaleFactor() const { return _scaleFactor; }
   void SetScaleFactor(float value) { _scaleFactor = value; }
+  // How many of a sprite's pixels make one unit of the canvas (UI images
+  // divide their sprites' pixels per unit by it).
+  float ReferencePixelsPerUnit() const { return _referencePixelsPerUnit; }
+  void SetReferencePixelsPerUnit(float value) { _referencePixelsPerUnit = value; }
 
   // Serialised fields.
   Engine::RenderMode _renderMode = Engine::RenderMode::ScreenSpaceOverlay;
   Handle<Camera> _worldCamera;
   float _planeDistance = 100.0f;
   float _scaleFactor = 1.0f;
+  float _referencePixelsPerUnit = 100.0f;
 };
 
 }  // namespace Engine

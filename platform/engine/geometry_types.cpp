@@ -9,6 +9,7 @@
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/rigidbody.h"
 #include "platform/engine/ui_graphics.h"
+#include "platform/engine/ui_layout_element.h"
 #include "platform/engine/scroll_rect.h"
 #include "platform/runtime/type_registry.h"
 
@@ -42,7 +43,8 @@ void RegisterGeometryTypes(System::ModuleBuilder& module) {
     t.Field("_renderMode", &Canvas::_renderMode)
         .Field("_worldCamera", &Canvas::_worldCamera)
         .Field("_planeDistance", &Canvas::_planeDistance)
-        .Field("_scaleFactor", &Canvas::_scaleFactor);
+        .Field("_scaleFactor", &Canvas::_scaleFactor)
+        .Field("_referencePixelsPerUnit", &Canvas::_referencePixelsPerUnit);
   });
   module.Class<ScrollRect, Behaviour>("Engine.ScrollRect", [](auto& t) {
     t.Field("_content", &ScrollRect::_content).Field("_viewport", &ScrollRect::_viewport);
@@ -58,8 +60,14 @@ void RegisterGeometryTypes(System::ModuleBuilder& module) {
         .Field("_velocity", &Rigidbody::_velocity)
         .Field("_angularVelocity", &Rigidbody::_angularVelocity);
   });
+  module.Class<CanvasRenderer, Component>("Engine.CanvasRenderer");
+  module.Interface<ILayoutElement>("Engine.ILayoutElement");
+  module.Interface<ICanvasRaycastFilter>("Engine.ICanvasRaycastFilter");
   module.Class<Graphic, Behaviour>("Engine.Graphic", [](auto& t) {
-    t.Abstract().Field("_color", &Graphic::_color);
+    t.Abstract().Field("_color", &Graphic::_color).Field("_material", &Graphic::_material);
+  });
+  module.Class<MaskableGraphic, Graphic>("Engine.MaskableGraphic", [](auto& t) {
+    t.Abstract().Field("_maskable", &MaskableGraphic::_maskable);
   });
   module.Class<Image, Graphic>("Engine.Image");
   module.Class<Text, Graphic>("Engine.Text", [](auto& t) {

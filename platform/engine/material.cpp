@@ -19,6 +19,7 @@ Handle<Material> Material::Clone() const {
   copy->_renderQueue = _renderQueue;
   copy->_colors = _colors;
   copy->_floats = _floats;
+  copy->_mainTexture = _mainTexture;
   return Handle<Material>(
       static_cast<Material*>(World::Of(OwnerDevice()).AdoptAsset(std::move(copy))));
 }

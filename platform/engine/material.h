@@ -1,7 +1,7 @@
 #pragma once
 // Materials: recorded render settings (there is no renderer). A material
-// has a name, a shader name, a render queue, and colour and float properties by name; "_Color"
-// is the main colour. Materials are engine assets owned by the device's
+// has a name, a shader name, a render queue, colour and float properties by name ("_Color"
+// is the main colour) and a main texture. Materials are engine assets owned by the device's
 // world; Clone gives an independent copy.
 #include <map>
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "platform/engine/math/color.h"
 #include "platform/engine/object.h"
+#include "platform/engine/texture.h"
 
 namespace Engine {
 
@@ -36,12 +37,16 @@ class Material : public Object {
   void SetFloat(const std::string& name, float value) { _floats[name] = value; }
   Color MainColor() const { return GetColor(kMainColor); }
   void SetMainColor(Color color) { SetColor(kMainColor, color); }
+  // The main texture (none unless set).
+  const Handle<Texture>& MainTexture() const noexcept { return _mainTexture; }
+  void SetMainTexture(Handle<Texture> texture) { _mainTexture = std::move(texture); }
 
  private:
   std::string _shader;
   int _renderQueue = kGeometryQueue;
   std::map<std::string, Color> _colors;
   std::map<std::string, float> _floats;
+  Handle<Texture> _mainTexture;
 };
 
 }  // namespace Engine

@@ -1,7 +1,10 @@
 #include "platform/engine/texture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "platform/engine/device.h"
 #include "platform/engine/world.h"
 #include "platform/runtime/exceptions.h"
 
@@ -80,7 +83,24 @@ Handle<Texture2D> Texture2D::Create(int width, int height, std::string name) {
   texture->_width = width;
   texture->_height = height;
   texture->SetName(std::move(name));
+  texture->_readable = true;
   return Handle<Texture2D>(static_cast<Texture2D*>(World::Current().AdoptAsset(std::move(texture))));
+}
+
+namespace {
+struct WhiteTextureSlot {
+  Handle<Texture2D> texture;
+};
+}  // namespace
+
+Handle<Texture2D> Texture2D::WhiteTexture() {
+  auto& slot = Device::Current().Slot<WhiteTextureSlot>();
+  if (!slot.texture) {
+    slot.texture = Create(4, 4, "White");
+    const std::vector<Color> white(16, Color::White());
+    slot.texture->SetPixels(white);
+  }
+  return slot.texture;
 }
 
 bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
@@ -89,21 +109,105 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
   _width = width;
   _height = height;
   _imageData.assign(bytes.begin(), bytes.end());
+  _readable = false;
+  _pixels.clear();
+  _pixels.shrink_to_fit();
   return true;
 }
 
-Handle<Sprite> Sprite::Create(Handle<Texture2D> texture, Engine::Rect rect, Vector2 pivot, float pixelsPerUnit) {
+void Texture2D::CheckReadable() const {
+  if (!_readable) throw System::InvalidOperationException("Texture '" + Name() + "' is not readable.");
+}
+
+Color32 Texture2D::Texel(int x, int y) const {
+  if (_pixels.empty()) return Color32(0, 0, 0, 0);
+  x = std::clamp(x, 0, _width - 1);
+  y = std::clamp(y, 0, _height - 1);
+  return _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)];
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+  CheckReadable();
+  return Texel(x, y);
+}
+
+void Texture2D::SetPixel(int x, int y, Color color) {
+  CheckReadable();
+  if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+  if (_pixels.empty())
+    _pixels.assign(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), Color32(0, 0, 0, 0));
+  _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)] = color;
+}
+
+void Texture2D::SetPixels(std::span<const Color> colors) {
+  CheckReadable();
+  if (colors.size() != static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height))
+    throw System::ArgumentException("The number of pixels does not match the texture's size.", "colors");
+  _pixels.assign(colors.begin(), colors.end());
+}
+
+Color Texture2D::GetPixelBilinear(float u, float v) const {
+  CheckReadable();
+  if (!std::isfinite(u)) u = 0.0f;
+  if (!std::isfinite(v)) v = 0.0f;
+  // Far outside the texture every read is an edge texel; keep the
+  // coordinates where float-to-int conversion is defined.
+  u = std::clamp(u, -1.0f, 2.0f);
+  v = std::clamp(v, -1.0f, 2.0f);
+  const float x = u * static_cast<float>(_width) - 0.5f;
+  const float y = v * static_cast<float>(_height) - 0.5f;
+  const float fx = std::floor(x), fy = std::floor(y);
+  const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+  const float tx = x - fx, ty = y - fy;
+  const Color bottom = Color::LerpUnclamped(Texel(x0, y0), Texel(x0 + 1, y0), tx);
+  const Color top = Color::LerpUnclamped(Texel(x0, y0 + 1), Texel(x0 + 1, y0 + 1), tx);
+  return Color::LerpUnclamped(bottom, top, ty);
+}
+
+Handle<Sprite> Sprite::Create(Handle<Texture2D> texture, Engine::Rect rect, Vector2 pivot, float pixelsPerUnit,
+                             Vector4 border, Vector4 padding) {
   if (!texture) throw System::ArgumentNullException("texture");
   if (rect.X() < 0 || rect.Y() < 0 || rect.Width() <= 0 || rect.Height() <= 0 ||
       rect.XMax() > static_cast<float>(texture->Width()) || rect.YMax() > static_cast<float>(texture->Height()))
     throw System::ArgumentException("The sprite's rectangle is not inside its texture.", "rect");
   if (!(pixelsPerUnit > 0)) throw System::ArgumentException("Pixels per unit must be above 0.", "pixelsPerUnit");
+  if (!(border.x >= 0 && border.y >= 0 && border.z >= 0 && border.w >= 0) ||
+      border.x + border.z > rect.Width() || border.y + border.w > rect.Height())
+    throw System::ArgumentException("The sprite's border does not fit its rectangle.", "border");
+  if (!(padding.x >= 0 && padding.y >= 0 && padding.z >= 0 && padding.w >= 0) ||
+      padding.x + padding.z >= rect.Width() || padding.y + padding.w >= rect.Height())
+    throw System::ArgumentException("The sprite's padding does not fit its rectangle.", "padding");
   auto sprite = std::make_shared<Sprite>();
   sprite->_texture = std::move(texture);
   sprite->_rect = rect;
   sprite->_pivot = Vector2(pivot.x * rect.Width(), pivot.y * rect.Height());
   sprite->_pixelsPerUnit = pixelsPerUnit;
+  sprite->_border = border;
+  sprite->_padding = padding;
   return Handle<Sprite>(static_cast<Sprite*>(World::Current().AdoptAsset(std::move(sprite))));
+}
+
+Engine::Rect Sprite::TextureRect() const {
+  return Engine::Rect::MinMaxRect(_rect.X() + _padding.x, _rect.Y() + _padding.y, _rect.XMax() - _padding.z,
+                                  _rect.YMax() - _padding.w);
+}
+
+Vector4 Sprite::OuterUV() const {
+  if (!_texture) return {};
+  const Engine::Rect t = TextureRect();
+  const float w = static_cast<float>(_texture->Width()), h = static_cast<float>(_texture->Height());
+  return {t.XMin() / w, t.YMin() / h, t.XMax() / w, t.YMax() / h};
+}
+
+Vector4 Sprite::InnerUV() const {
+  if (!_texture) return {};
+  const Engine::Rect t = TextureRect();
+  const float w = static_cast<float>(_texture->Width()), h = static_cast<float>(_texture->Height());
+  const float left = std::clamp(_rect.X() + _border.x, t.XMin(), t.XMax());
+  const float bottom = std::clamp(_rect.Y() + _border.y, t.YMin(), t.YMax());
+  const float right = std::clamp(_rect.XMax() - _border.z, t.XMin(), t.XMax());
+  const float top = std::clamp(_rect.YMax() - _border.w, t.YMin(), t.YMax());
+  return {left / w, bottom / h, right / w, top / h};
 }
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,6 +123,82 @@ TEST(TextureTest, TexturesAndSpritesAreMadeWithCheckedArguments) {
   for (Rect outside : {Rect(-1, 0, 4, 4), Rect(0, 0, 65, 4), Rect(0, 30, 4, 4), Rect(0, 0, 0, 4)})
     EXPECT_THROW(Sprite::Create(texture, outside, Vector2()), System::ArgumentException);
   EXPECT_THROW(Sprite::Create(texture, Rect(0, 0, 1, 1), Vector2(), 0), System::ArgumentException);
+}
+
+TEST(TextureTest, TexturesMadeBySizeHoldPixelsSetInCode) {
+  Device device;
+  Device::Scope scope(device);
+  auto texture = Texture2D::Create(2, 2, "Tiles");
+  EXPECT_TRUE(texture->IsReadable());
+  EXPECT_TRUE(texture->GetPixel(1, 1).Equals(Color(0, 0, 0, 0))) << "transparent black until set";
+  const Color pixels[] = {Color(1, 0, 0, 0), Color(0, 1, 0, 1), Color(0, 0, 1, 0), Color(1, 1, 1, 1)};
+  texture->SetPixels(pixels);  // rows from the bottom
+  EXPECT_TRUE(texture->GetPixel(1, 0).Equals(Color(0, 1, 0, 1)));
+  EXPECT_TRUE(texture->GetPixel(0, 1).Equals(Color(0, 0, 1, 0)));
+  EXPECT_TRUE(texture->GetPixel(-3, 9).Equals(Color(0, 0, 1, 0))) << "coordinates clamp";
+  texture->SetPixel(0, 1, Color(0.5f, 0.5f, 0.5f, 0.5f));
+  EXPECT_TRUE(texture->GetPixel(0, 1).Equals(Color32(128, 128, 128, 128))) << "stored as bytes";
+  texture->SetPixel(2, 0, Color::White());  // outside: ignored
+  EXPECT_THROW(texture->SetPixels(std::span<const Color>(pixels, 3)), System::ArgumentException);
+
+  // Bilinear reads mix the four nearest texel centres (at 0.25 and 0.75).
+  struct Case {
+    float u, v, alpha;
+  } cases[] = {{0.25f, 0.25f, 0.0f},
+               {0.75f, 0.25f, 1.0f},
+               {0.5f, 0.25f, 0.5f},
+               {0.5f, 0.5f, (2.0f + 128.0f / 255.0f) / 4.0f},  // 0.5 is stored as 128
+               {0.0f, 0.0f, 0.0f},   {1.0f, 1.0f, 1.0f},   {-7.0f, 0.25f, 0.0f}, {std::nanf(""), 0.25f, 0.0f}};
+  texture->SetPixels(pixels);
+  texture->SetPixel(0, 1, Color(0, 0, 0, 0.5f));
+  for (const Case& c : cases) EXPECT_NEAR(texture->GetPixelBilinear(c.u, c.v).a, c.alpha, 1e-6f) << c.u << "," << c.v;
+}
+
+TEST(TextureTest, TexturesFromImageFilesCannotBeRead) {
+  Device device;
+  Device::Scope scope(device);
+  auto texture = Texture2D::Create(2, 2, "Photo");
+  ASSERT_TRUE(texture->LoadImage(Testing::PngFile(8, 8)));
+  EXPECT_FALSE(texture->IsReadable());
+  try {
+    texture->GetPixelBilinear(0.5f, 0.5f);
+    ADD_FAILURE() << "no exception";
+  } catch (const System::InvalidOperationException& e) {
+    EXPECT_EQ(e.Message(), "Texture 'Photo' is not readable.");
+  }
+  EXPECT_THROW(texture->GetPixel(0, 0), System::InvalidOperationException);
+  EXPECT_THROW(texture->SetPixel(0, 0, Color::White()), System::InvalidOperationException);
+
+  auto white = Texture2D::WhiteTexture();
+  EXPECT_EQ(Texture2D::WhiteTexture(), white) << "one per device";
+  EXPECT_EQ(white->Width(), 4);
+  EXPECT_TRUE(white->GetPixelBilinear(0.3f, 0.9f).Equals(Color::White()));
+}
+
+TEST(TextureTest, SpritesGiveTheirBorderPaddingAndTextureCoordinates) {
+  Device device;
+  Device::Scope scope(device);
+  auto texture = Texture2D::Create(200, 100);
+  // Rect (20, 10)-(120, 90), border (10, 20, 30, 40), padding (5, 0, 0, 45).
+  auto sprite = Sprite::Create(texture, Rect(20, 10, 100, 80), Vector2(0.5f, 0.5f), 100, Vector4(10, 20, 30, 40),
+                               Vector4(5, 0, 0, 45));
+  EXPECT_TRUE(sprite->Border().Equals(Vector4(10, 20, 30, 40)));
+  EXPECT_TRUE(sprite->Padding().Equals(Vector4(5, 0, 0, 45)));
+  EXPECT_TRUE(sprite->TextureRect() == Rect(25, 10, 95, 35));
+  EXPECT_TRUE(sprite->OuterUV().Equals(Vector4(25.0f / 200, 10.0f / 100, 120.0f / 200, 45.0f / 100)));
+  // Inner: (30, 30)-(90, 50), the top edge kept inside the trimmed area (45).
+  EXPECT_TRUE(sprite->InnerUV().Equals(Vector4(30.0f / 200, 30.0f / 100, 90.0f / 200, 45.0f / 100)));
+  EXPECT_TRUE(sprite->MinSize().Equals(Vector2(40, 60)));
+  auto plain = Sprite::Create(texture, Rect(0, 0, 200, 100), Vector2());
+  EXPECT_TRUE(plain->OuterUV().Equals(Vector4(0, 0, 1, 1)));
+  EXPECT_TRUE(plain->InnerUV().Equals(Vector4(0, 0, 1, 1)));
+
+  const Rect r(0, 0, 10, 10);
+  for (Vector4 border : {Vector4(-1, 0, 0, 0), Vector4(6, 0, 5, 0), Vector4(0, 10, 0, 0.5f)})
+    EXPECT_THROW(Sprite::Create(texture, r, Vector2(), 100, border), System::ArgumentException);
+  EXPECT_NO_THROW(Sprite::Create(texture, r, Vector2(), 100, Vector4(5, 0, 5, 10)));
+  for (Vector4 padding : {Vector4(0, -1, 0, 0), Vector4(5, 0, 5, 0), Vector4(0, 0, 0, 10)})
+    EXPECT_THROW(Sprite::Create(texture, r, Vector2(), 100, Vector4(), padding), System::ArgumentException);
 }
 
 TEST(TextureTest, TheTypesAreRegistered) {

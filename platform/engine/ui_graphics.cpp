@@ -1,10 +1,163 @@
 #include "platform/engine/ui_graphics.h"
 
 #include <cstddef>
+#include <utility>
+#include <vector>
 
+#include "platform/engine/device.h"
+#include "platform/engine/engine_log.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/world.h"
 #include "platform/runtime/utf16.h"
 
 namespace Engine {
+
+namespace detail {
+
+// The device's graphics waiting for the canvas update, and the builder
+// every rebuild fills.
+struct CanvasUpdate {
+  std::vector<Handle<Graphic>> queue;
+  std::vector<Handle<Graphic>> running;
+  VertexHelper builder;
+  bool hooked = false;
+
+  static CanvasUpdate& Of(Device& device) {
+    auto& state = device.Slot<CanvasUpdate>();
+    if (!state.hooked) {
+      state.hooked = true;
+      device.AddPhaseHook(FramePhase::EndOfFrame, [&state](Device&) { state.Run(); },
+                          Graphic::kCanvasUpdateOrder);
+    }
+    return state;
+  }
+
+  void Run() {
+    running.clear();
+    std::swap(running, queue);
+    for (const auto& handle : running) {
+      Graphic* graphic = handle.Get();
+      if (!graphic) continue;
+      graphic->_queued = false;
+      if (!graphic->IsActiveAndEnabled()) continue;
+      graphic->_dirtyLayout = false;
+      try {
+        graphic->Rebuild();
+      } catch (const std::exception& e) {
+        Debug::LogException(e, graphic);
+      }
+    }
+    running.clear();
+  }
+};
+
+}  // namespace detail
+
+void Graphic::SetColor(Engine::Color color) {
+  if (_color.Equals(color)) return;
+  _color = color;
+  SetVerticesDirty();
+}
+
+void Graphic::SetMaterial(Handle<Engine::Material> material) {
+  if (_material == material) return;
+  _material = std::move(material);
+  SetMaterialDirty();
+}
+
+Handle<Engine::Texture> Graphic::MainTexture() const {
+  if (_material && _material->MainTexture()) return _material->MainTexture();
+  return Texture2D::WhiteTexture();
+}
+
+Handle<Engine::RectTransform> Graphic::RectTransform() const {
+  return GetTransform().As<Engine::RectTransform>();
+}
+
+Handle<Engine::Canvas> Graphic::Canvas() const { return GetComponentInParent<Engine::Canvas>(); }
+
+Handle<Engine::CanvasRenderer> Graphic::GetCanvasRenderer() {
+  if (!_canvasRenderer) {
+    _canvasRenderer = GetComponent<Engine::CanvasRenderer>();
+    if (!_canvasRenderer) _canvasRenderer = GetSceneObject()->AddComponent<Engine::CanvasRenderer>();
+  }
+  return _canvasRenderer;
+}
+
+Engine::Rect Graphic::GetPixelAdjustedRect() const {
+  auto rect = RectTransform();
+  return rect ? rect->Rect() : Engine::Rect();
+}
+
+void Graphic::SetAllDirty() {
+  SetLayoutDirty();
+  SetVerticesDirty();
+  SetMaterialDirty();
+}
+
+void Graphic::SetLayoutDirty() {
+  _dirtyLayout = true;
+  Queue();
+}
+
+void Graphic::SetVerticesDirty() {
+  _dirtyVertices = true;
+  Queue();
+}
+
+void Graphic::SetMaterialDirty() {
+  _dirtyMaterial = true;
+  Queue();
+}
+
+void Graphic::Queue() {
+  if (_queued || !IsActiveAndEnabled()) return;
+  _queued = true;
+  detail::CanvasUpdate::Of(OwnerDevice()).queue.push_back(Handle<Graphic>(this));
+}
+
+void Graphic::Rebuild() {
+  if (_dirtyVertices) {
+    _dirtyVertices = false;
+    UpdateGeometry();
+  }
+  if (_dirtyMaterial) {
+    _dirtyMaterial = false;
+    UpdateMaterial();
+  }
+}
+
+void Graphic::UpdateGeometry() {
+  VertexHelper& vh = detail::CanvasUpdate::Of(OwnerDevice()).builder;
+  vh.Clear();
+  const Engine::Rect rect = GetPixelAdjustedRect();
+  if (RectTransform() && rect.Width() >= 0 && rect.Height() >= 0) OnPopulateMesh(vh);
+  if (!_mesh) {
+    EnterDevice enter(OwnerDevice());
+    _mesh = Mesh::Create(Name() + " UI mesh");
+  }
+  vh.FillMesh(*_mesh);
+  GetCanvasRenderer()->SetMesh(_mesh);
+}
+
+void Graphic::UpdateMaterial() { GetCanvasRenderer()->SetMaterial(Material(), MainTexture()); }
+
+void Graphic::OnPopulateMesh(VertexHelper& vh) {
+  const Engine::Rect r = GetPixelAdjustedRect();
+  const Vector4 v(r.X(), r.Y(), r.X() + r.Width(), r.Y() + r.Height());
+  const Color32 color32 = _color;
+  vh.Clear();
+  vh.AddVert(Vector3(v.x, v.y, 0.0f), color32, Vector2(0.0f, 0.0f));
+  vh.AddVert(Vector3(v.x, v.w, 0.0f), color32, Vector2(0.0f, 1.0f));
+  vh.AddVert(Vector3(v.z, v.w, 0.0f), color32, Vector2(1.0f, 1.0f));
+  vh.AddVert(Vector3(v.z, v.y, 0.0f), color32, Vector2(1.0f, 0.0f));
+  vh.AddTriangle(0, 1, 2);
+  vh.AddTriangle(2, 3, 0);
+}
+
+void Graphic::OnDestroy() {
+  if (_mesh) Object::Destroy(_mesh.Get());
+}
 
 const TextGenerator& Text::CachedTextGenerator() {
   if (!_layoutDirty) return _generator;

@@ -1,6 +1,7 @@
 #pragma once
-// UI graphics as data: the colour of a graphic, the image, and the text with
-// its cached layout. Nothing is drawn.
+// UI graphics as data: the graphic base (colour, material, dirty marks and
+// the mesh it builds), the image, and the text with its cached layout.
+// Nothing is drawn.
 //
 // Text layout (the headless stand-in, monospaced): the text is read as code
 // points; '\n' ends a line (it is the last character of that line). Every
@@ -12,22 +13,124 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/canvas.h"
+#include "platform/engine/canvas_renderer.h"
 #include "platform/engine/component.h"
+#include "platform/engine/material.h"
 #include "platform/engine/math/color.h"
+#include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector2.h"
+#include "platform/engine/mesh.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/engine/texture.h"
+#include "platform/engine/ui_vertex_helper.h"
 
 namespace Engine {
 
-// The base of UI elements that show something: a colour.
+namespace detail {
+struct CanvasUpdate;
+}
+
+// The base of UI elements that show something: a colour, a material, and
+// the mesh that the graphic builds for its canvas renderer.
+//
+// Dirty marks and rebuilds: SetVerticesDirty, SetMaterialDirty and
+// SetLayoutDirty (SetAllDirty is all three) set the graphic's marks and,
+// when it is active and enabled, queue it on its device. In the end-of-frame
+// phase (order kCanvasUpdateOrder, before the end-of-frame routines) the
+// canvas update takes the queue in order and, for each graphic still active
+// and enabled, clears the layout mark (there is no layout pass yet) and
+// calls Rebuild(): UpdateGeometry() when the vertices are marked, then
+// UpdateMaterial() when the material is marked, clearing each mark. A
+// graphic that throws while rebuilding is logged (the graphic as context)
+// and the others go on. Enabling a graphic marks everything; a changed
+// colour marks the vertices, a changed material the material. Changes of the rect
+// transform's size are not followed (the rect transform sends no
+// notifications): whoever resizes a graphic marks it.
+//
+// UpdateGeometry() builds at once: the device's builder is cleared, filled by
+// OnPopulateMesh (skipped, leaving it empty, when the object has no rect
+// transform or its rect has a negative size) and copied into the graphic's own
+// mesh, which the object's canvas renderer is given. UpdateMaterial() gives
+// the canvas renderer Material() and MainTexture().
+//
+// Subclasses that override OnEnable or OnDestroy call the Graphic's first.
 class Graphic : public Behaviour {
  public:
-  Engine::Color Color() const { return _color; }
-  void SetColor(Engine::Color color) { _color = color; }
+  static constexpr int kCanvasUpdateOrder = 0;
 
+  Engine::Color Color() const { return _color; }
+  // Marks the vertices dirty when the colour changes.
+  void SetColor(Engine::Color color);
+  // The material set on the graphic (none by default).
+  Handle<Engine::Material> Material() const { return _material; }
+  void SetMaterial(Handle<Engine::Material> material);
+  // The texture the graphic draws with: the material's main texture when
+  // there is one, else the white texture.
+  virtual Handle<Engine::Texture> MainTexture() const;
+
+  // The object's rect transform (none on a plain transform).
+  Handle<Engine::RectTransform> RectTransform() const;
+  // The nearest active canvas on the object or above it.
+  Handle<Engine::Canvas> Canvas() const;
+  // The renderer on the object, added when it has none.
+  Handle<Engine::CanvasRenderer> GetCanvasRenderer();
+  // The rectangle to draw into: the rect transform's rect (whole-pixel
+  // snapping is not done here), or an empty rect without a rect transform.
+  Engine::Rect GetPixelAdjustedRect() const;
+
+  void SetAllDirty();
+  void SetLayoutDirty();
+  void SetVerticesDirty();
+  void SetMaterialDirty();
+  bool IsLayoutDirty() const noexcept { return _dirtyLayout; }
+  bool IsVerticesDirty() const noexcept { return _dirtyVertices; }
+  bool IsMaterialDirty() const noexcept { return _dirtyMaterial; }
+
+  // Carries out the marked updates now (the canvas update calls it).
+  void Rebuild();
+  // Builds the mesh and hands it to the canvas renderer at once.
+  virtual void UpdateGeometry();
+  virtual void UpdateMaterial();
+  // Fills the builder with the graphic's mesh: by default one quad over
+  // the drawing rectangle in the graphic's colour, texture coordinates 0
+  // to 1.
+  virtual void OnPopulateMesh(VertexHelper& vh);
+  // Sizes the rect transform after the graphic's content (nothing here).
+  virtual void SetNativeSize() {}
+
+  // Serialised fields.
   Engine::Color _color = Engine::Color::White();
+  Handle<Engine::Material> _material;
 
  protected:
   Graphic() { SetReceivesFrameCalls(false); }
+  void OnEnable() override { SetAllDirty(); }
+  void OnDestroy() override;
+
+ private:
+  friend struct detail::CanvasUpdate;
+  void Queue();
+
+  bool _dirtyLayout = false;
+  bool _dirtyVertices = false;
+  bool _dirtyMaterial = false;
+  bool _queued = false;
+  Handle<Engine::CanvasRenderer> _canvasRenderer;
+  Handle<Engine::Mesh> _mesh;
+};
+
+// A graphic that masks can clip (masking itself is not modelled).
+class MaskableGraphic : public Graphic {
+ public:
+  bool Maskable() const noexcept { return _maskable; }
+  void SetMaskable(bool value) { _maskable = value; }
+
+  // Serialised field.
+  bool _maskable = true;
+
+ protected:
+  MaskableGraphic() = default;
 };
 
 class Image : public Graphic {

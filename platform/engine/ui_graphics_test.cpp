@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "platform/engine/canvas_renderer.h"
+#include "platform/engine/engine_log.h"
+#include "platform/runtime/exceptions.h"
+
 #include "platform/engine/content.h"
 #include "platform/engine/device.h"
 #include "platform/engine/engine_test_support.h"
@@ -73,6 +80,99 @@ TEST_F(UiGraphicsTest, TemplatesGiveTextsImagesAndBodiesTheirValues) {
   // Nothing moves a body.
   device.StepFrames(5);
   EXPECT_EQ(copy->TransformPtr()->Position(), Vector3());
+}
+
+// A graphic whose mesh is made by a test.
+class ProbeGraphic : public Graphic {
+ public:
+  std::function<void(VertexHelper&)> populate;
+  int builds = 0;
+  void OnPopulateMesh(VertexHelper& vh) override {
+    ++builds;
+    if (populate)
+      populate(vh);
+    else
+      Graphic::OnPopulateMesh(vh);
+  }
+};
+
+Handle<ProbeGraphic> NewProbe(const char* name, Vector2 size = {40, 20}) {
+  auto object = SceneObject::Create(name);
+  object->AddComponent<RectTransform>()->SetSizeDelta(size);
+  return object->AddComponent<ProbeGraphic>();
+}
+
+TEST_F(UiGraphicsTest, DirtyGraphicsAreRebuiltIntoTheirCanvasRendererAtTheEndOfTheFrame) {
+  auto graphic = NewProbe("Probe");
+  graphic->SetColor(Color(1, 0, 0, 1));
+  EXPECT_TRUE(graphic->IsLayoutDirty() && graphic->IsVerticesDirty() && graphic->IsMaterialDirty());
+  EXPECT_FALSE(graphic->GetComponent<CanvasRenderer>()) << "nothing is built before the canvas update";
+  device.StepFrames(1);
+  EXPECT_FALSE(graphic->IsLayoutDirty() || graphic->IsVerticesDirty() || graphic->IsMaterialDirty());
+  auto renderer = graphic->GetComponent<CanvasRenderer>();
+  ASSERT_TRUE(renderer && renderer->GetMesh());
+  const Mesh& mesh = *renderer->GetMesh();
+  // The default quad over the rect (pivot at the centre), texture 0 to 1.
+  EXPECT_EQ(mesh.Vertices(), (std::vector<Vector3>{{-20, -10, 0}, {-20, 10, 0}, {20, 10, 0}, {20, -10, 0}}));
+  EXPECT_EQ(mesh.Uv(), (std::vector<Vector2>{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
+  EXPECT_EQ(mesh.Colors32(), std::vector<Color32>(4, Color32(255, 0, 0, 255)));
+  EXPECT_EQ(mesh.Triangles(), (std::vector<int>{0, 1, 2, 2, 3, 0}));
+  EXPECT_EQ(renderer->GetTexture(), Texture2D::WhiteTexture());
+  EXPECT_EQ(graphic->builds, 1);
+
+  // Clean graphics are not rebuilt; an unchanged colour marks nothing.
+  graphic->SetColor(Color(1, 0, 0, 1));
+  device.StepFrames(1);
+  EXPECT_EQ(graphic->builds, 1);
+  // A material change updates the material only.
+  auto material = Material::Create("Tinted");
+  graphic->SetMaterial(material);
+  EXPECT_TRUE(graphic->IsMaterialDirty() && !graphic->IsVerticesDirty());
+  device.StepFrames(1);
+  EXPECT_EQ(graphic->builds, 1);
+  EXPECT_EQ(renderer->GetMaterial(), material);
+  graphic->SetColor(Color(0, 0, 1, 1));
+  device.StepFrames(1);
+  EXPECT_EQ(graphic->builds, 2);
+  EXPECT_EQ(renderer->GetMesh()->Colors32()[0], Color32(0, 0, 255, 255));
+  EXPECT_EQ(renderer->GetMesh(), &mesh) << "the graphic's own mesh is reused";
+}
+
+TEST_F(UiGraphicsTest, InactiveGraphicsKeepTheirMarksUntilTheyAreEnabled) {
+  auto graphic = NewProbe("Probe");
+  graphic->GetSceneObject()->SetActive(false);
+  graphic->SetVerticesDirty();
+  device.StepFrames(2);
+  EXPECT_EQ(graphic->builds, 0);
+  EXPECT_TRUE(graphic->IsVerticesDirty());
+  graphic->GetSceneObject()->SetActive(true);
+  device.StepFrames(1);
+  EXPECT_EQ(graphic->builds, 1);
+  graphic->SetEnabled(false);
+  graphic->SetEnabled(true);  // enabling marks everything
+  device.StepFrames(1);
+  EXPECT_EQ(graphic->builds, 2);
+}
+
+TEST_F(UiGraphicsTest, AGraphicThatFailsToBuildIsLoggedAndTheOthersAreBuilt) {
+  auto failing = NewProbe("Failing");
+  failing->populate = [](VertexHelper&) { throw System::InvalidOperationException("no mesh"); };
+  auto other = NewProbe("Other");
+  device.Log().Clear();
+  device.StepFrames(1);
+  ASSERT_EQ(device.Log().Count(), 1u);
+  EXPECT_EQ(device.Log().Entries()[0].type, LogType::Exception);
+  EXPECT_EQ(device.Log().Entries()[0].contextId, failing->GetInstanceID());
+  EXPECT_EQ(other->builds, 1);
+  ASSERT_TRUE(other->GetComponent<CanvasRenderer>()->GetMesh());
+}
+
+TEST_F(UiGraphicsTest, WithoutARectTransformTheMeshIsEmpty) {
+  auto graphic = SceneObject::Create("Plain")->AddComponent<ProbeGraphic>();
+  device.StepFrames(1);
+  EXPECT_EQ(graphic->builds, 0);
+  EXPECT_EQ(graphic->GetComponent<CanvasRenderer>()->GetMesh()->VertexCount(), 0);
+  EXPECT_TRUE(graphic->GetPixelAdjustedRect() == Rect());
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The ribbon banner (geometry in colored_ui_banner.h) drawn as an engine
+// mesh through the object's canvas renderer, with floating-point vertex
+// colours. It builds 0.1 s (unscaled) after each enable, when the component
+// still exists then; a later change of size is not followed.
+#include "platform/engine/component.h"
+#include "platform/engine/material.h"
+#include "platform/engine/math/color.h"
+#include "platform/engine/mesh.h"
+#include "ui/graphics/colored_ui_banner.h"
+
+namespace Halcyra::App::Components::UI {
+
+class ColoredMeshBanner : public ::Engine::Behaviour {
+ public:
+  ColoredMeshBanner() { SetReceivesFrameCalls(false); }
+
+  // A new mesh of the banner (bounds recalculated); the object's canvas
+  // renderer (added when missing) is cleared, given `material` with no
+  // texture, and given the mesh.
+  void CreateMesh();
+
+  // Serialised fields.
+  ::Engine::Handle<::Engine::Material> material;
+  float TriangleHeightCoef = 0.1f;
+  float TriangleLineWidth = 1.0f;
+  ::Engine::Color BannerColor = ::Engine::Color::Clear();
+  ::Engine::Color LineColor = ::Engine::Color::Clear();
+
+ protected:
+  void OnEnable() override;
+};
+
+}  // namespace Halcyra::App::Components::UI
