@@ -67,10 +67,10 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   module.Class<Texture2D, Texture>("Engine.Texture2D");
   module.Class<Sprite, Object>("Engine.Sprite");
   module.Class<RawImage, Behaviour>("Engine.UI.RawImage", [](auto& t) { t.Field("_texture", &RawImage::_texture); });
+  module.Class<UIBehaviour, Behaviour>("Engine.EventSystems.UIBehaviour", [](auto& t) { t.Abstract(); });
   detail::RegisterInteractionTypes(module);
   detail::RegisterGeometryTypes(module);
   detail::RegisterAnimationTypes(module);
-  module.Class<UIBehaviour, Behaviour>("Engine.EventSystems.UIBehaviour", [](auto& t) { t.Abstract(); });
   detail::RegisterCanvasScalerTypes(module);
 }
 

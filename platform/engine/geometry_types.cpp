@@ -63,7 +63,7 @@ void RegisterGeometryTypes(System::ModuleBuilder& module) {
   module.Class<CanvasRenderer, Component>("Engine.CanvasRenderer");
   module.Interface<ILayoutElement>("Engine.ILayoutElement");
   module.Interface<ICanvasRaycastFilter>("Engine.ICanvasRaycastFilter");
-  module.Class<Graphic, Behaviour>("Engine.Graphic", [](auto& t) {
+  module.Class<Graphic, UIBehaviour>("Engine.Graphic", [](auto& t) {
     t.Abstract().Field("_color", &Graphic::_color).Field("_material", &Graphic::_material);
   });
   module.Class<MaskableGraphic, Graphic>("Engine.MaskableGraphic", [](auto& t) {

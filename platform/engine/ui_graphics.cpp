@@ -155,6 +155,12 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
   vh.AddTriangle(2, 3, 0);
 }
 
+void Graphic::OnRectTransformDimensionsChange() {
+  if (!Owner()->ActiveInHierarchy()) return;
+  SetVerticesDirty();
+  SetLayoutDirty();
+}
+
 void Graphic::OnDestroy() {
   if (_mesh) Object::Destroy(_mesh.Get());
 }

@@ -23,6 +23,7 @@
 #include "platform/engine/mesh.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/texture.h"
+#include "platform/engine/ui_behaviour.h"
 #include "platform/engine/ui_vertex_helper.h"
 
 namespace Engine {
@@ -44,9 +45,9 @@ struct CanvasUpdate;
 // UpdateMaterial() when the material is marked, clearing each mark. A
 // graphic that throws while rebuilding is logged (the graphic as context)
 // and the others go on. Enabling a graphic marks everything; a changed
-// colour marks the vertices, a changed material the material. Changes of the rect
-// transform's size are not followed (the rect transform sends no
-// notifications): whoever resizes a graphic marks it.
+// colour marks the vertices, a changed material the material, and a change
+// of the rect transform's size (OnRectTransformDimensionsChange) the
+// vertices and the layout of an active graphic.
 //
 // UpdateGeometry() builds at once: the device's builder is cleared, filled by
 // OnPopulateMesh (skipped, leaving it empty, when the object has no rect
@@ -55,7 +56,7 @@ struct CanvasUpdate;
 // the canvas renderer Material() and MainTexture().
 //
 // Subclasses that override OnEnable or OnDestroy call the Graphic's first.
-class Graphic : public Behaviour {
+class Graphic : public UIBehaviour {
  public:
   static constexpr int kCanvasUpdateOrder = 0;
 
@@ -107,6 +108,7 @@ class Graphic : public Behaviour {
   Graphic() { SetReceivesFrameCalls(false); }
   void OnEnable() override { SetAllDirty(); }
   void OnDestroy() override;
+  void OnRectTransformDimensionsChange() override;
 
  private:
   friend struct detail::CanvasUpdate;

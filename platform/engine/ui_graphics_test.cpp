@@ -138,6 +138,18 @@ TEST_F(UiGraphicsTest, DirtyGraphicsAreRebuiltIntoTheirCanvasRendererAtTheEndOfT
   EXPECT_EQ(renderer->GetMesh(), &mesh) << "the graphic's own mesh is reused";
 }
 
+TEST_F(UiGraphicsTest, AResizedRectRebuildsTheGraphicOverItsNewSize) {
+  auto graphic = NewProbe("Probe");
+  device.StepFrames(1);
+  ASSERT_EQ(graphic->builds, 1);
+  graphic->RectTransform()->SetSizeDelta({60, 20});
+  EXPECT_TRUE(graphic->IsVerticesDirty() && graphic->IsLayoutDirty() && !graphic->IsMaterialDirty());
+  device.StepFrames(1);
+  EXPECT_EQ(graphic->builds, 2);
+  EXPECT_EQ(graphic->GetComponent<CanvasRenderer>()->GetMesh()->Vertices(),
+            (std::vector<Vector3>{{-30, -10, 0}, {-30, 10, 0}, {30, 10, 0}, {30, -10, 0}}));
+}
+
 TEST_F(UiGraphicsTest, InactiveGraphicsKeepTheirMarksUntilTheyAreEnabled) {
   auto graphic = NewProbe("Probe");
   graphic->GetSceneObject()->SetActive(false);
