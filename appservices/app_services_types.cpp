@@ -1,5 +1,7 @@
 #include "appservices/app_services_types.h"
 
+#include "appservices/account/account_base.h"
+#include "appservices/config/config.h"
 #include "appservices/controllers/controller_types.h"
 #include "appservices/data/data_types.h"
 #include "appservices/files/sprite_atlas_types.h"
@@ -17,6 +19,8 @@ SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
   Halcyra::Gamelib::Numbers::detail::RegisterNumberTypes(module);
   Halcyra::Gamelib::Data::detail::RegisterDataTypes(module);
   Halcyra::Gamelib::SpriteAtlas::detail::RegisterSpriteAtlasTypes(module);
+  Halcyra::Core::detail::RegisterConfigTypes(module);
+  Halcyra::Gamelib::Account::detail::RegisterAccountTypes(module);
 }
 
 }  // namespace Quarn::AppServices

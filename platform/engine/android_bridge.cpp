@@ -8,6 +8,7 @@ namespace Engine::Android {
 namespace {
 struct BridgeSlot {
   std::shared_ptr<IPackageManager> packageManager;
+  std::shared_ptr<IAdvertisingIdClient> advertisingIdClient;
 };
 BridgeSlot& Slot() { return Device::Current().Slot<BridgeSlot>(); }
 }  // namespace
@@ -22,6 +23,20 @@ IPackageManager& Bridge::PackageManager() {
 
 void Bridge::SetPackageManager(std::shared_ptr<IPackageManager> manager) {
   Slot().packageManager = std::move(manager);
+}
+
+std::string IPackageManager::GetApplicationDataDir(const std::string&, int) {
+  throw System::NotSupportedException("The package manager gives no application info");
+}
+
+IAdvertisingIdClient& Bridge::AdvertisingIdClient() {
+  auto& client = Slot().advertisingIdClient;
+  if (!client) throw System::NotSupportedException("No Android activity on this device");
+  return *client;
+}
+
+void Bridge::SetAdvertisingIdClient(std::shared_ptr<IAdvertisingIdClient> client) {
+  Slot().advertisingIdClient = std::move(client);
 }
 
 }  // namespace Engine::Android

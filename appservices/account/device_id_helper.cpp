@@ -1,0 +1,132 @@
+#include "appservices/account/device_id_helper.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/util/device_util.h"
+#include "platform/engine/android_bridge.h"
+#include "platform/engine/engine_log.h"
+#include "platform/engine/gui_utility.h"
+#include "platform/engine/player_prefs.h"
+#include "platform/engine/system_info.h"
+#include "platform/runtime/exceptions.h"
+
+namespace Halcyra::Gamelib::Account {
+
+namespace {
+constexpr int kGetMetaData = 128;
+
+std::string ExceptionText(const std::exception& e) { return System::ExceptionTypeName(e) + ": " + e.what(); }
+}  // namespace
+
+std::string DeviceIdHelper::GetOrGenerateUniqueDeviceId() {
+  SetIsClientGeneratedId(false);
+  try {
+    auto id = ::Engine::Android::Bridge::AdvertisingIdClient().GetAdvertisingId();
+    if (id) return *id;
+    return ::Engine::SystemInfo::DeviceUniqueIdentifier();
+  } catch (const std::exception& e) {
+    ::Engine::Debug::LogError("Error AdvId " + ExceptionText(e));
+    return ::Engine::SystemInfo::DeviceUniqueIdentifier();
+  }
+}
+
+bool DeviceIdHelper::IsEmptyId(const std::optional<std::string>& id) {
+  return !id || id->empty() || *id == EmptyGuid;
+}
+
+bool DeviceIdHelper::IsClientGeneratedId() { return ::Engine::PlayerPrefs::GetInt(IsClientGeneratedIdKey, 0) == 1; }
+
+void DeviceIdHelper::SetIsClientGeneratedId(bool value) {
+  ::Engine::PlayerPrefs::SetInt(IsClientGeneratedIdKey, value ? 1 : 0);
+  ::Engine::PlayerPrefs::Save();
+}
+
+std::string DeviceIdHelper::GetIdfv() {
+  std::string idfv = GetIdfvFromKeyChain();
+  if (!idfv.empty()) return idfv;
+  idfv = Quarn::Engine::DeviceUtil::GetIdfv();
+  SetIdfvInKeyChain(idfv);
+  return idfv;
+}
+
+std::string DeviceIdHelper::GetIdfvFromKeyChain() { return KeyChain::GetSharedString(IdfvKey); }
+void DeviceIdHelper::SetIdfvInKeyChain(const std::string& value) { KeyChain::SetSharedString(IdfvKey, value); }
+void DeviceIdHelper::ResetIdfvInKeyChain() { SetIdfvInKeyChain(""); }
+
+std::string KeyChain::GetSharedString(const std::string& name) {
+  ::Engine::Debug::Log("GetSharedString " + name);
+  return AndroidSharedDataAccessor::GetSharedString(std::string(AndroidBundleCompanyPart) + "." + name, "shared");
+}
+
+std::string KeyChain::GetSharedString(const std::string& name, const std::string&, const std::string&) {
+  return GetSharedString(name);
+}
+
+void KeyChain::SetSharedString(const std::string& name, const std::string& value) {
+  ::Engine::Debug::Log("SetSharedString " + name);
+  AndroidSharedDataAccessor::SetSharedString(std::string(AndroidBundleCompanyPart) + "." + name, value);
+}
+
+void KeyChain::SetSharedString(const std::string& name, const std::string& value, const std::string&,
+                               const std::string&) {
+  SetSharedString(name, value);
+}
+
+std::optional<std::string> AndroidSharedDataAccessor::GetSharedFilePath(const std::string& bundleName,
+                                                                        const std::string& name) {
+  try {
+    const std::string dataDir =
+        ::Engine::Android::Bridge::PackageManager().GetApplicationDataDir(bundleName, kGetMetaData);
+    return (std::filesystem::path(dataDir) / "files" / name).string();
+  } catch (const std::exception& e) {
+    if (std::string(e.what()).find("NameNotFoundException") != std::string::npos) return std::nullopt;
+    ::Engine::Debug::LogError("GetSharedFilePath " + bundleName + " failed: " + ExceptionText(e));
+    return std::nullopt;
+  }
+}
+
+std::string AndroidSharedDataAccessor::GetSharedString(const std::string& bundleName, const std::string& name) {
+  const auto path = GetSharedFilePath(bundleName, name);
+  std::error_code ec;
+  if (!path || !std::filesystem::exists(*path, ec)) return "";
+  try {
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) throw System::IOException("The file cannot be opened.");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) throw System::IOException("The file cannot be read.");
+    return buffer.str();
+  } catch (const std::exception& e) {
+    ::Engine::Debug::LogError("GetSharedString " + bundleName + " failed: " + ExceptionText(e));
+    return "";
+  }
+}
+
+bool AndroidSharedDataAccessor::SetSharedString(const std::string& bundleName, const std::string& value) {
+  const auto path = GetSharedFilePath(bundleName, "shared");
+  if (!path) return false;
+  try {
+    const auto folder = std::filesystem::path(*path).parent_path();
+    std::filesystem::create_directories(folder);
+    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+    if (!out) throw System::IOException("The file cannot be created.");
+    out << value;
+    out.close();
+    if (!out) throw System::IOException("The file cannot be written.");
+    return true;
+  } catch (const std::exception& e) {
+    ::Engine::Debug::LogError("SetSharedString " + bundleName + " failed: " + ExceptionText(e));
+    return false;
+  }
+}
+
+}  // namespace Halcyra::Gamelib::Account
+
+namespace Mirovast {
+
+void Clipboard::SetText(const std::string& text) { ::Engine::GUIUtility::SetSystemCopyBuffer(text); }
+void Clipboard::SetTextByClick(const std::string& text) { ::Engine::GUIUtility::SetSystemCopyBuffer(text); }
+
+}  // namespace Mirovast

@@ -1,0 +1,172 @@
+#include "appservices/account/secure_storage_service.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/device.h"
+#include "platform/engine/engine_log.h"
+#include "platform/runtime/exceptions.h"
+#include "platform/runtime/number_format.h"
+#include "platform/runtime/number_parse.h"
+
+namespace Halcyra::Gamelib::Account {
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// Replaces the file with the bytes through "<path>.tmp", both created
+// readable and writable by the owner only.
+void WriteOwnerOnly(const std::string& path, const std::string& bytes) {
+  const std::string temp = path + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) throw System::IOException(std::string("Cannot create the file: ") + std::strerror(errno));
+  // An older file of another mode keeps its mode through O_CREAT: set it.
+  ::fchmod(fd, S_IRUSR | S_IWUSR);
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      throw System::IOException(std::string("Cannot write the file: ") + std::strerror(error));
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    ::unlink(temp.c_str());
+    throw System::IOException("Cannot flush the file.");
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    throw System::IOException(std::string("Cannot replace the file: ") + std::strerror(error));
+  }
+}
+
+}  // namespace
+
+SecureStorageService::SecureStorageService(std::shared_ptr<Quarn::Storage::IStorageService> clearStorage,
+                                           std::string fileName)
+    : _clearStorage(std::move(clearStorage)), _fileName(std::move(fileName)) {
+  std::error_code ec;
+  const std::string path = FilePath();
+  if (!std::filesystem::exists(path, ec)) return;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const auto j = OrderedJson::parse(buffer.str());
+    if (!j.is_object()) throw System::FormatException("not an object");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (!it.value().is_string()) throw System::FormatException("an entry that is not a text");
+      _entries.emplace_back(it.key(), it.value().get<std::string>());
+    }
+  } catch (const std::exception&) {
+    // The reader's message may quote the file: only the file name is told.
+    _entries.clear();
+    ::Engine::Debug::LogError("[SecureStorage] The file '" + _fileName + "' does not read; it starts empty.");
+  }
+}
+
+std::string SecureStorageService::FilePath() const {
+  return (::Engine::Device::Current().PersistentDataPath() / _fileName).string();
+}
+
+std::string* SecureStorageService::Find(const std::string& id) {
+  for (auto& [key, value] : _entries)
+    if (key == id) return &value;
+  return nullptr;
+}
+
+void SecureStorageService::TakeOver(const std::string& id) {
+  if (!_clearStorage || Find(id) || !_clearStorage->Exists(id)) return;
+  Put(id, _clearStorage->Get(id));
+  Save();
+  _clearStorage->Clear(id);
+  _clearStorage->Save();
+}
+
+void SecureStorageService::Put(const std::string& id, std::string value) {
+  if (auto* existing = Find(id)) {
+    if (*existing == value) return;
+    *existing = std::move(value);
+  } else {
+    _entries.emplace_back(id, std::move(value));
+  }
+  _dirty = true;
+}
+
+void SecureStorageService::Set(const std::string& id, const std::string& val) {
+  TakeOver(id);
+  Put(id, val);
+}
+void SecureStorageService::SetBool(const std::string& id, bool val) {
+  Set(id, val ? Quarn::Storage::StorageService::YES_BOOL : Quarn::Storage::StorageService::NO_BOOL);
+}
+void SecureStorageService::SetInt(const std::string& id, int val) { Set(id, std::to_string(val)); }
+void SecureStorageService::SetFloat(const std::string& id, float value) {
+  Set(id, System::FormatSingle(value, "R"));
+}
+
+std::string SecureStorageService::Get(const std::string& id) {
+  TakeOver(id);
+  const auto* value = Find(id);
+  return value ? *value : std::string();
+}
+int SecureStorageService::GetInt(const std::string& id) {
+  return System::TryParseInt32(Get(id)).value_or(0);
+}
+float SecureStorageService::GetFloat(const std::string& id) {
+  return System::TryParseSingle(Get(id)).value_or(0.0f);
+}
+bool SecureStorageService::GetBool(const std::string& id) {
+  return Get(id) == Quarn::Storage::StorageService::YES_BOOL;
+}
+
+void SecureStorageService::Remove(const std::string& id) {
+  TakeOver(id);
+  for (auto it = _entries.begin(); it != _entries.end(); ++it)
+    if (it->first == id) {
+      _entries.erase(it);
+      _dirty = true;
+      return;
+    }
+}
+void SecureStorageService::Clear(const std::string& id) { Remove(id); }
+void SecureStorageService::Clear() {
+  if (!_entries.empty()) _dirty = true;
+  _entries.clear();
+}
+
+bool SecureStorageService::Exists(const std::string& id) {
+  TakeOver(id);
+  return Find(id) != nullptr;
+}
+
+void SecureStorageService::Save() {
+  if (!_dirty) return;
+  OrderedJson j = OrderedJson::object();
+  for (const auto& [key, value] : _entries) j[key] = value;
+  try {
+    std::filesystem::create_directories(::Engine::Device::Current().PersistentDataPath());
+    WriteOwnerOnly(FilePath(), j.dump());
+    _dirty = false;
+  } catch (const std::exception& e) {
+    ::Engine::Debug::LogError("[SecureStorage] Cannot write '" + _fileName + "': " + e.what());
+  }
+}
+
+}  // namespace Halcyra::Gamelib::Account

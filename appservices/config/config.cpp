@@ -1,0 +1,110 @@
+// core headers first: they name the platform as Engine:: inside Quarn.
+#include "core/logger_switch.h"
+
+#include "appservices/config/config.h"
+
+#include "platform/engine/create_asset_menu.h"
+#include "platform/engine/engine_value_kinds.h"
+#include "platform/engine/player_prefs.h"
+#include "platform/runtime/exceptions.h"
+#include "platform/runtime/type_registry.h"
+
+namespace Halcyra::Core {
+
+void Config::SetEnvConfig(bool isDebugEnvConfig) {
+  _envConfig = isDebugEnvConfig ? _envConfigs.Develpment : _envConfigs.Release;
+}
+
+const EnvSpecificConfig& Config::Env() const {
+  if (!_envConfig) throw System::NullReferenceException("The configuration selects no environment config.");
+  return *_envConfig;
+}
+
+float Config::InternetConnectionWaitTimout() const { return Env().InternetConnectionWaitTimout; }
+const std::string& Config::ProductDisplayName() const { return Env().ProductDisplayName; }
+const std::vector<std::string>& Config::AdditionalEmbeddedBundles() const {
+  return Env().AdditionalEmbeddedBundles;
+}
+void Config::SetAdditionalEmbeddedBundles(std::vector<std::string> bundles) {
+  Env();
+  _envConfig->AdditionalEmbeddedBundles = std::move(bundles);
+}
+const EnvSpecificConfig::RemotePointSettings& Config::AdditionalRemoteServiceEndPoint() const {
+  return Env().AdditionalRemotePointSettings;
+}
+bool Config::EnableDebugButtons() const { return Env().EnableDebugButtons || _enableDebugButtonsInRuntime; }
+bool Config::IsLiveConfig() const { return _envConfig.Get() == _envConfigs.Release.Get(); }
+
+Config& Config::Require() {
+  auto config = Instance();
+  if (!config) throw System::NullReferenceException("The configuration asset 'Configs/Config' is missing.");
+  return *config;
+}
+
+bool Config::IsTestServer() {
+  if (::Engine::PlayerPrefs::GetInt(RemoteEndPointIndex_PrefsKey, 0) == 0) return false;
+  return !Require().AdditionalRemoteServiceEndPoint().ServiceEndPoints.empty();
+}
+
+std::vector<std::string> Config::GetRemoteServiceEndPoint() {
+  auto& config = Require();
+  if (IsTestServer()) return config.AdditionalRemoteServiceEndPoint().ServiceEndPoints;
+  return config.Env().RemoteServiceEndPoints;
+}
+
+void Config::SwitchServer() {
+  const int index = ::Engine::PlayerPrefs::GetInt(RemoteEndPointIndex_PrefsKey, 0);
+  ::Engine::PlayerPrefs::SetInt(RemoteEndPointIndex_PrefsKey, index == 0 ? 1 : 0);
+  ::Engine::PlayerPrefs::Save();
+}
+
+namespace detail {
+
+void RegisterConfigTypes(System::ModuleBuilder& module) {
+  module.Enum<BundleAssetsSourceInEditor>("Halcyra.Core.BundleAssetsSourceInEditor",
+                                          {{"EngineDatabase", BundleAssetsSourceInEditor::EngineDatabase},
+                                           {"LocalBundles", BundleAssetsSourceInEditor::LocalBundles},
+                                           {"RemoteBundles", BundleAssetsSourceInEditor::RemoteBundles}},
+                                          false);
+  module.Struct<EnvSpecificConfig::RemotePointSettings>(
+      "Halcyra.Core.EnvSpecificConfig+RemotePointSettings",
+      [](auto& t) { t.Field("ServiceEndPoints", &EnvSpecificConfig::RemotePointSettings::ServiceEndPoints); });
+  module.Class<EnvSpecificConfig, ::Engine::DataAsset>("Halcyra.Core.EnvSpecificConfig", [](auto& t) {
+    using E = EnvSpecificConfig;
+    t.Field("CrossPromoDebugMode", &E::CrossPromoDebugMode)
+        .Field("OfflineMode", &E::OfflineMode)
+        .Field("InternetConnectionWaitTimout", &E::InternetConnectionWaitTimout)
+        .Field("EnableDebugButtons", &E::EnableDebugButtons)
+        .Field("ProductDisplayName", &E::ProductDisplayName)
+        .Field("AdditionalEmbeddedBundles", &E::AdditionalEmbeddedBundles)
+        .Field("RemoteServiceEndPoints", &E::RemoteServiceEndPoints)
+        .Field("AdditionalRemotePointSettings", &E::AdditionalRemotePointSettings)
+        .AddAttribute(System::MakeAttribute<::Engine::CreateAssetMenuAttribute>(E::kFileName, E::kMenuName));
+  });
+  module.Struct<IosLocalizationsConfig::IosLocalizationConfigItem>(
+      "Halcyra.Core.IosLocalizationsConfig+IosLocalizationConfigItem", [](auto& t) {
+        t.Field("LanguageName", &IosLocalizationsConfig::IosLocalizationConfigItem::LanguageName)
+            .Field("Code", &IosLocalizationsConfig::IosLocalizationConfigItem::Code);
+      });
+  module.Class<IosLocalizationsConfig, ::Engine::DataAsset>(
+      "Halcyra.Core.IosLocalizationsConfig", [](auto& t) { t.Field("Items", &IosLocalizationsConfig::Items); });
+  module.Struct<Config::EnvConfigSettings>("Halcyra.Core.Config+EnvConfigSettings", [](auto& t) {
+    t.Field("Release", &Config::EnvConfigSettings::Release)
+        .Field("Develpment", &Config::EnvConfigSettings::Develpment);
+  });
+  module.Class<Config, ::Engine::DataAsset>("Halcyra.Core.Config", [](auto& t) {
+    t.Field("AssetBundleVersion", &Config::_assetBundleVersion)
+        .Field("SpecificConfig", &Config::_specificConfig)
+        .Field("EnvConfig", &Config::_envConfig)
+        .Field("EnvConfigs", &Config::_envConfigs)
+        .Field("IosLocalizationsConfig", &Config::_iosLocalizationsConfig)
+        .Field("LocalizationConfig", &Config::_localizationConfig)
+        .Field("ApplicationConfig", &Config::_applicationConfig)
+        .AddAttribute(
+            System::MakeAttribute<::Engine::CreateAssetMenuAttribute>(Config::kFileName, Config::kMenuName));
+  });
+}
+
+}  // namespace detail
+
+}  // namespace Halcyra::Core

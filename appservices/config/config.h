@@ -1,0 +1,151 @@
+#pragma once
+// The application's configuration assets: Config (one per application,
+// loaded from "Configs/Config") and the deployment environment configs it
+// selects from (EnvSpecificConfig), with the small language-code list
+// IosLocalizationsConfig.
+//
+// The test-server switch lives in the engine's preferences under
+// "RemoteEndPointIndex": a non-zero integer selects the environment config's
+// alternative end points, when it lists any.
+//
+#include <string>
+#include <vector>
+
+// Core headers first: they name the platform as Engine:: inside Quarn.
+#include "core/logger_switch.h"
+
+#include "appservices/services/settings/server_settings.h"
+#include "engine/assets/data_assets.h"
+#include "platform/engine/data_asset.h"
+#include "platform/engine/object.h"
+#include "ui/localization/localizator_config.h"
+
+namespace Halcyra::Core {
+
+enum class BundleAssetsSourceInEditor { EngineDatabase = 0, LocalBundles = 1, RemoteBundles = 2 };
+
+// The settings of one deployment environment (release, development). An
+// application derives its own from it.
+class EnvSpecificConfig : public ::Engine::DataAsset {
+ public:
+  static constexpr const char* kFileName = "EnvSpecificConfig";
+  static constexpr const char* kMenuName = "Configs/EnvSpecificConfig";
+
+  // The alternative (test) account-server list.
+  struct RemotePointSettings {
+    std::vector<std::string> ServiceEndPoints{"https://account-test-1.example.com/api/",
+                                              "https://account-test-2.example.com/api/"};
+  };
+
+  EnvSpecificConfig() = default;
+
+  BundleAssetsSourceInEditor GetBundleAssetsSourceInEditor() const {
+    return BundleAssetsSourceInEditor::RemoteBundles;
+  }
+
+  // Serialised fields, in their stored order.
+  bool CrossPromoDebugMode = false;
+  bool OfflineMode = false;
+  float InternetConnectionWaitTimout = 15.0f;  // seconds
+  bool EnableDebugButtons = false;
+  std::string ProductDisplayName;
+  // Bundle names that ship inside the build.
+  std::vector<std::string> AdditionalEmbeddedBundles;
+  // Account-server base addresses.
+  std::vector<std::string> RemoteServiceEndPoints;
+  RemotePointSettings AdditionalRemotePointSettings;
+};
+
+// Language names with their codes (nothing here reads them).
+class IosLocalizationsConfig : public ::Engine::DataAsset {
+ public:
+  struct IosLocalizationConfigItem {
+    std::string LanguageName;
+    std::string Code;
+  };
+  std::vector<IosLocalizationConfigItem> Items;
+};
+
+// The application's configuration (one data asset per device).
+class Config : public Quarn::Engine::DataAssetSingleton<Config> {
+ public:
+  static constexpr const char* kFileName = "Configs/Config";
+  static constexpr const char* kMenuName = "Configs/Config";
+  static constexpr const char* RemoteEndPointIndex_PrefsKey = "RemoteEndPointIndex";
+
+  struct EnvConfigSettings {
+    ::Engine::Handle<EnvSpecificConfig> Release;
+    ::Engine::Handle<EnvSpecificConfig> Develpment;
+  };
+
+  Config() = default;
+
+  // The selected environment config.
+  ::Engine::Handle<EnvSpecificConfig> EnvConfig() const { return _envConfig; }
+  void SetEnvConfig(::Engine::Handle<EnvSpecificConfig> value) { _envConfig = std::move(value); }
+  const EnvConfigSettings& EnvConfigs() const { return _envConfigs; }
+  // The development candidate when true, the release one when false.
+  void SetEnvConfig(bool isDebugEnvConfig);
+
+  // The selected environment config's values (a NullReferenceException when
+  // none is selected).
+  float InternetConnectionWaitTimout() const;
+  const std::string& ProductDisplayName() const;
+  const std::vector<std::string>& AdditionalEmbeddedBundles() const;
+  void SetAdditionalEmbeddedBundles(std::vector<std::string> bundles);
+  const EnvSpecificConfig::RemotePointSettings& AdditionalRemoteServiceEndPoint() const;
+  // The environment's flag or the run-time switch.
+  bool EnableDebugButtons() const;
+  bool EnableDebugButtonsInRuntime() const { return _enableDebugButtonsInRuntime; }
+  void SetEnableDebugButtonsInRuntime(bool value) { _enableDebugButtonsInRuntime = value; }
+  // Whether the selected config is the release candidate itself (identity,
+  // not equal contents).
+  bool IsLiveConfig() const;
+
+  int AssetBundleVersion() const { return _assetBundleVersion; }
+  ::Engine::Handle<Mirovast::Lib::Localization::LocalizationConfigBase> LocalizationConfig() const {
+    return _localizationConfig;
+  }
+  ::Engine::Handle<Halcyra::Core::IosLocalizationsConfig> IosLocalizationsConfig() const {
+    return _iosLocalizationsConfig;
+  }
+  ::Engine::Handle<Halcyra::Gamelib::Account::ApplicationConfig> ApplicationConfig() const {
+    return _applicationConfig;
+  }
+  BundleAssetsSourceInEditor GetBundleAssetsSourceInEditor() const {
+    return BundleAssetsSourceInEditor::RemoteBundles;
+  }
+  bool EmulateBundleLoadingInEditor() const { return false; }
+
+  // A non-zero "RemoteEndPointIndex" (0 when absent) and at least one
+  // alternative end point in the selected environment config.
+  static bool IsTestServer();
+  // The alternative end points when IsTestServer, else the main ones.
+  static std::vector<std::string> GetRemoteServiceEndPoint();
+  // Flips "RemoteEndPointIndex" between 0 and 1 and saves the preferences.
+  static void SwitchServer();
+
+  // The loaded asset; a NullReferenceException when "Configs/Config" holds
+  // none.
+  static Config& Require();
+
+  // Serialised fields, in their stored order (registered under the names
+  // without the underscore and lower-case start).
+  int _assetBundleVersion = 1;
+  ::Engine::Handle<::Engine::DataAsset> _specificConfig;  // not read here
+  ::Engine::Handle<EnvSpecificConfig> _envConfig;
+  EnvConfigSettings _envConfigs;
+  ::Engine::Handle<Halcyra::Core::IosLocalizationsConfig> _iosLocalizationsConfig;
+  ::Engine::Handle<Mirovast::Lib::Localization::LocalizationConfigBase> _localizationConfig;
+  ::Engine::Handle<Halcyra::Gamelib::Account::ApplicationConfig> _applicationConfig;
+
+ private:
+  const EnvSpecificConfig& Env() const;
+  bool _enableDebugButtonsInRuntime = false;
+};
+
+namespace detail {
+void RegisterConfigTypes(System::ModuleBuilder& module);
+}
+
+}  // namespace Halcyra::Core

@@ -1,0 +1,121 @@
+#include "core/logger_switch.h"
+
+#include "appservices/config/config.h"
+
+#include <gtest/gtest.h>
+
+#include "appservices/services/services_test_support.h"
+#include "platform/engine/player_prefs.h"
+#include "platform/engine/resources.h"
+
+namespace Halcyra::Core {
+namespace {
+
+using Quarn::AppServices::Testing::ServicesDevice;
+
+// A configuration registered at "Configs/Config" with a release and a
+// development candidate; the release one is selected.
+struct ConfigFixture : ::testing::Test {
+  ConfigFixture() {
+    release = ::Engine::DataAsset::CreateInstance<EnvSpecificConfig>();
+    release->RemoteServiceEndPoints = {"https://main.example.com/api/"};
+    development = ::Engine::DataAsset::CreateInstance<EnvSpecificConfig>();
+    config = ::Engine::DataAsset::CreateInstance<Config>();
+    config->_envConfigs.Release = release;
+    config->_envConfigs.Develpment = development;
+    config->SetEnvConfig(false);
+    ::Engine::Resources::Register(Config::kFileName, config);
+  }
+  ServicesDevice services;
+  ::Engine::Handle<EnvSpecificConfig> release;
+  ::Engine::Handle<EnvSpecificConfig> development;
+  ::Engine::Handle<Config> config;
+};
+
+TEST_F(ConfigFixture, IsTheSingletonOfItsResourcePath) {
+  EXPECT_EQ(Config::Instance(), config);
+  EXPECT_EQ(config->AssetBundleVersion(), 1);
+  EXPECT_FLOAT_EQ(config->InternetConnectionWaitTimout(), 15.0f);
+  EXPECT_EQ(config->GetBundleAssetsSourceInEditor(), BundleAssetsSourceInEditor::RemoteBundles);
+  EXPECT_FALSE(config->EmulateBundleLoadingInEditor());
+  const auto* type = System::TypeRegistry::Instance().FindByFullName("Halcyra.Core.Config");
+  ASSERT_NE(type, nullptr);
+  std::vector<std::string> names;
+  for (const auto& member : type->DeclaredMembers()) names.push_back(member->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"AssetBundleVersion", "SpecificConfig", "EnvConfig", "EnvConfigs",
+                                             "IosLocalizationsConfig", "LocalizationConfig", "ApplicationConfig"}));
+}
+
+TEST_F(ConfigFixture, TestServerNeedsANonZeroIndexAndAnAlternativeList) {
+  struct Case {
+    std::optional<int> index;
+    std::vector<std::string> alternatives;
+    bool testServer;
+  };
+  const std::vector<Case> cases{
+      {std::nullopt, {"https://alt.example.com/api/"}, false},
+      {0, {"https://alt.example.com/api/"}, false},
+      {1, {}, false},
+      {1, {"https://alt.example.com/api/"}, true},
+      {-3, {"https://alt.example.com/api/"}, true},
+  };
+  for (const auto& c : cases) {
+    ::Engine::PlayerPrefs::DeleteAll();
+    if (c.index) ::Engine::PlayerPrefs::SetInt("RemoteEndPointIndex", *c.index);
+    release->AdditionalRemotePointSettings.ServiceEndPoints = c.alternatives;
+    EXPECT_EQ(Config::IsTestServer(), c.testServer) << (c.index ? *c.index : -99);
+    EXPECT_EQ(Config::GetRemoteServiceEndPoint(),
+              c.testServer ? c.alternatives : std::vector<std::string>{"https://main.example.com/api/"});
+  }
+}
+
+TEST_F(ConfigFixture, SwitchServerFlipsTheStoredIndex) {
+  Config::SwitchServer();
+  EXPECT_EQ(::Engine::PlayerPrefs::GetInt("RemoteEndPointIndex"), 1);
+  Config::SwitchServer();
+  EXPECT_EQ(::Engine::PlayerPrefs::GetInt("RemoteEndPointIndex"), 0);
+  EXPECT_TRUE(::Engine::PlayerPrefs::HasKey("RemoteEndPointIndex"));
+  ::Engine::PlayerPrefs::SetInt("RemoteEndPointIndex", 7);
+  Config::SwitchServer();
+  EXPECT_EQ(::Engine::PlayerPrefs::GetInt("RemoteEndPointIndex"), 0);
+}
+
+TEST_F(ConfigFixture, DebugButtonsFollowEitherSwitch) {
+  for (bool env : {false, true})
+    for (bool runtime : {false, true}) {
+      release->EnableDebugButtons = env;
+      config->SetEnableDebugButtonsInRuntime(runtime);
+      EXPECT_EQ(config->EnableDebugButtons(), env || runtime) << env << runtime;
+    }
+}
+
+TEST_F(ConfigFixture, LiveConfigIsTheReleaseAssetItself) {
+  EXPECT_TRUE(config->IsLiveConfig());
+  // Same contents, another asset: not live.
+  development->RemoteServiceEndPoints = release->RemoteServiceEndPoints;
+  config->SetEnvConfig(true);
+  EXPECT_EQ(config->EnvConfig(), development);
+  EXPECT_FALSE(config->IsLiveConfig());
+  config->SetEnvConfig(release);
+  EXPECT_TRUE(config->IsLiveConfig());
+}
+
+TEST_F(ConfigFixture, EnvironmentValuesComeFromTheSelectedConfig) {
+  development->ProductDisplayName = "Dev";
+  development->AdditionalEmbeddedBundles = {"core"};
+  config->SetEnvConfig(true);
+  EXPECT_EQ(config->ProductDisplayName(), "Dev");
+  EXPECT_EQ(config->AdditionalEmbeddedBundles(), std::vector<std::string>{"core"});
+  config->SetAdditionalEmbeddedBundles({"a", "b"});
+  EXPECT_EQ(development->AdditionalEmbeddedBundles, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(release->AdditionalEmbeddedBundles.empty());
+}
+
+TEST(ConfigMissing, StaticQueriesNeedTheAsset) {
+  ServicesDevice services;
+  EXPECT_FALSE(Config::Instance());
+  EXPECT_THROW(Config::GetRemoteServiceEndPoint(), System::NullReferenceException);
+}
+
+}  // namespace
+}  // namespace Halcyra::Core
