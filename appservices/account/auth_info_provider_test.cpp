@@ -111,6 +111,8 @@ TEST_F(AuthFixture, TheAdvertisingIdBecomesTheDeviceId) {
   ::Engine::Android::Bridge::SetAdvertisingIdClient(client);
   client->id = "ad-42";
   EXPECT_EQ(DeviceIdHelper::GetOrGenerateUniqueDeviceId(), "ad-42");
+  // No Android id: the install id is the advertising id too.
+  EXPECT_EQ(AuthInfoProvider::GenerateInstallId(), "ad-42");
   client->id.reset();  // no info object: the device's own identifier, quietly
   EXPECT_EQ(DeviceIdHelper::GetOrGenerateUniqueDeviceId(), ::Engine::SystemInfo::DeviceUniqueIdentifier());
   EXPECT_TRUE(d.Messages(::Engine::LogType::Error).empty());
@@ -249,7 +251,7 @@ TEST_F(AuthFixture, AnIdTokenThatDoesNotDecodeGivesNoneAndLogsNoToken) {
       {"only-one-part", "System.FormatException"},
       {"a.b.c.d", "System.FormatException"},
       {"aGVhZA.%%%secret%%%.c2ln", "System.FormatException"},
-      {"aGVhZA." + Base64Url("{secret-not-json") + ".c2ln", "nlohmann::json_abi_v3_11_2::detail::parse_error"},
+      {"aGVhZA." + Base64Url("{secret-not-json") + ".c2ln", "System.Exception"},
       {"aGVhZA." + Base64Url("[\"secret\"]") + ".c2ln", "System.FormatException"},
       {"aGVhZA." + Base64Url(R"({"AccountId":["secret"]})") + ".c2ln", "System.FormatException"},
   };
@@ -259,8 +261,7 @@ TEST_F(AuthFixture, AnIdTokenThatDoesNotDecodeGivesNoneAndLogsNoToken) {
     EXPECT_EQ(provider->GetAccountId(), std::nullopt) << c.token;
     const auto lines = d.Messages(::Engine::LogType::Log);
     ASSERT_EQ(lines.size(), 1u) << c.token;
-    EXPECT_EQ(lines[0].rfind("[AuthInfoProvider] The ID token does not decode: ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[0].find("secret"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0], "[AuthInfoProvider] The ID token does not decode: " + c.kind);
   }
   // The cache was left as it was.
   tokens->IdToken = Token(R"({"AccountId":"acc-1"})");

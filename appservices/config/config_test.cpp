@@ -119,3 +119,45 @@ TEST(ConfigMissing, StaticQueriesNeedTheAsset) {
 
 }  // namespace
 }  // namespace Halcyra::Core
+
+namespace Halcyra::Core {
+namespace {
+
+TEST(ConfigContent, TheStoredFormNamesEveryField) {
+  Quarn::AppServices::Testing::ServicesDevice services;
+  auto config = ::Engine::Resources::Load<Config>("Tests/Configs/Config");
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->AssetBundleVersion(), 3);
+  ASSERT_TRUE(config->EnvConfig());
+  EXPECT_TRUE(config->IsLiveConfig());
+  EXPECT_FLOAT_EQ(config->InternetConnectionWaitTimout(), 20.5f);
+  EXPECT_EQ(config->ProductDisplayName(), "Kids Maths");
+  EXPECT_EQ(config->AdditionalEmbeddedBundles(), (std::vector<std::string>{"core", "english"}));
+  EXPECT_TRUE(config->AdditionalRemoteServiceEndPoint().ServiceEndPoints.empty());
+  EXPECT_FALSE(config->EnableDebugButtons());
+  ASSERT_TRUE(config->EnvConfigs().Develpment);
+  EXPECT_EQ(config->EnvConfigs().Develpment->ProductDisplayName, "Kids Maths (dev)");
+  EXPECT_FLOAT_EQ(config->EnvConfigs().Develpment->InternetConnectionWaitTimout, 15.0f);
+  // The development config keeps the default alternative list.
+  EXPECT_EQ(config->EnvConfigs().Develpment->AdditionalRemotePointSettings.ServiceEndPoints.size(), 2u);
+  config->SetEnvConfig(true);
+  EXPECT_TRUE(config->EnableDebugButtons());
+  EXPECT_FALSE(config->IsLiveConfig());
+  ASSERT_TRUE(config->IosLocalizationsConfig());
+  EXPECT_EQ(config->IosLocalizationsConfig()->Items[1].Code, "ru");
+  ASSERT_TRUE(config->LocalizationConfig());
+  EXPECT_EQ(config->LocalizationConfig()->GetLanguageName(), (std::vector<std::string>{"English", "Russian"}));
+  ASSERT_TRUE(config->ApplicationConfig());
+  EXPECT_EQ(config->ApplicationConfig()->ApplicationId, "kids.app");
+
+  // Served as the singleton from "Configs/Config".
+  ::Engine::Resources::Register(Config::kFileName, config);
+  ::Engine::PlayerPrefs::SetInt("RemoteEndPointIndex", 1);
+  EXPECT_TRUE(Config::IsTestServer());  // the development list has alternatives
+  config->SetEnvConfig(false);
+  EXPECT_FALSE(Config::IsTestServer());
+  EXPECT_EQ(Config::GetRemoteServiceEndPoint(), std::vector<std::string>{"https://account.example.com/api/"});
+}
+
+}  // namespace
+}  // namespace Halcyra::Core

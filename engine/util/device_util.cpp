@@ -1,16 +1,23 @@
 #include "engine/util/device_util.h"
 
 #include "core/time_util.h"
+#include "platform/engine/android_bridge.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/system_info.h"
 #include "platform/runtime/format.h"
 
 namespace Quarn::Engine {
 
-// No Android bridge here: the guarded calls give the empty text, as they do
-// on a device that refuses them.
+// The guarded calls give the empty text when the platform has no answer, as
+// they do on a device that refuses them.
 std::string DeviceUtil::GetImei() { return ""; }
-std::string DeviceUtil::GetAdid() { return ""; }
+std::string DeviceUtil::GetAdid() {
+  try {
+    return ::Engine::Android::Bridge::AdvertisingIdClient().GetAdvertisingId().value_or("");
+  } catch (...) {
+    return "";
+  }
+}
 std::string DeviceUtil::GetAndroidId() { return ""; }
 
 std::string DeviceUtil::GetDeviceModel() { return ::Engine::SystemInfo::DeviceModel(); }

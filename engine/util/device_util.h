@@ -2,9 +2,10 @@
 // Device identifiers, the build's version record, the alert stub and the
 // language-flag record.
 //
-// The identifiers come through the Android system on a phone. This build has
-// no Android bridge, so every such call gives what a desktop device does: the
-// empty text (the device model and operating system come from the engine).
+// The identifiers come through the Android system on a phone. The advertising
+// id comes through the engine's Android bridge (empty without an answer);
+// the others give what a desktop device does: the empty text (the device
+// model and operating system come from the engine).
 #include <cstdint>
 #include <functional>
 #include <string>
