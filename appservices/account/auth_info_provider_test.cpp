@@ -223,6 +223,27 @@ TEST_F(AuthFixture, SecretsLeaveTheGeneralPreferences) {
   for (const auto& line : AllLines()) EXPECT_EQ(line.find("secret"), std::string::npos) << line;
 }
 
+TEST_F(AuthFixture, TheSecureStoreKeepsItsOwnValueOverAClearCopy) {
+  provider->SetRefreshToken("kept-secret");
+  d.storage->Set("Account.RefreshToken", "\"stale-secret\"");
+  AuthInfoProvider next;
+  EXPECT_EQ(next.RefreshToken(), "kept-secret");
+  EXPECT_FALSE(d.storage->Exists("Account.RefreshToken"));
+}
+
+TEST_F(AuthFixture, AnUnreadableSecureStoreStartsEmptyWithoutQuotingIt) {
+  provider->SetRefreshToken("r");
+  {
+    std::ofstream out(provider->SecureStorage()->FilePath(), std::ios::trunc);
+    out << "{\"Account.RefreshToken\": secret-garbage";
+  }
+  d.Log().Clear();
+  AuthInfoProvider next;
+  EXPECT_EQ(d.Messages(::Engine::LogType::Error),
+            std::vector<std::string>{"[SecureStorage] The file 'secure_settings.json' does not read; it starts empty."});
+  EXPECT_EQ(next.RefreshToken(), std::nullopt);
+}
+
 TEST_F(AuthFixture, TheAccountIdComesFromTheIdTokenPayload) {
   EXPECT_EQ(provider->GetAccountId(), std::nullopt);  // no tokens
   auto tokens = std::make_shared<AccessTokensCollection>();

@@ -92,9 +92,12 @@ std::string* SecureStorageService::Find(const std::string& id) {
 }
 
 void SecureStorageService::TakeOver(const std::string& id) {
-  if (!_clearStorage || Find(id) || !_clearStorage->Exists(id)) return;
-  Put(id, _clearStorage->Get(id));
-  Save();
+  if (!_clearStorage || !_clearStorage->Exists(id)) return;
+  // A value already kept here is the newer one; the clear copy just goes.
+  if (!Find(id)) {
+    Put(id, _clearStorage->Get(id));
+    Save();
+  }
   _clearStorage->Clear(id);
   _clearStorage->Save();
 }
