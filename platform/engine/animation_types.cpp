@@ -135,7 +135,11 @@ void RegisterAnimationTypes(System::ModuleBuilder& module) {
         .Field("_characterSize", &TextMesh::_characterSize);
   });
   module.Class<RichTextLabel, Behaviour>("Engine.RichTextLabel",
-                                         [](auto& t) { t.Field("_text", &RichTextLabel::_text); });
+                                         [](auto& t) {
+                                           t.Field("_text", &RichTextLabel::_text)
+                                               .Field("_alignment", &RichTextLabel::_alignment)
+                                               .Field("_isRightToLeftText", &RichTextLabel::_isRightToLeftText);
+                                         });
   module.Class<SceneRichTextLabel, RichTextLabel>(
       "Engine.SceneRichTextLabel", [](auto& t) { t.Field("_color", &SceneRichTextLabel::_color); });
 }

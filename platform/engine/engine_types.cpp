@@ -13,6 +13,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/ui_behaviour.h"
 #include "platform/engine/ui_canvas_scaler.h"
+#include "platform/engine/ui_dropdown.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Engine {
@@ -72,6 +73,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   detail::RegisterGeometryTypes(module);
   detail::RegisterAnimationTypes(module);
   detail::RegisterCanvasScalerTypes(module);
+  detail::RegisterUiTextLayoutTypes(module);
 }
 
 }  // namespace Engine

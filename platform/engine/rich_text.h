@@ -4,7 +4,10 @@
 // out or drawn, so a link has no geometry of its own: the area it covers in
 // the label's local plane (x, y) is given to it in code, and a
 // link without an area is never found under a point. A label is a
-// behaviour: it can be switched off (not drawn) and on.
+// behaviour: it can be switched off (not drawn) and on. It also carries the
+// layout settings text code sets: the alignment, the right-to-left flag (the
+// text is laid out from the right) and the "properties changed" mark that
+// asks the label to lay its text out again (cleared by whoever consumes it).
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/engine/text_alignment.h"
 
 namespace Engine {
 
@@ -23,6 +27,12 @@ class RichTextLabel : public Behaviour {
 
   const std::string& Text() const { return _text; }
   void SetText(std::string text) { _text = std::move(text); }
+  TextAlignmentOptions Alignment() const { return _alignment; }
+  void SetAlignment(TextAlignmentOptions alignment) { _alignment = alignment; }
+  bool IsRightToLeftText() const { return _isRightToLeftText; }
+  void SetIsRightToLeftText(bool value) { _isRightToLeftText = value; }
+  bool HavePropertiesChanged() const { return _havePropertiesChanged; }
+  void SetHavePropertiesChanged(bool value) { _havePropertiesChanged = value; }
 
   // The ids of the text's links, in the order they open.
   std::vector<std::string> LinkIds() const;
@@ -32,8 +42,11 @@ class RichTextLabel : public Behaviour {
   std::optional<Rect> LinkArea(int index) const;
 
   std::string _text;
+  TextAlignmentOptions _alignment = TextAlignmentOptions::TopLeft;
+  bool _isRightToLeftText = false;
 
  private:
+  bool _havePropertiesChanged = false;
   std::vector<std::optional<Rect>> _linkAreas;
 };
 
