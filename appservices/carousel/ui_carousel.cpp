@@ -58,7 +58,12 @@ void UICarousel::UpdateButtons() {
   MoveToItemImmediate(_elements[0]);
 }
 
-void UICarousel::MoveToItem(int index) { MoveToItem(_elements.at(static_cast<std::size_t>(index))); }
+void UICarousel::MoveToItem(int index) {
+  if (index < 0 || index >= static_cast<int>(_elements.size()))
+    throw System::ArgumentOutOfRangeException(
+        "index", "Index was out of range. Must be non-negative and less than the size of the collection.");
+  MoveToItem(_elements[static_cast<std::size_t>(index)]);
+}
 
 void UICarousel::SwitchOff() {
   if (_activeButton) _activeButton->SwitchActiveState(false);
@@ -105,7 +110,8 @@ void UICarousel::Finish(bool moving) {
 }
 
 void UICarousel::MoveNext(int currentIndex) {
-  MoveToItem((currentIndex + 1) % static_cast<int>(_elements.size()));
+  const int count = static_cast<int>(_elements.size());
+  MoveToItem(count == 0 ? 0 : (currentIndex + 1) % count);  // no items: the index error
 }
 
 void UICarousel::MovePrevious(int currentIndex) {
@@ -174,6 +180,7 @@ void UICarousel::OnEndDrag(const ::Engine::PointerEventDataPtr& eventData) {
   if (eventData->PointerId() > 0) return;
   const float d = _dragPositionX - _content->AnchoredPosition().x;
   const int count = static_cast<int>(_elements.size());
+  if (count == 0) return;  // nothing to go to
   if (std::fabs(d) < _elementWidth + _spasing) {
     if (_buttonsDirection * EngineMath::Sign(d) < 0)
       MoveToItem(_dragIndex - 1 < 0 ? count - 1 : _dragIndex - 1);

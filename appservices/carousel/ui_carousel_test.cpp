@@ -204,6 +204,9 @@ TEST_F(CarouselTest, UpdateButtonsNeedsAnItem) {
   Build(0);
   EXPECT_THROW(carousel->UpdateButtons(), System::ArgumentOutOfRangeException);
   EXPECT_EQ(carousel->FindCentralVideoButton(), nullptr);
+  EXPECT_THROW(carousel->MoveNext(0), System::ArgumentOutOfRangeException);
+  EXPECT_THROW(carousel->MovePrevious(0), System::ArgumentOutOfRangeException);
+  EXPECT_THROW(carousel->MoveToItem(5), System::ArgumentOutOfRangeException);
 }
 
 }  // namespace
