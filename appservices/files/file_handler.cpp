@@ -75,7 +75,10 @@ void Guarded(F&& f) {
 
 FileHandler::~FileHandler() {
   if (_retry) _retry->Kill();
-  if (_downloader) _downloader->SetOnEndDownload(nullptr);
+  if (_downloader) {
+    _downloader->SetOnEndDownload(nullptr);
+    _downloader->CancelDownloadAsync();  // its partial file goes with it
+  }
 }
 
 void FileHandler::Init(const std::string& url, const std::string& cacheDirectory,

@@ -304,6 +304,22 @@ TEST_F(FileHandlerTest, CancelCacheStopsTheDownloadAndTheRetries) {
   EXPECT_TRUE(failing->IsNotStarted());
 }
 
+TEST_F(FileHandlerTest, ADroppedStorageLeavesNoPartialFile) {
+  const std::string url = "https://cdn.example/content/big.bin";
+  fake->Script(url, Web::FakeAnswer::Text(Body(300000)));
+  std::string folder;
+  {
+    RemoteFileStorage dropped("dropped");
+    folder = dropped.CacheDirectory();
+    dropped.GetFile<BinaryFileHandler>(url, std::nullopt)->Cache();
+    d.device.StepFrames(2);
+    EXPECT_EQ(Engine::Directory::GetFiles(folder).size(), 1u) << "the download is under way";
+  }
+  d.device.StepFrames(10);
+  EXPECT_TRUE(Engine::Directory::GetFiles(folder).empty());
+  EXPECT_EQ(fake->ActiveCount(), 0u);
+}
+
 TEST_F(FileHandlerTest, BuildLocalAddressesAreLoadedDirectly) {
   const std::string jar = "jar:file:///app.apk!/assets/data.bin";
   fake->Script(jar, Web::FakeAnswer::Text("inside"));
