@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,7 @@ class FileHandlerTest : public ::testing::Test {
       if (request.url == url && request.streaming) ++n;
     return n;
   }
+  std::int64_t Nanos() { return d.device.Clock().UnscaledNanos(); }
   void RunUntilReady(const std::shared_ptr<FileHandler>& handler) {
     ASSERT_TRUE(d.device.RunUntil([&] { return handler->IsReady(); }, 50));
   }
@@ -267,6 +269,28 @@ TEST_F(FileHandlerTest, FailedDownloadsAreRetriedAfterGrowingPauses) {
   const auto lines = HandlerLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Downloading completed with error='" + error + "'"), 2);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Start caching"), 3);
+}
+
+TEST_F(FileHandlerTest, RetryPausesDoubleUpToAMinute) {
+  std::vector<Web::FakeAnswer> answers(8, Web::FakeAnswer::Failure(Web::TransferEnd::ConnectionError, "refused"));
+  answers.push_back(Web::FakeAnswer::Text("abc"));
+  fake->Script("GET", kUrl, answers);
+  auto handler = storage.GetFile<BinaryFileHandler>(kUrl, std::nullopt);
+  std::vector<std::int64_t> errorTimes, pauses;
+  handler->NetworkErrorOccured().Subscribe([&](IFileHandler&, const std::string&) { errorTimes.push_back(Nanos()); });
+  handler->Cache();
+  std::size_t seen = fake->Requests().size();
+  for (int frame = 0; frame < 12000 && !handler->IsCached(); ++frame) {
+    d.device.StepFrame();
+    if (fake->Requests().size() != seen) {
+      seen = fake->Requests().size();
+      pauses.push_back((Nanos() - errorTimes.back()) / 1000000);  // ms
+    }
+  }
+  ASSERT_TRUE(handler->IsCached());
+  EXPECT_EQ(pauses, (std::vector<std::int64_t>{1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000}));
+  handler->CancelCache();
+  EXPECT_TRUE(handler->IsCached()) << "cancel only while caching";
 }
 
 TEST_F(FileHandlerTest, CancelCacheStopsTheDownloadAndTheRetries) {
