@@ -1,5 +1,6 @@
 #include "appservices/app_services_types.h"
 
+#include "appservices/carousel/carousel_types.h"
 #include "appservices/controllers/controller_types.h"
 #include "appservices/data/data_types.h"
 #include "appservices/files/sprite_atlas_types.h"
@@ -17,6 +18,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
   Halcyra::Gamelib::Numbers::detail::RegisterNumberTypes(module);
   Halcyra::Gamelib::Data::detail::RegisterDataTypes(module);
   Halcyra::Gamelib::SpriteAtlas::detail::RegisterSpriteAtlasTypes(module);
+  GameLib::Code::UI::Carousel::detail::RegisterCarouselTypes(module);
 }
 
 }  // namespace Quarn::AppServices

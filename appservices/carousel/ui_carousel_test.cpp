@@ -211,3 +211,20 @@ TEST_F(CarouselTest, UpdateButtonsNeedsAnItem) {
 
 }  // namespace
 }  // namespace GameLib::Code::UI::Carousel
+
+namespace GameLib::Code::UI::Carousel {
+namespace {
+
+TEST(CarouselTypesTest, TheComponentsAreRegisteredWithTheirTemplateFields) {
+  Quarn::AppServices::RegisterAppServicesTypes();
+  const auto& type = System::TypeOf<UICarousel>();
+  EXPECT_EQ(type.FullName(), "GameLib.Code.UI.Carousel.UICarousel");
+  std::vector<std::string> names;
+  for (const auto* member : type.DeclaredMembers()) names.push_back(member->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"_content", "_spasing", "_elementWidth", "_minElementsCount",
+                                             "_smoothTime", "_maxSpeed", "_delta"}));
+  EXPECT_EQ(System::TypeOf<UICarouselItemBase>().FullName(), "GameLib.Code.UI.Carousel.UICarouselItemBase");
+}
+
+}  // namespace
+}  // namespace GameLib::Code::UI::Carousel
