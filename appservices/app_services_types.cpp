@@ -1,6 +1,7 @@
 #include "appservices/app_services_types.h"
 
 #include "appservices/account/account_base.h"
+#include "appservices/carousel/carousel_types.h"
 #include "appservices/config/config.h"
 #include "appservices/controllers/controller_types.h"
 #include "appservices/data/data_types.h"
@@ -21,6 +22,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
   Halcyra::Gamelib::SpriteAtlas::detail::RegisterSpriteAtlasTypes(module);
   Halcyra::Core::detail::RegisterConfigTypes(module);
   Halcyra::Gamelib::Account::detail::RegisterAccountTypes(module);
+  GameLib::Code::UI::Carousel::detail::RegisterCarouselTypes(module);
 }
 
 }  // namespace Quarn::AppServices

@@ -1,5 +1,9 @@
 #include "platform/engine/asset_bundle.h"
 
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/file_system.h"
+#include "platform/engine/text_asset.h"
 #include "platform/engine/world.h"
 
 namespace Engine {
@@ -15,6 +19,29 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
   std::vector<std::string> names;
   for (const auto& [path, asset] : _assets) names.push_back(path);
   return names;
+}
+
+Handle<AssetBundle> AssetBundle::LoadFromMemory(const std::string& bytes) {
+  const auto json = nlohmann::ordered_json::parse(bytes, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return nullptr;
+  const auto name = json.find("name");
+  const auto assets = json.find("assets");
+  if (name == json.end() || !name->is_string() || assets == json.end() || !assets->is_object()) return nullptr;
+  for (const auto& [path, value] : assets->items())
+    if (!value.is_string()) return nullptr;
+  std::vector<Entry> entries;
+  for (const auto& [path, value] : assets->items()) {
+    auto asset = std::make_shared<TextAsset>(value.get<std::string>());
+    asset->SetName(Path::GetFileNameWithoutExtension(path));
+    entries.emplace_back(path, Handle<Object>(World::Current().AdoptAsset(std::move(asset))));
+  }
+  return Create(name->get<std::string>(), std::move(entries));
+}
+
+void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+  if (unloadAllLoadedObjects)
+    for (const auto& [path, asset] : _assets) Object::Destroy(asset.Get());
+  Object::Destroy(this);
 }
 
 Object* AssetBundle::Find(const std::string& path) const {

@@ -100,6 +100,11 @@ void WebRequest::Finish(const TransferResult& result) {
   }
   _done = true;
   *_doneFlag = true;
+  if (auto completed = std::move(_completed)) {
+    _completed = nullptr;
+    auto keep = weak_from_this().lock();  // the callback may drop the last reference
+    completed(*this);
+  }
 }
 
 void WebRequest::Abort() {

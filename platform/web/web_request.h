@@ -9,6 +9,7 @@
 // Disposing (or dropping the last reference) stops a request that is still
 // running; nothing is reported for it afterwards.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   WebRequest& SendWebRequest();
   bool IsDone() const { return _done; }
   operator Engine::Wait() const;  // NOLINT: awaitable by design
+  // Called once when the request is done (success, failure or Abort), after
+  // its result is set; for code that waits without a routine. Set it before
+  // the end; a later set replaces it, none removes it.
+  void SetCompleted(std::function<void(WebRequest&)> completed) { _completed = std::move(completed); }
 
   Result GetResult() const { return _result; }
   // "HTTP/1.1 404 Not Found" for an answer with an error status, the
@@ -83,6 +88,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   std::optional<std::string> _error;
   Response _response;
   std::shared_ptr<Transfer> _transfer;
+  std::function<void(WebRequest&)> _completed;
 };
 
 }  // namespace Web
