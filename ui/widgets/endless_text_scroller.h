@@ -19,7 +19,7 @@ namespace Halcyra::App::Components::UI {
 
 class EndlessTextScroller : public ::Engine::Behaviour {
  public:
-  EndlessTextScroller() { SetReceivesFrameCalls(false); }
+  EndlessTextScroller() = default;
 
   void CreateClone(float width);
   void RemoveClone();

@@ -24,7 +24,7 @@ namespace Halcyra::App::Components::UI {
 
 class MainMenuTutorialCat : public ::Engine::Behaviour {
  public:
-  MainMenuTutorialCat() { SetReceivesFrameCalls(false); }
+  MainMenuTutorialCat() = default;
 
   ::Engine::Handle<::Engine::SceneObject> MouseCatcher() const { return _mouseCatcher; }
   ::Engine::Handle<::Engine::AudioSource> AudioSource() const { return _audioSource; }
