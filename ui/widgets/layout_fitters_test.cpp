@@ -246,5 +246,21 @@ TEST_F(LayoutFittersTest, ThePreferredSizeFitterSumsTheChildrenWithPaddingAndSpa
   EXPECT_EQ(own->PreferredWidth(), 100.0f + 30.0f + 40.0f + 5.0f + 7.0f + 20.0f);
 }
 
+TEST_F(LayoutFittersTest, TheImageSizeFitterScalesTheImagesPreferredSize) {
+  auto texture = ::Engine::Texture2D::Create(64, 32, "Picture");
+  auto sprite = ::Engine::Sprite::Create(texture, ::Engine::Rect(0, 0, 64, 32), Vector2(0.5f, 0.5f), 100.0f);
+  auto rect = MakeRect("Picture", Vector2(10, 10));
+  auto own = rect->Owner()->AddComponent<LayoutElement>();
+  auto image = rect->Owner()->AddComponent<Quarn::Engine::UI::SliceableImage>();
+  image->SetSprite(sprite);
+  ASSERT_GT(image->PreferredWidth(), 0.0f);
+  auto fitter = rect->Owner()->AddComponent<LayoutElementPreferedImageSizeFitter>();
+  fitter->_scale = 1.5f;
+  device.StepFrames(1);
+  EXPECT_EQ(own->PreferredWidth(), image->PreferredWidth() * 1.5f);
+  EXPECT_EQ(rect->Rect().Height(), image->PreferredHeight() * 1.5f);
+  EXPECT_EQ(rect->Rect().Width(), 10.0f);
+}
+
 }  // namespace
 }  // namespace Quarn::UI::Testing
