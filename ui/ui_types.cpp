@@ -5,6 +5,7 @@
 #include "ui/binding/binding_types.h"
 #include "ui/graphics/graphics_types.h"
 #include "ui/localization/localization_types.h"
+#include "ui/widgets/widgets_types.h"
 
 namespace Quarn::UI {
 
@@ -13,6 +14,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterUiTypes, "Quarn.UI", module,
   detail::RegisterLocalizationTypes(module);
   UIBinding::detail::RegisterBindingTypes(module);
   detail::RegisterGraphicsTypes(module);
+  detail::RegisterWidgetsTypes(module);
 }
 
 }  // namespace Quarn::UI

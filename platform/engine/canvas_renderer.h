@@ -5,6 +5,7 @@
 // their object when they are rebuilt (adding one when the object has none).
 #include "platform/engine/component.h"
 #include "platform/engine/material.h"
+#include "platform/engine/math/color.h"
 #include "platform/engine/mesh.h"
 #include "platform/engine/texture.h"
 
@@ -28,11 +29,16 @@ class CanvasRenderer final : public Component {
   }
   const Handle<Engine::Material>& GetMaterial() const { return _material; }
   const Handle<Engine::Texture>& GetTexture() const { return _texture; }
+  // The tint the canvas multiplies the mesh by (white unless set; graphics'
+  // colour cross-fades animate it).
+  Engine::Color GetColor() const { return _color; }
+  void SetColor(Engine::Color color) { _color = color; }
 
  private:
   Handle<Engine::Mesh> _mesh;
   Handle<Engine::Material> _material;
   Handle<Engine::Texture> _texture;
+  Engine::Color _color = Engine::Color::White();
 };
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 #include "platform/engine/data_asset.h"
 #include "platform/engine/geometry_types.h"
 #include "platform/engine/interaction_types.h"
+#include "platform/engine/ui_control_types.h"
 #include "platform/engine/material.h"
 #include "platform/engine/math/value_types.h"
 #include "platform/engine/raw_image.h"
@@ -74,6 +75,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   detail::RegisterAnimationTypes(module);
   detail::RegisterCanvasScalerTypes(module);
   detail::RegisterUiTextLayoutTypes(module);
+  detail::RegisterUiControlTypes(module);
 }
 
 }  // namespace Engine

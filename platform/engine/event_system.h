@@ -57,7 +57,9 @@ struct RaycastResult {
   float distance = 0.0f;
   float index = 0.0f;
   int depth = 0;
-  int sortingLayer = 0;  // the sorting layer's value (its place in the list)
+  // The sorting layer by id; an id is the layer's place in the layer list
+  // (renderer.h), so ranking by id is ranking by the layers' order.
+  int sortingLayer = 0;
   int sortingOrder = 0;
   Vector3 worldPosition;
   Vector3 worldNormal;

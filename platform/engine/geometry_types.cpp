@@ -69,7 +69,7 @@ void RegisterGeometryTypes(System::ModuleBuilder& module) {
   module.Class<MaskableGraphic, Graphic>("Engine.MaskableGraphic", [](auto& t) {
     t.Abstract().Field("_maskable", &MaskableGraphic::_maskable);
   });
-  module.Class<Image, Graphic>("Engine.Image");
+  module.Class<Image, MaskableGraphic>("Engine.Image");
   module.Class<Text, Graphic>("Engine.Text", [](auto& t) {
     t.Field("_text", &Text::_text).Field("_fontSize", &Text::_fontSize);
   });

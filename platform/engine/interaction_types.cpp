@@ -68,9 +68,6 @@ void RegisterInteractionTypes(System::ModuleBuilder& module) {
         .Field("_mute", &AudioSource::_mute)
         .Field("_output", &AudioSource::_output);
   });
-  module.Class<Selectable, Behaviour>("Engine.UI.Selectable", [](auto& t) {
-    t.Abstract().Field("_interactable", &Selectable::_interactable);
-  });
   module.Class<EventSystem, Behaviour>("Engine.EventSystems.EventSystem", [](auto& t) {
     t.Field("_pixelDragThreshold", &EventSystem::_pixelDragThreshold);
   });

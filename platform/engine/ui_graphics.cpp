@@ -51,6 +51,8 @@ struct CanvasUpdate {
   }
 };
 
+void RunGraphicRebuilds(Device& device) { CanvasUpdate::Of(device).Run(); }
+
 }  // namespace detail
 
 void Graphic::SetColor(Engine::Color color) {

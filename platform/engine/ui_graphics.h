@@ -28,8 +28,12 @@
 
 namespace Engine {
 
+class Device;
+
 namespace detail {
 struct CanvasUpdate;
+// Runs the device's queued graphic rebuilds now (the canvas update's work).
+void RunGraphicRebuilds(Device& device);
 }
 
 // The base of UI elements that show something: a colour, a material, and
@@ -100,6 +104,15 @@ class Graphic : public UIBehaviour {
   // Sizes the rect transform after the graphic's content (nothing here).
   virtual void SetNativeSize() {}
 
+  // Animates the canvas renderer's tint from its current value to the
+  // target over `duration` seconds (unscaled time when asked; without alpha
+  // the tint's alpha stays). A new fade replaces the running one. The fade
+  // is a routine of the graphic: its first step runs inside the call and
+  // adds that frame's delta, then one step per frame; the last sets the
+  // target exactly. A duration <= 0, or a graphic on an inactive object,
+  // sets the target at once. (ui_color_fade.cpp)
+  void CrossFadeColor(Engine::Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha);
+
   // Serialised fields.
   Engine::Color _color = Engine::Color::White();
   Handle<Engine::Material> _material;
@@ -120,6 +133,7 @@ class Graphic : public UIBehaviour {
   bool _queued = false;
   Handle<Engine::CanvasRenderer> _canvasRenderer;
   Handle<Engine::Mesh> _mesh;
+  RoutineHandle _colorFade;
 };
 
 // A graphic that masks can clip (masking itself is not modelled).
@@ -135,7 +149,7 @@ class MaskableGraphic : public Graphic {
   MaskableGraphic() = default;
 };
 
-class Image : public Graphic {
+class Image : public MaskableGraphic {
  public:
   Image() = default;
 };

@@ -1,8 +1,7 @@
-// Registration of the rich-text dropdown, layout group and layout element
-// stand-ins and of the text alignments (called by RegisterEngineTypes).
+// Registration of the rich-text dropdown stand-in and of the text
+// alignments (called by RegisterEngineTypes, before the UI controls).
 #include "platform/engine/text_alignment.h"
 #include "platform/engine/ui_dropdown.h"
-#include "platform/engine/ui_layout_group.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Engine::detail {
@@ -37,18 +36,6 @@ void RegisterUiTextLayoutTypes(System::ModuleBuilder& module) {
                                        {"LowerLeft", T::LowerLeft},
                                        {"LowerCenter", T::LowerCenter},
                                        {"LowerRight", T::LowerRight}});
-  module.Struct<RectOffset>("Engine.RectOffset", [](auto& t) {
-    t.Field("left", &RectOffset::left)
-        .Field("right", &RectOffset::right)
-        .Field("top", &RectOffset::top)
-        .Field("bottom", &RectOffset::bottom);
-  });
-  module.Class<LayoutElement, Behaviour>("Engine.UI.LayoutElement",
-                                         [](auto& t) { t.Field("m_IgnoreLayout", &LayoutElement::_ignoreLayout); });
-  module.Class<LayoutGroup, Behaviour>("Engine.UI.LayoutGroup", [](auto& t) {
-    t.Abstract().Field("m_Padding", &LayoutGroup::_padding).Field("m_ChildAlignment", &LayoutGroup::_childAlignment);
-  });
-  module.Class<HorizontalLayoutGroup, LayoutGroup>("Engine.UI.HorizontalLayoutGroup");
   module.Struct<RichTextDropdown::OptionData>("Engine.RichTextDropdown+OptionData", [](auto& t) {
     t.Field("text", &RichTextDropdown::OptionData::text).Field("image", &RichTextDropdown::OptionData::image);
   });

@@ -7,7 +7,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui_dropdown.h"
-#include "platform/engine/ui_layout_group.h"
+#include "platform/engine/ui_layout.h"
 
 namespace Engine {
 namespace {

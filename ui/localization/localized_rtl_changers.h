@@ -23,7 +23,7 @@
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/rich_text.h"
 #include "platform/engine/scene_object.h"
-#include "platform/engine/ui_layout_group.h"
+#include "platform/engine/ui_layout.h"
 #include "ui/localization/language_info.h"
 #include "ui/localization/localized_text.h"
 

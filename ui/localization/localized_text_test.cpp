@@ -13,7 +13,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/ui_dropdown.h"
 #include "platform/engine/ui_graphics.h"
-#include "platform/engine/ui_layout_group.h"
+#include "platform/engine/ui_layout.h"
 #include "platform/runtime/exceptions.h"
 #include "ui/localization/localization_test_support.h"
 #include "ui/localization/localizator.h"

@@ -1,0 +1,51 @@
+#pragma once
+// A marquee: scrolls a UI rich-text label sideways without end while it is
+// wider than its scroll area, after a pause, with a copy of the label one
+// text width to its right closing the gap.
+//
+// The routine Process(delay) runs one step per frame (Routines phase) while
+// the object is active; see endless_text_scroller.cpp for the steps. It is
+// started on start and again on each enable that follows a disable; the
+// routine still running from before (a disable of the component alone does
+// not stop routines) is stopped first, so one routine runs at a time.
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/ui_rich_text.h"
+
+namespace Halcyra::App::Components::UI {
+
+class EndlessTextScroller : public ::Engine::Behaviour {
+ public:
+  EndlessTextScroller() = default;
+
+  void CreateClone(float width);
+  void RemoveClone();
+  ::Engine::Handle<::Engine::UIRichTextLabel> Clone() const { return _clone; }
+
+  // Serialised fields.
+  ::Engine::Handle<::Engine::UIRichTextLabel> _text;
+  ::Engine::Handle<::Engine::RectTransform> _scrollArea;
+  float _delay = 2.0f;
+  float _scrollSpeed = 40.0f;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override { _disabled = true; }
+
+ private:
+  ::Engine::Routine Process(float delay);
+  void Restart();
+  void Place(float inset);
+
+  ::Engine::Handle<::Engine::RectTransform> _textRectTransform;
+  ::Engine::Handle<::Engine::UIRichTextLabel> _clone;
+  bool _disabled = false;
+  ::Engine::RoutineHandle _routine;
+};
+
+}  // namespace Halcyra::App::Components::UI

@@ -1,0 +1,35 @@
+#pragma once
+// Small widgets: the 2-D follower and the address opener.
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/transform.h"
+
+namespace Halcyra::App::Components::UI {
+
+// Keeps its object at the target's world x and y (its own z stays), late in
+// every frame and at once when a target is set.
+class Object2DFollower : public ::Engine::Behaviour {
+ public:
+  Object2DFollower() = default;
+  void SetTarget(::Engine::Transform* target);
+
+  ::Engine::Handle<::Engine::Transform> _target;
+
+ protected:
+  void LateUpdate() override { Follow(); }
+
+ private:
+  void Follow();
+};
+
+// Opens its fixed address through the platform (a button calls OpenURL).
+class URLOpener : public ::Engine::Behaviour {
+ public:
+  URLOpener() { SetReceivesFrameCalls(false); }
+  void OpenURL();
+
+  std::string _url;
+};
+
+}  // namespace Halcyra::App::Components::UI
