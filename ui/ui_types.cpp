@@ -2,6 +2,7 @@
 
 #include "engine/engine_integration_types.h"
 #include "platform/runtime/type_registry.h"
+#include "ui/adapters/ui_adapters.h"
 #include "ui/binding/binding_types.h"
 #include "ui/graphics/graphics_types.h"
 #include "ui/localization/localization_types.h"
@@ -13,6 +14,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterUiTypes, "Quarn.UI", module,
   detail::RegisterLocalizationTypes(module);
   UIBinding::detail::RegisterBindingTypes(module);
   detail::RegisterGraphicsTypes(module);
+  Quarn::Engine::UI::detail::RegisterAdapterTypes(module);
 }
 
 }  // namespace Quarn::UI

@@ -28,8 +28,12 @@ class CanvasRenderer final : public Component {
   }
   const Handle<Engine::Material>& GetMaterial() const { return _material; }
   const Handle<Engine::Texture>& GetTexture() const { return _texture; }
+  // The alpha the renderer multiplies its mesh by (1 unless set).
+  float GetAlpha() const { return _alpha; }
+  void SetAlpha(float alpha) { _alpha = alpha; }
 
  private:
+  float _alpha = 1.0f;
   Handle<Engine::Mesh> _mesh;
   Handle<Engine::Material> _material;
   Handle<Engine::Texture> _texture;

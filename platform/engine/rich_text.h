@@ -23,6 +23,9 @@ class RichTextLabel : public Behaviour {
 
   const std::string& Text() const { return _text; }
   void SetText(std::string text) { _text = std::move(text); }
+  // The label's opacity, 0 to 1 (1 unless set).
+  float Alpha() const { return _alpha; }
+  void SetAlpha(float alpha) { _alpha = alpha; }
 
   // The ids of the text's links, in the order they open.
   std::vector<std::string> LinkIds() const;
@@ -34,6 +37,7 @@ class RichTextLabel : public Behaviour {
   std::string _text;
 
  private:
+  float _alpha = 1.0f;
   std::vector<std::optional<Rect>> _linkAreas;
 };
 
