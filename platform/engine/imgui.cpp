@@ -374,6 +374,8 @@ Vector2 GUILayout::BeginScrollView(Vector2 position, const GUIStyle* horizontalS
     position = *s.activeScroll;
     s.activeScroll.reset();
   }
+  position.x = std::max(0.0f, position.x);
+  position.y = std::max(0.0f, position.y);
   Record({"ScrollView", r, "", Color(), 0, -1});
   Group content;
   content.origin = Vector2(r.X() - position.x, r.Y() - position.y);

@@ -22,8 +22,8 @@
 // height of the font size + 4 (font size 0 means 14), plus the style's
 // padding. GUI rects (GUI::Button, GetLastRect) are relative to the current
 // group's origin, as in the engine; GUIToScreenPoint adds that origin back.
-// Scroll views return their position unchanged (no clamping to content)
-// unless a scroll is scripted.
+// Scroll views return their position (or a scripted one) with each axis
+// kept at 0 or more; they do not clamp to their content's end.
 #include <functional>
 #include <memory>
 #include <optional>
