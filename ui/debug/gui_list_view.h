@@ -84,7 +84,10 @@ class GuiListView {
       }
       if (_scrollingToBottom || _isScrollingToBottom) {
         _isScrollingToBottom = true;
-        _scrollPosition.y = _totalHeight - height;
+        // Never above the list's top: a scroll view cannot show a negative
+        // position, and handing it one would read as a user's scroll in
+        // every layout of a list shorter than its window.
+        _scrollPosition.y = std::max(0.0f, _totalHeight - height);
         UpdateLayout(layoutItem, height);
       } else if (_totalHeight <= height + _scrollPosition.y) {
         _isScrollingToBottom = true;

@@ -105,6 +105,17 @@ TEST_F(GuiListViewTest, ReachingTheEndStartsFollowingOnItsOwn) {
   EXPECT_FALSE(list.ScrollingToBottom());
 }
 
+TEST_F(GuiListViewTest, AShortListFollowingTheBottomStaysAtTheTopWithoutAUserScroll) {
+  list.SetScrollingToBottom(true);
+  AddItems(2, 30);
+  for (int frame = 0; frame < 3; ++frame) {
+    device.StepFrame();
+    EXPECT_FLOAT_EQ(list.ScrollPosition().y, 0);
+    EXPECT_FALSE(list.ScrollChangedManually());
+  }
+  EXPECT_EQ(Drawn(), (Lines{"item 0", "item 1", "space 10"}));
+}
+
 TEST_F(GuiListViewTest, TouchDraggingAwayFromTheEndStopsFollowingAndBackResumesIt) {
   list.SetScrollingToBottom(true);
   AddItems(10, 30);
