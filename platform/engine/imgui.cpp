@@ -82,8 +82,14 @@ Rect Place(float naturalWidth, float naturalHeight, const GUIStyle& style,
     switch (o.kind) {
       case GUILayoutOption::Kind::Width: width = o.value; fixedW = true; break;
       case GUILayoutOption::Kind::Height: minH = maxH = o.value; break;
-      case GUILayoutOption::Kind::MinHeight: minH = o.value; break;
-      case GUILayoutOption::Kind::MaxHeight: maxH = o.value; break;
+      case GUILayoutOption::Kind::MinHeight:
+        minH = o.value;
+        maxH = std::max(maxH, o.value);
+        break;
+      case GUILayoutOption::Kind::MaxHeight:
+        maxH = o.value;
+        minH = std::min(minH, o.value);
+        break;
       case GUILayoutOption::Kind::MinWidth: minW = o.value; break;
       case GUILayoutOption::Kind::MaxWidth: maxW = o.value; break;
     }

@@ -16,8 +16,9 @@
 // group (an area, a horizontal group or a scroll view's content); inside a
 // horizontal group, side by side. A control's width is the group's width in
 // a vertical group, its fixed or natural width in a horizontal one; its
-// height the options' result (Height sets both limits, MinHeight and
-// MaxHeight one each, applied in order) on the natural height. Text is
+// height the options' result on the natural height (Height sets both
+// limits, MinHeight and MaxHeight one each; applied in order, a later
+// option wins over an earlier one). Text is
 // measured with a fixed character width of half the font size and a line
 // height of the font size + 4 (font size 0 means 14), plus the style's
 // padding. GUI rects (GUI::Button, GetLastRect) are relative to the current

@@ -178,7 +178,7 @@ void ScreenLogger::OnEnable() {
   ::Engine::Handle<ScreenLogger> self(this);
   // The handler holds only the shared state, never the component.
   auto shared = _shared;
-  _logSubscription = _shared->device->Log().MessageReceivedThreaded.Subscribe(
+  _logSubscription = _shared->device->Log().SubscribeThreaded(
       [shared](const std::string& message, const std::string& stack, LogType type) {
         Receive(*shared, message, stack, type);
       });

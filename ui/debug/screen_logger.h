@@ -128,7 +128,7 @@ class ScreenLogger : public ::Engine::Behaviour {
   std::unique_ptr<UI::GuiListView<LogMessagePtr>> _guiListView;
   std::string _testSizeContent = "X";
   std::shared_ptr<Shared> _shared;
-  System::SubscriptionPtr _logSubscription;
+  std::shared_ptr<System::IDisposable> _logSubscription;
   int _guiPass = 0;
 };
 
