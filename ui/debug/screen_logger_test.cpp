@@ -209,6 +209,26 @@ TEST_F(ScreenLoggerTest, NothingIsDrawnWhileHiddenButMessagesAreCollected) {
   EXPECT_EQ(Labels(), (Lines{"00:00.040 quiet"}));
 }
 
+TEST_F(ScreenLoggerTest, AMessageDrawsOnlyItsLinesInTheWindow) {
+  auto logger = ::Engine::SceneObject::Create("Log")->AddComponent<ScreenLogger>();
+  ScreenLogger::LogMessage message(0, "l0\nl1\nl2\nl3\nl4\nl5", std::string("s0"), LogType::Error);
+  message.Layout(18);
+  UI::DrawArea area;
+  area.StartX = 0;
+  area.EndX = message.Height;
+  area.AreaStartX = 40;  // two lines wholly above the window
+  area.AreaEndX = 80;
+  GUI::AddPass([&] { message.Draw(*logger, area); });
+  device.StepFrame();
+  Lines drawn;
+  for (auto& c : GUI::LastRepaint()) {
+    if (c.kind == "Label") drawn.push_back(c.text);
+    if (c.kind == "Space") drawn.push_back("space " + std::to_string(static_cast<int>(c.rect.Height())));
+  }
+  EXPECT_EQ(drawn, (Lines{"space 36", "          l2", "          l3", "          l4", "space 18",
+                          "            s0"}));
+}
+
 TEST(ConsoleLoggerTest, KeepsTheNewestMessages) {
   ::Engine::Device device;
   ::Engine::Device::Scope scope(device);
