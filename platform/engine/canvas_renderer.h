@@ -33,6 +33,9 @@ class CanvasRenderer final : public Component {
   // colour cross-fades animate it).
   Engine::Color GetColor() const { return _color; }
   void SetColor(Engine::Color color) { _color = color; }
+  // The tint's alpha (1 unless set).
+  float GetAlpha() const { return _color.a; }
+  void SetAlpha(float alpha) { _color.a = alpha; }
 
  private:
   Handle<Engine::Mesh> _mesh;

@@ -35,8 +35,35 @@ void LogSink::Write(LogType type, std::string message, const Object* context,
                 << LogTypeName(type) << ": " << entry.message << '\n';
     }
   }
-  MessageReceivedThreaded.Raise(entry.message, entry.stackTrace, type);
+  {
+    std::lock_guard threaded(*_threadedMutex);
+    MessageReceivedThreaded.Raise(entry.message, entry.stackTrace, type);
+  }
   MessageReceived.Raise(entry.message, entry.stackTrace, type);
+}
+
+namespace {
+class LockedSubscription final : public System::IDisposable {
+ public:
+  LockedSubscription(std::shared_ptr<std::recursive_mutex> mutex, System::SubscriptionPtr inner)
+      : _mutex(std::move(mutex)), _inner(std::move(inner)) {}
+  void Dispose() override {
+    std::lock_guard lock(*_mutex);
+    if (_inner) _inner->Dispose();
+    _inner.reset();
+  }
+
+ private:
+  std::shared_ptr<std::recursive_mutex> _mutex;
+  System::SubscriptionPtr _inner;
+};
+}  // namespace
+
+std::shared_ptr<System::IDisposable> LogSink::SubscribeThreaded(
+    std::function<void(const std::string&, const std::string&, LogType)> handler) {
+  std::lock_guard lock(*_threadedMutex);
+  return std::make_shared<LockedSubscription>(_threadedMutex,
+                                              MessageReceivedThreaded.Subscribe(std::move(handler)));
 }
 
 std::vector<LogEntry> LogSink::Entries() const {

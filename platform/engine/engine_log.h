@@ -3,6 +3,7 @@
 // read back, and raises the log-message callbacks the application listens to.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,12 +48,19 @@ class LogSink {
   // Raised on the logging thread for every entry: (message, stack trace, type).
   System::Event<const std::string&, const std::string&, LogType> MessageReceived;
   System::Event<const std::string&, const std::string&, LogType> MessageReceivedThreaded;
+  // Subscribes to MessageReceivedThreaded safely while other threads log:
+  // the subscription, its disposal and every raise of that event hold one
+  // (recursive) lock, so a handler never runs half-added or after Dispose
+  // returned.
+  std::shared_ptr<System::IDisposable> SubscribeThreaded(
+      std::function<void(const std::string&, const std::string&, LogType)> handler);
 
  private:
   std::string _deviceName;
   bool _echo = false;
   std::function<std::int64_t()> _frame;
   mutable std::mutex _mutex;
+  std::shared_ptr<std::recursive_mutex> _threadedMutex = std::make_shared<std::recursive_mutex>();
   std::vector<LogEntry> _entries;
 };
 

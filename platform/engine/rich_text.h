@@ -33,6 +33,9 @@ class RichTextLabel : public Behaviour {
   void SetIsRightToLeftText(bool value) { _isRightToLeftText = value; }
   bool HavePropertiesChanged() const { return _havePropertiesChanged; }
   void SetHavePropertiesChanged(bool value) { _havePropertiesChanged = value; }
+  // The label's opacity, 0 to 1 (1 unless set).
+  float Alpha() const { return _alpha; }
+  void SetAlpha(float alpha) { _alpha = alpha; }
 
   // The ids of the text's links, in the order they open.
   std::vector<std::string> LinkIds() const;
@@ -47,6 +50,7 @@ class RichTextLabel : public Behaviour {
 
  private:
   bool _havePropertiesChanged = false;
+  float _alpha = 1.0f;
   std::vector<std::optional<Rect>> _linkAreas;
 };
 

@@ -24,18 +24,12 @@
 #include "platform/engine/component.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/rect_transform.h"
+#include "platform/engine/rect_offset.h"
 #include "platform/engine/text_alignment.h"
 #include "platform/engine/ui_behaviour.h"
 #include "platform/engine/ui_layout_element.h"
 
 namespace Engine {
-
-struct RectOffset {
-  int left = 0, right = 0, top = 0, bottom = 0;
-  int Horizontal() const { return left + right; }
-  int Vertical() const { return top + bottom; }
-  friend bool operator==(const RectOffset&, const RectOffset&) = default;
-};
 
 // Set-pass side of a layout component.
 class ILayoutController {

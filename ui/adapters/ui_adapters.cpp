@@ -1,0 +1,98 @@
+#include "ui/adapters/ui_adapters.h"
+
+#include "platform/engine/engine_time.h"
+#include "platform/engine/scene_object.h"
+#include "platform/runtime/exceptions.h"
+#include "platform/runtime/type_registry.h"
+
+namespace Quarn::Engine::UI {
+
+namespace {
+::Engine::RectTransform& OwnRect(::Engine::Component& component) {
+  auto* rect = dynamic_cast<::Engine::RectTransform*>(component.Owner()->TransformPtr());
+  if (!rect)
+    throw System::InvalidCastException(
+        "Unable to cast object of type 'Engine.Transform' to type 'Engine.RectTransform'.");
+  return *rect;
+}
+}  // namespace
+
+void ProgressBarVertical::Awake() { UpdateMaskHeightFromCurrent(); }
+
+void ProgressBarVertical::UpdateMaskHeightFromCurrent() {
+  _maskHeight = OwnRect(*this).SizeDelta().y;
+}
+
+void ProgressBarVertical::Update() {
+  auto size = _barMaskTransform->SizeDelta();
+  size.y = _fillAmountStart + FillAmount * (_maskHeight - _fillAmountStart);
+  _barMaskTransform->SetSizeDelta(size);
+}
+
+void ProgressBarWithAnimatedTexture::Awake() { _barMaskWidth = OwnRect(*this).SizeDelta().x; }
+
+void ProgressBarWithAnimatedTexture::Update() {
+  auto uv = _animatedImage->UvRect();
+  float dt = ::Engine::Time::DeltaTime();
+  uv.SetX(uv.X() + _speed.x * dt);
+  uv.SetY(uv.Y() + _speed.y * dt);
+  _animatedImage->SetUvRect(uv);
+  auto size = _barMaskTransform->SizeDelta();
+  size.x = FillAmount * _barMaskWidth;
+  _barMaskTransform->SetSizeDelta(size);
+}
+
+void RectTransformSizeDeltaBinding::Awake() {
+  _rectTransform = &OwnRect(*this);
+  _barMaskWidth = _rectTransform->SizeDelta().x;
+}
+
+void RectTransformSizeDeltaBinding::OnUpdateValue() {
+  auto property = GetBoundProperty();
+  if (!property || !_rectTransform) return;
+  auto size = _rectTransform->SizeDelta();
+  size.x = property->Value() * _barMaskWidth;
+  _rectTransform->SetSizeDelta(size);
+}
+
+void CanvasRendererAlphaSynchronizer::Sync() {
+  if (!_targetCanvasRenderer || !_sourceCanvasRenderer) return;
+  _targetCanvasRenderer->SetAlpha(_sourceCanvasRenderer->GetAlpha());
+}
+
+void RichTextAlphaSynchroniser::Sync() {
+  if (!_target || !_source) return;
+  _target->SetAlpha(_source->GetAlpha());
+}
+
+namespace detail {
+void RegisterAdapterTypes(System::ModuleBuilder& module) {
+  module.Class<ProgressBarVertical, ::Engine::Behaviour>(
+      "Quarn.Engine.UI.ProgressBarVertical", [](auto& t) {
+        t.Field("_barMaskTransform", &ProgressBarVertical::_barMaskTransform)
+            .Field("_fillAmountStart", &ProgressBarVertical::_fillAmountStart)
+            .Field("FillAmount", &ProgressBarVertical::FillAmount);
+      });
+  module.Class<ProgressBarWithAnimatedTexture, ::Engine::Behaviour>(
+      "Quarn.Engine.UI.ProgressBarWithAnimatedTexture", [](auto& t) {
+        t.Field("_speed", &ProgressBarWithAnimatedTexture::_speed)
+            .Field("_animatedImage", &ProgressBarWithAnimatedTexture::_animatedImage)
+            .Field("_barMaskTransform", &ProgressBarWithAnimatedTexture::_barMaskTransform)
+            .Field("FillAmount", &ProgressBarWithAnimatedTexture::FillAmount);
+      });
+  module.Class<RectTransformSizeDeltaBinding, UIBinding::Base::BindingBase>(
+      "Quarn.Engine.UI.RectTransformSizeDeltaBinding");
+  module.Class<CanvasRendererAlphaSynchronizer, ::Engine::Behaviour>(
+      "Quarn.Engine.UI.CanvasRendererAlphaSynchronizer", [](auto& t) {
+        t.Field("_targetCanvasRenderer", &CanvasRendererAlphaSynchronizer::_targetCanvasRenderer)
+            .Field("_sourceCanvasRenderer", &CanvasRendererAlphaSynchronizer::_sourceCanvasRenderer);
+      });
+  module.Class<RichTextAlphaSynchroniser, ::Engine::Behaviour>(
+      "Quarn.Engine.UI.RichTextAlphaSynchroniser", [](auto& t) {
+        t.Field("_target", &RichTextAlphaSynchroniser::_target)
+            .Field("_source", &RichTextAlphaSynchroniser::_source);
+      });
+}
+}  // namespace detail
+
+}  // namespace Quarn::Engine::UI

@@ -1,0 +1,101 @@
+#pragma once
+// Small components UI templates place to adapt engine UI elements: progress
+// bars that size a mask by a fill amount, a float binding that does the
+// same, and opacity synchronisers.
+#include "platform/engine/canvas_renderer.h"
+#include "platform/engine/component.h"
+#include "platform/engine/math/vector2.h"
+#include "platform/engine/raw_image.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/engine/rich_text.h"
+#include "ui/binding/binding_base.h"
+
+namespace Quarn::Engine::UI {
+
+// Grows a mask's height with the fill: height = start + fill x (full - start),
+// where the full height is this object's own rect height at awake.
+class ProgressBarVertical : public ::Engine::Behaviour {
+ public:
+  ::Engine::Handle<::Engine::RectTransform> _barMaskTransform;
+  float _fillAmountStart = 0.0f;
+  float FillAmount = 0.0f;
+
+  // Reads the full height again from the own rect (after a layout change).
+  void UpdateMaskHeightFromCurrent();
+  float MaskHeight() const { return _maskHeight; }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  float _maskHeight = 0.0f;
+};
+
+// Scrolls a raw image's texture by _speed per second and sets the mask's
+// width to fill x the full width (this object's own rect width at awake).
+class ProgressBarWithAnimatedTexture : public ::Engine::Behaviour {
+ public:
+  ::Engine::Vector2 _speed;
+  ::Engine::Handle<::Engine::RawImage> _animatedImage;
+  ::Engine::Handle<::Engine::RectTransform> _barMaskTransform;
+  float FillAmount = 0.0f;
+
+  float BarMaskWidth() const { return _barMaskWidth; }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  float _barMaskWidth = 0.0f;
+};
+
+// Shows a float property as its own rect's width: value x the width at awake.
+class RectTransformSizeDeltaBinding : public UIBinding::Base::BindingBaseOf<float> {
+ public:
+  float BarMaskWidth() const { return _barMaskWidth; }
+
+ protected:
+  void Awake() override;
+  void OnUpdateValue() override;
+
+ private:
+  float _barMaskWidth = 0.0f;
+  ::Engine::RectTransform* _rectTransform = nullptr;
+};
+
+// Copies the source renderer's alpha to the target on start and every late
+// update; nothing while either is unset.
+class CanvasRendererAlphaSynchronizer : public ::Engine::Behaviour {
+ public:
+  ::Engine::Handle<::Engine::CanvasRenderer> _targetCanvasRenderer;
+  ::Engine::Handle<::Engine::CanvasRenderer> _sourceCanvasRenderer;
+
+ protected:
+  void Start() override { Sync(); }
+  void LateUpdate() override { Sync(); }
+
+ private:
+  void Sync();
+};
+
+// Copies a canvas renderer's alpha to a rich-text label, as above.
+class RichTextAlphaSynchroniser : public ::Engine::Behaviour {
+ public:
+  ::Engine::Handle<::Engine::RichTextLabel> _target;
+  ::Engine::Handle<::Engine::CanvasRenderer> _source;
+
+ protected:
+  void Start() override { Sync(); }
+  void LateUpdate() override { Sync(); }
+
+ private:
+  void Sync();
+};
+
+namespace detail {
+void RegisterAdapterTypes(System::ModuleBuilder& module);
+}
+
+}  // namespace Quarn::Engine::UI
