@@ -3,6 +3,7 @@
 #include "engine/engine_integration_types.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/binding/binding_types.h"
+#include "ui/contexts/joystick_context.h"
 #include "ui/graphics/graphics_types.h"
 #include "ui/localization/localization_types.h"
 
@@ -12,6 +13,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterUiTypes, "Quarn.UI", module,
                          Quarn::Engine::RegisterEngineIntegrationTypes) {
   detail::RegisterLocalizationTypes(module);
   UIBinding::detail::RegisterBindingTypes(module);
+  UIBinding::detail::RegisterContextTypes(module);
   detail::RegisterGraphicsTypes(module);
 }
 

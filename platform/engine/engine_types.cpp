@@ -13,6 +13,8 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/ui_behaviour.h"
 #include "platform/engine/ui_canvas_scaler.h"
+#include "platform/engine/ui_layout_components.h"
+#include "platform/engine/animation_curve.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Engine {
@@ -72,6 +74,8 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   detail::RegisterGeometryTypes(module);
   detail::RegisterAnimationTypes(module);
   detail::RegisterCanvasScalerTypes(module);
+  detail::RegisterLayoutComponentTypes(module);
+  detail::RegisterAnimationCurveTypes(module);
 }
 
 }  // namespace Engine
