@@ -6,6 +6,7 @@
 #include "ui/contexts/joystick_context.h"
 #include "ui/graphics/graphics_types.h"
 #include "ui/localization/localization_types.h"
+#include "ui/scroll/scroll_components.h"
 
 namespace Quarn::UI {
 
@@ -15,6 +16,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterUiTypes, "Quarn.UI", module,
   UIBinding::detail::RegisterBindingTypes(module);
   UIBinding::detail::RegisterContextTypes(module);
   detail::RegisterGraphicsTypes(module);
+  Quarn::Engine::UI::detail::RegisterScrollTypes(module);
 }
 
 }  // namespace Quarn::UI
