@@ -4,9 +4,11 @@
 #include "platform/runtime/type_registry.h"
 #include "ui/adapters/ui_adapters.h"
 #include "ui/binding/binding_types.h"
+#include "ui/contexts/joystick_context.h"
 #include "ui/debug/screen_logger.h"
 #include "ui/graphics/graphics_types.h"
 #include "ui/localization/localization_types.h"
+#include "ui/scroll/scroll_components.h"
 #include "ui/widgets/widgets_types.h"
 
 namespace Quarn::UI {
@@ -15,10 +17,12 @@ SYSTEM_TYPE_REGISTRATION(RegisterUiTypes, "Quarn.UI", module,
                          Quarn::Engine::RegisterEngineIntegrationTypes) {
   detail::RegisterLocalizationTypes(module);
   UIBinding::detail::RegisterBindingTypes(module);
+  UIBinding::detail::RegisterContextTypes(module);
   detail::RegisterGraphicsTypes(module);
   detail::RegisterWidgetsTypes(module);
   Quarn::Engine::UI::detail::RegisterAdapterTypes(module);
   Quarn::Engine::detail::RegisterScreenLoggerTypes(module);
+  Quarn::Engine::UI::detail::RegisterScrollTypes(module);
 }
 
 }  // namespace Quarn::UI

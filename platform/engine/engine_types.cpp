@@ -15,6 +15,7 @@
 #include "platform/engine/ui_behaviour.h"
 #include "platform/engine/ui_canvas_scaler.h"
 #include "platform/engine/ui_dropdown.h"
+#include "platform/engine/animation_curve.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Engine {
@@ -76,6 +77,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   detail::RegisterCanvasScalerTypes(module);
   detail::RegisterUiTextLayoutTypes(module);
   detail::RegisterUiControlTypes(module);
+  detail::RegisterAnimationCurveTypes(module);
 }
 
 }  // namespace Engine

@@ -47,7 +47,10 @@ void RegisterGeometryTypes(System::ModuleBuilder& module) {
         .Field("_referencePixelsPerUnit", &Canvas::_referencePixelsPerUnit);
   });
   module.Class<ScrollRect, Behaviour>("Engine.ScrollRect", [](auto& t) {
-    t.Field("_content", &ScrollRect::_content).Field("_viewport", &ScrollRect::_viewport);
+    t.Field("_content", &ScrollRect::_content)
+        .Field("_viewport", &ScrollRect::_viewport)
+        .Field("m_Horizontal", &ScrollRect::m_Horizontal)
+        .Field("m_Vertical", &ScrollRect::m_Vertical);
   });
   module.Class<BoxCollider, Behaviour>("Engine.BoxCollider", [](auto& t) {
     t.Field("_center", &BoxCollider::_center)

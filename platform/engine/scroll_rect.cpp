@@ -76,4 +76,35 @@ void ScrollRect::SetNormalizedPosition(Vector2 value) {
   SetNormalizedPosition(value.y, 1);
 }
 
+void ScrollRect::OnBeginDrag(const PointerEventDataPtr& eventData) {
+  const RectTransform* view = ViewRect();
+  if (eventData->Button() != InputButton::Left || !view || !_content) return;
+  Vector2 local;
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, eventData->Position(),
+                                                               eventData->PressEventCamera(), local))
+    return;
+  _pointerStartLocal = local;
+  _contentStartPosition = _content->AnchoredPosition();
+  _dragging = true;
+}
+
+void ScrollRect::OnDrag(const PointerEventDataPtr& eventData) {
+  const RectTransform* view = ViewRect();
+  if (!_dragging || eventData->Button() != InputButton::Left || !view || !_content) return;
+  Vector2 local;
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, eventData->Position(),
+                                                               eventData->PressEventCamera(), local))
+    return;
+  Vector2 position = _contentStartPosition + (local - _pointerStartLocal);
+  Vector2 current = _content->AnchoredPosition();
+  if (!m_Horizontal) position.x = current.x;
+  if (!m_Vertical) position.y = current.y;
+  if (position.x != current.x || position.y != current.y) _content->SetAnchoredPosition(position);
+}
+
+void ScrollRect::OnEndDrag(const PointerEventDataPtr& eventData) {
+  if (eventData->Button() != InputButton::Left) return;
+  _dragging = false;
+}
+
 }  // namespace Engine

@@ -15,14 +15,25 @@
 //          less is skipped).
 // The viewport is the set one, else the scroll view's own rect transform;
 // without either, or without content, reads give 0 and writes do nothing.
+//
+// Dragging: the scroll view is a drag target of the event system (begin,
+// drag, end) for the left button. From the drag's start, the content's
+// anchored position follows the pointer's move in the viewport's local
+// plane, on the enabled axes (`m_Horizontal`, `m_Vertical`); the move is
+// neither clamped nor elastic and leaves no inertia when the drag ends.
+// Other components on the same object receive the same drag events.
 #include "platform/engine/component.h"
+#include "platform/engine/event_system.h"
 #include "platform/engine/math/bounds.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/rect_transform.h"
 
 namespace Engine {
 
-class ScrollRect : public Behaviour {
+class ScrollRect : public Behaviour,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler {
  public:
   ScrollRect() { SetReceivesFrameCalls(false); }
 
@@ -39,9 +50,24 @@ class ScrollRect : public Behaviour {
   float VerticalNormalizedPosition() const { return GetNormalizedPosition(1); }
   void SetVerticalNormalizedPosition(float value) { SetNormalizedPosition(value, 1); }
 
+  // The viewport measured against: the set one, else the own rect transform.
+  RectTransform* ViewportRect() const { return const_cast<RectTransform*>(ViewRect()); }
+
+  bool Horizontal() const { return m_Horizontal; }
+  void SetHorizontal(bool value) { m_Horizontal = value; }
+  bool Vertical() const { return m_Vertical; }
+  void SetVertical(bool value) { m_Vertical = value; }
+  bool IsDragging() const { return _dragging; }
+
+  void OnBeginDrag(const PointerEventDataPtr& eventData) override;
+  void OnDrag(const PointerEventDataPtr& eventData) override;
+  void OnEndDrag(const PointerEventDataPtr& eventData) override;
+
   // Serialised fields.
   Handle<RectTransform> _content;
   Handle<RectTransform> _viewport;
+  bool m_Horizontal = true;
+  bool m_Vertical = true;
 
  private:
   // The viewport to measure against, or null.
@@ -50,6 +76,10 @@ class ScrollRect : public Behaviour {
   bool GetBounds(Bounds& view, Bounds& content) const;
   float GetNormalizedPosition(int axis) const;
   void SetNormalizedPosition(float value, int axis);
+
+  bool _dragging = false;
+  Vector2 _pointerStartLocal;
+  Vector2 _contentStartPosition;
 };
 
 }  // namespace Engine

@@ -55,8 +55,11 @@ void RegisterUiControlTypes(System::ModuleBuilder& module) {
                                                .Field("_padding", &LayoutGroup::_padding)
                                                .Field("_childAlignment", &LayoutGroup::_childAlignment);
                                          });
-  module.Class<HorizontalLayoutGroup, LayoutGroup>(
-      "Engine.UI.HorizontalLayoutGroup", [](auto& t) { t.Field("_spacing", &HorizontalLayoutGroup::_spacing); });
+  module.Class<HorizontalOrVerticalLayoutGroup, LayoutGroup>(
+      "Engine.UI.HorizontalOrVerticalLayoutGroup",
+      [](auto& t) { t.Abstract().Field("_spacing", &HorizontalOrVerticalLayoutGroup::_spacing); });
+  module.Class<HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup>("Engine.UI.HorizontalLayoutGroup");
+  module.Class<VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup>("Engine.UI.VerticalLayoutGroup");
   module.Enum<GridLayoutGroup::Constraint>("Engine.UI.GridLayoutGroup+Constraint",
                                            {{"Flexible", GridLayoutGroup::Constraint::Flexible},
                                             {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},

@@ -45,24 +45,30 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
   SceneObject* object = rect.Owner();
   if (!object || !object->ActiveInHierarchy()) return;
+  // The groups on the rect's object and below it, in pre-order: the input
+  // steps run deepest first (a group measures children already measured),
+  // the set steps from the top down.
   std::vector<Handle<LayoutGroup>> groups;
-  for (auto& c : object->Components())
-    if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && g->IsAlive() && g->IsActiveAndEnabled())
-      groups.emplace_back(g);
-  auto run = [&](auto&& step) {
-    for (auto& g : groups) {
-      if (!g) continue;
+  for (auto& g : object->GetComponentsInChildren<LayoutGroup>())
+    if (g && g->IsActiveAndEnabled()) groups.push_back(g);
+  auto run = [&](bool deepestFirst, auto&& step) {
+    auto call = [&](Handle<LayoutGroup>& g) {
+      if (!g) return;
       try {
         step(*g);
       } catch (const std::exception& e) {
         Debug::LogException(e, g.Get());
       }
-    }
+    };
+    if (deepestFirst)
+      for (auto it = groups.rbegin(); it != groups.rend(); ++it) call(*it);
+    else
+      for (auto& g : groups) call(g);
   };
-  run([](LayoutGroup& g) { g.CalculateLayoutInputHorizontal(); });
-  run([](LayoutGroup& g) { g.SetLayoutHorizontal(); });
-  run([](LayoutGroup& g) { g.CalculateLayoutInputVertical(); });
-  run([](LayoutGroup& g) { g.SetLayoutVertical(); });
+  run(true, [](LayoutGroup& g) { g.CalculateLayoutInputHorizontal(); });
+  run(false, [](LayoutGroup& g) { g.SetLayoutHorizontal(); });
+  run(true, [](LayoutGroup& g) { g.CalculateLayoutInputVertical(); });
+  run(false, [](LayoutGroup& g) { g.SetLayoutVertical(); });
 }
 
 void CanvasUpdates::ForceUpdateCanvases() {
@@ -120,6 +126,53 @@ void GridLayoutGroup::SetCells() {
     const float x = static_cast<float>(_padding.left) + static_cast<float>(column) * (_cellSize.x + _spacing.x);
     const float y = static_cast<float>(_padding.top) + static_cast<float>(row) * (_cellSize.y + _spacing.y);
     child->SetAnchoredPosition(Vector2(x + _cellSize.x * pivot.x, -y - _cellSize.y * (1.0f - pivot.y)));
+  }
+}
+
+// --- horizontal and vertical groups --------------------------------------------
+
+namespace {
+float ScaledSize(const RectTransform& rect, int axis) {
+  Vector3 scale = rect.LocalScale();
+  return axis == 0 ? rect.Rect().Width() * scale.x : rect.Rect().Height() * scale.y;
+}
+}  // namespace
+
+void HorizontalOrVerticalLayoutGroup::CalculateAlongAxis(int axis) {
+  auto children = RectChildren();
+  float total = axis == 0 ? static_cast<float>(_padding.Horizontal()) : static_cast<float>(_padding.Vertical());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    total += ScaledSize(*children[i], axis);
+    if (i > 0) total += _spacing;
+  }
+  if (axis == 0)
+    _preferred.x = total;
+  else
+    _preferred.y = total;
+}
+
+void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis) {
+  float place = axis == 0 ? static_cast<float>(_padding.left) : static_cast<float>(_padding.top);
+  for (RectTransform* child : RectChildren()) {
+    float size = axis == 0 ? child->Rect().Width() : child->Rect().Height();
+    Vector2 sizeDelta = child->SizeDelta();
+    Vector2 anchorMin = child->AnchorMin(), anchorMax = child->AnchorMax();
+    Vector2 position = child->AnchoredPosition();
+    float scale = axis == 0 ? child->LocalScale().x : child->LocalScale().y;
+    if (axis == 0) {
+      anchorMin.x = anchorMax.x = 0;
+      sizeDelta.x = size;
+      position.x = place + size * child->Pivot().x * scale;
+    } else {
+      anchorMin.y = anchorMax.y = 1;
+      sizeDelta.y = size;
+      position.y = -(place + size * (1 - child->Pivot().y) * scale);
+    }
+    child->SetAnchorMin(anchorMin);
+    child->SetAnchorMax(anchorMax);
+    child->SetSizeDelta(sizeDelta);
+    child->SetAnchoredPosition(position);
+    place += size * scale + _spacing;
   }
 }
 

@@ -8,7 +8,9 @@
 // the graphics' rebuild at Graphic::kCanvasUpdateOrder): for each queued
 // group still active and enabled, in queue order, CalculateLayoutInput-
 // Horizontal, SetLayoutHorizontal, CalculateLayoutInputVertical,
-// SetLayoutVertical. ForceRebuildLayoutImmediate does the same at once.
+// SetLayoutVertical. ForceRebuildLayoutImmediate does the same at once for
+// the groups on the rect's object and below it (input steps deepest first,
+// set steps from the top down).
 // A group marks itself on enable, on a change of its settings (a setter
 // given the value already held marks nothing) and when its
 // rect's size changes. CanvasUpdates::ForceUpdateCanvases runs the pending
@@ -16,8 +18,8 @@
 //
 // What is modelled: the grid group places its active children in cells
 // (start corner upper left, children upper left, constraint flexible or a
-// fixed column or row count); the horizontal group keeps its padding and
-// spacing but places nothing; the content size fitter keeps its fit modes
+// fixed column or row count); the horizontal and vertical groups place them
+// along their axis (below); the content size fitter keeps its fit modes
 // but resizes nothing. Layout elements report what they were set to.
 #include <vector>
 
@@ -86,11 +88,11 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutCon
   void CalculateLayoutInputVertical() override {}
   void SetLayoutHorizontal() override {}
   void SetLayoutVertical() override {}
-  float MinWidth() const override { return 0.0f; }
-  float PreferredWidth() const override { return 0.0f; }
+  float MinWidth() const override { return _preferred.x; }
+  float PreferredWidth() const override { return _preferred.x; }
   float FlexibleWidth() const override { return -1.0f; }
-  float MinHeight() const override { return 0.0f; }
-  float PreferredHeight() const override { return 0.0f; }
+  float MinHeight() const override { return _preferred.y; }
+  float PreferredHeight() const override { return _preferred.y; }
   float FlexibleHeight() const override { return -1.0f; }
   int LayoutPriority() const override { return 0; }
 
@@ -99,6 +101,8 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutCon
 
  protected:
   LayoutGroup() { SetReceivesFrameCalls(false); }
+  // What the input steps found (the groups along an axis set it).
+  Vector2 _preferred{0.0f, 0.0f};
   void OnEnable() override { SetDirty(); }
   void OnRectTransformDimensionsChange() override { SetDirty(); }
   // Queues a rebuild of the group's rect when it is active and enabled.
@@ -107,16 +111,43 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutCon
   std::vector<RectTransform*> RectChildren() const;
 };
 
-class HorizontalLayoutGroup : public LayoutGroup {
+// The horizontal and vertical groups place their children one after another
+// along their axis only (the other axis is left alone): from the padding's
+// left (or top) edge, each child's scaled size (rect size x local scale on
+// the axis) followed by the spacing. Placing a child puts its anchors on
+// that edge of the parent on the axis and its anchored position so that its
+// scaled left (top) edge lies at the running place. The input steps record
+// the children's total scaled size plus padding and spacing as the group's
+// preferred (and minimum) size on the axis. Children are not resized.
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
-  HorizontalLayoutGroup() = default;
   float Spacing() const { return _spacing; }
   void SetSpacing(float v) {
     if (_spacing == v) return;
     _spacing = v;
     SetDirty();
   }
+
   float _spacing = 0.0f;
+
+ protected:
+  // axis 0: horizontal, 1: vertical.
+  void CalculateAlongAxis(int axis);
+  void SetChildrenAlongAxis(int axis);
+};
+
+class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+ public:
+  HorizontalLayoutGroup() = default;
+  void CalculateLayoutInputHorizontal() override { CalculateAlongAxis(0); }
+  void SetLayoutHorizontal() override { SetChildrenAlongAxis(0); }
+};
+
+class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+ public:
+  VerticalLayoutGroup() = default;
+  void CalculateLayoutInputVertical() override { CalculateAlongAxis(1); }
+  void SetLayoutVertical() override { SetChildrenAlongAxis(1); }
 };
 
 class GridLayoutGroup : public LayoutGroup {

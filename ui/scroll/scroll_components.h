@@ -1,0 +1,148 @@
+#pragma once
+// Components on scroll views.
+//
+// ScrollRectScript (with ScrollButton): while an arrow button is held the
+// view scrolls by `_scrollAmount` of its normalised position per frame (not
+// scaled by time), until the first frame in which the primary pointer
+// button is released.
+//
+// ScrollViewElementScaler: each frame every item of the content is scaled
+// by the curve value at its centre's place in the viewport (0 left/bottom,
+// 1 right/top, clamped), then the layout group below re-lays at once.
+//
+// ScrollViewElementSnapperHorizontal: a horizontal carousel. When a drag
+// ends the view glides (critically damped, `_smoothTime`) so that the item
+// nearest `_normalizedSnapPosition` of the viewport's width comes to rest
+// with its centre there; CenterToItem, SelectNext and SelectPrevious glide
+// to a given, the next or the previous item. OnItemCentered reports each
+// item that comes to rest. Items are the content's children laid out left
+// to right.
+#include <functional>
+#include <tuple>
+
+#include "core/numeric/side.h"
+#include "platform/engine/animation_curve.h"
+#include "platform/engine/engine_event.h"
+#include "platform/engine/event_system.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/engine/scroll_rect.h"
+#include "platform/engine/ui_layout.h"
+#include "platform/runtime/event.h"
+#include "platform/runtime/type_registry.h"
+
+namespace Quarn::Engine::UI {
+
+class ScrollRectScript : public ::Engine::Behaviour {
+ public:
+  float ScrollAmount() const { return _scrollAmount; }
+  void SetScrollAmount(float value) { _scrollAmount = value; }
+
+  void ButtonUpIsPressed();
+  void ButtonDownIsPressed();
+  void ButtonLeftIsPressed();
+  void ButtonRightIsPressed();
+
+  float _scrollAmount = 0.01f;
+  ::Engine::Handle<::Engine::ScrollRect> _scrollRect;
+  bool mouseDown = false;
+  bool buttonDown = false;
+  bool buttonUp = false;
+  bool buttonLeft = false;
+  bool buttonRight = false;
+
+ protected:
+  void Start() override;
+  void Update() override;
+};
+
+class ScrollButton : public ::Engine::Behaviour, public ::Engine::IPointerDownHandler {
+ public:
+  ScrollButton() { SetReceivesFrameCalls(false); }
+  ::Engine::Handle<ScrollRectScript> scrollRectScript;
+  Quarn::Side isDownButton = Quarn::Side::None;
+
+  void OnPointerDown(const ::Engine::PointerEventDataPtr& eventData) override;
+};
+
+class ScrollViewElementScaler : public ::Engine::Behaviour {
+ public:
+  bool _isHorizontal = false;
+  ::Engine::AnimationCurve _horizontalScaleCurve;
+  bool _isVertical = false;
+  ::Engine::AnimationCurve _verticalScaleCurve;
+  ::Engine::Handle<::Engine::HorizontalOrVerticalLayoutGroup> _layoutGroup;
+  ::Engine::Handle<::Engine::ScrollRect> _scrollRect;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+};
+
+// An event wired in templates, with a rect transform.
+class EngineRectEvent : public ::Engine::EngineEvent<::Engine::Handle<::Engine::RectTransform>> {};
+
+class ScrollViewElementSnapperHorizontal : public ::Engine::Behaviour,
+                                           public ::Engine::IBeginDragHandler,
+                                           public ::Engine::IEndDragHandler {
+ public:
+  using RectHandle = ::Engine::Handle<::Engine::RectTransform>;
+  using TargetFunction = std::function<float(const RectHandle&, float)>;
+
+  float _smoothTime = 0.5f;
+  float _normalizedSnapPosition = 0.5f;
+  EngineRectEvent _onItemCentered;
+  System::Event<> BeginDrag;
+
+  bool IsDragging() const { return _isDragging; }
+  EngineRectEvent& OnItemCentered() { return _onItemCentered; }
+  RectHandle SnapTarget() const { return _snapTarget; }
+  RectHandle CenteredItem() const { return _centeredItem; }
+  bool IsSnapping() const { return _isSnapping; }
+  float SnapVelocity() const { return _snapVelocity; }
+  float TargetH() const { return _targetH; }
+
+  void OnBeginDrag(const ::Engine::PointerEventDataPtr& eventData) override;
+  void OnEndDrag(const ::Engine::PointerEventDataPtr& eventData) override;
+
+  void CenterToItem(RectHandle item);
+  void SelectNext() { Select(1); }
+  void SelectPrevious() { Select(-1); }
+  void StartSnapping();
+  void StopSnapping();
+  // The item nearest the snap point, or none without items.
+  RectHandle GetCurrentSnappingTarget() const;
+  // The normalised horizontal position at which the target's centre rests
+  // at the snap point; not clamped; 0 when the content is no wider than
+  // the viewport. `shift` is not used.
+  float GetTargetSnapH(const RectHandle& target, float shift = 0) const;
+  // A position for this view following where the other snapper's view
+  // stands between two of its items.
+  float GetHorizontalNormalizedSnapPosition(const ScrollViewElementSnapperHorizontal& otherSnapper,
+                                            const TargetFunction& getTargetH) const;
+  // (left neighbour, right neighbour, fraction or place) of the snap point.
+  std::tuple<RectHandle, RectHandle, float> GetSnapNeighbours() const;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  // The item's centre's place in the viewport: 0 left edge, 1 right edge.
+  float PlaceOf(const ::Engine::RectTransform& item) const;
+  void Select(int delta);
+
+  ::Engine::Handle<::Engine::ScrollRect> _scrollRect;
+  RectHandle _snapTarget;
+  bool _isSnapping = false;
+  float _snapVelocity = 0;
+  float _targetH = 0;
+  bool _isDragging = false;
+  RectHandle _centeredItem;
+  RectHandle _nextToCenter;
+};
+
+namespace detail {
+void RegisterScrollTypes(System::ModuleBuilder& module);
+}
+
+}  // namespace Quarn::Engine::UI
