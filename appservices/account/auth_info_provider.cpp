@@ -128,12 +128,7 @@ Text AuthInfoProvider::GetAccountId() {
 
 void AuthInfoProvider::HandleOnReset() {
   _jwtAccessToken.reset();
-  _refreshToken->SetValue(std::nullopt);
-  _accessTokens.reset();
-  SetAccountEmail(std::nullopt);
-  _emailChallengeSession->SetValue(nullptr);
-  _lastEmailChallengeSessionEmail->SetValue(std::nullopt);
-  _lastEmailChallengeRequestTime = 0;
+  ResetAccountAuthInfo();
   DeviceIdHelper::ResetIdfvInKeyChain();
   // Written even when it equals the id generated on an earlier read: the
   // reset is what stores it.
