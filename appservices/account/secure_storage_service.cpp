@@ -1,18 +1,12 @@
 #include "appservices/account/secure_storage_service.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/atomic_file.h"
 #include "platform/engine/device.h"
 #include "platform/engine/engine_log.h"
 #include "platform/runtime/exceptions.h"
@@ -24,37 +18,6 @@ namespace Halcyra::Gamelib::Account {
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
-
-// Replaces the file with the bytes through "<path>.tmp", both created
-// readable and writable by the owner only.
-void WriteOwnerOnly(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0) throw System::IOException(std::string("Cannot create the file: ") + std::strerror(errno));
-  // An older file of another mode keeps its mode through O_CREAT: set it.
-  ::fchmod(fd, S_IRUSR | S_IWUSR);
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      throw System::IOException(std::string("Cannot write the file: ") + std::strerror(error));
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    ::unlink(temp.c_str());
-    throw System::IOException("Cannot flush the file.");
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    throw System::IOException(std::string("Cannot replace the file: ") + std::strerror(error));
-  }
-}
 
 }  // namespace
 
@@ -165,7 +128,7 @@ void SecureStorageService::Save() {
   for (const auto& [key, value] : _entries) j[key] = value;
   try {
     std::filesystem::create_directories(::Engine::Device::Current().PersistentDataPath());
-    WriteOwnerOnly(FilePath(), j.dump());
+    ::Engine::WriteFileAtomically(FilePath(), j.dump(), 0600);
     _dirty = false;
   } catch (const std::exception& e) {
     ::Engine::Debug::LogError("[SecureStorage] Cannot write '" + _fileName + "': " + e.what());

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/engine/device.h"
@@ -57,7 +58,7 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+void WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
   const fs::path target(path);
   const fs::path folder = target.parent_path();
   std::error_code ec;
@@ -66,8 +67,11 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string temp = path + ".tmp";
   const auto fault = TakeFault();
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) Fail("Cannot create the file", temp, errno);
+  // A temporary file left by an interrupted write keeps its mode through
+  // O_CREAT: set the asked one.
+  ::fchmod(fd, static_cast<mode_t>(mode));
   if (fault) {
     WriteAll(fd, bytes.data(), std::min(*fault, bytes.size()));
     ::close(fd);

@@ -11,8 +11,10 @@
 namespace Engine {
 
 // Throws System::IOException (the target is then unchanged). The folder must
-// exist (System::DirectoryNotFoundException otherwise).
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+// exist (System::DirectoryNotFoundException otherwise). `mode` is the new
+// file's permission bits (0644 unless asked; 0600 for owner-only files), set
+// on the temporary file whatever mode an older temporary file had.
+void WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0644);
 
 // Fault injection for tests, per device: the next atomic write of the
 // current device stops after `bytes` bytes as a process killed in the middle
