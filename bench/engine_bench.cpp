@@ -7,35 +7,35 @@
 
 #include <vector>
 
-#include "platform/engine/device.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/scene.h"
 
 namespace {
 
-class Spinner : public Engine::Behaviour {
+class Spinner : public Eng::Behaviour {
  public:
   float angle = 0;
 
  protected:
-  void Update() override { angle += Engine::Time::DeltaTime(); }
+  void Update() override { angle += Eng::Time::DeltaTime(); }
 };
 
-Engine::Routine Ticker(Engine::Handle<Spinner> spinner) {
+Eng::Routine Ticker(Eng::Handle<Spinner> spinner) {
   for (;;) {
     spinner->angle += 1.0f;
-    co_await Engine::NextFrame{};
+    co_await Eng::NextFrame{};
   }
 }
 
 struct Scene {
-  Engine::Device device;
-  Engine::Device::Scope scope{device};
-  std::vector<Engine::Handle<Spinner>> spinners;
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
+  std::vector<Eng::Handle<Spinner>> spinners;
 
   Scene(int count, bool hierarchy, bool routines) {
-    Engine::Handle<Engine::SceneObject> parent;
+    Eng::Handle<Eng::SceneObject> parent;
     for (int i = 0; i < count; ++i) {
-      auto object = Engine::SceneObject::Create("Spinner");
+      auto object = Eng::SceneObject::Create("Spinner");
       if (hierarchy && parent && i % 10 != 0)
         object->GetTransform()->SetParent(parent->GetTransform(), false);
       if (i % 10 == 0) parent = object;
@@ -67,8 +67,8 @@ void BM_FrameWithChurn(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < 10; ++i) {
       auto& slot = scene.spinners[next++ % scene.spinners.size()];
-      Engine::Object::Destroy(slot->Owner());
-      slot = Engine::SceneObject::Create("Spinner")->AddComponent<Spinner>();
+      Eng::Object::Destroy(slot->Owner());
+      slot = Eng::SceneObject::Create("Spinner")->AddComponent<Spinner>();
     }
     scene.device.StepFrame();
   }

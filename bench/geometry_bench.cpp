@@ -14,18 +14,18 @@
 #include "engine/geometry/geometry_util.h"
 #include "engine/geometry/p2t.h"
 #include "engine/geometry/shape_pool.h"
-#include "platform/engine/bezier_curve.h"
-#include "platform/engine/device.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/render/bezier_curve.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/scene.h"
 
 namespace {
 
-using Engine::Vector2;
+using Eng::Vector2;
 using Quarn::Engine::GeometryUtil;
 
 struct Fixture {
-  Engine::Device device;
-  Engine::Device::Scope scope{device};
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
   Fixture() { Quarn::Engine::RegisterEngineIntegrationTypes(); }
 };
 
@@ -96,7 +96,7 @@ BENCHMARK(BM_GridIslandsIntoMeshBuffer)->Arg(16)->Arg(32);
 
 void BM_BezierPointByArcLength(benchmark::State& state) {
   Fixture f;
-  auto curve = Engine::SceneObject::Create("Curve")->AddComponent<Engine::BezierCurve>();
+  auto curve = Eng::SceneObject::Create("Curve")->AddComponent<Eng::BezierCurve>();
   for (int i = 0; i < 10; ++i)
     curve->AddPoint({static_cast<float>(i), static_cast<float>(i % 2), 0}, {-0.3f, 0, 0}, {0.3f, 0, 0});
   float t = 0;

@@ -9,7 +9,7 @@
 #include "core/collections/array_ext_lazy.h"
 #include "core/collections/array_ext_random.h"
 #include "core/pooling/pool.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ void BM_PoolTakeAndReturn(benchmark::State& state) {
 BENCHMARK(BM_PoolTakeAndReturn)->Arg(8)->Arg(1024);
 
 void BM_ShuffleInPlace(benchmark::State& state) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   std::vector<int> values(static_cast<std::size_t>(state.range(0)));
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int>(i);
   for (auto _ : state) {
@@ -49,8 +49,8 @@ void BM_ShuffleInPlace(benchmark::State& state) {
 BENCHMARK(BM_ShuffleInPlace)->Arg(64)->Arg(4096);
 
 void BM_QuicksortShuffled(benchmark::State& state) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   std::vector<int> values(static_cast<std::size_t>(state.range(0)));
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int>(i);
   for (auto _ : state) {

@@ -86,11 +86,11 @@ void BM_RelayFanoutInProcess(benchmark::State& state) {
   for (int i = 1; i <= kPupils; ++i) h.Client(i).JoinRoom("Bench");
   h.StepFrames(4);
   for (int i = 0; i <= kPupils; ++i) {
-    Engine::Device::Scope scope(h.Device(i));
+    Eng::Device::Scope scope(h.Device(i));
     if (i == 0) h.Client(i).CreateRoomObject("Sync");
     else h.Client(i).CreatePlayerObject("Sync");
   }
-  for (int i = 0; i <= kPupils; ++i) h.Device(i).AddPhaseHook(Engine::FramePhase::Update, [&, i](Engine::Device& d) {
+  for (int i = 0; i <= kPupils; ++i) h.Device(i).AddPhaseHook(Eng::FramePhase::Update, [&, i](Eng::Device& d) {
     Traffic(RoomClient::Of(d), i == 0, d.Clock().FrameCount());
   });
   h.StepFrames(12);
@@ -106,7 +106,7 @@ BENCHMARK(BM_RelayFanoutInProcess)->Unit(benchmark::kMicrosecond);
 
 // The relay alone: one tick from the teacher fanned out to 30 pupils.
 void BM_RelayTickFanoutOnly(benchmark::State& state) {
-  Engine::LogSink log;
+  Eng::LogSink log;
   std::uint64_t sent = 0;
   Relay relay(log, {[&](ConnectionId, const SharedFrame&) { ++sent; }, nullptr});
   for (ConnectionId id = 1; id <= kPupils + 1; ++id) {
@@ -139,11 +139,11 @@ void BM_RelayFanoutLoopback(benchmark::State& state) {
   LoopbackServer server;
   server.Start();
   Room31 room;
-  std::vector<std::unique_ptr<Engine::Device>> devices;
+  std::vector<std::unique_ptr<Eng::Device>> devices;
   for (int i = 0; i <= kPupils; ++i) {
-    Engine::DeviceOptions o;
+    Eng::DeviceOptions o;
     o.name = i == 0 ? "teacher" : "pupil" + std::to_string(i);
-    devices.push_back(std::make_unique<Engine::Device>(o));
+    devices.push_back(std::make_unique<Eng::Device>(o));
     auto& c = RoomClient::Of(*devices.back());
     LoopbackTransport::Options t;
     t.port = server.Port();
@@ -173,11 +173,11 @@ void BM_RelayFanoutLoopback(benchmark::State& state) {
     return true;
   });
   for (int i = 0; i <= kPupils; ++i) {
-    Engine::Device::Scope scope(*devices[i]);
+    Eng::Device::Scope scope(*devices[i]);
     auto& c = RoomClient::Of(*devices[i]);
     if (i == 0) c.CreateRoomObject("Sync");
     else c.CreatePlayerObject("Sync");
-    devices[i]->AddPhaseHook(Engine::FramePhase::Update, [i](Engine::Device& d) {
+    devices[i]->AddPhaseHook(Eng::FramePhase::Update, [i](Eng::Device& d) {
       Traffic(RoomClient::Of(d), i == 0, d.Clock().FrameCount());
     });
   }

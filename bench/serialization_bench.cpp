@@ -88,7 +88,7 @@ class Player final : public SerializableObject {
  public:
   std::optional<std::string> Name;
   std::int32_t Score = 0;
-  Engine::Vector2 Position;
+  Eng::Vector2 Position;
   bool Ready = false;
   std::optional<std::vector<std::optional<std::string>>> Tags;
   std::shared_ptr<LessonTheme> Theme;

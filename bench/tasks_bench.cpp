@@ -9,11 +9,11 @@
 #include "engine/tasks/composite_tasks.h"
 #include "engine/tasks/task_helper.h"
 #include "engine/tasks/task_host.h"
-#include "platform/engine/world.h"
+#include "platform/engine/scene/world.h"
 
 namespace {
 
-using Engine::Handle;
+using Eng::Handle;
 
 constexpr int kTasks = 1000;
 
@@ -30,8 +30,8 @@ class OneStep : public Vimo::Task {
 };
 
 struct Fixture {
-  Engine::Device device;
-  Engine::Device::Scope scope{device};
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
   Vimo::TaskHost& host = Vimo::TaskHost::Main();
   Fixture() { Quarn::Engine::RegisterEngineIntegrationTypes(); }
 };
@@ -40,7 +40,7 @@ void BM_WalkPlainTasks(benchmark::State& state) {
   Fixture f;
   std::vector<Handle<Counter>> tasks;
   for (int i = 0; i < kTasks; ++i) {
-    tasks.push_back(Engine::DataAsset::CreateInstance<Counter>());
+    tasks.push_back(Eng::DataAsset::CreateInstance<Counter>());
     f.host.StartTask(tasks.back());
   }
   for (auto _ : state) f.host.Update();
@@ -64,9 +64,9 @@ BENCHMARK(BM_WalkWaitTasks);
 void BM_WalkPairTasks(benchmark::State& state) {
   Fixture f;
   for (int i = 0; i < kTasks; ++i) {
-    auto pair = Engine::DataAsset::CreateInstance<Vimo::PairTask>();
-    pair->WithTasks(Engine::DataAsset::CreateInstance<Counter>(),
-                    Engine::DataAsset::CreateInstance<Counter>());
+    auto pair = Eng::DataAsset::CreateInstance<Vimo::PairTask>();
+    pair->WithTasks(Eng::DataAsset::CreateInstance<Counter>(),
+                    Eng::DataAsset::CreateInstance<Counter>());
     f.host.StartTask(pair);
   }
   for (auto _ : state) f.host.Update();
@@ -91,7 +91,7 @@ BENCHMARK(BM_StartStopReturnChurn);
 void BM_DeviceFrame(benchmark::State& state) {
   Fixture f;
   const int count = static_cast<int>(state.range(0));
-  for (int i = 0; i < count; ++i) f.host.StartTask(Engine::DataAsset::CreateInstance<Counter>());
+  for (int i = 0; i < count; ++i) f.host.StartTask(Eng::DataAsset::CreateInstance<Counter>());
   for (auto _ : state) f.device.StepFrame();
   state.SetItemsProcessed(state.iterations() * (count > 0 ? count : 1));
 }

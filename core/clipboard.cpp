@@ -1,9 +1,9 @@
 #include "core/clipboard.h"
 
-#include "platform/engine/gui_utility.h"
+#include "platform/engine/device/gui_utility.h"
 
 namespace Quarn::Clipboard {
 
-void SetText(const std::string& text) { Engine::GUIUtility::SetSystemCopyBuffer(text); }
+void SetText(const std::string& text) { Eng::GUIUtility::SetSystemCopyBuffer(text); }
 
 }  // namespace Quarn::Clipboard

@@ -15,22 +15,22 @@ std::uint8_t ToByte(float value) {
 }
 }  // namespace
 
-std::string ToRGBHex(const Engine::Color& color) {
+std::string ToRGBHex(const Eng::Color& color) {
   return System::Format("#{0:X2}{1:X2}{2:X2}", ToByte(color.r), ToByte(color.g), ToByte(color.b));
 }
 
-Engine::Color SetAlpha(Engine::Color color, float alpha) {
+Eng::Color SetAlpha(Eng::Color color, float alpha) {
   color.a = alpha;
   return color;
 }
 
-Engine::Color FromByte(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+Eng::Color FromByte(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
   return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
 }
 
-Engine::Color ToColor(Colors value) { return value == Colors::blue ? Blue() : Brown(); }
+Eng::Color ToColor(Colors value) { return value == Colors::blue ? Blue() : Brown(); }
 
-Engine::Color Brown() { return {165.0f / 255.0f, 42.0f / 255.0f, 42.0f / 255.0f, 1.0f}; }
-Engine::Color Blue() { return Engine::Color::Blue(); }
+Eng::Color Brown() { return {165.0f / 255.0f, 42.0f / 255.0f, 42.0f / 255.0f, 1.0f}; }
+Eng::Color Blue() { return Eng::Color::Blue(); }
 
 }  // namespace Quarn::ColorUtils

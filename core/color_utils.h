@@ -10,13 +10,13 @@ namespace Quarn::ColorUtils {
 
 // "#RRGGBB" in upper-case hex; each channel clamped to 0..1, times 255,
 // truncated; alpha not written.
-std::string ToRGBHex(const ::Engine::Color& color);
-::Engine::Color SetAlpha(::Engine::Color color, float alpha);
-::Engine::Color FromByte(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+std::string ToRGBHex(const Eng::Color& color);
+Eng::Color SetAlpha(Eng::Color color, float alpha);
+Eng::Color FromByte(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
 // blue gives the engine's blue; every other value gives Brown.
-::Engine::Color ToColor(Colors value);
+Eng::Color ToColor(Colors value);
 // (165, 42, 42) / 255, opaque.
-::Engine::Color Brown();
-::Engine::Color Blue();
+Eng::Color Brown();
+Eng::Color Blue();
 
 }  // namespace Quarn::ColorUtils

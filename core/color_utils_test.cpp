@@ -9,7 +9,7 @@ namespace {
 
 TEST(ColorUtilsTest, ToRGBHexClampsAndTruncates) {
   struct Case {
-    Engine::Color color;
+    Eng::Color color;
     const char* hex;
   } cases[] = {{{1.0f, 0.5f, 0.0f, 1.0f}, "#FF7F00"},
                {{2.0f, -1.0f, 0.999f, 0.3f}, "#FF00FE"},

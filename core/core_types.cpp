@@ -5,12 +5,12 @@
 #include "core/logger_switch.h"
 #include "core/numeric/fast_random.h"
 #include "core/pooling/pooled.h"
-#include "platform/engine/engine_types.h"
+#include "platform/engine/scene/engine_types.h"
 #include "core/serialization/engine_stream_serializer.h"
 
 namespace Quarn {
 
-SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module, Engine::RegisterEngineTypes) {
+SYSTEM_TYPE_REGISTRATION(RegisterCoreTypes, "Quarn", module, Eng::RegisterEngineTypes) {
   module.GenericDefinition("Quarn.ChangedEventArgument`1");
   module.Enum<Colors>("Quarn.Colors",
                       {{"aqua", Colors::aqua},         {"black", Colors::black},

@@ -5,7 +5,7 @@
 #include "core/collections/array_ext.h"
 #include "core/color_utils.h"
 #include "core/text_util.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/number_parse.h"
 #include "platform/runtime/string_util.h"
 
@@ -20,14 +20,14 @@ struct LogUtilState {
   std::vector<std::string> debugMessageItems;
 };
 
-LogUtilState& State() { return Engine::Device::Current().Slot<LogUtilState>(); }
+LogUtilState& State() { return Eng::Device::Current().Slot<LogUtilState>(); }
 
-constexpr Engine::Color kEngineBlue{0.3f, 0.3f, 1.0f, 1.0f};
-constexpr Engine::Color kComponentBlue{0.4f, 0.6f, 1.0f, 1.0f};
-constexpr Engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Eng::Color kEngineBlue{0.3f, 0.3f, 1.0f, 1.0f};
+constexpr Eng::Color kComponentBlue{0.4f, 0.6f, 1.0f, 1.0f};
+constexpr Eng::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 template <class O>
-Engine::Color KindColor(const O* object) {
+Eng::Color KindColor(const O* object) {
   if (object == nullptr) return kWhite;
   if constexpr (requires { object->Kind(); }) {
     using Kind = decltype(object->Kind());
@@ -41,8 +41,8 @@ Engine::Color KindColor(const O* object) {
   }
 }
 
-const Engine::Object* ContextOf(const ILogMessager* messager) {
-  return dynamic_cast<const Engine::Object*>(messager);
+const Eng::Object* ContextOf(const ILogMessager* messager) {
+  return dynamic_cast<const Eng::Object*>(messager);
 }
 
 const ILogMessager& Require(const ILogMessager* messager) {
@@ -65,7 +65,7 @@ std::string Unbracketed(const ILogMessager& messager, const std::string& text) {
 }
 
 std::string TimeLine(const std::string& who, const std::string& text) {
-  return System::Format("[{0:####.##}] {1} {2}", Engine::Time::RealtimeSinceStartup(), who, text);
+  return System::Format("[{0:####.##}] {1} {2}", Eng::Time::RealtimeSinceStartup(), who, text);
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ std::string TimeLine(const std::string& who, const std::string& text) {
 // State, writing, names
 
 bool LogUtil::LoggingDisabled() {
-  auto* device = Engine::Device::CurrentOrNull();
+  auto* device = Eng::Device::CurrentOrNull();
   if (!device) return false;
   auto* state = device->FindSlot<LogUtilState>();
   return state && state->loggingDisabled;
@@ -82,20 +82,20 @@ bool LogUtil::LoggingDisabled() {
 
 void LogUtil::SetLoggingDisabled(bool value) { State().loggingDisabled = value; }
 
-void LogUtil::Write(Level level, const std::string& line, const Engine::Object* context) {
+void LogUtil::Write(Level level, const std::string& line, const Eng::Object* context) {
   switch (level) {
-    case Level::Info: Engine::Debug::Log(line, context); break;
-    case Level::Warning: Engine::Debug::LogWarning(line, context); break;
-    case Level::Error: Engine::Debug::LogError(line, context); break;
+    case Level::Info: Eng::Debug::Log(line, context); break;
+    case Level::Warning: Eng::Debug::LogWarning(line, context); break;
+    case Level::Error: Eng::Debug::LogError(line, context); break;
   }
 }
 
-std::string LogUtil::TypeName(const Engine::Object* object) {
+std::string LogUtil::TypeName(const Eng::Object* object) {
   if (!object) throw System::NullReferenceException();
   return System::TypeNameOf(*object);
 }
 
-std::string LogUtil::TypeToPrefix(const Engine::Object* object, std::optional<Engine::Color>) {
+std::string LogUtil::TypeToPrefix(const Eng::Object* object, std::optional<Eng::Color>) {
   return "[" + TypeName(object) + "]";
 }
 
@@ -130,7 +130,7 @@ std::optional<std::string> LogUtil::RTFFormatter::Format(std::optional<std::stri
       if (parts.size() == 3) {
         float rgb[3];
         for (int i = 0; i < 3; ++i) rgb[i] = System::TryParseSingle(parts[i]).value_or(0.0f);
-        text = Colored(text, Engine::Color(rgb[0], rgb[1], rgb[2], 1.0f));
+        text = Colored(text, Eng::Color(rgb[0], rgb[1], rgb[2], 1.0f));
       }
     }
   }
@@ -149,7 +149,7 @@ void LogUtil::Log(const std::string& text) { DebugLog(text); }
 
 void LogUtil::DebugLog(const std::string& text) { DebugLog(text, nullptr); }
 
-void LogUtil::DebugLog(const std::string& text, const Engine::Object* context) {
+void LogUtil::DebugLog(const std::string& text, const Eng::Object* context) {
   if (LoggingDisabled()) return;
   Write(Level::Info, EngineEditorPrefix + text, context);
 }
@@ -163,12 +163,12 @@ void LogUtil::DebugLogPrefix(const std::string& prefix, const std::string& text)
   Write(Level::Info, prefix + text, nullptr);
 }
 
-void LogUtil::LogPrefix(const Engine::Object* object, const std::string& prefix,
+void LogUtil::LogPrefix(const Eng::Object* object, const std::string& prefix,
                         const std::string& text) {
   DebugLogPrefix(object, prefix, text);
 }
 
-void LogUtil::DebugLogPrefix(const Engine::Object* object, const std::string& prefix,
+void LogUtil::DebugLogPrefix(const Eng::Object* object, const std::string& prefix,
                              const std::string& text) {
   if (LoggingDisabled()) return;
   Write(Level::Info, prefix + text, object);
@@ -181,22 +181,22 @@ void LogUtil::DebugLogWarning(const std::string& text) {
   Write(Level::Warning, EngineEditorPrefix + text, nullptr);
 }
 
-void LogUtil::LogWarning(const Engine::Object* object, const std::string& text) {
+void LogUtil::LogWarning(const Eng::Object* object, const std::string& text) {
   DebugLogWarning(object, text);
 }
 
-void LogUtil::DebugLogWarning(const Engine::Object* object, const std::string& text) {
+void LogUtil::DebugLogWarning(const Eng::Object* object, const std::string& text) {
   if (LoggingDisabled()) return;
   Write(Level::Warning, EngineEditorPrefix + text, object);
 }
 
 void LogUtil::LogWarningPrefix(const std::string& prefix, const std::string& text,
-                               const Engine::Object* context) {
+                               const Eng::Object* context) {
   Write(Level::Warning, prefix + text, context);
 }
 
 void LogUtil::DebugLogWarningPrefix(const std::string& prefix, const std::string& text,
-                                    const Engine::Object* context) {
+                                    const Eng::Object* context) {
   Write(Level::Warning, prefix + text, context);
 }
 
@@ -204,18 +204,18 @@ void LogUtil::LogError(const std::string& text) { DebugLogError(text); }
 
 void LogUtil::DebugLogError(const std::string& text) { DebugLogError(text, nullptr); }
 
-void LogUtil::DebugLogError(const std::string& text, const Engine::Object* context) {
+void LogUtil::DebugLogError(const std::string& text, const Eng::Object* context) {
   if (LoggingDisabled()) return;
   Write(Level::Error, EngineEditorErrorPrefix + text, context);
 }
 
 void LogUtil::LogErrorPrefix(const std::string& prefix, const std::string& text,
-                             const Engine::Object* context) {
+                             const Eng::Object* context) {
   DebugLogErrorPrefix(prefix, text, context);
 }
 
 void LogUtil::DebugLogErrorPrefix(const std::string& prefix, const std::string& text,
-                                  const Engine::Object* context) {
+                                  const Eng::Object* context) {
   if (LoggingDisabled()) return;
   Write(Level::Error, prefix + text, context);
 }
@@ -232,7 +232,7 @@ void LogUtil::Log(const ILogMessager* messager, const std::string& text) {
 }
 
 void LogUtil::DebugLog(const ILogMessager* messager, const std::string& text,
-                       std::optional<Engine::Color>) {
+                       std::optional<Eng::Color>) {
   const auto& m = Require(messager);
   if (LoggingDisabled()) return;
   Write(Level::Info, Bracketed(m, text), ContextOf(messager));
@@ -272,38 +272,38 @@ void LogUtil::LogTime(const ILogMessager* messager, const std::string& text) {
 // ---------------------------------------------------------------------------
 // Lines of an engine object
 
-void LogUtil::Log(const Engine::Object* object, const std::string& text,
-                  std::optional<Engine::Color> color) {
+void LogUtil::Log(const Eng::Object* object, const std::string& text,
+                  std::optional<Eng::Color> color) {
   LogWithTypePrefix(object, text, color);
 }
 
-void LogUtil::DebugLog(const Engine::Object* object, const std::string& text,
-                       std::optional<Engine::Color> color) {
+void LogUtil::DebugLog(const Eng::Object* object, const std::string& text,
+                       std::optional<Eng::Color> color) {
   LogWithTypePrefix(object, text, color);
 }
 
-void LogUtil::LogWithTypePrefix(const Engine::Object* object, const std::string& text,
-                                std::optional<Engine::Color> color) {
+void LogUtil::LogWithTypePrefix(const Eng::Object* object, const std::string& text,
+                                std::optional<Eng::Color> color) {
   std::string line = TypeToPrefix(object, color) + " " + text;
   if (LoggingDisabled()) return;
   Write(Level::Info, line, object);
 }
 
-void LogUtil::LogError(const Engine::Object* object, const std::string& text,
-                       std::optional<Engine::Color> color) {
+void LogUtil::LogError(const Eng::Object* object, const std::string& text,
+                       std::optional<Eng::Color> color) {
   DebugLogErrorWithTypePrefix(object, text, color);
 }
 
-void LogUtil::DebugLogErrorWithTypePrefix(const Engine::Object* object, const std::string& text,
-                                          std::optional<Engine::Color>) {
+void LogUtil::DebugLogErrorWithTypePrefix(const Eng::Object* object, const std::string& text,
+                                          std::optional<Eng::Color>) {
   std::string line = "[" + TypeName(object) + "] " + text;
   if (LoggingDisabled()) return;
   Write(Level::Error, line, object);
 }
 
-void LogUtil::DebugLogError(const Engine::Object*, const std::string&) {}
+void LogUtil::DebugLogError(const Eng::Object*, const std::string&) {}
 
-void LogUtil::DebugLogErrorPrefix(const Engine::Object*, const std::string&, const std::string&) {}
+void LogUtil::DebugLogErrorPrefix(const Eng::Object*, const std::string&, const std::string&) {}
 
 // ---------------------------------------------------------------------------
 // Line collector
@@ -314,22 +314,22 @@ void LogUtil::DebugLogPrefixBegin(const std::string& prefix) {
   state.debugMessageItems.clear();
 }
 
-void LogUtil::DebugLogPrefixBegin(const Engine::Object*, const std::string& prefix) {
+void LogUtil::DebugLogPrefixBegin(const Eng::Object*, const std::string& prefix) {
   DebugLogPrefixBegin(prefix);
 }
 
-void LogUtil::DebugLogPrefixBegin(const Engine::Object* object,
-                                  std::optional<Engine::Color> color) {
+void LogUtil::DebugLogPrefixBegin(const Eng::Object* object,
+                                  std::optional<Eng::Color> color) {
   DebugLogPrefixBegin(TypeToPrefix(object, color));
 }
 
-void LogUtil::DebugLogAdd(const Engine::Object*, const std::string& message) {
+void LogUtil::DebugLogAdd(const Eng::Object*, const std::string& message) {
   State().debugMessageItems.push_back(message);
 }
 
 void LogUtil::DebugLogAdd(const std::string&) {}
 
-void LogUtil::DebugLogEnd(const Engine::Object* object, const std::string& separator,
+void LogUtil::DebugLogEnd(const Eng::Object* object, const std::string& separator,
                           const std::string& endText) {
   auto& state = State();
   if (state.debugMessageItems.empty()) return;
@@ -352,7 +352,7 @@ void LogUtil::DebugLogEnd(const std::string& separator, const std::string& endTe
 std::string LogUtil::CreateLogPrefix(const std::optional<std::string>& text) {
   return text.value_or("");
 }
-std::string LogUtil::CreateLogPrefix(const std::optional<std::string>& text, Engine::Color) {
+std::string LogUtil::CreateLogPrefix(const std::optional<std::string>& text, Eng::Color) {
   return text.value_or("");
 }
 std::string LogUtil::CreateLogPrefix(const std::optional<std::string>& text, Colors) {
@@ -362,53 +362,53 @@ std::string LogUtil::CreateLogPrefixBracketed(const std::optional<std::string>& 
   return "[" + text.value_or("") + "] ";
 }
 std::string LogUtil::CreateLogPrefixBracketed(const std::optional<std::string>& text,
-                                              Engine::Color) {
+                                              Eng::Color) {
   return "[" + text.value_or("") + "] ";
 }
 
 std::string LogUtil::Colored(const std::string& message, Colors color) {
   return System::Format("<color={0}>{1}</color>", color, message);
 }
-std::string LogUtil::Colored(const std::string& message, Engine::Color color) {
+std::string LogUtil::Colored(const std::string& message, Eng::Color color) {
   return "<color=" + ColorUtils::ToRGBHex(color) + ">" + message + "</color>";
 }
 std::string LogUtil::ColoredRed(const std::string& message) {
-  return Colored(message, Engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+  return Colored(message, Eng::Color(1.0f, 0.0f, 0.0f, 1.0f));
 }
 std::string LogUtil::ColoredOrange(const std::string& message) {
-  return Colored(message, Engine::Color(0.95f, 0.3f, 0.1f, 1.0f));
+  return Colored(message, Eng::Color(0.95f, 0.3f, 0.1f, 1.0f));
 }
 std::string LogUtil::Colored(const std::string& message, const std::string&) { return message; }
-std::string LogUtil::Colored(const std::string& message, Engine::Color32) { return message; }
+std::string LogUtil::Colored(const std::string& message, Eng::Color32) { return message; }
 std::string LogUtil::ColoredDebug(const std::string& message, Colors) { return message; }
-std::string LogUtil::ColoredDebug(const std::string& message, Engine::Color) { return message; }
+std::string LogUtil::ColoredDebug(const std::string& message, Eng::Color) { return message; }
 std::string LogUtil::BoldColored(const std::string& message, Colors) { return message; }
-std::string LogUtil::BoldColored(const std::string& message, Engine::Color) { return message; }
+std::string LogUtil::BoldColored(const std::string& message, Eng::Color) { return message; }
 std::string LogUtil::BoldColoredDebug(const std::string& message, Colors) { return message; }
-std::string LogUtil::BoldColoredDebug(const std::string& message, Engine::Color) {
+std::string LogUtil::BoldColoredDebug(const std::string& message, Eng::Color) {
   return message;
 }
 std::string LogUtil::Bold(const std::string& message) { return message; }
 std::string LogUtil::Italics(const std::string& message) { return message; }
 std::string LogUtil::Sized(const std::string& message, int) { return message; }
 
-Engine::Color LogUtil::ColorForEngineType(const ILogMessager* messager) {
+Eng::Color LogUtil::ColorForEngineType(const ILogMessager* messager) {
   return ContextOf(messager) ? kEngineBlue : kWhite;
 }
 
-Engine::Color LogUtil::ColorForEngineType(const Engine::Object* object) {
+Eng::Color LogUtil::ColorForEngineType(const Eng::Object* object) {
   return KindColor(object);
 }
 
 // ---------------------------------------------------------------------------
 // Assertions
 
-void LogUtil::Assert(const Engine::Object* object, bool check, const std::string& text) {
+void LogUtil::Assert(const Eng::Object* object, bool check, const std::string& text) {
   if (check) return;
   Write(Level::Error, EngineEditorAssertFailPrefix + text, object);
 }
 
-void LogUtil::Assert(bool check, const std::string& text, const Engine::Object* context) {
+void LogUtil::Assert(bool check, const std::string& text, const Eng::Object* context) {
   if (check || LoggingDisabled()) return;
   Write(Level::Error, EngineEditorAssertFailPrefix + text, context);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The application's one logging facade: turns a text, an object that logs
 // under its own name (ILogMessager) or an engine object into one line of the
-// engine log (::Engine::Debug, the current device's sink) at info, warning or
+// engine log (Eng::Debug, the current device's sink) at info, warning or
 // error level, optionally with a context object. Besides the writers: the
 // log-markup helpers (several of which return their text unchanged: that is
 // their contract), an assertion family (most of which does nothing), a line
@@ -11,12 +11,12 @@
 // Mapping notes:
 // - objects are passed by pointer; a null object where its name is needed
 //   throws System::NullReferenceException.
-// - a context is an engine object (const ::Engine::Object*); the forms whose
+// - a context is an engine object (const Eng::Object*); the forms whose
 //   context may be any object take any pointer and drop what is not an
 //   engine object. The forms that require an engine object or none take
-//   const ::Engine::Object*, so another kind of object cannot reach them.
+//   const Eng::Object*, so another kind of object cannot reach them.
 // - the switch and the line collector are per device
-//   (::Engine::Device::Slot); the prefixes are constants.
+//   (Eng::Device::Slot); the prefixes are constants.
 // - a type name is the registered short name of the object's dynamic type
 //   (System::TypeNameOf), else its C++ class name without namespace.
 #include <cstdint>
@@ -29,10 +29,10 @@
 #include <vector>
 
 #include "core/colors.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/engine_time.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/device/engine_time.h"
 #include "platform/engine/math/color.h"
-#include "platform/engine/object.h"
+#include "platform/engine/scene/object.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/type_registry.h"
@@ -46,7 +46,7 @@ class ILogMessager {
   // The name to log under; absent: the object's type name.
   virtual std::optional<std::string> LogName() const = 0;
   // The object's log colour (nothing here reads it).
-  virtual std::optional<::Engine::Color> LogColor() const = 0;
+  virtual std::optional<Eng::Color> LogColor() const = 0;
 };
 
 class LogUtil {
@@ -83,7 +83,7 @@ class LogUtil {
 
   static void Log(const std::string& text);
   static void DebugLog(const std::string& text);
-  static void DebugLog(const std::string& text, const ::Engine::Object* context);
+  static void DebugLog(const std::string& text, const Eng::Object* context);
   template <class... Args>
   static void DebugLogFormat(std::string_view format, const Args&... args) {
     if (LoggingDisabled()) return;
@@ -104,19 +104,19 @@ class LogUtil {
     if (LoggingDisabled()) return;
     Write(Level::Info, prefix + text, AsEngineObject(context));
   }
-  static void LogPrefix(const ::Engine::Object* object, const std::string& prefix,
+  static void LogPrefix(const Eng::Object* object, const std::string& prefix,
                         const std::string& text);
-  static void DebugLogPrefix(const ::Engine::Object* object, const std::string& prefix,
+  static void DebugLogPrefix(const Eng::Object* object, const std::string& prefix,
                              const std::string& text);
   static void LogWarning(const std::string& text);
   static void DebugLogWarning(const std::string& text);
-  static void LogWarning(const ::Engine::Object* object, const std::string& text);
-  static void DebugLogWarning(const ::Engine::Object* object, const std::string& text);
+  static void LogWarning(const Eng::Object* object, const std::string& text);
+  static void DebugLogWarning(const Eng::Object* object, const std::string& text);
   // These two write also while the switch is set.
   static void LogWarningPrefix(const std::string& prefix, const std::string& text,
-                               const ::Engine::Object* context = nullptr);
+                               const Eng::Object* context = nullptr);
   static void DebugLogWarningPrefix(const std::string& prefix, const std::string& text,
-                                    const ::Engine::Object* context = nullptr);
+                                    const Eng::Object* context = nullptr);
   // Writes also while the switch is set.
   template <class... Args>
   static void DebugLogWarningFormat(std::string_view format, const Args&... args) {
@@ -130,11 +130,11 @@ class LogUtil {
   }
   static void LogError(const std::string& text);
   static void DebugLogError(const std::string& text);
-  static void DebugLogError(const std::string& text, const ::Engine::Object* context);
+  static void DebugLogError(const std::string& text, const Eng::Object* context);
   static void LogErrorPrefix(const std::string& prefix, const std::string& text,
-                             const ::Engine::Object* context = nullptr);
+                             const Eng::Object* context = nullptr);
   static void DebugLogErrorPrefix(const std::string& prefix, const std::string& text,
-                                  const ::Engine::Object* context = nullptr);
+                                  const Eng::Object* context = nullptr);
   // "[{0:####.##}] {1} {2}" with the real time since start-up; writes also
   // while the switch is set.
   static void LogTimeAndPrefix(const std::string& prefix, const std::string& text);
@@ -145,7 +145,7 @@ class LogUtil {
 
   static void Log(const ILogMessager* messager, const std::string& text);
   static void DebugLog(const ILogMessager* messager, const std::string& text,
-                       std::optional<::Engine::Color> color = std::nullopt);
+                       std::optional<Eng::Color> color = std::nullopt);
   static void LogError(const ILogMessager* messager, const std::string& text);
   static void DebugLogWarning(const ILogMessager* messager, const std::string& text);
   // Name + " " + text (no brackets) when the Name is present.
@@ -157,50 +157,50 @@ class LogUtil {
 
   // ---- lines of an engine object (its type name, the object as context) ----
 
-  static void Log(const ::Engine::Object* object, const std::string& text,
-                  std::optional<::Engine::Color> color = std::nullopt);
-  static void DebugLog(const ::Engine::Object* object, const std::string& text,
-                       std::optional<::Engine::Color> color = std::nullopt);
-  static void LogWithTypePrefix(const ::Engine::Object* object, const std::string& text,
-                                std::optional<::Engine::Color> color = std::nullopt);
-  static void LogError(const ::Engine::Object* object, const std::string& text,
-                       std::optional<::Engine::Color> color = std::nullopt);
-  static void DebugLogErrorWithTypePrefix(const ::Engine::Object* object, const std::string& text,
-                                          std::optional<::Engine::Color> color = std::nullopt);
+  static void Log(const Eng::Object* object, const std::string& text,
+                  std::optional<Eng::Color> color = std::nullopt);
+  static void DebugLog(const Eng::Object* object, const std::string& text,
+                       std::optional<Eng::Color> color = std::nullopt);
+  static void LogWithTypePrefix(const Eng::Object* object, const std::string& text,
+                                std::optional<Eng::Color> color = std::nullopt);
+  static void LogError(const Eng::Object* object, const std::string& text,
+                       std::optional<Eng::Color> color = std::nullopt);
+  static void DebugLogErrorWithTypePrefix(const Eng::Object* object, const std::string& text,
+                                          std::optional<Eng::Color> color = std::nullopt);
   // These two write nothing.
-  static void DebugLogError(const ::Engine::Object* object, const std::string& text);
-  static void DebugLogErrorPrefix(const ::Engine::Object* object, const std::string& prefix,
+  static void DebugLogError(const Eng::Object* object, const std::string& text);
+  static void DebugLogErrorPrefix(const Eng::Object* object, const std::string& prefix,
                                   const std::string& text);
 
   // ---- line collector (one per device) ----
 
   static void DebugLogPrefixBegin(const std::string& prefix);
-  static void DebugLogPrefixBegin(const ::Engine::Object* object, const std::string& prefix);
+  static void DebugLogPrefixBegin(const Eng::Object* object, const std::string& prefix);
   // Prefix "[" + type name + "]".
-  static void DebugLogPrefixBegin(const ::Engine::Object* object,
-                                  std::optional<::Engine::Color> color = std::nullopt);
-  static void DebugLogAdd(const ::Engine::Object* object, const std::string& message);
+  static void DebugLogPrefixBegin(const Eng::Object* object,
+                                  std::optional<Eng::Color> color = std::nullopt);
+  static void DebugLogAdd(const Eng::Object* object, const std::string& message);
   static void DebugLogAdd(const std::string& message);
   // With items: writes prefix + items joined by separator + endText at info
   // level and clears the items (also while the switch is set); without items:
   // nothing. The prefix stays for the next batch.
-  static void DebugLogEnd(const ::Engine::Object* object, const std::string& separator,
+  static void DebugLogEnd(const Eng::Object* object, const std::string& separator,
                           const std::string& endText);
   static void DebugLogEnd(const std::string& separator, const std::string& endText);
 
   // ---- markup ----
 
   static std::string CreateLogPrefix(const std::optional<std::string>& text);
-  static std::string CreateLogPrefix(const std::optional<std::string>& text, ::Engine::Color color);
+  static std::string CreateLogPrefix(const std::optional<std::string>& text, Eng::Color color);
   static std::string CreateLogPrefix(const std::optional<std::string>& text, Colors color);
   static std::string CreateLogPrefixBracketed(const std::optional<std::string>& text,
                                               Colors color);
   static std::string CreateLogPrefixBracketed(const std::optional<std::string>& text,
-                                              ::Engine::Color color);
+                                              Eng::Color color);
   // "<color=name>message</color>".
   static std::string Colored(const std::string& message, Colors color);
   // "<color=#RRGGBB>message</color>".
-  static std::string Colored(const std::string& message, ::Engine::Color color);
+  static std::string Colored(const std::string& message, Eng::Color color);
   static std::string ColoredRed(const std::string& message);
   static std::string ColoredOrange(const std::string& message);
   // These give the message back unchanged.
@@ -208,31 +208,31 @@ class LogUtil {
   static std::string Colored(const std::string& message, const char* colorCode) {
     return Colored(message, std::string(colorCode ? colorCode : ""));
   }
-  static std::string Colored(const std::string& message, ::Engine::Color32 color);
+  static std::string Colored(const std::string& message, Eng::Color32 color);
   static std::string ColoredDebug(const std::string& message, Colors color);
-  static std::string ColoredDebug(const std::string& message, ::Engine::Color color);
+  static std::string ColoredDebug(const std::string& message, Eng::Color color);
   static std::string BoldColored(const std::string& message, Colors color);
-  static std::string BoldColored(const std::string& message, ::Engine::Color color);
+  static std::string BoldColored(const std::string& message, Eng::Color color);
   static std::string BoldColoredDebug(const std::string& message, Colors color);
-  static std::string BoldColoredDebug(const std::string& message, ::Engine::Color color);
+  static std::string BoldColoredDebug(const std::string& message, Eng::Color color);
   static std::string Bold(const std::string& message);
   static std::string Italics(const std::string& message);
   static std::string Sized(const std::string& message, int size);
   // (0.3, 0.3, 1) for an engine object, else white.
-  static ::Engine::Color ColorForEngineType(const ILogMessager* messager);
+  static Eng::Color ColorForEngineType(const ILogMessager* messager);
   // (0.3, 0.3, 1) for a data asset, (0.4, 0.6, 1) for a component, else
   // white (also for none).
-  static ::Engine::Color ColorForEngineType(const ::Engine::Object* object);
+  static Eng::Color ColorForEngineType(const Eng::Object* object);
 
   // ---- assertions (none throws; failures go to the error level) ----
 
   // Writes also while the switch is set.
-  static void Assert(const ::Engine::Object* object, bool check, const std::string& text);
-  static void Assert(bool check, const std::string& text, const ::Engine::Object* context = nullptr);
+  static void Assert(const Eng::Object* object, bool check, const std::string& text);
+  static void Assert(bool check, const std::string& text, const Eng::Object* context = nullptr);
   // prefix + rendered format (an absent prefix: "[Assert Fail] "). The format
   // is rendered before the switch is looked at.
   template <class... Args>
-  static void LogFailedAssertFormat(const ::Engine::Object* context,
+  static void LogFailedAssertFormat(const Eng::Object* context,
                                     const std::optional<std::string>& prefix,
                                     std::string_view format, const Args&... args) {
     std::string rendered = System::Format(format, args...);
@@ -242,12 +242,12 @@ class LogUtil {
   template <class... Args>
   static void LogFailedAssertFormat(const std::optional<std::string>& prefix,
                                     std::string_view format, const Args&... args) {
-    LogFailedAssertFormat(static_cast<const ::Engine::Object*>(nullptr), prefix, format, args...);
+    LogFailedAssertFormat(static_cast<const Eng::Object*>(nullptr), prefix, format, args...);
   }
   // "[Assert Fail]  Component T for field :name is null!" when the component
   // is none or its engine object is gone.
   template <class Ref>
-  static void AssertComponentField(const ::Engine::Object* object, const Ref& component,
+  static void AssertComponentField(const Eng::Object* object, const Ref& component,
                                    const std::string& fieldName) {
     if (IsPresent(component)) return;
     if (LoggingDisabled()) return;
@@ -286,18 +286,18 @@ class LogUtil {
 
  private:
   enum class Level { Info, Warning, Error };
-  static void Write(Level level, const std::string& line, const ::Engine::Object* context);
-  static std::string TypeName(const ::Engine::Object* object);
+  static void Write(Level level, const std::string& line, const Eng::Object* context);
+  static std::string TypeName(const Eng::Object* object);
   // "[" + type name + "]".
-  static std::string TypeToPrefix(const ::Engine::Object* object,
-                                  std::optional<::Engine::Color> color = std::nullopt);
+  static std::string TypeToPrefix(const Eng::Object* object,
+                                  std::optional<Eng::Color> color = std::nullopt);
 
   template <class C>
-  static const ::Engine::Object* AsEngineObject(const C* context) {
-    if constexpr (std::is_base_of_v<::Engine::Object, C>) {
+  static const Eng::Object* AsEngineObject(const C* context) {
+    if constexpr (std::is_base_of_v<Eng::Object, C>) {
       return context;
     } else if constexpr (std::is_polymorphic_v<C>) {
-      return dynamic_cast<const ::Engine::Object*>(context);
+      return dynamic_cast<const Eng::Object*>(context);
     } else {
       return nullptr;
     }

@@ -4,33 +4,33 @@
 
 #include <functional>
 
-#include "platform/engine/data_asset.h"
-#include "platform/engine/device.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/data_asset.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/scene_object.h"
 
 namespace Quarn {
 namespace {
 
-using Engine::LogType;
+using Eng::LogType;
 
 struct NetService final : ILogMessager {
   std::optional<std::string> LogName() const override { return "Net"; }
-  std::optional<Engine::Color> LogColor() const override { return std::nullopt; }
+  std::optional<Eng::Color> LogColor() const override { return std::nullopt; }
 };
 struct RoomService final : ILogMessager {
   std::optional<std::string> LogName() const override { return std::nullopt; }
-  std::optional<Engine::Color> LogColor() const override { return Engine::Color::Red(); }
+  std::optional<Eng::Color> LogColor() const override { return Eng::Color::Red(); }
 };
-class ScoreView final : public Engine::Object {};
+class ScoreView final : public Eng::Object {};
 // An engine object that also logs under a name: its lines carry it as context.
-class NetComponent final : public Engine::Object, public ILogMessager {
+class NetComponent final : public Eng::Object, public ILogMessager {
  public:
   std::optional<std::string> LogName() const override { return "Net"; }
-  std::optional<Engine::Color> LogColor() const override { return std::nullopt; }
+  std::optional<Eng::Color> LogColor() const override { return std::nullopt; }
 };
 struct Plain {};
-class ScoreBoard final : public Engine::Behaviour {};
-class LessonSettings final : public Engine::DataAsset {};
+class ScoreBoard final : public Eng::Behaviour {};
+class LessonSettings final : public Eng::DataAsset {};
 
 class LogUtilTest : public ::testing::Test {
  protected:
@@ -49,11 +49,11 @@ class LogUtilTest : public ::testing::Test {
     return out;
   }
   friend std::ostream& operator<<(std::ostream& os, const Line& l) {
-    return os << Engine::LogTypeName(l.type) << " '" << l.message << "' ctx " << l.context;
+    return os << Eng::LogTypeName(l.type) << " '" << l.message << "' ctx " << l.context;
   }
 
-  Engine::Device _device;
-  Engine::Device::Scope _scope;
+  Eng::Device _device;
+  Eng::Device::Scope _scope;
 };
 
 TEST_F(LogUtilTest, PlainLinesAndTheirLevels) {
@@ -102,7 +102,7 @@ TEST_F(LogUtilTest, LinesOfALogMessager) {
     std::string named, unnamed;
   } cases[] = {
       {[](auto* m) { LogUtil::Log(m, "up"); }, LogType::Log, "[Net] up", "[RoomService] up"},
-      {[](auto* m) { LogUtil::DebugLog(m, "up", Engine::Color::Red()); }, LogType::Log, "[Net] up",
+      {[](auto* m) { LogUtil::DebugLog(m, "up", Eng::Color::Red()); }, LogType::Log, "[Net] up",
        "[RoomService] up"},
       {[](auto* m) { LogUtil::LogError(m, "x"); }, LogType::Error, "[Net] x", "[RoomService] x"},
       {[](auto* m) { LogUtil::LogWarning(m, "y"); }, LogType::Warning, "Net y", "[RoomService] y"},
@@ -143,11 +143,11 @@ TEST_F(LogUtilTest, TimeLinesUseTheRealTimeSinceStartUp) {
 TEST_F(LogUtilTest, LinesOfAnEngineObject) {
   ScoreView view;
   const int ctx = view.GetInstanceID();
-  LogUtil::Log(&view, "hi", Engine::Color::Red());
+  LogUtil::Log(&view, "hi", Eng::Color::Red());
   LogUtil::DebugLog(&view, "hi");
   LogUtil::LogWithTypePrefix(&view, "hi");
   LogUtil::LogError(&view, "no");
-  LogUtil::DebugLogErrorWithTypePrefix(&view, "no", Engine::Color::Red());
+  LogUtil::DebugLogErrorWithTypePrefix(&view, "no", Eng::Color::Red());
   LogUtil::DebugLogError(&view, "silent");
   LogUtil::DebugLogErrorPrefix(&view, "P", "silent");
   EXPECT_EQ(Lines(), (std::vector<Line>{{LogType::Log, "[ScoreView] hi", ctx},
@@ -155,7 +155,7 @@ TEST_F(LogUtilTest, LinesOfAnEngineObject) {
                                         {LogType::Log, "[ScoreView] hi", ctx},
                                         {LogType::Error, "[ScoreView] no", ctx},
                                         {LogType::Error, "[ScoreView] no", ctx}}));
-  const Engine::Object* none = nullptr;
+  const Eng::Object* none = nullptr;
   EXPECT_THROW(LogUtil::Log(none, "x"), System::NullReferenceException);
   EXPECT_THROW(LogUtil::DebugLogPrefixBegin(none), System::NullReferenceException);
 }
@@ -187,8 +187,8 @@ TEST_F(LogUtilTest, TheSwitchSilencesAllButTheListedWriters) {
   EXPECT_TRUE(Lines().empty());
   // The switch belongs to the device.
   {
-    Engine::Device other;
-    Engine::Device::Scope scope(other);
+    Eng::Device other;
+    Eng::Device::Scope scope(other);
     EXPECT_FALSE(LogUtil::LoggingDisabled());
   }
   LogUtil::SetLoggingDisabled(false);
@@ -226,32 +226,32 @@ TEST_F(LogUtilTest, LineCollector) {
 TEST_F(LogUtilTest, Markup) {
   EXPECT_EQ(LogUtil::CreateLogPrefix(std::nullopt), "");
   EXPECT_EQ(LogUtil::CreateLogPrefix(std::string("P"), Colors::red), "P");
-  EXPECT_EQ(LogUtil::CreateLogPrefix(std::string("P"), Engine::Color::Red()), "P");
+  EXPECT_EQ(LogUtil::CreateLogPrefix(std::string("P"), Eng::Color::Red()), "P");
   EXPECT_EQ(LogUtil::CreateLogPrefixBracketed(std::string("ServiceContainer"), Colors::lime),
             "[ServiceContainer] ");
-  EXPECT_EQ(LogUtil::CreateLogPrefixBracketed(std::string("ServiceContainer"), Engine::Color()),
+  EXPECT_EQ(LogUtil::CreateLogPrefixBracketed(std::string("ServiceContainer"), Eng::Color()),
             "[ServiceContainer] ");
   EXPECT_EQ(LogUtil::Colored("a", Colors::darkblue), "<color=darkblue>a</color>");
-  EXPECT_EQ(LogUtil::Colored("a", Engine::Color(0.5f, 0.5f, 0.5f, 1.0f)), "<color=#7F7F7F>a</color>");
+  EXPECT_EQ(LogUtil::Colored("a", Eng::Color(0.5f, 0.5f, 0.5f, 1.0f)), "<color=#7F7F7F>a</color>");
   EXPECT_EQ(LogUtil::ColoredRed("a"), "<color=#FF0000>a</color>");
   EXPECT_EQ(LogUtil::ColoredOrange("a"), "<color=#F24C19>a</color>");
   for (const std::string& same :
        {LogUtil::Bold("a"), LogUtil::Italics("a"), LogUtil::Sized("a", 12),
-        LogUtil::BoldColored("a", Colors::red), LogUtil::BoldColored("a", Engine::Color::Red()),
+        LogUtil::BoldColored("a", Colors::red), LogUtil::BoldColored("a", Eng::Color::Red()),
         LogUtil::BoldColoredDebug("a", Colors::red), LogUtil::ColoredDebug("a", Colors::red),
-        LogUtil::ColoredDebug("a", Engine::Color::Red()), LogUtil::Colored("a", "#FF0000"),
-        LogUtil::Colored("a", Engine::Color32(255, 0, 0, 255))}) {
+        LogUtil::ColoredDebug("a", Eng::Color::Red()), LogUtil::Colored("a", "#FF0000"),
+        LogUtil::Colored("a", Eng::Color32(255, 0, 0, 255))}) {
     EXPECT_EQ(same, "a");
   }
   NetService net;
   NetComponent component;
   ScoreView view;
-  EXPECT_TRUE(LogUtil::ColorForEngineType(&net).Equals(Engine::Color::White()));
+  EXPECT_TRUE(LogUtil::ColorForEngineType(&net).Equals(Eng::Color::White()));
   EXPECT_TRUE(LogUtil::ColorForEngineType(static_cast<const ILogMessager*>(&component))
                   .Equals({0.3f, 0.3f, 1.0f, 1.0f}));
-  EXPECT_TRUE(LogUtil::ColorForEngineType(static_cast<const Engine::Object*>(nullptr))
-                  .Equals(Engine::Color::White()));
-  EXPECT_TRUE(LogUtil::ColorForEngineType(&view).Equals(Engine::Color::White()));
+  EXPECT_TRUE(LogUtil::ColorForEngineType(static_cast<const Eng::Object*>(nullptr))
+                  .Equals(Eng::Color::White()));
+  EXPECT_TRUE(LogUtil::ColorForEngineType(&view).Equals(Eng::Color::White()));
 }
 
 TEST_F(LogUtilTest, RichTextItems) {
@@ -303,29 +303,29 @@ TEST_F(LogUtilTest, Assertions) {
 }
 
 TEST_F(LogUtilTest, ComponentsAndDataAssets) {
-  auto board = Engine::SceneObject::Create("Board")->AddComponent<ScoreBoard>();
-  auto settings = Engine::DataAsset::CreateInstance<LessonSettings>();
+  auto board = Eng::SceneObject::Create("Board")->AddComponent<ScoreBoard>();
+  auto settings = Eng::DataAsset::CreateInstance<LessonSettings>();
   const int ctx = board->GetInstanceID();
-  LogUtil::Log(board.Get(), "hi", Engine::Color::Red());
+  LogUtil::Log(board.Get(), "hi", Eng::Color::Red());
   LogUtil::LogWarning(board.Get(), "hi");
   EXPECT_EQ(Lines(), (std::vector<Line>{{LogType::Log, "[ScoreBoard] hi", ctx},
                                         {LogType::Warning, "[Log] hi", ctx}}));
 
   EXPECT_TRUE(LogUtil::ColorForEngineType(board.Get()).Equals({0.4f, 0.6f, 1.0f, 1.0f}));
   EXPECT_TRUE(LogUtil::ColorForEngineType(settings.Get()).Equals({0.3f, 0.3f, 1.0f, 1.0f}));
-  const Engine::Object* sceneObject = board->GetSceneObject().Get();
-  EXPECT_TRUE(LogUtil::ColorForEngineType(sceneObject).Equals(Engine::Color::White()));
+  const Eng::Object* sceneObject = board->GetSceneObject().Get();
+  EXPECT_TRUE(LogUtil::ColorForEngineType(sceneObject).Equals(Eng::Color::White()));
 
   // A component field whose object is gone counts as missing; one marked for
   // destruction is still there until the sweep.
-  Engine::Handle<ScoreBoard> field = board;
-  Engine::Object::Destroy(board.Get());
+  Eng::Handle<ScoreBoard> field = board;
+  Eng::Object::Destroy(board.Get());
   LogUtil::AssertComponentField(settings.Get(), field, "board");
   LogUtil::AssertComponentField(settings.Get(), field.Get(), "board");
   EXPECT_TRUE(Lines().empty());
   _device.StepFrame();
   LogUtil::AssertComponentField(settings.Get(), field, "board");
-  Engine::Handle<ScoreBoard> never;
+  Eng::Handle<ScoreBoard> never;
   LogUtil::AssertComponentField(settings.Get(), never, "other");
   const std::string line = "[Assert Fail]  Component ScoreBoard for field :";
   EXPECT_EQ(Lines(), (std::vector<Line>{{LogType::Error, line + "board is null!", settings->GetInstanceID()},

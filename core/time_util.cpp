@@ -1,6 +1,6 @@
 #include "core/time_util.h"
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn::TimeUtil {
 
@@ -15,7 +15,7 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 }
 
 std::int64_t TicksSinceEpoch() {
-  return Engine::Device::Current().Clock().UtcNowTicks() - System::DateTime::UnixEpochTicks;
+  return Eng::Device::Current().Clock().UtcNowTicks() - System::DateTime::UnixEpochTicks;
 }
 
 struct TimeWalkerSwitch {
@@ -25,7 +25,7 @@ struct TimeWalkerSwitch {
 }  // namespace
 
 System::DateTime UtcNow() {
-  return System::DateTime(Engine::Device::Current().Clock().UtcNowTicks(),
+  return System::DateTime(Eng::Device::Current().Clock().UtcNowTicks(),
                           System::DateTimeKind::Utc);
 }
 
@@ -69,17 +69,17 @@ std::string ToLongTimeWithMs(const System::DateTime& dateTime) {
 }
 
 bool TimeWalker::TimeEngineDelta() {
-  return Engine::Device::Current().Slot<TimeWalkerSwitch>().timeUnitDelta;
+  return Eng::Device::Current().Slot<TimeWalkerSwitch>().timeUnitDelta;
 }
 void TimeWalker::SetTimeEngineDelta(bool value) {
-  Engine::Device::Current().Slot<TimeWalkerSwitch>().timeUnitDelta = value;
+  Eng::Device::Current().Slot<TimeWalkerSwitch>().timeUnitDelta = value;
 }
 
 void TimeWalker::SetToNow() { LastTime = UnixNowMilliseconds(); }
 
 std::int64_t TimeWalker::GetNewElapsed() {
   if (TimeEngineDelta()) {
-    const float ms = Engine::Device::Current().Clock().DeltaTime() * 1000.0f;
+    const float ms = Eng::Device::Current().Clock().DeltaTime() * 1000.0f;
     return static_cast<std::int64_t>(ms);
   }
   const std::int64_t now = UnixNowMilliseconds();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn {
 namespace {
@@ -35,10 +35,10 @@ TEST(TimeUtilTest, DaysHoursMinutesComputesInSixtyFourBits) {
 }
 
 TEST(TimeUtilTest, NowFollowsTheDeviceClock) {
-  Engine::DeviceOptions options;
+  Eng::DeviceOptions options;
   options.frameDelta = 0.25;
-  Engine::Device device(options);
-  Engine::Device::Scope scope(device);
+  Eng::Device device(options);
+  Eng::Device::Scope scope(device);
   // The device starts at 2026-01-01T00:00:00Z.
   const std::int64_t start = 1'767'225'600;
   EXPECT_EQ(TimeUtil::UnixNowSeconds(), start);
@@ -56,10 +56,10 @@ TEST(TimeUtilTest, NowFollowsTheDeviceClock) {
 }
 
 TEST(TimeUtilTest, TimeWalker) {
-  Engine::DeviceOptions options;
+  Eng::DeviceOptions options;
   options.frameDelta = 0.05;
-  Engine::Device device(options);
-  Engine::Device::Scope scope(device);
+  Eng::Device device(options);
+  Eng::Device::Scope scope(device);
   TimeUtil::TimeWalker walker;
   walker.SetToNow();
   EXPECT_EQ(walker.GetNewElapsed(), 0);
@@ -75,8 +75,8 @@ TEST(TimeUtilTest, TimeWalker) {
   EXPECT_EQ(walker.LastTime, last);  // left alone
 
   // The switch belongs to the device.
-  Engine::Device other;
-  Engine::Device::Scope otherScope(other);
+  Eng::Device other;
+  Eng::Device::Scope otherScope(other);
   EXPECT_FALSE(TimeUtil::TimeWalker::TimeEngineDelta());
 }
 

@@ -1,7 +1,7 @@
 #include "core/uri_helper.h"
 
-#include "platform/engine/device.h"
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/string_util.h"
 #include "platform/runtime/utf16.h"
@@ -14,7 +14,7 @@ struct UriState {
   std::optional<std::string> dummyUrlString = std::string();
 };
 
-UriState& State() { return Engine::Device::Current().Slot<UriState>(); }
+UriState& State() { return Eng::Device::Current().Slot<UriState>(); }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -29,7 +29,7 @@ std::optional<System::Uri> CurrentAddress() {
   if (!url || url->empty()) return std::nullopt;
   auto parsed = System::Uri::TryCreate(*url);
   if (!parsed)
-    Engine::Debug::LogWarning("[UriHelper] The current address is not a well-formed absolute "
+    Eng::Debug::LogWarning("[UriHelper] The current address is not a well-formed absolute "
                               "address; it has no parameters: " + *url);
   return parsed;
 }

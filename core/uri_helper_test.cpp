@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Uri {
@@ -10,9 +10,9 @@ namespace {
 
 class UriHelperTest : public ::testing::Test {
  protected:
-  std::vector<std::string> Warnings() { return device.Log().Messages(Engine::LogType::Warning); }
-  Engine::Device device;
-  Engine::Device::Scope scope{device};
+  std::vector<std::string> Warnings() { return device.Log().Messages(Eng::LogType::Warning); }
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
 };
 
 TEST_F(UriHelperTest, QueryParametersOfTheCurrentAddress) {
@@ -155,9 +155,9 @@ TEST_F(UriHelperTest, SimpleDecoders) {
 
 TEST_F(UriHelperTest, EachDeviceHasItsOwnAddress) {
   UriHelper::SetDummyUrlString(std::string("app://open?lessonId=teacher"));
-  Engine::Device other;
+  Eng::Device other;
   {
-    Engine::Device::Scope otherScope(other);
+    Eng::Device::Scope otherScope(other);
     EXPECT_EQ(UriHelper::TryGetUrlQueryParameter("lessonId"), std::nullopt);
     UriHelper::SetDummyUrlString(std::string("app://open?lessonId=pupil"));
   }

@@ -5,7 +5,7 @@
 #include "core/clipboard.h"
 #include "core/extensions.h"
 #include "core/guid_encoder.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn {
 namespace {
@@ -110,8 +110,8 @@ TEST(UtilTest, SafeInvokeSkipsAnAbsentCallback) {
 }
 
 TEST(UtilTest, ClipboardIsTheDevices) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   Clipboard::SetText("https://lesson.example/?lessonId=x");
   EXPECT_EQ(device.Clipboard(), "https://lesson.example/?lessonId=x");
 }

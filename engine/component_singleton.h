@@ -11,18 +11,18 @@
 #include <string>
 
 #include "engine/engine_util.h"
-#include "platform/engine/device.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/assets/resources.h"
+#include "platform/engine/scene/scene.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Quarn {
 
 template <class T>
-class ComponentSingleton : public ::Engine::Behaviour {
+class ComponentSingleton : public Eng::Behaviour {
  public:
   // EnsureInstance with no template, then the instance.
-  static ::Engine::Handle<T> Instance() {
+  static Eng::Handle<T> Instance() {
     EnsureInstance(static_cast<const T*>(nullptr));
     return InstanceSlot();
   }
@@ -32,10 +32,10 @@ class ComponentSingleton : public ::Engine::Behaviour {
   // path is the template; a path holding no T leaves the singleton missing.
   static void EnsureInstance(const std::string& resourcePath) {
     if (IsInstantiated()) return;
-    auto found = ::Engine::Resources::Load<T>(resourcePath);
+    auto found = Eng::Resources::Load<T>(resourcePath);
     if (found) EnsureInstance(found.Get());
   }
-  static void EnsureInstance(const ::Engine::Handle<T>& templateObject) {
+  static void EnsureInstance(const Eng::Handle<T>& templateObject) {
     EnsureInstance(templateObject.Get());
   }
   // 1. Nothing when the instance is alive. 2. Else the first active loaded
@@ -46,19 +46,19 @@ class ComponentSingleton : public ::Engine::Behaviour {
   static void EnsureInstance(const T* templateObject) {
     auto& instance = InstanceSlot();
     if (instance.IsAlive()) return;
-    instance = ::Engine::FindObjectOfType<T>();
+    instance = Eng::FindObjectOfType<T>();
     if (instance.IsAlive()) {
-      ::Engine::Object::DontDestroyOnLoad(instance->Owner());
+      Eng::Object::DontDestroyOnLoad(instance->Owner());
       return;
     }
-    ::Engine::Handle<T> made;
-    if (::Engine::IsAlive(templateObject))
+    Eng::Handle<T> made;
+    if (Eng::IsAlive(templateObject))
       made = Engine::EngineUtil::Clone(*templateObject);
     else
       made = Engine::EngineUtil::CreateSceneObjectWithComponent<T>();
     instance = made;
     made->Owner()->SetName("[Singleton] " + System::TypeNameOf(typeid(T)));
-    ::Engine::Object::DontDestroyOnLoad(made->Owner());
+    Eng::Object::DontDestroyOnLoad(made->Owner());
   }
 
   // Destroys the instance's scene object when alive. The instance is not
@@ -80,8 +80,8 @@ class ComponentSingleton : public ::Engine::Behaviour {
       Engine::EngineUtil::DestroyWithSceneObject(this);
       return;
     }
-    instance = ::Engine::Handle<T>(static_cast<T*>(this));
-    ::Engine::Object::DontDestroyOnLoad(Owner());
+    instance = Eng::Handle<T>(static_cast<T*>(this));
+    Eng::Object::DontDestroyOnLoad(Owner());
     OnAwake();
   }
   // Called once the instance is registered.
@@ -89,10 +89,10 @@ class ComponentSingleton : public ::Engine::Behaviour {
 
  private:
   struct Slot {
-    ::Engine::Handle<T> instance;
+    Eng::Handle<T> instance;
   };
-  static ::Engine::Handle<T>& InstanceSlot() {
-    return ::Engine::Device::Current().Slot<Slot>().instance;
+  static Eng::Handle<T>& InstanceSlot() {
+    return Eng::Device::Current().Slot<Slot>().instance;
   }
 };
 
@@ -102,7 +102,7 @@ template <class T>
 class LazyInitializationSingleton {
  public:
   static const std::shared_ptr<T>& Instance() {
-    auto& instance = ::Engine::Device::Current().Slot<Slot>().m_instance;
+    auto& instance = Eng::Device::Current().Slot<Slot>().m_instance;
     if (!instance) instance = std::make_shared<T>();
     return instance;
   }

@@ -4,17 +4,17 @@
 
 #include "engine/engine_integration_types.h"
 #include "engine/engine_time_helper.h"
-#include "platform/engine/content.h"
-#include "platform/engine/engine_test_support.h"
+#include "platform/engine/assets/content.h"
+#include "platform/engine/scene/engine_test_support.h"
 
 namespace Quarn {
 namespace {
 
-using ::Engine::Device;
-using ::Engine::Handle;
-using ::Engine::SceneManager;
-using ::Engine::SceneObject;
-using ::Engine::Testing::CurrentTrace;
+using Eng::Device;
+using Eng::Handle;
+using Eng::SceneManager;
+using Eng::SceneObject;
+using Eng::Testing::CurrentTrace;
 using Halcyra::Lib::Util::EndOfFrameWait;
 using Halcyra::Lib::Util::EngineTimeHelper;
 using Lines = std::vector<std::string>;
@@ -33,17 +33,17 @@ class Jukebox : public ComponentSingleton<Jukebox> {
 
 SYSTEM_TYPE_REGISTRATION(RegisterSingletonTestTypes, "Tests.Singletons", module,
                          Engine::RegisterEngineIntegrationTypes) {
-  module.Class<Jukebox, ::Engine::Behaviour>("Tests.Singletons.Jukebox",
+  module.Class<Jukebox, Eng::Behaviour>("Tests.Singletons.Jukebox",
                                              [](auto& t) { t.Field("_volume", &Jukebox::_volume); });
 }
 
 class SingletonTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterSingletonTestTypes(); }
-  Device device{::Engine::Testing::FixedStepOptions()};
+  Device device{Eng::Testing::FixedStepOptions()};
   Device::Scope scope{device};
   Lines Take() { return CurrentTrace().Take(); }
-  void SetUp() override { SceneManager::RegisterScene("Next", [](::Engine::Scene) {}); }
+  void SetUp() override { SceneManager::RegisterScene("Next", [](Eng::Scene) {}); }
 };
 
 TEST_F(SingletonTest, InstanceMakesASurvivingObjectOnFirstUse) {
@@ -79,7 +79,7 @@ TEST_F(SingletonTest, TheCopyThatWakesSecondDestroysItsOwnObject) {
 }
 
 TEST_F(SingletonTest, EnsureInstanceFromATemplateOrAPath) {
-  auto templ = ::Engine::Content::ParseTemplate(
+  auto templ = Eng::Content::ParseTemplate(
       R"({"template": {"name": "JukeboxTemplate", "components": [{"type": "Tests.Singletons.Jukebox", "fields": {"_volume": 7}}]}})",
       "content/JukeboxTemplate.json");
   Jukebox::EnsureInstance("Tests/Engine/Readme");  // holds no Jukebox: nothing
@@ -90,7 +90,7 @@ TEST_F(SingletonTest, EnsureInstanceFromATemplateOrAPath) {
   EXPECT_EQ(made->_volume, 7);
   EXPECT_EQ(made->Name(), "[Singleton] Jukebox");
   EXPECT_EQ(made->awakened, 1);
-  auto other = ::Engine::Content::ParseTemplate(
+  auto other = Eng::Content::ParseTemplate(
       R"({"template": {"name": "Other", "components": [{"type": "Tests.Singletons.Jukebox", "fields": {"_volume": 9}}]}})",
       "content/Other.json");
   Take();
@@ -197,7 +197,7 @@ TEST_F(TimerTest, AFailingActionIsLoggedAndItsOnceWaitStillRemoved) {
   Timer().Wait(0.0f, [&] { ++later; });
   device.StepFrames(2);
   EXPECT_EQ(later, 1) << "the walk goes on";
-  EXPECT_EQ(device.Log().Messages(::Engine::LogType::Exception),
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Exception),
             (Lines{"System.InvalidOperationException: timer failed"}))
       << "logged once: the failing wait is gone";
 }
@@ -218,7 +218,7 @@ TEST_F(SingletonTest, EndOfFrameWaitRaisesOnceAtTheEndOfItsFirstFrame) {
   });
   device.StepFrames(3);
   EXPECT_EQ(order, (Lines{"raised at 1 in phase " +
-                          std::to_string(static_cast<int>(::Engine::FramePhase::EndOfFrame))}));
+                          std::to_string(static_cast<int>(Eng::FramePhase::EndOfFrame))}));
 }
 
 }  // namespace

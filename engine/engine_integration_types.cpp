@@ -15,9 +15,9 @@
 #include "engine/tasks/task_host.h"
 #include "engine/tasks/transform_smooth_task.h"
 #include "engine/util/scene_loader.h"
-#include "platform/engine/asset_catalog.h"
+#include "platform/engine/assets/asset_catalog.h"
 #include "platform/anim/skeleton.h"
-#include "platform/engine/engine_types.h"
+#include "platform/engine/scene/engine_types.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/tween/tweens.h"
 
@@ -27,17 +27,17 @@ void RegisterStorageTypes(System::ModuleBuilder& module);
 void RegisterAssetTypes(System::ModuleBuilder& module);
 
 SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
-                         ::Engine::RegisterEngineTypes, Quarn::RegisterCoreTypes,
-                         Tweening::RegisterTweenTypes, ::Engine::RegisterAssetCatalogTypes,
+                         Eng::RegisterEngineTypes, Quarn::RegisterCoreTypes,
+                         Tweening::RegisterTweenTypes, Eng::RegisterAssetCatalogTypes,
                          Anim::RegisterAnimTypes) {
-  module.Class<Halcyra::Lib::Util::EngineTimeHelper, ::Engine::Behaviour>(
+  module.Class<Halcyra::Lib::Util::EngineTimeHelper, Eng::Behaviour>(
       "Halcyra.Lib.Util.EngineTimeHelper");
-  module.Class<Halcyra::Lib::Util::EndOfFrameWait, ::Engine::Behaviour>(
+  module.Class<Halcyra::Lib::Util::EndOfFrameWait, Eng::Behaviour>(
       "Halcyra.Lib.Util.EndOfFrameWait");
-  module.Class<SceneLoader, ::Engine::Behaviour>("Quarn.Engine.SceneLoader");
+  module.Class<SceneLoader, Eng::Behaviour>("Quarn.Engine.SceneLoader");
 
   // Pools and containers.
-  module.Class<PooledComponent, ::Engine::Behaviour, Quarn::Pooling::IPoolable>(
+  module.Class<PooledComponent, Eng::Behaviour, Quarn::Pooling::IPoolable>(
       "Quarn.Engine.PooledComponent",
       [](auto& t) { t.Field("DestroyOnReturn", &PooledComponent::DestroyOnReturn); });
   module.Class<SceneObjectContainer, Quarn::Pooling::Pooled>(
@@ -51,8 +51,8 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
   module.Interface<Vimo::ITransformTask, Vimo::ITask>("Vimo.ITransformTask");
   module.Interface<Vimo::IOmitStartTask, Vimo::ITask>("Vimo.IOmitStartTask");
   module.Interface<Vimo::INormalizedTime, Vimo::ITask>("Vimo.INormalizedTime");
-  module.Class<Vimo::Task, ::Engine::DataAsset, Vimo::ITask, Quarn::Pooling::IPoolable>("Vimo.Task");
-  module.Class<Vimo::TaskHostComponent, ::Engine::Behaviour>("Vimo.TaskHostComponent");
+  module.Class<Vimo::Task, Eng::DataAsset, Vimo::ITask, Quarn::Pooling::IPoolable>("Vimo.Task");
+  module.Class<Vimo::TaskHostComponent, Eng::Behaviour>("Vimo.TaskHostComponent");
 
   // Task kinds.
   module.Class<Vimo::DurationTask, Vimo::Task>(
@@ -85,7 +85,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
             .Field("_smoothTime", &Smooth::_smoothTime)
             .Field("_isLocal", &Smooth::_isLocal);
       });
-  module.Class<Tasks::ProgressBar, ::Engine::Behaviour>("Quarn.Engine.Tasks.ProgressBar", [](auto& t) {
+  module.Class<Tasks::ProgressBar, Eng::Behaviour>("Quarn.Engine.Tasks.ProgressBar", [](auto& t) {
     t.Field("_barMaskTransform", &Tasks::ProgressBar::_barMaskTransform)
         .Field("_fillAmount", &Tasks::ProgressBar::_fillAmount);
   });

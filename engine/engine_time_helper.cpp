@@ -1,6 +1,6 @@
 #include "engine/engine_time_helper.h"
 
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Halcyra::Lib::Util {
@@ -29,8 +29,8 @@ void EngineTimeHelper::Wait(float seconds, std::function<void()> callback, bool 
 }
 
 void EngineTimeHelper::Update() {
-  const float scaled = ::Engine::Time::DeltaTime();
-  const float unscaled = ::Engine::Time::UnscaledDeltaTime();
+  const float scaled = Eng::Time::DeltaTime();
+  const float unscaled = Eng::Time::UnscaledDeltaTime();
   // Actions may add waits: index the list afresh after every call.
   for (int i = 0; i < static_cast<int>(_callbacks.size()); ++i) {
     _callbacks[static_cast<std::size_t>(i)].TimePassed +=
@@ -41,7 +41,7 @@ void EngineTimeHelper::Update() {
       try {
         action();
       } catch (const std::exception& e) {
-        ::Engine::Debug::LogException(e, this);
+        Eng::Debug::LogException(e, this);
       }
       auto& entry = _callbacks[static_cast<std::size_t>(i)];
       if (entry.Once) {
@@ -55,14 +55,14 @@ void EngineTimeHelper::Update() {
 }
 
 namespace {
-::Engine::Routine RaiseAtEndOfFrame(::Engine::Handle<EndOfFrameWait> owner) {
-  co_await ::Engine::EndOfFrame{};
+Eng::Routine RaiseAtEndOfFrame(Eng::Handle<EndOfFrameWait> owner) {
+  co_await Eng::EndOfFrame{};
   if (owner) owner->_endOfFrameCallback.Raise();
 }
 }  // namespace
 
 void EndOfFrameWait::Start() {
-  StartRoutine(RaiseAtEndOfFrame(::Engine::Handle<EndOfFrameWait>(this)));
+  StartRoutine(RaiseAtEndOfFrame(Eng::Handle<EndOfFrameWait>(this)));
 }
 
 }  // namespace Halcyra::Lib::Util

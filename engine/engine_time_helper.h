@@ -45,7 +45,7 @@ class EngineTimeHelper : public Quarn::ComponentSingleton<EngineTimeHelper> {
 };
 
 // Raises its event once, at the end of the first frame after it starts.
-class EndOfFrameWait : public ::Engine::Behaviour {
+class EndOfFrameWait : public Eng::Behaviour {
  public:
   System::Event<> _endOfFrameCallback;
 

@@ -1,35 +1,35 @@
 #include "engine/engine_util.h"
 
-#include "platform/engine/world.h"
+#include "platform/engine/scene/world.h"
 #include "platform/runtime/number_format.h"
 
 namespace Quarn::Engine {
 
-using ::Engine::Handle;
+using Eng::Handle;
 
 namespace {
 
 // The child-transform walks share one list per device; a walk that finds
 // it in use takes a fresh one (the walks may nest).
 struct SharedTransforms {
-  std::vector<::Engine::Transform*> list;
+  std::vector<Eng::Transform*> list;
 };
 
-void CollectDescendants(::Engine::Transform* t, bool includeInactive,
-                        std::vector<::Engine::Transform*>& out) {
+void CollectDescendants(Eng::Transform* t, bool includeInactive,
+                        std::vector<Eng::Transform*>& out) {
   if (!includeInactive && !t->Owner()->ActiveInHierarchy()) return;
   out.push_back(t);
-  for (::Engine::Transform* child : t->ChildrenRaw()) CollectDescendants(child, includeInactive, out);
+  for (Eng::Transform* child : t->ChildrenRaw()) CollectDescendants(child, includeInactive, out);
 }
 
 template <class F>
 void WithList(bool requireShared, F&& f) {
-  auto& shared = ::Engine::Device::Current().Slot<SharedTransforms>().list;
+  auto& shared = Eng::Device::Current().Slot<SharedTransforms>().list;
   if (requireShared || shared.empty()) {
     f(shared);
     shared.clear();
   } else {
-    std::vector<::Engine::Transform*> fresh;
+    std::vector<Eng::Transform*> fresh;
     f(fresh);
   }
 }
@@ -40,7 +40,7 @@ void WithList(bool requireShared, F&& f) {
 
 EngineUtil::H<EngineUtil::SceneObject> EngineUtil::Clone(const SceneObject& obj, Transform* parent,
                                                          bool copy) {
-  auto clone = ::Engine::Instantiate(obj, parent);
+  auto clone = Eng::Instantiate(obj, parent);
   if (copy) {
     auto source = obj.GetTransform();
     auto t = clone->GetTransform();
@@ -53,7 +53,7 @@ EngineUtil::H<EngineUtil::SceneObject> EngineUtil::Clone(const SceneObject& obj,
 
 EngineUtil::H<EngineUtil::SceneObject> EngineUtil::Clone(const SceneObject& obj, Transform* parent,
                                                          Vector3 localPosition, bool additive) {
-  auto clone = ::Engine::Instantiate(obj, parent);
+  auto clone = Eng::Instantiate(obj, parent);
   auto source = obj.GetTransform();
   auto t = clone->GetTransform();
   t->SetLocalPosition(additive ? source->LocalPosition() + localPosition : localPosition);
@@ -65,7 +65,7 @@ EngineUtil::H<EngineUtil::SceneObject> EngineUtil::Clone(const SceneObject& obj,
 EngineUtil::H<EngineUtil::SceneObject> EngineUtil::CloneShifted(const SceneObject& obj,
                                                                 Transform* parent,
                                                                 Vector3 localShift, bool copy) {
-  auto clone = ::Engine::Instantiate(obj, parent);
+  auto clone = Eng::Instantiate(obj, parent);
   auto source = obj.GetTransform();
   auto t = clone->GetTransform();
   if (copy) {
@@ -98,12 +98,12 @@ EngineUtil::H<EngineUtil::SceneObject> AsNotActive(EngineUtil::SceneObject& res,
 }  // namespace
 
 EngineUtil::H<EngineUtil::SceneObject> EngineUtil::CloneAsNotActive(SceneObject& res) {
-  return AsNotActive(res, [&] { return ::Engine::Instantiate(res); });
+  return AsNotActive(res, [&] { return Eng::Instantiate(res); });
 }
 
 EngineUtil::H<EngineUtil::SceneObject> EngineUtil::CloneAsNotActive(SceneObject& res, Vector3 position,
                                                                     Quaternion rotation) {
-  return AsNotActive(res, [&] { return ::Engine::Instantiate(res, position, rotation); });
+  return AsNotActive(res, [&] { return Eng::Instantiate(res, position, rotation); });
 }
 
 EngineUtil::H<EngineUtil::SceneObject> EngineUtil::CloneAsNotActive(SceneObject& obj, Transform* parent,
@@ -112,12 +112,12 @@ EngineUtil::H<EngineUtil::SceneObject> EngineUtil::CloneAsNotActive(SceneObject&
 }
 
 EngineUtil::H<EngineUtil::SceneObject> EngineUtil::CloneUI(const SceneObject& obj, Transform* parent) {
-  const auto* source = dynamic_cast<const ::Engine::RectTransform*>(obj.TransformPtr());
+  const auto* source = dynamic_cast<const Eng::RectTransform*>(obj.TransformPtr());
   if (!source)
     throw System::InvalidCastException(
         "Unable to cast object of type 'Engine.Transform' to type 'Engine.RectTransform'.");
-  auto clone = ::Engine::Instantiate(obj, parent);
-  auto* t = dynamic_cast<::Engine::RectTransform*>(clone->TransformPtr());
+  auto clone = Eng::Instantiate(obj, parent);
+  auto* t = dynamic_cast<Eng::RectTransform*>(clone->TransformPtr());
   if (!t)
     throw System::InvalidCastException(
         "Unable to cast object of type 'Engine.Transform' to type 'Engine.RectTransform'.");
@@ -133,7 +133,7 @@ EngineUtil::H<EngineUtil::SceneObject> EngineUtil::CloneUI(const SceneObject& ob
 
 void EngineUtil::DestroyAllObjects(const std::function<bool(SceneObject&)>& predicate) {
   std::vector<Handle<SceneObject>> chosen;
-  for (auto& o : ::Engine::FindAllSceneObjects(false))
+  for (auto& o : Eng::FindAllSceneObjects(false))
     if (predicate(*o)) chosen.push_back(o);
   for (auto& o : chosen) Object::Destroy(o.Get());
 }
@@ -263,15 +263,15 @@ EngineUtil::Bounds EngineUtil::TransformBounds(const Transform& transform, const
 }
 
 void EngineUtil::AddToRenderBounds(SceneObject& obj, Bounds& bounds) {
-  if (auto own = obj.GetComponent<::Engine::Renderer>(); own && Counts(*own))
+  if (auto own = obj.GetComponent<Eng::Renderer>(); own && Counts(*own))
     bounds.Encapsulate(own->Bounds());
-  for (const auto& r : obj.GetComponentsInChildren<::Engine::Renderer>())
+  for (const auto& r : obj.GetComponentsInChildren<Eng::Renderer>())
     if (Counts(*r)) bounds.Encapsulate(r->Bounds());
 }
 
 bool EngineUtil::CalculateRenderBounds(SceneObject& obj, Bounds& bounds) {
   bool ok = true;
-  if (auto own = obj.GetComponent<::Engine::Renderer>()) {
+  if (auto own = obj.GetComponent<Eng::Renderer>()) {
     if (Counts(*own))
       bounds = own->Bounds();
     else
@@ -279,7 +279,7 @@ bool EngineUtil::CalculateRenderBounds(SceneObject& obj, Bounds& bounds) {
   } else {
     bounds = Bounds(obj.TransformPtr()->Position(), Vector3::Zero());
   }
-  for (const auto& r : obj.GetComponentsInChildren<::Engine::Renderer>()) {
+  for (const auto& r : obj.GetComponentsInChildren<Eng::Renderer>()) {
     if (Counts(*r))
       bounds.Encapsulate(r->Bounds());
     else
@@ -290,7 +290,7 @@ bool EngineUtil::CalculateRenderBounds(SceneObject& obj, Bounds& bounds) {
 
 // --- animators ---------------------------------------------------------------
 
-std::shared_ptr<::Engine::AnimationClip> EngineUtil::GetAnimationClip(const ::Engine::Animator& animator,
+std::shared_ptr<Eng::AnimationClip> EngineUtil::GetAnimationClip(const Eng::Animator& animator,
                                                                       const std::string& name) {
   auto controller = animator.RuntimeAnimatorController();
   if (!controller) return nullptr;
@@ -299,13 +299,13 @@ std::shared_ptr<::Engine::AnimationClip> EngineUtil::GetAnimationClip(const ::En
   return nullptr;
 }
 
-void EngineUtil::ResetAllAnimatorTriggers(::Engine::Animator& animator) {
+void EngineUtil::ResetAllAnimatorTriggers(Eng::Animator& animator) {
   for (const auto& parameter : animator.Parameters())
-    if (parameter->type == ::Engine::AnimatorControllerParameterType::Trigger)
+    if (parameter->type == Eng::AnimatorControllerParameterType::Trigger)
       animator.ResetTrigger(parameter->name);
 }
 
-void EngineUtil::ResetAllParameters(::Engine::Animator& animator) {
+void EngineUtil::ResetAllParameters(Eng::Animator& animator) {
   const bool keep = animator.KeepAnimatorControllerStateOnDisable();
   animator.SetKeepAnimatorControllerStateOnDisable(false);
   SceneObject* obj = animator.Owner();
@@ -316,19 +316,19 @@ void EngineUtil::ResetAllParameters(::Engine::Animator& animator) {
 
 // --- materials ---------------------------------------------------------------
 
-void EngineUtil::ReplaceMaterial(::Engine::Renderer& renderer, const H<::Engine::Material>& materialToReplace,
-                                 const H<::Engine::Material>& materialToSet) {
-  std::vector<H<::Engine::Material>> materials = renderer.SharedMaterials();
+void EngineUtil::ReplaceMaterial(Eng::Renderer& renderer, const H<Eng::Material>& materialToReplace,
+                                 const H<Eng::Material>& materialToSet) {
+  std::vector<H<Eng::Material>> materials = renderer.SharedMaterials();
   for (auto& m : materials)
     if (m == materialToReplace) m = materialToSet;
   renderer.SetSharedMaterials(std::move(materials));
 }
 
-void EngineUtil::ReplaceMaterial(::Engine::Renderer& renderer,
-                                 const std::function<bool(const H<::Engine::Material>&)>& callback,
-                                 const H<::Engine::Material>& materialToSet) {
-  const std::vector<H<::Engine::Material>> materials = renderer.GetMaterials();
-  std::vector<H<::Engine::Material>> replaced;
+void EngineUtil::ReplaceMaterial(Eng::Renderer& renderer,
+                                 const std::function<bool(const H<Eng::Material>&)>& callback,
+                                 const H<Eng::Material>& materialToSet) {
+  const std::vector<H<Eng::Material>> materials = renderer.GetMaterials();
+  std::vector<H<Eng::Material>> replaced;
   bool any = false;
   for (std::size_t i = 0; i < materials.size(); ++i) {
     if (!callback(materials[i])) continue;
@@ -369,14 +369,14 @@ float EngineUtil::DeltaAngle(float current, float target) {
 
 float EngineUtil::SmoothDampAngle(float current, float target, float& currentVelocity,
                                   float smoothTime, float maxSpeed, float deltaTime) {
-  return ::Engine::EngineMath::SmoothDamp(current, current + DeltaAngle(current, target),
+  return Eng::EngineMath::SmoothDamp(current, current + DeltaAngle(current, target),
                                           currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
 
 float EngineUtil::SmoothDampAngle(float current, float target, float& currentVelocity,
                                   float smoothTime) {
   return SmoothDampAngle(current, target, currentVelocity, smoothTime,
-                         ::Engine::EngineMath::Infinity, ::Engine::Time::DeltaTime());
+                         Eng::EngineMath::Infinity, Eng::Time::DeltaTime());
 }
 
 EngineUtil::Vector2 EngineUtil::SmoothDampAngle(Vector2 current, Vector2 target,
@@ -388,7 +388,7 @@ EngineUtil::Vector2 EngineUtil::SmoothDampAngle(Vector2 current, Vector2 target,
 EngineUtil::Vector2 EngineUtil::SmoothDampVec2(Vector2 current, Vector2 target,
                                                Vector2& currentVelocity, float smoothTime) {
   return Vector2::SmoothDamp(current, target, currentVelocity, smoothTime,
-                             ::Engine::EngineMath::Infinity, ::Engine::Time::DeltaTime());
+                             Eng::EngineMath::Infinity, Eng::Time::DeltaTime());
 }
 
 // --- checks ----------------------------------------------------------------
@@ -398,16 +398,16 @@ std::string Text(float v) { return System::FormatSingle(v); }
 std::string Text(int v) { return System::FormatInt32(v); }
 
 template <class N>
-void CheckMinMax(N min, N max, const std::string& message, const ::Engine::Object* context) {
+void CheckMinMax(N min, N max, const std::string& message, const Eng::Object* context) {
   if (min > max)
-    ::Engine::Debug::LogError("Error in min:" + Text(min) + "max:" + Text(max) + " - " + message,
+    Eng::Debug::LogError("Error in min:" + Text(min) + "max:" + Text(max) + " - " + message,
                               context);
 }
 
 template <class N>
-void CheckValue(N value, N min, N max, const std::string& message, const ::Engine::Object* context) {
+void CheckValue(N value, N min, N max, const std::string& message, const Eng::Object* context) {
   if (value < min || value > max)
-    ::Engine::Debug::LogError(Text(value) + "is out of range (" + Text(min) + " - " + Text(max) +
+    Eng::Debug::LogError(Text(value) + "is out of range (" + Text(min) + " - " + Text(max) +
                                   ") - " + message,
                               context);
 }
@@ -430,7 +430,7 @@ void EngineUtil::CheckRange(int value, int min, int max, const std::string& mess
 
 // --- scrolling -----------------------------------------------------------------
 
-void EngineUtil::ScrollToPositionY(::Engine::ScrollRect& scrollRect, Vector3 worldPos) {
+void EngineUtil::ScrollToPositionY(Eng::ScrollRect& scrollRect, Vector3 worldPos) {
   auto content = scrollRect.Content();
   const Transform* view = scrollRect.Owner()->TransformPtr();
   const Vector3 contentLocal = view->InverseTransformPoint(content->Position());
@@ -440,8 +440,8 @@ void EngineUtil::ScrollToPositionY(::Engine::ScrollRect& scrollRect, Vector3 wor
 
 // --- routines ----------------------------------------------------------------
 
-EngineUtil::Routine EngineUtil::WaitTillEndOfTheFrame(H<::Engine::Behaviour> system) {
-  co_await ::Engine::NextFrame{};
+EngineUtil::Routine EngineUtil::WaitTillEndOfTheFrame(H<Eng::Behaviour> system) {
+  co_await Eng::NextFrame{};
   if (system) system->SetEnabled(true);
 }
 
@@ -453,7 +453,7 @@ EngineUtil::Routine EngineUtil::InvokeInParallel(std::vector<Routine> sequence,
     for (auto& routine : sequence) {
       if (checkStop && checkStop()) co_return;
       if (routine.Step()) more = true;
-      ::Engine::Wait current = routine.Current();
+      Eng::Wait current = routine.Current();
       co_yield current;
     }
     if (!more) {

@@ -18,18 +18,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/animator.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/instantiate.h"
-#include "platform/engine/material.h"
+#include "platform/engine/animation/animator.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/scene/instantiate.h"
+#include "platform/engine/render/material.h"
 #include "platform/engine/math/value_types.h"
-#include "platform/engine/mesh.h"
-#include "platform/engine/mesh_renderer.h"
-#include "platform/engine/particle_system.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/renderer.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scroll_rect.h"
+#include "platform/engine/render/mesh.h"
+#include "platform/engine/render/mesh_renderer.h"
+#include "platform/engine/render/particle_system.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/engine/ui/scroll_rect.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
 
@@ -40,28 +40,28 @@ class EngineUtil {
   EngineUtil() = delete;
 
   template <class T>
-  using H = ::Engine::Handle<T>;
-  using SceneObject = ::Engine::SceneObject;
-  using Transform = ::Engine::Transform;
-  using Component = ::Engine::Component;
-  using Object = ::Engine::Object;
-  using Vector2 = ::Engine::Vector2;
-  using Vector3 = ::Engine::Vector3;
-  using Quaternion = ::Engine::Quaternion;
-  using Bounds = ::Engine::Bounds;
-  using Routine = ::Engine::Routine;
+  using H = Eng::Handle<T>;
+  using SceneObject = Eng::SceneObject;
+  using Transform = Eng::Transform;
+  using Component = Eng::Component;
+  using Object = Eng::Object;
+  using Vector2 = Eng::Vector2;
+  using Vector3 = Eng::Vector3;
+  using Quaternion = Eng::Quaternion;
+  using Bounds = Eng::Bounds;
+  using Routine = Eng::Routine;
 
   // --- cloning ---------------------------------------------------------
 
   // Plain instantiation, no parent: a scene object, a component (its whole
   // object is cloned and the counterpart returned), a data asset.
   static H<SceneObject> Clone(const SceneObject& templateObject) {
-    return ::Engine::Instantiate(templateObject);
+    return Eng::Instantiate(templateObject);
   }
   template <class T>
-    requires(std::is_base_of_v<Component, T> || std::is_base_of_v<::Engine::DataAsset, T>)
+    requires(std::is_base_of_v<Component, T> || std::is_base_of_v<Eng::DataAsset, T>)
   static H<T> Clone(const T& templateObject) {
-    return ::Engine::Instantiate(templateObject);
+    return Eng::Instantiate(templateObject);
   }
 
   // Under a parent (parent-relative); with `copy`, the local position,
@@ -128,14 +128,14 @@ class EngineUtil {
   // No parent; the clone's component of type T (none when it has none).
   template <class T>
   static H<T> CloneAndGetComponent(const SceneObject& obj) {
-    return ::Engine::Instantiate(obj)->template GetComponent<T>();
+    return Eng::Instantiate(obj)->template GetComponent<T>();
   }
   // Element i is a new engine copy of element i.
   template <class T>
   static std::vector<H<T>> CloneArray(const std::vector<H<T>>& objects) {
     std::vector<H<T>> out;
     out.reserve(objects.size());
-    for (auto& o : objects) out.push_back(::Engine::InstantiateObject(*o).template As<T>());
+    for (auto& o : objects) out.push_back(Eng::InstantiateObject(*o).template As<T>());
     return out;
   }
 
@@ -177,7 +177,7 @@ class EngineUtil {
   }
   // Destroys the component's scene object when the component is alive.
   static void DestroyWithSceneObject(Component* component) {
-    if (::Engine::IsAlive(component)) Object::Destroy(component->Owner());
+    if (Eng::IsAlive(component)) Object::Destroy(component->Owner());
   }
   template <class T>
   static void DestroyWithSceneObject(const H<T>& component) {
@@ -223,12 +223,12 @@ class EngineUtil {
   }
   // The engine's liveness test (true while alive; not the negation the name
   // suggests). IsAlive is the same test under a plain name.
-  static bool IsDestroyed(const Object* exists) { return ::Engine::IsAlive(exists); }
+  static bool IsDestroyed(const Object* exists) { return Eng::IsAlive(exists); }
   template <class T>
   static bool IsDestroyed(const H<T>& exists) {
     return exists.IsAlive();
   }
-  static bool IsAlive(const Object* exists) { return ::Engine::IsAlive(exists); }
+  static bool IsAlive(const Object* exists) { return Eng::IsAlive(exists); }
 
   // --- hierarchy walks ---------------------------------------------------
 
@@ -433,17 +433,17 @@ class EngineUtil {
     return nullptr;
   }
   // Adds a mesh filter and a mesh renderer, in that order.
-  static void AddMeshFilterAndMesh(SceneObject& obj, H<::Engine::MeshFilter>& meshFilter,
-                                   H<::Engine::MeshRenderer>& meshRenderer) {
-    meshFilter = obj.AddComponent<::Engine::MeshFilter>();
-    meshRenderer = obj.AddComponent<::Engine::MeshRenderer>();
+  static void AddMeshFilterAndMesh(SceneObject& obj, H<Eng::MeshFilter>& meshFilter,
+                                   H<Eng::MeshRenderer>& meshRenderer) {
+    meshFilter = obj.AddComponent<Eng::MeshFilter>();
+    meshRenderer = obj.AddComponent<Eng::MeshRenderer>();
   }
   // Adds a mesh filter whose shared mesh is a new empty mesh, then a mesh renderer.
-  static void CreateMeshFilterWithMeshAndRenderer(SceneObject& obj, H<::Engine::MeshFilter>& meshFilter,
-                                                  H<::Engine::MeshRenderer>& meshRenderer) {
-    meshFilter = obj.AddComponent<::Engine::MeshFilter>();
-    meshFilter->SetSharedMesh(::Engine::Mesh::Create());
-    meshRenderer = obj.AddComponent<::Engine::MeshRenderer>();
+  static void CreateMeshFilterWithMeshAndRenderer(SceneObject& obj, H<Eng::MeshFilter>& meshFilter,
+                                                  H<Eng::MeshRenderer>& meshRenderer) {
+    meshFilter = obj.AddComponent<Eng::MeshFilter>();
+    meshFilter->SetSharedMesh(Eng::Mesh::Create());
+    meshRenderer = obj.AddComponent<Eng::MeshRenderer>();
   }
   // Sets the active flag of the scene object of every alive element.
   template <class T>
@@ -456,7 +456,7 @@ class EngineUtil {
 
   // When `clear`, first clears the particles of every alive system; then
   // sets the emission module's flag to `value` on every alive system.
-  static void SetEmitForParticleSystems(const std::vector<H<::Engine::ParticleSystem>>& systems,
+  static void SetEmitForParticleSystems(const std::vector<H<Eng::ParticleSystem>>& systems,
                                         bool value, bool clear = false) {
     if (clear)
       for (auto& s : systems)
@@ -466,20 +466,20 @@ class EngineUtil {
   }
   // Every system emits at once as many particles as it has alive (every
   // element must be alive).
-  static void CallEmit(const std::vector<H<::Engine::ParticleSystem>>& systems) {
+  static void CallEmit(const std::vector<H<Eng::ParticleSystem>>& systems) {
     for (auto& s : systems) s->Emit(s->ParticleCount());
   }
   // Every system emits `count` particles at once (every element must be alive).
-  static void CallEmit(const std::vector<H<::Engine::ParticleSystem>>& systems, int count) {
+  static void CallEmit(const std::vector<H<Eng::ParticleSystem>>& systems, int count) {
     for (auto& s : systems) s->Emit(count);
   }
   // Clears the particles of every alive system.
-  static void ClearParticleSystems(const std::vector<H<::Engine::ParticleSystem>>& systems) {
+  static void ClearParticleSystems(const std::vector<H<Eng::ParticleSystem>>& systems) {
     for (auto& s : systems)
       if (s) s->Clear(false);
   }
   // Starts every system (every element must be alive).
-  static void CallPlayForParticleSystems(const std::vector<H<::Engine::ParticleSystem>>& systems) {
+  static void CallPlayForParticleSystems(const std::vector<H<Eng::ParticleSystem>>& systems) {
     for (auto& s : systems) s->Play();
   }
 
@@ -500,7 +500,7 @@ class EngineUtil {
   static bool CalculateRenderBounds(SceneObject& obj, Bounds& bounds);
   // Grows bounds by every counting renderer of the list.
   template <class T>
-    requires std::is_base_of_v<::Engine::Renderer, T>
+    requires std::is_base_of_v<Eng::Renderer, T>
   static void CalculateRenderBounds(const std::vector<H<T>>& renderers, Bounds& bounds) {
     for (const auto& r : renderers)
       if (Counts(*r)) bounds.Encapsulate(r->Bounds());
@@ -508,7 +508,7 @@ class EngineUtil {
   // The first renderer's bounds grown by each following one's (no counting
   // test); all-zero bounds for an empty list.
   template <class T>
-    requires std::is_base_of_v<::Engine::Renderer, T>
+    requires std::is_base_of_v<Eng::Renderer, T>
   static Bounds CombineRenderBounds(const std::vector<H<T>>& renderers) {
     if (renderers.empty()) return Bounds();
     Bounds bounds = renderers.front()->Bounds();
@@ -520,28 +520,28 @@ class EngineUtil {
 
   // The first clip of the animator's controller named exactly `name`; none
   // when there is none (or no controller).
-  static std::shared_ptr<::Engine::AnimationClip> GetAnimationClip(const ::Engine::Animator& animator,
+  static std::shared_ptr<Eng::AnimationClip> GetAnimationClip(const Eng::Animator& animator,
                                                                    const std::string& name);
   // Resets every trigger parameter, in parameter order.
-  static void ResetAllAnimatorTriggers(::Engine::Animator& animator);
+  static void ResetAllAnimatorTriggers(Eng::Animator& animator);
   // Every parameter and state back to its default: the keep-state-on-disable
   // flag is cleared while the animator's object is deactivated and
   // reactivated, then restored.
-  static void ResetAllParameters(::Engine::Animator& animator);
+  static void ResetAllParameters(Eng::Animator& animator);
 
   // --- materials -------------------------------------------------------------
 
   // Every slot of the renderer's shared materials holding materialToReplace
   // gets materialToSet.
-  static void ReplaceMaterial(::Engine::Renderer& renderer, const H<::Engine::Material>& materialToReplace,
-                              const H<::Engine::Material>& materialToSet);
+  static void ReplaceMaterial(Eng::Renderer& renderer, const H<Eng::Material>& materialToReplace,
+                              const H<Eng::Material>& materialToSet);
   // Over the renderer's own materials: at the first accepted slot the array
   // is copied with every material a new copy; that slot and every later
   // accepted one get materialToSet, and the copy becomes the renderer's own
   // materials. Nothing is stored when no slot is accepted.
-  static void ReplaceMaterial(::Engine::Renderer& renderer,
-                              const std::function<bool(const H<::Engine::Material>&)>& callback,
-                              const H<::Engine::Material>& materialToSet);
+  static void ReplaceMaterial(Eng::Renderer& renderer,
+                              const std::function<bool(const H<Eng::Material>&)>& callback,
+                              const H<Eng::Material>& materialToSet);
 
   // --- layers, angles, smoothing -----------------------------------------
 
@@ -562,20 +562,20 @@ class EngineUtil {
   // --- the coloured-material cache (engine/pooling/material_cache.cpp) ---------
 
   // The caller's cache: key to material.
-  using MaterialCache = std::unordered_map<std::int32_t, H<::Engine::Material>>;
+  using MaterialCache = std::unordered_map<std::int32_t, H<Eng::Material>>;
   // The material's instance id XOR (hash of colorA + hash of colorB), with
   // 32-bit wrap-around.
-  static std::int32_t MaterialHash(const ::Engine::Material& mat, const ::Engine::Color& colorA,
-                                   const ::Engine::Color& colorB);
+  static std::int32_t MaterialHash(const Eng::Material& mat, const Eng::Color& colorA,
+                                   const Eng::Color& colorB);
   // The cached copy for (template, colorA, colorB); on a miss, a copy from the
   // static pool with colorNameA set to colorA, then colorNameB to colorB,
   // stored in the cache.
-  static H<::Engine::Material> GetFromPool(MaterialCache& pool,
-                                           const ::Engine::Material& templateMaterial,
+  static H<Eng::Material> GetFromPool(MaterialCache& pool,
+                                           const Eng::Material& templateMaterial,
                                            const std::string& colorNameA,
-                                           const ::Engine::Color& colorA,
+                                           const Eng::Color& colorA,
                                            const std::string& colorNameB,
-                                           const ::Engine::Color& colorB);
+                                           const Eng::Color& colorB);
 
   // --- checks and platform ---------------------------------------------------
 
@@ -593,23 +593,23 @@ class EngineUtil {
   // --- scrolling ---------------------------------------------------------------
 
   // Normalized position (0, 1) / (0, 0).
-  static void ScrollToTop(::Engine::ScrollRect& scrollRect) { scrollRect.SetNormalizedPosition(Vector2(0, 1)); }
-  static void ScrollToBottom(::Engine::ScrollRect& scrollRect) {
+  static void ScrollToTop(Eng::ScrollRect& scrollRect) { scrollRect.SetNormalizedPosition(Vector2(0, 1)); }
+  static void ScrollToBottom(Eng::ScrollRect& scrollRect) {
     scrollRect.SetNormalizedPosition(Vector2(0, 0));
   }
   // The content's anchored y becomes (content's y) - (worldPos's y), both in
   // the scroll view's local space; x unchanged; no clamping.
-  static void ScrollToPositionY(::Engine::ScrollRect& scrollRect, Vector3 worldPos);
+  static void ScrollToPositionY(Eng::ScrollRect& scrollRect, Vector3 worldPos);
 
   // Turns UI input off for exactly one frame: the first active event system
   // (TEventSystem), when enabled, is disabled and re-enabled by a one-frame
   // routine started on it (in the next frame's routines pass).
   template <class TEventSystem>
   static void TurnOffGameInputForOneFrame() {
-    auto system = ::Engine::FindObjectOfType<TEventSystem>();
+    auto system = Eng::FindObjectOfType<TEventSystem>();
     if (!system || !system->Enabled()) return;
     system->SetEnabled(false);
-    system->StartRoutine(WaitTillEndOfTheFrame(H<::Engine::Behaviour>(system.Get())));
+    system->StartRoutine(WaitTillEndOfTheFrame(H<Eng::Behaviour>(system.Get())));
   }
 
   // Steps the routines in passes (every routine in every pass, yielding
@@ -620,7 +620,7 @@ class EngineUtil {
                                   std::function<bool()> checkStop = nullptr);
 
  private:
-  static bool Counts(const ::Engine::Renderer& renderer) {
+  static bool Counts(const Eng::Renderer& renderer) {
     return renderer.IsVisible() && renderer.Enabled();
   }
   static Transform* TransformOf(SceneObject* object) { return object ? object->TransformPtr() : nullptr; }
@@ -636,13 +636,13 @@ class EngineUtil {
   }
   template <class T>
   static H<T> CloneInternal(const T& obj, Transform* parent) {
-    return CounterpartOf(obj, ::Engine::Instantiate(*obj.Owner(), parent));
+    return CounterpartOf(obj, Eng::Instantiate(*obj.Owner(), parent));
   }
   static H<SceneObject> CloneShifted(const SceneObject& obj, Transform* parent, Vector3 localShift,
                                      bool copy);
   static void ForEachTransform(SceneObject& obj, const std::function<void(Transform&)>& callback,
                                bool includeInactive);
-  static Routine WaitTillEndOfTheFrame(H<::Engine::Behaviour> system);
+  static Routine WaitTillEndOfTheFrame(H<Eng::Behaviour> system);
 };
 
 }  // namespace Quarn::Engine

@@ -4,23 +4,23 @@
 
 #include "engine/engine_integration_types.h"
 #include "engine/engine_util.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/content.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/engine_types.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/assets/content.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/engine_types.h"
 
 namespace Quarn::Engine {
 namespace {
 
-using ::Engine::Bounds;
-using ::Engine::Device;
-using ::Engine::Handle;
-using ::Engine::Material;
-using ::Engine::RectTransform;
-using ::Engine::SceneObject;
-using ::Engine::SpriteRenderer;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Bounds;
+using Eng::Device;
+using Eng::Handle;
+using Eng::Material;
+using Eng::RectTransform;
+using Eng::SceneObject;
+using Eng::SpriteRenderer;
+using Eng::Vector2;
+using Eng::Vector3;
 using Lines = std::vector<std::string>;
 
 void ExpectExact(Vector3 actual, Vector3 expected) {
@@ -33,7 +33,7 @@ void ExpectExact(Vector2 actual, Vector2 expected) {
 class EngineUtilComponentsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterEngineIntegrationTypes(); }
-  Device device{::Engine::Testing::FixedStepOptions()};
+  Device device{Eng::Testing::FixedStepOptions()};
   Device::Scope scope{device};
 
   Handle<RectTransform> NewRect(const std::string& name, Vector2 size, RectTransform* parent = nullptr) {
@@ -47,7 +47,7 @@ class EngineUtilComponentsTest : public ::testing::Test {
   void NewCamera() {
     auto camera = SceneObject::Create("Camera");
     camera->GetTransform()->SetPosition({0, 0, -10});
-    camera->AddComponent<::Engine::Camera>();
+    camera->AddComponent<Eng::Camera>();
   }
   // A sprite of the size at the world position, under the parent.
   Handle<SpriteRenderer> NewSprite(const std::string& name, Vector3 position, Vector2 size,
@@ -70,7 +70,7 @@ TEST_F(EngineUtilComponentsTest, CloneUIKeepsTheTemplatesLayoutInTheNewParent) {
   source->SetPivot({0, 1});
   source->SetAnchoredPosition({15, -25});
   source->SetLocalScale({2, 2, 1});
-  source->SetLocalRotation(::Engine::Quaternion::Euler(0, 0, 30));
+  source->SetLocalRotation(Eng::Quaternion::Euler(0, 0, 30));
   auto parent = NewRect("Panel", {300, 200});
 
   auto clone = EngineUtil::CloneUI(*source->Owner(), parent.Get());
@@ -178,14 +178,14 @@ constexpr const char* kController = R"({"dataAsset": {"type": "Engine.AnimatorCo
 
 class EngineUtilAnimatorTest : public EngineUtilComponentsTest {
  protected:
-  Handle<::Engine::Animator> NewAnimator() {
-    auto controller = ::Engine::Content::ParseDataAsset(kController, "content/Tests/Rig.json")
-                          .As<::Engine::AnimatorController>();
-    auto animator = SceneObject::Create("Rig")->AddComponent<::Engine::Animator>();
+  Handle<Eng::Animator> NewAnimator() {
+    auto controller = Eng::Content::ParseDataAsset(kController, "content/Tests/Rig.json")
+                          .As<Eng::AnimatorController>();
+    auto animator = SceneObject::Create("Rig")->AddComponent<Eng::Animator>();
     animator->SetRuntimeAnimatorController(controller);
     return animator;
   }
-  static std::string State(const ::Engine::Animator& a) {
+  static std::string State(const Eng::Animator& a) {
     return a.GetCurrentAnimatorStateInfo(0).Name();
   }
 };
@@ -201,7 +201,7 @@ TEST_F(EngineUtilAnimatorTest, GetAnimationClipMatchesTheNameExactly) {
   EXPECT_FALSE(EngineUtil::GetAnimationClip(*animator, "idleclip"));
   EXPECT_FALSE(EngineUtil::GetAnimationClip(*animator, "Idle"));  // the state, not its clip
 
-  auto bare = SceneObject::Create("Bare")->AddComponent<::Engine::Animator>();
+  auto bare = SceneObject::Create("Bare")->AddComponent<Eng::Animator>();
   EXPECT_FALSE(EngineUtil::GetAnimationClip(*bare, "IdleClip"));
 }
 
@@ -306,7 +306,7 @@ TEST_F(EngineUtilComponentsTest, ScrollToTopBottomAndToAWorldPosition) {
   auto item = SceneObject::Create("Item");
   item->GetTransform()->SetParent(content.Get(), false);
   item->GetTransform()->SetLocalPosition({0, -250, 0});
-  auto scroll = view->Owner()->AddComponent<::Engine::ScrollRect>();
+  auto scroll = view->Owner()->AddComponent<Eng::ScrollRect>();
   scroll->SetContent(content);
 
   EngineUtil::ScrollToBottom(*scroll);

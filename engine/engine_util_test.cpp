@@ -3,23 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_integration_types.h"
-#include "platform/engine/content.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/engine_types.h"
+#include "platform/engine/assets/content.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/engine_types.h"
 
 namespace Quarn::Engine {
 namespace {
 
-using ::Engine::Device;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::Testing::CurrentTrace;
-using ::Engine::Transform;
-using ::Engine::Vector3;
+using Eng::Device;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::Testing::CurrentTrace;
+using Eng::Transform;
+using Eng::Vector3;
 using Lines = std::vector<std::string>;
 
 // A registered behaviour that records its hooks ("<object>.<hook>").
-class Probe : public ::Engine::Behaviour {
+class Probe : public Eng::Behaviour {
  public:
   int _value = 0;
 
@@ -28,16 +28,16 @@ class Probe : public ::Engine::Behaviour {
   void OnEnable() override { CurrentTrace().Add(Name() + ".OnEnable"); }
 };
 
-class Marker : public ::Engine::Behaviour {
+class Marker : public Eng::Behaviour {
  public:
   int _id = 0;
 };
 
 SYSTEM_TYPE_REGISTRATION(RegisterUtilTestTypes, "Tests.EngineUtil", module,
                          RegisterEngineIntegrationTypes) {
-  module.Class<Probe, ::Engine::Behaviour>("Tests.EngineUtil.Probe",
+  module.Class<Probe, Eng::Behaviour>("Tests.EngineUtil.Probe",
                                            [](auto& t) { t.Field("_value", &Probe::_value); });
-  module.Class<Marker, ::Engine::Behaviour>("Tests.EngineUtil.Marker",
+  module.Class<Marker, Eng::Behaviour>("Tests.EngineUtil.Marker",
                                             [](auto& t) { t.Field("_id", &Marker::_id); });
 }
 
@@ -50,14 +50,14 @@ void ExpectNear(Vector3 a, Vector3 b) {
 class EngineUtilTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterUtilTestTypes(); }
-  Device device{::Engine::Testing::FixedStepOptions()};
+  Device device{Eng::Testing::FixedStepOptions()};
   Device::Scope scope{device};
   Lines Take() { return CurrentTrace().Take(); }
 
   // A template: "Box" at (1, 2, 3), rotated 30 degrees about z, scale 2,
   // with a Probe.
   Handle<SceneObject> Template(bool active = true) {
-    auto t = ::Engine::Content::ParseTemplate(
+    auto t = Eng::Content::ParseTemplate(
         std::string(R"({"template": {"name": "Box", "active": )") + (active ? "true" : "false") +
             R"(, "transform": {"position": [1, 2, 3], "rotation": [0, 0, 30], "scale": [2, 2, 2]},
                "components": [{"type": "Tests.EngineUtil.Probe", "fields": {"_value": 5}}]}})",
@@ -123,7 +123,7 @@ TEST_F(EngineUtilTest, CloneAsNotActiveRunsNoAwakeAndRestoresTheTemplate) {
   EXPECT_EQ(Take(), (Lines{"Box.Awake", "Box.OnEnable"}));
 
   auto inactive = Template(false);
-  auto second = EngineUtil::CloneAsNotActive(*inactive, Vector3(7, 0, 0), ::Engine::Quaternion::Identity());
+  auto second = EngineUtil::CloneAsNotActive(*inactive, Vector3(7, 0, 0), Eng::Quaternion::Identity());
   EXPECT_FALSE(second->ActiveSelf());
   EXPECT_FALSE(inactive->ActiveSelf()) << "an inactive template is left as it was";
   ExpectNear(second->GetTransform()->Position(), {7, 0, 0});
@@ -285,7 +285,7 @@ TEST_F(EngineUtilTest, ComponentLookUps) {
   Handle<Probe> result;
   EngineUtil::GetOrAddComponent(*left->GetTransform(), result);
   EXPECT_TRUE(result);
-  EXPECT_EQ(EngineUtil::GetOrAddComponent<::Engine::Behaviour>(*right, System::TypeOf<Marker>())->Name(),
+  EXPECT_EQ(EngineUtil::GetOrAddComponent<Eng::Behaviour>(*right, System::TypeOf<Marker>())->Name(),
             "Right");
   EXPECT_THROW(EngineUtil::GetOrAddComponent<Probe>(*right, System::TypeOf<Marker>()),
                System::InvalidCastException);
@@ -300,7 +300,7 @@ TEST_F(EngineUtilTest, BoundsLayersAndAngles) {
   box->GetTransform()->SetLocalPosition({1, 0, 0});
   box->GetTransform()->SetLocalEulerAngles({0, 0, 90});
   box->GetTransform()->SetLocalScale({2, 2, 2});
-  ::Engine::Bounds local(Vector3(1, 0, 0), Vector3(2, 4, 6));
+  Eng::Bounds local(Vector3(1, 0, 0), Vector3(2, 4, 6));
   auto world = EngineUtil::TransformBounds(*box->GetTransform(), local);
   ExpectNear(world.Center(), {1, 2, 0});
   ExpectNear(world.Extents(), {4, 2, 6});
@@ -331,14 +331,14 @@ TEST_F(EngineUtilTest, CheckRangeLogsTheExactTexts) {
   EngineUtil::CheckRange(3, 1, "bad bounds");
   EngineUtil::CheckRange(0.5f, 0.25f, 0.75f, "fine");
   EngineUtil::CheckRange(1.5f, 0.25f, 0.75f, "ratio");
-  EXPECT_EQ(device.Log().Messages(::Engine::LogType::Error),
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Error),
             (Lines{"5is out of range (1 - 3) - count", "Error in min:3max:1 - bad bounds",
                    "1.5is out of range (0.25 - 0.75) - ratio"}));
   EXPECT_EQ(EngineUtil::PlatformName(), "Android");
 }
 
 // A stand-in for the UI event system.
-class FakeEventSystem : public ::Engine::Behaviour {};
+class FakeEventSystem : public Eng::Behaviour {};
 
 TEST_F(EngineUtilTest, TurnOffGameInputForOneFrame) {
   auto system = Tree("EventSystem")->AddComponent<FakeEventSystem>();
@@ -350,16 +350,16 @@ TEST_F(EngineUtilTest, TurnOffGameInputForOneFrame) {
   device.StepFrame();
   EXPECT_TRUE(system->Enabled()) << "enabled again in the next frame's routines";
   EXPECT_EQ(system->RunningRoutineCount(), 0);
-  ::Engine::Object::Destroy(system->Owner());
+  Eng::Object::Destroy(system->Owner());
   device.StepFrame();
   EngineUtil::TurnOffGameInputForOneFrame<FakeEventSystem>();  // none: nothing
 }
 
-::Engine::Routine TwoSteps(std::string name) {
+Eng::Routine TwoSteps(std::string name) {
   CurrentTrace().Add(name + " 1");
-  co_await ::Engine::NextFrame{};
+  co_await Eng::NextFrame{};
   CurrentTrace().Add(name + " 2");
-  co_await ::Engine::NextFrame{};
+  co_await Eng::NextFrame{};
   CurrentTrace().Add(name + " end");
 }
 
@@ -372,7 +372,7 @@ TEST_F(EngineUtilTest, InvokeInParallelStepsEveryRoutineInEveryPass) {
     EXPECT_FALSE(empty.Step()) << "completes at the first step, nothing yielded";
     EXPECT_EQ(completed, 1);
   }
-  std::vector<::Engine::Routine> pair;
+  std::vector<Eng::Routine> pair;
   pair.push_back(TwoSteps("a"));
   pair.push_back(TwoSteps("b"));
   host->StartRoutine(EngineUtil::InvokeInParallel(std::move(pair), [&] {
@@ -384,7 +384,7 @@ TEST_F(EngineUtilTest, InvokeInParallelStepsEveryRoutineInEveryPass) {
   EXPECT_EQ(Take(), (Lines{"b 1", "a 2", "b 2", "a end", "b end", "complete"}));
   EXPECT_EQ(completed, 2);
 
-  std::vector<::Engine::Routine> stopped;
+  std::vector<Eng::Routine> stopped;
   stopped.push_back(TwoSteps("never"));
   auto routine = EngineUtil::InvokeInParallel(std::move(stopped), [&] { ++completed; }, [] { return true; });
   EXPECT_FALSE(routine.Step());
@@ -394,11 +394,11 @@ TEST_F(EngineUtilTest, InvokeInParallelStepsEveryRoutineInEveryPass) {
 
 TEST_F(EngineUtilTest, ParticleSystemGroupsSwitchEmissionAndEmitWhatTheyHave) {
   auto make = [&](const std::string& name) {
-    auto system = Tree(name)->AddComponent<::Engine::ParticleSystem>();
+    auto system = Tree(name)->AddComponent<Eng::ParticleSystem>();
     system->SetRateOverTime(4);
     return system;
   };
-  std::vector<Handle<::Engine::ParticleSystem>> systems = {make("A"), make("B")};
+  std::vector<Handle<Eng::ParticleSystem>> systems = {make("A"), make("B")};
   device.StepFrames(13);  // 0.26 s at 4 per second: one particle each
   ASSERT_EQ(systems[0]->ParticleCount(), 1);
 
@@ -407,7 +407,7 @@ TEST_F(EngineUtilTest, ParticleSystemGroupsSwitchEmissionAndEmitWhatTheyHave) {
   EXPECT_EQ(systems[1]->ParticleCount(), 2);
 
   // A destroyed system is skipped by the switch; clearing comes first.
-  ::Engine::Object::Destroy(systems[1]->Owner());
+  Eng::Object::Destroy(systems[1]->Owner());
   device.StepFrames(1);
   EngineUtil::SetEmitForParticleSystems(systems, false);
   EXPECT_FALSE(systems[0]->EmissionEnabled());

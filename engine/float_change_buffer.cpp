@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/engine/engine_time.h"
+#include "platform/engine/device/engine_time.h"
 
 namespace Halcyra::Lib::Util {
 
@@ -10,7 +10,7 @@ FloatChangeBuffer::FloatChangeBuffer(int bufferSize)
     : _items(static_cast<std::size_t>(bufferSize > 0 ? bufferSize : 1)) {}
 
 void FloatChangeBuffer::Add(float value) {
-  _items[static_cast<std::size_t>(_index)] = {value, ::Engine::Time::Elapsed()};
+  _items[static_cast<std::size_t>(_index)] = {value, Eng::Time::Elapsed()};
   _index = (_index + 1) % static_cast<int>(_items.size());
 }
 
@@ -20,7 +20,7 @@ void FloatChangeBuffer::Reset() {
 }
 
 float FloatChangeBuffer::GetAverage(float period) const {
-  const float since = ::Engine::Time::Elapsed() - period;
+  const float since = Eng::Time::Elapsed() - period;
   const int n = static_cast<int>(_items.size());
   float sum = 0.0f;
   for (int k = 1; k <= n; ++k) {  // newest first

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/transform.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Engine {
 
-using ::Engine::Color;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::SpriteRenderer;
-using ::Engine::Vector3;
+using Eng::Color;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::SpriteRenderer;
+using Eng::Vector3;
 
 TweenUtil::TweenPtr TweenUtil::Blink(int times, float duration, std::function<void(float)> setter) {
   return Tweening::Virtual(0.0f, 2.0f * static_cast<float>(times), duration,
@@ -22,15 +22,15 @@ TweenUtil::TweenPtr TweenUtil::Blink(int times, float duration, std::function<vo
 }
 
 SceneObject* TweenUtil::FindOutline(SceneObject* go, const std::string& name) {
-  if (!::Engine::IsAlive(go)) return nullptr;
-  for (::Engine::Transform* child : go->TransformPtr()->ChildrenRaw())
+  if (!Eng::IsAlive(go)) return nullptr;
+  for (Eng::Transform* child : go->TransformPtr()->ChildrenRaw())
     if (child->Owner()->Name() == name) return child->Owner();
   return nullptr;
 }
 
 TweenUtil::TweenPtr TweenUtil::GlowOutlineAndStay(SpriteRenderer* renderer, float duration,
                                                   Callback onComplete, float minAlpha) {
-  if (!::Engine::IsAlive(renderer)) return nullptr;
+  if (!Eng::IsAlive(renderer)) return nullptr;
   renderer->Owner()->SetActive(true);
   Handle<SpriteRenderer> h(renderer);
   const Color normal = renderer->Color();
@@ -66,15 +66,15 @@ TweenUtil::TweenPtr TweenUtil::GlowOutlineAndStay(const std::vector<SpriteRender
   return tween;
 }
 
-void TweenUtil::GlowOutlineAndStay(::Engine::Component* comp, float duration, float minAlpha) {
-  if (!::Engine::IsAlive(comp)) return;
+void TweenUtil::GlowOutlineAndStay(Eng::Component* comp, float duration, float minAlpha) {
+  if (!Eng::IsAlive(comp)) return;
   GlowOutlineAndStay<SpriteRenderer>(comp->Owner(), duration, minAlpha, "Outline", nullptr);
 }
 
-TweenUtil::TweenPtr TweenUtil::GlowOutline(::Engine::Material* material, float duration,
+TweenUtil::TweenPtr TweenUtil::GlowOutline(Eng::Material* material, float duration,
                                            float minAlpha, Callback onComplete) {
-  if (!::Engine::IsAlive(material)) return nullptr;
-  Handle<::Engine::Material> h(material);
+  if (!Eng::IsAlive(material)) return nullptr;
+  Handle<Eng::Material> h(material);
   const Color normal = material->MainColor();
   const Color minimum = ColorUtils::SetAlpha(normal, minAlpha);
   material->SetMainColor(minimum);
@@ -112,7 +112,7 @@ TweenUtil::TweenPtr TweenUtil::GlowOutline(SceneObject* go, float duration, floa
 
 TweenUtil::TweenPtr TweenUtil::GlowSpriteAndStay(SpriteRenderer* renderer, float duration,
                                                  float initialAlpha, float minAlpha) {
-  if (!::Engine::IsAlive(renderer)) return nullptr;
+  if (!Eng::IsAlive(renderer)) return nullptr;
   renderer->Owner()->SetActive(true);
   Handle<SpriteRenderer> h(renderer);
   const Color normal = renderer->Color();
@@ -129,62 +129,62 @@ TweenUtil::TweenPtr TweenUtil::GlowSpriteAndStay(SpriteRenderer* renderer, float
 
 void TweenUtil::GlowSpriteAndStay(SceneObject* go, float duration, float initialAlpha,
                                   float minAlpha) {
-  if (!::Engine::IsAlive(go)) return;
+  if (!Eng::IsAlive(go)) return;
   auto renderer = go->GetComponent<SpriteRenderer>();
   if (renderer) GlowSpriteAndStay(renderer.Get(), duration, initialAlpha, minAlpha);
 }
 
 TweenUtil::TweenPtr TweenUtil::PingObject(SceneObject* go, float scale) {
-  if (!::Engine::IsAlive(go)) return nullptr;
+  if (!Eng::IsAlive(go)) return nullptr;
   return Tweening::PunchScale(go->TransformPtr(), Vector3(scale, scale, scale), 0.6f, 10, 1.0f);
 }
 
-TweenUtil::TweenPtr TweenUtil::PingObject(::Engine::Component* go, float scale) {
-  return ::Engine::IsAlive(go) ? PingObject(go->Owner(), scale) : nullptr;
+TweenUtil::TweenPtr TweenUtil::PingObject(Eng::Component* go, float scale) {
+  return Eng::IsAlive(go) ? PingObject(go->Owner(), scale) : nullptr;
 }
 
 TweenUtil::TweenPtr TweenUtil::BumpAppearObject(SceneObject* go) {
-  if (!::Engine::IsAlive(go)) return nullptr;
-  ::Engine::Transform* t = go->TransformPtr();
+  if (!Eng::IsAlive(go)) return nullptr;
+  Eng::Transform* t = go->TransformPtr();
   const Vector3 scale = t->LocalScale();
   t->SetLocalScale(Vector3());
   return Tweening::Scale(t, scale, 0.6f)->SetEase(Tweening::Ease::OutBounce);
 }
 
 void TweenUtil::PingAndOutline(SceneObject* go) {
-  if (!::Engine::IsAlive(go)) return;
+  if (!Eng::IsAlive(go)) return;
   if (SceneObject* outline = FindOutline(go, "Outline")) outline->SetActive(true);
   PingObject(go, go->TransformPtr()->LocalScale().x / 5.0f);
 }
 
-void TweenUtil::PingAndOutline(::Engine::Component* go) {
-  if (::Engine::IsAlive(go)) PingAndOutline(go->Owner());
+void TweenUtil::PingAndOutline(Eng::Component* go) {
+  if (Eng::IsAlive(go)) PingAndOutline(go->Owner());
 }
 
 void TweenUtil::PingAndGlowOutlineAndStay(SceneObject* go, float pingScale, float duration,
                                           const std::string& outLineName) {
-  if (!::Engine::IsAlive(go)) return;
+  if (!Eng::IsAlive(go)) return;
   PingObject(go, go->TransformPtr()->LocalScale().x * pingScale);
   GlowOutlineAndStay<SpriteRenderer>(go, duration, 0.4f, outLineName, nullptr);
 }
 
-void TweenUtil::PingAndGlowOutlineAndStay(::Engine::Component* go, float pingScale, float duration,
+void TweenUtil::PingAndGlowOutlineAndStay(Eng::Component* go, float pingScale, float duration,
                                           const std::string& outLineName) {
-  if (::Engine::IsAlive(go)) PingAndGlowOutlineAndStay(go->Owner(), pingScale, duration, outLineName);
+  if (Eng::IsAlive(go)) PingAndGlowOutlineAndStay(go->Owner(), pingScale, duration, outLineName);
 }
 
 void TweenUtil::PingAndGlowOutline(SceneObject* go, float pingScale, float duration) {
-  if (!::Engine::IsAlive(go)) return;
+  if (!Eng::IsAlive(go)) return;
   PingObject(go, go->TransformPtr()->LocalScale().x * pingScale);
   GlowOutline(go, duration, 0.4f, 0.0f, "Outline", 3);
 }
 
-void TweenUtil::PingAndGlowOutline(::Engine::Component* go, float pingScale, float duration) {
-  if (::Engine::IsAlive(go)) PingAndGlowOutline(go->Owner(), pingScale, duration);
+void TweenUtil::PingAndGlowOutline(Eng::Component* go, float pingScale, float duration) {
+  if (Eng::IsAlive(go)) PingAndGlowOutline(go->Owner(), pingScale, duration);
 }
 
-void TweenUtil::DeactivateOutline(::Engine::Component* component) {
-  if (::Engine::IsAlive(component)) DeactivateOutline(component->Owner());
+void TweenUtil::DeactivateOutline(Eng::Component* component) {
+  if (Eng::IsAlive(component)) DeactivateOutline(component->Owner());
 }
 
 void TweenUtil::DeactivateOutline(SceneObject* go, const std::string& outLineName) {
@@ -192,8 +192,8 @@ void TweenUtil::DeactivateOutline(SceneObject* go, const std::string& outLineNam
 }
 
 void TweenUtil::StopSpriteBlink(SpriteRenderer* renderer, bool active) {
-  if (!::Engine::IsAlive(renderer)) return;
-  Tweening::Kill(static_cast<const ::Engine::Object*>(renderer));
+  if (!Eng::IsAlive(renderer)) return;
+  Tweening::Kill(static_cast<const Eng::Object*>(renderer));
   renderer->SetColor(ColorUtils::SetAlpha(renderer->Color(), 1.0f));
   renderer->Owner()->SetActive(active);
 }

@@ -19,16 +19,16 @@
 #include <vector>
 
 #include "core/color_utils.h"
-#include "platform/engine/material.h"
-#include "platform/engine/renderer.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/tween/tweens.h"
 
 namespace Quarn::Engine {
 
 template <class T>
-concept ColorTarget = requires(T& t, ::Engine::Color c) {
-  { t.Color() } -> std::convertible_to<::Engine::Color>;
+concept ColorTarget = requires(T& t, Eng::Color c) {
+  { t.Color() } -> std::convertible_to<Eng::Color>;
   t.SetColor(c);
 };
 
@@ -52,31 +52,31 @@ class TweenUtil {
 
   // --- glows and blinks (3 cycles unless said otherwise) ---
   // Sprite: activated, dims from the default colour three times, ends on it.
-  static TweenPtr GlowOutlineAndStay(::Engine::SpriteRenderer* renderer, float duration = 2.0f,
+  static TweenPtr GlowOutlineAndStay(Eng::SpriteRenderer* renderer, float duration = 2.0f,
                                      Callback onComplete = nullptr, float minAlpha = 0.4f);
   // UI graphic: activated, brightens from the minimum, ends on the default.
   template <ColorTarget TGraphic>
-    requires(!std::is_base_of_v<::Engine::SpriteRenderer, TGraphic>)
+    requires(!std::is_base_of_v<Eng::SpriteRenderer, TGraphic>)
   static TweenPtr GlowOutlineAndStay(TGraphic* image, float duration = 2.0f,
                                      Callback onComplete = nullptr, float minAlpha = 0.4f) {
     return BrightenAndStay(image, duration, std::move(onComplete), minAlpha);
   }
   // Several sprites, each from its own colour; nothing activated; alpha 1 at the end.
-  static TweenPtr GlowOutlineAndStay(const std::vector<::Engine::SpriteRenderer*>& renderers,
+  static TweenPtr GlowOutlineAndStay(const std::vector<Eng::SpriteRenderer*>& renderers,
                                      float duration = 2.0f, float minAlpha = 0.4f,
                                      Callback onComplete = nullptr);
   // The outline child's T: a sprite runs the sprite row, another colour
   // target the UI-graphic row; anything else (or no outline) gives none.
-  template <class T = ::Engine::SpriteRenderer>
-  static TweenPtr GlowOutlineAndStay(::Engine::SceneObject* go, float duration = 2.0f,
+  template <class T = Eng::SpriteRenderer>
+  static TweenPtr GlowOutlineAndStay(Eng::SceneObject* go, float duration = 2.0f,
                                      float minAlpha = 0.4f, const std::string& outLineName = "Outline",
                                      Callback onComplete = nullptr) {
-    ::Engine::SceneObject* outline = FindOutline(go, outLineName);
+    Eng::SceneObject* outline = FindOutline(go, outLineName);
     if (!outline) return nullptr;
     auto component = outline->GetComponent<T>();
     if (!component) return nullptr;
-    if constexpr (std::is_base_of_v<::Engine::SpriteRenderer, T>) {
-      return GlowOutlineAndStay(static_cast<::Engine::SpriteRenderer*>(component.Get()), duration,
+    if constexpr (std::is_base_of_v<Eng::SpriteRenderer, T>) {
+      return GlowOutlineAndStay(static_cast<Eng::SpriteRenderer*>(component.Get()), duration,
                                 std::move(onComplete), minAlpha);
     } else if constexpr (ColorTarget<T>) {
       return BrightenAndStay(component.Get(), duration, std::move(onComplete), minAlpha);
@@ -85,7 +85,7 @@ class TweenUtil {
     }
   }
   // The generic row with a sprite, on the component's object, no callback.
-  static void GlowOutlineAndStay(::Engine::Component* comp, float duration = 2.0f,
+  static void GlowOutlineAndStay(Eng::Component* comp, float duration = 2.0f,
                                  float minAlpha = 0.4f);
   // A 3-D label: activated, brightens from the minimum, ends on the default.
   template <ColorTarget TLabel>
@@ -95,16 +95,16 @@ class TweenUtil {
   }
   // A material's main colour: dims from the default three times, ends on it.
   template <ColorTarget TMaterial>
-    requires(!std::is_base_of_v<::Engine::SceneObject, TMaterial>)
+    requires(!std::is_base_of_v<Eng::SceneObject, TMaterial>)
   static TweenPtr GlowOutline(TMaterial* material, float duration = 2.0f, float minAlpha = 0.4f,
                               Callback onComplete = nullptr) {
     if (!material) return nullptr;
     auto get = Tweening::detail::ColorAccess(material);
-    const ::Engine::Color normal = material->Color();
-    const ::Engine::Color minimum = ColorUtils::SetAlpha(normal, minAlpha);
+    const Eng::Color normal = material->Color();
+    const Eng::Color minimum = ColorUtils::SetAlpha(normal, minAlpha);
     material->SetColor(minimum);
     auto tween = Blink(3, duration, [get, normal, minimum](float v) {
-      if (auto* m = get()) m->SetColor(::Engine::Color::LerpUnclamped(normal, minimum, v));
+      if (auto* m = get()) m->SetColor(Eng::Color::LerpUnclamped(normal, minimum, v));
     });
     tween->OnComplete([get, normal, onComplete] {
       if (auto* m = get()) m->SetColor(normal);
@@ -113,50 +113,50 @@ class TweenUtil {
     return tween;
   }
   // The engine's material: its main colour ("_Color").
-  static TweenPtr GlowOutline(::Engine::Material* material, float duration = 2.0f,
+  static TweenPtr GlowOutline(Eng::Material* material, float duration = 2.0f,
                               float minAlpha = 0.4f, Callback onComplete = nullptr);
   // The outline child's sprite: activated at initialAlpha, brightens `times`
   // times, then back to initialAlpha and deactivated; no callback.
-  static TweenPtr GlowOutline(::Engine::SceneObject* go, float duration = 2.0f, float minAlpha = 0.4f,
+  static TweenPtr GlowOutline(Eng::SceneObject* go, float duration = 2.0f, float minAlpha = 0.4f,
                               float initialAlpha = 0.0f, const std::string& outLineName = "Outline",
                               int times = 3);
   // A sprite shown from initialAlpha, brightening; alpha 1 at the end.
-  static TweenPtr GlowSpriteAndStay(::Engine::SpriteRenderer* renderer, float duration = 2.0f,
+  static TweenPtr GlowSpriteAndStay(Eng::SpriteRenderer* renderer, float duration = 2.0f,
                                     float initialAlpha = 0.0f, float minAlpha = 0.4f);
   // The row above on the object's own sprite.
-  static void GlowSpriteAndStay(::Engine::SceneObject* go, float duration = 2.0f,
+  static void GlowSpriteAndStay(Eng::SceneObject* go, float duration = 2.0f,
                                 float initialAlpha = 0.0f, float minAlpha = 0.4f);
 
   // --- ping and appear ---
   // A punch of the scale by (scale, scale, scale) over 0.6 s, 10 vibrations, elasticity 1.
-  static TweenPtr PingObject(::Engine::SceneObject* go, float scale = 0.2f);
-  static TweenPtr PingObject(::Engine::Component* go, float scale = 0.2f);
+  static TweenPtr PingObject(Eng::SceneObject* go, float scale = 0.2f);
+  static TweenPtr PingObject(Eng::Component* go, float scale = 0.2f);
   // From zero back to the local scale over 0.6 s, out-bounce.
-  static TweenPtr BumpAppearObject(::Engine::SceneObject* go);
+  static TweenPtr BumpAppearObject(Eng::SceneObject* go);
   // Shows the outline, then pings by local scale x / 5.
-  static void PingAndOutline(::Engine::SceneObject* go);
-  static void PingAndOutline(::Engine::Component* go);
-  static void PingAndGlowOutlineAndStay(::Engine::SceneObject* go, float pingScale = 0.1f,
+  static void PingAndOutline(Eng::SceneObject* go);
+  static void PingAndOutline(Eng::Component* go);
+  static void PingAndGlowOutlineAndStay(Eng::SceneObject* go, float pingScale = 0.1f,
                                         float duration = 2.0f,
                                         const std::string& outLineName = "Outline");
-  static void PingAndGlowOutlineAndStay(::Engine::Component* go, float pingScale = 0.1f,
+  static void PingAndGlowOutlineAndStay(Eng::Component* go, float pingScale = 0.1f,
                                         float duration = 2.0f,
                                         const std::string& outLineName = "Outline");
-  static void PingAndGlowOutline(::Engine::SceneObject* go, float pingScale = 0.1f,
+  static void PingAndGlowOutline(Eng::SceneObject* go, float pingScale = 0.1f,
                                  float duration = 2.0f);
-  static void PingAndGlowOutline(::Engine::Component* go, float pingScale = 0.1f,
+  static void PingAndGlowOutline(Eng::Component* go, float pingScale = 0.1f,
                                  float duration = 2.0f);
-  static void DeactivateOutline(::Engine::Component* component);
-  static void DeactivateOutline(::Engine::SceneObject* go, const std::string& outLineName = "Outline");
+  static void DeactivateOutline(Eng::Component* component);
+  static void DeactivateOutline(Eng::SceneObject* go, const std::string& outLineName = "Outline");
 
   // --- stop helpers ---
   // Kills the sprite's tweens (not completed), alpha 1, active flag set.
-  static void StopSpriteBlink(::Engine::SpriteRenderer* renderer, bool active);
+  static void StopSpriteBlink(Eng::SpriteRenderer* renderer, bool active);
   // Only when the tween is set: KillAndClear, then the row above.
-  static void StopSpriteBlink(::Engine::SpriteRenderer* renderer, TweenPtr& tween, bool active);
+  static void StopSpriteBlink(Eng::SpriteRenderer* renderer, TweenPtr& tween, bool active);
   // The element at `index` of `tweens` (none without an array), then the
   // row above with active false; the array is not changed.
-  static void StopOutlineBlink(::Engine::SpriteRenderer* outline, int index,
+  static void StopOutlineBlink(Eng::SpriteRenderer* outline, int index,
                                const std::vector<TweenPtr>* tweens);
   // Only when the tween is set: KillAndClear, kill the label's tweens,
   // alpha 1, active flag set.
@@ -174,18 +174,18 @@ class TweenUtil {
   static void KillIfActive(const TweenPtr& tween) {
     if (tween->IsActive()) tween->Kill();
   }
-  static ::Engine::SceneObject* FindOutline(::Engine::SceneObject* go, const std::string& name);
+  static Eng::SceneObject* FindOutline(Eng::SceneObject* go, const std::string& name);
 
   template <class T>
   static const void* TargetOf(T* target) {
-    if constexpr (std::is_base_of_v<::Engine::Object, T>)
-      return static_cast<const ::Engine::Object*>(target);
+    if constexpr (std::is_base_of_v<Eng::Object, T>)
+      return static_cast<const Eng::Object*>(target);
     else
       return target;
   }
   template <class T>
-  static ::Engine::SceneObject* SceneObjectOf(T* target) {
-    if constexpr (std::is_base_of_v<::Engine::Component, T>)
+  static Eng::SceneObject* SceneObjectOf(T* target) {
+    if constexpr (std::is_base_of_v<Eng::Component, T>)
       return target->Owner();
     else if constexpr (requires { target->Owner(); })
       return target->Owner();
@@ -198,11 +198,11 @@ class TweenUtil {
     if (!target) return nullptr;
     if (auto* o = SceneObjectOf(target)) o->SetActive(true);
     auto get = Tweening::detail::ColorAccess(target);
-    const ::Engine::Color normal = target->Color();
-    const ::Engine::Color minimum = ColorUtils::SetAlpha(normal, minAlpha);
+    const Eng::Color normal = target->Color();
+    const Eng::Color minimum = ColorUtils::SetAlpha(normal, minAlpha);
     target->SetColor(minimum);
     auto tween = Blink(3, duration, [get, normal, minimum](float v) {
-      if (auto* t = get()) t->SetColor(::Engine::Color::LerpUnclamped(minimum, normal, v));
+      if (auto* t = get()) t->SetColor(Eng::Color::LerpUnclamped(minimum, normal, v));
     });
     tween->OnComplete([get, normal, onComplete] {
       if (auto* t = get()) t->SetColor(normal);

@@ -2,30 +2,30 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/world.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/world.h"
 
 namespace Quarn::Engine {
 namespace {
 
-using ::Engine::Color;
-using ::Engine::Device;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::SpriteRenderer;
-using ::Engine::Vector3;
+using Eng::Color;
+using Eng::Device;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::SpriteRenderer;
+using Eng::Vector3;
 
 // A label stand-in: any type with Color() and SetColor() works.
-class FakeLabel : public ::Engine::Behaviour {
+class FakeLabel : public Eng::Behaviour {
  public:
-  ::Engine::Color Color() const { return _color; }
-  void SetColor(::Engine::Color c) { _color = c; }
-  ::Engine::Color _color = ::Engine::Color::White();
+  Eng::Color Color() const { return _color; }
+  void SetColor(Eng::Color c) { _color = c; }
+  Eng::Color _color = Eng::Color::White();
 };
 
 class TweenUtilTest : public ::testing::Test {
  protected:
-  Device device{::Engine::Testing::FixedStepOptions()};
+  Device device{Eng::Testing::FixedStepOptions()};
   Device::Scope scope{device};
 
   // An object with an inactive "Outline" child carrying a sprite.
@@ -164,9 +164,9 @@ TEST_F(TweenUtilTest, TextAndMaterialGlowsRunOnAnyColourTarget) {
   EXPECT_EQ(label->Color(), Color(0, 0, 1, 1));
 
   struct Material {
-    ::Engine::Color color{1, 1, 1, 1};
-    ::Engine::Color Color() const { return color; }
-    void SetColor(::Engine::Color c) { color = c; }
+    Eng::Color color{1, 1, 1, 1};
+    Eng::Color Color() const { return color; }
+    void SetColor(Eng::Color c) { color = c; }
   } material;
   auto glow = TweenUtil::GlowOutline(&material, 1.0f, 0.5f);
   EXPECT_FLOAT_EQ(material.color.a, 0.5f);
@@ -176,7 +176,7 @@ TEST_F(TweenUtilTest, TextAndMaterialGlowsRunOnAnyColourTarget) {
   EXPECT_FALSE(glow->IsActive());
   EXPECT_FLOAT_EQ(material.color.a, 1.0f);
 
-  auto engineMaterial = ::Engine::Material::Create("Glow");
+  auto engineMaterial = Eng::Material::Create("Glow");
   engineMaterial->SetMainColor(Color(1, 0, 0, 0.9f));
   auto mainGlow = TweenUtil::GlowOutline(engineMaterial.Get(), 1.0f);
   EXPECT_FLOAT_EQ(engineMaterial->MainColor().a, 0.4f);

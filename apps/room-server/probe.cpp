@@ -128,19 +128,19 @@ class Probe : public Net::IRoomCallbacks, public Net::IRoomObservable {
   Net::RoomList lastList;
 
  private:
-  static Engine::DeviceOptions Options(const std::string& role) {
-    Engine::DeviceOptions o;
+  static Eng::DeviceOptions Options(const std::string& role) {
+    Eng::DeviceOptions o;
     o.name = role;
     return o;
   }
   void Add(const std::string& line) {
     log.push_back(line);
-    if (_device.CurrentPhase() != Engine::FramePhase::Dispatch && line.rfind("rpc", 0) != 0 &&
+    if (_device.CurrentPhase() != Eng::FramePhase::Dispatch && line.rfind("rpc", 0) != 0 &&
         line.rfind("created", 0) != 0)
       log.push_back("NOT IN DISPATCH: " + line);
   }
 
-  Engine::Device _device;
+  Eng::Device _device;
   Net::RoomClient& _client;
   System::SubscriptionPtr _sub;
   std::vector<std::shared_ptr<Net::BasicNetworkObject>> _objects;

@@ -78,7 +78,7 @@ AccountBase::AccountBase()
       _crossPromoAppsWindowNextSession(
           std::make_shared<Setting<int>>("Account.CrossPromoAppsWindowNextSession", 0, nullptr)) {}
 
-std::optional<::Engine::Color> AccountBase::LogColor() const { return ::Engine::Color::Blue(); }
+std::optional<Eng::Color> AccountBase::LogColor() const { return Eng::Color::Blue(); }
 
 void AccountBase::SetGameLanguage(const std::string& language) { _gameLanguage->SetValue(language); }
 

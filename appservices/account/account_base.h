@@ -115,7 +115,7 @@ class AccountBase : public virtual Quarn::Service::IService,
   // Nothing to release.
   void Dispose() override {}
   std::optional<std::string> LogName() const override { return "Account"; }
-  std::optional<::Engine::Color> LogColor() const override;
+  std::optional<Eng::Color> LogColor() const override;
 
   std::int64_t UserId() const override = 0;
   Text Country() const override = 0;

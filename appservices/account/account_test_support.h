@@ -14,8 +14,8 @@
 #include "appservices/config/config.h"
 #include "core/services/service_container.h"
 #include "engine/storage/storage_service.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/resources.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/assets/resources.h"
 #include "ui/localization/localization_test_support.h"
 
 namespace Halcyra::Gamelib::Account::Testing {
@@ -34,26 +34,26 @@ class TestAccount : public AccountBase {
 };
 
 struct AccountDevice {
-  explicit AccountDevice(::Engine::DeviceOptions options = {}) : localization(std::move(options)) {
+  explicit AccountDevice(Eng::DeviceOptions options = {}) : localization(std::move(options)) {
     Quarn::AppServices::RegisterAppServicesTypes();
     localization.AddProvider("Local", Quarn::Engine::Localization::Testing::kThreeLanguages);
     storage = std::make_shared<Quarn::Storage::StorageService>();
     Quarn::Service::ServiceContainer::Add<Quarn::Storage::IStorageService>(
         Quarn::Service::ServiceContainer::PermanentLayerId, storage);
-    auto applicationConfig = ::Engine::DataAsset::CreateInstance<ApplicationConfig>();
+    auto applicationConfig = Eng::DataAsset::CreateInstance<ApplicationConfig>();
     applicationConfig->ApplicationId = "kids.app";
-    config = ::Engine::DataAsset::CreateInstance<Halcyra::Core::Config>();
+    config = Eng::DataAsset::CreateInstance<Halcyra::Core::Config>();
     config->_applicationConfig = applicationConfig;
-    ::Engine::Resources::Register(Halcyra::Core::Config::kFileName, config);
+    Eng::Resources::Register(Halcyra::Core::Config::kFileName, config);
     Log().Clear();
   }
 
-  ::Engine::LogSink& Log() { return localization.device.Log(); }
-  std::vector<std::string> Messages(::Engine::LogType type) { return Log().Messages(type); }
+  Eng::LogSink& Log() { return localization.device.Log(); }
+  std::vector<std::string> Messages(Eng::LogType type) { return Log().Messages(type); }
 
   Quarn::Engine::Localization::Testing::LocalizationDevice localization;
   std::shared_ptr<Quarn::Storage::StorageService> storage;
-  ::Engine::Handle<Halcyra::Core::Config> config;
+  Eng::Handle<Halcyra::Core::Config> config;
 };
 
 }  // namespace Halcyra::Gamelib::Account::Testing

@@ -5,8 +5,8 @@
 #include "appservices/account/device_id_helper.h"
 #include "appservices/config/config.h"
 #include "engine/util/device_util.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/system_info.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/device/system_info.h"
 #include "platform/runtime/base64.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/string_util.h"
@@ -75,7 +75,7 @@ void AuthInfoProvider::SetEmailChallengeSessionData(const std::string& emailChal
   data->EmailChallengeSession = emailChallengeSession;
   data->UserName = userName;
   _emailChallengeSession->SetValue(std::move(data));
-  _lastEmailChallengeRequestTime = ::Engine::Time::RealtimeSinceStartup();
+  _lastEmailChallengeRequestTime = Eng::Time::RealtimeSinceStartup();
 }
 
 std::string AuthInfoProvider::DecodeTokenPayload(const std::string& token) {
@@ -149,7 +149,7 @@ std::string AuthInfoProvider::GenerateInstallId() {
   if (!DeviceIdHelper::IsEmptyId(id)) return id;
   id = Quarn::Engine::DeviceUtil::GetAdid();
   if (!id.empty()) return id;
-  return ::Engine::SystemInfo::DeviceUniqueIdentifier();
+  return Eng::SystemInfo::DeviceUniqueIdentifier();
 }
 
 }  // namespace Halcyra::Gamelib::Account

@@ -10,10 +10,10 @@
 
 #include "appservices/account/account_test_support.h"
 #include "appservices/account/device_id_helper.h"
-#include "platform/engine/android_bridge.h"
-#include "platform/engine/gui_utility.h"
-#include "platform/engine/player_prefs.h"
-#include "platform/engine/system_info.h"
+#include "platform/engine/device/android_bridge.h"
+#include "platform/engine/device/gui_utility.h"
+#include "platform/engine/assets/player_prefs.h"
+#include "platform/engine/device/system_info.h"
 #include "platform/runtime/base64.h"
 
 namespace Halcyra::Gamelib::Account {
@@ -24,7 +24,7 @@ using Testing::TestAccount;
 
 // Installed packages by name, each with a data folder under a test folder;
 // any other name is "not installed".
-class FakePackageManager : public ::Engine::Android::IPackageManager {
+class FakePackageManager : public Eng::Android::IPackageManager {
  public:
   bool HasLaunchIntent(const std::string&) override { return false; }
   void StartLaunchIntent(const std::string&) override {}
@@ -41,7 +41,7 @@ class FakePackageManager : public ::Engine::Android::IPackageManager {
   int lastFlags = 0;
 };
 
-class FakeAdvertisingId : public ::Engine::Android::IAdvertisingIdClient {
+class FakeAdvertisingId : public Eng::Android::IAdvertisingIdClient {
  public:
   std::optional<std::string> GetAdvertisingId() override {
     if (fail) throw std::runtime_error("Play services are missing");
@@ -76,8 +76,8 @@ struct AuthFixture : ::testing::Test {
     return out;
   }
   std::string PreferencesFile() {
-    ::Engine::PlayerPrefs::Save();
-    std::ifstream in(d.localization.device.PersistentDataPath() / ::Engine::PlayerPrefs::kFileName);
+    Eng::PlayerPrefs::Save();
+    std::ifstream in(d.localization.device.PersistentDataPath() / Eng::PlayerPrefs::kFileName);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
@@ -87,17 +87,17 @@ struct AuthFixture : ::testing::Test {
 };
 
 TEST_F(AuthFixture, AnEmptyStoredDeviceIdIsReplacedOnRead) {
-  const std::string unique = ::Engine::SystemInfo::DeviceUniqueIdentifier();
+  const std::string unique = Eng::SystemInfo::DeviceUniqueIdentifier();
   for (const char* stored : {"\"\"", "\"00000000-0000-0000-0000-000000000000\"", "null"}) {
     d.storage->Set("Account.DeviceId", stored);
-    ::Engine::PlayerPrefs::SetInt("Account.IsClientGeneratedId", 1);
+    Eng::PlayerPrefs::SetInt("Account.IsClientGeneratedId", 1);
     AuthInfoProvider fresh;
     d.Log().Clear();
     EXPECT_EQ(fresh.DeviceId(), unique) << stored;  // headless: no advertising id
-    EXPECT_EQ(::Engine::PlayerPrefs::GetInt("Account.IsClientGeneratedId", -1), 0);
+    EXPECT_EQ(Eng::PlayerPrefs::GetInt("Account.IsClientGeneratedId", -1), 0);
     EXPECT_FALSE(DeviceIdHelper::IsClientGeneratedId());
     EXPECT_EQ(d.storage->Get("Account.DeviceId"), "\"" + unique + "\"");
-    EXPECT_EQ(d.Messages(::Engine::LogType::Error),
+    EXPECT_EQ(d.Messages(Eng::LogType::Error),
               std::vector<std::string>{"Error AdvId System.NotSupportedException: No Android activity on this device"});
   }
   // A real id stays.
@@ -108,23 +108,23 @@ TEST_F(AuthFixture, AnEmptyStoredDeviceIdIsReplacedOnRead) {
 
 TEST_F(AuthFixture, TheAdvertisingIdBecomesTheDeviceId) {
   auto client = std::make_shared<FakeAdvertisingId>();
-  ::Engine::Android::Bridge::SetAdvertisingIdClient(client);
+  Eng::Android::Bridge::SetAdvertisingIdClient(client);
   client->id = "ad-42";
   EXPECT_EQ(DeviceIdHelper::GetOrGenerateUniqueDeviceId(), "ad-42");
   // No Android id: the install id is the advertising id too.
   EXPECT_EQ(AuthInfoProvider::GenerateInstallId(), "ad-42");
   client->id.reset();  // no info object: the device's own identifier, quietly
-  EXPECT_EQ(DeviceIdHelper::GetOrGenerateUniqueDeviceId(), ::Engine::SystemInfo::DeviceUniqueIdentifier());
-  EXPECT_TRUE(d.Messages(::Engine::LogType::Error).empty());
+  EXPECT_EQ(DeviceIdHelper::GetOrGenerateUniqueDeviceId(), Eng::SystemInfo::DeviceUniqueIdentifier());
+  EXPECT_TRUE(d.Messages(Eng::LogType::Error).empty());
   client->fail = true;
-  EXPECT_EQ(DeviceIdHelper::GetOrGenerateUniqueDeviceId(), ::Engine::SystemInfo::DeviceUniqueIdentifier());
-  EXPECT_EQ(d.Messages(::Engine::LogType::Error),
+  EXPECT_EQ(DeviceIdHelper::GetOrGenerateUniqueDeviceId(), Eng::SystemInfo::DeviceUniqueIdentifier());
+  EXPECT_EQ(d.Messages(Eng::LogType::Error),
             std::vector<std::string>{"Error AdvId System.Exception: Play services are missing"});
 }
 
 TEST_F(AuthFixture, TheInstallIdIsStoredOnlyByTheReset) {
   const std::string first = provider->InstallId();
-  EXPECT_EQ(first, ::Engine::SystemInfo::DeviceUniqueIdentifier());  // no Android id, no advertising id
+  EXPECT_EQ(first, Eng::SystemInfo::DeviceUniqueIdentifier());  // no Android id, no advertising id
   EXPECT_EQ(provider->InstallId(), first);
   EXPECT_FALSE(d.storage->Exists("kids.app_install_token"));
 
@@ -239,7 +239,7 @@ TEST_F(AuthFixture, AnUnreadableSecureStoreStartsEmptyWithoutQuotingIt) {
   }
   d.Log().Clear();
   AuthInfoProvider next;
-  EXPECT_EQ(d.Messages(::Engine::LogType::Error),
+  EXPECT_EQ(d.Messages(Eng::LogType::Error),
             std::vector<std::string>{"[SecureStorage] The file 'secure_settings.json' does not read; it starts empty."});
   EXPECT_EQ(next.RefreshToken(), std::nullopt);
 }
@@ -256,7 +256,7 @@ TEST_F(AuthFixture, TheAccountIdComesFromTheIdTokenPayload) {
   EXPECT_EQ(provider->GetAccountId(), "12345");
   tokens->IdToken = Token(R"({"other":1})");
   EXPECT_EQ(provider->GetAccountId(), std::nullopt);
-  EXPECT_TRUE(d.Messages(::Engine::LogType::Log).empty());
+  EXPECT_TRUE(d.Messages(Eng::LogType::Log).empty());
 }
 
 TEST_F(AuthFixture, AnIdTokenThatDoesNotDecodeGivesNoneAndLogsNoToken) {
@@ -280,7 +280,7 @@ TEST_F(AuthFixture, AnIdTokenThatDoesNotDecodeGivesNoneAndLogsNoToken) {
     d.Log().Clear();
     tokens->IdToken = c.token;
     EXPECT_EQ(provider->GetAccountId(), std::nullopt) << c.token;
-    const auto lines = d.Messages(::Engine::LogType::Log);
+    const auto lines = d.Messages(Eng::LogType::Log);
     ASSERT_EQ(lines.size(), 1u) << c.token;
     EXPECT_EQ(lines[0], "[AuthInfoProvider] The ID token does not decode: " + c.kind);
   }
@@ -291,7 +291,7 @@ TEST_F(AuthFixture, AnIdTokenThatDoesNotDecodeGivesNoneAndLogsNoToken) {
 
 TEST_F(AuthFixture, AMissingSiblingPackageReadsEmptyAndWritesQuietly) {
   auto manager = std::make_shared<FakePackageManager>();
-  ::Engine::Android::Bridge::SetPackageManager(manager);
+  Eng::Android::Bridge::SetPackageManager(manager);
   EXPECT_EQ(DeviceIdHelper::GetIdfvFromKeyChain(), "");
   EXPECT_EQ(manager->lastFlags, 128);
   d.Log().Clear();
@@ -303,7 +303,7 @@ TEST_F(AuthFixture, AMissingSiblingPackageReadsEmptyAndWritesQuietly) {
 
 TEST_F(AuthFixture, TheSharedStoreIsOneFilePerKey) {
   auto manager = std::make_shared<FakePackageManager>();
-  ::Engine::Android::Bridge::SetPackageManager(manager);
+  Eng::Android::Bridge::SetPackageManager(manager);
   const auto dataDir = d.localization.device.PersistentDataPath() / "sibling";
   manager->installed["com.mirovast.idfv_value"] = dataDir.string();
   EXPECT_EQ(AndroidSharedDataAccessor::GetSharedFilePath("com.mirovast.idfv_value", "shared"),
@@ -323,15 +323,15 @@ TEST_F(AuthFixture, TheSharedStoreIsOneFilePerKey) {
 TEST_F(AuthFixture, PlatformFailuresAreLoggedAndNeverThrown) {
   // Headless: no activity.
   EXPECT_EQ(KeyChain::GetSharedString("idfv_value"), "");
-  EXPECT_EQ(d.Messages(::Engine::LogType::Error),
+  EXPECT_EQ(d.Messages(Eng::LogType::Error),
             std::vector<std::string>{"GetSharedFilePath com.mirovast.idfv_value failed: "
                                      "System.NotSupportedException: No Android activity on this device"});
   auto manager = std::make_shared<FakePackageManager>();
-  ::Engine::Android::Bridge::SetPackageManager(manager);
+  Eng::Android::Bridge::SetPackageManager(manager);
   manager->failure = "SecurityException: denied";
   d.Log().Clear();
   EXPECT_FALSE(AndroidSharedDataAccessor::SetSharedString("com.mirovast.idfv_value", "v"));
-  EXPECT_EQ(d.Messages(::Engine::LogType::Error),
+  EXPECT_EQ(d.Messages(Eng::LogType::Error),
             std::vector<std::string>{
                 "GetSharedFilePath com.mirovast.idfv_value failed: System.Exception: SecurityException: denied"});
   // A data folder that cannot be made.
@@ -341,20 +341,20 @@ TEST_F(AuthFixture, PlatformFailuresAreLoggedAndNeverThrown) {
   manager->installed["com.mirovast.idfv_value"] = blocker.string();
   d.Log().Clear();
   EXPECT_FALSE(AndroidSharedDataAccessor::SetSharedString("com.mirovast.idfv_value", "v"));
-  ASSERT_EQ(d.Messages(::Engine::LogType::Error).size(), 1u);
-  EXPECT_EQ(d.Messages(::Engine::LogType::Error)[0].rfind("SetSharedString com.mirovast.idfv_value failed: ", 0), 0u);
+  ASSERT_EQ(d.Messages(Eng::LogType::Error).size(), 1u);
+  EXPECT_EQ(d.Messages(Eng::LogType::Error)[0].rfind("SetSharedString com.mirovast.idfv_value failed: ", 0), 0u);
 }
 
 TEST_F(AuthFixture, TheClipboardTakesTheText) {
   Mirovast::Clipboard::SetText("lesson://42");
-  EXPECT_EQ(::Engine::GUIUtility::SystemCopyBuffer(), "lesson://42");
+  EXPECT_EQ(Eng::GUIUtility::SystemCopyBuffer(), "lesson://42");
   Mirovast::Clipboard::SetTextByClick("debug text");
-  EXPECT_EQ(::Engine::GUIUtility::SystemCopyBuffer(), "debug text");
+  EXPECT_EQ(Eng::GUIUtility::SystemCopyBuffer(), "debug text");
 }
 
 TEST(AuthInfoProviderSetUp, NeedsTheConfigurationAndTheAccount) {
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   Quarn::AppServices::RegisterAppServicesTypes();
   EXPECT_THROW(AuthInfoProvider(), System::NullReferenceException);  // no "Configs/Config"
 }

@@ -5,11 +5,11 @@
 #include <sstream>
 
 #include "engine/util/device_util.h"
-#include "platform/engine/android_bridge.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/gui_utility.h"
-#include "platform/engine/player_prefs.h"
-#include "platform/engine/system_info.h"
+#include "platform/engine/device/android_bridge.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/device/gui_utility.h"
+#include "platform/engine/assets/player_prefs.h"
+#include "platform/engine/device/system_info.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Halcyra::Gamelib::Account {
@@ -23,12 +23,12 @@ std::string ExceptionText(const std::exception& e) { return System::ExceptionTyp
 std::string DeviceIdHelper::GetOrGenerateUniqueDeviceId() {
   SetIsClientGeneratedId(false);
   try {
-    auto id = ::Engine::Android::Bridge::AdvertisingIdClient().GetAdvertisingId();
+    auto id = Eng::Android::Bridge::AdvertisingIdClient().GetAdvertisingId();
     if (id) return *id;
-    return ::Engine::SystemInfo::DeviceUniqueIdentifier();
+    return Eng::SystemInfo::DeviceUniqueIdentifier();
   } catch (const std::exception& e) {
-    ::Engine::Debug::LogError("Error AdvId " + ExceptionText(e));
-    return ::Engine::SystemInfo::DeviceUniqueIdentifier();
+    Eng::Debug::LogError("Error AdvId " + ExceptionText(e));
+    return Eng::SystemInfo::DeviceUniqueIdentifier();
   }
 }
 
@@ -36,11 +36,11 @@ bool DeviceIdHelper::IsEmptyId(const std::optional<std::string>& id) {
   return !id || id->empty() || *id == EmptyGuid;
 }
 
-bool DeviceIdHelper::IsClientGeneratedId() { return ::Engine::PlayerPrefs::GetInt(IsClientGeneratedIdKey, 0) == 1; }
+bool DeviceIdHelper::IsClientGeneratedId() { return Eng::PlayerPrefs::GetInt(IsClientGeneratedIdKey, 0) == 1; }
 
 void DeviceIdHelper::SetIsClientGeneratedId(bool value) {
-  ::Engine::PlayerPrefs::SetInt(IsClientGeneratedIdKey, value ? 1 : 0);
-  ::Engine::PlayerPrefs::Save();
+  Eng::PlayerPrefs::SetInt(IsClientGeneratedIdKey, value ? 1 : 0);
+  Eng::PlayerPrefs::Save();
 }
 
 std::string DeviceIdHelper::GetIdfv() {
@@ -56,7 +56,7 @@ void DeviceIdHelper::SetIdfvInKeyChain(const std::string& value) { KeyChain::Set
 void DeviceIdHelper::ResetIdfvInKeyChain() { SetIdfvInKeyChain(""); }
 
 std::string KeyChain::GetSharedString(const std::string& name) {
-  ::Engine::Debug::Log("GetSharedString " + name);
+  Eng::Debug::Log("GetSharedString " + name);
   return AndroidSharedDataAccessor::GetSharedString(std::string(AndroidBundleCompanyPart) + "." + name, "shared");
 }
 
@@ -65,7 +65,7 @@ std::string KeyChain::GetSharedString(const std::string& name, const std::string
 }
 
 void KeyChain::SetSharedString(const std::string& name, const std::string& value) {
-  ::Engine::Debug::Log("SetSharedString " + name);
+  Eng::Debug::Log("SetSharedString " + name);
   AndroidSharedDataAccessor::SetSharedString(std::string(AndroidBundleCompanyPart) + "." + name, value);
 }
 
@@ -78,11 +78,11 @@ std::optional<std::string> AndroidSharedDataAccessor::GetSharedFilePath(const st
                                                                         const std::string& name) {
   try {
     const std::string dataDir =
-        ::Engine::Android::Bridge::PackageManager().GetApplicationDataDir(bundleName, kGetMetaData);
+        Eng::Android::Bridge::PackageManager().GetApplicationDataDir(bundleName, kGetMetaData);
     return (std::filesystem::path(dataDir) / "files" / name).string();
   } catch (const std::exception& e) {
     if (std::string(e.what()).find("NameNotFoundException") != std::string::npos) return std::nullopt;
-    ::Engine::Debug::LogError("GetSharedFilePath " + bundleName + " failed: " + ExceptionText(e));
+    Eng::Debug::LogError("GetSharedFilePath " + bundleName + " failed: " + ExceptionText(e));
     return std::nullopt;
   }
 }
@@ -99,7 +99,7 @@ std::string AndroidSharedDataAccessor::GetSharedString(const std::string& bundle
     if (in.bad()) throw System::IOException("The file cannot be read.");
     return buffer.str();
   } catch (const std::exception& e) {
-    ::Engine::Debug::LogError("GetSharedString " + bundleName + " failed: " + ExceptionText(e));
+    Eng::Debug::LogError("GetSharedString " + bundleName + " failed: " + ExceptionText(e));
     return "";
   }
 }
@@ -117,7 +117,7 @@ bool AndroidSharedDataAccessor::SetSharedString(const std::string& bundleName, c
     if (!out) throw System::IOException("The file cannot be written.");
     return true;
   } catch (const std::exception& e) {
-    ::Engine::Debug::LogError("SetSharedString " + bundleName + " failed: " + ExceptionText(e));
+    Eng::Debug::LogError("SetSharedString " + bundleName + " failed: " + ExceptionText(e));
     return false;
   }
 }
@@ -126,7 +126,7 @@ bool AndroidSharedDataAccessor::SetSharedString(const std::string& bundleName, c
 
 namespace Mirovast {
 
-void Clipboard::SetText(const std::string& text) { ::Engine::GUIUtility::SetSystemCopyBuffer(text); }
-void Clipboard::SetTextByClick(const std::string& text) { ::Engine::GUIUtility::SetSystemCopyBuffer(text); }
+void Clipboard::SetText(const std::string& text) { Eng::GUIUtility::SetSystemCopyBuffer(text); }
+void Clipboard::SetTextByClick(const std::string& text) { Eng::GUIUtility::SetSystemCopyBuffer(text); }
 
 }  // namespace Mirovast

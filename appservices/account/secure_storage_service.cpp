@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/atomic_file.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_log.h"
+#include "platform/engine/assets/atomic_file.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/number_format.h"
 #include "platform/runtime/number_parse.h"
@@ -40,12 +40,12 @@ SecureStorageService::SecureStorageService(std::shared_ptr<Quarn::Storage::IStor
   } catch (const std::exception&) {
     // The reader's message may quote the file: only the file name is told.
     _entries.clear();
-    ::Engine::Debug::LogError("[SecureStorage] The file '" + _fileName + "' does not read; it starts empty.");
+    Eng::Debug::LogError("[SecureStorage] The file '" + _fileName + "' does not read; it starts empty.");
   }
 }
 
 std::string SecureStorageService::FilePath() const {
-  return (::Engine::Device::Current().PersistentDataPath() / _fileName).string();
+  return (Eng::Device::Current().PersistentDataPath() / _fileName).string();
 }
 
 std::string* SecureStorageService::Find(const std::string& id) {
@@ -127,11 +127,11 @@ void SecureStorageService::Save() {
   OrderedJson j = OrderedJson::object();
   for (const auto& [key, value] : _entries) j[key] = value;
   try {
-    std::filesystem::create_directories(::Engine::Device::Current().PersistentDataPath());
-    ::Engine::WriteFileAtomically(FilePath(), j.dump(), 0600);
+    std::filesystem::create_directories(Eng::Device::Current().PersistentDataPath());
+    Eng::WriteFileAtomically(FilePath(), j.dump(), 0600);
     _dirty = false;
   } catch (const std::exception& e) {
-    ::Engine::Debug::LogError("[SecureStorage] Cannot write '" + _fileName + "': " + e.what());
+    Eng::Debug::LogError("[SecureStorage] Cannot write '" + _fileName + "': " + e.what());
   }
 }
 

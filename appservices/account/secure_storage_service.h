@@ -49,7 +49,7 @@ class SecureStorageService : public Quarn::Service::ServiceBase,
   void Clear(const std::string& id) override;
 
   std::optional<std::string> LogName() const override { return "SecureStorage"; }
-  std::optional<::Engine::Color> LogColor() const override { return std::nullopt; }
+  std::optional<Eng::Color> LogColor() const override { return std::nullopt; }
 
   std::string FilePath() const;
 

@@ -5,10 +5,10 @@
 namespace GameLib::Code::UI::Carousel::detail {
 
 void RegisterCarouselTypes(System::ModuleBuilder& module) {
-  module.Class<UICarouselItemBase, ::Engine::Behaviour>("GameLib.Code.UI.Carousel.UICarouselItemBase", [](auto& t) {
+  module.Class<UICarouselItemBase, Eng::Behaviour>("GameLib.Code.UI.Carousel.UICarouselItemBase", [](auto& t) {
     t.Field("_active", &UICarouselItemBase::_active);
   });
-  module.Class<UICarousel, ::Engine::UIBehaviour>("GameLib.Code.UI.Carousel.UICarousel", [](auto& t) {
+  module.Class<UICarousel, Eng::UIBehaviour>("GameLib.Code.UI.Carousel.UICarousel", [](auto& t) {
     t.Field("_content", &UICarousel::_content)
         .Field("_spasing", &UICarousel::_spasing)
         .Field("_elementWidth", &UICarousel::_elementWidth)

@@ -3,24 +3,24 @@
 #include <cmath>
 
 #include "core/collections/array_ext.h"
-#include "platform/engine/engine_time.h"
+#include "platform/engine/device/engine_time.h"
 #include "platform/engine/math/engine_math.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/exceptions.h"
 #include "ui/localization/localizator.h"
 
 namespace GameLib::Code::UI::Carousel {
 
-using ::Engine::EngineMath;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::EngineMath;
+using Eng::Vector2;
+using Eng::Vector3;
 
 // ------------------------------------------------------------ item
 
 void UICarouselItemBase::Initialization(int index, ClickedAction onItemClickedAction) {
   _index = index;
   GetSceneObject()->SetName("Item#" + std::to_string(index));
-  _rectTransform = GetComponent<::Engine::RectTransform>();
+  _rectTransform = GetComponent<Eng::RectTransform>();
   _onItemClickedAction = std::move(onItemClickedAction);
   SwitchActiveState(false);
 }
@@ -35,12 +35,12 @@ void UICarouselItemBase::OnItemClicked() {
 
 // ------------------------------------------------------------ carousel
 
-void UICarousel::AddItem(const ::Engine::Handle<UICarouselItemBase>& item) {
+void UICarousel::AddItem(const Eng::Handle<UICarouselItemBase>& item) {
   const auto language = Quarn::Engine::Localization::Localizator::CurrentLanguage();
   _buttonsDirection = language && language->IsRightToLeft() ? -1.0f : 1.0f;
-  ::Engine::Handle<UICarousel> self(this);
+  Eng::Handle<UICarousel> self(this);
   item->Initialization(static_cast<int>(_elements.size()), [self](UICarouselItemBase& clicked) {
-    if (self) self->MoveToItem(::Engine::Handle<UICarouselItemBase>(&clicked));
+    if (self) self->MoveToItem(Eng::Handle<UICarouselItemBase>(&clicked));
   });
   item->RectTransform()->SetAnchoredPosition(_positionStep * _buttonsDirection);
   _elements.push_back(item);
@@ -69,7 +69,7 @@ void UICarousel::SwitchOff() {
   if (_activeButton) _activeButton->SwitchActiveState(false);
 }
 
-void UICarousel::MoveToItem(const ::Engine::Handle<UICarouselItemBase>& item) {
+void UICarousel::MoveToItem(const Eng::Handle<UICarouselItemBase>& item) {
   StopAllRoutines();
   SwitchOff();
   _activeButton = item;
@@ -78,7 +78,7 @@ void UICarousel::MoveToItem(const ::Engine::Handle<UICarouselItemBase>& item) {
   StartRoutine(MoveRoutine());
 }
 
-void UICarousel::MoveToItemImmediate(const ::Engine::Handle<UICarouselItemBase>& item) {
+void UICarousel::MoveToItemImmediate(const Eng::Handle<UICarouselItemBase>& item) {
   StopAllRoutines();
   SwitchOff();
   _activeButton = item;
@@ -87,7 +87,7 @@ void UICarousel::MoveToItemImmediate(const ::Engine::Handle<UICarouselItemBase>&
   Finish(true);
 }
 
-::Engine::Routine UICarousel::MoveRoutine() {
+Eng::Routine UICarousel::MoveRoutine() {
   while (true) {
     const Vector2 d = _content->AnchoredPosition() + _targetButton->RectTransform()->AnchoredPosition();
     if (d.SqrMagnitude() <= _delta) {
@@ -97,9 +97,9 @@ void UICarousel::MoveToItemImmediate(const ::Engine::Handle<UICarouselItemBase>&
     _content->SetAnchoredPosition(Vector2::SmoothDamp(_content->AnchoredPosition(),
                                                       _targetButton->RectTransform()->AnchoredPosition() * -1.0f,
                                                       _currentVelocity, _smoothTime, _maxSpeed,
-                                                      ::Engine::Time::DeltaTime()));
+                                                      Eng::Time::DeltaTime()));
     Moving(false);
-    co_await ::Engine::NextFrame{};
+    co_await Eng::NextFrame{};
   }
 }
 
@@ -127,11 +127,11 @@ int UICarousel::CurrentIndex() const {
   return central->Index();
 }
 
-::Engine::Handle<UICarouselItemBase> UICarousel::FindCentralVideoButton() const {
+Eng::Handle<UICarouselItemBase> UICarousel::FindCentralVideoButton() const {
   const float contentX = _content->AnchoredPosition().x;
   return Quarn::Collections::ArrayExt::FindBest(
       _elements,
-      [contentX](const ::Engine::Handle<UICarouselItemBase>& item) {
+      [contentX](const Eng::Handle<UICarouselItemBase>& item) {
         return std::fabs(item->RectTransform()->AnchoredPosition().x + contentX);
       },
       [](float best, float candidate) { return candidate < best; });
@@ -162,7 +162,7 @@ void UICarousel::Moving(bool drag) {
   }
 }
 
-void UICarousel::OnBeginDrag(const ::Engine::PointerEventDataPtr& eventData) {
+void UICarousel::OnBeginDrag(const Eng::PointerEventDataPtr& eventData) {
   if (eventData->PointerId() > 0) return;
   _dragPositionX = _content->AnchoredPosition().x;
   _dragIndex = CurrentIndex();
@@ -171,12 +171,12 @@ void UICarousel::OnBeginDrag(const ::Engine::PointerEventDataPtr& eventData) {
   _activeButton = nullptr;
 }
 
-void UICarousel::OnDrag(const ::Engine::PointerEventDataPtr& eventData) {
+void UICarousel::OnDrag(const Eng::PointerEventDataPtr& eventData) {
   if (eventData->PointerId() > 0) return;
   Moving(true);
 }
 
-void UICarousel::OnEndDrag(const ::Engine::PointerEventDataPtr& eventData) {
+void UICarousel::OnEndDrag(const Eng::PointerEventDataPtr& eventData) {
   if (eventData->PointerId() > 0) return;
   const float d = _dragPositionX - _content->AnchoredPosition().x;
   const int count = static_cast<int>(_elements.size());

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/event_system.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/engine/math/vector2.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/routine.h"
-#include "platform/engine/ui_behaviour.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/scene/routine.h"
+#include "platform/engine/ui/ui_behaviour.h"
 
 namespace GameLib::Code::UI::Carousel {
 
 // The base of an item view; screens derive their items from it.
-class UICarouselItemBase : public ::Engine::Behaviour {
+class UICarouselItemBase : public Eng::Behaviour {
  public:
   using ClickedAction = std::function<void(UICarouselItemBase&)>;
 
@@ -34,33 +34,33 @@ class UICarouselItemBase : public ::Engine::Behaviour {
   void OnItemClicked();
 
   int Index() const { return _index; }
-  const ::Engine::Handle<::Engine::RectTransform>& RectTransform() const { return _rectTransform; }
+  const Eng::Handle<Eng::RectTransform>& RectTransform() const { return _rectTransform; }
 
-  ::Engine::Handle<::Engine::SceneObject> _active;
+  Eng::Handle<Eng::SceneObject> _active;
 
  private:
-  ::Engine::Handle<::Engine::RectTransform> _rectTransform;
+  Eng::Handle<Eng::RectTransform> _rectTransform;
   int _index = 0;
   ClickedAction _onItemClickedAction;
 };
 
-class UICarousel : public ::Engine::UIBehaviour,
-                   public virtual ::Engine::IBeginDragHandler,
-                   public virtual ::Engine::IDragHandler,
-                   public virtual ::Engine::IEndDragHandler {
+class UICarousel : public Eng::UIBehaviour,
+                   public virtual Eng::IBeginDragHandler,
+                   public virtual Eng::IDragHandler,
+                   public virtual Eng::IEndDragHandler {
  public:
-  const ::Engine::Handle<::Engine::RectTransform>& Content() const { return _content; }
+  const Eng::Handle<Eng::RectTransform>& Content() const { return _content; }
 
   // Lays the item out after the earlier ones (to the left for a
   // right-to-left language) and gives it its index.
-  void AddItem(const ::Engine::Handle<UICarouselItemBase>& item);
+  void AddItem(const Eng::Handle<UICarouselItemBase>& item);
   // UpdateItem on every item, then the first becomes current at once; with
   // no items an ArgumentOutOfRangeException.
   void UpdateButtons();
-  void MoveToItem(const ::Engine::Handle<UICarouselItemBase>& item);
+  void MoveToItem(const Eng::Handle<UICarouselItemBase>& item);
   void MoveToItem(int index);
   // Stops any move, makes the item current and centres it at once.
-  void MoveToItemImmediate(const ::Engine::Handle<UICarouselItemBase>& item);
+  void MoveToItemImmediate(const Eng::Handle<UICarouselItemBase>& item);
   void MoveNext() { MoveNext(CurrentIndex()); }
   void MovePrevious() { MovePrevious(CurrentIndex()); }
   void MoveNext(int currentIndex);
@@ -69,17 +69,17 @@ class UICarousel : public ::Engine::UIBehaviour,
   int CurrentIndex() const;
   // The item whose x plus the content's x is smallest in absolute value
   // (the earlier one on a tie); none without items.
-  ::Engine::Handle<UICarouselItemBase> FindCentralVideoButton() const;
+  Eng::Handle<UICarouselItemBase> FindCentralVideoButton() const;
 
-  void OnBeginDrag(const ::Engine::PointerEventDataPtr& eventData) override;
-  void OnDrag(const ::Engine::PointerEventDataPtr& eventData) override;
-  void OnEndDrag(const ::Engine::PointerEventDataPtr& eventData) override;
+  void OnBeginDrag(const Eng::PointerEventDataPtr& eventData) override;
+  void OnDrag(const Eng::PointerEventDataPtr& eventData) override;
+  void OnEndDrag(const Eng::PointerEventDataPtr& eventData) override;
 
-  const std::vector<::Engine::Handle<UICarouselItemBase>>& Elements() const { return _elements; }
-  const ::Engine::Handle<UICarouselItemBase>& ActiveButton() const { return _activeButton; }
+  const std::vector<Eng::Handle<UICarouselItemBase>>& Elements() const { return _elements; }
+  const Eng::Handle<UICarouselItemBase>& ActiveButton() const { return _activeButton; }
 
   // Template settings.
-  ::Engine::Handle<::Engine::RectTransform> _content;
+  Eng::Handle<Eng::RectTransform> _content;
   float _spasing = 100;
   float _elementWidth = 1800;
   int _minElementsCount = 4;
@@ -92,21 +92,21 @@ class UICarousel : public ::Engine::UIBehaviour,
 
  private:
   void Moving(bool drag);
-  ::Engine::Routine MoveRoutine();
+  Eng::Routine MoveRoutine();
   void Finish(bool moving);
   void SwitchOff();
 
-  std::vector<::Engine::Handle<UICarouselItemBase>> _elements;
+  std::vector<Eng::Handle<UICarouselItemBase>> _elements;
   int _elementsCount = 0;
-  ::Engine::Handle<UICarouselItemBase> _activeButton;
-  ::Engine::Handle<UICarouselItemBase> _targetButton;
-  ::Engine::Vector2 _currentVelocity;
+  Eng::Handle<UICarouselItemBase> _activeButton;
+  Eng::Handle<UICarouselItemBase> _targetButton;
+  Eng::Vector2 _currentVelocity;
   float _dragPositionX = 0;
   int _dragIndex = 0;
   float _maxDelta = 0;
   float _center = 0;
   float _size = 0;
-  ::Engine::Vector2 _positionStep;
+  Eng::Vector2 _positionStep;
   float _buttonsDirection = 1;
 };
 

@@ -6,7 +6,7 @@
 
 #include "appservices/carousel/ui_carousel.h"
 #include "appservices/services/services_test_support.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/exceptions.h"
 #include "ui/localization/language_info.h"
 #include "ui/localization/localizator.h"
@@ -14,8 +14,8 @@
 namespace GameLib::Code::UI::Carousel {
 namespace {
 
-using ::Engine::Handle;
-using ::Engine::Vector2;
+using Eng::Handle;
+using Eng::Vector2;
 using Quarn::Engine::Localization::LanguageInfo;
 using Quarn::Engine::Localization::Localizator;
 
@@ -32,18 +32,18 @@ class CarouselTest : public ::testing::Test {
   void Build(int count, bool rightToLeft = false) {
     Localizator::SetForcedLanguage(std::make_shared<LanguageInfo>(rightToLeft ? "Arabic" : "English", rightToLeft,
                                                                   rightToLeft ? "ar" : "en"));
-    auto root = ::Engine::SceneObject::Create("Carousel");
-    root->AddComponent<::Engine::RectTransform>();
+    auto root = Eng::SceneObject::Create("Carousel");
+    root->AddComponent<Eng::RectTransform>();
     carousel = root->AddComponent<UICarousel>();
-    auto content = ::Engine::SceneObject::Create("Content");
-    carousel->_content = content->AddComponent<::Engine::RectTransform>();
+    auto content = Eng::SceneObject::Create("Content");
+    carousel->_content = content->AddComponent<Eng::RectTransform>();
     content->GetTransform()->SetParent(root->GetTransform().Get(), false);
     for (int i = 0; i < count; ++i) {
-      auto object = ::Engine::SceneObject::Create("View");
-      object->AddComponent<::Engine::RectTransform>();
+      auto object = Eng::SceneObject::Create("View");
+      object->AddComponent<Eng::RectTransform>();
       object->GetTransform()->SetParent(content->GetTransform().Get(), false);
       auto item = object->AddComponent<CountingItem>();
-      auto active = ::Engine::SceneObject::Create("Active");
+      auto active = Eng::SceneObject::Create("Active");
       active->GetTransform()->SetParent(object->GetTransform().Get(), false);
       item->_active = active;
       items.push_back(item);
@@ -70,7 +70,7 @@ class CarouselTest : public ::testing::Test {
     return frames;
   }
   void Drag(float distance, int pointer = -1) {
-    auto data = std::make_shared<::Engine::PointerEventData>(pointer);
+    auto data = std::make_shared<Eng::PointerEventData>(pointer);
     const float start = ContentX();
     carousel->OnBeginDrag(data);
     carousel->_content->SetAnchoredPosition(Vector2(start + distance, 0));  // the scroll view's part
@@ -108,7 +108,7 @@ TEST_F(CarouselTest, ThreeItemsNeitherWrapNorScale) {
   EXPECT_EQ(Glide(2), 31);
   EXPECT_EQ(ContentX(), -3800);
   EXPECT_EQ((std::vector<float>{X(0), X(1), X(2)}), (std::vector<float>{0, 1900, 3800}));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(items[static_cast<std::size_t>(i)]->RectTransform()->LocalScale(), ::Engine::Vector3(1, 1, 1));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(items[static_cast<std::size_t>(i)]->RectTransform()->LocalScale(), Eng::Vector3(1, 1, 1));
 }
 
 TEST_F(CarouselTest, AGlideCentresItsItemAndShowsItAtTheEnd) {
@@ -178,12 +178,12 @@ TEST_F(CarouselTest, DragsEndOnTheNeighbourOrTheNearestItem) {
 TEST_F(CarouselTest, DuringADragNoItemIsCurrentAndOtherPointersAreIgnored) {
   Build(4);
   carousel->UpdateButtons();
-  auto second = std::make_shared<::Engine::PointerEventData>(1);
+  auto second = std::make_shared<Eng::PointerEventData>(1);
   carousel->OnBeginDrag(second);
   EXPECT_EQ(Current(), 0);
   EXPECT_TRUE(Shown(0));
 
-  auto data = std::make_shared<::Engine::PointerEventData>(0);
+  auto data = std::make_shared<Eng::PointerEventData>(0);
   carousel->OnBeginDrag(data);
   EXPECT_EQ(carousel->ActiveButton(), nullptr);
   EXPECT_FALSE(Shown(0));

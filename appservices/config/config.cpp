@@ -1,11 +1,10 @@
-// core headers first: they name the platform as Engine:: inside Quarn.
 #include "core/logger_switch.h"
 
 #include "appservices/config/config.h"
 
-#include "platform/engine/create_asset_menu.h"
-#include "platform/engine/engine_value_kinds.h"
-#include "platform/engine/player_prefs.h"
+#include "platform/engine/scene/create_asset_menu.h"
+#include "platform/engine/scene/engine_value_kinds.h"
+#include "platform/engine/assets/player_prefs.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
 
@@ -42,7 +41,7 @@ Config& Config::Require() {
 }
 
 bool Config::IsTestServer() {
-  if (::Engine::PlayerPrefs::GetInt(RemoteEndPointIndex_PrefsKey, 0) == 0) return false;
+  if (Eng::PlayerPrefs::GetInt(RemoteEndPointIndex_PrefsKey, 0) == 0) return false;
   return !Require().AdditionalRemoteServiceEndPoint().ServiceEndPoints.empty();
 }
 
@@ -53,9 +52,9 @@ std::vector<std::string> Config::GetRemoteServiceEndPoint() {
 }
 
 void Config::SwitchServer() {
-  const int index = ::Engine::PlayerPrefs::GetInt(RemoteEndPointIndex_PrefsKey, 0);
-  ::Engine::PlayerPrefs::SetInt(RemoteEndPointIndex_PrefsKey, index == 0 ? 1 : 0);
-  ::Engine::PlayerPrefs::Save();
+  const int index = Eng::PlayerPrefs::GetInt(RemoteEndPointIndex_PrefsKey, 0);
+  Eng::PlayerPrefs::SetInt(RemoteEndPointIndex_PrefsKey, index == 0 ? 1 : 0);
+  Eng::PlayerPrefs::Save();
 }
 
 namespace detail {
@@ -69,7 +68,7 @@ void RegisterConfigTypes(System::ModuleBuilder& module) {
   module.Struct<EnvSpecificConfig::RemotePointSettings>(
       "Halcyra.Core.EnvSpecificConfig+RemotePointSettings",
       [](auto& t) { t.Field("ServiceEndPoints", &EnvSpecificConfig::RemotePointSettings::ServiceEndPoints); });
-  module.Class<EnvSpecificConfig, ::Engine::DataAsset>("Halcyra.Core.EnvSpecificConfig", [](auto& t) {
+  module.Class<EnvSpecificConfig, Eng::DataAsset>("Halcyra.Core.EnvSpecificConfig", [](auto& t) {
     using E = EnvSpecificConfig;
     t.Field("CrossPromoDebugMode", &E::CrossPromoDebugMode)
         .Field("OfflineMode", &E::OfflineMode)
@@ -79,20 +78,20 @@ void RegisterConfigTypes(System::ModuleBuilder& module) {
         .Field("AdditionalEmbeddedBundles", &E::AdditionalEmbeddedBundles)
         .Field("RemoteServiceEndPoints", &E::RemoteServiceEndPoints)
         .Field("AdditionalRemotePointSettings", &E::AdditionalRemotePointSettings)
-        .AddAttribute(System::MakeAttribute<::Engine::CreateAssetMenuAttribute>(E::kFileName, E::kMenuName));
+        .AddAttribute(System::MakeAttribute<Eng::CreateAssetMenuAttribute>(E::kFileName, E::kMenuName));
   });
   module.Struct<IosLocalizationsConfig::IosLocalizationConfigItem>(
       "Halcyra.Core.IosLocalizationsConfig+IosLocalizationConfigItem", [](auto& t) {
         t.Field("LanguageName", &IosLocalizationsConfig::IosLocalizationConfigItem::LanguageName)
             .Field("Code", &IosLocalizationsConfig::IosLocalizationConfigItem::Code);
       });
-  module.Class<IosLocalizationsConfig, ::Engine::DataAsset>(
+  module.Class<IosLocalizationsConfig, Eng::DataAsset>(
       "Halcyra.Core.IosLocalizationsConfig", [](auto& t) { t.Field("Items", &IosLocalizationsConfig::Items); });
   module.Struct<Config::EnvConfigSettings>("Halcyra.Core.Config+EnvConfigSettings", [](auto& t) {
     t.Field("Release", &Config::EnvConfigSettings::Release)
         .Field("Develpment", &Config::EnvConfigSettings::Develpment);
   });
-  module.Class<Config, ::Engine::DataAsset>("Halcyra.Core.Config", [](auto& t) {
+  module.Class<Config, Eng::DataAsset>("Halcyra.Core.Config", [](auto& t) {
     t.Field("AssetBundleVersion", &Config::_assetBundleVersion)
         .Field("SpecificConfig", &Config::_specificConfig)
         .Field("EnvConfig", &Config::_envConfig)
@@ -101,7 +100,7 @@ void RegisterConfigTypes(System::ModuleBuilder& module) {
         .Field("LocalizationConfig", &Config::_localizationConfig)
         .Field("ApplicationConfig", &Config::_applicationConfig)
         .AddAttribute(
-            System::MakeAttribute<::Engine::CreateAssetMenuAttribute>(Config::kFileName, Config::kMenuName));
+            System::MakeAttribute<Eng::CreateAssetMenuAttribute>(Config::kFileName, Config::kMenuName));
   });
 }
 

@@ -16,8 +16,8 @@
 
 #include "appservices/services/settings/server_settings.h"
 #include "engine/assets/data_assets.h"
-#include "platform/engine/data_asset.h"
-#include "platform/engine/object.h"
+#include "platform/engine/scene/data_asset.h"
+#include "platform/engine/scene/object.h"
 #include "ui/localization/localizator_config.h"
 
 namespace Halcyra::Core {
@@ -26,7 +26,7 @@ enum class BundleAssetsSourceInEditor { EngineDatabase = 0, LocalBundles = 1, Re
 
 // The settings of one deployment environment (release, development). An
 // application derives its own from it.
-class EnvSpecificConfig : public ::Engine::DataAsset {
+class EnvSpecificConfig : public Eng::DataAsset {
  public:
   static constexpr const char* kFileName = "EnvSpecificConfig";
   static constexpr const char* kMenuName = "Configs/EnvSpecificConfig";
@@ -57,7 +57,7 @@ class EnvSpecificConfig : public ::Engine::DataAsset {
 };
 
 // Language names with their codes (nothing here reads them).
-class IosLocalizationsConfig : public ::Engine::DataAsset {
+class IosLocalizationsConfig : public Eng::DataAsset {
  public:
   struct IosLocalizationConfigItem {
     std::string LanguageName;
@@ -74,15 +74,15 @@ class Config : public Quarn::Engine::DataAssetSingleton<Config> {
   static constexpr const char* RemoteEndPointIndex_PrefsKey = "RemoteEndPointIndex";
 
   struct EnvConfigSettings {
-    ::Engine::Handle<EnvSpecificConfig> Release;
-    ::Engine::Handle<EnvSpecificConfig> Develpment;
+    Eng::Handle<EnvSpecificConfig> Release;
+    Eng::Handle<EnvSpecificConfig> Develpment;
   };
 
   Config() = default;
 
   // The selected environment config.
-  ::Engine::Handle<EnvSpecificConfig> EnvConfig() const { return _envConfig; }
-  void SetEnvConfig(::Engine::Handle<EnvSpecificConfig> value) { _envConfig = std::move(value); }
+  Eng::Handle<EnvSpecificConfig> EnvConfig() const { return _envConfig; }
+  void SetEnvConfig(Eng::Handle<EnvSpecificConfig> value) { _envConfig = std::move(value); }
   const EnvConfigSettings& EnvConfigs() const { return _envConfigs; }
   // The development candidate when true, the release one when false.
   void SetEnvConfig(bool isDebugEnvConfig);
@@ -103,13 +103,13 @@ class Config : public Quarn::Engine::DataAssetSingleton<Config> {
   bool IsLiveConfig() const;
 
   int AssetBundleVersion() const { return _assetBundleVersion; }
-  ::Engine::Handle<Mirovast::Lib::Localization::LocalizationConfigBase> LocalizationConfig() const {
+  Eng::Handle<Mirovast::Lib::Localization::LocalizationConfigBase> LocalizationConfig() const {
     return _localizationConfig;
   }
-  ::Engine::Handle<Halcyra::Core::IosLocalizationsConfig> IosLocalizationsConfig() const {
+  Eng::Handle<Halcyra::Core::IosLocalizationsConfig> IosLocalizationsConfig() const {
     return _iosLocalizationsConfig;
   }
-  ::Engine::Handle<Halcyra::Gamelib::Account::ApplicationConfig> ApplicationConfig() const {
+  Eng::Handle<Halcyra::Gamelib::Account::ApplicationConfig> ApplicationConfig() const {
     return _applicationConfig;
   }
   BundleAssetsSourceInEditor GetBundleAssetsSourceInEditor() const {
@@ -132,12 +132,12 @@ class Config : public Quarn::Engine::DataAssetSingleton<Config> {
   // Serialised fields, in their stored order (registered under the names
   // without the underscore and lower-case start).
   int _assetBundleVersion = 1;
-  ::Engine::Handle<::Engine::DataAsset> _specificConfig;  // not read here
-  ::Engine::Handle<EnvSpecificConfig> _envConfig;
+  Eng::Handle<Eng::DataAsset> _specificConfig;  // not read here
+  Eng::Handle<EnvSpecificConfig> _envConfig;
   EnvConfigSettings _envConfigs;
-  ::Engine::Handle<Halcyra::Core::IosLocalizationsConfig> _iosLocalizationsConfig;
-  ::Engine::Handle<Mirovast::Lib::Localization::LocalizationConfigBase> _localizationConfig;
-  ::Engine::Handle<Halcyra::Gamelib::Account::ApplicationConfig> _applicationConfig;
+  Eng::Handle<Halcyra::Core::IosLocalizationsConfig> _iosLocalizationsConfig;
+  Eng::Handle<Mirovast::Lib::Localization::LocalizationConfigBase> _localizationConfig;
+  Eng::Handle<Halcyra::Gamelib::Account::ApplicationConfig> _applicationConfig;
 
  private:
   const EnvSpecificConfig& Env() const;

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "appservices/services/services_test_support.h"
-#include "platform/engine/player_prefs.h"
-#include "platform/engine/resources.h"
+#include "platform/engine/assets/player_prefs.h"
+#include "platform/engine/assets/resources.h"
 
 namespace Halcyra::Core {
 namespace {
@@ -17,19 +17,19 @@ using Quarn::AppServices::Testing::ServicesDevice;
 // development candidate; the release one is selected.
 struct ConfigFixture : ::testing::Test {
   ConfigFixture() {
-    release = ::Engine::DataAsset::CreateInstance<EnvSpecificConfig>();
+    release = Eng::DataAsset::CreateInstance<EnvSpecificConfig>();
     release->RemoteServiceEndPoints = {"https://main.example.com/api/"};
-    development = ::Engine::DataAsset::CreateInstance<EnvSpecificConfig>();
-    config = ::Engine::DataAsset::CreateInstance<Config>();
+    development = Eng::DataAsset::CreateInstance<EnvSpecificConfig>();
+    config = Eng::DataAsset::CreateInstance<Config>();
     config->_envConfigs.Release = release;
     config->_envConfigs.Develpment = development;
     config->SetEnvConfig(false);
-    ::Engine::Resources::Register(Config::kFileName, config);
+    Eng::Resources::Register(Config::kFileName, config);
   }
   ServicesDevice services;
-  ::Engine::Handle<EnvSpecificConfig> release;
-  ::Engine::Handle<EnvSpecificConfig> development;
-  ::Engine::Handle<Config> config;
+  Eng::Handle<EnvSpecificConfig> release;
+  Eng::Handle<EnvSpecificConfig> development;
+  Eng::Handle<Config> config;
 };
 
 TEST_F(ConfigFixture, IsTheSingletonOfItsResourcePath) {
@@ -60,8 +60,8 @@ TEST_F(ConfigFixture, TestServerNeedsANonZeroIndexAndAnAlternativeList) {
       {-3, {"https://alt.example.com/api/"}, true},
   };
   for (const auto& c : cases) {
-    ::Engine::PlayerPrefs::DeleteAll();
-    if (c.index) ::Engine::PlayerPrefs::SetInt("RemoteEndPointIndex", *c.index);
+    Eng::PlayerPrefs::DeleteAll();
+    if (c.index) Eng::PlayerPrefs::SetInt("RemoteEndPointIndex", *c.index);
     release->AdditionalRemotePointSettings.ServiceEndPoints = c.alternatives;
     EXPECT_EQ(Config::IsTestServer(), c.testServer) << (c.index ? *c.index : -99);
     EXPECT_EQ(Config::GetRemoteServiceEndPoint(),
@@ -71,13 +71,13 @@ TEST_F(ConfigFixture, TestServerNeedsANonZeroIndexAndAnAlternativeList) {
 
 TEST_F(ConfigFixture, SwitchServerFlipsTheStoredIndex) {
   Config::SwitchServer();
-  EXPECT_EQ(::Engine::PlayerPrefs::GetInt("RemoteEndPointIndex"), 1);
+  EXPECT_EQ(Eng::PlayerPrefs::GetInt("RemoteEndPointIndex"), 1);
   Config::SwitchServer();
-  EXPECT_EQ(::Engine::PlayerPrefs::GetInt("RemoteEndPointIndex"), 0);
-  EXPECT_TRUE(::Engine::PlayerPrefs::HasKey("RemoteEndPointIndex"));
-  ::Engine::PlayerPrefs::SetInt("RemoteEndPointIndex", 7);
+  EXPECT_EQ(Eng::PlayerPrefs::GetInt("RemoteEndPointIndex"), 0);
+  EXPECT_TRUE(Eng::PlayerPrefs::HasKey("RemoteEndPointIndex"));
+  Eng::PlayerPrefs::SetInt("RemoteEndPointIndex", 7);
   Config::SwitchServer();
-  EXPECT_EQ(::Engine::PlayerPrefs::GetInt("RemoteEndPointIndex"), 0);
+  EXPECT_EQ(Eng::PlayerPrefs::GetInt("RemoteEndPointIndex"), 0);
 }
 
 TEST_F(ConfigFixture, DebugButtonsFollowEitherSwitch) {
@@ -125,7 +125,7 @@ namespace {
 
 TEST(ConfigContent, TheStoredFormNamesEveryField) {
   Quarn::AppServices::Testing::ServicesDevice services;
-  auto config = ::Engine::Resources::Load<Config>("Tests/Configs/Config");
+  auto config = Eng::Resources::Load<Config>("Tests/Configs/Config");
   ASSERT_TRUE(config);
   EXPECT_EQ(config->AssetBundleVersion(), 3);
   ASSERT_TRUE(config->EnvConfig());
@@ -151,8 +151,8 @@ TEST(ConfigContent, TheStoredFormNamesEveryField) {
   EXPECT_EQ(config->ApplicationConfig()->ApplicationId, "kids.app");
 
   // Served as the singleton from "Configs/Config".
-  ::Engine::Resources::Register(Config::kFileName, config);
-  ::Engine::PlayerPrefs::SetInt("RemoteEndPointIndex", 1);
+  Eng::Resources::Register(Config::kFileName, config);
+  Eng::PlayerPrefs::SetInt("RemoteEndPointIndex", 1);
   EXPECT_TRUE(Config::IsTestServer());  // the development list has alternatives
   config->SetEnvConfig(false);
   EXPECT_FALSE(Config::IsTestServer());

@@ -26,9 +26,9 @@ void ComponentInformerBase::RemoveFixedUpdated(System::HandlerKey key) {
   Reporters::FixedUpdateReporter::Get(*Owner())->FixedUpdateEvent.Remove(key);
 }
 
-::Engine::Handle<::Engine::Transform> ComponentInformerBase::Transform() const { return GetTransform(); }
+Eng::Handle<Eng::Transform> ComponentInformerBase::Transform() const { return GetTransform(); }
 
-::Engine::Handle<::Engine::SceneObject> ComponentInformerBase::SceneObject() const {
+Eng::Handle<Eng::SceneObject> ComponentInformerBase::SceneObject() const {
   return GetSceneObject();
 }
 
@@ -39,14 +39,14 @@ void ComponentInformerBase::Hide() { Owner()->SetActive(false); }
 void ComponentInformerBase::Close() {
   OnClose();
   Hide();
-  ::Engine::Object::Destroy(Owner());
+  Eng::Object::Destroy(Owner());
 }
 
-void ComponentInformerBase::SpawnChild(const ::Engine::SceneObject& templateObject) {
+void ComponentInformerBase::SpawnChild(const Eng::SceneObject& templateObject) {
   Quarn::Engine::EngineUtil::Clone(templateObject, GetTransform().Get(), false);
 }
 
-void ComponentInformerBase::PlaySound(::Engine::AudioClip* clip) {
+void ComponentInformerBase::PlaySound(Eng::AudioClip* clip) {
   if (!clip) throw System::NullReferenceException();
   Quarn::Sound::SoundPlayer::PlayInstance(clip, GetTransform()->Position(), clip->Length(),
                                           false, std::nullopt, 1.0f);

@@ -4,26 +4,26 @@
 #include <memory>
 
 #include "appservices/controllers/informer.h"
-#include "platform/engine/audio.h"
-#include "platform/engine/component.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Halcyra::Gamelib::Informers {
 
 // Base of all component informers. Its Updated and FixedUpdated events live
 // on the per-frame and fixed-step reporter components of its scene object
 // (added on first subscription); the informer keeps no list of its own.
-class ComponentInformerBase : public ::Engine::Behaviour, public virtual IComponentInformer {
+class ComponentInformerBase : public Eng::Behaviour, public virtual IComponentInformer {
  public:
   System::SubscriptionPtr AddUpdated(std::function<void()> handler, System::HandlerKey key = {}) override;
   void RemoveUpdated(System::HandlerKey key) override;
   System::SubscriptionPtr AddFixedUpdated(std::function<void()> handler,
                                           System::HandlerKey key = {}) override;
   void RemoveFixedUpdated(System::HandlerKey key) override;
-  ::Engine::Handle<::Engine::Transform> Transform() const override;
-  ::Engine::Handle<::Engine::SceneObject> SceneObject() const override;
-  ::Engine::Component* Component() override { return this; }
+  Eng::Handle<Eng::Transform> Transform() const override;
+  Eng::Handle<Eng::SceneObject> SceneObject() const override;
+  Eng::Component* Component() override { return this; }
   // Activates / deactivates the scene object.
   virtual void Show();
   virtual void Hide();
@@ -33,10 +33,10 @@ class ComponentInformerBase : public ::Engine::Behaviour, public virtual ICompon
   virtual void OnClose() {}
   // Clones the template under the informer's transform (the template's own
   // transform values are not copied); the clone is not returned.
-  virtual void SpawnChild(const ::Engine::SceneObject& templateObject);
+  virtual void SpawnChild(const Eng::SceneObject& templateObject);
   // Plays the clip once as a pooled instance at the informer's world position,
   // for the clip's length, not looping, volume 1.
-  virtual void PlaySound(::Engine::AudioClip* clip);
+  virtual void PlaySound(Eng::AudioClip* clip);
 
  protected:
   ComponentInformerBase() = default;

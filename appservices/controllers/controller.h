@@ -6,11 +6,11 @@
 #include <type_traits>
 
 #include "appservices/controllers/informer.h"
-#include "platform/engine/object.h"
+#include "platform/engine/scene/object.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
 
-namespace Engine {
+namespace Eng {
 class Component;
 }
 
@@ -19,7 +19,7 @@ namespace Halcyra::Gamelib::Controllers {
 using Informers::IInformer;
 
 // EngineUtil::DestroyWithSceneObject, kept out of this header.
-void DestroyInformerSceneObject(::Engine::Component* component);
+void DestroyInformerSceneObject(Eng::Component* component);
 
 // Controllers are created in a std::shared_ptr (the factory does so), which
 // lets a controller hand itself to its informer.
@@ -55,18 +55,18 @@ class ControllerBase : public virtual IControllerOf<T> {
   // component that is still alive; otherwise nothing. The controller object
   // is left to its holder.
   virtual void Destroy() {
-    if (auto* component = dynamic_cast<::Engine::Component*>(Informer()))
+    if (auto* component = dynamic_cast<Eng::Component*>(Informer()))
       DestroyInformerSceneObject(component);
   }
 
  protected:
   explicit ControllerBase(T* informer)
-      : _informer(informer), _informerObject(dynamic_cast<::Engine::Object*>(informer)) {}
+      : _informer(informer), _informerObject(dynamic_cast<Eng::Object*>(informer)) {}
   virtual void OnInitialized() {}
 
  private:
   T* _informer;
-  ::Engine::Handle<::Engine::Object> _informerObject;  // liveness, for engine informers
+  Eng::Handle<Eng::Object> _informerObject;  // liveness, for engine informers
 };
 
 // A controller whose informer must know it: I implements

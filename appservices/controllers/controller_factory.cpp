@@ -2,8 +2,8 @@
 
 #include "core/type_util.h"
 #include "engine/engine_util.h"
-#include "platform/engine/component.h"
-#include "platform/engine/device.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/device/device.h"
 
 namespace Halcyra::Gamelib::Controllers {
 
@@ -15,19 +15,19 @@ struct ControllerTypesCache {
   std::vector<const System::TypeInfo*> types;
 };
 
-ControllerTypesCache& Cache() { return ::Engine::Device::Current().Slot<ControllerTypesCache>(); }
+ControllerTypesCache& Cache() { return Eng::Device::Current().Slot<ControllerTypesCache>(); }
 
 // The runtime's text form of an informer: an engine object writes its name
 // and its type's full name in parentheses, anything else its type's full name.
 std::string InformerText(IInformer& informer) {
-  if (auto* object = dynamic_cast<::Engine::Object*>(&informer))
+  if (auto* object = dynamic_cast<Eng::Object*>(&informer))
     return object->Name() + " (" + System::FullTypeNameOf(informer) + ")";
   return System::FullTypeNameOf(informer);
 }
 
 }  // namespace
 
-void DestroyInformerSceneObject(::Engine::Component* component) {
+void DestroyInformerSceneObject(Eng::Component* component) {
   Quarn::Engine::EngineUtil::DestroyWithSceneObject(component);
 }
 

@@ -12,18 +12,18 @@
 #include "appservices/controllers/ui_informer_base.h"
 #include "engine/behaviours/small_behaviours.h"
 #include "engine/sound/sound_player.h"
-#include "platform/engine/audio.h"
-#include "platform/engine/device.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Tests::Controllers {
 
 using namespace Halcyra::Gamelib::Controllers;
 using namespace Halcyra::Gamelib::Informers;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
+using Eng::Handle;
+using Eng::SceneObject;
 
 // Informers of a small hierarchy: the shape informer's controller is marked
 // for it and comes before the circle's own; the square's own controller comes
@@ -161,8 +161,8 @@ class ControllerFactoryTest : public ::testing::Test {
     return "(no error)";
   }
 
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
 };
 
 TEST_F(ControllerFactoryTest, NullInformerThrowsAndLeavesTheCacheEmpty) {
@@ -219,7 +219,7 @@ TEST_F(ControllerFactoryTest, FailuresNameTheInformerAndTheController) {
 }
 
 TEST_F(ControllerFactoryTest, MarkingRequiresAnInformerType) {
-  EXPECT_EQ(InvalidOperationText([] { ControllerForAttribute(System::TypeOf<::Engine::Behaviour>()); }),
+  EXPECT_EQ(InvalidOperationText([] { ControllerForAttribute(System::TypeOf<Eng::Behaviour>()); }),
             "Informer should implement IInformer interface!");
   EXPECT_EQ(&ControllerForAttribute(System::TypeOf<ShapeInformer>()).InformerType(),
             &System::TypeOf<ShapeInformer>());
@@ -282,7 +282,7 @@ TEST_F(ControllerFactoryTest, DestroyAfterTheComponentAloneWasSweptDoesNothing) 
   auto shape = NewView<ShapeInformer>("Shape");
   Handle<SceneObject> object = shape->GetSceneObject();
   auto controller = ControllerFactory::Create<ShapeController>(shape.Get());
-  ::Engine::Object::Destroy(shape.Get());
+  Eng::Object::Destroy(shape.Get());
   device.StepFrame();
   controller->Destroy();
   device.StepFrame();
@@ -349,10 +349,10 @@ TEST_F(ComponentInformerTest, SpawnChildClonesUnderTheInformer) {
 TEST_F(ComponentInformerTest, PlaySoundPlaysTheClipOnceAtTheInformer) {
   auto view = NewView<ShapeInformer>("View");
   view->GetTransform()->SetPosition({2.0f, 5.0f, 0.0f});
-  auto clip = ::Engine::AudioClip::Create("tick", 0.25f);
-  ::Engine::AudioLog::Clear();
+  auto clip = Eng::AudioClip::Create("tick", 0.25f);
+  Eng::AudioLog::Clear();
   view->PlaySound(clip.Get());
-  const auto entries = ::Engine::AudioLog::Entries();
+  const auto entries = Eng::AudioLog::Entries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].kind, "play");
   EXPECT_EQ(entries[0].clip, "tick");

@@ -3,7 +3,7 @@
 #include "appservices/controllers/component_informer_base.h"
 #include "appservices/controllers/controller.h"
 #include "appservices/controllers/ui_informer_base.h"
-#include "platform/engine/engine_value_kinds.h"
+#include "platform/engine/scene/engine_value_kinds.h"
 
 namespace Halcyra::Gamelib::Controllers::detail {
 
@@ -16,11 +16,11 @@ void RegisterControllerTypes(System::ModuleBuilder& module) {
   module.GenericDefinition("Halcyra.Gamelib.Controllers.IController`1", {.isInterface = true});
   module.GenericDefinition("Halcyra.Gamelib.Controllers.ControllerBase`1", {.isAbstract = true});
   module.GenericDefinition("Halcyra.Gamelib.Controllers.ControllerInformerBase`2", {.isAbstract = true});
-  module.Class<ComponentInformerBase, ::Engine::Behaviour, IComponentInformer>(
+  module.Class<ComponentInformerBase, Eng::Behaviour, IComponentInformer>(
       "Halcyra.Gamelib.Informers.ComponentInformerBase", [](auto& t) { t.Abstract(); });
   module.GenericDefinition("Halcyra.Gamelib.Informers.ComponentControllerInformerBase`1", {.isAbstract = true});
   // A component singleton registers with the engine's behaviour as its base.
-  module.Class<UI::UIInformerBase, ::Engine::Behaviour, IInformer>("Halcyra.Gamelib.UI.UIInformerBase", [](auto& t) {
+  module.Class<UI::UIInformerBase, Eng::Behaviour, IInformer>("Halcyra.Gamelib.UI.UIInformerBase", [](auto& t) {
     using UI::UIInformerBase;
     t.Field("_fadeDuration", &UIInformerBase::_fadeDuration)
         .Field("_hudPanel", &UIInformerBase::_hudPanel)

@@ -12,14 +12,14 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine/object.h"
+#include "platform/engine/scene/object.h"
 #include "platform/runtime/event.h"
 
-namespace Engine {
+namespace Eng {
 class Component;
 class SceneObject;
 class Transform;
-}  // namespace Engine
+}  // namespace Eng
 
 namespace Halcyra::Gamelib::Informers {
 
@@ -39,9 +39,9 @@ class IComponentInformer : public virtual IInformer {
   virtual System::SubscriptionPtr AddFixedUpdated(std::function<void()> handler,
                                                   System::HandlerKey key = {}) = 0;
   virtual void RemoveFixedUpdated(System::HandlerKey key) = 0;
-  virtual ::Engine::Handle<::Engine::Transform> Transform() const = 0;
-  virtual ::Engine::Handle<::Engine::SceneObject> SceneObject() const = 0;
-  virtual ::Engine::Component* Component() = 0;
+  virtual Eng::Handle<Eng::Transform> Transform() const = 0;
+  virtual Eng::Handle<Eng::SceneObject> SceneObject() const = 0;
+  virtual Eng::Component* Component() = 0;
 };
 
 // An informer that knows its controller (T implements IController).

@@ -4,10 +4,10 @@
 // set in the UI root's template.
 #include "appservices/controllers/informer.h"
 #include "engine/component_singleton.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/ui_canvas_scaler.h"
-#include "platform/engine/ui_graphics.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/ui/ui_canvas_scaler.h"
+#include "platform/engine/ui/ui_graphics.h"
 
 namespace Halcyra::Gamelib::UI {
 
@@ -16,21 +16,21 @@ class UIInformerBase : public Quarn::ComponentSingleton<UIInformerBase>,
  public:
   // Seconds.
   float FadeDuration() const { return _fadeDuration; }
-  ::Engine::Handle<::Engine::RectTransform> HUDPanel() const { return _hudPanel; }
-  ::Engine::Handle<::Engine::RectTransform> ForegroundPanel() const { return _foregroundPanel; }
-  ::Engine::Handle<::Engine::Image> FadeoutImage() const { return _fadeoutImage; }
-  ::Engine::Handle<::Engine::Camera> UICamera() const { return _uiCamera; }
-  ::Engine::Handle<::Engine::RectTransform> FrontPanel() const { return _frontPanel; }
-  ::Engine::Handle<::Engine::CanvasScaler> CanvasScaler() const { return _canvasScaler; }
+  Eng::Handle<Eng::RectTransform> HUDPanel() const { return _hudPanel; }
+  Eng::Handle<Eng::RectTransform> ForegroundPanel() const { return _foregroundPanel; }
+  Eng::Handle<Eng::Image> FadeoutImage() const { return _fadeoutImage; }
+  Eng::Handle<Eng::Camera> UICamera() const { return _uiCamera; }
+  Eng::Handle<Eng::RectTransform> FrontPanel() const { return _frontPanel; }
+  Eng::Handle<Eng::CanvasScaler> CanvasScaler() const { return _canvasScaler; }
 
   // Serialised fields.
   float _fadeDuration = 0.5f;
-  ::Engine::Handle<::Engine::RectTransform> _hudPanel;
-  ::Engine::Handle<::Engine::RectTransform> _foregroundPanel;
-  ::Engine::Handle<::Engine::Image> _fadeoutImage;
-  ::Engine::Handle<::Engine::Camera> _uiCamera;
-  ::Engine::Handle<::Engine::RectTransform> _frontPanel;
-  ::Engine::Handle<::Engine::CanvasScaler> _canvasScaler;
+  Eng::Handle<Eng::RectTransform> _hudPanel;
+  Eng::Handle<Eng::RectTransform> _foregroundPanel;
+  Eng::Handle<Eng::Image> _fadeoutImage;
+  Eng::Handle<Eng::Camera> _uiCamera;
+  Eng::Handle<Eng::RectTransform> _frontPanel;
+  Eng::Handle<Eng::CanvasScaler> _canvasScaler;
 };
 
 }  // namespace Halcyra::Gamelib::UI

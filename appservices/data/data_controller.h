@@ -17,7 +17,7 @@
 
 #include "appservices/data/level_data.h"
 #include "core/serialization/binary_serializer.h"
-#include "platform/engine/file_system.h"
+#include "platform/engine/assets/file_system.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Halcyra::Gamelib::ChildProfile {
@@ -56,7 +56,7 @@ class DataControllerBase : public virtual IDataController, public virtual IServe
   std::shared_ptr<ISerializer> Serializer;
 
   // Whether a file exists at FileName.
-  bool HasSavedData() override { return ::Engine::File::Exists(FileName); }
+  bool HasSavedData() override { return Eng::File::Exists(FileName); }
   // Stores the file name; the serializer is the one given, else a new binary
   // serializer.
   void Initialize(const std::string& fileName, std::shared_ptr<ISerializer> dataSerializer) override {
@@ -85,7 +85,7 @@ class DataControllerBase : public virtual IDataController, public virtual IServe
     stringData.reset();
     if (!HasSavedData()) return;
     if (!Cache) LoadDataToCache();
-    std::optional<::Engine::Bytes> bytes;
+    std::optional<Eng::Bytes> bytes;
     Serializer->Serialize(System::ObjectPtr::From(Cache), stringData, bytes);
   }
   // The cache becomes the record read from the text, which is then saved.

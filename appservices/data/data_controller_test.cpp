@@ -7,8 +7,8 @@
 
 #include "appservices/app_services_types.h"
 #include "appservices/data/item_data.h"
-#include "platform/engine/device.h"
-#include "platform/engine/file_system.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/assets/file_system.h"
 
 namespace Tests::Data {
 
@@ -41,12 +41,12 @@ class MemorySerializer : public ISerializer {
   }
   void Clear(const std::string& fileName) override { calls.push_back("Clear " + fileName); }
   void Serialize(const System::ObjectPtr& data, std::optional<std::string>& dataText,
-                 std::optional<::Engine::Bytes>& dataByte) override {
+                 std::optional<Eng::Bytes>& dataByte) override {
     auto container = data.As<LevelDataContainer<StarLevelData>>();
     dataText = "rows=" + std::to_string(container->Rows.size());
-    dataByte = ::Engine::Bytes{1, 2, 3};
+    dataByte = Eng::Bytes{1, 2, 3};
   }
-  System::ObjectPtr Deserialize(const std::optional<std::string>& dataText, const std::optional<::Engine::Bytes>&,
+  System::ObjectPtr Deserialize(const std::optional<std::string>& dataText, const std::optional<Eng::Bytes>&,
                                 const System::TypeInfo&) override {
     calls.push_back("Deserialize " + dataText.value_or("(none)"));
     auto container = std::make_shared<LevelDataContainer<StarLevelData>>();
@@ -83,9 +83,9 @@ class LevelDataControllerTest : public ::testing::Test {
     return ids;
   }
 
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope{device};
-  std::string file = ::Engine::Path::Combine(::Engine::Application::PersistentDataPath(), "progress.dat");
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
+  std::string file = Eng::Path::Combine(Eng::Application::PersistentDataPath(), "progress.dat");
 };
 
 TEST_F(LevelDataControllerTest, ReadingAMissingLevelAddsOneRowAndSavesNothing) {
@@ -190,27 +190,27 @@ TEST_F(LevelDataControllerTest, TextFormGoesThroughTheGivenSerializer) {
 TEST_F(LevelDataControllerTest, DamagedFilesAreErrorsAndLeaveTheCacheAlone) {
   auto controller = NewController();
   controller->GetLevelDataAndSave(7, [](StarLevelData& level) { level.Complited = true; });
-  const ::Engine::Bytes good = ::Engine::File::ReadAllBytes(file);
+  const Eng::Bytes good = Eng::File::ReadAllBytes(file);
   ASSERT_GT(good.size(), 8u);
 
   // A record whose row lost its data: well-formed bytes, broken table.
   auto broken = std::make_shared<LevelDataContainer<StarLevelData>>();
   broken->Rows.push_back(std::make_shared<LevelDataRecord<StarLevelData>>());
-  const ::Engine::Bytes rowWithoutData = BinarySerializer::ToBytes(System::ObjectPtr::From(broken));
+  const Eng::Bytes rowWithoutData = BinarySerializer::ToBytes(System::ObjectPtr::From(broken));
   broken->Rows[0] = nullptr;
-  const ::Engine::Bytes missingRow = BinarySerializer::ToBytes(System::ObjectPtr::From(broken));
+  const Eng::Bytes missingRow = BinarySerializer::ToBytes(System::ObjectPtr::From(broken));
   // Another record class altogether.
-  const ::Engine::Bytes otherRecord =
+  const Eng::Bytes otherRecord =
       BinarySerializer::ToBytes(System::ObjectPtr::From(std::make_shared<StarLevelData>()));
 
   struct Case {
     const char* name;
-    ::Engine::Bytes bytes;
+    Eng::Bytes bytes;
     const char* error;
   };
   const std::vector<Case> cases = {
-      {"garbage", ::Engine::Bytes{0xde, 0xad, 0xbe, 0xef, 0x01}, "System.FormatException"},
-      {"truncated", ::Engine::Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
+      {"garbage", Eng::Bytes{0xde, 0xad, 0xbe, 0xef, 0x01}, "System.FormatException"},
+      {"truncated", Eng::Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
        "System.FormatException"},
       {"row without data", rowWithoutData, "System.FormatException"},
       {"missing row", missingRow, "System.FormatException"},
@@ -225,7 +225,7 @@ TEST_F(LevelDataControllerTest, DamagedFilesAreErrorsAndLeaveTheCacheAlone) {
     return "(no error)";
   };
   for (const auto& c : cases) {
-    ::Engine::File::WriteAllBytes(file, c.bytes);
+    Eng::File::WriteAllBytes(file, c.bytes);
     auto fresh = NewController();
     EXPECT_EQ(errorOf([&] { fresh->LoadDataToCache(); }), c.error) << c.name;
     EXPECT_FALSE(fresh->Cache) << c.name;
@@ -234,7 +234,7 @@ TEST_F(LevelDataControllerTest, DamagedFilesAreErrorsAndLeaveTheCacheAlone) {
     EXPECT_EQ(errorOf([&] { fresh->HasStartedLevels(); }), c.error) << c.name;
   }
   // An empty file holds nothing readable either.
-  ::Engine::File::WriteAllBytes(file, {});
+  Eng::File::WriteAllBytes(file, {});
   EXPECT_THROW(NewController()->LoadDataToCache(), System::FormatException);
 }
 

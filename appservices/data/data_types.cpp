@@ -2,7 +2,7 @@
 
 #include "appservices/data/item_data.h"
 #include "appservices/data/level_data.h"
-#include "platform/engine/engine_value_kinds.h"
+#include "platform/engine/scene/engine_value_kinds.h"
 
 namespace Halcyra::Gamelib::Data::detail {
 
@@ -23,7 +23,7 @@ void RegisterDataTypes(System::ModuleBuilder& module) {
                                    {"Story", ItemData::ItemType::Story},
                                    {"Cartoon", ItemData::ItemType::Cartoon},
                                    {"Song", ItemData::ItemType::Song}});
-  module.Class<ItemData, ::Engine::DataAsset>("Halcyra.Gamelib.Data.ItemData", [](auto& t) {
+  module.Class<ItemData, Eng::DataAsset>("Halcyra.Gamelib.Data.ItemData", [](auto& t) {
     t.Abstract()
         .Field("Id", &ItemData::Id)
         .Field("Order", &ItemData::Order)

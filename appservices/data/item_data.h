@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine/data_asset.h"
-#include "platform/engine/texture.h"
+#include "platform/engine/scene/data_asset.h"
+#include "platform/engine/render/texture.h"
 
 namespace Halcyra::Gamelib::Data {
 
-class ItemData : public ::Engine::DataAsset {
+class ItemData : public Eng::DataAsset {
  public:
   enum class ItemType : std::int32_t { None = -1, Story = 0, Cartoon = 1, Song = 2 };
 
@@ -21,7 +21,7 @@ class ItemData : public ::Engine::DataAsset {
   std::int32_t Order = 0;
   std::string TitleKey;
   std::string DescriptionKey;
-  ::Engine::Handle<::Engine::Sprite> Cover;
+  Eng::Handle<Eng::Sprite> Cover;
   bool ComingSoon = false;
   bool IsNew = false;
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/engine/engine_log.h"
-#include "platform/engine/file_system.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/assets/file_system.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/uri.h"
 #include "platform/tween/tweens.h"
@@ -65,7 +65,7 @@ void Guarded(F&& f) {
   try {
     f();
   } catch (...) {
-    ::Engine::Debug::LogException(std::current_exception());
+    Eng::Debug::LogException(std::current_exception());
   }
 }
 
@@ -84,7 +84,7 @@ FileHandler::~FileHandler() {
 void FileHandler::Init(const std::string& url, const std::string& cacheDirectory,
                        const std::optional<std::string>& hash) {
   _url = url;
-  _localFileName = ::Engine::Path::Combine(cacheDirectory, CreateLocalFileName(url, hash));
+  _localFileName = Eng::Path::Combine(cacheDirectory, CreateLocalFileName(url, hash));
 }
 
 std::string FileHandler::CreateLocalFileName(const std::string& url, const std::optional<std::string>& hash) {
@@ -93,7 +93,7 @@ std::string FileHandler::CreateLocalFileName(const std::string& url, const std::
   std::string component = PercentDecode(slash == std::string::npos ? path : path.substr(slash + 1));
   std::string name = component;
   if (hash) {
-    const std::string extension = ::Engine::Path::GetExtension(component);
+    const std::string extension = Eng::Path::GetExtension(component);
     if (extension.empty())
       name = component + "_" + *hash;
     else
@@ -105,7 +105,7 @@ std::string FileHandler::CreateLocalFileName(const std::string& url, const std::
 
 bool FileHandler::IsLocalFile() const { return _url.starts_with("file://") || _url.starts_with("jar:"); }
 
-void FileHandler::Log(const std::string& text) const { ::Engine::Debug::Log("[FileHandler][" + _url + "] " + text); }
+void FileHandler::Log(const std::string& text) const { Eng::Debug::Log("[FileHandler][" + _url + "] " + text); }
 
 std::string FileHandler::LoadSource() const { return IsLocalFile() ? _url : "file://" + _localFileName; }
 
@@ -144,7 +144,7 @@ void FileHandler::CancelCache() {
 
 void FileHandler::Check() {
   if (_readyStage != FileReadyStage::NotStarted) return;
-  if (IsLocalFile() || ::Engine::File::Exists(_localFileName)) _readyStage = FileReadyStage::Cached;
+  if (IsLocalFile() || Eng::File::Exists(_localFileName)) _readyStage = FileReadyStage::Cached;
 }
 
 void FileHandler::MarkUnused() {
@@ -167,14 +167,14 @@ void FileHandler::Process() {
 }
 
 void FileHandler::StartCachingIfNeeded() {
-  if (IsLocalFile() || ::Engine::File::Exists(_localFileName)) {
+  if (IsLocalFile() || Eng::File::Exists(_localFileName)) {
     CachingCompleted();
     return;
   }
   _tempFileName = _localFileName + ".tmp";
-  if (::Engine::File::Exists(*_tempFileName)) {
+  if (Eng::File::Exists(*_tempFileName)) {
     Log("Delete existing temp file " + *_tempFileName);
-    ::Engine::File::Delete(*_tempFileName);
+    Eng::File::Delete(*_tempFileName);
   }
   Log("Start caching");
   std::weak_ptr<FileHandler> weak = weak_from_this();
@@ -220,8 +220,8 @@ void FileHandler::OnDownloadEnd(const std::optional<std::string>& error) {
   }
   _nextRetryDelay = kFirstRetryDelaySeconds;
   if (_tempFileName) {
-    if (::Engine::File::Exists(_localFileName)) ::Engine::File::Delete(_localFileName);
-    ::Engine::File::Move(*_tempFileName, _localFileName);
+    if (Eng::File::Exists(_localFileName)) Eng::File::Delete(_localFileName);
+    Eng::File::Move(*_tempFileName, _localFileName);
     Log("Moved temp file '" + *_tempFileName + "' to '" + _localFileName + "'");
     _tempFileName.reset();
   }
@@ -270,7 +270,7 @@ void BinaryFileHandler::OnCachingCompleted() {
     if (!self || self->_request.get() != &request) return;
     Guarded([&] {
       if (request.GetResult() != ::Web::WebRequest::Result::Success) {
-        ::Engine::Debug::LogError("Error when loading file from cache '" + source + "' " +
+        Eng::Debug::LogError("Error when loading file from cache '" + source + "' " +
                                   request.Error().value_or(""));
         return;
       }
@@ -301,9 +301,9 @@ bool AssetBundleFileHandler::ContainsAssetWithName(const std::string& assetPath)
   return _assetBundle && _assetBundle->Contains(assetPath);
 }
 
-::Engine::Handle<::Engine::Object> AssetBundleFileHandler::LoadAssetObject(const std::string& path) {
+Eng::Handle<Eng::Object> AssetBundleFileHandler::LoadAssetObject(const std::string& path) {
   if (!_assetBundle) return nullptr;
-  return _assetBundle->LoadAsset<::Engine::Object>(path);
+  return _assetBundle->LoadAsset<Eng::Object>(path);
 }
 
 void AssetBundleFileHandler::OnCachingCompleted() {
@@ -319,7 +319,7 @@ void AssetBundleFileHandler::OnCachingCompleted() {
         self->Log(request.Error().value_or(""));
         return;
       }
-      auto bundle = ::Engine::AssetBundle::LoadFromMemory(request.Text());
+      auto bundle = Eng::AssetBundle::LoadFromMemory(request.Text());
       if (!bundle) {
         self->Log("Cannot decode the asset bundle");
         return;
@@ -360,7 +360,7 @@ void FakeAssetBundleFileHandler::MarkUnused() {
   _counter = 0;
 }
 
-::Engine::Handle<::Engine::Object> FakeAssetBundleFileHandler::LoadAssetObject(const std::string&) {
+Eng::Handle<Eng::Object> FakeAssetBundleFileHandler::LoadAssetObject(const std::string&) {
   throw System::NotSupportedException("Not supported");
 }
 

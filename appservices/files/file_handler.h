@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/assets/downloads.h"
-#include "platform/engine/asset_bundle.h"
+#include "platform/engine/assets/asset_bundle.h"
 #include "platform/runtime/disposable.h"
 #include "platform/runtime/event.h"
 #include "platform/tween/tween.h"
@@ -61,13 +61,13 @@ class IFileHandler {
 class IAssetBundleFileHandler : public virtual IFileHandler {
  public:
   // The loaded bundle, or none.
-  virtual ::Engine::Handle<::Engine::AssetBundle> AssetBundle() const = 0;
+  virtual Eng::Handle<Eng::AssetBundle> AssetBundle() const = 0;
   virtual bool ContainsAssetWithName(const std::string& assetPath) const = 0;
   // The asset at the path (none without a loaded bundle).
-  virtual ::Engine::Handle<::Engine::Object> LoadAssetObject(const std::string& path) = 0;
+  virtual Eng::Handle<Eng::Object> LoadAssetObject(const std::string& path) = 0;
   template <class T>
-  ::Engine::Handle<T> LoadAsset(const std::string& path) {
-    return ::Engine::Handle<T>(dynamic_cast<T*>(LoadAssetObject(path).Get()));
+  Eng::Handle<T> LoadAsset(const std::string& path) {
+    return Eng::Handle<T>(dynamic_cast<T*>(LoadAssetObject(path).Get()));
   }
 };
 
@@ -184,16 +184,16 @@ class BinaryFileHandler : public FileHandler {
 // Loads the cached file as an engine asset bundle.
 class AssetBundleFileHandler : public FileHandler, public virtual IAssetBundleFileHandler {
  public:
-  ::Engine::Handle<::Engine::AssetBundle> AssetBundle() const override { return _assetBundle; }
+  Eng::Handle<Eng::AssetBundle> AssetBundle() const override { return _assetBundle; }
   bool ContainsAssetWithName(const std::string& assetPath) const override;
-  ::Engine::Handle<::Engine::Object> LoadAssetObject(const std::string& path) override;
+  Eng::Handle<Eng::Object> LoadAssetObject(const std::string& path) override;
 
  protected:
   void OnCachingCompleted() override;
   void OnBecomeUnused() override;
 
  private:
-  ::Engine::Handle<::Engine::AssetBundle> _assetBundle;
+  Eng::Handle<Eng::AssetBundle> _assetBundle;
   std::shared_ptr<::Web::WebRequest> _request;
 };
 
@@ -213,10 +213,10 @@ class FakeAssetBundleFileHandler : public virtual IAssetBundleFileHandler, publi
   void Check() override {}
   void MarkUnused() override;
   void Dispose() override {}
-  ::Engine::Handle<::Engine::AssetBundle> AssetBundle() const override { return nullptr; }
+  Eng::Handle<Eng::AssetBundle> AssetBundle() const override { return nullptr; }
   bool ContainsAssetWithName(const std::string&) const override { return true; }
   // NotSupportedException "Not supported".
-  ::Engine::Handle<::Engine::Object> LoadAssetObject(const std::string& path) override;
+  Eng::Handle<Eng::Object> LoadAssetObject(const std::string& path) override;
 
  private:
   System::Event<IFileHandler&, float> _cachingProgressChanged;

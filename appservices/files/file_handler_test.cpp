@@ -10,8 +10,8 @@
 #include "appservices/files/file_handler.h"
 #include "appservices/files/remote_file_storage.h"
 #include "appservices/services/services_test_support.h"
-#include "platform/engine/file_system.h"
-#include "platform/engine/text_asset.h"
+#include "platform/engine/assets/file_system.h"
+#include "platform/engine/assets/text_asset.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/web/fake_transport.h"
 
@@ -96,9 +96,9 @@ TEST(FileHandlerNames, CacheFileNamesComeFromTheLastPathComponent) {
 }
 
 TEST_F(FileHandlerTest, OneHandlerPerAddressAndHashInsideThePersistentFolder) {
-  const std::string folder = Engine::Application::PersistentDataPath() + "/bundles";
+  const std::string folder = Eng::Application::PersistentDataPath() + "/bundles";
   EXPECT_EQ(storage.CacheDirectory(), folder);
-  EXPECT_TRUE(Engine::Directory::Exists(folder));
+  EXPECT_TRUE(Eng::Directory::Exists(folder));
 
   auto first = storage.GetFile<BinaryFileHandler>(kUrl, "h1");
   EXPECT_EQ(storage.GetFile<BinaryFileHandler>(kUrl, "h1"), first);
@@ -139,8 +139,8 @@ TEST_F(FileHandlerTest, TwoStartsDownloadOnceAndRunBothActionsInOrder) {
   ASSERT_TRUE(handler->Data());
   EXPECT_EQ(std::string(handler->Data()->begin(), handler->Data()->end()), body);
   const std::string local = handler->LocalFileName();
-  EXPECT_EQ(Engine::File::ReadAllText(local), body);
-  EXPECT_FALSE(Engine::File::Exists(local + ".tmp"));
+  EXPECT_EQ(Eng::File::ReadAllText(local), body);
+  EXPECT_FALSE(Eng::File::Exists(local + ".tmp"));
   EXPECT_EQ(HandlerLines(), (std::vector<std::string>{"Start", "Process", "Start caching", "Start", "Start",
                                                       "Moved temp file '" + local + ".tmp' to '" + local + "'",
                                                       "Caching completed successful",
@@ -153,8 +153,8 @@ TEST_F(FileHandlerTest, TwoStartsDownloadOnceAndRunBothActionsInOrder) {
 
 TEST_F(FileHandlerTest, AFileCachedInAnEarlierRunIsLoadedWithoutDownloading) {
   auto handler = storage.GetFile<BinaryFileHandler>(kUrl, "h1");
-  Engine::File::WriteAllText(handler->LocalFileName(), "kept");
-  Engine::File::WriteAllText(handler->LocalFileName() + ".tmp", "torn");
+  Eng::File::WriteAllText(handler->LocalFileName(), "kept");
+  Eng::File::WriteAllText(handler->LocalFileName() + ".tmp", "torn");
   handler->Start(nullptr);
   RunUntilReady(handler);
   EXPECT_EQ(Downloads(), 0u);
@@ -168,12 +168,12 @@ TEST_F(FileHandlerTest, AStaleTempFileIsDeletedBeforeTheDownload) {
   fake->Script(kUrl, Web::FakeAnswer::Text("new"));
   auto handler = storage.GetFile<BinaryFileHandler>(kUrl, std::nullopt);
   const std::string temp = handler->LocalFileName() + ".tmp";
-  Engine::File::WriteAllText(temp, "torn");
+  Eng::File::WriteAllText(temp, "torn");
   handler->Start(nullptr);
   EXPECT_EQ(HandlerLines(), (std::vector<std::string>{"Start", "Process", "Delete existing temp file " + temp,
                                                       "Start caching"}));
   RunUntilReady(handler);
-  EXPECT_EQ(Engine::File::ReadAllText(handler->LocalFileName()), "new");
+  EXPECT_EQ(Eng::File::ReadAllText(handler->LocalFileName()), "new");
 }
 
 TEST_F(FileHandlerTest, TheLastOfThreeUsersFreesTheData) {
@@ -188,7 +188,7 @@ TEST_F(FileHandlerTest, TheLastOfThreeUsersFreesTheData) {
   handler->MarkUnused();
   EXPECT_FALSE(handler->Data());
   EXPECT_EQ(handler->ReadyStage(), Stage::Cached);
-  EXPECT_TRUE(Engine::File::Exists(handler->LocalFileName())) << "the cache file stays";
+  EXPECT_TRUE(Eng::File::Exists(handler->LocalFileName())) << "the cache file stays";
   handler->MarkUnused();
   EXPECT_EQ(handler->UsageCounter(), 0) << "never below zero";
 
@@ -225,7 +225,7 @@ TEST_F(FileHandlerTest, CheckFindsCachedAndBuildLocalFiles) {
   EXPECT_TRUE(missing->IsNotStarted());
 
   auto present = storage.GetFile<BinaryFileHandler>(kUrl, "here");
-  Engine::File::WriteAllText(present->LocalFileName(), "x");
+  Eng::File::WriteAllText(present->LocalFileName(), "x");
   int events = 0;
   present->Cached().Subscribe([&](IFileHandler&) { ++events; });
   present->Check();
@@ -308,7 +308,7 @@ TEST_F(FileHandlerTest, CancelCacheStopsTheDownloadAndTheRetries) {
   EXPECT_TRUE(handler->IsNotStarted());
   d.device.StepFrames(20);
   EXPECT_EQ(errors + cached, 0);
-  EXPECT_FALSE(Engine::File::Exists(handler->LocalFileName()));
+  EXPECT_FALSE(Eng::File::Exists(handler->LocalFileName()));
   EXPECT_EQ(fake->ActiveCount(), 0u);
 
   // Cancelled in the pause after a failure: no retry starts.
@@ -337,10 +337,10 @@ TEST_F(FileHandlerTest, ADroppedStorageLeavesNoPartialFile) {
     folder = dropped.CacheDirectory();
     dropped.GetFile<BinaryFileHandler>(url, std::nullopt)->Cache();
     d.device.StepFrames(2);
-    EXPECT_EQ(Engine::Directory::GetFiles(folder).size(), 1u) << "the download is under way";
+    EXPECT_EQ(Eng::Directory::GetFiles(folder).size(), 1u) << "the download is under way";
   }
   d.device.StepFrames(10);
-  EXPECT_TRUE(Engine::Directory::GetFiles(folder).empty());
+  EXPECT_TRUE(Eng::Directory::GetFiles(folder).empty());
   EXPECT_EQ(fake->ActiveCount(), 0u);
 }
 
@@ -353,7 +353,7 @@ TEST_F(FileHandlerTest, BuildLocalAddressesAreLoadedDirectly) {
   EXPECT_EQ(std::string(handler->Data()->begin(), handler->Data()->end()), "inside");
   ASSERT_EQ(fake->Requests().size(), 1u);
   EXPECT_FALSE(fake->Requests()[0].streaming) << "a load, not a download";
-  EXPECT_TRUE(Engine::Directory::GetFiles(storage.CacheDirectory()).empty());
+  EXPECT_TRUE(Eng::Directory::GetFiles(storage.CacheDirectory()).empty());
   EXPECT_EQ(HandlerLines(jar), (std::vector<std::string>{"Start", "Process", "Caching completed successful",
                                                          "Load bundle from '" + jar + "'", "File loaded"}));
 }
@@ -390,19 +390,19 @@ TEST_F(FileHandlerTest, BundlesLoadFindAssetsAndUnloadWithTheLastUser) {
   auto a = storage.GetFile<AssetBundleFileHandler>(kUrl, std::nullopt);
   auto b = storage.GetFile<AssetBundleFileHandler>(other, std::nullopt);
   EXPECT_FALSE(a->ContainsAssetWithName("Assets/Letters/a.txt"));
-  EXPECT_EQ(storage.LoadAsset<Engine::TextAsset>("Assets/Shared/s.txt"), nullptr);
+  EXPECT_EQ(storage.LoadAsset<Eng::TextAsset>("Assets/Shared/s.txt"), nullptr);
   b->Start(nullptr);
   RunUntilReady(b);
   a->Start(nullptr);
   RunUntilReady(a);
   EXPECT_TRUE(a->ContainsAssetWithName("Assets/Letters/a.txt"));
   EXPECT_FALSE(a->ContainsAssetWithName("Assets/Letters/b.txt"));
-  auto letter = a->LoadAsset<Engine::TextAsset>("Assets/Letters/a.txt");
+  auto letter = a->LoadAsset<Eng::TextAsset>("Assets/Letters/a.txt");
   ASSERT_TRUE(letter);
   EXPECT_EQ(letter->Text(), "A");
-  EXPECT_EQ(storage.LoadAsset<Engine::TextAsset>("Assets/Shared/s.txt")->Text(), "from a")
+  EXPECT_EQ(storage.LoadAsset<Eng::TextAsset>("Assets/Shared/s.txt")->Text(), "from a")
       << "the first handler created wins";
-  EXPECT_EQ(storage.LoadAsset<Engine::TextAsset>("Assets/None.txt"), nullptr);
+  EXPECT_EQ(storage.LoadAsset<Eng::TextAsset>("Assets/None.txt"), nullptr);
   EXPECT_EQ(HandlerLines(), (std::vector<std::string>{"Start", "Process", "Start caching",
                                                       "Moved temp file '" + a->LocalFileName() + ".tmp' to '" +
                                                           a->LocalFileName() + "'",
@@ -417,7 +417,7 @@ TEST_F(FileHandlerTest, BundlesLoadFindAssetsAndUnloadWithTheLastUser) {
   d.device.StepFrame();
   EXPECT_FALSE(bundle);
   EXPECT_FALSE(letter) << "its objects go with it";
-  EXPECT_EQ(storage.LoadAsset<Engine::TextAsset>("Assets/Shared/s.txt")->Text(), "from b");
+  EXPECT_EQ(storage.LoadAsset<Eng::TextAsset>("Assets/Shared/s.txt")->Text(), "from b");
 }
 
 TEST_F(FileHandlerTest, AFileThatIsNoBundleIsReportedAndNotReady) {
@@ -439,7 +439,7 @@ TEST_F(FileHandlerTest, TheFakeBundleHandlerIsReadyAtOnce) {
   EXPECT_FALSE(handler.IsReady());
   EXPECT_TRUE(handler.ContainsAssetWithName("anything"));
   EXPECT_EQ(handler.AssetBundle(), nullptr);
-  EXPECT_THROW(handler.LoadAsset<Engine::TextAsset>("x"), System::NotSupportedException);
+  EXPECT_THROW(handler.LoadAsset<Eng::TextAsset>("x"), System::NotSupportedException);
   int ready = 0, cached = 0;
   handler.Cached().Subscribe([&](IFileHandler& h) { cached += &h == &handler; });
   handler.Start(MakeReadyAction([&](IFileHandler&) { ++ready; }));

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/engine/file_system.h"
+#include "platform/engine/assets/file_system.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Halcyra::Gamelib::Core::Files {
@@ -13,7 +13,7 @@ namespace {
 // folder; none otherwise.
 std::optional<std::string> InsidePersistentData(const std::string& folder) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::path(::Engine::Application::PersistentDataPath()).lexically_normal();
+  const fs::path root = fs::path(Eng::Application::PersistentDataPath()).lexically_normal();
   fs::path path = fs::path(folder);
   if (path.is_relative()) path = root / path;
   path = path.lexically_normal();
@@ -33,7 +33,7 @@ RemoteFileStorage::RemoteFileStorage(const std::string& cacheDirectory) {
     throw System::ArgumentException("The cache folder must lie inside the persistent data folder.",
                                     "cacheDirectory");
   _cacheDirectory = *folder;
-  if (!::Engine::Directory::Exists(_cacheDirectory)) ::Engine::Directory::CreateDirectory(_cacheDirectory);
+  if (!Eng::Directory::Exists(_cacheDirectory)) Eng::Directory::CreateDirectory(_cacheDirectory);
 }
 
 }  // namespace Halcyra::Gamelib::Core::Files

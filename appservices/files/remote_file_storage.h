@@ -54,7 +54,7 @@ class RemoteBundleStorage : public RemoteFileStorage {
   // Through the bundle handlers with a loaded bundle, in creation order: the
   // first asset of that type at the path; none when no bundle has one.
   template <class TAssetType>
-  ::Engine::Handle<TAssetType> LoadAsset(const std::string& path) {
+  Eng::Handle<TAssetType> LoadAsset(const std::string& path) {
     for (const auto& handler : Handlers()) {
       auto bundle = std::dynamic_pointer_cast<AssetBundleFileHandler>(handler);
       if (!bundle || !bundle->AssetBundle()) continue;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/string_util.h"
 
@@ -25,12 +25,12 @@ bool SpriteAtlasFromAssetBundleLoader::Contains(const std::string& atlasName) {
   return AtlasPath(atlasName) != nullptr;
 }
 
-::Engine::Handle<::Engine::SpriteAtlas> SpriteAtlasFromAssetBundleLoader::LoadAtlas(const std::string& atlasName) {
+Eng::Handle<Eng::SpriteAtlas> SpriteAtlasFromAssetBundleLoader::LoadAtlas(const std::string& atlasName) {
   const std::string* path = AtlasPath(atlasName);
-  ::Engine::Handle<::Engine::SpriteAtlas> atlas;
-  if (path && _assetBundle) atlas = _assetBundle->LoadAsset<::Engine::SpriteAtlas>(*path);
+  Eng::Handle<Eng::SpriteAtlas> atlas;
+  if (path && _assetBundle) atlas = _assetBundle->LoadAsset<Eng::SpriteAtlas>(*path);
   if (atlas) {
-    ::Engine::Debug::Log("SpriteAtlas " + atlasName + " loaded");
+    Eng::Debug::Log("SpriteAtlas " + atlasName + " loaded");
     return atlas;
   }
   throw System::ArgumentException("SpriteAtlas " + atlasName + " not found in bundle " +
@@ -44,8 +44,8 @@ void SpriteAtlasFromAssetBundleLoader::Dispose() {
 
 void SpriteAtlasService::Initialize() {
   std::weak_ptr<IObservableDisposable> weak = weak_from_this();
-  auto subscription = ::Engine::SpriteAtlasManager::AtlasRequested().Subscribe(
-      [weak](std::string atlasName, ::Engine::SpriteAtlasManager::AtlasCallback callback) {
+  auto subscription = Eng::SpriteAtlasManager::AtlasRequested().Subscribe(
+      [weak](std::string atlasName, Eng::SpriteAtlasManager::AtlasCallback callback) {
         if (auto self = std::dynamic_pointer_cast<SpriteAtlasService>(weak.lock()))
           self->OnAtlasRequested(atlasName, callback);
       });
@@ -67,7 +67,7 @@ void SpriteAtlasService::RegisterSpriteAtlasLoader(const std::shared_ptr<ISprite
 }
 
 void SpriteAtlasService::OnAtlasRequested(const std::string& atlasName,
-                                          const ::Engine::SpriteAtlasManager::AtlasCallback& callback) {
+                                          const Eng::SpriteAtlasManager::AtlasCallback& callback) {
   const auto loaders = _loaders;  // a loader may leave the list while it loads
   for (const auto& loader : loaders) {
     if (!loader->Contains(atlasName)) continue;
@@ -75,7 +75,7 @@ void SpriteAtlasService::OnAtlasRequested(const std::string& atlasName,
     if (callback) callback(atlas.Get());
     return;
   }
-  ::Engine::Debug::LogError("SpriteAtlas " + atlasName + " not found");
+  Eng::Debug::LogError("SpriteAtlas " + atlasName + " not found");
 }
 
 }  // namespace Halcyra::Gamelib::SpriteAtlas

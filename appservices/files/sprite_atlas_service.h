@@ -7,8 +7,8 @@
 
 #include "core/disposable/observable_disposable.h"
 #include "core/services/service_base.h"
-#include "platform/engine/asset_bundle.h"
-#include "platform/engine/sprite_atlas.h"
+#include "platform/engine/assets/asset_bundle.h"
+#include "platform/engine/assets/sprite_atlas.h"
 
 namespace Halcyra::Gamelib::SpriteAtlas {
 
@@ -16,13 +16,13 @@ namespace Halcyra::Gamelib::SpriteAtlas {
 class ISpriteAtlasLoader : public virtual Quarn::Disposable::IObservableDisposable {
  public:
   virtual bool Contains(const std::string& atlasName) = 0;
-  virtual ::Engine::Handle<::Engine::SpriteAtlas> LoadAtlas(const std::string& atlasName) = 0;
+  virtual Eng::Handle<Eng::SpriteAtlas> LoadAtlas(const std::string& atlasName) = 0;
 };
 
 // Finds atlases in one loaded asset bundle, by the asset paths of its atlases.
 class SpriteAtlasFromAssetBundleLoader : public virtual ISpriteAtlasLoader {
  public:
-  SpriteAtlasFromAssetBundleLoader(::Engine::Handle<::Engine::AssetBundle> assetBundle,
+  SpriteAtlasFromAssetBundleLoader(Eng::Handle<Eng::AssetBundle> assetBundle,
                                    std::vector<std::string> paths)
       : _assetBundle(std::move(assetBundle)), _paths(std::move(paths)) {}
 
@@ -34,7 +34,7 @@ class SpriteAtlasFromAssetBundleLoader : public virtual ISpriteAtlasLoader {
   // Loads the atlas at that path from the bundle and logs "SpriteAtlas " +
   // name + " loaded"; an atlas that is not there is an ArgumentException
   // "SpriteAtlas " + name + " not found in bundle " + the bundle's name.
-  ::Engine::Handle<::Engine::SpriteAtlas> LoadAtlas(const std::string& atlasName) override;
+  Eng::Handle<Eng::SpriteAtlas> LoadAtlas(const std::string& atlasName) override;
   // Raises Disposed(self), on each call; the bundle stays loaded.
   void Dispose() override;
 
@@ -42,7 +42,7 @@ class SpriteAtlasFromAssetBundleLoader : public virtual ISpriteAtlasLoader {
   const std::string* AtlasPath(const std::string& atlasName) const;
 
   DisposedEvent _disposed;
-  ::Engine::Handle<::Engine::AssetBundle> _assetBundle;
+  Eng::Handle<Eng::AssetBundle> _assetBundle;
   std::vector<std::string> _paths;
 };
 
@@ -58,7 +58,7 @@ class SpriteAtlasService : public Quarn::Service::ServiceBase {
   // The first loader (in registration order) that has the atlas loads it
   // and the callback, when given, receives it; when none has it, the error
   // "SpriteAtlas " + name + " not found". A loader's error passes on.
-  void OnAtlasRequested(const std::string& atlasName, const ::Engine::SpriteAtlasManager::AtlasCallback& callback);
+  void OnAtlasRequested(const std::string& atlasName, const Eng::SpriteAtlasManager::AtlasCallback& callback);
 
   std::vector<std::shared_ptr<ISpriteAtlasLoader>> _loaders;
 };

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "appservices/app_services_types.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_log.h"
 
 namespace Tests::SpriteAtlas {
 
 using namespace Halcyra::Gamelib::SpriteAtlas;
-using ::Engine::AssetBundle;
-using ::Engine::Handle;
-using ::Engine::LogType;
-using ::Engine::SpriteAtlasManager;
+using Eng::AssetBundle;
+using Eng::Handle;
+using Eng::LogType;
+using Eng::SpriteAtlasManager;
 
 class SpriteAtlasServiceTest : public ::testing::Test {
  protected:
@@ -28,7 +28,7 @@ class SpriteAtlasServiceTest : public ::testing::Test {
   // A bundle holding one atlas under the path, and a loader over the paths.
   std::shared_ptr<SpriteAtlasFromAssetBundleLoader> NewLoader(const std::string& bundleName,
                                                               const std::string& atlasPath,
-                                                              Handle<::Engine::SpriteAtlas> atlas,
+                                                              Handle<Eng::SpriteAtlas> atlas,
                                                               std::vector<std::string> paths) {
     auto bundle = AssetBundle::Create(bundleName, {{atlasPath, atlas}});
     return std::make_shared<SpriteAtlasFromAssetBundleLoader>(bundle, std::move(paths));
@@ -36,13 +36,13 @@ class SpriteAtlasServiceTest : public ::testing::Test {
   // The atlas the engine's request got, or "(no callback)".
   static std::string Request(const std::string& name) {
     std::string got = "(no callback)";
-    SpriteAtlasManager::RequestAtlas(name, [&](::Engine::SpriteAtlas* atlas) { got = atlas ? atlas->Name() : "(none)"; });
+    SpriteAtlasManager::RequestAtlas(name, [&](Eng::SpriteAtlas* atlas) { got = atlas ? atlas->Name() : "(none)"; });
     return got;
   }
   std::vector<std::string> Log(LogType type) { return device.Log().Messages(type); }
 
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
   std::shared_ptr<SpriteAtlasService> service;
 };
 
@@ -59,7 +59,7 @@ TEST_F(SpriteAtlasServiceTest, AtlasPathsEndWithTheLowerCaseName) {
       {"Assets/Atlases/letters.spriteatlas.meta", false},
   };
   for (const auto& c : cases) {
-    auto atlas = ::Engine::SpriteAtlas::Create("Letters");
+    auto atlas = Eng::SpriteAtlas::Create("Letters");
     auto loader = NewLoader("ui", c.path, atlas, {c.path});
     EXPECT_EQ(loader->Contains("Letters"), c.found) << c.path;
     if (c.found) {
@@ -71,7 +71,7 @@ TEST_F(SpriteAtlasServiceTest, AtlasPathsEndWithTheLowerCaseName) {
 
 TEST_F(SpriteAtlasServiceTest, LoadingAnAtlasTheBundleLacksIsAnArgumentError) {
   // The path is listed, but the bundle holds no atlas there.
-  auto loader = NewLoader("ui_bundle", "other.asset", ::Engine::SpriteAtlas::Create("Other"),
+  auto loader = NewLoader("ui_bundle", "other.asset", Eng::SpriteAtlas::Create("Other"),
                           {"Assets/letters.spriteatlas"});
   ASSERT_TRUE(loader->Contains("Letters"));
   try {
@@ -85,8 +85,8 @@ TEST_F(SpriteAtlasServiceTest, LoadingAnAtlasTheBundleLacksIsAnArgumentError) {
 }
 
 TEST_F(SpriteAtlasServiceTest, FirstRegisteredLoaderAnswers) {
-  auto first = ::Engine::SpriteAtlas::Create("first");
-  auto second = ::Engine::SpriteAtlas::Create("second");
+  auto first = Eng::SpriteAtlas::Create("first");
+  auto second = Eng::SpriteAtlas::Create("second");
   auto loaderA = NewLoader("a", "a/letters.spriteatlas", first, {"a/letters.spriteatlas"});
   auto loaderB = NewLoader("b", "b/letters.spriteatlas", second, {"b/letters.spriteatlas"});
   service->RegisterSpriteAtlasLoader(loaderA);
@@ -102,7 +102,7 @@ TEST_F(SpriteAtlasServiceTest, FirstRegisteredLoaderAnswers) {
 
 TEST_F(SpriteAtlasServiceTest, UnansweredRequestOnlyLogs) {
   service->RegisterSpriteAtlasLoader(
-      NewLoader("a", "a/numbers.spriteatlas", ::Engine::SpriteAtlas::Create("n"), {"a/numbers.spriteatlas"}));
+      NewLoader("a", "a/numbers.spriteatlas", Eng::SpriteAtlas::Create("n"), {"a/numbers.spriteatlas"}));
   EXPECT_EQ(Request("Letters"), "(no callback)");
   EXPECT_EQ(Log(LogType::Error), (std::vector<std::string>{"SpriteAtlas Letters not found"}));
   // Without a callback the atlas is still loaded.
@@ -112,7 +112,7 @@ TEST_F(SpriteAtlasServiceTest, UnansweredRequestOnlyLogs) {
 
 TEST_F(SpriteAtlasServiceTest, LoaderErrorsReachTheEngineAndDisposalStopsAnswers) {
   // Listed but missing from the bundle: the loader's error goes to the engine.
-  service->RegisterSpriteAtlasLoader(NewLoader("b", "x", ::Engine::SpriteAtlas::Create("x"), {"b/letters.spriteatlas"}));
+  service->RegisterSpriteAtlasLoader(NewLoader("b", "x", Eng::SpriteAtlas::Create("x"), {"b/letters.spriteatlas"}));
   EXPECT_EQ(Request("Letters"), "(no callback)");
   EXPECT_EQ(Log(LogType::Exception).size(), 1u);
 

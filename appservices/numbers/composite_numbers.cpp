@@ -4,8 +4,8 @@
 
 namespace Halcyra::Gamelib::Numbers {
 
-using ::Engine::Handle;
-using ::Engine::SpriteRenderer;
+using Eng::Handle;
+using Eng::SpriteRenderer;
 
 // --- TenFrame ------------------------------------------------------------
 
@@ -63,8 +63,8 @@ void DoubleNumber::SetNumber(int value) {
   _currentNumber = value;
 }
 
-void DoubleNumber::Highlight(::Engine::Color color) {
-  Handle<::Engine::Renderer> renderer = _text->GetRenderer();
+void DoubleNumber::Highlight(Eng::Color color) {
+  Handle<Eng::Renderer> renderer = _text->GetRenderer();
   // Through the shared slot, so that the renderer makes its own instance and
   // the highlighted material itself keeps its glow.
   renderer->SetSharedMaterial(_textHighlightedMaterial);
@@ -73,7 +73,7 @@ void DoubleNumber::Highlight(::Engine::Color color) {
 
 void DoubleNumber::Unhighlight() { _text->GetRenderer()->SetMaterial(_textDefaultMaterial); }
 
-void MaskInteractiveDoubleNumber::SetMaskInteraction(::Engine::SpriteMaskInteraction mode) {
+void MaskInteractiveDoubleNumber::SetMaskInteraction(Eng::SpriteMaskInteraction mode) {
   _sprite->SetMaskInteraction(mode);
   _tenSprite->SetMaskInteraction(mode);
   _unitSprite->SetMaskInteraction(mode);
@@ -113,7 +113,7 @@ void MaskInteractiveMixedNumber::Awake() {
   _maskInteractiveSprites = GetComponentsInChildren<SpriteRenderer>(true);
 }
 
-void MaskInteractiveMixedNumber::SetMaskInteraction(::Engine::SpriteMaskInteraction mode) {
+void MaskInteractiveMixedNumber::SetMaskInteraction(Eng::SpriteMaskInteraction mode) {
   for (const auto& sprite : _maskInteractiveSprites) sprite->SetMaskInteraction(mode);
   if (CurrentType() == Type::Dice)
     for (const auto& sprite : GetComponentsInChildren<SpriteRenderer>(true)) sprite->SetMaskInteraction(mode);

@@ -7,21 +7,21 @@
 
 #include "appservices/numbers/dice.h"
 #include "appservices/numbers/simple_numbers.h"
-#include "platform/engine/material.h"
+#include "platform/engine/render/material.h"
 #include "platform/engine/math/color.h"
-#include "platform/engine/renderer.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/scene_rich_text.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/render/scene_rich_text.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Halcyra::Gamelib::Numbers {
 
 // Cells 0 to n - 1 shown; accepts 0 to the number of cells.
 class TenFrame : public NumberBase {
  public:
-  const std::vector<::Engine::Handle<::Engine::SpriteRenderer>>& Items() const { return _items; }
+  const std::vector<Eng::Handle<Eng::SpriteRenderer>>& Items() const { return _items; }
 
-  std::vector<::Engine::Handle<::Engine::SpriteRenderer>> _items;
+  std::vector<Eng::Handle<Eng::SpriteRenderer>> _items;
 
  protected:
   int _minValue() const override { return 0; }
@@ -33,8 +33,8 @@ class TenFrame : public NumberBase {
 // picture) and the picture of n - 5 (`_right`).
 class Hands : public Number {
  public:
-  ::Engine::Handle<::Engine::SpriteRenderer> _left;
-  ::Engine::Handle<::Engine::SpriteRenderer> _right;
+  Eng::Handle<Eng::SpriteRenderer> _left;
+  Eng::Handle<Eng::SpriteRenderer> _right;
 
  protected:
   bool CheckNumber(int value) override;
@@ -51,37 +51,37 @@ class DoubleNumber : public Number, public virtual INumberWithPosition {
   int CurrentNumber() const override { return Number::CurrentNumber(); }
   void SetCurrentNumber(int value) override { Number::SetCurrentNumber(value); }
   // The world position of the transform taken on awake.
-  ::Engine::Vector3 Position() const override { return _transform->Position(); }
+  Eng::Vector3 Position() const override { return _transform->Position(); }
 
   // The label's renderer takes its own instance of the highlighted material,
   // whose "_GlowColor" becomes `color`.
-  void Highlight(::Engine::Color color);
+  void Highlight(Eng::Color color);
   void Unhighlight();
   // Wired to the number's click control in its template.
   void ButtonClickHandler() { OnNumberClick.Raise(this); }
 
-  ::Engine::Handle<::Engine::SceneObject> _ten;
-  ::Engine::Handle<::Engine::SpriteRenderer> _tenSprite;
-  ::Engine::Handle<::Engine::SpriteRenderer> _unitSprite;
-  ::Engine::Handle<::Engine::SceneRichTextLabel> _text;
-  ::Engine::Handle<::Engine::Material> _textDefaultMaterial;
-  ::Engine::Handle<::Engine::Material> _textHighlightedMaterial;
+  Eng::Handle<Eng::SceneObject> _ten;
+  Eng::Handle<Eng::SpriteRenderer> _tenSprite;
+  Eng::Handle<Eng::SpriteRenderer> _unitSprite;
+  Eng::Handle<Eng::SceneRichTextLabel> _text;
+  Eng::Handle<Eng::Material> _textDefaultMaterial;
+  Eng::Handle<Eng::Material> _textHighlightedMaterial;
 
  protected:
   void Awake() override;
   int _minValue() const override { return 0; }
   void SetNumber(int value) override;
 
-  ::Engine::Handle<::Engine::Transform> _transform;
+  Eng::Handle<Eng::Transform> _transform;
 };
 
 class MaskInteractiveDoubleNumber : public DoubleNumber {
  public:
   // The mode of `_sprite`, `_tenSprite`, `_unitSprite` and every extra
   // sprite of the template.
-  void SetMaskInteraction(::Engine::SpriteMaskInteraction mode);
+  void SetMaskInteraction(Eng::SpriteMaskInteraction mode);
 
-  std::vector<::Engine::Handle<::Engine::SpriteRenderer>> _maskInteractiveSprites;
+  std::vector<Eng::Handle<Eng::SpriteRenderer>> _maskInteractiveSprites;
 };
 
 // Shows its value through one of four child numbers picked by CurrentType;
@@ -92,19 +92,19 @@ class MixedNumber : public NumberBase {
  public:
   enum class Type { TenFrame = 0, Hands = 1, Dice = 2, Number = 3, Count = 4 };
 
-  ::Engine::Handle<NumberBase> TenFrame() const { return _tenFrame; }
-  ::Engine::Handle<NumberBase> Hands() const { return _hands; }
-  ::Engine::Handle<NumberBase> Dice() const { return _dice; }
-  ::Engine::Handle<NumberBase> SimpleNumber() const { return _simpleNumber; }
+  Eng::Handle<NumberBase> TenFrame() const { return _tenFrame; }
+  Eng::Handle<NumberBase> Hands() const { return _hands; }
+  Eng::Handle<NumberBase> Dice() const { return _dice; }
+  Eng::Handle<NumberBase> SimpleNumber() const { return _simpleNumber; }
   Type CurrentType() const { return _currentType; }
 
   // Sets the form, then the number through CurrentNumber.
   void SetInfo(Type type, int number);
 
-  ::Engine::Handle<NumberBase> _tenFrame;
-  ::Engine::Handle<NumberBase> _hands;
-  ::Engine::Handle<NumberBase> _dice;
-  ::Engine::Handle<NumberBase> _simpleNumber;
+  Eng::Handle<NumberBase> _tenFrame;
+  Eng::Handle<NumberBase> _hands;
+  Eng::Handle<NumberBase> _dice;
+  Eng::Handle<NumberBase> _simpleNumber;
   int _number = -1;          // applied on awake together with `_type`
   Type _type = Type::Count;  // Count: nothing is applied on awake
 
@@ -115,7 +115,7 @@ class MixedNumber : public NumberBase {
   bool CheckNumber(int value) override;
   void SetNumber(int value) override;
 
-  ::Engine::Handle<NumberBase> _current;
+  Eng::Handle<NumberBase> _current;
 
  private:
   Type _currentType = Type::TenFrame;  // zero until a form is set
@@ -127,7 +127,7 @@ class MaskInteractiveMixedNumber : public MixedNumber {
 
   // The mode of every sprite collected on awake, and while the form is Dice
   // of every sprite below the number now (pips made later included).
-  void SetMaskInteraction(::Engine::SpriteMaskInteraction mode);
+  void SetMaskInteraction(Eng::SpriteMaskInteraction mode);
   // Wired to the number's click control in its template.
   void ButtonClickHandler() { OnNumberClick.Raise(this); }
 
@@ -140,7 +140,7 @@ class MaskInteractiveMixedNumber : public MixedNumber {
   void SetNumber(int value) override;
 
  private:
-  std::vector<::Engine::Handle<::Engine::SpriteRenderer>> _maskInteractiveSprites;
+  std::vector<Eng::Handle<Eng::SpriteRenderer>> _maskInteractiveSprites;
 };
 
 }  // namespace Halcyra::Gamelib::Numbers

@@ -3,21 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "appservices/numbers/number_test_support.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/material.h"
-#include "platform/engine/mesh_renderer.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/mesh_renderer.h"
 #include "platform/runtime/exceptions.h"
 
 namespace NumberTests {
 namespace {
 
 using namespace Halcyra::Gamelib::Numbers;
-using ::Engine::Color;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::SceneRichTextLabel;
-using ::Engine::SpriteMaskInteraction;
-using ::Engine::SpriteRenderer;
+using Eng::Color;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::SceneRichTextLabel;
+using Eng::SpriteMaskInteraction;
+using Eng::SpriteRenderer;
 
 class CompositeNumbersTest : public NumberTest {};
 
@@ -149,9 +149,9 @@ TEST_F(CompositeNumbersTest, ADoubleNumberWithALabelShowsTextAndLeavesTheSprites
 TEST_F(CompositeNumbersTest, HighlightingGivesTheLabelItsOwnGlowingMaterial) {
   auto root = Clone("DoubleNumberLabel");
   auto number = root->GetComponent<DoubleNumber>();
-  auto renderer = Child<::Engine::MeshRenderer>(root, "Label");
-  number->_textDefaultMaterial = ::Engine::Material::Create("Default");
-  number->_textHighlightedMaterial = ::Engine::Material::Create("Glow");
+  auto renderer = Child<Eng::MeshRenderer>(root, "Label");
+  number->_textDefaultMaterial = Eng::Material::Create("Default");
+  number->_textHighlightedMaterial = Eng::Material::Create("Glow");
   const Color gold(1, 0.75f, 0, 1);
 
   number->Highlight(gold);
@@ -170,9 +170,9 @@ TEST_F(CompositeNumbersTest, ADoubleNumberHasThePositionOfItsTransformAndAClickE
   auto root = Clone("DoubleNumber");
   auto number = root->GetComponent<MaskInteractiveDoubleNumber>();
   INumberWithPosition& positioned = *number;
-  EXPECT_EQ(positioned.Position(), ::Engine::Vector3(1, 2, 3));
-  root->GetTransform()->SetPosition(::Engine::Vector3(-4, 0, 1));
-  EXPECT_EQ(positioned.Position(), ::Engine::Vector3(-4, 0, 1));
+  EXPECT_EQ(positioned.Position(), Eng::Vector3(1, 2, 3));
+  root->GetTransform()->SetPosition(Eng::Vector3(-4, 0, 1));
+  EXPECT_EQ(positioned.Position(), Eng::Vector3(-4, 0, 1));
   positioned.SetCurrentNumber(5);
   EXPECT_EQ(positioned.CurrentNumber(), 5);
 
@@ -274,7 +274,7 @@ TEST_F(CompositeNumbersTest, AMixedNumberAppliesItsTemplateFormOnAwake) {
   EXPECT_EQ(mixed->CurrentNumber(), 3);
   const auto pips = Child<Dice>(root, "Dice")->Items();
   ASSERT_EQ(pips.size(), 3u);
-  EXPECT_TRUE(device.Log().Messages(::Engine::LogType::Exception).empty())
+  EXPECT_TRUE(device.Log().Messages(Eng::LogType::Exception).empty())
       << "drawing the dice on awake comes before the sprites are collected";
   mixed->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
   EXPECT_EQ(Child<SpriteRenderer>(root, "Hands/One")->MaskInteraction(), SpriteMaskInteraction::VisibleInsideMask);

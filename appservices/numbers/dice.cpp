@@ -7,10 +7,10 @@
 
 namespace Halcyra::Gamelib::Numbers {
 
-using ::Engine::Handle;
-using ::Engine::Transform;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Handle;
+using Eng::Transform;
+using Eng::Vector2;
+using Eng::Vector3;
 
 Dice::Dice() {
   using P = Position;

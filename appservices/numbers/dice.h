@@ -8,9 +8,9 @@
 
 #include "appservices/numbers/number_base.h"
 #include "platform/engine/math/vector2.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/object.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Halcyra::Gamelib::Numbers {
 
@@ -26,16 +26,16 @@ class Dice : public NumberBase {
   Dice();
 
   // The pips in layout order (a copy made on each read).
-  std::vector<::Engine::Handle<::Engine::Transform>> Items() const { return _items; }
-  ::Engine::Handle<::Engine::SceneObject> Prefab() const { return _prefab; }
+  std::vector<Eng::Handle<Eng::Transform>> Items() const { return _items; }
+  Eng::Handle<Eng::SceneObject> Prefab() const { return _prefab; }
 
   // Shows the first hidden pip of the list (or clones a new one, unnamed and
   // where the clone puts it, at the end) and returns it; the number becomes
   // max(number, 0) + 1. No layout, no Changed.
-  ::Engine::Handle<::Engine::Transform> AddItem();
+  Eng::Handle<Eng::Transform> AddItem();
   // Takes the pip off the list (it is neither destroyed nor hidden) and
   // counts the number down. No Changed.
-  void RemoveItem(const ::Engine::Handle<::Engine::Transform>& item);
+  void RemoveItem(const Eng::Handle<Eng::Transform>& item);
   // Draws `number` as SetNumber does, but pips already in the list move to
   // their places through a tween of their local position over
   // `animationDuration` seconds (new pips are placed at once). No acceptance
@@ -45,14 +45,14 @@ class Dice : public NumberBase {
   void SetNumberAnimated(float animationDuration = 1.0f) { SetNumberAnimated(_currentNumber, animationDuration); }
   // The local position of pip `index` when `number` is shown; zero for an
   // index outside 0 to number - 1.
-  ::Engine::Vector3 GetLocalPositionForItem(int number, int index) const;
+  Eng::Vector3 GetLocalPositionForItem(int number, int index) const;
 
   float _sizeX = 0;    // horizontal distance of a corner pip from its group's centre
   float _sizeY = 0;    // vertical distance of a corner pip from its group's centre
   float _spacing = 0;  // distance between the centres of neighbouring groups
   Type _type = Type::Horizontal;
-  ::Engine::Handle<::Engine::SceneObject> _prefab;
-  std::vector<::Engine::Handle<::Engine::Transform>> _items;
+  Eng::Handle<Eng::SceneObject> _prefab;
+  std::vector<Eng::Handle<Eng::Transform>> _items;
 
  protected:
   int _minValue() const override { return 0; }
@@ -60,10 +60,10 @@ class Dice : public NumberBase {
 
  private:
   void Draw(int number, bool animated, float duration);
-  ::Engine::Handle<::Engine::Transform> ClonePip();
+  Eng::Handle<Eng::Transform> ClonePip();
 
   std::map<int, std::vector<Position>> _patterns;  // a group's pip count -> its places
-  std::map<Position, ::Engine::Vector2> _positions;  // a place -> its offset
+  std::map<Position, Eng::Vector2> _positions;  // a place -> its offset
 };
 
 }  // namespace Halcyra::Gamelib::Numbers

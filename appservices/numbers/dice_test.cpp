@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "appservices/numbers/number_test_support.h"
-#include "platform/engine/object.h"
+#include "platform/engine/scene/object.h"
 
 namespace NumberTests {
 namespace {
 
 using namespace Halcyra::Gamelib::Numbers;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::Transform;
-using ::Engine::Vector3;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::Transform;
+using Eng::Vector3;
 
 // The dice template: corner pips 0.5 across and 0.25 up from their group's
 // centre, groups 2 apart, horizontal; pips cloned from "Pip".
@@ -149,7 +149,7 @@ TEST_F(DiceTest, OnlyPipsAtOrAboveThePreviousNumberAreActivated) {
 TEST_F(DiceTest, ADestroyedPipIsReplacedInItsPlaceOnTheNextDrawing) {
   dice->SetCurrentNumber(5);
   auto pips = dice->Items();
-  ::Engine::Object::Destroy(pips[2]->GetSceneObject().Get());
+  Eng::Object::Destroy(pips[2]->GetSceneObject().Get());
   device.StepFrame();
   ASSERT_FALSE(dice->Items()[2]);
   dice->SetCurrentNumber(4);

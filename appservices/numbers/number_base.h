@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/component.h"
+#include "platform/engine/scene/component.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Halcyra::Gamelib::Numbers {
 
-class NumberBase : public ::Engine::Behaviour {
+class NumberBase : public Eng::Behaviour {
  public:
   // (the number visual, its new value)
   System::Event<NumberBase*, int> Changed;
@@ -54,7 +54,7 @@ class INumberWithPosition {
   virtual ~INumberWithPosition() = default;
   virtual int CurrentNumber() const = 0;
   virtual void SetCurrentNumber(int value) = 0;
-  virtual ::Engine::Vector3 Position() const = 0;
+  virtual Eng::Vector3 Position() const = 0;
 };
 
 }  // namespace Halcyra::Gamelib::Numbers

@@ -10,11 +10,11 @@
 
 #include "appservices/app_services_types.h"
 #include "appservices/numbers/number_base.h"
-#include "platform/engine/device.h"
-#include "platform/engine/instantiate.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/instantiate.h"
+#include "platform/engine/assets/resources.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace NumberTests {
 
@@ -22,33 +22,33 @@ class NumberTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Quarn::AppServices::RegisterAppServicesTypes(); }
 
-  static ::Engine::DeviceOptions QuarterSecondFrames() {
-    ::Engine::DeviceOptions options;
+  static Eng::DeviceOptions QuarterSecondFrames() {
+    Eng::DeviceOptions options;
     options.frameDelta = 0.25;
     return options;
   }
 
   // A clone of the template "Tests/Numbers/<name>" (awake and enabled).
-  static ::Engine::Handle<::Engine::SceneObject> Clone(const std::string& name) {
-    auto templ = ::Engine::Resources::Load<::Engine::SceneObject>("Tests/Numbers/" + name);
+  static Eng::Handle<Eng::SceneObject> Clone(const std::string& name) {
+    auto templ = Eng::Resources::Load<Eng::SceneObject>("Tests/Numbers/" + name);
     if (!templ) throw std::runtime_error("missing template " + name);
-    return ::Engine::Instantiate(*templ);
+    return Eng::Instantiate(*templ);
   }
   template <class T>
-  static ::Engine::Handle<T> Child(const ::Engine::Handle<::Engine::SceneObject>& root, const std::string& path) {
+  static Eng::Handle<T> Child(const Eng::Handle<Eng::SceneObject>& root, const std::string& path) {
     auto child = root->GetTransform()->Find(path);
     if (!child) throw std::runtime_error("missing child " + path);
     return child->template GetComponent<T>();
   }
-  static ::Engine::Handle<::Engine::SceneObject> Object(const ::Engine::Handle<::Engine::SceneObject>& root,
+  static Eng::Handle<Eng::SceneObject> Object(const Eng::Handle<Eng::SceneObject>& root,
                                                         const std::string& path) {
     auto child = root->GetTransform()->Find(path);
     if (!child) throw std::runtime_error("missing child " + path);
     return child->GetSceneObject();
   }
 
-  ::Engine::Device device{QuarterSecondFrames()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{QuarterSecondFrames()};
+  Eng::Device::Scope scope{device};
 };
 
 // Every Changed a number raised: (sender, value).

@@ -8,7 +8,7 @@
 namespace Halcyra::Gamelib::Numbers::detail {
 
 void RegisterNumberTypes(System::ModuleBuilder& module) {
-  module.Class<NumberBase, ::Engine::Behaviour>("Halcyra.Gamelib.Numbers.NumberBase",
+  module.Class<NumberBase, Eng::Behaviour>("Halcyra.Gamelib.Numbers.NumberBase",
                                                 [](auto& t) { t.Abstract(); });
   module.Interface<INumberWithPosition>("Halcyra.Gamelib.Numbers.INumberWithPosition");
 
@@ -104,7 +104,7 @@ void RegisterNumberTypes(System::ModuleBuilder& module) {
         .Field("_defaultInfo", &PlatePart::_defaultInfo)
         .Field("_collider", &PlatePart::_collider);
   });
-  module.Class<Plate, ::Engine::Behaviour>("Halcyra.Gamelib.Numbers.Plate", [](auto& t) {
+  module.Class<Plate, Eng::Behaviour>("Halcyra.Gamelib.Numbers.Plate", [](auto& t) {
     t.Field("_plate", &Plate::_plate)
         .Field("_left", &Plate::_left)
         .Field("_right", &Plate::_right)

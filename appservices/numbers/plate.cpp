@@ -15,7 +15,7 @@ void PlatePart::SetInfo(const InfoPtr& info) {
   _currentInfo = info;
   _platePart->SetSprite(SpriteAt(_sprites, static_cast<int>(info->Side)));
   SetCurrentNumber(info->Number);
-  ::Engine::Vector3 position = _root->LocalPosition();
+  Eng::Vector3 position = _root->LocalPosition();
   position.x = info->Side == Side::Right ? std::fabs(position.x) : -std::fabs(position.x);
   _root->SetLocalPosition(position);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "appservices/numbers/composite_numbers.h"
-#include "platform/engine/collider_2d.h"
+#include "platform/engine/physics/collider_2d.h"
 #include "platform/engine/math/vector3.h"
 
 namespace Halcyra::Gamelib::Numbers {
@@ -45,34 +45,34 @@ class PlatePart : public MaskInteractiveDoubleNumber {
 
   PlatePartSide CurrentSide() const { return _currentInfo->Side; }
   const InfoPtr& CurrentInfo() const { return _currentInfo; }
-  ::Engine::Handle<::Engine::Transform> Part() const { return _part; }
+  Eng::Handle<Eng::Transform> Part() const { return _part; }
   // The world and local position of the part's object, taken on awake.
-  ::Engine::Vector3 DefaultPosition() const { return _defaultPosition; }
-  ::Engine::Vector3 DefaultLocalPosition() const { return _defaultLocalPosition; }
+  Eng::Vector3 DefaultPosition() const { return _defaultPosition; }
+  Eng::Vector3 DefaultLocalPosition() const { return _defaultLocalPosition; }
 
-  ::Engine::Handle<::Engine::SpriteRenderer> _platePart;
+  Eng::Handle<Eng::SpriteRenderer> _platePart;
   std::vector<std::string> _sprites;  // half-plate sprites by side: 0 left, 1 right
-  ::Engine::Handle<::Engine::Transform> _part;
-  ::Engine::Handle<::Engine::Transform> _root;
+  Eng::Handle<Eng::Transform> _part;
+  Eng::Handle<Eng::Transform> _root;
   InfoPtr _defaultInfo;
-  ::Engine::Handle<::Engine::Collider2D> _collider;
+  Eng::Handle<Eng::Collider2D> _collider;
 
  protected:
   void Awake() override;
 
  private:
   InfoPtr _currentInfo;
-  ::Engine::Vector3 _defaultPosition;
-  ::Engine::Vector3 _defaultLocalPosition;
+  Eng::Vector3 _defaultPosition;
+  Eng::Vector3 _defaultLocalPosition;
 };
 
-class Plate : public ::Engine::Behaviour {
+class Plate : public Eng::Behaviour {
  public:
   Plate() { SetReceivesFrameCalls(false); }
 
-  ::Engine::Handle<::Engine::SpriteRenderer> PlateSprite() const { return _plate; }
-  ::Engine::Handle<PlatePart> Left() const { return _left; }
-  ::Engine::Handle<PlatePart> Right() const { return _right; }
+  Eng::Handle<Eng::SpriteRenderer> PlateSprite() const { return _plate; }
+  Eng::Handle<PlatePart> Left() const { return _left; }
+  Eng::Handle<PlatePart> Right() const { return _right; }
   // Whether the plus label between the halves is enabled.
   bool Plus() const { return _plus->Enabled(); }
   void SetPlus(bool enabled) { _plus->SetEnabled(enabled); }
@@ -89,16 +89,16 @@ class Plate : public ::Engine::Behaviour {
   // No plate sprite, both parts hidden, no plus.
   void Reset();
 
-  ::Engine::Handle<::Engine::SpriteRenderer> _plate;
-  ::Engine::Handle<PlatePart> _left;
-  ::Engine::Handle<PlatePart> _right;
-  ::Engine::Handle<::Engine::SceneRichTextLabel> _plus;
+  Eng::Handle<Eng::SpriteRenderer> _plate;
+  Eng::Handle<PlatePart> _left;
+  Eng::Handle<PlatePart> _right;
+  Eng::Handle<Eng::SceneRichTextLabel> _plus;
 
  private:
-  const ::Engine::Handle<PlatePart>& PartOf(PlatePartSide side) const {
+  const Eng::Handle<PlatePart>& PartOf(PlatePartSide side) const {
     return side == PlatePartSide::Left ? _left : _right;
   }
-  const ::Engine::Handle<PlatePart>& OtherOf(PlatePartSide side) const {
+  const Eng::Handle<PlatePart>& OtherOf(PlatePartSide side) const {
     return side == PlatePartSide::Left ? _right : _left;
   }
 };

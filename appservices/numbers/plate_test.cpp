@@ -10,9 +10,9 @@ namespace NumberTests {
 namespace {
 
 using namespace Halcyra::Gamelib::Numbers;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::SpriteRenderer;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::SpriteRenderer;
 using Side = PlatePart::Side;
 
 // The plate template: the plate at x = 10, its left part at local x = -1
@@ -46,13 +46,13 @@ TEST_F(PlateTest, APartStartsWithItsTemplateInfoAndPositions) {
   EXPECT_EQ(left->CurrentInfo()->Number, 2);
   EXPECT_EQ(plate->Right()->CurrentSide(), Side::Right);
   EXPECT_EQ(left->CurrentNumber(), -1) << "the info is not drawn on awake";
-  EXPECT_EQ(left->DefaultPosition(), ::Engine::Vector3(9, 0, 0));
-  EXPECT_EQ(left->DefaultLocalPosition(), ::Engine::Vector3(-1, 0, 0));
+  EXPECT_EQ(left->DefaultPosition(), Eng::Vector3(9, 0, 0));
+  EXPECT_EQ(left->DefaultLocalPosition(), Eng::Vector3(-1, 0, 0));
   EXPECT_EQ(left->Part(), Object(root, "Left")->GetTransform());
   EXPECT_EQ(plate->PlateSprite(), whole);
 
-  left->Part()->SetPosition(::Engine::Vector3(0, 3, 0));  // dragged away
-  EXPECT_EQ(left->DefaultPosition(), ::Engine::Vector3(9, 0, 0));
+  left->Part()->SetPosition(Eng::Vector3(0, 3, 0));  // dragged away
+  EXPECT_EQ(left->DefaultPosition(), Eng::Vector3(9, 0, 0));
 }
 
 TEST_F(PlateTest, SetInfoKeepsTheInfoShowsTheSideAndMovesTheRootToThatSide) {
@@ -74,7 +74,7 @@ TEST_F(PlateTest, SetInfoKeepsTheInfoShowsTheSideAndMovesTheRootToThatSide) {
   int number = 10;
   for (const auto& c : cases) {
     SCOPED_TRACE(number);
-    digitsRoot->SetLocalPosition(::Engine::Vector3(c.startX, 0.5f, 2));
+    digitsRoot->SetLocalPosition(Eng::Vector3(c.startX, 0.5f, 2));
     auto info = Info(c.side, ++number);
     part->SetInfo(info);
     EXPECT_EQ(part->CurrentInfo(), info);
@@ -122,7 +122,7 @@ TEST_F(PlateTest, HalvesJoinIntoOneWholePlateAndSplitWhileDragged) {
 TEST_F(PlateTest, ThePlusAndTheColliderAreSwitchedDirectly) {
   plate->SetPlus(true);
   EXPECT_TRUE(plate->Plus());
-  EXPECT_TRUE(Child<::Engine::SceneRichTextLabel>(root, "Plus")->Enabled());
+  EXPECT_TRUE(Child<Eng::SceneRichTextLabel>(root, "Plus")->Enabled());
   plate->SetPlus(false);
   EXPECT_FALSE(plate->Plus());
 

@@ -1,6 +1,6 @@
 #include "appservices/numbers/simple_numbers.h"
 
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Halcyra::Gamelib::Numbers {
 
@@ -24,9 +24,9 @@ void SelectableTextNumber::Select(bool select) {
   _text->SetColor(select ? _selectedColor : _normalColor);
 }
 
-::Engine::Vector3 LightableTextNumber::Position() const { return GetTransform()->Position(); }
+Eng::Vector3 LightableTextNumber::Position() const { return GetTransform()->Position(); }
 
-void LightableTextNumber::SetPosition(::Engine::Vector3 position) { GetTransform()->SetPosition(position); }
+void LightableTextNumber::SetPosition(Eng::Vector3 position) { GetTransform()->SetPosition(position); }
 
 void LightableTextNumber::Highlight() { _text->GetRenderer()->SetSharedMaterial(_textHighlightedMaterial); }
 

@@ -8,13 +8,13 @@
 
 #include "appservices/numbers/number_base.h"
 #include "engine/behaviours/draggable_object.h"
-#include "platform/engine/collider_2d.h"
-#include "platform/engine/material.h"
+#include "platform/engine/physics/collider_2d.h"
+#include "platform/engine/render/material.h"
 #include "platform/engine/math/color.h"
-#include "platform/engine/object.h"
-#include "platform/engine/renderer.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/scene_rich_text.h"
+#include "platform/engine/scene/object.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/render/scene_rich_text.h"
 
 namespace Halcyra::Gamelib::Numbers {
 
@@ -23,10 +23,10 @@ namespace Halcyra::Gamelib::Numbers {
 // raised before anything is stored.
 class Number : public NumberBase {
  public:
-  ::Engine::Handle<::Engine::SpriteRenderer> SpriteRenderer() const { return _sprite; }
+  Eng::Handle<Eng::SpriteRenderer> SpriteRenderer() const { return _sprite; }
 
   std::vector<std::string> _numbers;
-  ::Engine::Handle<::Engine::SpriteRenderer> _sprite;
+  Eng::Handle<Eng::SpriteRenderer> _sprite;
 
  protected:
   void SetNumber(int value) override;
@@ -35,7 +35,7 @@ class Number : public NumberBase {
 // A value shown as the decimal text of a scene label; every int is accepted.
 class TextNumber : public NumberBase {
  public:
-  ::Engine::Handle<::Engine::SceneRichTextLabel> _text;
+  Eng::Handle<Eng::SceneRichTextLabel> _text;
 
  protected:
   int _minValue() const override { return std::numeric_limits<int>::min(); }
@@ -44,9 +44,9 @@ class TextNumber : public NumberBase {
 
 class TextNumberWithOutline : public TextNumber {
  public:
-  ::Engine::Handle<::Engine::SpriteRenderer> Outline() const { return _outline; }
+  Eng::Handle<Eng::SpriteRenderer> Outline() const { return _outline; }
 
-  ::Engine::Handle<::Engine::SpriteRenderer> _outline;
+  Eng::Handle<Eng::SpriteRenderer> _outline;
 };
 
 // A label that the child selects: selecting shows `_selected` and tints the
@@ -55,16 +55,16 @@ class SelectableTextNumber : public TextNumber {
  public:
   System::Event<SelectableTextNumber*> OnButtonClick;
 
-  ::Engine::Handle<::Engine::SpriteRenderer> Outline() const { return _outline; }
+  Eng::Handle<Eng::SpriteRenderer> Outline() const { return _outline; }
   // Nothing happens when the state is already `select`.
   void Select(bool select);
   // Wired to the number's click control in its template.
   void ButtonClickHandler() { OnButtonClick.Raise(this); }
 
-  ::Engine::Color _normalColor = ::Engine::Color::White();
-  ::Engine::Color _selectedColor = ::Engine::Color::White();
-  ::Engine::Handle<::Engine::SceneObject> _selected;
-  ::Engine::Handle<::Engine::SpriteRenderer> _outline;
+  Eng::Color _normalColor = Eng::Color::White();
+  Eng::Color _selectedColor = Eng::Color::White();
+  Eng::Handle<Eng::SceneObject> _selected;
+  Eng::Handle<Eng::SpriteRenderer> _outline;
 
  private:
   bool _isSelected = false;
@@ -78,22 +78,22 @@ class LightableTextNumber : public TextNumber, public virtual INumberWithPositio
   int CurrentNumber() const override { return TextNumber::CurrentNumber(); }
   void SetCurrentNumber(int value) override { TextNumber::SetCurrentNumber(value); }
   // The component's world position.
-  ::Engine::Vector3 Position() const override;
-  virtual void SetPosition(::Engine::Vector3 position);
+  Eng::Vector3 Position() const override;
+  virtual void SetPosition(Eng::Vector3 position);
 
   void Highlight();
   void Unhighlight();
   // Wired to the number's click control in its template.
   void ButtonClickHandler() { OnNumberClick.Raise(this); }
 
-  ::Engine::Handle<::Engine::Material> _textDefaultMaterial;
-  ::Engine::Handle<::Engine::Material> _textHighlightedMaterial;
+  Eng::Handle<Eng::Material> _textDefaultMaterial;
+  Eng::Handle<Eng::Material> _textHighlightedMaterial;
 };
 
 // An outlined label the child drags; the activity keeps its place on it.
 class DraggableTextNumberWithOutline : public TextNumberWithOutline {
  public:
-  ::Engine::Handle<Halcyra::Lib::Util::BaseDraggableObject> DraggableObject() const { return _draggableObject; }
+  Eng::Handle<Halcyra::Lib::Util::BaseDraggableObject> DraggableObject() const { return _draggableObject; }
   // True while the collider is off (the number ignores pointer hits),
   // whoever switched it.
   bool Blocked() const { return !_collider->Enabled(); }
@@ -104,8 +104,8 @@ class DraggableTextNumberWithOutline : public TextNumberWithOutline {
   int Index = 0;
   int LastPointIndex = 0;
 
-  ::Engine::Handle<Halcyra::Lib::Util::BaseDraggableObject> _draggableObject;
-  ::Engine::Handle<::Engine::Collider2D> _collider;
+  Eng::Handle<Halcyra::Lib::Util::BaseDraggableObject> _draggableObject;
+  Eng::Handle<Eng::Collider2D> _collider;
 };
 
 // The number of a drop target: stored only, every int accepted.

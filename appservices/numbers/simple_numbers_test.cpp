@@ -7,18 +7,18 @@
 
 #include "appservices/numbers/number_test_support.h"
 #include "platform/engine/math/color.h"
-#include "platform/engine/physics_2d.h"
+#include "platform/engine/physics/physics_2d.h"
 #include "platform/runtime/exceptions.h"
 
 namespace NumberTests {
 namespace {
 
 using namespace Halcyra::Gamelib::Numbers;
-using ::Engine::Color;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::SceneRichTextLabel;
-using ::Engine::SpriteRenderer;
+using Eng::Color;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::SceneRichTextLabel;
+using Eng::SpriteRenderer;
 
 class SimpleNumbersTest : public NumberTest {
  protected:
@@ -173,17 +173,17 @@ TEST_F(SimpleNumbersTest, ClickHandlersRaiseTheirEventsWithTheNumber) {
 TEST_F(SimpleNumbersTest, ALightableNumberSwapsItsLabelsSharedMaterialAndHasAPosition) {
   auto number = Form<LightableTextNumber>("Lightable");
   auto renderer = Form<SceneRichTextLabel>("Lightable")->GetRenderer();
-  number->_textDefaultMaterial = ::Engine::Material::Create("Default");
-  number->_textHighlightedMaterial = ::Engine::Material::Create("Glow");
+  number->_textDefaultMaterial = Eng::Material::Create("Default");
+  number->_textHighlightedMaterial = Eng::Material::Create("Glow");
   number->Highlight();
   EXPECT_EQ(renderer->SharedMaterial(), number->_textHighlightedMaterial) << "shared, not a copy";
   number->Unhighlight();
   EXPECT_EQ(renderer->SharedMaterial(), number->_textDefaultMaterial);
 
   INumberWithPosition& positioned = *number;
-  EXPECT_EQ(positioned.Position(), ::Engine::Vector3(3, 4, 0));
-  number->SetPosition(::Engine::Vector3(-1, 2, 5));
-  EXPECT_EQ(Object(root, "Lightable")->GetTransform()->Position(), ::Engine::Vector3(-1, 2, 5));
+  EXPECT_EQ(positioned.Position(), Eng::Vector3(3, 4, 0));
+  number->SetPosition(Eng::Vector3(-1, 2, 5));
+  EXPECT_EQ(Object(root, "Lightable")->GetTransform()->Position(), Eng::Vector3(-1, 2, 5));
   ChangedLog log(*number);
   positioned.SetCurrentNumber(12);
   EXPECT_EQ(positioned.CurrentNumber(), 12);
@@ -193,19 +193,19 @@ TEST_F(SimpleNumbersTest, ALightableNumberSwapsItsLabelsSharedMaterialAndHasAPos
 
 TEST_F(SimpleNumbersTest, BlockingADraggableNumberSwitchesItsColliderAndReadsItBack) {
   auto number = Form<DraggableTextNumberWithOutline>("Draggable");
-  auto collider = Form<::Engine::Collider2D>("Draggable");
+  auto collider = Form<Eng::Collider2D>("Draggable");
   EXPECT_EQ(number->Index, 0);
   EXPECT_EQ(number->LastPointIndex, 0);
   EXPECT_EQ(number->Outline(), Child<SpriteRenderer>(root, "Draggable/Outline"));
   EXPECT_EQ(number->DraggableObject(), Form<Halcyra::Lib::Util::BaseDraggableObject>("Draggable"));
 
-  const ::Engine::Vector2 point(0, 0);
+  const Eng::Vector2 point(0, 0);
   EXPECT_FALSE(number->Blocked());
-  EXPECT_EQ(::Engine::Physics2D::OverlapPoint(point), collider);
+  EXPECT_EQ(Eng::Physics2D::OverlapPoint(point), collider);
   number->SetBlocked(true);
   EXPECT_FALSE(collider->Enabled());
   EXPECT_TRUE(number->Blocked());
-  EXPECT_FALSE(::Engine::Physics2D::OverlapPoint(point)) << "pointer hits pass through";
+  EXPECT_FALSE(Eng::Physics2D::OverlapPoint(point)) << "pointer hits pass through";
   number->SetBlocked(false);
   EXPECT_TRUE(collider->Enabled());
 
@@ -214,7 +214,7 @@ TEST_F(SimpleNumbersTest, BlockingADraggableNumberSwitchesItsColliderAndReadsItB
 }
 
 TEST_F(SimpleNumbersTest, ADraggableNumberGoesToTheDragLayersAndBack) {
-  ::Engine::SortingLayer::SetLayers({"Default", "Drag"});
+  Eng::SortingLayer::SetLayers({"Default", "Drag"});
   auto number = Form<DraggableTextNumberWithOutline>("Draggable");
   auto outline = Child<SpriteRenderer>(root, "Draggable/Outline");
   auto object = Object(root, "Draggable");

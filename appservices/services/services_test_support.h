@@ -9,13 +9,13 @@
 #include "appservices/app_services_types.h"
 #include "appservices/services/proxy/engine_event_proxy.h"
 #include "core/services/service_container.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_test_support.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/engine_test_support.h"
 
 namespace Quarn::AppServices::Testing {
 
 struct ServicesDevice {
-  ServicesDevice() : device(::Engine::Testing::FixedStepOptions()), scope(device) {
+  ServicesDevice() : device(Eng::Testing::FixedStepOptions()), scope(device) {
     RegisterAppServicesTypes();
   }
 
@@ -28,12 +28,12 @@ struct ServicesDevice {
   }
 
   double Now() { return static_cast<double>(device.Clock().UnscaledNanos()) / 1e9; }
-  std::vector<std::string> Messages(::Engine::LogType type) { return device.Log().Messages(type); }
-  std::vector<std::string> Logs() { return device.Log().Messages(::Engine::LogType::Log); }
-  std::vector<std::string> Errors() { return device.Log().Messages(::Engine::LogType::Error); }
+  std::vector<std::string> Messages(Eng::LogType type) { return device.Log().Messages(type); }
+  std::vector<std::string> Logs() { return device.Log().Messages(Eng::LogType::Log); }
+  std::vector<std::string> Errors() { return device.Log().Messages(Eng::LogType::Error); }
 
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope;
+  Eng::Device device;
+  Eng::Device::Scope scope;
 };
 
 }  // namespace Quarn::AppServices::Testing

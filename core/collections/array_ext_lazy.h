@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "core/collections/array_ext.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/scene/routine.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Collections::ArrayExt {
@@ -551,11 +551,11 @@ auto SafeCast(Src&& enumerable) {
 // array and the selector are kept in the routine. (Reset of the engine's
 // routine stops it; it is not the walker's reset.)
 template <class T, class Selector>
-  requires(std::is_invocable_r_v<::Engine::Routine, Selector&, const T&>)
-::Engine::Routine Chain(std::vector<T> array, Selector selector) {
+  requires(std::is_invocable_r_v<Eng::Routine, Selector&, const T&>)
+Eng::Routine Chain(std::vector<T> array, Selector selector) {
   for (const auto& element : array) {
     lazy::RequireCallback(selector);
-    ::Engine::Routine routine = selector(element);
+    Eng::Routine routine = selector(element);
     if (!routine.IsValid()) continue;
     while (routine.Step()) co_yield routine.Current();
   }

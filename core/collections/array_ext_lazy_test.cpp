@@ -236,15 +236,15 @@ TEST(LazyTest, SelectManyWalksEachInnerSequence) {
   EXPECT_EQ(log, (std::vector<std::string>{"open", "inner", "dispose"}));
 }
 
-Engine::Routine Waits(std::vector<float> seconds) {
-  for (float s : seconds) co_yield Engine::Seconds(s);
+Eng::Routine Waits(std::vector<float> seconds) {
+  for (float s : seconds) co_yield Eng::Seconds(s);
 }
 
 TEST(LazyTest, ChainRunsTheRoutinesOneAfterTheOther) {
   std::vector<int> made;
-  auto chain = X::Chain(std::vector<int>{1, 0, 2, 3}, [&](int i) -> Engine::Routine {
+  auto chain = X::Chain(std::vector<int>{1, 0, 2, 3}, [&](int i) -> Eng::Routine {
     made.push_back(i);
-    if (i == 0) return Engine::Routine();  // none: skipped
+    if (i == 0) return Eng::Routine();  // none: skipped
     if (i == 3) return Waits({});          // yields nothing
     return Waits({i * 1.0f, i * 10.0f});
   });

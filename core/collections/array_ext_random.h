@@ -32,7 +32,7 @@
 #include "core/collections/array.h"
 #include "core/collections/array_ext.h"
 #include "core/collections/array_ext_lazy.h"
-#include "platform/engine/engine_random.h"
+#include "platform/engine/device/engine_random.h"
 #include "platform/runtime/equality.h"
 #include "platform/runtime/exceptions.h"
 
@@ -41,7 +41,7 @@ namespace Quarn::Collections::ArrayExt {
 namespace randomdetail {
 
 // Draw(n): one call of the engine's integer range over (0, n).
-inline std::int32_t Draw(std::int32_t n) { return ::Engine::Random::Range(0, n); }
+inline std::int32_t Draw(std::int32_t n) { return Eng::Random::Range(0, n); }
 
 template <class T>
 struct IsArray : std::false_type {};
@@ -387,7 +387,7 @@ auto OrderByRandomKey(const S& source, DrawKey drawKey) {
 }
 template <class S>
 auto OrderByRandomKey(const S& source) {
-  return OrderByRandomKey(source, [] { return ::Engine::Random::Value(); });
+  return OrderByRandomKey(source, [] { return Eng::Random::Value(); });
 }
 
 }  // namespace Quarn::Collections::ArrayExt

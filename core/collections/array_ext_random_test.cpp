@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn::Collections {
 namespace {
@@ -19,11 +19,11 @@ using Strings = std::vector<std::string>;
 // The device's shared generator answers from a script; every draw is
 // recorded as "min,max".
 struct RandomFixture : ::testing::Test {
-  Engine::Device device;
-  Engine::Device::Scope scope{device};
-  std::shared_ptr<Engine::ScriptedRandom> script = std::make_shared<Engine::ScriptedRandom>();
-  std::shared_ptr<Engine::RecordingRandom> record =
-      std::make_shared<Engine::RecordingRandom>(*script);
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
+  std::shared_ptr<Eng::ScriptedRandom> script = std::make_shared<Eng::ScriptedRandom>();
+  std::shared_ptr<Eng::RecordingRandom> record =
+      std::make_shared<Eng::RecordingRandom>(*script);
   RandomFixture() { device.SetRandomSource(record); }
 
   void Push(std::initializer_list<int> values) {
@@ -206,7 +206,7 @@ TEST_F(RandomPickTest, OrderByRandomKeyDrawsOneKeyPerElementThenSortsStably) {
   EXPECT_EQ(Draws(), (std::vector<std::string>{"value 0,1", "value 0,1", "value 0,1",
                                                "value 0,1"}));
   Push({7, 3});
-  auto byInt = X::OrderByRandomKey(Ints{1, 2}, [] { return Engine::Random::Range(0, 2147483647); });
+  auto byInt = X::OrderByRandomKey(Ints{1, 2}, [] { return Eng::Random::Range(0, 2147483647); });
   EXPECT_EQ(byInt, (Ints{2, 1}));
 }
 

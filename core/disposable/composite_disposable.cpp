@@ -1,6 +1,6 @@
 #include "core/disposable/composite_disposable.h"
 
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 
 namespace Quarn::Disposable {
 
@@ -13,7 +13,7 @@ void CompositeDisposable::DisposableAction::OnDispose() {
 void CompositeDisposable::DisposableSceneObject::OnDispose() {
   auto sceneObject = std::move(_innerObject);
   _innerObject.Reset();
-  Engine::Object::Destroy(sceneObject.Get());  // none (or already gone) is ignored
+  Eng::Object::Destroy(sceneObject.Get());  // none (or already gone) is ignored
 }
 
 void CompositeDisposable::DisposableTween::OnDispose() {
@@ -24,7 +24,7 @@ void CompositeDisposable::DisposableTween::OnDispose() {
 
 bool CompositeDisposable::Accept() {
   if (!_isDisposed) return true;
-  Engine::Debug::LogError("Try to add to disposed object");
+  Eng::Debug::LogError("Try to add to disposed object");
   return false;
 }
 
@@ -42,7 +42,7 @@ std::shared_ptr<CompositeDisposable::DisposableAction> CompositeDisposable::Add(
 }
 
 std::shared_ptr<CompositeDisposable::DisposableSceneObject> CompositeDisposable::Add(
-    Engine::Handle<Engine::SceneObject> sceneObject) {
+    Eng::Handle<Eng::SceneObject> sceneObject) {
   if (!Accept()) return nullptr;
   auto wrapper = std::make_shared<DisposableSceneObject>(std::move(sceneObject));
   List().push_back(wrapper);
@@ -69,7 +69,7 @@ void CompositeDisposable::Remove(const System::IDisposable* disposable) {
 
 void CompositeDisposable::Dispose() {
   if (_isDisposed) {
-    Engine::Debug::LogError("Try to dispose disposed composite object");
+    Eng::Debug::LogError("Try to dispose disposed composite object");
     return;
   }
   std::exception_ptr failure;

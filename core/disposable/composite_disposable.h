@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/disposable/observable_disposable.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/tween/tween.h"
 
 namespace Quarn::Disposable {
@@ -61,9 +61,9 @@ class CompositeDisposable : public virtual System::IDisposable {
 
   // Asks the engine to destroy its scene object on disposal (destruction is
   // deferred to the end of the frame, as always), then forgets it.
-  class DisposableSceneObject final : public DisposableBase<::Engine::Handle<::Engine::SceneObject>> {
+  class DisposableSceneObject final : public DisposableBase<Eng::Handle<Eng::SceneObject>> {
    public:
-    explicit DisposableSceneObject(::Engine::Handle<::Engine::SceneObject> sceneObject)
+    explicit DisposableSceneObject(Eng::Handle<Eng::SceneObject> sceneObject)
         : DisposableBase(std::move(sceneObject)) {}
 
    protected:
@@ -98,7 +98,7 @@ class CompositeDisposable : public virtual System::IDisposable {
   // wrapper, on a disposed composite).
   std::shared_ptr<DisposableAction> Add(std::function<void()> callback);
   // Wraps the scene object the same way.
-  std::shared_ptr<DisposableSceneObject> Add(::Engine::Handle<::Engine::SceneObject> sceneObject);
+  std::shared_ptr<DisposableSceneObject> Add(Eng::Handle<Eng::SceneObject> sceneObject);
   // Wraps the tween the same way.
   std::shared_ptr<DisposableTween> Add(Tweening::TweenPtr tween);
 

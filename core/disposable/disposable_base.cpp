@@ -1,6 +1,6 @@
 #include "core/disposable/disposable_base.h"
 
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 
 namespace Quarn::Disposable {
 
@@ -33,7 +33,7 @@ std::shared_ptr<CompositeDisposable::DisposableAction> DisposableBase::AddDispos
 }
 
 std::shared_ptr<CompositeDisposable::DisposableSceneObject> DisposableBase::AddDisposable(
-    Engine::Handle<Engine::SceneObject> sceneObject) {
+    Eng::Handle<Eng::SceneObject> sceneObject) {
   auto wrapper = Composite().Add(std::move(sceneObject));
   if (wrapper) SubscribeSelfRemoval(*wrapper, wrapper.get());
   return wrapper;
@@ -59,7 +59,7 @@ void DisposableBase::Dispose() {
   } flag{*state};
   state->disposing = true;
   if (Composite().IsDisposed()) {
-    Engine::Debug::LogError("Object already disposed " + System::FullTypeNameOf(*this) + " ");
+    Eng::Debug::LogError("Object already disposed " + System::FullTypeNameOf(*this) + " ");
     return;
   }
   std::exception_ptr failure;

@@ -46,7 +46,7 @@ class DisposableBase : public virtual IObservableDisposable {
   // Owns a scene object, destroyed when the owner is disposed (or when the
   // returned wrapper is disposed first).
   std::shared_ptr<CompositeDisposable::DisposableSceneObject> AddDisposable(
-      ::Engine::Handle<::Engine::SceneObject> sceneObject);
+      Eng::Handle<Eng::SceneObject> sceneObject);
 
   // Owns a tween, killed without completing when the owner is disposed (or
   // when the returned wrapper is disposed first) if it is still active.

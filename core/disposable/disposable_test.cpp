@@ -6,8 +6,8 @@
 #include "core/core_types.h"
 #include "core/disposable/disposable_base.h"
 #include "core/disposable/disposable_token.h"
-#include "platform/engine/device.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/tween/tweens.h"
 
 namespace Quarn::Disposable {
@@ -65,10 +65,10 @@ class DisposableTest : public ::testing::Test {
   std::shared_ptr<Plain> MakePlain(const std::string& name) {
     return std::make_shared<Plain>(name, trace);
   }
-  std::vector<std::string> Errors() { return device.Log().Messages(Engine::LogType::Error); }
+  std::vector<std::string> Errors() { return device.Log().Messages(Eng::LogType::Error); }
 
-  Engine::Device device;
-  Engine::Device::Scope scope{device};
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
   Trace trace;
 };
 
@@ -204,8 +204,8 @@ TEST_F(DisposableTest, AnItemMayOutliveItsOwner) {
 
 TEST_F(DisposableTest, OwnedSceneObjectsAreDestroyedAtTheEndOfTheFrame) {
   auto owner = MakeOwner("owner");
-  auto kept = Engine::SceneObject::Create("kept");
-  auto early = Engine::SceneObject::Create("early");
+  auto kept = Eng::SceneObject::Create("kept");
+  auto early = Eng::SceneObject::Create("early");
   owner->AddDisposable(kept);
   auto wrapper = owner->AddDisposable(early);
   wrapper->Dispose();  // destroys at once (deferred as every destruction) and leaves the owner

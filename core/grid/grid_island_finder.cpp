@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Grid {
@@ -34,7 +34,7 @@ GridIslandFinder::GridIslandFinder()
       _islandCache([](Pooling::ResourcePool<LineList>&) { return std::make_shared<LineList>(16); }, 32, 0),
       _usedLines(32) {}
 
-GridIslandFinder& GridIslandFinder::Instance() { return Engine::Device::Current().Slot<FinderSlot>().finder; }
+GridIslandFinder& GridIslandFinder::Instance() { return Eng::Device::Current().Slot<FinderSlot>().finder; }
 
 GridIslandFinder::GridLine* GridIslandFinder::NewLine(Integer2 start) {
   std::shared_ptr<GridLine> line = _lineCache.Get();

@@ -7,7 +7,7 @@
 
 #include "core/grid/grid_island_finder.h"
 #include "core/numeric/test_printers.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Grid {
@@ -56,8 +56,8 @@ struct Recorder final : ActionCallback<std::shared_ptr<GridPolygon>> {
 
 class IslandFinderTest : public ::testing::Test {
  protected:
-  Engine::Device _device;
-  Engine::Device::Scope _scope{_device};
+  Eng::Device _device;
+  Eng::Device::Scope _scope{_device};
   GridShapePool _pools;
   std::vector<I2> _calls;
 
@@ -84,7 +84,7 @@ class IslandFinderTest : public ::testing::Test {
   std::size_t Errors() {
     std::size_t n = 0;
     for (const auto& e : _device.Log().Entries())
-      if (e.type == Engine::LogType::Error) ++n;
+      if (e.type == Eng::LogType::Error) ++n;
     return n;
   }
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Grid {
@@ -219,7 +219,7 @@ std::shared_ptr<IGridShape> GridShape::Clone() {
 }
 
 std::shared_ptr<IGridShape> GridShape::GetNew() {
-  return Engine::Device::Current().Slot<CloneShapePool>().pool.Get();
+  return Eng::Device::Current().Slot<CloneShapePool>().pool.Get();
 }
 
 void GridShape::CopyTo(const std::shared_ptr<IGridShape>& target) {
@@ -273,7 +273,7 @@ std::shared_ptr<IGridShape> GridPolygon::New() { return std::make_shared<GridPol
 
 std::shared_ptr<IGridShape> GridPolygon::GetNew() {
   if (HolesCount() == 0) return GridShape::GetNew();
-  return Engine::Device::Current().Slot<CloneShapePool>().polygons.Get();
+  return Eng::Device::Current().Slot<CloneShapePool>().polygons.Get();
 }
 
 void GridPolygon::CopyTo(const std::shared_ptr<IGridShape>& target) {
@@ -293,7 +293,7 @@ GridShapePool::GridShapePool()
       _gridPolygonPool(std::make_unique<Pooling::Pool<GridPolygon>>(
           [](Pooling::Pool<GridPolygon>&) { return std::make_shared<GridPolygon>(); }, 8, 0)) {}
 
-GridShapePool& GridShapePool::Instance() { return Engine::Device::Current().Slot<SharedGridShapePool>().pool; }
+GridShapePool& GridShapePool::Instance() { return Eng::Device::Current().Slot<SharedGridShapePool>().pool; }
 
 void GridShapePool::ReturnPolygonAndHoleShapes(const std::shared_ptr<GridPolygon>& polygon) {
   if (!polygon) return;

@@ -5,7 +5,7 @@
 
 #include "core/grid/grid_shape.h"
 #include "core/numeric/test_printers.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Grid {
@@ -27,12 +27,12 @@ std::shared_ptr<GridShape> Shape(std::vector<I2> points) {
 
 class GridShapeTest : public ::testing::Test {
  protected:
-  Engine::Device _device;
-  Engine::Device::Scope _scope{_device};
+  Eng::Device _device;
+  Eng::Device::Scope _scope{_device};
   std::size_t Errors() {
     std::size_t n = 0;
     for (const auto& e : _device.Log().Entries())
-      if (e.type == Engine::LogType::Error) ++n;
+      if (e.type == Eng::LogType::Error) ++n;
     return n;
   }
 };

@@ -9,7 +9,7 @@
 #include "core/grid/grid_types.h"
 #include "core/numeric/test_printers.h"
 #include "core/serialization/byte_buffer_stream.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Grid {

@@ -4,8 +4,8 @@
 
 namespace Quarn::Grid::GridUtil {
 
-using Engine::Vector2;
-using Engine::Vector3;
+using Eng::Vector2;
+using Eng::Vector3;
 
 namespace {
 Integer2 FloorTile(const Scalar2& local) { return {local.X.Int(), local.Y.Int()}; }
@@ -83,7 +83,7 @@ void GetTileMinMax(Integer2 position, float tileSize, Vector2& min, Vector2& max
   max = {min.x + tileSize, min.y + tileSize};
 }
 
-void GetTileMinMax(const Engine::Matrix4x4& localToWorld, std::int32_t tileX, std::int32_t tileY, float tileSize,
+void GetTileMinMax(const Eng::Matrix4x4& localToWorld, std::int32_t tileX, std::int32_t tileY, float tileSize,
                    Vector3& min, Vector3& max) {
   const float x = static_cast<float>(tileX) * tileSize;
   const float y = static_cast<float>(tileY) * tileSize;

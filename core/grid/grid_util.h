@@ -32,8 +32,8 @@ class FastRandom;
 namespace Quarn::Grid::GridUtil {
 
 // ---- positions and tiles ----
-::Engine::Vector2 GetTileCenter2(Integer2 tile);
-::Engine::Vector3 GetTileCenter3(Integer2 tile);
+Eng::Vector2 GetTileCenter2(Integer2 tile);
+Eng::Vector3 GetTileCenter3(Integer2 tile);
 void GetTileCenter(Integer2 position, Scalar2& result);
 void GetTileCenter(std::int32_t tileX, std::int32_t tileY, FInt tileSize, Scalar2& result);
 void GetTileCenter(Integer2 tilePosition, FInt tileSize, FInt tileOffset, Scalar2& result);
@@ -45,15 +45,15 @@ void GetTileCoordinates(const Scalar2& position, FInt tileSize, Integer2& result
 void GetTileCoordinates(const Scalar2& position, Integer2& result);
 Integer2 GetTileCoordinates(const Scalar2& position);
 // The tile of (world x, world z).
-Integer2 GetTileFromWorldPosition(const ::Engine::Vector3& position, FInt tileSize);
+Integer2 GetTileFromWorldPosition(const Eng::Vector3& position, FInt tileSize);
 void GetTileMinMax(Integer2 tile, FInt tileSize, Scalar2& min, Scalar2& max);
 void GetTileMinMax(Integer2 tile, FInt tileSize, const Scalar2& shift, Scalar2& min, Scalar2& max);
 void GetTileMinMax(Integer2 tile, FInt tileSize, FInt shift, Scalar2& min, Scalar2& max);
-void GetTileMinMax(Integer2 position, float tileSize, ::Engine::Vector2& min, ::Engine::Vector2& max);
+void GetTileMinMax(Integer2 position, float tileSize, Eng::Vector2& min, Eng::Vector2& max);
 // The local corners (x*s, y*s, 0) and (x*s + s, y*s + s, 0) transformed as
 // points.
-void GetTileMinMax(const ::Engine::Matrix4x4& localToWorld, std::int32_t tileX, std::int32_t tileY, float tileSize,
-                   ::Engine::Vector3& min, ::Engine::Vector3& max);
+void GetTileMinMax(const Eng::Matrix4x4& localToWorld, std::int32_t tileX, std::int32_t tileY, float tileSize,
+                   Eng::Vector3& min, Eng::Vector3& max);
 
 // ---- neighbours and outlines ----
 // The eight neighbours clockwise from the left (Left, TopLeft, Top,

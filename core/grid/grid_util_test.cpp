@@ -35,21 +35,21 @@ TEST(GridUtil, PositionsAndTiles) {
   GridUtil::GetTileMinMax(I2(-1, 2), FInt(2), S2(1, -1), mn, mx);
   EXPECT_EQ(mn, S2(-1, 3));
   EXPECT_EQ(mx, S2(1, 5));
-  EXPECT_EQ(GridUtil::GetTileFromWorldPosition(Engine::Vector3(3.5f, 7, -0.5f), FInt(1)), I2(3, -1));
+  EXPECT_EQ(GridUtil::GetTileFromWorldPosition(Eng::Vector3(3.5f, 7, -0.5f), FInt(1)), I2(3, -1));
   I2 coords;
   GridUtil::GetTileCoordinates(S2(5, -0.1), FInt(2), coords);
   EXPECT_EQ(coords, I2(2, -1));
   EXPECT_EQ(GridUtil::GetTileCoordinates(S2(-0.001, 1.999)), I2(-1, 1));
-  EXPECT_TRUE(GridUtil::GetTileCenter2(I2(1, 2)).Equals(Engine::Vector2(1.5f, 2.5f)));
-  EXPECT_TRUE(GridUtil::GetTileCenter3(I2(1, 2)).Equals(Engine::Vector3(1.5f, 0, 2.5f)));
-  Engine::Vector2 fmin, fmax;
+  EXPECT_TRUE(GridUtil::GetTileCenter2(I2(1, 2)).Equals(Eng::Vector2(1.5f, 2.5f)));
+  EXPECT_TRUE(GridUtil::GetTileCenter3(I2(1, 2)).Equals(Eng::Vector3(1.5f, 0, 2.5f)));
+  Eng::Vector2 fmin, fmax;
   GridUtil::GetTileMinMax(I2(1, -1), 0.5f, fmin, fmax);
-  EXPECT_TRUE(fmin.Equals(Engine::Vector2(0.5f, -0.5f)));
-  EXPECT_TRUE(fmax.Equals(Engine::Vector2(1.0f, 0.0f)));
-  Engine::Vector3 wmin, wmax;
-  GridUtil::GetTileMinMax(Engine::Matrix4x4::Translate(Engine::Vector3(10, 0, 1)), 1, 2, 2.0f, wmin, wmax);
-  EXPECT_TRUE(wmin.Equals(Engine::Vector3(12, 4, 1)));
-  EXPECT_TRUE(wmax.Equals(Engine::Vector3(14, 6, 1)));
+  EXPECT_TRUE(fmin.Equals(Eng::Vector2(0.5f, -0.5f)));
+  EXPECT_TRUE(fmax.Equals(Eng::Vector2(1.0f, 0.0f)));
+  Eng::Vector3 wmin, wmax;
+  GridUtil::GetTileMinMax(Eng::Matrix4x4::Translate(Eng::Vector3(10, 0, 1)), 1, 2, 2.0f, wmin, wmax);
+  EXPECT_TRUE(wmin.Equals(Eng::Vector3(12, 4, 1)));
+  EXPECT_TRUE(wmax.Equals(Eng::Vector3(14, 6, 1)));
 }
 
 TEST(GridUtil, Neighbours) {

@@ -262,7 +262,7 @@ class NetworkPipe<void, void, void, void> : public virtual ILogMessager,
   }
 
   std::optional<std::string> LogName() const override { return std::string("Pipe"); }
-  std::optional<::Engine::Color> LogColor() const override { return ::Engine::Color::Yellow(); }
+  std::optional<Eng::Color> LogColor() const override { return Eng::Color::Yellow(); }
 
   // Forgets the service: the pipe can no longer send.
   void Dispose() override { _service = nullptr; }

@@ -65,7 +65,7 @@ class NetworkPipeRoomEventService : public virtual INetworkPipeService,
 
   std::optional<std::string> LogName() const override { return _logName; }
   void SetLogName(std::optional<std::string> name) { _logName = std::move(name); }
-  std::optional<::Engine::Color> LogColor() const override { return ::Engine::Color(0.8f, 0.4f, 0.6f, 1.0f); }
+  std::optional<Eng::Color> LogColor() const override { return Eng::Color(0.8f, 0.4f, 0.6f, 1.0f); }
 
   // The receiver group a send target gives (a stored target actor overrides it).
   static Net::ReceiverGroup ReceiversOf(SendTarget target);

@@ -11,12 +11,12 @@
 
 #include "core/network/network_pipe.h"
 #include "core/network/network_pipe_room_event_service.h"
-#include "platform/engine/component.h"
+#include "platform/engine/scene/component.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Quarn::Network {
 
-class NetworkPipeRoomEventServiceBehaviour : public ::Engine::Behaviour,
+class NetworkPipeRoomEventServiceBehaviour : public Eng::Behaviour,
                                              public virtual INetworkPipeService,
                                              public NetworkPipeOwner {
  public:

@@ -28,14 +28,14 @@
 
 #include "core/log_util.h"
 #include "core/network/network_pipe.h"
-#include "platform/engine/component.h"
+#include "platform/engine/scene/component.h"
 #include "platform/room/network_view.h"
 #include "platform/room/room_types.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Quarn::Network {
 
-class NetworkPipeRoomRPCServiceBehaviour : public ::Engine::Behaviour,
+class NetworkPipeRoomRPCServiceBehaviour : public Eng::Behaviour,
                                            public virtual INetworkPipeService,
                                            public virtual ILogMessager,
                                            public NetworkPipeOwner {
@@ -44,7 +44,7 @@ class NetworkPipeRoomRPCServiceBehaviour : public ::Engine::Behaviour,
 
   // Lines are written under the class name.
   std::optional<std::string> LogName() const override { return std::nullopt; }
-  std::optional<::Engine::Color> LogColor() const override { return std::nullopt; }
+  std::optional<Eng::Color> LogColor() const override { return std::nullopt; }
 
   ~NetworkPipeRoomRPCServiceBehaviour() override;
 

@@ -46,11 +46,11 @@ class PipeTest : public ::testing::Test {
     InstallSerializer(device);
     peer.device = &device;
   }
-  Log Errors() { return device.Log().Messages(::Engine::LogType::Error); }
-  Log Infos() { return device.Log().Messages(::Engine::LogType::Log); }
+  Log Errors() { return device.Log().Messages(Eng::LogType::Error); }
+  Log Infos() { return device.Log().Messages(Eng::LogType::Log); }
 
-  ::Engine::Device device;
-  ::Engine::Device::Scope _scope;
+  Eng::Device device;
+  Eng::Device::Scope _scope;
   Peer peer;
   RecordingService service;
 };
@@ -259,7 +259,7 @@ class RoomService : public NetworkPipeRoomEventServiceBehaviour {
 };
 
 TEST_F(PipeTest, TheRoomEventComponentMakesItsServiceOnAwakeAndListensWhileEnabled) {
-  auto object = ::Engine::SceneObject::Create("Room");
+  auto object = Eng::SceneObject::Create("Room");
   object->SetActive(false);
   auto component = object->AddComponent<RoomService>();
   component->SetServiceId(2);
@@ -288,7 +288,7 @@ TEST_F(PipeTest, TheRoomEventComponentMakesItsServiceOnAwakeAndListensWhileEnabl
 }
 
 TEST_F(PipeTest, TheRemoteCallComponentCollectsItsPipesAndNeedsAView) {
-  auto object = ::Engine::SceneObject::Create("Lesson");
+  auto object = Eng::SceneObject::Create("Lesson");
   auto lesson = object->AddComponent<TestLesson>();
   ASSERT_EQ(lesson->Pipes().size(), 1u);
   EXPECT_EQ(lesson->ready->NetworkPipeService(), lesson.Get());
@@ -302,7 +302,7 @@ TEST_F(PipeTest, TheRemoteCallComponentCollectsItsPipesAndNeedsAView) {
   EXPECT_EQ(lesson->Pipes().size(), 1u);
   // Destroying the component detaches the pipes it still carries.
   auto ready = lesson->ready;
-  ::Engine::Object::DestroyImmediate(object.Get());
+  Eng::Object::DestroyImmediate(object.Get());
   EXPECT_FALSE(lesson);
   EXPECT_EQ(ready->NetworkPipeService(), nullptr);
 }

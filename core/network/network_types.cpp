@@ -30,10 +30,10 @@ void RegisterPipeTypes(System::ModuleBuilder& module) {
                ILogMessager>("Quarn.Network.NetworkPipeRoomEventService",
                              [](auto& t) { t.Factory(nullptr); });
   auto serviceId = &NetworkPipeRoomEventServiceBehaviour::_serviceId;
-  module.Class<NetworkPipeRoomEventServiceBehaviour, ::Engine::Behaviour, INetworkPipeService>(
+  module.Class<NetworkPipeRoomEventServiceBehaviour, Eng::Behaviour, INetworkPipeService>(
       "Quarn.Network.NetworkPipeRoomEventServiceBehaviour",
       [serviceId](auto& t) { t.Field("_serviceId", serviceId); });
-  module.Class<NetworkPipeRoomRPCServiceBehaviour, ::Engine::Behaviour, INetworkPipeService,
+  module.Class<NetworkPipeRoomRPCServiceBehaviour, Eng::Behaviour, INetworkPipeService,
                ILogMessager>(
       "Quarn.Network.NetworkPipeRoomRPCServiceBehaviour");
 }

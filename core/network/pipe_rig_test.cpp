@@ -56,12 +56,12 @@ std::shared_ptr<const Serialization::TypeCreatorStream> PipeTestRegistry() {
   return registry;
 }
 
-void InstallSerializer(::Engine::Device& device) {
-  ::Engine::Device::Scope scope(device);
+void InstallSerializer(Eng::Device& device) {
+  Eng::Device::Scope scope(device);
   Serialization::CreateStreamSerializerService(PipeTestRegistry())->Initialize();
 }
 
-Peer& PeerOf(::Engine::Device& device) { return device.Slot<Peer>(); }
+Peer& PeerOf(Eng::Device& device) { return device.Slot<Peer>(); }
 
 // ---- the owner ----
 
@@ -192,7 +192,7 @@ void TestLesson::Awake() {
 }
 
 LessonObject::LessonObject() {
-  object = ::Engine::SceneObject::Create("Lesson");
+  object = Eng::SceneObject::Create("Lesson");
   object->SetActive(false);
   lesson = object->AddComponent<TestLesson>();
 }
@@ -210,12 +210,12 @@ Net::NetworkObjectPtr LessonPool::Instantiate(const std::string& prefabId, const
 
 void LessonPool::Destroy(const Net::NetworkObjectPtr& object) {
   auto* lesson = static_cast<LessonObject*>(object.get());
-  if (lesson->object) ::Engine::Object::DestroyImmediate(lesson->object.Get());
+  if (lesson->object) Eng::Object::DestroyImmediate(lesson->object.Get());
 }
 
 // ---- the rig ----
 
-void PipeRig::Prepare(::Engine::Device& device) {
+void PipeRig::Prepare(Eng::Device& device) {
   InstallSerializer(device);
   PeerOf(device).device = &device;
   auto& client = Net::RoomClient::Of(device);
@@ -245,7 +245,7 @@ void PipeRig::Start() {
     return true;
   }));
   {
-    ::Engine::Device::Scope scope(Device(kTeacher));
+    Eng::Device::Scope scope(Device(kTeacher));
     ASSERT_TRUE(Client(kTeacher).CreateRoomObject("Lesson"));
   }
   ASSERT_TRUE(RunUntil([&] {
@@ -254,7 +254,7 @@ void PipeRig::Start() {
     return true;
   }));
   for (std::size_t i = 0; i < 3; ++i) {
-    ::Engine::Device::Scope scope(Device(i));
+    Eng::Device::Scope scope(Device(i));
     auto& peer = P(i);
     peer.owner = std::make_unique<TestOwner>(peer);
     peer.zeroOwner = std::make_unique<TestOwner>(peer, "zero");
@@ -283,7 +283,7 @@ bool PipeRig::Fence(std::size_t from, bool throughLesson) {
   int before[3];
   for (std::size_t i = 0; i < 3; ++i) before[i] = ownerOf(i).fences;
   {
-    ::Engine::Device::Scope scope(Device(from));
+    Eng::Device::Scope scope(Device(from));
     NetworkSenderUtil::SendSignal(ownerOf(from).fence);
   }
   return RunUntil([&] {
@@ -300,7 +300,7 @@ class InProcessRig final : public PipeRig {
   InProcessRig() {
     for (auto name : {"teacher", "pupil1", "pupil2"}) _harness.AddDevice(name);
   }
-  ::Engine::Device& Device(std::size_t i) override { return _harness.Device(i); }
+  Eng::Device& Device(std::size_t i) override { return _harness.Device(i); }
   void Step() override { _harness.StepFrame(); }
   bool RunUntil(const std::function<bool()>& predicate) override {
     return _harness.RunUntil(predicate, 300);
@@ -316,10 +316,10 @@ class LoopbackRig final : public PipeRig {
     _server.Start();
     std::uint64_t seed = 1;
     for (auto name : {"teacher", "pupil1", "pupil2"}) {
-      ::Engine::DeviceOptions o;
+      Eng::DeviceOptions o;
       o.name = name;
       o.idSeed = seed++;
-      _devices.push_back(std::make_unique<::Engine::Device>(o));
+      _devices.push_back(std::make_unique<Eng::Device>(o));
       Net::LoopbackTransport::Options t;
       t.port = _server.Port();
       auto& client = Net::RoomClient::Of(*_devices.back());
@@ -331,7 +331,7 @@ class LoopbackRig final : public PipeRig {
     _devices.clear();
     _server.Stop();
   }
-  ::Engine::Device& Device(std::size_t i) override { return *_devices.at(i); }
+  Eng::Device& Device(std::size_t i) override { return *_devices.at(i); }
   void Step() override {
     for (auto& d : _devices) d->StepFrame();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -347,7 +347,7 @@ class LoopbackRig final : public PipeRig {
 
  private:
   Net::LoopbackServer _server;
-  std::vector<std::unique_ptr<::Engine::Device>> _devices;
+  std::vector<std::unique_ptr<Eng::Device>> _devices;
 };
 
 }  // namespace

@@ -51,7 +51,7 @@ class PipeScenario : public ::testing::TestWithParam<Setting> {
   // Runs fn for device i, marked as sending.
   template <class F>
   void From(std::size_t i, F&& fn) {
-    ::Engine::Device::Scope scope(rig->Device(i));
+    Eng::Device::Scope scope(rig->Device(i));
     rig->P(i).sending = true;
     fn(O(i));
     rig->P(i).sending = false;
@@ -59,10 +59,10 @@ class PipeScenario : public ::testing::TestWithParam<Setting> {
   // Waits until everything device i sent has arrived everywhere.
   void Settle(std::size_t i) { ASSERT_TRUE(rig->Fence(i, Lesson())); }
   std::vector<std::string> Errors(std::size_t i) {
-    return rig->Device(i).Log().Messages(::Engine::LogType::Error);
+    return rig->Device(i).Log().Messages(Eng::LogType::Error);
   }
   std::vector<std::string> Warnings(std::size_t i) {
-    return rig->Device(i).Log().Messages(::Engine::LogType::Warning);
+    return rig->Device(i).Log().Messages(Eng::LogType::Warning);
   }
 
   std::unique_ptr<PipeRig> rig;
@@ -203,7 +203,7 @@ TEST_P(PipeScenario, EveryKindOfPipeDeliversItsPacket) {
     NSU::SendSignal(o.baseSignal);
   });
   if (Lesson()) {
-    ::Engine::Device::Scope scope(rig->Device(T));
+    Eng::Device::Scope scope(rig->Device(T));
     NSU::SendSignal(rig->P(T).lesson->ready);
   }
   Settle(T);
@@ -309,7 +309,7 @@ TEST_P(PipeScenario, TheSenderOfAMessageIsTheRoomPlayerThatSentIt) {
   EXPECT_EQ(L(P2), Log({"signal from 1 teacher", "signal from 2 pupil1"}));
   EXPECT_EQ(L(P1), Log({"signal from 1 teacher"}));
   // Outside any handling there is no sender.
-  ::Engine::Device::Scope scope(rig->Device(P2));
+  Eng::Device::Scope scope(rig->Device(P2));
   EXPECT_EQ(NSU::GetSender(O(P2).value), nullptr);
   EXPECT_EQ(O(P2).value->SenderId(), -1);
 }
@@ -321,7 +321,7 @@ TEST_P(PipeScenario, MessagesThatCannotBeDeliveredAreDroppedWithTheErrorLine) {
                      signalId = O(T).signal->ID();
   Net::Bytes signalBody, wrongBody, intBody;
   {
-    ::Engine::Device::Scope scope(rig->Device(P1));
+    Eng::Device::Scope scope(rig->Device(P1));
     using Serialization::EngineStreamSerializerUtil::Serialize;
     signalBody = Serialize(std::make_shared<SignalPacket>());
     wrongBody = Serialize(std::make_shared<TestPacket>());
@@ -334,7 +334,7 @@ TEST_P(PipeScenario, MessagesThatCannotBeDeliveredAreDroppedWithTheErrorLine) {
       {Net::Value("x")},
   };
   {
-    ::Engine::Device::Scope scope(rig->Device(P1));
+    Eng::Device::Scope scope(rig->Device(P1));
     for (const auto& args : messages) {
       if (Lesson()) {
         ASSERT_TRUE(rig->P(P1).lesson->GetNetworkView()->Rpc("OnReceiveObjectRPC", Net::RpcTarget::Others, args));
@@ -412,7 +412,7 @@ TEST_P(PipeScenario, AMessageForAnOwnerThatIsGoneIsDroppedWithTheErrorLine) {
 
 
 TEST_P(RoomEventPipes, AfterDisposeEveryPipeOfTheServiceRefusesToSend) {
-  ::Engine::Device::Scope scope(rig->Device(P1));
+  Eng::Device::Scope scope(rig->Device(P1));
   auto& owner = *rig->P(P1).owner;
   rig->P(P1).service->Dispose();
   EXPECT_TRUE(rig->P(P1).service->Pipes().empty());

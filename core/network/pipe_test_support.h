@@ -25,8 +25,8 @@
 #include "core/serialization/engine_stream_serializer.h"
 #include "core/serialization/wire_fields.h"
 #include "core/serialization/wire_type_table.h"
-#include "platform/engine/device.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/room/loopback.h"
 #include "platform/room/room_harness.h"
 
@@ -60,7 +60,7 @@ void RegisterPipeTestTypes();
 // ValuesPacket<int, bool> 43, ArrayChangePacket<int> 44. Built once.
 std::shared_ptr<const Serialization::TypeCreatorStream> PipeTestRegistry();
 // Makes a serializer service over PipeTestRegistry the device's instance.
-void InstallSerializer(::Engine::Device& device);
+void InstallSerializer(Eng::Device& device);
 
 struct Peer;
 
@@ -135,8 +135,8 @@ class LessonObject : public Net::INetworkObject {
   bool IsActive() const override { return object && object->ActiveSelf(); }
 
   Net::NetworkView view;
-  ::Engine::Handle<::Engine::SceneObject> object;
-  ::Engine::Handle<TestLesson> lesson;
+  Eng::Handle<Eng::SceneObject> object;
+  Eng::Handle<TestLesson> lesson;
 };
 
 class LessonPool : public Net::IPrefabPool {
@@ -147,7 +147,7 @@ class LessonPool : public Net::IPrefabPool {
 };
 
 struct Peer {
-  ::Engine::Device* device = nullptr;
+  Eng::Device* device = nullptr;
   std::unique_ptr<TestOwner> owner;           // on `service`
   std::unique_ptr<TestOwner> zeroOwner;       // on `zeroService`
   std::unique_ptr<TestOwner> lessonOwner;     // on the lesson's remote-call service
@@ -160,19 +160,19 @@ struct Peer {
 
   void Add(const std::string& line) {
     // Every handler runs for its own device.
-    EXPECT_EQ(&::Engine::Device::Current(), device);
+    EXPECT_EQ(&Eng::Device::Current(), device);
     log.push_back(sending ? line + " now" : line);
   }
 };
 
-Peer& PeerOf(::Engine::Device& device);
+Peer& PeerOf(Eng::Device& device);
 
 // The three devices, in one room.
 class PipeRig {
  public:
   static constexpr std::size_t kTeacher = 0, kPupil1 = 1, kPupil2 = 2;
   virtual ~PipeRig() = default;
-  virtual ::Engine::Device& Device(std::size_t i) = 0;
+  virtual Eng::Device& Device(std::size_t i) = 0;
   virtual void Step() = 0;
   // Loopback waits a wall-clock time, in-process a number of global frames.
   virtual bool RunUntil(const std::function<bool()>& predicate) = 0;
@@ -189,7 +189,7 @@ class PipeRig {
   bool Fence(std::size_t i, bool throughLesson);
 
  protected:
-  void Prepare(::Engine::Device& device);
+  void Prepare(Eng::Device& device);
 };
 
 std::unique_ptr<PipeRig> MakeInProcessRig();

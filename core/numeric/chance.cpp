@@ -1,7 +1,7 @@
 #include "core/numeric/chance.h"
 
 #include "core/numeric/pair.h"
-#include "platform/engine/engine_random.h"
+#include "platform/engine/device/engine_random.h"
 
 namespace Quarn {
 
@@ -37,7 +37,7 @@ std::int32_t Chance::IndexOf(std::int32_t roll) const {
 
 std::int32_t Chance::Roll(FastRandom& random) const { return IndexOf(random.Next(_sum)); }
 
-std::int32_t Chance::RollEngine() const { return IndexOf(Engine::Random::Range(0, _sum)); }
+std::int32_t Chance::RollEngine() const { return IndexOf(Eng::Random::Range(0, _sum)); }
 
 std::int32_t Chance::RollEngine(const std::function<bool(std::int32_t)>& check) const {
   // Scratch only: cleared on every use, it carries nothing from one call to
@@ -52,7 +52,7 @@ std::int32_t Chance::RollEngine(const std::function<bool(std::int32_t)>& check) 
       checked.emplace_back(i, total);
     }
   }
-  const std::int32_t roll = Engine::Random::Range(0, total);
+  const std::int32_t roll = Eng::Random::Range(0, total);
   for (const auto& p : checked)
     if (p.B > roll) return p.A;
   return -1;

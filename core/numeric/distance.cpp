@@ -7,17 +7,17 @@
 namespace Quarn::Distance {
 
 namespace {
-float SquaredXY(const Engine::Vector3& a, const Engine::Vector3& b) {
+float SquaredXY(const Eng::Vector3& a, const Eng::Vector3& b) {
   const float dx = a.x - b.x;
   const float dy = a.y - b.y;
   return dy * dy + dx * dx;
 }
-float SquaredXZ(const Engine::Vector3& a, const Engine::Vector3& b) {
+float SquaredXZ(const Eng::Vector3& a, const Eng::Vector3& b) {
   const float dx = a.x - b.x;
   const float dz = a.z - b.z;
   return dz * dz + dx * dx;
 }
-float Squared2(const Engine::Vector2& a, const Engine::Vector2& b) {
+float Squared2(const Eng::Vector2& a, const Eng::Vector2& b) {
   const float dx = a.x - b.x;
   const float dy = a.y - b.y;
   return dy * dy + dx * dx;
@@ -33,63 +33,63 @@ FInt SquaredScalar(const Scalar2& a, const Scalar2& b) {
 }
 }  // namespace
 
-bool AnyAxisIsMoreXY(const Engine::Vector3& pos1, const Engine::Vector3& pos2, float distance) {
+bool AnyAxisIsMoreXY(const Eng::Vector3& pos1, const Eng::Vector3& pos2, float distance) {
   return std::fabs(pos1.x - pos2.x) > distance || std::fabs(pos1.y - pos2.y) > distance;
 }
 
-float GetXZ(const Engine::Vector3& vecA, const Engine::Vector3& vecB) {
+float GetXZ(const Eng::Vector3& vecA, const Eng::Vector3& vecB) {
   return std::sqrt(SquaredXZ(vecA, vecB));
 }
 
-bool XYIsLessOrEqual(const Engine::Vector3& vecA, const Engine::Vector3& vecB, float distance) {
+bool XYIsLessOrEqual(const Eng::Vector3& vecA, const Eng::Vector3& vecB, float distance) {
   return SquaredXY(vecA, vecB) <= distance * distance;
 }
 
-bool XYIsLessOrEqual(const Engine::Vector3& vecA, const Engine::Vector3& vecB, float distance,
+bool XYIsLessOrEqual(const Eng::Vector3& vecA, const Eng::Vector3& vecB, float distance,
                      float& resultDistance) {
   resultDistance = std::sqrt(SquaredXY(vecA, vecB));
   return resultDistance <= distance;
 }
 
-bool XZIsLessOrEqual(const Engine::Vector3& vecA, const Engine::Vector3& vecB, float distance) {
+bool XZIsLessOrEqual(const Eng::Vector3& vecA, const Eng::Vector3& vecB, float distance) {
   return SquaredXZ(vecA, vecB) <= distance * distance;
 }
 
-bool XYIsMore(const Engine::Vector3& vecA, const Engine::Vector3& vecB, float distance) {
+bool XYIsMore(const Eng::Vector3& vecA, const Eng::Vector3& vecB, float distance) {
   return SquaredXY(vecA, vecB) > distance * distance;
 }
 
-bool XZIsMore(const Engine::Vector3& vecA, const Engine::Vector3& vecB, float distance) {
+bool XZIsMore(const Eng::Vector3& vecA, const Eng::Vector3& vecB, float distance) {
   return SquaredXZ(vecA, vecB) > distance * distance;
 }
 
-bool IsLessOrEqual(const Engine::Vector2& vecA, const Engine::Vector2& vecB, float distance) {
+bool IsLessOrEqual(const Eng::Vector2& vecA, const Eng::Vector2& vecB, float distance) {
   return Squared2(vecA, vecB) <= distance * distance;
 }
 
-bool IsLessOrEqual(const Engine::Vector2& vecA, const Engine::Vector2& vecB, float distance,
+bool IsLessOrEqual(const Eng::Vector2& vecA, const Eng::Vector2& vecB, float distance,
                    float& sqDistance) {
   sqDistance = Squared2(vecA, vecB);
   return sqDistance <= distance * distance;
 }
 
-bool IsMore(const Engine::Vector2& vecA, const Engine::Vector2& vecB, float distance) {
+bool IsMore(const Eng::Vector2& vecA, const Eng::Vector2& vecB, float distance) {
   return Squared2(vecA, vecB) > distance * distance;
 }
 
-bool IsMore(const Engine::Vector2& vecA, const Engine::Vector2& vecB, float distance,
+bool IsMore(const Eng::Vector2& vecA, const Eng::Vector2& vecB, float distance,
             float& sqDeltaDistance) {
   sqDeltaDistance = Squared2(vecA, vecB);
   return sqDeltaDistance > distance * distance;
 }
 
-float PointToLineDistance(const Engine::Vector2& v, const Engine::Vector2& w, const Engine::Vector2& p) {
-  const Engine::Vector2 d = w - v;
+float PointToLineDistance(const Eng::Vector2& v, const Eng::Vector2& w, const Eng::Vector2& p) {
+  const Eng::Vector2 d = w - v;
   const float l2 = d.x * d.x + d.y * d.y;
   if (l2 == 0.0f) return 0.0f;
   float t = (d.y * (p.y - v.y) + d.x * (p.x - v.x)) / l2;
   t = std::fmax(0.0f, std::fmin(1.0f, t));
-  const Engine::Vector2 q(v.x + d.x * t, v.y + d.y * t);
+  const Eng::Vector2 q(v.x + d.x * t, v.y + d.y * t);
   const float qx = p.x - q.x;
   const float qy = p.y - q.y;
   return std::sqrt(qx * qx + qy * qy);

@@ -18,23 +18,23 @@ namespace Quarn::Distance {
 
 // ---- float forms ----
 // |dx| > distance, or else |dy| > distance.
-bool AnyAxisIsMoreXY(const ::Engine::Vector3& pos1, const ::Engine::Vector3& pos2, float distance);
-float GetXZ(const ::Engine::Vector3& vecA, const ::Engine::Vector3& vecB);
-bool XYIsLessOrEqual(const ::Engine::Vector3& vecA, const ::Engine::Vector3& vecB, float distance);
+bool AnyAxisIsMoreXY(const Eng::Vector3& pos1, const Eng::Vector3& pos2, float distance);
+float GetXZ(const Eng::Vector3& vecA, const Eng::Vector3& vecB);
+bool XYIsLessOrEqual(const Eng::Vector3& vecA, const Eng::Vector3& vecB, float distance);
 // resultDistance = the XY distance; resultDistance <= distance.
-bool XYIsLessOrEqual(const ::Engine::Vector3& vecA, const ::Engine::Vector3& vecB, float distance,
+bool XYIsLessOrEqual(const Eng::Vector3& vecA, const Eng::Vector3& vecB, float distance,
                      float& resultDistance);
-bool XZIsLessOrEqual(const ::Engine::Vector3& vecA, const ::Engine::Vector3& vecB, float distance);
-bool XYIsMore(const ::Engine::Vector3& vecA, const ::Engine::Vector3& vecB, float distance);
-bool XZIsMore(const ::Engine::Vector3& vecA, const ::Engine::Vector3& vecB, float distance);
-bool IsLessOrEqual(const ::Engine::Vector2& vecA, const ::Engine::Vector2& vecB, float distance);
-bool IsLessOrEqual(const ::Engine::Vector2& vecA, const ::Engine::Vector2& vecB, float distance,
+bool XZIsLessOrEqual(const Eng::Vector3& vecA, const Eng::Vector3& vecB, float distance);
+bool XYIsMore(const Eng::Vector3& vecA, const Eng::Vector3& vecB, float distance);
+bool XZIsMore(const Eng::Vector3& vecA, const Eng::Vector3& vecB, float distance);
+bool IsLessOrEqual(const Eng::Vector2& vecA, const Eng::Vector2& vecB, float distance);
+bool IsLessOrEqual(const Eng::Vector2& vecA, const Eng::Vector2& vecB, float distance,
                    float& sqDistance);
-bool IsMore(const ::Engine::Vector2& vecA, const ::Engine::Vector2& vecB, float distance);
-bool IsMore(const ::Engine::Vector2& vecA, const ::Engine::Vector2& vecB, float distance,
+bool IsMore(const Eng::Vector2& vecA, const Eng::Vector2& vecB, float distance);
+bool IsMore(const Eng::Vector2& vecA, const Eng::Vector2& vecB, float distance,
             float& sqDeltaDistance);
 // The distance from p to the segment v-w (0 for a segment of length 0).
-float PointToLineDistance(const ::Engine::Vector2& v, const ::Engine::Vector2& w, const ::Engine::Vector2& p);
+float PointToLineDistance(const Eng::Vector2& v, const Eng::Vector2& w, const Eng::Vector2& p);
 
 // ---- integer forms (s = dx * dx + dy * dy, wrapping in 32 bits) ----
 float SquareFloat(const Integer2& a, const Integer2& b);

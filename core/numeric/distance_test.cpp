@@ -6,8 +6,8 @@
 namespace Quarn {
 namespace {
 
-using Engine::Vector2;
-using Engine::Vector3;
+using Eng::Vector2;
+using Eng::Vector3;
 Scalar2 S2(double x, double y) { return {FInt(x), FInt(y)}; }
 
 TEST(Distance, FloatFormsAndLimits) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn {
 
@@ -21,7 +21,7 @@ std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
 }  // namespace
 
 FastRandom::FastRandom() {
-  Engine::Device* device = Engine::Device::CurrentOrNull();
+  Eng::Device* device = Eng::Device::CurrentOrNull();
   Reinitialise(device ? device->Clock().TickCount() : 0);
 }
 

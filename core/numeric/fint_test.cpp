@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/serialization/byte_buffer_stream.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn {
@@ -120,8 +120,8 @@ TEST(FInt, ArithmeticOnRawValues) {
 }
 
 TEST(FInt, ZeroDivisorsGiveZeroAndAreLoggedOnce) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   EXPECT_EQ(FInt(5) / FInt::Zero, FInt::Zero);
   EXPECT_EQ(FInt(5) / 0, FInt::Zero);
   EXPECT_EQ(5 / FInt::Zero, FInt::Zero);
@@ -129,7 +129,7 @@ TEST(FInt, ZeroDivisorsGiveZeroAndAreLoggedOnce) {
   // (a << 15) = -2^63 divided by raw -1 wraps to MinValue.
   EXPECT_EQ(Raw(-(std::int64_t{1} << 48)) / Raw(-1), FInt::MinValue);
   EXPECT_EQ(FInt::MinValue % Raw(-1), FInt::Zero);
-  const auto errors = device.Log().Messages(Engine::LogType::Error);
+  const auto errors = device.Log().Messages(Eng::LogType::Error);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0], "FInt division by zero: the quotient is 0");
   EXPECT_EQ(errors[1], "FInt remainder by zero: the remainder is 0");

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/engine/engine_time.h"
+#include "platform/engine/device/engine_time.h"
 
 namespace Quarn {
 
@@ -31,8 +31,8 @@ bool FloatElapsed::CheckElapsed(float delta) {
   return false;
 }
 
-bool FloatElapsed::CheckElapsed() { return CheckElapsed(Engine::Time::DeltaTime()); }
-bool FloatElapsed::CheckElaspedFixed() { return CheckElapsed(Engine::Time::FixedDeltaTime()); }
+bool FloatElapsed::CheckElapsed() { return CheckElapsed(Eng::Time::DeltaTime()); }
+bool FloatElapsed::CheckElaspedFixed() { return CheckElapsed(Eng::Time::FixedDeltaTime()); }
 
 bool FloatElapsed::CheckElapsedNonResetting(float delta) {
   Value += delta;
@@ -40,7 +40,7 @@ bool FloatElapsed::CheckElapsedNonResetting(float delta) {
 }
 
 bool FloatElapsed::CheckElaspedNonResettingFixed() {
-  return CheckElapsedNonResetting(Engine::Time::FixedDeltaTime());
+  return CheckElapsedNonResetting(Eng::Time::FixedDeltaTime());
 }
 
 bool FloatElapsed::CheckRemaining(float delta) {
@@ -52,14 +52,14 @@ bool FloatElapsed::CheckRemaining(float delta) {
   return false;
 }
 
-bool FloatElapsed::CheckRemaining() { return CheckRemaining(Engine::Time::DeltaTime()); }
+bool FloatElapsed::CheckRemaining() { return CheckRemaining(Eng::Time::DeltaTime()); }
 
 bool FloatElapsed::WillChangeElapsedInt() const {
-  return Truncate(Value) != Truncate(Value + Engine::Time::DeltaTime());
+  return Truncate(Value) != Truncate(Value + Eng::Time::DeltaTime());
 }
 
 bool FloatElapsed::WillChangeRemainingInt() const {
-  return Truncate(Value) != Truncate(Value - Engine::Time::DeltaTime());
+  return Truncate(Value) != Truncate(Value - Eng::Time::DeltaTime());
 }
 
 // ---------------------------------------------------------------- FloatRemaining
@@ -71,11 +71,11 @@ bool FloatRemaining::CheckRemaining(float delta) {
   return Value <= 0.0f;
 }
 
-bool FloatRemaining::CheckRemaining() { return CheckRemaining(Engine::Time::DeltaTime()); }
-bool FloatRemaining::CheckRemainingFixed() { return CheckRemaining(Engine::Time::FixedDeltaTime()); }
+bool FloatRemaining::CheckRemaining() { return CheckRemaining(Eng::Time::DeltaTime()); }
+bool FloatRemaining::CheckRemainingFixed() { return CheckRemaining(Eng::Time::FixedDeltaTime()); }
 
 bool FloatRemaining::WillChangeRemainingInt() const {
-  return Truncate(Value) != Truncate(Value - Engine::Time::DeltaTime());
+  return Truncate(Value) != Truncate(Value - Eng::Time::DeltaTime());
 }
 
 // ---------------------------------------------------------------- IntElapsed

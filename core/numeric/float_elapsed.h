@@ -3,7 +3,7 @@
 // gathers time toward a target and reports each completed period (keeping
 // the overshoot), FloatRemaining counts down to zero, IntElapsed counts whole
 // steps. The forms without an argument read the current device's frame time
-// (::Engine::Time::DeltaTime) or fixed step (::Engine::Time::FixedDeltaTime).
+// (Eng::Time::DeltaTime) or fixed step (Eng::Time::FixedDeltaTime).
 //
 // Binary value forms (no type id): FloatElapsed and FloatRemaining through
 // the stream's WriteFloatElapsed / WriteRemaining (Value first); IntElapsed

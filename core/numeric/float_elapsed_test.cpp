@@ -5,7 +5,7 @@
 
 #include "core/numeric/float_elapsed.h"
 #include "core/serialization/byte_buffer_stream.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn {
 namespace {
@@ -77,10 +77,10 @@ TEST(IntElapsed, CountsWholeSteps) {
 
 // Frame-time forms read the current device's clock.
 TEST(FrameCounters, ReadTheDeviceClocks) {
-  Engine::DeviceOptions options;
+  Eng::DeviceOptions options;
   options.frameDelta = 0.3;
-  Engine::Device device(options);
-  Engine::Device::Scope scope(device);
+  Eng::Device device(options);
+  Eng::Device::Scope scope(device);
   device.StepFrame();
   device.Clock().SetFixedDelta(0.5);
 

@@ -25,25 +25,25 @@ float MaxF(float a, float b) { return a > b ? a : b; }
 float MinF(float a, float b) { return a < b ? a : b; }
 }  // namespace
 
-Engine::Color HslColor::Color() const {
-  Engine::Color c;
+Eng::Color HslColor::Color() const {
+  Eng::Color c;
   ToColor(c);
   return c;
 }
 
-void HslColor::SetColor(const Engine::Color& value) { *this = FromColor(value); }
+void HslColor::SetColor(const Eng::Color& value) { *this = FromColor(value); }
 
-void HslColor::ToColor(Engine::Color& color) const {
+void HslColor::ToColor(Eng::Color& color) const {
   const float q = L < 0.5f ? L * (S + 1.0f) : L + S - L * S;
   const float p = L + L - q;
   const float h = H / 360.0f;
   const float tr = Norm(h + kThird);
   const float tg = Norm(h);
   const float tb = Norm(h - kThird);
-  color = Engine::Color(Component(tr, p, q), Component(tg, p, q), Component(tb, p, q), A);
+  color = Eng::Color(Component(tr, p, q), Component(tg, p, q), Component(tb, p, q), A);
 }
 
-HslColor HslColor::FromColor(const Engine::Color& c) {
+HslColor HslColor::FromColor(const Eng::Color& c) {
   HslColor hsl = FromRgb(c.r, c.g, c.b);
   hsl.A = c.a;
   return hsl;

@@ -14,12 +14,12 @@ struct HslColor {
   float S = 0.0f;
   float L = 0.0f;
 
-  ::Engine::Color Color() const;
+  Eng::Color Color() const;
   // From the colour's RGB, then A = its alpha.
-  void SetColor(const ::Engine::Color& value);
-  void ToColor(::Engine::Color& color) const;
+  void SetColor(const Eng::Color& value);
+  void ToColor(Eng::Color& color) const;
 
-  static HslColor FromColor(const ::Engine::Color& c);
+  static HslColor FromColor(const Eng::Color& c);
   static HslColor FromArgb(float A, float R, float G, float B);
   static HslColor FromArgb(std::uint8_t A, std::uint8_t R, std::uint8_t G, std::uint8_t B);
   static HslColor FromRgb(std::uint8_t R, std::uint8_t G, std::uint8_t B);

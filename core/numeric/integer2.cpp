@@ -4,7 +4,7 @@
 
 #include "core/numeric/fast_random.h"
 #include "core/numeric/math_util.h"
-#include "platform/engine/engine_random.h"
+#include "platform/engine/device/engine_random.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/number_parse.h"
 #include "platform/runtime/string_util.h"
@@ -297,7 +297,7 @@ bool IsClockwiseAngle(Side toCorner, Side fromCorner) {
 }
 
 Side RandomSide(FastRandom& random) { return S(random.Next(1, 5)); }
-Side RandomSide() { return S(Engine::Random::Range(1, 5)); }
+Side RandomSide() { return S(Eng::Random::Range(1, 5)); }
 
 }  // namespace SideUtil
 

@@ -76,7 +76,7 @@ struct Integer2 {
   // Right / Left by the sign of X; else Top / Bottom by the sign of Y; None
   // for (0, 0).
   Side DirectionOrtho() const;
-  ::Engine::Vector3 ToVector3XZ() const {
+  Eng::Vector3 ToVector3XZ() const {
     return {static_cast<float>(X), 0.0f, static_cast<float>(Y)};
   }
 
@@ -102,11 +102,11 @@ struct Integer2 {
   // (sign(end.X - start.X), sign(end.Y - start.Y)).
   static Integer2 Sign(Integer2 start, Integer2 end);
 
-  explicit operator ::Engine::Vector2() const {
+  explicit operator Eng::Vector2() const {
     return {static_cast<float>(X), static_cast<float>(Y)};
   }
-  explicit operator ::Engine::Vector2Int() const { return {X, Y}; }
-  explicit operator ::Engine::Vector3() const {
+  explicit operator Eng::Vector2Int() const { return {X, Y}; }
+  explicit operator Eng::Vector3() const {
     return {static_cast<float>(X), static_cast<float>(Y), 0.0f};
   }
 
@@ -119,7 +119,7 @@ struct Integer2 {
   friend constexpr Integer2 operator*(Integer2 a, std::int32_t factor) {
     return {Mul(a.X, factor), Mul(a.Y, factor)};
   }
-  friend ::Engine::Vector2 operator*(::Engine::Vector2 vec, Integer2 a) {
+  friend Eng::Vector2 operator*(Eng::Vector2 vec, Integer2 a) {
     return {vec.x * static_cast<float>(a.X), vec.y * static_cast<float>(a.Y)};
   }
   friend constexpr bool operator==(Integer2 a, Integer2 b) { return a.X == b.X && a.Y == b.Y; }
@@ -267,9 +267,9 @@ Side Random(T context1, T2 context2, const std::function<bool(T, T2, Side)>& pre
 
 // A float box: a position with extents below and above it.
 struct Bounds2 {
-  ::Engine::Vector2 Position;
-  ::Engine::Vector2 ExtendsMin;
-  ::Engine::Vector2 ExtendsMax;
+  Eng::Vector2 Position;
+  Eng::Vector2 ExtendsMin;
+  Eng::Vector2 ExtendsMax;
 
   float XMin() const { return Position.x - ExtendsMin.x; }
   float XMax() const { return Position.x + ExtendsMax.x; }

@@ -10,8 +10,8 @@
 #include "core/numeric/integer_checker.h"
 #include "core/numeric/test_printers.h"
 #include "core/serialization/byte_buffer_stream.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_random.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_random.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn {
@@ -40,11 +40,11 @@ TEST(Integer2, NeighboursAndDirections) {
   EXPECT_EQ(I2::Sign(I2(5, 5), I2(2, 5)), I2(-1, 0));
   EXPECT_EQ(I2(3, 4) * 3, I2(9, 12));
   EXPECT_EQ(-I2(3, -4), I2(-3, 4));
-  const Engine::Vector2 scaled = Engine::Vector2(0.5f, 2.0f) * I2(3, 4);
+  const Eng::Vector2 scaled = Eng::Vector2(0.5f, 2.0f) * I2(3, 4);
   EXPECT_EQ(scaled.x, 1.5f);
   EXPECT_EQ(scaled.y, 8.0f);
-  EXPECT_TRUE(static_cast<Engine::Vector3>(I2(1, 2)).Equals(Engine::Vector3(1, 2, 0)));
-  EXPECT_TRUE(I2(1, 2).ToVector3XZ().Equals(Engine::Vector3(1, 0, 2)));
+  EXPECT_TRUE(static_cast<Eng::Vector3>(I2(1, 2)).Equals(Eng::Vector3(1, 2, 0)));
+  EXPECT_TRUE(I2(1, 2).ToVector3XZ().Equals(Eng::Vector3(1, 0, 2)));
 }
 
 TEST(Integer2, ConversionFromSide) {
@@ -206,13 +206,13 @@ TEST(SideUtil, Conversions) {
 // Draws through a scripted engine source so the walk's draws can be pinned.
 class SideRandomTest : public ::testing::Test {
  protected:
-  Engine::Device _device;
-  Engine::Device::Scope _scope{_device};
+  Eng::Device _device;
+  Eng::Device::Scope _scope{_device};
 
-  Engine::XoshiroRandom _inner{3};
+  Eng::XoshiroRandom _inner{3};
 
-  Engine::RecordingRandom& Record() {
-    auto rec = std::make_shared<Engine::RecordingRandom>(_inner);
+  Eng::RecordingRandom& Record() {
+    auto rec = std::make_shared<Eng::RecordingRandom>(_inner);
     _device.SetRandomSource(rec);
     return *rec;
   }

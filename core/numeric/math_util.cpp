@@ -54,7 +54,7 @@ float SmoothArc(float destCoef) {
 }
 
 float SmoothCos(float frac) {
-  return 1.0f + (Engine::EngineMath::Cos(frac * kPiFloat) + 1.0f) * -0.5f;
+  return 1.0f + (Eng::EngineMath::Cos(frac * kPiFloat) + 1.0f) * -0.5f;
 }
 
 float LerpTill(float value, float step, float target) {
@@ -94,9 +94,9 @@ float ClampedAndNormalized(float value, float min, float max) {
 
 float KmPerHourToMetresPerSecond(float speed) { return speed * 1000.0f / 3600.0f; }
 
-void MatrixLerp(const Engine::Matrix4x4& from, const Engine::Matrix4x4& to, float time,
-                Engine::Matrix4x4& result) {
-  result = Engine::Matrix4x4::Lerp(from, to, time);
+void MatrixLerp(const Eng::Matrix4x4& from, const Eng::Matrix4x4& to, float time,
+                Eng::Matrix4x4& result) {
+  result = Eng::Matrix4x4::Lerp(from, to, time);
 }
 
 bool SmoothStepDouble(float frac, float bumpFrac, float start, float end, float bump,
@@ -114,19 +114,19 @@ bool SmoothStepDouble(float frac, float bumpFrac, float start, float end, float 
     result = end;
     return false;
   }
-  const float t = 1.0f + (Engine::EngineMath::Cos(angle) + 1.0f) * -0.5f;
-  result = Engine::EngineMath::Lerp(from, to, t);
+  const float t = 1.0f + (Eng::EngineMath::Cos(angle) + 1.0f) * -0.5f;
+  result = Eng::EngineMath::Lerp(from, to, t);
   return true;
 }
 
-Engine::Color Lerp(float frac, Engine::Color colorLeft, Engine::Color colorMiddle,
-                   Engine::Color colorRight, float transitionMin, float transitionMiddle,
+Eng::Color Lerp(float frac, Eng::Color colorLeft, Eng::Color colorMiddle,
+                   Eng::Color colorRight, float transitionMin, float transitionMiddle,
                    float transitionMax) {
   const float t = (Clamp(frac, transitionMin, transitionMax) - transitionMin) /
                   (transitionMax - transitionMin);
   if (t >= transitionMiddle)
-    return Engine::Color::Lerp(colorMiddle, colorRight, (t - transitionMiddle) * 2.0f);
-  return Engine::Color::Lerp(colorLeft, colorMiddle, t * 2.0f);
+    return Eng::Color::Lerp(colorMiddle, colorRight, (t - transitionMiddle) * 2.0f);
+  return Eng::Color::Lerp(colorLeft, colorMiddle, t * 2.0f);
 }
 
 // ---------------------------------------------------------------- clamps

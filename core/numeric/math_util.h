@@ -63,14 +63,14 @@ float Cycle(float value, float step, float max, float min, bool& increase);
 float AverageStep(std::vector<float>& values, float newValue);
 float ClampedAndNormalized(float value, float min, float max);
 float KmPerHourToMetresPerSecond(float speed);
-void MatrixLerp(const ::Engine::Matrix4x4& from, const ::Engine::Matrix4x4& to, float time,
-                ::Engine::Matrix4x4& result);
+void MatrixLerp(const Eng::Matrix4x4& from, const Eng::Matrix4x4& to, float time,
+                Eng::Matrix4x4& result);
 // Cosine ease from start through bump (at bumpFrac) to end; false once frac >= 1.
 bool SmoothStepDouble(float frac, float bumpFrac, float start, float end, float bump,
                       float& result);
 // Three-stop colour ramp.
-::Engine::Color Lerp(float frac, ::Engine::Color colorLeft, ::Engine::Color colorMiddle,
-                   ::Engine::Color colorRight, float transitionMin, float transitionMiddle,
+Eng::Color Lerp(float frac, Eng::Color colorLeft, Eng::Color colorMiddle,
+                   Eng::Color colorRight, float transitionMin, float transitionMiddle,
                    float transitionMax);
 
 // ---- clamps and ranges ----

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn {
@@ -77,16 +77,16 @@ TEST(MathUtil, TwoSegmentEaseAndColourRamp) {
   EXPECT_EQ(result, 5.0f);
   EXPECT_TRUE(SmoothStepDouble(0.75f, 0.5f, 0.0f, 4.0f, 10.0f, result));
   EXPECT_EQ(result, 7.0f);
-  const Engine::Color left{0.0f, 0.0f, 0.0f, 1.0f}, middle{1.0f, 0.0f, 0.0f, 1.0f},
+  const Eng::Color left{0.0f, 0.0f, 0.0f, 1.0f}, middle{1.0f, 0.0f, 0.0f, 1.0f},
       right{1.0f, 1.0f, 1.0f, 1.0f};
   EXPECT_TRUE(MathUtil::Lerp(0.25f, left, middle, right, 0.0f, 0.5f, 1.0f)
                   .Equals({0.5f, 0.0f, 0.0f, 1.0f}));
   EXPECT_TRUE(MathUtil::Lerp(0.75f, left, middle, right, 0.0f, 0.5f, 1.0f)
                   .Equals({1.0f, 0.5f, 0.5f, 1.0f}));
   EXPECT_TRUE(MathUtil::Lerp(7.0f, left, middle, right, 0.0f, 0.5f, 1.0f).Equals(right));
-  Engine::Matrix4x4 m;
-  MatrixLerp(Engine::Matrix4x4::Zero(), Engine::Matrix4x4::Identity(), 2.0f, m);
-  EXPECT_TRUE(m.Equals(Engine::Matrix4x4::Identity()));
+  Eng::Matrix4x4 m;
+  MatrixLerp(Eng::Matrix4x4::Zero(), Eng::Matrix4x4::Identity(), 2.0f, m);
+  EXPECT_TRUE(m.Equals(Eng::Matrix4x4::Identity()));
 }
 
 TEST(MathUtil, Clamps) {
@@ -131,10 +131,10 @@ TEST(MathUtil, LoopAndAngles) {
   EXPECT_EQ(Loop(2, 5), 3);
   EXPECT_EQ(Loop(-3, 5), -2);  // the remainder keeps the dividend's sign
   {
-    Engine::Device device;
-    Engine::Device::Scope scope(device);
+    Eng::Device device;
+    Eng::Device::Scope scope(device);
     EXPECT_EQ(Loop(4, 0), 0);
-    EXPECT_EQ(device.Log().Messages(Engine::LogType::Error).size(), 1u);
+    EXPECT_EQ(device.Log().Messages(Eng::LogType::Error).size(), 1u);
   }
   EXPECT_EQ(ToDegrees(1.0f), 57.29578f);
   EXPECT_EQ(NormalizeAngle(4.0f), 4.0f - 6.283186f);

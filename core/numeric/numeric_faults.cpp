@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn {
 
@@ -27,13 +27,13 @@ const char* FaultText(NumericFault fault) {
 }  // namespace
 
 void ReportNumericFault(NumericFault fault) {
-  Engine::Device* device = Engine::Device::CurrentOrNull();
+  Eng::Device* device = Eng::Device::CurrentOrNull();
   if (device == nullptr) return;
   auto& log = device->Slot<NumericFaultLog>();
   bool& reported = log.reported[static_cast<int>(fault)];
   if (reported) return;
   reported = true;
-  device->Log().Write(Engine::LogType::Error, FaultText(fault));
+  device->Log().Write(Eng::LogType::Error, FaultText(fault));
 }
 
 }  // namespace Quarn

@@ -8,7 +8,7 @@
 #include "core/numeric/range_float.h"
 #include "core/numeric/test_printers.h"
 #include "core/serialization/byte_buffer_stream.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn {
@@ -129,10 +129,10 @@ TEST(RangedProperty, ComparesTheCurrentValue) {
 }
 
 TEST(RangedProperty, EqualBoundsNormaliseToZero) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   EXPECT_EQ(RangedProperty::Parse("3").Normalized(), FInt::Zero);
-  EXPECT_EQ(device.Log().Messages(Engine::LogType::Error).size(), 1u);
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Error).size(), 1u);
 }
 
 TEST(FixedProperties, BinaryValueForms) {
@@ -223,13 +223,13 @@ TEST(RangeInt, ParseMeasureAndDraw) {
   EXPECT_EQ(r.Length(), 2);
   EXPECT_EQ(r.GetNormalized(2), 0.5f);
 
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
-  auto scripted = std::make_shared<Engine::ScriptedRandom>();
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
+  auto scripted = std::make_shared<Eng::ScriptedRandom>();
   scripted->PushInt(3);
   scripted->PushFloat(1.25f);
   device.SetRandomSource(scripted);
-  auto recording = std::make_shared<Engine::RecordingRandom>(*scripted);
+  auto recording = std::make_shared<Eng::RecordingRandom>(*scripted);
   device.SetRandomSource(recording);
   EXPECT_EQ(r.Random(), 3);
   EXPECT_EQ(RangeFloat(1.0f, 2.0f).Random(), 1.25f);

@@ -11,13 +11,13 @@
 #include "core/numeric/test_printers.h"
 #include "core/numeric/xor_random.h"
 #include "core/serialization/byte_buffer_stream.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn {
 namespace {
 
-using Engine::Vector2;
-using Engine::Vector3;
+using Eng::Vector2;
+using Eng::Vector3;
 
 TEST(XorRandom, ReferenceSequences) {
   struct Case {
@@ -71,15 +71,15 @@ TEST(XorRandom, BoundedAndFloatDraws) {
 }
 
 TEST(XorRandom, ZeroBoundsAndSumsHaveFixedResults) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   XorRandom r(1);
   EXPECT_EQ(r.Next(0), 0);
   EXPECT_EQ(r.Seed(), 1);  // no draw
   EXPECT_EQ(XorRandomUtil::Chance(r, {0, 0}), 1);
   EXPECT_EQ(r.Seed(), 270369);  // the draw is made
   EXPECT_EQ(XorRandomUtil::Chance(r, {}), -1);
-  EXPECT_EQ(device.Log().Messages(Engine::LogType::Error).size(), 2u);
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Error).size(), 2u);
 }
 
 TEST(XorRandomUtil, WeightedPicks) {
@@ -205,9 +205,9 @@ TEST(Chance, RollsOverRunningSums) {
   EXPECT_EQ(table.Count(), 3);
   EXPECT_EQ(table[2], 2);
   EXPECT_EQ(table.Prepare(), 5);
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
-  auto scripted = std::make_shared<Engine::ScriptedRandom>();
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
+  auto scripted = std::make_shared<Eng::ScriptedRandom>();
   device.SetRandomSource(scripted);
   const std::vector<std::pair<int, int>> rolls = {{0, 0}, {2, 0}, {3, 2}, {4, 2}};
   for (const auto& [roll, index] : rolls) {
@@ -253,15 +253,15 @@ TEST(Chance, FastRandomPicks) {
 class RandomUtilTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    _scripted = std::make_shared<Engine::ScriptedRandom>();
-    _recording = std::make_shared<Engine::RecordingRandom>(*_scripted);
+    _scripted = std::make_shared<Eng::ScriptedRandom>();
+    _recording = std::make_shared<Eng::RecordingRandom>(*_scripted);
     _device.SetRandomSource(_recording);
   }
   std::size_t Draws() const { return _recording->DrawCount(); }
-  Engine::Device _device;
-  Engine::Device::Scope _scope{_device};
-  std::shared_ptr<Engine::ScriptedRandom> _scripted;
-  std::shared_ptr<Engine::RecordingRandom> _recording;
+  Eng::Device _device;
+  Eng::Device::Scope _scope{_device};
+  std::shared_ptr<Eng::ScriptedRandom> _scripted;
+  std::shared_ptr<Eng::RecordingRandom> _recording;
 };
 
 TEST_F(RandomUtilTest, CoinsAndCoefficients) {
@@ -305,7 +305,7 @@ TEST_F(RandomUtilTest, RandomUnlessIsBounded) {
   EXPECT_EQ(Draws(), 3u + 1001u);
   // Nothing accepted at all: the last draw is kept.
   EXPECT_EQ(RandomUtil::RandomUnless(2, 5, [](int) { return true; }), 2);
-  EXPECT_EQ(_device.Log().Messages(Engine::LogType::Error).size(), 2u);
+  EXPECT_EQ(_device.Log().Messages(Eng::LogType::Error).size(), 2u);
 }
 
 TEST_F(RandomUtilTest, VectorHelpersDrawInOrder) {
@@ -328,7 +328,7 @@ TEST_F(RandomUtilTest, VectorHelpersDrawInOrder) {
   EXPECT_TRUE(RandomUtil::RandomInRectXZ(4.0f, 2.0f, {10.0f, 5.0f, 20.0f}).Equals({10.5f, 5.0f, 19.0f}));
   EXPECT_EQ(c[c.size() - 2].a, -2);  // the x draw first, in [-w/2, w/2]
   for (float v : {1.5f, 2.5f}) _scripted->PushFloat(v);
-  EXPECT_TRUE(RandomUtil::RandomInRect(Engine::Rect(1.0f, 2.0f, 1.0f, 1.0f)).Equals({1.5f, 2.5f}));
+  EXPECT_TRUE(RandomUtil::RandomInRect(Eng::Rect(1.0f, 2.0f, 1.0f, 1.0f)).Equals({1.5f, 2.5f}));
   EXPECT_EQ(c[c.size() - 1].a, 2);
   EXPECT_EQ(c[c.size() - 1].b, 3);
   for (float v : {7.0f, 8.0f, 9.0f}) _scripted->PushFloat(v);

@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
-#include "platform/engine/device.h"
-#include "platform/engine/engine_random.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_random.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn {
 
 namespace {
-using Engine::Random;
-using Engine::Vector2;
-using Engine::Vector3;
+using Eng::Random;
+using Eng::Vector2;
+using Eng::Vector3;
 
 constexpr int kMaxDraws = 1001;
 constexpr std::int64_t kMaxScan = std::int64_t{1} << 20;
 
 void LogError(const std::string& message) {
-  if (Engine::Device* device = Engine::Device::CurrentOrNull())
-    device->Log().Write(Engine::LogType::Error, message);
+  if (Eng::Device* device = Eng::Device::CurrentOrNull())
+    device->Log().Write(Eng::LogType::Error, message);
 }
 }  // namespace
 
@@ -131,7 +131,7 @@ Vector2 RandomUtil::RandomOnCircleXY(float radius) {
   return d.Normalized() * radius;
 }
 
-Vector2 RandomUtil::RandomInRect(const Engine::Rect& rect) {
+Vector2 RandomUtil::RandomInRect(const Eng::Rect& rect) {
   const float x = Random::Range(rect.XMin(), rect.XMax());
   const float y = Random::Range(rect.YMin(), rect.YMax());
   return {x, y};

@@ -34,22 +34,22 @@ struct RandomUtil {
   // One integer draw in [Min, Max + 1).
   static std::int32_t RandomFromRange(const RangeInt& rangeInt);
   // x, y, z: one float draw each in [v - r, v + r].
-  static void RandomRange(::Engine::Vector3 vector, ::Engine::Vector3 range, ::Engine::Vector3& result);
+  static void RandomRange(Eng::Vector3 vector, Eng::Vector3 range, Eng::Vector3& result);
   // x, y, z: one float draw each in [min, max].
-  static ::Engine::Vector3 Random(::Engine::Vector3 min, ::Engine::Vector3 max);
-  static void Random(::Engine::Vector3 min, ::Engine::Vector3 max, ::Engine::Vector3& result);
+  static Eng::Vector3 Random(Eng::Vector3 min, Eng::Vector3 max);
+  static void Random(Eng::Vector3 min, Eng::Vector3 max, Eng::Vector3& result);
   // x, y, z in [-1, 1], normalised, times one draw in [0, 1], scaled by bounds.
-  static ::Engine::Vector3 RandomEllipsoid(::Engine::Vector3 bounds);
-  static void RandomEllipsoid(::Engine::Vector3 bounds, ::Engine::Vector3& result);
+  static Eng::Vector3 RandomEllipsoid(Eng::Vector3 bounds);
+  static void RandomEllipsoid(Eng::Vector3 bounds, Eng::Vector3& result);
   // (draw in [-w/2, w/2] + c.x, c.y, draw in [-h/2, h/2] + c.z), x first.
-  static ::Engine::Vector3 RandomInRectXZ(float width, float height, ::Engine::Vector3 center);
+  static Eng::Vector3 RandomInRectXZ(float width, float height, Eng::Vector3 center);
   // x, y in [-1, 1], normalised, times (one draw in [0, 1] * radius).
-  static ::Engine::Vector2 RandomInCircleXY(float radius);
-  static void RandomInCircleXY(float radius, ::Engine::Vector2& result);
+  static Eng::Vector2 RandomInCircleXY(float radius);
+  static void RandomInCircleXY(float radius, Eng::Vector2& result);
   // x, y in [-1, 1], normalised, times radius.
-  static ::Engine::Vector2 RandomOnCircleXY(float radius);
+  static Eng::Vector2 RandomOnCircleXY(float radius);
   // (draw in [xMin, xMax], then draw in [yMin, yMax]).
-  static ::Engine::Vector2 RandomInRect(const ::Engine::Rect& rect);
+  static Eng::Vector2 RandomInRect(const Eng::Rect& rect);
 };
 
 }  // namespace Quarn

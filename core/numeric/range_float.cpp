@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/numeric/math_util.h"
-#include "platform/engine/engine_random.h"
+#include "platform/engine/device/engine_random.h"
 #include "platform/runtime/number_format.h"
 #include "platform/runtime/number_parse.h"
 #include "platform/runtime/string_util.h"
@@ -57,7 +57,7 @@ std::string RangeFloat::ToString() const {
   return System::FormatSingle(Min) + "|" + System::FormatSingle(Max);
 }
 
-float RangeFloat::Random() const { return Engine::Random::Range(Min, Max); }
+float RangeFloat::Random() const { return Eng::Random::Range(Min, Max); }
 
 void RangeFloat::Write(Serialization::IStreamSerializer& writer) const {
   writer.WriteFloat(Min);
@@ -96,7 +96,7 @@ bool RangeInt::TryParse(std::string_view text, RangeInt& range, char splitChar) 
 
 std::int32_t RangeInt::Random() const {
   const auto upper = static_cast<std::int32_t>(static_cast<std::uint32_t>(Max) + 1u);
-  return Engine::Random::Range(Min, upper);
+  return Eng::Random::Range(Min, upper);
 }
 
 }  // namespace Quarn

@@ -6,7 +6,7 @@
 #include "core/numeric/fast_random.h"
 #include "core/numeric/math_util.h"
 #include "core/numeric/scalar2_util.h"
-#include "platform/engine/engine_random.h"
+#include "platform/engine/device/engine_random.h"
 #include "platform/runtime/number_parse.h"
 #include "platform/runtime/string_util.h"
 
@@ -216,8 +216,8 @@ FInt SignedAngle(const Scalar2& from, const Scalar2& to) {
 float PositiveRadAngle(float angle) { return angle <= 0.0f ? angle + 6.2831855f : angle; }
 
 void RandomDirection(Scalar2& result) {
-  result.X = FInt::Create(Engine::Random::Range(-1.0f, 1.0f));
-  result.Y = FInt::Create(Engine::Random::Range(-1.0f, 1.0f));
+  result.X = FInt::Create(Eng::Random::Range(-1.0f, 1.0f));
+  result.Y = FInt::Create(Eng::Random::Range(-1.0f, 1.0f));
   result.Normalize();
 }
 
@@ -274,7 +274,7 @@ Scalar2 ToScalar2(Side side) {
 
 namespace Scalar3Util {
 
-Scalar3 ToScalar3XZY(const Engine::Vector3& vec) {
+Scalar3 ToScalar3XZY(const Eng::Vector3& vec) {
   return {FInt(static_cast<double>(vec.x)), FInt(static_cast<double>(vec.z)),
           FInt(static_cast<double>(vec.y))};
 }

@@ -36,7 +36,7 @@ struct Scalar2 {
   // (FInt of X, FInt of Y).
   constexpr explicit Scalar2(Integer2 v) : X(v.X), Y(v.Y) {}
   // Each component by FInt's conversion from float.
-  explicit Scalar2(::Engine::Vector2 v) : X(FInt::Create(v.x)), Y(FInt::Create(v.y)) {}
+  explicit Scalar2(Eng::Vector2 v) : X(FInt::Create(v.x)), Y(FInt::Create(v.y)) {}
 
   // X * X + Y * Y (wrapping).
   FInt LengthSquare() const { return X * X + Y * Y; }
@@ -67,10 +67,10 @@ struct Scalar2 {
   // (p.X * a.Y + p.Y * a.X, p.Y * a.Y - p.X * a.X).
   static Scalar2 OrientOnYAxis(const Scalar2& position, const Scalar2& yAxis);
 
-  explicit operator ::Engine::Vector2() const { return {X.Float(), Y.Float()}; }
-  explicit operator ::Engine::Vector3() const { return {X.Float(), Y.Float(), 0.0f}; }
-  ::Engine::Vector3 ToVectorXZ() const { return {X.Float(), 0.0f, Y.Float()}; }
-  ::Engine::Vector3 ToVectorXZ(float y) const { return {X.Float(), y, Y.Float()}; }
+  explicit operator Eng::Vector2() const { return {X.Float(), Y.Float()}; }
+  explicit operator Eng::Vector3() const { return {X.Float(), Y.Float(), 0.0f}; }
+  Eng::Vector3 ToVectorXZ() const { return {X.Float(), 0.0f, Y.Float()}; }
+  Eng::Vector3 ToVectorXZ(float y) const { return {X.Float(), y, Y.Float()}; }
 
   bool Equals(const Scalar2& other) const { return X == other.X && Y == other.Y; }
   // Only a held Scalar2 with equal components is equal.
@@ -108,7 +108,7 @@ struct Scalar3 {
   // (X, Y, 0).
   constexpr explicit Scalar3(const Scalar2& v) : X(v.X), Y(v.Y), Z() {}
   // (x, y, 0).
-  explicit Scalar3(::Engine::Vector2 v) : X(FInt::Create(v.x)), Y(FInt::Create(v.y)), Z() {}
+  explicit Scalar3(Eng::Vector2 v) : X(FInt::Create(v.x)), Y(FInt::Create(v.y)), Z() {}
 
   Scalar2 XY() const { return {X, Y}; }
   // X and Y from the value; Z kept.
@@ -142,14 +142,14 @@ struct Scalar3 {
   static Scalar3 OrientOnYAxis(const Scalar3& position, const Scalar3& yAxis);
 
   explicit operator Scalar2() const { return {X, Y}; }
-  explicit operator ::Engine::Vector2() const { return {X.Float(), Y.Float()}; }
+  explicit operator Eng::Vector2() const { return {X.Float(), Y.Float()}; }
   // (X, Y, 0): Z is dropped.
-  explicit operator ::Engine::Vector3() const { return {X.Float(), Y.Float(), 0.0f}; }
+  explicit operator Eng::Vector3() const { return {X.Float(), Y.Float(), 0.0f}; }
   // The engine 2D vector (X, Y).
-  ::Engine::Vector2 ToVectorXZ() const { return {X.Float(), Y.Float()}; }
-  ::Engine::Vector3 ToVectorXZ0() const { return {X.Float(), 0.0f, Y.Float()}; }
-  ::Engine::Vector3 ToVectorXZY() const { return {X.Float(), Z.Float(), Y.Float()}; }
-  ::Engine::Vector3 ToVectorXZ(float y) const { return {X.Float(), y, Y.Float()}; }
+  Eng::Vector2 ToVectorXZ() const { return {X.Float(), Y.Float()}; }
+  Eng::Vector3 ToVectorXZ0() const { return {X.Float(), 0.0f, Y.Float()}; }
+  Eng::Vector3 ToVectorXZY() const { return {X.Float(), Z.Float(), Y.Float()}; }
+  Eng::Vector3 ToVectorXZ(float y) const { return {X.Float(), y, Y.Float()}; }
 
   bool Equals(const Scalar3& other) const { return X == other.X && Y == other.Y && Z == other.Z; }
   bool Equals(const std::any& obj) const;

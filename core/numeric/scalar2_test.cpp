@@ -11,7 +11,7 @@
 #include "core/numeric/scalar2_util.h"
 #include "core/numeric/test_printers.h"
 #include "core/serialization/byte_buffer_stream.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn {
@@ -76,8 +76,8 @@ TEST(Scalar2, LengthAndNormalisation) {
 }
 
 TEST(Scalar2, ZeroLengthScalar3SetLengthStaysZero) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   Scalar3 zero;
   zero.SetLength(FInt(3));
   EXPECT_EQ(zero, Scalar3());
@@ -99,13 +99,13 @@ TEST(Scalar2, ArithmeticAndOrientation) {
             (Scalar3{FInt(-2), FInt(1), FInt(0)}));
   EXPECT_EQ(Scalar2(Integer2(3, -4)), S2(3, -4));
   EXPECT_EQ(static_cast<Scalar2>(Scalar3{FInt(1), FInt(2), FInt(3)}), S2(1, 2));
-  EXPECT_TRUE(static_cast<Engine::Vector2>(S2(1.5, -2)).Equals(Engine::Vector2(1.5f, -2.0f)));
-  EXPECT_TRUE(S2(1.5, -2).ToVectorXZ(7).Equals(Engine::Vector3(1.5f, 7.0f, -2.0f)));
+  EXPECT_TRUE(static_cast<Eng::Vector2>(S2(1.5, -2)).Equals(Eng::Vector2(1.5f, -2.0f)));
+  EXPECT_TRUE(S2(1.5, -2).ToVectorXZ(7).Equals(Eng::Vector3(1.5f, 7.0f, -2.0f)));
   const Scalar3 s3{FInt(1), FInt(2), FInt(3)};
-  EXPECT_TRUE(s3.ToVectorXZY().Equals(Engine::Vector3(1, 3, 2)));
-  EXPECT_TRUE(s3.ToVectorXZ().Equals(Engine::Vector2(1, 2)));
-  EXPECT_TRUE(static_cast<Engine::Vector3>(s3).Equals(Engine::Vector3(1, 2, 0)));
-  EXPECT_EQ(Scalar3Util::ToScalar3XZY(Engine::Vector3(1, 2, 3)), (Scalar3{FInt(1), FInt(3), FInt(2)}));
+  EXPECT_TRUE(s3.ToVectorXZY().Equals(Eng::Vector3(1, 3, 2)));
+  EXPECT_TRUE(s3.ToVectorXZ().Equals(Eng::Vector2(1, 2)));
+  EXPECT_TRUE(static_cast<Eng::Vector3>(s3).Equals(Eng::Vector3(1, 2, 0)));
+  EXPECT_EQ(Scalar3Util::ToScalar3XZY(Eng::Vector3(1, 2, 3)), (Scalar3{FInt(1), FInt(3), FInt(2)}));
 }
 
 TEST(Scalar2, EqualityAndHash) {
@@ -164,8 +164,8 @@ TEST(Scalar2Util, RandomDirections) {
   Scalar2 expected{b.NextScalar(FInt(-1), FInt(1)), b.NextScalar(FInt(-1), FInt(1))};
   expected.Normalize();
   EXPECT_EQ(d, expected);
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   Scalar2 e;
   Scalar2Util::RandomDirection(e);
   const FInt len = e.Length();

@@ -91,7 +91,7 @@ Scalar2 GetScalar2(const Dictionary& json, const std::string& name) {
 namespace Scalar3Util {
 
 // (x, z, y), each float widened to double and converted to FInt.
-Scalar3 ToScalar3XZY(const ::Engine::Vector3& vec);
+Scalar3 ToScalar3XZY(const Eng::Vector3& vec);
 // "x|y" or "x|y|z" (Z 0 when absent); as Scalar2Util::Parse otherwise.
 Scalar3 Parse(std::string_view text);
 

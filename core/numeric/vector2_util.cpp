@@ -7,9 +7,9 @@
 
 namespace Quarn::Vector2Util {
 
-using Engine::EngineMath;
-using Engine::Vector2;
-using Engine::Vector3;
+using Eng::EngineMath;
+using Eng::Vector2;
+using Eng::Vector3;
 
 namespace {
 constexpr float kPi = 3.1415927f;

@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "core/numeric/math_util.h"
-#include "platform/engine/engine_random.h"
+#include "platform/engine/device/engine_random.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/number_parse.h"
 #include "platform/runtime/string_util.h"
 
 namespace Quarn::Vector3Util {
 
-using Engine::Vector2;
-using Engine::Vector3;
+using Eng::Vector2;
+using Eng::Vector3;
 
 Vector3 SetX(Vector3 vec, float value) { return {value, vec.y, vec.z}; }
 Vector3 SetY(Vector3 vec, float value) { return {vec.x, value, vec.z}; }
@@ -44,7 +44,7 @@ float DistanceToLine(Vector3 point, Vector3 pointA, Vector3 pointB) {
   return Vector3::Cross((pointB - pointA).Normalized(), point - pointA).Magnitude();
 }
 
-Vector3 RotateAroundPoint(Vector3 point, Vector3 pivot, Engine::Quaternion angle) {
+Vector3 RotateAroundPoint(Vector3 point, Vector3 pivot, Eng::Quaternion angle) {
   return angle * (point - pivot) + pivot;
 }
 
@@ -63,9 +63,9 @@ bool Test(Vector3 aabbMinA, Vector3 aabbMaxA, Vector3 aabbMinB, Vector3 aabbMaxB
 Vector3 One() { return One(1.0f); }
 
 Vector3 One(float range) {
-  const float x = Engine::Random::Range(-range, range);
-  const float y = Engine::Random::Range(-range, range);
-  const float z = Engine::Random::Range(-range, range);
+  const float x = Eng::Random::Range(-range, range);
+  const float y = Eng::Random::Range(-range, range);
+  const float z = Eng::Random::Range(-range, range);
   return {x, y, z};
 }
 

@@ -6,14 +6,14 @@
 #include "core/numeric/test_printers.h"
 #include "core/numeric/vector2_util.h"
 #include "core/numeric/vector3_util.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn {
 namespace {
 
-using Engine::Vector2;
-using Engine::Vector3;
+using Eng::Vector2;
+using Eng::Vector3;
 
 void ExpectVec(Vector2 got, Vector2 want) {
   EXPECT_TRUE(got.Equals(want)) << got.x << "," << got.y << " vs " << want.x << "," << want.y;
@@ -133,12 +133,12 @@ TEST(Vector3Util, EditsAndText) {
   EXPECT_THROW(Vector3Util::ReadFromString("1|x|2"), System::FormatException);
   EXPECT_FLOAT_EQ(Vector3Util::DistanceToLine(Vector3(0, 3, 4), Vector3(-1, 0, 0), Vector3(5, 0, 0)), 5.0f);
   const Vector3 turned = Vector3Util::RotateAroundPoint(Vector3(2, 0, 0), Vector3(1, 0, 0),
-                                                        Engine::Quaternion::Euler(0, 0, 90));
+                                                        Eng::Quaternion::Euler(0, 0, 90));
   EXPECT_NEAR(turned.x, 1.0f, 1e-6f);
   EXPECT_NEAR(turned.y, 1.0f, 1e-6f);
   EXPECT_TRUE(Vector3Util::SetXY(Vector3(1, 2, 3), Vector2(7, 8)).Equals(Vector3(7, 8, 3)));
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   const Vector3 one = Vector3Util::One(2.0f);
   EXPECT_TRUE(one.x >= -2 && one.x <= 2 && one.y >= -2 && one.y <= 2 && one.z >= -2 && one.z <= 2);
 }
@@ -149,13 +149,13 @@ TEST(HslColor, Conversions) {
   EXPECT_EQ(red.S, 1.0f);
   EXPECT_EQ(red.L, 0.5f);
   EXPECT_EQ(red.A, 1.0f);
-  const Engine::Color back = red.Color();
+  const Eng::Color back = red.Color();
   EXPECT_EQ(back.r, 1.0f);
   EXPECT_EQ(back.g, 0.0f);
   EXPECT_EQ(back.b, 3.5762787e-07f);
-  for (const Engine::Color c : {Engine::Color(0, 0, 1), Engine::Color(0, 1, 0), Engine::Color(0.5f, 0.5f, 0.5f)}) {
+  for (const Eng::Color c : {Eng::Color(0, 0, 1), Eng::Color(0, 1, 0), Eng::Color(0.5f, 0.5f, 0.5f)}) {
     const HslColor hsl = HslColor::FromColor(c);
-    const Engine::Color round = hsl.Color();
+    const Eng::Color round = hsl.Color();
     EXPECT_TRUE(round.Equals(c)) << round.r << " " << round.g << " " << round.b;
   }
   EXPECT_EQ(HslColor::FromRgb(0.0f, 0.0f, 1.0f).H, 240.0f);
@@ -172,7 +172,7 @@ TEST(HslColor, Conversions) {
   EXPECT_EQ(red.Lighten(0.7f).L, 1.0f);
   EXPECT_EQ(red.Darken(0.7f).L, 0.0f);
   HslColor set;
-  set.SetColor(Engine::Color(0, 0, 1, 0.25f));
+  set.SetColor(Eng::Color(0, 0, 1, 0.25f));
   EXPECT_EQ(set.A, 0.25f);
   EXPECT_EQ(set.H, 240.0f);
 }

@@ -6,13 +6,13 @@
 // A pool never destroys or disposes what it holds.
 //
 // How the model maps here:
-// - items are references: std::shared_ptr<T>, or ::Engine::Handle<T> for
+// - items are references: std::shared_ptr<T>, or Eng::Handle<T> for
 //   engine objects (PoolRef<T>);
 // - the untyped protocol (IPool) carries items as std::any holding that
 //   reference; a poolable item may also come as std::shared_ptr<IPoolable>.
 //   Its members have an "Untyped" suffix because C++ cannot overload the
 //   typed Get() on its result; a pool of engine objects also takes an
-//   ::Engine::Handle<::Engine::Object> to one of its items;
+//   Eng::Handle<Eng::Object> to one of its items;
 // - an item keeps a PoolLink to its pool, a weak link that reads as none once
 //   the pool is gone (so a late Dispose never touches a destroyed pool);
 // - beyond the model: Pool<T> keeps a "free" flag on each item, so returning
@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/object.h"
+#include "platform/engine/scene/object.h"
 #include "platform/runtime/disposable.h"
 #include "platform/runtime/exceptions.h"
 
@@ -42,9 +42,9 @@ struct PoolReference {
   using type = std::shared_ptr<T>;
 };
 template <class T>
-  requires std::is_base_of_v<::Engine::Object, T>
+  requires std::is_base_of_v<Eng::Object, T>
 struct PoolReference<T> {
-  using type = ::Engine::Handle<T>;
+  using type = Eng::Handle<T>;
 };
 template <class T>
 using PoolRef = typename PoolReference<T>::type;
@@ -234,7 +234,7 @@ class Pool final : public IPool {
     if constexpr (!std::is_same_v<Ref, std::shared_ptr<T>>) {
       // An engine object may come as a handle of its base (a pooled
       // component returning itself without knowing its pool's type).
-      if (auto* object = std::any_cast<::Engine::Handle<::Engine::Object>>(&o)) {
+      if (auto* object = std::any_cast<Eng::Handle<Eng::Object>>(&o)) {
         if (!*object) {
           Return(Ref());
           return;

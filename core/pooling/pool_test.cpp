@@ -10,8 +10,8 @@
 #include "core/pooling/pooled.h"
 #include "core/pooling/resource_pool.h"
 #include "core/pooling/typed_pool_container.h"
-#include "platform/engine/data_asset.h"
-#include "platform/engine/device.h"
+#include "platform/engine/scene/data_asset.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn::Pooling {
 namespace {
@@ -127,15 +127,15 @@ TEST_F(PoolTest, ForEachVisitsOnlyFreeItems) {
 }
 
 TEST_F(PoolTest, ReturningAFreeItemOrNoneIsRefusedWithAnError) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   Pool<Item> pool(Maker(), 4, 0);
   auto item = pool.Get();
   pool.Return(item);
   pool.Return(item);
   pool.Return(nullptr);
   EXPECT_EQ(pool.Count(), 1);
-  EXPECT_EQ(device.Log().Messages(Engine::LogType::Error),
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Error),
             (std::vector<std::string>{
                 "[Error] Pool: returning an item that is already free ignored",
                 "[Error] Pool: returning none ignored"}));
@@ -145,7 +145,7 @@ TEST_F(PoolTest, ReturningAFreeItemOrNoneIsRefusedWithAnError) {
   pool.Clear();
   pool.Return(item);
   EXPECT_EQ(pool.Count(), 1);
-  EXPECT_EQ(device.Log().Messages(Engine::LogType::Error).size(), 2u);
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Error).size(), 2u);
 }
 
 TEST_F(PoolTest, UntypedProtocol) {
@@ -164,7 +164,7 @@ TEST_F(PoolTest, UntypedProtocol) {
 }
 
 // An engine object kept by handle (a pooled data asset).
-struct AssetItem : Engine::DataAsset, IPoolable {
+struct AssetItem : Eng::DataAsset, IPoolable {
   void OnTaken() override { ++taken; }
   void Destroy() override {}
   void OnCreated(IPool&) override { ++created; }
@@ -173,10 +173,10 @@ struct AssetItem : Engine::DataAsset, IPoolable {
 };
 
 TEST_F(PoolTest, EngineObjectsAreHeldByHandle) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
-  static_assert(std::is_same_v<Pool<AssetItem>::Ref, Engine::Handle<AssetItem>>);
-  Pool<AssetItem> pool([](Pool<AssetItem>&) { return Engine::DataAsset::CreateInstance<AssetItem>(); },
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
+  static_assert(std::is_same_v<Pool<AssetItem>::Ref, Eng::Handle<AssetItem>>);
+  Pool<AssetItem> pool([](Pool<AssetItem>&) { return Eng::DataAsset::CreateInstance<AssetItem>(); },
                        2, 1);
   auto item = pool.Get();
   EXPECT_EQ(item->created, 1);
@@ -240,8 +240,8 @@ struct Token : Pooled {
 };
 
 TEST(PooledTest, DisposeReturnsToThePoolThenCallsOnDisposed) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   auto pool = std::make_shared<Pool<Token>>(
       [](Pool<Token>&) { return std::make_shared<Token>("a"); }, 4, 0);
   auto token = pool->Get();
@@ -264,8 +264,8 @@ TEST(PooledTest, DisposeReturnsToThePoolThenCallsOnDisposed) {
 }
 
 TEST(PooledTest, NewUsesTheFirstConstructorUntilFlushedPerDevice) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   auto first = Pooled::New<Token>([](Pool<Token>&) { return std::make_shared<Token>("first"); });
   auto second = Pooled::New<Token>([](Pool<Token>&) { return std::make_shared<Token>("second"); });
   EXPECT_EQ(first->tag, "first");
@@ -285,16 +285,16 @@ TEST(PooledTest, NewUsesTheFirstConstructorUntilFlushedPerDevice) {
   EXPECT_EQ(third->tag, "third");
 
   // Another device has its own per-type pool.
-  Engine::Device other;
-  Engine::Device::Scope otherScope(other);
+  Eng::Device other;
+  Eng::Device::Scope otherScope(other);
   EXPECT_EQ((TypedPoolContainer<Token, Token>::Pool()), nullptr);
   auto fourth = Pooled::New<Token>([](Pool<Token>&) { return std::make_shared<Token>("fourth"); });
   EXPECT_EQ(fourth->tag, "fourth");
 }
 
 TEST(PooledTest, TypedPoolContainerKeepsTheFirstSizes) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   struct Key {};
   int made = 0;
   auto maker = [&](Pool<Token>&) {

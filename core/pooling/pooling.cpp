@@ -1,7 +1,7 @@
 #include "core/log_util.h"
 #include "core/pooling/pool.h"
 #include "core/pooling/pooled.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn::Pooling {
 
@@ -10,7 +10,7 @@ namespace detail {
 void ThrowNoItem() { throw System::NullReferenceException(); }
 
 void LogRefusedReturn(const std::string& poolName, bool none) {
-  if (!Engine::Device::CurrentOrNull()) return;
+  if (!Eng::Device::CurrentOrNull()) return;
   LogUtil::LogError(none ? poolName + ": returning none ignored"
                          : poolName + ": returning an item that is already free ignored");
 }

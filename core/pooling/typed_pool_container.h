@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/pooling/pool.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn::Pooling {
 
@@ -43,7 +43,7 @@ class TypedPoolContainer {
     std::shared_ptr<Pooling::Pool<P>> pool;
   };
   static std::shared_ptr<Pooling::Pool<P>>& Field() {
-    return ::Engine::Device::Current().Slot<Slot>().pool;
+    return Eng::Device::Current().Slot<Slot>().pool;
   }
 };
 

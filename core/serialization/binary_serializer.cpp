@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "core/serialization/serialization_attributes.h"
-#include "platform/engine/object.h"
+#include "platform/engine/scene/object.h"
 
 namespace Quarn::Serialization {
 
@@ -34,7 +34,7 @@ std::vector<const System::MemberInfo*> StoredMembers(const System::TypeInfo& typ
 }
 
 bool IsEngineObject(const System::TypeInfo& type) {
-  auto* engineObject = System::TypeRegistry::Instance().Find(typeid(::Engine::Object));
+  auto* engineObject = System::TypeRegistry::Instance().Find(typeid(Eng::Object));
   return engineObject && engineObject->IsAssignableFrom(type);
 }
 
@@ -44,7 +44,7 @@ bool IsEngineObject(const System::TypeInfo& type) {
 
 class Writer {
  public:
-  ::Engine::Bytes out;
+  Eng::Bytes out;
 
   void Root(const System::ObjectPtr& data) {
     out.reserve(64);
@@ -151,7 +151,7 @@ class Writer {
 
 class Reader {
  public:
-  explicit Reader(const ::Engine::Bytes& in) : _in(in) {}
+  explicit Reader(const Eng::Bytes& in) : _in(in) {}
 
   System::ObjectPtr Root(const System::TypeInfo& type) {
     Need(sizeof(kMagic));
@@ -350,60 +350,60 @@ class Reader {
     }
   }
 
-  const ::Engine::Bytes& _in;
+  const Eng::Bytes& _in;
   std::size_t _pos = 0;
   std::vector<System::ObjectPtr> _objects;
 };
 
 }  // namespace
 
-::Engine::Bytes BinarySerializer::ToBytes(const System::ObjectPtr& data) {
+Eng::Bytes BinarySerializer::ToBytes(const System::ObjectPtr& data) {
   Writer writer;
   writer.Root(data);
   return std::move(writer.out);
 }
 
-System::ObjectPtr BinarySerializer::FromBytes(const ::Engine::Bytes& bytes,
+System::ObjectPtr BinarySerializer::FromBytes(const Eng::Bytes& bytes,
                                               const System::TypeInfo& type) {
   return Reader(bytes).Root(type);
 }
 
 void BinarySerializer::Save(const std::string& fileName, const System::ObjectPtr& data) {
-  const ::Engine::Bytes bytes = ToBytes(data);
+  const Eng::Bytes bytes = ToBytes(data);
   const std::string temporary = fileName + ".tmp";
   try {
-    ::Engine::File::WriteAllBytes(temporary, bytes);
+    Eng::File::WriteAllBytes(temporary, bytes);
   } catch (...) {
-    ::Engine::File::Delete(temporary);
+    Eng::File::Delete(temporary);
     throw;
   }
   std::error_code error;
   std::filesystem::rename(temporary, fileName, error);
   if (error) {
-    ::Engine::File::Delete(temporary);
+    Eng::File::Delete(temporary);
     throw System::IOException("Could not replace the file '" + fileName + "': " + error.message());
   }
 }
 
 System::ObjectPtr BinarySerializer::CreateFromFile(const std::string& fileName,
                                                    const System::TypeInfo& type) {
-  if (!::Engine::File::Exists(fileName)) return {};
-  return FromBytes(::Engine::File::ReadAllBytes(fileName), type);
+  if (!Eng::File::Exists(fileName)) return {};
+  return FromBytes(Eng::File::ReadAllBytes(fileName), type);
 }
 
 void BinarySerializer::Clear(const std::string& fileName) {
-  if (::Engine::File::Exists(fileName)) ::Engine::File::Delete(fileName);
+  if (Eng::File::Exists(fileName)) Eng::File::Delete(fileName);
 }
 
 void BinarySerializer::Serialize(const System::ObjectPtr& data,
                                  std::optional<std::string>& dataText,
-                                 std::optional<::Engine::Bytes>& dataByte) {
+                                 std::optional<Eng::Bytes>& dataByte) {
   dataByte = ToBytes(data);
   dataText.reset();
 }
 
 System::ObjectPtr BinarySerializer::Deserialize(const std::optional<std::string>&,
-                                                const std::optional<::Engine::Bytes>& dataByte,
+                                                const std::optional<Eng::Bytes>& dataByte,
                                                 const System::TypeInfo& type) {
   if (!dataByte) throw System::ArgumentNullException("dataByte");
   return FromBytes(*dataByte, type);

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/file_system.h"
+#include "platform/engine/assets/file_system.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
 
@@ -48,9 +48,9 @@ class ISerializer {
   // Deletes the file when it exists.
   virtual void Clear(const std::string& fileName) = 0;
   virtual void Serialize(const System::ObjectPtr& data, std::optional<std::string>& dataText,
-                         std::optional<::Engine::Bytes>& dataByte) = 0;
+                         std::optional<Eng::Bytes>& dataByte) = 0;
   virtual System::ObjectPtr Deserialize(const std::optional<std::string>& dataText,
-                                        const std::optional<::Engine::Bytes>& dataByte,
+                                        const std::optional<Eng::Bytes>& dataByte,
                                         const System::TypeInfo& type) = 0;
 
   template <class T>
@@ -63,7 +63,7 @@ class ISerializer {
   }
   template <class T>
   std::shared_ptr<T> Deserialize(const std::optional<std::string>& dataText,
-                                 const std::optional<::Engine::Bytes>& dataByte) {
+                                 const std::optional<Eng::Bytes>& dataByte) {
     return Typed<T>(Deserialize(dataText, dataByte, System::TypeOf<T>()));
   }
 
@@ -91,16 +91,16 @@ class BinarySerializer : public virtual ISerializer {
   void Clear(const std::string& fileName) override;
   // The bytes of the object; no text.
   void Serialize(const System::ObjectPtr& data, std::optional<std::string>& dataText,
-                 std::optional<::Engine::Bytes>& dataByte) override;
+                 std::optional<Eng::Bytes>& dataByte) override;
   // Reads from the bytes (the text is not used); absent bytes are an
   // ArgumentNullException.
   System::ObjectPtr Deserialize(const std::optional<std::string>& dataText,
-                                const std::optional<::Engine::Bytes>& dataByte,
+                                const std::optional<Eng::Bytes>& dataByte,
                                 const System::TypeInfo& type) override;
 
   // The format itself.
-  static ::Engine::Bytes ToBytes(const System::ObjectPtr& data);
-  static System::ObjectPtr FromBytes(const ::Engine::Bytes& bytes, const System::TypeInfo& type);
+  static Eng::Bytes ToBytes(const System::ObjectPtr& data);
+  static System::ObjectPtr FromBytes(const Eng::Bytes& bytes, const System::TypeInfo& type);
 };
 
 }  // namespace Quarn::Serialization

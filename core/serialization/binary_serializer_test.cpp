@@ -7,8 +7,8 @@
 #include "core/core_types.h"
 #include "core/numeric/fint.h"
 #include "core/serialization/serialization_attributes.h"
-#include "platform/engine/data_asset.h"
-#include "platform/engine/device.h"
+#include "platform/engine/scene/data_asset.h"
+#include "platform/engine/device/device.h"
 #include "platform/engine/math/vector2.h"
 
 namespace Quarn::Serialization {
@@ -29,10 +29,10 @@ struct Profile {
   std::int8_t Tiny = 0;
   std::uint64_t Big = 0;
   Mood Feeling = Mood::Calm;
-  ::Engine::Vector2 Spot;
+  Eng::Vector2 Spot;
   std::vector<std::int32_t> Scores;
   std::vector<std::string> Tags;
-  std::vector<::Engine::Vector2> Path;
+  std::vector<Eng::Vector2> Path;
   std::shared_ptr<Profile> Friend;
   std::vector<std::shared_ptr<Profile>> Siblings;
   std::int32_t Cache = 0;  // carries OmitSerializationAttribute
@@ -55,7 +55,7 @@ struct WithScalar {
   FInt Amount;  // a value type without registration: not supported
 };
 
-struct Gadget : ::Engine::DataAsset {
+struct Gadget : Eng::DataAsset {
   std::int32_t Power = 0;
 };
 
@@ -92,7 +92,7 @@ void RegisterBinaryTestTypes() {
                            [](auto& t) { t.Field("Age", &Stranger::Age); });
     module.Class<WithScalar>("Tests.Binary.WithScalar",
                              [](auto& t) { t.Field("Amount", &WithScalar::Amount); });
-    module.Class<Gadget, ::Engine::DataAsset>("Tests.Binary.Gadget1",
+    module.Class<Gadget, Eng::DataAsset>("Tests.Binary.Gadget1",
                                             [](auto& t) { t.Field("Power", &Gadget::Power); });
     return true;
   }();
@@ -126,15 +126,15 @@ class BinarySerializerTest : public ::testing::Test {
     return p;
   }
   // The bytes with the first occurrence of `from` replaced by `to` (same length).
-  static ::Engine::Bytes Patched(::Engine::Bytes bytes, const std::string& from, const std::string& to) {
+  static Eng::Bytes Patched(Eng::Bytes bytes, const std::string& from, const std::string& to) {
     auto it = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
     EXPECT_NE(it, bytes.end());
     std::copy(to.begin(), to.end(), it);
     return bytes;
   }
 
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
   BinarySerializer serializer;
 };
 
@@ -161,11 +161,11 @@ TEST_F(BinarySerializerTest, SavesAndReadsEveryKindAndTheObjectGraph) {
   EXPECT_EQ(read->Tiny, -5);
   EXPECT_EQ(read->Big, 0xFFFFFFFFFFFFFFF0ull);
   EXPECT_EQ(read->Feeling, Mood::Happy);
-  EXPECT_TRUE(read->Spot.Equals(::Engine::Vector2(1.5f, -2.0f)));
+  EXPECT_TRUE(read->Spot.Equals(Eng::Vector2(1.5f, -2.0f)));
   EXPECT_EQ(read->Scores, (std::vector<std::int32_t>{3, -1}));
   EXPECT_EQ(read->Tags, (std::vector<std::string>{"", "a,b"}));
   ASSERT_EQ(read->Path.size(), 2u);
-  EXPECT_TRUE(read->Path[1].Equals(::Engine::Vector2(2, 3)));
+  EXPECT_TRUE(read->Path[1].Equals(Eng::Vector2(2, 3)));
   EXPECT_EQ(read->Cache, 0);  // omitted
   auto readSister = std::dynamic_pointer_cast<ChildProfile>(read->Friend);
   ASSERT_NE(readSister, nullptr);
@@ -184,11 +184,11 @@ TEST_F(BinarySerializerTest, FilesBytesAndClearing) {
   serializer.Save(File("empty.dat"), std::shared_ptr<Profile>());
   EXPECT_EQ(serializer.CreateFromFile<Profile>(File("empty.dat")), nullptr);
   serializer.Clear(File("empty.dat"));
-  EXPECT_FALSE(::Engine::File::Exists(File("empty.dat")));
+  EXPECT_FALSE(Eng::File::Exists(File("empty.dat")));
   serializer.Clear(File("empty.dat"));
 
   std::optional<std::string> text = "stale";
-  std::optional<::Engine::Bytes> bytes;
+  std::optional<Eng::Bytes> bytes;
   serializer.Serialize(System::ObjectPtr::From(Sample()), text, bytes);
   EXPECT_EQ(text, std::nullopt);
   ASSERT_TRUE(bytes.has_value());
@@ -208,14 +208,14 @@ TEST_F(BinarySerializerTest, OnlyTheDeclaredTypesAreMade) {
   // engine object: nothing is made and the read fails.
   auto root = Sample();
   root->Friend = std::make_shared<Profile>();
-  const ::Engine::Bytes bytes = BinarySerializer::ToBytes(System::ObjectPtr::From(root));
+  const Eng::Bytes bytes = BinarySerializer::ToBytes(System::ObjectPtr::From(root));
   const std::string profile = "Tests.Binary.Profile";
   auto first = std::search(bytes.begin(), bytes.end(), profile.begin(), profile.end());
   auto nested = std::search(first + 1, bytes.end(), profile.begin(), profile.end());
   ASSERT_NE(nested, bytes.end());
   for (std::string name : {"Tests.Binary.Profilx", "Tests.Binary.Outside", "Tests.Binary.Gadget1"}) {
     ASSERT_EQ(name.size(), profile.size());
-    ::Engine::Bytes patched = bytes;
+    Eng::Bytes patched = bytes;
     std::copy(name.begin(), name.end(), patched.begin() + (nested - bytes.begin()));
     SCOPED_TRACE(name);
     EXPECT_THROW(BinarySerializer::FromBytes(patched, System::TypeOf<Profile>()),
@@ -227,19 +227,19 @@ TEST_F(BinarySerializerTest, OnlyTheDeclaredTypesAreMade) {
 TEST_F(BinarySerializerTest, MalformedBytesNeverOverRead) {
   auto root = Sample();
   root->Siblings = {std::make_shared<ChildProfile>()};
-  const ::Engine::Bytes bytes = BinarySerializer::ToBytes(System::ObjectPtr::From(root));
+  const Eng::Bytes bytes = BinarySerializer::ToBytes(System::ObjectPtr::From(root));
   for (std::size_t length = 0; length < bytes.size(); ++length) {
-    ::Engine::Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+    Eng::Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
     EXPECT_THROW(BinarySerializer::FromBytes(prefix, System::TypeOf<Profile>()),
                  System::FormatException)
         << length;
   }
-  ::Engine::Bytes longer = bytes;
+  Eng::Bytes longer = bytes;
   longer.push_back(0);
   EXPECT_THROW(BinarySerializer::FromBytes(longer, System::TypeOf<Profile>()),
                System::FormatException);
   // A count far beyond the data.
-  ::Engine::Bytes huge = Patched(bytes, std::string("\x04\x00\x00\x00" "Name", 8),
+  Eng::Bytes huge = Patched(bytes, std::string("\x04\x00\x00\x00" "Name", 8),
                                std::string("\xFF\xFF\xFF\x7F" "Name", 8));
   EXPECT_THROW(BinarySerializer::FromBytes(huge, System::TypeOf<Profile>()),
                System::FormatException);
@@ -248,7 +248,7 @@ TEST_F(BinarySerializerTest, MalformedBytesNeverOverRead) {
 }
 
 TEST_F(BinarySerializerTest, MembersAreMatchedByName) {
-  const ::Engine::Bytes bytes = BinarySerializer::ToBytes(System::ObjectPtr::From(Sample()));
+  const Eng::Bytes bytes = BinarySerializer::ToBytes(System::ObjectPtr::From(Sample()));
   // A member the program no longer has is stepped over.
   auto read = BinarySerializer::FromBytes(Patched(bytes, "Tags", "Tagz"), System::TypeOf<Profile>())
                   .As<Profile>();
@@ -265,12 +265,12 @@ TEST_F(BinarySerializerTest, MembersAreMatchedByName) {
 
 TEST_F(BinarySerializerTest, UnsupportedValuesLeaveTheOldFile) {
   serializer.Save(File("keep.dat"), Sample());
-  const auto before = ::Engine::File::ReadAllBytes(File("keep.dat"));
+  const auto before = Eng::File::ReadAllBytes(File("keep.dat"));
   EXPECT_THROW(serializer.Save(File("keep.dat"), std::make_shared<WithScalar>()),
                System::NotSupportedException);
-  EXPECT_EQ(::Engine::File::ReadAllBytes(File("keep.dat")), before);
-  EXPECT_FALSE(::Engine::File::Exists(File("keep.dat.tmp")));
-  auto gadget = ::Engine::DataAsset::CreateInstance<Gadget>();
+  EXPECT_EQ(Eng::File::ReadAllBytes(File("keep.dat")), before);
+  EXPECT_FALSE(Eng::File::Exists(File("keep.dat.tmp")));
+  auto gadget = Eng::DataAsset::CreateInstance<Gadget>();
   EXPECT_THROW(serializer.Save(File("gadget.dat"),
                                System::ObjectPtr{std::shared_ptr<void>(std::shared_ptr<void>(),
                                                                        gadget.Get()),

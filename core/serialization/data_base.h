@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/serialization/named_serializable.h"
-#include "platform/engine/data_asset.h"
+#include "platform/engine/scene/data_asset.h"
 
 namespace Quarn::Data {
 
@@ -20,7 +20,7 @@ class DataBase : public Serialization::NamedSerializableBase, public virtual IDa
   void Initialize() override {}
 };
 
-class DataAssetDataBase : public ::Engine::DataAsset, public virtual IData {
+class DataAssetDataBase : public Eng::DataAsset, public virtual IData {
  public:
   DataAssetDataBase() = default;
   // Not supported (NotImplementedException).

@@ -83,8 +83,8 @@ TEST_F(DataLinkerTest, ALinkedRowTravelsAsItsNumber) {
   const Bytes bytes = serializer->Serialize((*ours[0]->Modes)[1]);
   EXPECT_EQ(bytes, (Bytes{0x08, 0, 0, 0, 0x0B, 0, 0, 0, 0, 0, 0, 0}));
 
-  Engine::Device other;
-  Engine::Device::Scope scope(other);
+  Eng::Device other;
+  Eng::Device::Scope scope(other);
   auto theirs = Themes(1, 2);
   auto theirLinker = std::make_shared<DataLinker>();
   DataLinkerUtil::Add(*theirLinker, theirs);

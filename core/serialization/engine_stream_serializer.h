@@ -26,7 +26,7 @@
 #include "core/services/service_base.h"
 #include "core/serialization/stream_serializer.h"
 #include "core/serialization/type_creator_stream.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn::Serialization {
 
@@ -98,13 +98,13 @@ class StreamSerializerService : public Service::ServiceBase {
   // a shared_ptr), then the base initialisation.
   void Initialize() override {
     auto self = std::dynamic_pointer_cast<StreamSerializerService>(shared_from_this());
-    Engine::Device::Current().Slot<InstanceSlot>().instance = std::move(self);
+    Eng::Device::Current().Slot<InstanceSlot>().instance = std::move(self);
     ServiceBase::Initialize();
   }
 
   // The service initialised last on the current device; null before.
   static std::shared_ptr<StreamSerializerService> Instance() {
-    auto* slot = Engine::Device::Current().FindSlot<InstanceSlot>();
+    auto* slot = Eng::Device::Current().FindSlot<InstanceSlot>();
     return slot ? slot->instance : nullptr;
   }
 

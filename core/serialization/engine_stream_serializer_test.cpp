@@ -12,8 +12,8 @@
 #include "core/numeric/integer2.h"
 #include "core/numeric/scalar2.h"
 #include "core/services/service_container.h"
-#include "platform/engine/data_asset.h"
-#include "platform/engine/engine_types.h"
+#include "platform/engine/scene/data_asset.h"
+#include "platform/engine/scene/engine_types.h"
 
 namespace Quarn::Serialization::Testing {
 namespace {
@@ -74,8 +74,8 @@ TEST_F(EngineStreamSerializerTest, VectorsCountersAndPairs) {
   EXPECT_EQ(ReadFrom(remaining).ReadFloatRemaining().Initial, 2.0f);
 
   const Bytes vectors = Written([](IStreamSerializer& s) {
-    s.Write(Engine::Vector2(1.0f, -2.0f));
-    s.Write(Engine::Vector3(0.5f, 0.25f, -1.0f));
+    s.Write(Eng::Vector2(1.0f, -2.0f));
+    s.Write(Eng::Vector3(0.5f, 0.25f, -1.0f));
   });
   EXPECT_EQ(vectors, (Bytes{0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x3F,
                             0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x80, 0xBF}));
@@ -147,8 +147,8 @@ TEST_F(EngineStreamSerializerTest, AGridOfGeneratorsTravelsWithItsGenerators) {
 }
 
 TEST(StreamSerializerService, InitialisedByThePermanentLayer) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   auto service = CreateStreamSerializerService(TestRegistry());
   Service::ServiceContainer::PermanentServices()->Add<EngineStreamSerializerService>(service);
   EXPECT_EQ(EngineStreamSerializerService::Instance(), nullptr);
@@ -159,11 +159,11 @@ TEST(StreamSerializerService, InitialisedByThePermanentLayer) {
 }
 
 TEST(StreamSerializerService, OneInstancePerDevice) {
-  Engine::Device first;
-  Engine::Device second;
+  Eng::Device first;
+  Eng::Device second;
   std::shared_ptr<EngineStreamSerializerService> firstService;
   {
-    Engine::Device::Scope scope(first);
+    Eng::Device::Scope scope(first);
     EXPECT_EQ(EngineStreamSerializerService::Instance(), nullptr);
     EXPECT_THROW(EngineStreamSerializerUtil::Serialize(nullptr), System::InvalidOperationException);
     firstService = CreateStreamSerializerService(TestRegistry());
@@ -173,7 +173,7 @@ TEST(StreamSerializerService, OneInstancePerDevice) {
     EXPECT_EQ(EngineStreamSerializerService::Instance(), firstService);
   }
   {
-    Engine::Device::Scope scope(second);
+    Eng::Device::Scope scope(second);
     EXPECT_EQ(EngineStreamSerializerService::Instance(), nullptr);
     auto secondService = CreateStreamSerializerService(TestRegistry());
     secondService->Initialize();
@@ -182,20 +182,20 @@ TEST(StreamSerializerService, OneInstancePerDevice) {
     auto packet = std::make_shared<Network::ValuePacket<std::int32_t>>(41);
     Bytes bytes;
     {
-      Engine::Device::Scope back(first);
+      Eng::Device::Scope back(first);
       bytes = EngineStreamSerializerUtil::Serialize(packet);
     }
     EXPECT_EQ(EngineStreamSerializerUtil::Deserialize<Network::ValuePacket<std::int32_t>>(bytes)->Value, 41);
     auto copy = EngineStreamSerializerUtil::NewCopy(packet);
     EXPECT_EQ(copy->Value, 41);
   }
-  Engine::Device::Scope scope(first);
+  Eng::Device::Scope scope(first);
   EXPECT_EQ(EngineStreamSerializerService::Instance(), firstService);
 }
 
 // ---- the engine registry ----
 
-class SerializableAsset final : public Engine::DataAsset, public SerializableObject {
+class SerializableAsset final : public Eng::DataAsset, public SerializableObject {
  public:
   bool awakened = false;
   QUARN_WIRE_TYPE_ID(1)
@@ -206,15 +206,15 @@ class SerializableAsset final : public Engine::DataAsset, public SerializableObj
 };
 
 SYSTEM_TYPE_REGISTRATION(RegisterAssetTestTypes, "Tests.SerializationAssets", module,
-                         Engine::RegisterEngineTypes) {
-  module.Class<SerializableAsset, Engine::DataAsset>("Tests.Serialization.SerializableAsset");
+                         Eng::RegisterEngineTypes) {
+  module.Class<SerializableAsset, Eng::DataAsset>("Tests.Serialization.SerializableAsset");
 }
 
 TEST(TypeCreatorStreamEngine, TheEngineMakesDataAssets) {
   RegisterSerializationTestTypes();
   RegisterAssetTestTypes();
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   int given = 0;
   TypeCreatorStreamEngine registry;
   registry.AddType(1, System::TypeOf<SerializableAsset>(), [&] {

@@ -4,7 +4,7 @@
 
 #include "core/serialization/parser.h"
 #include "core/serialization/serialization_test_types.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/string_util.h"
 
 namespace Quarn::Serialization {
@@ -41,8 +41,8 @@ class ParserTest : public ::testing::Test {
     result->Dispose();
     return out;
   }
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
 };
 
 TEST_F(ParserTest, Tokens) {
@@ -209,8 +209,8 @@ class PropertyReaderTest : public ::testing::Test {
     return tokens;
   }
 
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
   Recorder recorder;
 };
 

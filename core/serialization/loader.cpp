@@ -1,33 +1,33 @@
 #include "core/serialization/loader.h"
 
-#include "platform/engine/resources.h"
-#include "platform/engine/text_asset.h"
+#include "platform/engine/assets/resources.h"
+#include "platform/engine/assets/text_asset.h"
 
 namespace Quarn::Serialization::Loader {
 
 namespace {
 
 std::string WithoutExtension(const std::string& path) {
-  const std::string folder = ::Engine::Path::GetDirectoryName(path);
-  const std::string name = ::Engine::Path::GetFileNameWithoutExtension(path);
-  return folder.empty() ? name : ::Engine::Path::Combine(folder, name);
+  const std::string folder = Eng::Path::GetDirectoryName(path);
+  const std::string name = Eng::Path::GetFileNameWithoutExtension(path);
+  return folder.empty() ? name : Eng::Path::Combine(folder, name);
 }
 
-::Engine::Handle<::Engine::TextAsset> TextResource(const std::string& path) {
-  return ::Engine::Resources::Load<::Engine::TextAsset>(path);
+Eng::Handle<Eng::TextAsset> TextResource(const std::string& path) {
+  return Eng::Resources::Load<Eng::TextAsset>(path);
 }
 
 std::optional<std::string> ReadIfExists(const std::string& path) {
-  if (!::Engine::File::Exists(path)) return std::nullopt;
-  return ::Engine::File::ReadAllText(path);
+  if (!Eng::File::Exists(path)) return std::nullopt;
+  return Eng::File::ReadAllText(path);
 }
 
 }  // namespace
 
-std::string UserDataPath() { return ::Engine::Application::PersistentDataPath(); }
+std::string UserDataPath() { return Eng::Application::PersistentDataPath(); }
 
 std::string GetSaveDataPath(const std::string& relativePath) {
-  return ::Engine::Path::Combine(UserDataPath(), relativePath);
+  return Eng::Path::Combine(UserDataPath(), relativePath);
 }
 
 std::string VersionControlRootPath() { return std::string(); }
@@ -40,7 +40,7 @@ bool HasResource(const std::string& fileName) {
 bool IsValidPath(const std::optional<std::string>& path) {
   if (!path || path->empty()) return true;
   if (TextResource(WithoutExtension(*path))) return true;
-  return ::Engine::File::Exists(*path + ".txt");
+  return Eng::File::Exists(*path + ".txt");
 }
 
 std::optional<std::string> LoadTextFile(const std::string& fileName, PathType pathType, bool) {
@@ -59,46 +59,46 @@ std::optional<std::string> LoadTextFile(const std::string& fileName, PathType pa
 }
 
 std::string ReadAllText(const std::string& path, const std::optional<System::Text::Encoding>& encoding) {
-  return ::Engine::File::ReadAllText(path, encoding.value_or(System::Text::Encoding::UTF8()));
+  return Eng::File::ReadAllText(path, encoding.value_or(System::Text::Encoding::UTF8()));
 }
 
 void WriteAllText(const std::string& path, const std::string& text,
                   const std::optional<System::Text::Encoding>& encoding) {
-  ::Engine::File::WriteAllText(path, text, encoding.value_or(System::Text::Encoding::UTF8()));
+  Eng::File::WriteAllText(path, text, encoding.value_or(System::Text::Encoding::UTF8()));
 }
 
 std::optional<std::string> LoadTextFileFromUserFolder(const std::string& fileName) {
-  return ReadIfExists(::Engine::Path::GetFullPath(GetSaveDataPath(fileName)));
+  return ReadIfExists(Eng::Path::GetFullPath(GetSaveDataPath(fileName)));
 }
 
 void SaveTextFileToSaveDataFolder(const std::string& fileName, const std::string& text) {
-  ::Engine::File::WriteAllText(GetSaveDataPath(fileName + ".txt"), text, true);
+  Eng::File::WriteAllText(GetSaveDataPath(fileName + ".txt"), text, true);
 }
 
-void SaveBinaryFileToSaveDataFolder(const std::string& fileName, const ::Engine::Bytes& bytes) {
-  ::Engine::File::WriteAllBytes(GetSaveDataPath(fileName), bytes);
+void SaveBinaryFileToSaveDataFolder(const std::string& fileName, const Eng::Bytes& bytes) {
+  Eng::File::WriteAllBytes(GetSaveDataPath(fileName), bytes);
 }
 
-void WriteAllBytes(const std::string& path, const ::Engine::Bytes& bytes) {
-  ::Engine::File::WriteAllBytes(path, bytes);
+void WriteAllBytes(const std::string& path, const Eng::Bytes& bytes) {
+  Eng::File::WriteAllBytes(path, bytes);
 }
 
 void CheckIfSaveDataFolderDirectoryExists(const std::string& filePath) {
   const std::string folder = GetSaveDataPath(filePath);
-  if (!::Engine::Directory::Exists(folder)) ::Engine::Directory::CreateDirectory(folder);
+  if (!Eng::Directory::Exists(folder)) Eng::Directory::CreateDirectory(folder);
 }
 
 void SaveFileInUserFolder(const std::string& fileName, const std::string& text) {
   const std::string path = GetSaveDataPath(fileName);
-  const std::string folder = ::Engine::Path::GetDirectoryName(path);
-  if (!folder.empty() && !::Engine::Directory::Exists(folder))
-    ::Engine::Directory::CreateDirectory(folder);
-  ::Engine::File::WriteAllText(path, text, true);
+  const std::string folder = Eng::Path::GetDirectoryName(path);
+  if (!folder.empty() && !Eng::Directory::Exists(folder))
+    Eng::Directory::CreateDirectory(folder);
+  Eng::File::WriteAllText(path, text, true);
 }
 
 void DeleteFileInSaveDataFolder(const std::string& fileName) {
   const std::string path = GetSaveDataPath(fileName + ".txt");
-  if (::Engine::File::Exists(path)) ::Engine::File::Delete(path);
+  if (Eng::File::Exists(path)) Eng::File::Delete(path);
 }
 
 }  // namespace Quarn::Serialization::Loader

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/file_system.h"
+#include "platform/engine/assets/file_system.h"
 #include "platform/runtime/text_encoding.h"
 
 namespace Quarn::Serialization::Loader {
@@ -54,8 +54,8 @@ void WriteAllText(const std::string& path, const std::string& text,
 std::optional<std::string> LoadTextFileFromUserFolder(const std::string& fileName);
 // Writes the data folder's fileName + ".txt", replacing it.
 void SaveTextFileToSaveDataFolder(const std::string& fileName, const std::string& text);
-void SaveBinaryFileToSaveDataFolder(const std::string& fileName, const ::Engine::Bytes& bytes);
-void WriteAllBytes(const std::string& path, const ::Engine::Bytes& bytes);
+void SaveBinaryFileToSaveDataFolder(const std::string& fileName, const Eng::Bytes& bytes);
+void WriteAllBytes(const std::string& path, const Eng::Bytes& bytes);
 // Creates the folder data folder / filePath (with its parents) when missing.
 void CheckIfSaveDataFolderDirectoryExists(const std::string& filePath);
 // Creates the folder holding data folder / fileName when missing, then writes

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Serialization {
@@ -27,8 +27,8 @@ struct ContentFolder {
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }
-  ::Engine::DeviceOptions Options() const {
-    ::Engine::DeviceOptions options;
+  Eng::DeviceOptions Options() const {
+    Eng::DeviceOptions options;
     options.contentPath = root;
     return options;
   }
@@ -42,8 +42,8 @@ class LoaderTest : public ::testing::Test {
   }
 
   ContentFolder content;
-  ::Engine::Device device{content.Options()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{content.Options()};
+  Eng::Device::Scope scope{device};
 };
 
 TEST_F(LoaderTest, TextFilesInTheDataFolder) {
@@ -77,7 +77,7 @@ TEST_F(LoaderTest, TextFilesInTheDataFolder) {
 
 TEST_F(LoaderTest, BinaryFilesAndFolders) {
   Loader::CheckIfSaveDataFolderDirectoryExists("profiles/2");
-  EXPECT_TRUE(::Engine::Directory::Exists(Loader::GetSaveDataPath("profiles/2")));
+  EXPECT_TRUE(Eng::Directory::Exists(Loader::GetSaveDataPath("profiles/2")));
   Loader::CheckIfSaveDataFolderDirectoryExists("profiles/2");
   Loader::SaveBinaryFileToSaveDataFolder("profiles/2/data.bin", {0, 0xEF, 0xBB, 0xBF});
   EXPECT_EQ(Raw(Loader::GetSaveDataPath("profiles/2/data.bin")), std::string("\0\xEF\xBB\xBF", 4));

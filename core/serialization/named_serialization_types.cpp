@@ -80,7 +80,7 @@ void RegisterNamedSerializationTypes(System::ModuleBuilder& module) {
       "Quarn.Serialization.NamedSerializableBase");
   module.Interface<Data::IData, INamedSerializable>("Quarn.Data.IData");
   module.Class<Data::DataBase, NamedSerializableBase, Data::IData>("Quarn.Data.DataBase");
-  module.Class<Data::DataAssetDataBase, ::Engine::DataAsset, Data::IData>(
+  module.Class<Data::DataAssetDataBase, Eng::DataAsset, Data::IData>(
       "Quarn.Data.DataAssetDataBase");
   module.Class<NamedSerializer>("Quarn.Serialization.NamedSerializer", DescribeNamedSerializer);
   module.Class<NamedStringValueSerializer, NamedSerializer>(

@@ -8,7 +8,7 @@
 #include "core/serialization/named_type_creator.h"
 #include "core/serialization/parameter_info.h"
 #include "core/serialization/serialization_test_types.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn::Serialization {
 namespace {
@@ -330,8 +330,8 @@ TEST_F(NamedSerializerTest, LaterTypeWithTheSameShortNameWins) {
 }
 
 TEST_F(NamedSerializerTest, DataAssetsAreMadeThroughTheEngine) {
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   DefaultNamedTypeCreator creator;
   auto asset = creator.Create<AssetRecord>("AssetRecord");
   ASSERT_NE(asset, nullptr);

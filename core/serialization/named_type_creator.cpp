@@ -3,7 +3,7 @@
 #include "core/serialization/named_serializable.h"
 #include "core/serialization/serialization_attributes.h"
 #include "core/type_util.h"
-#include "platform/engine/data_asset.h"
+#include "platform/engine/scene/data_asset.h"
 
 namespace Quarn::Serialization {
 
@@ -65,10 +65,10 @@ System::ObjectPtr DefaultNamedTypeCreator::CreateObject(std::string_view name,
 
 System::ObjectPtr DefaultNamedTypeCreator::CreateInstance(const System::TypeInfo& type) {
   std::shared_ptr<void> object = type.CreateInstance();
-  const System::TypeInfo& dataAsset = System::TypeOf<::Engine::DataAsset>();
+  const System::TypeInfo& dataAsset = System::TypeOf<Eng::DataAsset>();
   if (dataAsset.IsAssignableFrom(type)) {
-    auto* part = static_cast<::Engine::DataAsset*>(type.Upcast(object.get(), dataAsset));
-    ::Engine::DataAsset::Adopt(std::shared_ptr<::Engine::DataAsset>(object, part));
+    auto* part = static_cast<Eng::DataAsset*>(type.Upcast(object.get(), dataAsset));
+    Eng::DataAsset::Adopt(std::shared_ptr<Eng::DataAsset>(object, part));
   }
   return {std::move(object), &type};
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/string_util.h"
 #include "platform/runtime/utf16.h"
 
@@ -107,7 +107,7 @@ struct Tokenizer {
 
 }  // namespace
 
-Parser& Parser::Instance() { return ::Engine::Device::Current().Slot<Parser>(); }
+Parser& Parser::Instance() { return Eng::Device::Current().Slot<Parser>(); }
 
 Parser::Parser() : _pool(std::make_shared<ParsingResult::Pool>()) {
   _pool->free.reserve(PoolSize);

@@ -14,7 +14,7 @@
 #include "core/serialization/pipe_packets.h"
 #include "core/serialization/wire_fields.h"
 #include "core/serialization/wire_type_table.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn::Serialization::Testing {
 
@@ -43,7 +43,7 @@ class Record final : public SerializableObject {
   bool Flag = false;
   float Ratio = 0.0f;
   FInt Amount;
-  Engine::Vector2 Position;
+  Eng::Vector2 Position;
   std::optional<std::vector<std::int32_t>> Numbers;
   std::shared_ptr<Record> Parent;
   std::optional<std::vector<std::shared_ptr<Record>>> Children;
@@ -132,8 +132,8 @@ class SerializerTest : public ::testing::Test {
     return serializer->Deserialize<S>();
   }
 
-  Engine::Device _device;
-  Engine::Device::Scope _scope;
+  Eng::Device _device;
+  Eng::Device::Scope _scope;
   std::shared_ptr<DataLinker> linker;
   std::shared_ptr<EngineStreamSerializer> serializer;
 };

@@ -182,23 +182,23 @@ class IStreamSerializer {
   // ---- inline values built on the operations above ----
 
   // Engine vectors: x, y (and z) as floats.
-  void Write(const ::Engine::Vector2& v) {
+  void Write(const Eng::Vector2& v) {
     WriteFloat(v.x);
     WriteFloat(v.y);
   }
-  ::Engine::Vector2 ReadVector2() {
-    ::Engine::Vector2 v;
+  Eng::Vector2 ReadVector2() {
+    Eng::Vector2 v;
     v.x = ReadFloat();
     v.y = ReadFloat();
     return v;
   }
-  void Write(const ::Engine::Vector3& v) {
+  void Write(const Eng::Vector3& v) {
     WriteFloat(v.x);
     WriteFloat(v.y);
     WriteFloat(v.z);
   }
-  ::Engine::Vector3 ReadVector3() {
-    ::Engine::Vector3 v;
+  Eng::Vector3 ReadVector3() {
+    Eng::Vector3 v;
     v.x = ReadFloat();
     v.y = ReadFloat();
     v.z = ReadFloat();

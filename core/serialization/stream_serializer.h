@@ -76,7 +76,7 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
   ~StreamSerializer() override;
 
   std::optional<std::string> LogName() const override { return LogPrefix(); }
-  std::optional<Engine::Color> LogColor() const override { return Engine::Color::Magenta(); }
+  std::optional<Eng::Color> LogColor() const override { return Eng::Color::Magenta(); }
 
   const TypeCreatorStream& TypeCreator() const { return *_typeCreator; }
   IStreamLinker* Linker() const { return _linker.get(); }

@@ -1,6 +1,6 @@
 #include "core/serialization/type_creator_stream.h"
 
-#include "platform/engine/data_asset.h"
+#include "platform/engine/scene/data_asset.h"
 
 namespace Quarn::Serialization {
 
@@ -138,14 +138,14 @@ const TypeCreatorStream::TypeEntry& TypeCreatorStream::EntryForWriting(
 void TypeCreatorStreamEngine::AddType(std::int32_t typeId, const System::TypeInfo& type,
                                       Constructor constructor) {
   const System::TypeInfo* dataAsset =
-      System::TypeRegistry::Instance().Find(typeid(Engine::DataAsset));
+      System::TypeRegistry::Instance().Find(typeid(Eng::DataAsset));
   if (dataAsset && type.IsSubclassOf(*dataAsset)) {
     constructor = [&type, dataAsset]() -> std::shared_ptr<IStreamSerializable> {
       std::shared_ptr<void> instance = type.CreateInstance();
-      auto* asset = static_cast<Engine::DataAsset*>(type.Upcast(instance.get(), *dataAsset));
+      auto* asset = static_cast<Eng::DataAsset*>(type.Upcast(instance.get(), *dataAsset));
       if (!asset) return nullptr;
-      std::shared_ptr<Engine::DataAsset> owned(instance, asset);
-      Engine::DataAsset::Adopt(owned);
+      std::shared_ptr<Eng::DataAsset> owned(instance, asset);
+      Eng::DataAsset::Adopt(owned);
       auto* contract = dynamic_cast<IStreamSerializable*>(asset);
       if (!contract)
         throw System::InvalidCastException("The data asset '" + type.FullName() +

@@ -99,18 +99,18 @@ struct FieldCodec<std::optional<std::string>>
                              &IStreamSerializer::ReadString> {};
 
 template <>
-struct FieldCodec<Engine::Vector2> {
+struct FieldCodec<Eng::Vector2> {
   static constexpr std::size_t MinSize = 8;
-  static void Write(IStreamSerializer& w, const Engine::Vector2& v) { w.Write(v); }
-  static void Read(IStreamSerializer& r, Engine::Vector2& v) { v = r.ReadVector2(); }
-  static void Collect(IStreamLinker&, const Engine::Vector2&) {}
+  static void Write(IStreamSerializer& w, const Eng::Vector2& v) { w.Write(v); }
+  static void Read(IStreamSerializer& r, Eng::Vector2& v) { v = r.ReadVector2(); }
+  static void Collect(IStreamLinker&, const Eng::Vector2&) {}
 };
 template <>
-struct FieldCodec<Engine::Vector3> {
+struct FieldCodec<Eng::Vector3> {
   static constexpr std::size_t MinSize = 12;
-  static void Write(IStreamSerializer& w, const Engine::Vector3& v) { w.Write(v); }
-  static void Read(IStreamSerializer& r, Engine::Vector3& v) { v = r.ReadVector3(); }
-  static void Collect(IStreamLinker&, const Engine::Vector3&) {}
+  static void Write(IStreamSerializer& w, const Eng::Vector3& v) { w.Write(v); }
+  static void Read(IStreamSerializer& r, Eng::Vector3& v) { v = r.ReadVector3(); }
+  static void Collect(IStreamLinker&, const Eng::Vector3&) {}
 };
 
 template <class E>

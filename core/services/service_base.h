@@ -17,7 +17,7 @@ class ServiceBase : public Disposable::DisposableBase, public virtual IService {
 
   // None: the logging facade names the service by its type name.
   std::optional<std::string> LogName() const override { return std::nullopt; }
-  std::optional<::Engine::Color> LogColor() const override { return ::Engine::Color::White(); }
+  std::optional<Eng::Color> LogColor() const override { return Eng::Color::White(); }
   void Initialize() override {}
 
  protected:

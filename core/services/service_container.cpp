@@ -1,13 +1,13 @@
 #include "core/services/service_container.h"
 
 #include "core/log_util.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_log.h"
 
 namespace Quarn::Service {
 
 ServiceContainer& ServiceContainer::Instance() {
-  return Engine::Device::Current().Slot<ServiceContainer>();
+  return Eng::Device::Current().Slot<ServiceContainer>();
 }
 
 std::shared_ptr<ServiceContainerLayer> ServiceContainer::FindLayer(const std::string& layerId) const {
@@ -40,7 +40,7 @@ void ServiceContainer::Dispose(const std::string& layerId) {
   auto& container = Instance();
   auto layer = container.FindLayer(layerId);
   if (!layer) {
-    Engine::Debug::LogError("Layer not found " + layerId);
+    Eng::Debug::LogError("Layer not found " + layerId);
     return;
   }
   layer->Dispose();

@@ -2,7 +2,7 @@
 
 #include "core/services/service_base.h"
 #include "core/type_util.h"
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/runtime/format.h"
 
 namespace Quarn::Service {
@@ -21,7 +21,7 @@ std::shared_ptr<IService> ServiceContainerLayer::Add(const System::TypeInfo& reg
                                                      std::shared_ptr<IService> service) {
   if (_isInitialized) {
     // Straight to the engine log: written even while the facade is switched off.
-    Engine::Debug::LogError(System::Format(
+    Eng::Debug::LogError(System::Format(
         "Попытка добавления сервиса в уже инициализированный слой '{0}'", _layerId));
     return nullptr;
   }

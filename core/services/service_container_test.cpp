@@ -8,7 +8,7 @@
 
 #include "core/core_types.h"
 #include "core/services/service_base.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn::Service {
 namespace {
@@ -55,7 +55,7 @@ class AccountService : public virtual IService {
   void Initialize() override { Note("AccountService.Initialize"); }
   void Dispose() override { Note("AccountService.Dispose"); }
   std::optional<std::string> LogName() const override { return "Accounts"; }
-  std::optional<Engine::Color> LogColor() const override { return std::nullopt; }
+  std::optional<Eng::Color> LogColor() const override { return std::nullopt; }
 
  private:
   std::optional<std::string> _layer;
@@ -86,10 +86,10 @@ class ServiceContainerTest : public ::testing::Test {
     g_trace = &trace;
   }
   void TearDown() override { g_trace = nullptr; }
-  std::vector<std::string> Lines(Engine::LogType type) { return device.Log().Messages(type); }
+  std::vector<std::string> Lines(Eng::LogType type) { return device.Log().Messages(type); }
 
-  Engine::Device device;
-  Engine::Device::Scope scope{device};
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
   Trace trace;
   ServiceContainerLayer layer{"Test"};
 };
@@ -178,7 +178,7 @@ TEST_F(ServiceContainerTest, InitialiseAndDisposeFollowRegistrationOrderOncePerE
   EXPECT_TRUE(classroom->IsDisposed());
   EXPECT_EQ(layer.TryGetService<AppProvider>(), nullptr);
   EXPECT_TRUE(layer.IsInitialized());  // the flag keeps its value
-  EXPECT_TRUE(Lines(Engine::LogType::Error).empty());
+  EXPECT_TRUE(Lines(Eng::LogType::Error).empty());
 }
 
 TEST_F(ServiceContainerTest, AServiceUnderTwoTypesIsDisposedTwice) {
@@ -186,7 +186,7 @@ TEST_F(ServiceContainerTest, AServiceUnderTwoTypesIsDisposedTwice) {
   layer.Add<ClassroomService>(shared);
   layer.Add<IClassroomService>(std::shared_ptr<IClassroomService>(shared));
   layer.Dispose();
-  EXPECT_EQ(Lines(Engine::LogType::Error),
+  EXPECT_EQ(Lines(Eng::LogType::Error),
             (std::vector<std::string>{"Object already disposed Halcyra.ClassroomService "}));
 }
 
@@ -197,7 +197,7 @@ TEST_F(ServiceContainerTest, AddingToAnInitialisedLayerIsRefusedWithOneLine) {
   EXPECT_EQ(layer.Add(app), nullptr);
   EXPECT_EQ(layer.TryGetService<AppProvider>(), nullptr);
   EXPECT_EQ(app->Layer(), std::nullopt);
-  EXPECT_EQ(Lines(Engine::LogType::Error),
+  EXPECT_EQ(Lines(Eng::LogType::Error),
             (std::vector<std::string>{
                 "Попытка добавления сервиса в уже инициализированный слой 'Test'"}));
   layer.Initialize();  // no guard: initialises again
@@ -234,12 +234,12 @@ TEST_F(ServiceContainerTest, ContainerLayers) {
   ServiceContainer::Add<AppProvider>("VelmoraLayer", app);
   EXPECT_EQ(ServiceContainer::GetService<IScoreService>("VelmoraLayer"), app);
   ServiceContainer::InitializeLayer("VelmoraLayer");
-  EXPECT_EQ(Lines(Engine::LogType::Log),
+  EXPECT_EQ(Lines(Eng::LogType::Log),
             (std::vector<std::string>{"[ServiceContainer] InitializeLayer VelmoraLayer"}));
   ServiceContainer::Dispose("VelmoraLayer");
   ServiceContainer::Dispose("VelmoraLayer");
   EXPECT_EQ(trace, (Trace{"AppProvider.Initialize", "AppProvider.Dispose"}));
-  EXPECT_EQ(Lines(Engine::LogType::Error),
+  EXPECT_EQ(Lines(Eng::LogType::Error),
             (std::vector<std::string>{"Layer not found VelmoraLayer"}));
   // A later Add or GetLayerSafe makes a new, open layer.
   EXPECT_FALSE(ServiceContainer::GetLayerSafe("VelmoraLayer")->IsInitialized());
@@ -248,7 +248,7 @@ TEST_F(ServiceContainerTest, ContainerLayers) {
 
 TEST_F(ServiceContainerTest, InitialisingAnUnknownLayerLogsThenFails) {
   EXPECT_THROW(ServiceContainer::InitializeLayer("Nowhere"), System::KeyNotFoundException);
-  EXPECT_EQ(Lines(Engine::LogType::Log),
+  EXPECT_EQ(Lines(Eng::LogType::Log),
             (std::vector<std::string>{"[ServiceContainer] InitializeLayer Nowhere"}));
 }
 
@@ -263,9 +263,9 @@ TEST_F(ServiceContainerTest, ServicesReachTheirOwnLayer) {
 
 TEST_F(ServiceContainerTest, EachDeviceHasItsOwnContainer) {
   ServiceContainer::Add<AccountService>("Permanent", std::make_shared<AccountService>());
-  Engine::Device other;
+  Eng::Device other;
   {
-    Engine::Device::Scope otherScope(other);
+    Eng::Device::Scope otherScope(other);
     EXPECT_EQ(ServiceContainer::PermanentServices()->TryGetService<AccountService>(), nullptr);
   }
   EXPECT_NE(ServiceContainer::PermanentServices()->TryGetService<AccountService>(), nullptr);

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "core/states/state_machine.h"
-#include "platform/engine/data_asset.h"
+#include "platform/engine/scene/data_asset.h"
 
 namespace Quarn::States {
 
@@ -42,7 +42,7 @@ class StateBase : public Root, public virtual IState {
 
   // The short name of the state's class.
   std::optional<std::string> LogName() const override { return System::TypeNameOf(*this); }
-  std::optional<::Engine::Color> LogColor() const override { return ::Engine::Color::Blue(); }
+  std::optional<Eng::Color> LogColor() const override { return Eng::Color::Blue(); }
 
   // Stores the machine (which must be an Sm: InvalidCastException otherwise),
   // forgets an end request left from an earlier run, calls OnInitialized.
@@ -156,8 +156,8 @@ class State : public StateBase<Sm, detail::PlainRoot> {};
 // while its machine's ending lock is held; its deactivation hook is
 // _onDeactivated, and it may raise Ending and Ended itself.
 template <class Sm>
-class StateSOBase : public StateBase<Sm, ::Engine::DataAsset> {
-  using Base = StateBase<Sm, ::Engine::DataAsset>;
+class StateSOBase : public StateBase<Sm, Eng::DataAsset> {
+  using Base = StateBase<Sm, Eng::DataAsset>;
 
  public:
   CanEnd CanEndCurrent(IState& nextState) override {

@@ -133,7 +133,7 @@ class StateMachine : public virtual IStateMachine {
     }
     return _logPrefix;
   }
-  std::optional<::Engine::Color> LogColor() const final { return ::Engine::Color(0.7f, 0.4f, 0.7f, 1.0f); }
+  std::optional<Eng::Color> LogColor() const final { return Eng::Color(0.7f, 0.4f, 0.7f, 1.0f); }
   std::weak_ptr<const void> LifeToken() const final { return _life; }
 
   // Initialises the state, queues it (alone when clearPrevious), then either

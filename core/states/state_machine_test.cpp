@@ -10,7 +10,7 @@
 #include "core/core_types.h"
 #include "core/states/state.h"
 #include "core/states/state_util.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn::States {
 namespace {
@@ -119,7 +119,7 @@ class StateMachineTest : public ::testing::Test {
       trace.push_back("StateChanged " + Name(a.OldValue) + ">" + Name(a.NewValue));
     });
     device.Log().MessageReceived.Subscribe(
-        [this](const std::string& message, const std::string&, Engine::LogType) {
+        [this](const std::string& message, const std::string&, Eng::LogType) {
           trace.push_back("log: " + message);
         });
   }
@@ -146,8 +146,8 @@ class StateMachineTest : public ::testing::Test {
     return s;
   }
 
-  Engine::Device device;
-  Engine::Device::Scope scope{device};
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
   std::shared_ptr<TestMachine> machine;
   Trace trace;
 };

@@ -7,7 +7,7 @@
 namespace Halcyra::Lib::Animation::detail {
 
 void RegisterAnimationBehaviourTypes(System::ModuleBuilder& module) {
-  using SMB = ::Engine::StateMachineBehaviour;
+  using SMB = Eng::StateMachineBehaviour;
   module.Class<AnimatorStateSetBoolBehaviour, SMB>(
       "Halcyra.Lib.Animation.AnimatorStateSetBoolBehaviour", [](auto& t) {
         using B = AnimatorStateSetBoolBehaviour;
@@ -105,7 +105,7 @@ void RegisterAnimationBehaviourTypes(System::ModuleBuilder& module) {
         t.Field("Slots", &SkeletonSlotDisablerBehaviour::Slots)
             .Field("Mode", &SkeletonSlotDisablerBehaviour::Mode);
       });
-  module.Class<AnimatorStateReactorHandler, ::Engine::Behaviour>(
+  module.Class<AnimatorStateReactorHandler, Eng::Behaviour>(
       "Halcyra.Lib.Animation.AnimatorStateReactorHandler", [](auto& t) {
         t.Field("_animator", &AnimatorStateReactorHandler::_animator)
             .Field("_stateReactorTags", &AnimatorStateReactorHandler::_stateReactorTags);
@@ -153,36 +153,36 @@ void RegisterAnimationBehaviourTypes(System::ModuleBuilder& module) {
   });
 
   // Components.
-  module.Class<Halcyra::Lib::SceneObjects::AnimatorIntegerSetter, ::Engine::Behaviour>(
+  module.Class<Halcyra::Lib::SceneObjects::AnimatorIntegerSetter, Eng::Behaviour>(
       "Halcyra.Lib.SceneObjects.AnimatorIntegerSetter", [](auto& t) {
         using C = Halcyra::Lib::SceneObjects::AnimatorIntegerSetter;
         t.Field("ParameterName", &C::ParameterName).Field("Value", &C::Value);
       });
-  module.Class<AnimatorIntegerRandomFromArraySetter, ::Engine::Behaviour>(
+  module.Class<AnimatorIntegerRandomFromArraySetter, Eng::Behaviour>(
       "Halcyra.Lib.Animation.AnimatorIntegerRandomFromArraySetter", [](auto& t) {
         using C = AnimatorIntegerRandomFromArraySetter;
         t.Field("ParameterName", &C::ParameterName).Field("Values", &C::Values);
       });
-  module.Class<AnimatorIntegerRandomFromRangeSetter, ::Engine::Behaviour>(
+  module.Class<AnimatorIntegerRandomFromRangeSetter, Eng::Behaviour>(
       "Halcyra.Lib.Animation.AnimatorIntegerRandomFromRangeSetter", [](auto& t) {
         using C = AnimatorIntegerRandomFromRangeSetter;
         t.Field("ParameterName", &C::ParameterName)
             .Field("MinValue", &C::MinValue)
             .Field("MaxValue", &C::MaxValue);
       });
-  module.Class<AnimatorSetBool, ::Engine::Behaviour>("Halcyra.Lib.Animation.AnimatorSetBool", [](auto& t) {
+  module.Class<AnimatorSetBool, Eng::Behaviour>("Halcyra.Lib.Animation.AnimatorSetBool", [](auto& t) {
     t.Field("_parameterName", &AnimatorSetBool::_parameterName)
         .Field("_animator", &AnimatorSetBool::_animator)
         .Method("SetTrue", &AnimatorSetBool::SetTrue)
         .Method("SetFalse", &AnimatorSetBool::SetFalse);
   });
-  module.Class<AnimatorUpdateFloats, ::Engine::Behaviour>(
+  module.Class<AnimatorUpdateFloats, Eng::Behaviour>(
       "Halcyra.Lib.Animation.AnimatorUpdateFloats", [](auto& t) {
         t.Field("_value", &AnimatorUpdateFloats::_value)
             .Field("_parameters", &AnimatorUpdateFloats::_parameters)
             .Field("_animator", &AnimatorUpdateFloats::_animator);
       });
-  module.Class<AnimationParameterRandomizer, ::Engine::Behaviour>(
+  module.Class<AnimationParameterRandomizer, Eng::Behaviour>(
       "Halcyra.Lib.Animation.AnimationParameterRandomizer", [](auto& t) {
         using C = AnimationParameterRandomizer;
         t.Field("_parameterName", &C::_parameterName)

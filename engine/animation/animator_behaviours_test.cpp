@@ -5,17 +5,17 @@
 #include "engine/animation/animator_parameters.h"
 #include "engine/animation/animator_state_behaviours.h"
 #include "engine/engine_integration_types.h"
-#include "platform/engine/content.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/assets/content.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/scene.h"
 #include "platform/runtime/format.h"
 
 namespace Halcyra::Lib::Animation {
 namespace {
 
-using Engine::Animator;
-using Engine::AnimatorController;
-using Engine::Handle;
+using Eng::Animator;
+using Eng::AnimatorController;
+using Eng::Handle;
 using Lines = std::vector<std::string>;
 
 // A controller with a looping state "Loop" and a non-looping state "Once"
@@ -50,8 +50,8 @@ class AnimatorBehavioursTest : public ::testing::Test {
 
   Handle<Animator> Make(const std::string& json, const std::string& name = "Rig") {
     auto controller =
-        Engine::Content::ParseDataAsset(json, "content/Tests/Machine.json").As<AnimatorController>();
-    auto object = Engine::SceneObject::Create(name);
+        Eng::Content::ParseDataAsset(json, "content/Tests/Machine.json").As<AnimatorController>();
+    auto object = Eng::SceneObject::Create(name);
     auto animator = object->AddComponent<Animator>();
     animator->SetRuntimeAnimatorController(controller);
     return animator;
@@ -67,8 +67,8 @@ class AnimatorBehavioursTest : public ::testing::Test {
     return out;
   }
 
-  Engine::Device device{Engine::Testing::FixedStepOptions()};
-  Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
 };
 
 TEST_F(AnimatorBehavioursTest, ASetterFiresOncePerVisitWhenTheFirstPassReachesItsTime) {
@@ -116,7 +116,7 @@ TEST_F(AnimatorBehavioursTest, SetterTimesAtTheEdges) {
       device.StepFrame();
     }
     EXPECT_EQ(Writes(*animator), c.writes) << c.behaviour;
-    Engine::Object::Destroy(animator->Owner());
+    Eng::Object::Destroy(animator->Owner());
     device.StepFrame();
   }
 }
@@ -128,7 +128,7 @@ TEST_F(AnimatorBehavioursTest, AReactorLeftEarlyRaisesOnExitAndALoopingOneOnlyIn
   Lines raised;
   for (const auto& reactor : animator->GetBehaviours<AnimatorStateReactorBehaviour>()) {
     auto* r = reactor.get();
-    reactor->InRange.Subscribe([&raised, r](const Engine::AnimatorStateInfo& info) {
+    reactor->InRange.Subscribe([&raised, r](const Eng::AnimatorStateInfo& info) {
       raised.push_back(r->Tag() + "@" + System::FormatSingle(info.NormalizedTime()));
     });
   }
@@ -157,7 +157,7 @@ TEST_F(AnimatorBehavioursTest, FloatTweenAndRangeReactorFollowTheNormalizedTime)
   auto range = animator->GetBehaviours<AnimatorStateRangeReactorBehaviour>().at(0);
   std::vector<float> reported;
   range->InReactionRange.Subscribe(
-      [&reported](float v, const Engine::AnimatorStateInfo&) { reported.push_back(v); });
+      [&reported](float v, const Eng::AnimatorStateInfo&) { reported.push_back(v); });
   device.StepFrame();
   device.StepFrames(20);  // 0.4
   EXPECT_FLOAT_EQ(animator->GetFloat("Level"), 2.0f);
@@ -180,8 +180,8 @@ TEST_F(AnimatorBehavioursTest, FloatTweenAndRangeReactorFollowTheNormalizedTime)
 }
 
 TEST_F(AnimatorBehavioursTest, RandomisersDrawFromTheSharedGenerator) {
-  auto scripted = std::make_shared<Engine::ScriptedRandom>();
-  auto recording = std::make_shared<Engine::RecordingRandom>(*scripted);
+  auto scripted = std::make_shared<Eng::ScriptedRandom>();
+  auto recording = std::make_shared<Eng::RecordingRandom>(*scripted);
   device.SetRandomSource(recording);
   scripted->PushInt(3);   // RandomParameter: Range(1, 4)
   scripted->PushInt(5);   // Chanced int: roll in [0, 10) -> 5 is the second entry (3..9)
@@ -215,7 +215,7 @@ TEST_F(AnimatorBehavioursTest, RandomisersDrawFromTheSharedGenerator) {
 }
 
 TEST_F(AnimatorBehavioursTest, ARandomStartTimeIsAppliedOnTheFirstEntryOnlyAndOnLayerZero) {
-  auto scripted = std::make_shared<Engine::ScriptedRandom>();
+  auto scripted = std::make_shared<Eng::ScriptedRandom>();
   device.SetRandomSource(scripted);
   scripted->PushFloat(0.25f);
   auto animator = Make(Machine(R"({"$type": "RandomTimeOnEnterStateMachineBehaviour", "Min": 0.2, "Max": 0.8})"));
@@ -236,7 +236,7 @@ TEST_F(AnimatorBehavioursTest, ARandomStartTimeIsAppliedOnTheFirstEntryOnlyAndOn
   auto layered = Make(Machine("", "", R"(, {"name": "Top", "states": [{"name": "T", "length": 1,
       "behaviours": [{"$type": "RandomTimeOnEnterStateMachineBehaviour", "Min": 0.5, "Max": 0.5}]}]})"));
   device.StepFrame();
-  EXPECT_EQ(device.Log().Messages(Engine::LogType::Warning),
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Warning),
             (Lines{"Animator.GotoState: State could not be found"}));
 }
 
@@ -371,7 +371,7 @@ TEST_F(AnimatorBehavioursTest, TheRandomizerAlternatesAndNeverRepeatsTheCurrentV
                                  "SetInteger RandomizedIndex 0"}},
   };
   for (const auto& c : cases) {
-    auto scripted = std::make_shared<Engine::ScriptedRandom>();
+    auto scripted = std::make_shared<Eng::ScriptedRandom>();
     device.SetRandomSource(scripted);
     for (float d : c.draws) scripted->PushFloat(d);
     auto animator = Make(Machine(""));
@@ -383,13 +383,13 @@ TEST_F(AnimatorBehavioursTest, TheRandomizerAlternatesAndNeverRepeatsTheCurrentV
       if (w.rfind("SetInteger RandomizedIndex", 0) == 0) writes.push_back(w);
     writes.resize(std::min(writes.size(), c.expected.size()));
     EXPECT_EQ(writes, c.expected);
-    Engine::Object::Destroy(animator->Owner());
+    Eng::Object::Destroy(animator->Owner());
     device.StepFrame();
   }
 }
 
 TEST_F(AnimatorBehavioursTest, ParameterComponentsOnEnableAndEachFrame) {
-  auto scripted = std::make_shared<Engine::ScriptedRandom>();
+  auto scripted = std::make_shared<Eng::ScriptedRandom>();
   device.SetRandomSource(scripted);
   auto animator = Make(Machine(""));
   auto object = animator->Owner();
@@ -418,14 +418,14 @@ TEST_F(AnimatorBehavioursTest, ParameterComponentsOnEnableAndEachFrame) {
                                       "SetFloat Level 0.25", "SetFloat Level 0.25", "SetBool Flag True"}));
   EXPECT_EQ(setBool->Animator(), animator.Get());
 
-  auto emptyArray = Engine::SceneObject::Create("Empty")->AddComponent<AnimatorIntegerRandomFromArraySetter>();
+  auto emptyArray = Eng::SceneObject::Create("Empty")->AddComponent<AnimatorIntegerRandomFromArraySetter>();
   EXPECT_TRUE(emptyArray) << "no animator, no values: nothing happens";
 }
 
 TEST_F(AnimatorBehavioursTest, SkeletonHelpers) {
-  auto root = Engine::SceneObject::Create("Root");
+  auto root = Eng::SceneObject::Create("Root");
   auto makeSkeleton = [&](const char* name, const char* current, bool active) {
-    auto object = Engine::SceneObject::Create(name);
+    auto object = Eng::SceneObject::Create(name);
     object->GetTransform()->SetParent(root->TransformPtr());
     object->SetActive(false);
     auto s = object->AddComponent<Anim::SkeletonAnimation>();
@@ -443,11 +443,11 @@ TEST_F(AnimatorBehavioursTest, SkeletonHelpers) {
   EXPECT_TRUE(a->AnimationState()->GetCurrent(0)->Loop());
   EXPECT_EQ(b->AnimationState()->PlayLog().size(), 1u) << "already playing it";
   SkeletonUtil::SetSkeletonAnimationInChildren(*root, "fly");
-  EXPECT_EQ(device.Log().Messages(Engine::LogType::Error), (Lines{"fly not found!", "fly not found!"}));
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Error), (Lines{"fly not found!", "fly not found!"}));
 
   auto renderer = a.Get();
-  auto m1 = Engine::Material::Create("M1");
-  auto m2 = Engine::Material::Create("M2");
+  auto m1 = Eng::Material::Create("M1");
+  auto m2 = Eng::Material::Create("M2");
   renderer->_materials = {m1, m2};
   renderer->Initialize(true);
   auto materials = SkeletonUtil::GetSubmeshMaterials(*renderer);

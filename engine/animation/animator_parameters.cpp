@@ -4,9 +4,9 @@
 
 #include "core/collections/array_ext_random.h"
 #include "core/util.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/engine_random.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/device/engine_random.h"
+#include "platform/engine/scene/scene_object.h"
 
 namespace Quarn::Engine::Animations {
 
@@ -34,7 +34,7 @@ void AnimatorParameterSet::Hash() {
   HashIfPresent(_parameterFloat);
 }
 
-void AnimatorParameterSet::Apply(::Engine::Animator& animator, bool) {
+void AnimatorParameterSet::Apply(Eng::Animator& animator, bool) {
   Hash();
   if (Named(_trigger)) animator.SetTrigger(_trigger->Name());
   if (Named(_resetTrigger)) animator.ResetTrigger(_resetTrigger->Name());
@@ -49,7 +49,7 @@ void AnimatorParameterTriggerSet::Hash() {
   HashIfPresent(_resetTrigger);
 }
 
-void AnimatorParameterTriggerSet::Apply(::Engine::Animator& animator, bool) {
+void AnimatorParameterTriggerSet::Apply(Eng::Animator& animator, bool) {
   Hash();
   if (Named(_trigger)) animator.SetTrigger(_trigger->Name());
   if (Named(_resetTrigger)) animator.ResetTrigger(_resetTrigger->Name());
@@ -62,7 +62,7 @@ void AnimatorParameterTriggerIntSet::Hash() {
   HashIfPresent(_parameterInt);
 }
 
-void AnimatorParameterTriggerIntSet::Apply(::Engine::Animator& animator, bool) {
+void AnimatorParameterTriggerIntSet::Apply(Eng::Animator& animator, bool) {
   Hash();
   if (Named(_trigger)) animator.SetTrigger(_trigger->Name());
   if (Named(_resetTrigger)) animator.ResetTrigger(_resetTrigger->Name());
@@ -78,7 +78,7 @@ void AnimatorParametersSet::Hash() {
   HashAll(_parameterFloats);
 }
 
-void AnimatorParametersSet::Apply(::Engine::Animator& animator, bool) {
+void AnimatorParametersSet::Apply(Eng::Animator& animator, bool) {
   Hash();
   for (const auto& p : _triggers)
     if (p) animator.SetTrigger(p->Name());
@@ -97,7 +97,7 @@ void AnimatorParametersSet::Apply(::Engine::Animator& animator, bool) {
 namespace Halcyra::Lib::SceneObjects {
 
 void AnimatorIntegerSetter::OnEnable() {
-  if (auto animator = GetComponent<::Engine::Animator>()) animator->SetInteger(ParameterName, Value);
+  if (auto animator = GetComponent<Eng::Animator>()) animator->SetInteger(ParameterName, Value);
 }
 
 }  // namespace Halcyra::Lib::SceneObjects
@@ -105,20 +105,20 @@ void AnimatorIntegerSetter::OnEnable() {
 namespace Halcyra::Lib::Animation {
 
 void AnimatorIntegerRandomFromArraySetter::OnEnable() {
-  auto animator = GetComponent<::Engine::Animator>();
+  auto animator = GetComponent<Eng::Animator>();
   const std::int32_t value = Quarn::Collections::ArrayExt::Random(Values);
   if (animator) animator->SetInteger(ParameterName, value);
 }
 
 void AnimatorIntegerRandomFromRangeSetter::OnEnable() {
-  auto animator = GetComponent<::Engine::Animator>();
+  auto animator = GetComponent<Eng::Animator>();
   const std::int32_t upper = MaxValue == INT32_MAX ? MaxValue : MaxValue + 1;
-  const std::int32_t value = ::Engine::Random::Range(MinValue, upper);
+  const std::int32_t value = Eng::Random::Range(MinValue, upper);
   if (animator) animator->SetInteger(ParameterName, value);
 }
 
-::Engine::Animator* AnimatorSetBool::Animator() {
-  if (!_animator) _animator = GetComponent<::Engine::Animator>();
+Eng::Animator* AnimatorSetBool::Animator() {
+  if (!_animator) _animator = GetComponent<Eng::Animator>();
   return _animator.Get();
 }
 
@@ -130,19 +130,19 @@ void AnimatorSetBool::SetFalse() {
   if (auto* animator = Animator()) animator->SetBool(_parameterName, false);
 }
 
-::Engine::Animator* AnimatorUpdateFloats::Animator() {
-  if (!_animator) _animator = GetComponent<::Engine::Animator>();
+Eng::Animator* AnimatorUpdateFloats::Animator() {
+  if (!_animator) _animator = GetComponent<Eng::Animator>();
   return _animator.Get();
 }
 
 void AnimatorUpdateFloats::Update() {
-  ::Engine::Animator* animator = Animator();
+  Eng::Animator* animator = Animator();
   if (!animator || _parameters.empty()) return;
   for (const auto& name : _parameters) animator->SetFloat(name, _value);
 }
 
 void AnimationParameterRandomizer::Start() {
-  _animator = GetComponent<::Engine::Animator>();
+  _animator = GetComponent<Eng::Animator>();
   if (_animator) _animator->SetInteger(_parameterName, _initialParameterValue);
   _currentValue = _initialParameterValue;
   _weightSum = 0.0f;
@@ -153,15 +153,15 @@ void AnimationParameterRandomizer::Start() {
 std::int32_t AnimationParameterRandomizer::PickNext() {
   const auto count = static_cast<std::int32_t>(_weights.size());
   if (count == 0) {
-    ::Engine::Debug::LogError("AnimationParameterRandomizer: no weights", this);
+    Eng::Debug::LogError("AnimationParameterRandomizer: no weights", this);
     return _currentValue;
   }
   const bool inRange = _currentValue >= 0 && _currentValue < count;
   if (!inRange)
-    ::Engine::Debug::LogError("AnimationParameterRandomizer: the current value " +
+    Eng::Debug::LogError("AnimationParameterRandomizer: the current value " +
                                   std::to_string(_currentValue) + " has no weight",
                               this);
-  float r = ::Engine::Random::Range(0.0f, _weightSum - (inRange ? _weights[_currentValue] : 0.0f));
+  float r = Eng::Random::Range(0.0f, _weightSum - (inRange ? _weights[_currentValue] : 0.0f));
   for (std::int32_t i = 0; i < count; ++i) {
     if (i == _currentValue) continue;
     if (r <= _weights[i]) return i;
@@ -170,9 +170,9 @@ std::int32_t AnimationParameterRandomizer::PickNext() {
   return count - 1;
 }
 
-::Engine::Routine AnimationParameterRandomizer::Run() {
+Eng::Routine AnimationParameterRandomizer::Run() {
   while (Enabled()) {
-    co_await ::Engine::Seconds(::Engine::Random::Range(_periodFrom, _periodTo));
+    co_await Eng::Seconds(Eng::Random::Range(_periodFrom, _periodTo));
     _currentValue = PickNext();
     if (_animator) _animator->SetInteger(_parameterName, _currentValue);
   }
@@ -182,29 +182,29 @@ std::int32_t AnimationParameterRandomizer::PickNext() {
 
 namespace Halcyra::Lib {
 
-std::vector<::Engine::Handle<::Engine::Material>> SkeletonUtil::GetSubmeshMaterials(
+std::vector<Eng::Handle<Eng::Material>> SkeletonUtil::GetSubmeshMaterials(
     const Anim::SkeletonRenderer& renderer) {
   const auto& instructions = renderer.CurrentSubmeshInstructions();
-  std::vector<::Engine::Handle<::Engine::Material>> out;
+  std::vector<Eng::Handle<Eng::Material>> out;
   out.reserve(instructions.Items.size());
   for (const auto& instruction : instructions.Items) out.push_back(instruction.material);
   return out;
 }
 
 void SkeletonUtil::SetOverridenMaterial(Anim::SkeletonRenderer& renderer,
-                                        const ::Engine::Handle<::Engine::Material>& originalMaterial,
-                                        ::Engine::Handle<::Engine::Material> newMaterial) {
+                                        const Eng::Handle<Eng::Material>& originalMaterial,
+                                        Eng::Handle<Eng::Material> newMaterial) {
   renderer.SetMaterialOverride(originalMaterial, std::move(newMaterial));
 }
 
-void SkeletonUtil::SetSkeletonAnimationInChildren(::Engine::SceneObject& go, const std::string& animationName) {
+void SkeletonUtil::SetSkeletonAnimationInChildren(Eng::SceneObject& go, const std::string& animationName) {
   for (const auto& skeleton : go.GetComponentsInChildren<Anim::SkeletonAnimation>(true)) {
     if (skeleton->AnimationName() == animationName) continue;
     auto data = skeleton->GetSkeletonData();
     if (data && data->FindAnimation(animationName) && skeleton->AnimationState()) {
       skeleton->AnimationState()->SetAnimation(0, animationName, skeleton->Loop());
     } else {
-      ::Engine::Debug::LogError(animationName + " not found!");
+      Eng::Debug::LogError(animationName + " not found!");
     }
   }
 }

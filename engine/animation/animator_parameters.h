@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/anim/skeleton.h"
-#include "platform/engine/animator.h"
-#include "platform/engine/material.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/animation/animator.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/scene/routine.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Quarn::Engine::Animations {
@@ -26,7 +26,7 @@ class AnimatorParameter {
   const std::string& Name() const { return _name; }
   T Value() const { return _value; }
   std::int32_t Hash() const { return _hash; }
-  void UpdateHash() { _hash = ::Engine::Animator::StringToHash(_name); }
+  void UpdateHash() { _hash = Eng::Animator::StringToHash(_name); }
 };
 
 template <class T>
@@ -50,7 +50,7 @@ class AnimatorTrigger {
 
   const std::string& Name() const { return _name; }
   std::int32_t Hash() const { return _hash; }
-  void UpdateHash() { _hash = ::Engine::Animator::StringToHash(_name); }
+  void UpdateHash() { _hash = Eng::Animator::StringToHash(_name); }
 };
 
 // One trigger, one reset trigger and one parameter of each kind; each is set
@@ -65,7 +65,7 @@ class AnimatorParameterSet {
   bool _isHashed = false;
 
   // In order: trigger, reset trigger, bool, integer, float. `log` is unused.
-  void Apply(::Engine::Animator& animator, bool log = false);
+  void Apply(Eng::Animator& animator, bool log = false);
 
  private:
   void Hash();
@@ -77,7 +77,7 @@ class AnimatorParameterTriggerSet {
   std::shared_ptr<AnimatorTrigger> _resetTrigger;
   bool _isHashed = false;
 
-  void Apply(::Engine::Animator& animator, bool log = false);
+  void Apply(Eng::Animator& animator, bool log = false);
 
  private:
   void Hash();
@@ -90,7 +90,7 @@ class AnimatorParameterTriggerIntSet {
   std::shared_ptr<AnimatorParameterInt> _parameterInt;
   bool _isHashed = false;
 
-  void Apply(::Engine::Animator& animator, bool log = false);
+  void Apply(Eng::Animator& animator, bool log = false);
 
  private:
   void Hash();
@@ -107,7 +107,7 @@ class AnimatorParametersSet {
   std::vector<std::shared_ptr<AnimatorParameterFloat>> _parameterFloats;
   bool _isHashed = false;
 
-  void Apply(::Engine::Animator& animator, bool log = false);
+  void Apply(Eng::Animator& animator, bool log = false);
 
  private:
   void Hash();
@@ -118,7 +118,7 @@ class AnimatorParametersSet {
 namespace Halcyra::Lib::SceneObjects {
 
 // When enabled: sets the integer of its object's animator.
-class AnimatorIntegerSetter : public ::Engine::Behaviour {
+class AnimatorIntegerSetter : public Eng::Behaviour {
  public:
   std::string ParameterName;
   std::int32_t Value = 0;
@@ -132,7 +132,7 @@ class AnimatorIntegerSetter : public ::Engine::Behaviour {
 namespace Halcyra::Lib::Animation {
 
 // When enabled: the integer gets a random element of Values (0 when empty).
-class AnimatorIntegerRandomFromArraySetter : public ::Engine::Behaviour {
+class AnimatorIntegerRandomFromArraySetter : public Eng::Behaviour {
  public:
   std::string ParameterName;
   std::vector<std::int32_t> Values;
@@ -142,7 +142,7 @@ class AnimatorIntegerRandomFromArraySetter : public ::Engine::Behaviour {
 };
 
 // When enabled: the integer gets an engine random value in [MinValue, MaxValue].
-class AnimatorIntegerRandomFromRangeSetter : public ::Engine::Behaviour {
+class AnimatorIntegerRandomFromRangeSetter : public Eng::Behaviour {
  public:
   std::string ParameterName;
   std::int32_t MinValue = 0;
@@ -152,25 +152,25 @@ class AnimatorIntegerRandomFromRangeSetter : public ::Engine::Behaviour {
   void OnEnable() override;
 };
 
-class AnimatorSetBool : public ::Engine::Behaviour {
+class AnimatorSetBool : public Eng::Behaviour {
  public:
   std::string _parameterName;
-  ::Engine::Handle<::Engine::Animator> _animator;
+  Eng::Handle<Eng::Animator> _animator;
 
   // Its own object's animator, fetched on first use when unset.
-  ::Engine::Animator* Animator();
+  Eng::Animator* Animator();
   void SetTrue();
   void SetFalse();
 };
 
 // Each frame: every float parameter named in _parameters gets _value.
-class AnimatorUpdateFloats : public ::Engine::Behaviour {
+class AnimatorUpdateFloats : public Eng::Behaviour {
  public:
   float _value = 0.0f;
   std::vector<std::string> _parameters;
-  ::Engine::Handle<::Engine::Animator> _animator;
+  Eng::Handle<Eng::Animator> _animator;
 
-  ::Engine::Animator* Animator();
+  Eng::Animator* Animator();
 
  protected:
   void Update() override;
@@ -179,14 +179,14 @@ class AnimatorUpdateFloats : public ::Engine::Behaviour {
 // Switches an integer parameter to a new weighted-random index every
 // [_periodFrom, _periodTo] seconds, never repeating the current one (but
 // through the fallback to the last index).
-class AnimationParameterRandomizer : public ::Engine::Behaviour {
+class AnimationParameterRandomizer : public Eng::Behaviour {
  public:
   std::string _parameterName = "RandomizedIndex";
   std::int32_t _initialParameterValue = 0;
   std::vector<float> _weights{1.0f, 0.0f};
   float _periodFrom = 5.0f;
   float _periodTo = 10.0f;
-  ::Engine::Handle<::Engine::Animator> _animator;
+  Eng::Handle<Eng::Animator> _animator;
   std::int32_t _currentValue = 0;
   float _weightSum = 0.0f;
 
@@ -197,7 +197,7 @@ class AnimationParameterRandomizer : public ::Engine::Behaviour {
   void Start() override;
 
  private:
-  ::Engine::Routine Run();
+  Eng::Routine Run();
 };
 
 }  // namespace Halcyra::Lib::Animation
@@ -208,15 +208,15 @@ struct SkeletonUtil {
   // The material of every entry of the renderer's current submesh
   // instructions, over the list's whole storage (entries past its count
   // give none).
-  static std::vector<::Engine::Handle<::Engine::Material>> GetSubmeshMaterials(
+  static std::vector<Eng::Handle<Eng::Material>> GetSubmeshMaterials(
       const Anim::SkeletonRenderer& renderer);
   static void SetOverridenMaterial(Anim::SkeletonRenderer& renderer,
-                                   const ::Engine::Handle<::Engine::Material>& originalMaterial,
-                                   ::Engine::Handle<::Engine::Material> newMaterial);
+                                   const Eng::Handle<Eng::Material>& originalMaterial,
+                                   Eng::Handle<Eng::Material> newMaterial);
   // Every skeleton animation below go (inactive included) whose animation
   // differs plays animationName on track 0 with its loop flag; a skeleton
   // that lacks it logs "<animationName> not found!".
-  static void SetSkeletonAnimationInChildren(::Engine::SceneObject& go, const std::string& animationName);
+  static void SetSkeletonAnimationInChildren(Eng::SceneObject& go, const std::string& animationName);
 };
 
 }  // namespace Halcyra::Lib

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/engine_random.h"
+#include "platform/engine/device/engine_random.h"
 #include "platform/engine/math/engine_math.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Halcyra::Lib::Animation {
@@ -88,7 +88,7 @@ void AnimatorStateRangeReactorBehaviour::Validate() const {
 
 void AnimatorStateRangeReactorBehaviour::Try(float t, const AnimatorStateInfo& stateInfo) {
   if (ReactFrom <= t && t <= ReactTo)
-    InReactionRange.Raise(::Engine::EngineMath::Lerp(ReactFrom, ReactTo, t - ReactFrom), stateInfo);
+    InReactionRange.Raise(Eng::EngineMath::Lerp(ReactFrom, ReactTo, t - ReactFrom), stateInfo);
 }
 
 void AnimatorStateRangeReactorBehaviour::OnStateEnter(Animator&, const AnimatorStateInfo& stateInfo, int) {
@@ -140,7 +140,7 @@ void RandomParameterOnEnterStateMachineBehaviour::OnStateEnter(Animator& animato
                                                                int) {
   // Both ends included (the engine's integer range excludes its maximum).
   const std::int32_t upper = Max == INT32_MAX ? Max : Max + 1;
-  animator.SetInteger(ParameterName, ::Engine::Random::Range(Min, upper));
+  animator.SetInteger(ParameterName, Eng::Random::Range(Min, upper));
 }
 
 void RandomChancedIntParameterOnEnterStateMachineBehaviour::OnStateEnter(Animator& animator,
@@ -158,14 +158,14 @@ void RandomChancedIntParameterOnEnterStateMachineBehaviour::OnStateEnter(Animato
 
 void RandomChancedParameterTriggerOnEnterStateMachineBehaviour::OnStateEnter(Animator& animator,
                                                                              const AnimatorStateInfo&, int) {
-  const std::int32_t r = ::Engine::Random::Range(1, 101);
+  const std::int32_t r = Eng::Random::Range(1, 101);
   if (Chance >= static_cast<float>(r)) animator.SetTrigger(ParameterName);
 }
 
 void RandomTimeOnEnterStateMachineBehaviour::OnStateEnter(Animator& animator,
                                                           const AnimatorStateInfo& stateInfo, int) {
   if (_randomized) return;
-  animator.Play(stateInfo.FullPathHash(), 0, ::Engine::Random::Range(Min, Max));
+  animator.Play(stateInfo.FullPathHash(), 0, Eng::Random::Range(Min, Max));
   _randomized = true;
 }
 
@@ -216,7 +216,7 @@ void SkeletonSlotDisablerBehaviour::OnStateExit(Animator& animator, const Animat
 void AnimatorStateReactorHandler::OnEnable() {
   if (!_animator) _animator = GetComponent<Animator>();
   if (!_animator) return;
-  ::Engine::Handle<AnimatorStateReactorHandler> self(this);
+  Eng::Handle<AnimatorStateReactorHandler> self(this);
   for (const auto& reactor : _animator->GetBehaviours<AnimatorStateReactorBehaviour>()) {
     const std::string& tag = reactor->Tag();
     const bool listed =

@@ -16,14 +16,14 @@
 #include "core/numeric/chance.h"
 #include "engine/generic_delegates.h"
 #include "platform/anim/skeleton.h"
-#include "platform/engine/animator.h"
-#include "platform/engine/engine_event.h"
+#include "platform/engine/animation/animator.h"
+#include "platform/engine/device/engine_event.h"
 #include "platform/runtime/event.h"
 
 namespace Halcyra::Lib::Animation {
 
-using ::Engine::Animator;
-using ::Engine::AnimatorStateInfo;
+using Eng::Animator;
+using Eng::AnimatorStateInfo;
 
 namespace detail {
 // The once-per-visit test of the timed setters: t' = t - floor(t) from 1 on;
@@ -32,7 +32,7 @@ bool TryAt(float t, float at, bool& fired);
 }  // namespace detail
 
 // Sets a parameter once per visit, when the first pass reaches NormalizedTime.
-class AnimatorStateSetBoolBehaviour : public ::Engine::StateMachineBehaviour {
+class AnimatorStateSetBoolBehaviour : public Eng::StateMachineBehaviour {
  public:
   float NormalizedTime = 0.0f;
   std::string _parameterName;
@@ -47,7 +47,7 @@ class AnimatorStateSetBoolBehaviour : public ::Engine::StateMachineBehaviour {
   void Try(Animator& animator, float t);
 };
 
-class AnimatorStateSetFloatBehaviour : public ::Engine::StateMachineBehaviour {
+class AnimatorStateSetFloatBehaviour : public Eng::StateMachineBehaviour {
  public:
   float NormalizedTime = 0.0f;
   std::string _parameterName;
@@ -62,7 +62,7 @@ class AnimatorStateSetFloatBehaviour : public ::Engine::StateMachineBehaviour {
   void Try(Animator& animator, float t);
 };
 
-class AnimatorStateSetIntBehaviour : public ::Engine::StateMachineBehaviour {
+class AnimatorStateSetIntBehaviour : public Eng::StateMachineBehaviour {
  public:
   float NormalizedTime = 0.0f;
   std::string _parameterName;
@@ -78,7 +78,7 @@ class AnimatorStateSetIntBehaviour : public ::Engine::StateMachineBehaviour {
 };
 
 // _value true sets the trigger, false resets it.
-class AnimatorStateSetTriggerBehaviour : public ::Engine::StateMachineBehaviour {
+class AnimatorStateSetTriggerBehaviour : public Eng::StateMachineBehaviour {
  public:
   float NormalizedTime = 0.0f;
   std::string _parameterName;
@@ -96,7 +96,7 @@ class AnimatorStateSetTriggerBehaviour : public ::Engine::StateMachineBehaviour 
 // Raises InRange at most once per visit when normalizedTime is reached (a
 // state left earlier raises it on exit; a looping state only in its first
 // loop).
-class AnimatorStateReactorBehaviour : public ::Engine::StateMachineBehaviour {
+class AnimatorStateReactorBehaviour : public Eng::StateMachineBehaviour {
  public:
   Util::GenericArgEvent<const AnimatorStateInfo&> InRange;
   float normalizedTime = 0.0f;
@@ -116,7 +116,7 @@ class AnimatorStateReactorBehaviour : public ::Engine::StateMachineBehaviour {
 
 // Raises InReactionRange on every call whose time lies in [ReactFrom,
 // ReactTo], with lerp(ReactFrom, ReactTo, clamp01(t - ReactFrom)).
-class AnimatorStateRangeReactorBehaviour : public ::Engine::StateMachineBehaviour {
+class AnimatorStateRangeReactorBehaviour : public Eng::StateMachineBehaviour {
  public:
   System::Event<float, const AnimatorStateInfo&> InReactionRange;
   float ReactFrom = 0.0f;
@@ -136,7 +136,7 @@ class AnimatorStateRangeReactorBehaviour : public ::Engine::StateMachineBehaviou
 
 // Drives a float parameter from the normalized time within [BeginReactTime,
 // EndReactTime].
-class AnimatorStateFloatTweenBehaviour : public ::Engine::StateMachineBehaviour {
+class AnimatorStateFloatTweenBehaviour : public Eng::StateMachineBehaviour {
  public:
   float BeginReactTime = 0.0f;
   float EndReactTime = 1.0f;
@@ -154,7 +154,7 @@ class AnimatorStateFloatTweenBehaviour : public ::Engine::StateMachineBehaviour 
 };
 
 // Reads the layer's transition info on exit and changes nothing.
-class AnimatorStateExitSetLayerWeightBehaviour : public ::Engine::StateMachineBehaviour {
+class AnimatorStateExitSetLayerWeightBehaviour : public Eng::StateMachineBehaviour {
  public:
   std::string _parameterName;
   std::int32_t _value = 0;
@@ -162,14 +162,14 @@ class AnimatorStateExitSetLayerWeightBehaviour : public ::Engine::StateMachineBe
   void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
 };
 
-class SetParameterOnEnterStateMachineBehaviour : public ::Engine::StateMachineBehaviour {
+class SetParameterOnEnterStateMachineBehaviour : public Eng::StateMachineBehaviour {
  public:
   std::string ParameterName;
   std::int32_t Value = 0;
   void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
 };
 
-class SetParameterOnExitStateMachineBehaviour : public ::Engine::StateMachineBehaviour {
+class SetParameterOnExitStateMachineBehaviour : public Eng::StateMachineBehaviour {
  public:
   std::string ParameterName;
   std::int32_t Value = 0;
@@ -177,7 +177,7 @@ class SetParameterOnExitStateMachineBehaviour : public ::Engine::StateMachineBeh
 };
 
 // On enter: the integer gets an engine random value in [Min, Max].
-class RandomParameterOnEnterStateMachineBehaviour : public ::Engine::StateMachineBehaviour {
+class RandomParameterOnEnterStateMachineBehaviour : public Eng::StateMachineBehaviour {
  public:
   std::string ParameterName;
   std::int32_t Min = 0;
@@ -192,7 +192,7 @@ struct ValueAndChance {
 
 // On enter: the integer gets the value of an entry rolled by weight (the
 // weighted table is built once per instance).
-class RandomChancedIntParameterOnEnterStateMachineBehaviour : public ::Engine::StateMachineBehaviour {
+class RandomChancedIntParameterOnEnterStateMachineBehaviour : public Eng::StateMachineBehaviour {
  public:
   std::string ParameterName;
   std::vector<ValueAndChance> Chances;
@@ -204,7 +204,7 @@ class RandomChancedIntParameterOnEnterStateMachineBehaviour : public ::Engine::S
 };
 
 // On enter: sets the trigger when Chance (percent) >= a draw in [1, 100].
-class RandomChancedParameterTriggerOnEnterStateMachineBehaviour : public ::Engine::StateMachineBehaviour {
+class RandomChancedParameterTriggerOnEnterStateMachineBehaviour : public Eng::StateMachineBehaviour {
  public:
   std::string ParameterName;
   float Chance = 0.0f;
@@ -213,7 +213,7 @@ class RandomChancedParameterTriggerOnEnterStateMachineBehaviour : public ::Engin
 
 // On the first entry only: replays the state on layer 0 at a random
 // normalized time in [Min, Max].
-class RandomTimeOnEnterStateMachineBehaviour : public ::Engine::StateMachineBehaviour {
+class RandomTimeOnEnterStateMachineBehaviour : public Eng::StateMachineBehaviour {
  public:
   float Min = 0.0f;
   float Max = 0.0f;
@@ -224,10 +224,10 @@ class RandomTimeOnEnterStateMachineBehaviour : public ::Engine::StateMachineBeha
 // On enter: the skeleton back to its setup pose, keeping hidden the
 // controlled slots that were hidden. Without a skeleton renderer on the
 // animator's object it does nothing.
-class ResetPoseBehaviour : public ::Engine::StateMachineBehaviour {
+class ResetPoseBehaviour : public Eng::StateMachineBehaviour {
  public:
   bool _gotSkeletonRenderer = false;
-  ::Engine::Handle<Anim::SkeletonRenderer> _skeletonRenderer;
+  Eng::Handle<Anim::SkeletonRenderer> _skeletonRenderer;
   std::vector<std::string> ControlledSlots;
 
   void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
@@ -240,7 +240,7 @@ enum class DisableMode { OnExit = 0, OnEnter = 1 };
 
 // Hides the listed slots on exit or on enter. Without a skeleton renderer on
 // the animator's object it does nothing.
-class SkeletonSlotDisablerBehaviour : public ::Engine::StateMachineBehaviour {
+class SkeletonSlotDisablerBehaviour : public Eng::StateMachineBehaviour {
  public:
   std::vector<std::string> Slots;
   DisableMode Mode = DisableMode::OnExit;
@@ -255,12 +255,12 @@ class SkeletonSlotDisablerBehaviour : public ::Engine::StateMachineBehaviour {
 // Listens to the reactors of an animator (those whose tag it lists, or the
 // untagged ones when it lists none): each InRange invokes OnReact, then
 // raises Reacted. Every enabling subscribes again (never unsubscribed).
-class AnimatorStateReactorHandler : public ::Engine::Behaviour {
+class AnimatorStateReactorHandler : public Eng::Behaviour {
  public:
-  ::Engine::Handle<Animator> _animator;
+  Eng::Handle<Animator> _animator;
   std::vector<std::string> _stateReactorTags;
   System::Event<> Reacted;
-  ::Engine::EngineEvent<> OnReact;
+  Eng::EngineEvent<> OnReact;
 
  protected:
   void OnEnable() override;

@@ -1,8 +1,8 @@
 #include "engine/assets/asset_catalog_loader.h"
 
-#include "platform/engine/device.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/file_system.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/assets/file_system.h"
 #include "platform/runtime/string_util.h"
 
 namespace Quarn::Assets {
@@ -10,10 +10,10 @@ namespace Quarn::Assets {
 namespace {
 struct LoaderSlot {
   std::shared_ptr<AssetCatalogLoader> instance;
-  ::Engine::RoutineHandle loadingRoutine;
+  Eng::RoutineHandle loadingRoutine;
   bool hasRoutine = false;
 };
-LoaderSlot& Slot() { return ::Engine::Device::Current().Slot<LoaderSlot>(); }
+LoaderSlot& Slot() { return Eng::Device::Current().Slot<LoaderSlot>(); }
 }  // namespace
 
 // ------------------------------------------------------------ infos
@@ -31,19 +31,19 @@ void LogThroughLoader(const std::string& text) {
 void ReleaseInfoHandle(std::any& handle) {
   if (auto* disposable = std::any_cast<std::shared_ptr<System::IDisposable>>(&handle)) {
     if (*disposable) (*disposable)->Dispose();
-  } else if (auto* single = std::any_cast<::Engine::CatalogHandle>(&handle)) {
-    if (*single) ::Engine::AssetCatalog::Release(*single);
+  } else if (auto* single = std::any_cast<Eng::CatalogHandle>(&handle)) {
+    if (*single) Eng::AssetCatalog::Release(*single);
   }
 }
 
 bool CompareKeyText(const AssetKey& own, const AssetKey& key,
-                    const ::Engine::Handle<::Engine::Object>& asset) {
+                    const Eng::Handle<Eng::Object>& asset) {
   if (!key.IsText()) return false;
   const std::string& text = key.Text();
   if (own.IsText()) {
     if (System::ToUpperInvariant(own.Text()) == System::ToUpperInvariant(text)) return true;
-    const std::string ownName = ::Engine::Path::GetFileNameWithoutExtension(own.Text());
-    if (ownName == text || ownName == ::Engine::Path::GetFileNameWithoutExtension(text)) return true;
+    const std::string ownName = Eng::Path::GetFileNameWithoutExtension(own.Text());
+    if (ownName == text || ownName == Eng::Path::GetFileNameWithoutExtension(text)) return true;
   }
   return asset && System::ToUpperInvariant(asset->Name()) == System::ToUpperInvariant(text);
 }
@@ -56,10 +56,10 @@ void AssetCatalogLoader::CombinedHandle::Dispose() {
   if (IsDisposed) return;
   IsDisposed = true;
   if (auto* all = std::any_cast<CatalogAssetsHandle>(&Handle)) {
-    ::Engine::AssetCatalog::Release(all->operation);
+    Eng::AssetCatalog::Release(all->operation);
     return;
   }
-  ::Engine::Debug::LogError("Bad type of handle " + System::TypeNameOf(Handle.type()));
+  Eng::Debug::LogError("Bad type of handle " + System::TypeNameOf(Handle.type()));
 }
 
 void AssetCatalogLoader::Initialize() {
@@ -70,17 +70,17 @@ void AssetCatalogLoader::Initialize() {
 
 std::shared_ptr<AssetCatalogLoader> AssetCatalogLoader::Instance() { return Slot().instance; }
 
-::Engine::Handle<AssetCatalogLoaderInformer> AssetCatalogLoader::Informer() {
+Eng::Handle<AssetCatalogLoaderInformer> AssetCatalogLoader::Informer() {
   return AssetCatalogLoaderInformer::Instance();
 }
 
-void AssetCatalogLoader::Remember(::Engine::RoutineHandle routine) {
+void AssetCatalogLoader::Remember(Eng::RoutineHandle routine) {
   auto& slot = Slot();
   slot.loadingRoutine = std::move(routine);
   slot.hasRoutine = true;
 }
 
-::Engine::RoutineHandle AssetCatalogLoader::LoadingRoutine() { return Slot().loadingRoutine; }
+Eng::RoutineHandle AssetCatalogLoader::LoadingRoutine() { return Slot().loadingRoutine; }
 
 void AssetCatalogLoader::StopLoadingRoutine() {
   auto& slot = Slot();
@@ -98,19 +98,19 @@ void AssetCatalogLoader::LoadAssetInfos(std::vector<std::shared_ptr<IAssetRefere
                                                           std::move(onError), std::move(onProgress))));
 }
 
-::Engine::Routine AssetCatalogLoader::LoadAssetInfosRoutine(
+Eng::Routine AssetCatalogLoader::LoadAssetInfosRoutine(
     std::vector<std::shared_ptr<IAssetReferenceInfo<>>> references, std::function<void()> onSuccess,
     ErrorCallback onError, ProgressCallback onProgress) {
   const std::size_t n = references.size();
   const float step = 1.0f / static_cast<float>(n);
   for (std::size_t i = 0; i < n; ++i) {
     auto& info = references[i];
-    auto handle = ::Engine::AssetCatalog::LoadAssetAsync(info->Key());
+    auto handle = Eng::AssetCatalog::LoadAssetAsync(info->Key());
     while (!handle->IsDone()) {
       if (onProgress) onProgress(step * (static_cast<float>(i) + handle->PercentComplete()));
-      co_await ::Engine::NextFrame{};
+      co_await Eng::NextFrame{};
     }
-    if (handle->Status() == ::Engine::CatalogStatus::Succeeded) {
+    if (handle->Status() == Eng::CatalogStatus::Succeeded) {
       if (onProgress) onProgress(step * static_cast<float>(i + 1));
       info->OnLoaded(handle->Result(), std::any());
     } else if (onError) {
@@ -120,20 +120,20 @@ void AssetCatalogLoader::LoadAssetInfos(std::vector<std::shared_ptr<IAssetRefere
   if (onSuccess) onSuccess();
 }
 
-::Engine::Routine AssetCatalogLoader::LoadAssetLocationsRoutine(
-    AssetKey key, std::function<void(std::vector<::Engine::ResourceLocation>)> onSuccess) {
-  auto handle = ::Engine::AssetCatalog::LoadResourceLocationsAsync(key);
+Eng::Routine AssetCatalogLoader::LoadAssetLocationsRoutine(
+    AssetKey key, std::function<void(std::vector<Eng::ResourceLocation>)> onSuccess) {
+  auto handle = Eng::AssetCatalog::LoadResourceLocationsAsync(key);
   co_await *handle;
-  if (handle->Status() == ::Engine::CatalogStatus::Succeeded && onSuccess)
-    onSuccess(std::vector<::Engine::ResourceLocation>(handle->Locations()));
+  if (handle->Status() == Eng::CatalogStatus::Succeeded && onSuccess)
+    onSuccess(std::vector<Eng::ResourceLocation>(handle->Locations()));
 }
 
-::Engine::Routine AssetCatalogLoader::LoadAssetsFromLocationsRoutine(
-    std::vector<::Engine::ResourceLocation> locations,
-    std::function<void(std::vector<::Engine::Handle<::Engine::Object>>)> onSuccess) {
-  auto list = std::make_shared<std::vector<::Engine::Handle<::Engine::Object>>>();
-  auto handle = ::Engine::AssetCatalog::LoadAssetsAsync(
-      locations, [list](::Engine::Handle<::Engine::Object> o) { list->push_back(o); });
+Eng::Routine AssetCatalogLoader::LoadAssetsFromLocationsRoutine(
+    std::vector<Eng::ResourceLocation> locations,
+    std::function<void(std::vector<Eng::Handle<Eng::Object>>)> onSuccess) {
+  auto list = std::make_shared<std::vector<Eng::Handle<Eng::Object>>>();
+  auto handle = Eng::AssetCatalog::LoadAssetsAsync(
+      locations, [list](Eng::Handle<Eng::Object> o) { list->push_back(o); });
   co_await *handle;
   if (onSuccess) onSuccess(*list);
 }

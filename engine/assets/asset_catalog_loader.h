@@ -18,8 +18,8 @@
 #include "core/services/service_base.h"
 #include "engine/assets/asset_reference_info.h"
 #include "engine/component_singleton.h"
-#include "platform/engine/asset_catalog.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/assets/asset_catalog.h"
+#include "platform/engine/scene/routine.h"
 
 namespace Quarn::Assets {
 
@@ -28,7 +28,7 @@ using ProgressCallback = std::function<void(float)>;
 
 // A load-all-assets operation, as an info's handle sees it.
 struct CatalogAssetsHandle {
-  ::Engine::CatalogHandle operation;
+  Eng::CatalogHandle operation;
 };
 
 class AssetCatalogLoaderInformer : public ComponentSingleton<AssetCatalogLoaderInformer> {};
@@ -52,8 +52,8 @@ class AssetCatalogLoader : public Service::ServiceBase {
   // one).
   void Initialize() override;
   // Colour (0.6, 1, 0.3, 1); no log name (lines carry the class name).
-  std::optional<::Engine::Color> LogColor() const override {
-    return ::Engine::Color(0.6f, 1.0f, 0.3f, 1.0f);
+  std::optional<Eng::Color> LogColor() const override {
+    return Eng::Color(0.6f, 1.0f, 0.3f, 1.0f);
   }
 
   // The last initialised loader of the current device.
@@ -84,29 +84,29 @@ class AssetCatalogLoader : public Service::ServiceBase {
   // The same work as routines the caller runs itself (never remembered as
   // the loading routine).
   template <class T>
-  static ::Engine::Routine LoadAssetRoutine(AssetKey key, InfoCallback<T> onSuccess, ErrorCallback onError,
+  static Eng::Routine LoadAssetRoutine(AssetKey key, InfoCallback<T> onSuccess, ErrorCallback onError,
                                             ProgressCallback onProgress);
   template <class T>
-  static ::Engine::Routine LoadAssetsRoutine(AssetKey key, InfoListCallback<T> onSuccess,
+  static Eng::Routine LoadAssetsRoutine(AssetKey key, InfoListCallback<T> onSuccess,
                                              ErrorCallback onError, ProgressCallback onProgress);
-  static ::Engine::Routine LoadAssetInfosRoutine(std::vector<std::shared_ptr<IAssetReferenceInfo<>>> references,
+  static Eng::Routine LoadAssetInfosRoutine(std::vector<std::shared_ptr<IAssetReferenceInfo<>>> references,
                                                  std::function<void()> onSuccess, ErrorCallback onError,
                                                  ProgressCallback onProgress);
   // Reports only a success.
-  static ::Engine::Routine LoadAssetLocationsRoutine(
-      AssetKey key, std::function<void(std::vector<::Engine::ResourceLocation>)> onSuccess);
+  static Eng::Routine LoadAssetLocationsRoutine(
+      AssetKey key, std::function<void(std::vector<Eng::ResourceLocation>)> onSuccess);
   // Reports the objects whatever the outcome.
-  static ::Engine::Routine LoadAssetsFromLocationsRoutine(
-      std::vector<::Engine::ResourceLocation> locations,
-      std::function<void(std::vector<::Engine::Handle<::Engine::Object>>)> onSuccess);
+  static Eng::Routine LoadAssetsFromLocationsRoutine(
+      std::vector<Eng::ResourceLocation> locations,
+      std::function<void(std::vector<Eng::Handle<Eng::Object>>)> onSuccess);
 
   // Stops the newest loading routine (only that one) and forgets it.
   static void StopLoadingRoutine();
-  static ::Engine::RoutineHandle LoadingRoutine();
+  static Eng::RoutineHandle LoadingRoutine();
 
   template <class T>
   static std::shared_ptr<AssetReferenceInfo<T>> CreateAssetReferenceInfo(const std::string& key,
-                                                                         ::Engine::Handle<::Engine::Object> o,
+                                                                         Eng::Handle<Eng::Object> o,
                                                                          std::any handle) {
     auto info = std::make_shared<AssetReferenceInfo<T>>(key);
     info->OnLoaded(std::move(o), std::move(handle));
@@ -114,19 +114,19 @@ class AssetCatalogLoader : public Service::ServiceBase {
   }
 
  private:
-  static ::Engine::Handle<AssetCatalogLoaderInformer> Informer();
-  static void Remember(::Engine::RoutineHandle routine);
+  static Eng::Handle<AssetCatalogLoaderInformer> Informer();
+  static void Remember(Eng::RoutineHandle routine);
 };
 
 template <class T>
-::Engine::Routine AssetCatalogLoader::LoadAssetRoutine(AssetKey key, InfoCallback<T> onSuccess,
+Eng::Routine AssetCatalogLoader::LoadAssetRoutine(AssetKey key, InfoCallback<T> onSuccess,
                                                        ErrorCallback onError, ProgressCallback onProgress) {
-  auto handle = ::Engine::AssetCatalog::LoadAssetAsync(key);
+  auto handle = Eng::AssetCatalog::LoadAssetAsync(key);
   while (!handle->IsDone()) {
     if (onProgress) onProgress(handle->PercentComplete());
-    co_await ::Engine::NextFrame{};
+    co_await Eng::NextFrame{};
   }
-  if (handle->Status() == ::Engine::CatalogStatus::Succeeded) {
+  if (handle->Status() == Eng::CatalogStatus::Succeeded) {
     auto info = CreateAssetReferenceInfo<T>(key.ToString(), handle->Result(), std::any(handle));
     if (onSuccess) onSuccess(info);
   } else if (onError) {
@@ -135,16 +135,16 @@ template <class T>
 }
 
 template <class T>
-::Engine::Routine AssetCatalogLoader::LoadAssetsRoutine(AssetKey key, InfoListCallback<T> onSuccess,
+Eng::Routine AssetCatalogLoader::LoadAssetsRoutine(AssetKey key, InfoListCallback<T> onSuccess,
                                                         ErrorCallback onError, ProgressCallback onProgress) {
   std::vector<std::shared_ptr<AssetReferenceInfo<T>>> result;
-  auto handle = ::Engine::AssetCatalog::LoadAssetsAsync(key, [](::Engine::Handle<::Engine::Object>) {});
+  auto handle = Eng::AssetCatalog::LoadAssetsAsync(key, [](Eng::Handle<Eng::Object>) {});
   auto combined = std::make_shared<CombinedHandle>(std::any(CatalogAssetsHandle{handle}));
   while (!handle->IsDone()) {
     if (onProgress) onProgress(handle->PercentComplete());
-    co_await ::Engine::EndOfFrame{};
+    co_await Eng::EndOfFrame{};
   }
-  if (handle->Status() == ::Engine::CatalogStatus::Succeeded) {
+  if (handle->Status() == Eng::CatalogStatus::Succeeded) {
     for (const auto& object : handle->Results())
       result.push_back(CreateAssetReferenceInfo<T>(object ? object->Name() : std::string(), object,
                                                    std::any(std::static_pointer_cast<System::IDisposable>(combined))));

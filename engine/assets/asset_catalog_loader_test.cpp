@@ -7,15 +7,15 @@
 #include "engine/assets/asset_catalog_loader.h"
 #include "engine/assets/asset_catalog_stage.h"
 #include "engine/assets/asset_test_support.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/text_asset.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/engine/assets/text_asset.h"
 
 namespace Quarn::Assets {
 namespace {
 
 using Testing::LoaderDevice;
 
-AssetInfoPtr Info(const std::string& key) { return std::make_shared<AssetReferenceInfo<::Engine::Object>>(key); }
+AssetInfoPtr Info(const std::string& key) { return std::make_shared<AssetReferenceInfo<Eng::Object>>(key); }
 
 std::string Text(const std::optional<std::string>& text) { return text.value_or("<null>"); }
 
@@ -26,16 +26,16 @@ TEST(AssetCatalogLoaderTest, InitialisingMakesTheInformerAndTheInstance) {
       << "no template stored: the informer is made on first use";
   EXPECT_EQ(AssetCatalogLoaderInformer::Instance()->Name(), "[Singleton] AssetCatalogLoaderInformer");
   EXPECT_TRUE(AssetCatalogLoaderInformer::IsInstantiated());
-  EXPECT_EQ(d.loader->LogColor(), ::Engine::Color(0.6f, 1.0f, 0.3f, 1.0f));
+  EXPECT_EQ(d.loader->LogColor(), Eng::Color(0.6f, 1.0f, 0.3f, 1.0f));
   EXPECT_FALSE(d.loader->LogName().has_value());
 }
 
 TEST(AssetCatalogLoaderTest, ASingleAssetAlreadyInMemoryCompletesInTheFirstStep) {
   LoaderDevice d;
   std::vector<std::string> trace;
-  AssetCatalogLoader::LoadAsset<::Engine::SceneObject>(
+  AssetCatalogLoader::LoadAsset<Eng::SceneObject>(
       AssetKey("Tests/Catalog/Ball"),
-      [&](std::shared_ptr<IAssetReferenceInfo<::Engine::SceneObject>> info) {
+      [&](std::shared_ptr<IAssetReferenceInfo<Eng::SceneObject>> info) {
         trace.push_back("success " + info->Asset()->Name());
       },
       [&](const std::optional<std::string>& e) { trace.push_back("error " + Text(e)); },
@@ -46,16 +46,16 @@ TEST(AssetCatalogLoaderTest, ASingleAssetAlreadyInMemoryCompletesInTheFirstStep)
   EXPECT_EQ(d.device.Log().Messages(), (std::vector<std::string>{"[AssetCatalogLoader] loaded Ball"}));
 
   trace.clear();
-  AssetCatalogLoader::LoadAsset<::Engine::SceneObject>(
+  AssetCatalogLoader::LoadAsset<Eng::SceneObject>(
       AssetKey("Tests/Catalog/Ball"),
-      [&](std::shared_ptr<IAssetReferenceInfo<::Engine::SceneObject>> info) {
+      [&](std::shared_ptr<IAssetReferenceInfo<Eng::SceneObject>> info) {
         trace.push_back("success " + info->Asset()->Name());
       },
       nullptr, [&](float) { trace.push_back("progress"); });
   EXPECT_EQ(trace, (std::vector<std::string>{"success Ball"})) << "no frame waited";
 
   trace.clear();
-  AssetCatalogLoader::LoadAsset<::Engine::SceneObject>(
+  AssetCatalogLoader::LoadAsset<Eng::SceneObject>(
       AssetKey("Missing"), [&](auto) { trace.push_back("success"); },
       [&](const std::optional<std::string>& e) { trace.push_back(Text(e)); });
   EXPECT_EQ(trace, (std::vector<std::string>{"Engine.InvalidKeyException: No location found for key 'Missing'"}));
@@ -69,7 +69,7 @@ TEST(AssetCatalogLoaderTest, InfosLoadOneAfterAnotherWithProgressAndErrors) {
   EXPECT_EQ(ends, 1) << "an empty list ends inside the call";
   EXPECT_TRUE(progress.empty());
 
-  ::Engine::AssetCatalog::SetLatencyFrames("CatalogNotes", 2);
+  Eng::AssetCatalog::SetLatencyFrames("CatalogNotes", 2);
   AssetInfoList infos{Info("Tests/Catalog/Ball"), Info("SecondBall"), Info("CatalogNotes"), Info("ThirdBall")};
   AssetCatalogLoader::LoadAssetInfos(infos, [&] { ++ends; }, nullptr, [&](float p) { progress.push_back(p); });
   d.device.StepFrames(6);
@@ -77,11 +77,11 @@ TEST(AssetCatalogLoaderTest, InfosLoadOneAfterAnotherWithProgressAndErrors) {
   EXPECT_EQ(progress, (std::vector<float>{0.0f, 0.25f, 0.25f, 0.5f, 0.5f, 0.625f, 0.75f, 0.75f, 1.0f}));
   for (auto& info : infos) EXPECT_TRUE(info->AssetObject()) << info->Key().Text();
   // Infos loaded this way hold no handle: they are released by object.
-  EXPECT_EQ(::Engine::AssetCatalog::HoldCount("SecondBall"), 1);
+  EXPECT_EQ(Eng::AssetCatalog::HoldCount("SecondBall"), 1);
   infos[1]->Unload();
-  EXPECT_EQ(::Engine::AssetCatalog::HoldCount("SecondBall"), 0);
+  EXPECT_EQ(Eng::AssetCatalog::HoldCount("SecondBall"), 0);
 
-  ::Engine::AssetCatalog::SetFailure("SecondBall", "Engine.CatalogException: broken");
+  Eng::AssetCatalog::SetFailure("SecondBall", "Engine.CatalogException: broken");
   AssetInfoList failing{Info("Tests/Catalog/Ball"), Info("SecondBall"), Info("ThirdBall")};
   std::vector<std::string> trace;
   AssetCatalogLoader::LoadAssetInfos(
@@ -96,27 +96,27 @@ TEST(AssetCatalogLoaderTest, InfosLoadOneAfterAnotherWithProgressAndErrors) {
 
 TEST(AssetCatalogLoaderTest, AllAssetsOfALabelShareOneRelease) {
   LoaderDevice d;
-  std::vector<std::shared_ptr<AssetReferenceInfo<::Engine::SceneObject>>> infos;
-  AssetCatalogLoader::LoadAssets<::Engine::SceneObject>(
+  std::vector<std::shared_ptr<AssetReferenceInfo<Eng::SceneObject>>> infos;
+  AssetCatalogLoader::LoadAssets<Eng::SceneObject>(
       AssetKey("TestBalls"), [&](auto list) { infos = std::move(list); });
   d.device.StepFrames(2);
   ASSERT_EQ(infos.size(), 3u);
   EXPECT_EQ(infos[2]->Key().Text(), "Ball3") << "keyed by the object's name";
-  EXPECT_EQ(::Engine::AssetCatalog::HoldCount("SecondBall"), 1);
+  EXPECT_EQ(Eng::AssetCatalog::HoldCount("SecondBall"), 1);
   auto handle = std::any_cast<std::shared_ptr<System::IDisposable>>(infos[0]->HandleObject());
   auto* combined = dynamic_cast<AssetCatalogLoader::CombinedHandle*>(handle.get());
   ASSERT_NE(combined, nullptr);
   auto operation = std::any_cast<CatalogAssetsHandle>(combined->Handle).operation;
   infos[0]->Unload();
   EXPECT_EQ(operation->ReleaseCount(), 1);
-  EXPECT_EQ(::Engine::AssetCatalog::HoldCount("SecondBall"), 0) << "the whole operation went";
+  EXPECT_EQ(Eng::AssetCatalog::HoldCount("SecondBall"), 0) << "the whole operation went";
   infos[1]->Unload();
   infos[2]->Unload();
   EXPECT_EQ(operation->ReleaseCount(), 1);
-  EXPECT_TRUE(d.device.Log().Messages(::Engine::LogType::Error).empty());
+  EXPECT_TRUE(d.device.Log().Messages(Eng::LogType::Error).empty());
 
   std::vector<std::string> trace;
-  AssetCatalogLoader::LoadAssets<::Engine::SceneObject>(
+  AssetCatalogLoader::LoadAssets<Eng::SceneObject>(
       AssetKey("NoSuchLabel"), [&](auto list) { trace.push_back("success " + std::to_string(list.size())); },
       [&](const std::optional<std::string>& e) { trace.push_back(Text(e)); });
   d.device.StepFrame();
@@ -126,7 +126,7 @@ TEST(AssetCatalogLoaderTest, AllAssetsOfALabelShareOneRelease) {
   AssetCatalogLoader::CombinedHandle bad{std::any(42)};
   bad.Dispose();
   bad.Dispose();
-  auto errors = d.device.Log().Messages(::Engine::LogType::Error);
+  auto errors = d.device.Log().Messages(Eng::LogType::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].starts_with("Bad type of handle ")) << errors[0];
 }
@@ -135,21 +135,21 @@ TEST(AssetCatalogLoaderTest, StoppingStopsOnlyTheNewestRoutine) {
   LoaderDevice d;
   AssetCatalogLoader::StopLoadingRoutine();  // nothing started: nothing happens
   std::vector<std::string> trace;
-  AssetCatalogLoader::LoadAsset<::Engine::SceneObject>(AssetKey("Tests/Catalog/Ball"),
+  AssetCatalogLoader::LoadAsset<Eng::SceneObject>(AssetKey("Tests/Catalog/Ball"),
                                                        [&](auto) { trace.push_back("first"); });
-  AssetCatalogLoader::LoadAsset<::Engine::SceneObject>(AssetKey("SecondBall"),
+  AssetCatalogLoader::LoadAsset<Eng::SceneObject>(AssetKey("SecondBall"),
                                                        [&](auto) { trace.push_back("second"); });
   AssetCatalogLoader::StopLoadingRoutine();
   AssetCatalogLoader::StopLoadingRoutine();
   d.device.StepFrames(2);
   EXPECT_EQ(trace, (std::vector<std::string>{"first"}));
-  EXPECT_EQ(::Engine::AssetCatalog::HoldCount("SecondBall"), 1) << "loaded, but neither wrapped nor released";
+  EXPECT_EQ(Eng::AssetCatalog::HoldCount("SecondBall"), 1) << "loaded, but neither wrapped nor released";
 }
 
 TEST(AssetCatalogLoaderTest, LocationsAndAssetsFromLocations) {
   LoaderDevice d;
   auto informer = AssetCatalogLoaderInformer::Instance();
-  std::vector<::Engine::ResourceLocation> locations;
+  std::vector<Eng::ResourceLocation> locations;
   informer->StartRoutine(
       AssetCatalogLoader::LoadAssetLocationsRoutine(AssetKey("TestBalls"), [&](auto list) { locations = list; }));
   ASSERT_EQ(locations.size(), 3u);
@@ -184,11 +184,11 @@ TEST(AssetCatalogStageTest, NextAssetsSharedWithTheCurrentSetNeedNoLoad) {
   d.device.StepFrame();
   EXPECT_TRUE(asset) << "a shared info is not unloaded";
   EXPECT_TRUE(stage.AreAssetsLoaded());
-  EXPECT_EQ(AssetCatalogStageUtil::GetAsset<::Engine::SceneObject>(stage, AssetKey("Ball")),
-            asset.As<::Engine::SceneObject>());
-  EXPECT_THROW(AssetCatalogStageUtil::GetAsset<::Engine::TextAsset>(stage, AssetKey("Ball")),
+  EXPECT_EQ(AssetCatalogStageUtil::GetAsset<Eng::SceneObject>(stage, AssetKey("Ball")),
+            asset.As<Eng::SceneObject>());
+  EXPECT_THROW(AssetCatalogStageUtil::GetAsset<Eng::TextAsset>(stage, AssetKey("Ball")),
                System::InvalidCastException);
-  EXPECT_FALSE(AssetCatalogStageUtil::GetAsset<::Engine::SceneObject>(stage, AssetKey("Other")));
+  EXPECT_FALSE(AssetCatalogStageUtil::GetAsset<Eng::SceneObject>(stage, AssetKey("Other")));
 
   stage.TransferToNextAssets();  // no next set: everything current goes
   EXPECT_EQ(stage.GetAssetCatalogEntries(), nullptr);
@@ -212,7 +212,7 @@ TEST(AssetCatalogStageTest, ABackgroundLoadIsTakenOverAfterATransfer) {
   EXPECT_EQ(trace, (std::vector<std::string>{"0.500000", "0.500000", "1.000000", "end"}));
   EXPECT_TRUE(stage.AreAssetsLoaded());
   EXPECT_FALSE(stage.AreAssetsLoading());
-  EXPECT_EQ(::Engine::AssetCatalog::HoldCount("SecondBall"), 1) << "loaded once";
+  EXPECT_EQ(Eng::AssetCatalog::HoldCount("SecondBall"), 1) << "loaded once";
 
   // A background load that finished before the transfer leaves the set loaded.
   stage.AddNextAssetCatalogEntries({Info("Tests/Catalog/Ball")});
@@ -220,12 +220,12 @@ TEST(AssetCatalogStageTest, ABackgroundLoadIsTakenOverAfterATransfer) {
   d.device.StepFrames(2);
   stage.TransferToNextAssets();
   EXPECT_TRUE(stage.AreAssetsLoaded());
-  EXPECT_EQ(::Engine::AssetCatalog::HoldCount("SecondBall"), 0) << "not in the new set: released";
+  EXPECT_EQ(Eng::AssetCatalog::HoldCount("SecondBall"), 0) << "not in the new set: released";
 
   stage.UnloadAssetCatalogEntries();
   EXPECT_TRUE(stage.AreAssetsLoaded()) << "the flags stay";
   EXPECT_EQ(stage.GetAssetCatalogEntries(), nullptr);
-  EXPECT_EQ(::Engine::AssetCatalog::HoldCount("Tests/Catalog/Ball"), 0);
+  EXPECT_EQ(Eng::AssetCatalog::HoldCount("Tests/Catalog/Ball"), 0);
 }
 
 TEST(AssetCatalogStageTest, ASecondLoadWhileLoadingIsIgnoredAndTheFirstMatchWins) {
@@ -239,8 +239,8 @@ TEST(AssetCatalogStageTest, ASecondLoadWhileLoadingIsIgnoredAndTheFirstMatchWins
   stage.LoadAssets([&] { trace.push_back("second"); });
   d.device.StepFrames(3);
   EXPECT_EQ(trace, (std::vector<std::string>{"first"}));
-  auto found = AssetCatalogStageUtil::GetAsset<::Engine::TextAsset>(stage, AssetKey("catalognotes"));
-  EXPECT_EQ(found, notes->AssetObject().As<::Engine::TextAsset>());
+  auto found = AssetCatalogStageUtil::GetAsset<Eng::TextAsset>(stage, AssetKey("catalognotes"));
+  EXPECT_EQ(found, notes->AssetObject().As<Eng::TextAsset>());
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ struct AssetCatalogStageUtil {
   // asset); none when no info answers. An asset of another type is an
   // InvalidCastException.
   template <class T>
-  static ::Engine::Handle<T> GetAsset(const IAssetCatalogStage& stage, const AssetKey& key) {
+  static Eng::Handle<T> GetAsset(const IAssetCatalogStage& stage, const AssetKey& key) {
     auto entries = stage.GetAssetCatalogEntries();
     if (!entries) return nullptr;
     for (const auto& info : *entries) {

@@ -8,15 +8,15 @@
 
 #include <type_traits>
 
-#include "platform/engine/audio.h"
-#include "platform/engine/component.h"
-#include "platform/engine/data_asset.h"
-#include "platform/engine/material.h"
-#include "platform/engine/object.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/text_asset.h"
-#include "platform/engine/texture.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/scene/data_asset.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/scene/object.h"
+#include "platform/engine/assets/resources.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/assets/text_asset.h"
+#include "platform/engine/render/texture.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
 
@@ -47,7 +47,7 @@ class AssetReference<void> {
   std::string _name;
   std::string _guid;
   std::string _path;
-  ::Engine::Handle<::Engine::Object> _cachedObject;
+  Eng::Handle<Eng::Object> _cachedObject;
 };
 
 template <class T>
@@ -55,12 +55,12 @@ class AssetReference : public AssetReference<> {
  public:
   // The cached object when it is alive (of another type: an
   // InvalidCastException); else the resource at the relative path, or none.
-  ::Engine::Handle<T> LoadFromResources() const {
+  Eng::Handle<T> LoadFromResources() const {
     if (_cachedObject) {
       auto typed = _cachedObject.template As<T>();
-      if constexpr (std::is_base_of_v<::Engine::Component, T>) {
+      if constexpr (std::is_base_of_v<Eng::Component, T>) {
         if (!typed)
-          if (auto root = _cachedObject.template As<::Engine::SceneObject>())
+          if (auto root = _cachedObject.template As<Eng::SceneObject>())
             throw System::InvalidCastException("'" + root->Name() + "' is a scene object, not a component.");
       }
       if (!typed) throw System::InvalidCastException("The cached object '" + _cachedObject->Name() +
@@ -69,19 +69,19 @@ class AssetReference : public AssetReference<> {
     }
     auto path = GetResourceRelativePath();
     if (!path || path->empty()) return nullptr;
-    return ::Engine::Resources::Load<T>(*path);
+    return Eng::Resources::Load<T>(*path);
   }
 };
 
-class SceneObjectReference : public AssetReference<::Engine::SceneObject> {};
-class AudioClipReference : public AssetReference<::Engine::AudioClip> {};
-class MaterialReference : public AssetReference<::Engine::Material> {};
-class TextAssetReference : public AssetReference<::Engine::TextAsset> {};
-class TextureReference : public AssetReference<::Engine::Texture> {};
-class Texture2DReference : public AssetReference<::Engine::Texture2D> {};
+class SceneObjectReference : public AssetReference<Eng::SceneObject> {};
+class AudioClipReference : public AssetReference<Eng::AudioClip> {};
+class MaterialReference : public AssetReference<Eng::Material> {};
+class TextAssetReference : public AssetReference<Eng::TextAsset> {};
+class TextureReference : public AssetReference<Eng::Texture> {};
+class Texture2DReference : public AssetReference<Eng::Texture2D> {};
 // An image's sprite (the sub-asset of its path).
-class SpriteReference : public AssetReference<::Engine::Sprite> {};
-class DataAssetReference : public AssetReference<::Engine::DataAsset> {};
+class SpriteReference : public AssetReference<Eng::Sprite> {};
+class DataAssetReference : public AssetReference<Eng::DataAsset> {};
 // A scene named by its path and name; nothing is loaded through it.
 class SceneReference : public AssetReference<> {};
 

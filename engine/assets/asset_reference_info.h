@@ -17,17 +17,17 @@
 #include <type_traits>
 
 #include "core/log_util.h"
-#include "platform/engine/asset_catalog.h"
-#include "platform/engine/component.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/assets/asset_catalog.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/scene/object.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/disposable.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Quarn::Assets {
 
-using AssetKey = ::Engine::CatalogKey;
+using AssetKey = Eng::CatalogKey;
 
 template <class T = void>
 class IAssetReferenceInfo;
@@ -37,10 +37,10 @@ class IAssetReferenceInfo<void> {
  public:
   virtual ~IAssetReferenceInfo() = default;
   // The asset as an engine object.
-  virtual ::Engine::Handle<::Engine::Object> AssetObject() const = 0;
+  virtual Eng::Handle<Eng::Object> AssetObject() const = 0;
   virtual AssetKey Key() const = 0;
   // Called by the catalogue loader with the loaded object and what to release.
-  virtual void OnLoaded(::Engine::Handle<::Engine::Object> sceneObject, std::any handle) = 0;
+  virtual void OnLoaded(Eng::Handle<Eng::Object> sceneObject, std::any handle) = 0;
   virtual void Unload() = 0;
   virtual bool CompareKey(const AssetKey& key) const = 0;
 };
@@ -48,7 +48,7 @@ class IAssetReferenceInfo<void> {
 template <class T>
 class IAssetReferenceInfo : public virtual IAssetReferenceInfo<> {
  public:
-  virtual ::Engine::Handle<T> Asset() const = 0;
+  virtual Eng::Handle<T> Asset() const = 0;
 };
 
 namespace detail {
@@ -57,28 +57,28 @@ void LogThroughLoader(const std::string& text);
 // Releases what an info holds: a disposable, or a single-asset operation.
 void ReleaseInfoHandle(std::any& handle);
 bool CompareKeyText(const AssetKey& own, const AssetKey& key,
-                    const ::Engine::Handle<::Engine::Object>& asset);
+                    const Eng::Handle<Eng::Object>& asset);
 }  // namespace detail
 
 template <class T>
 class AssetReferenceInfoBase : public virtual IAssetReferenceInfo<T> {
  public:
-  ::Engine::Handle<T> Asset() const override { return _asset; }
-  ::Engine::Handle<::Engine::Object> AssetObject() const override { return _asset; }
+  Eng::Handle<T> Asset() const override { return _asset; }
+  Eng::Handle<Eng::Object> AssetObject() const override { return _asset; }
   // The object the catalogue returned (the template for component infos).
-  const ::Engine::Handle<::Engine::Object>& LoadedAsset() const { return _loadedAsset; }
+  const Eng::Handle<Eng::Object>& LoadedAsset() const { return _loadedAsset; }
   const std::any& HandleObject() const { return _handle; }
 
-  void OnLoaded(::Engine::Handle<::Engine::Object> sceneObject, std::any handle) override {
+  void OnLoaded(Eng::Handle<Eng::Object> sceneObject, std::any handle) override {
     _handle = std::move(handle);
     _loadedAsset = sceneObject;
     detail::LogThroughLoader("loaded " + LogUtil::Bold(sceneObject ? sceneObject->Name() : std::string()));
-    if constexpr (std::is_base_of_v<::Engine::Component, T>) {
-      auto root = sceneObject.template As<::Engine::SceneObject>();
+    if constexpr (std::is_base_of_v<Eng::Component, T>) {
+      auto root = sceneObject.template As<Eng::SceneObject>();
       if (sceneObject && !root)
         throw System::InvalidCastException("The loaded asset '" + sceneObject->Name() +
                                            "' is not a scene object.");
-      _asset = root ? root->template GetComponent<T>() : ::Engine::Handle<T>();
+      _asset = root ? root->template GetComponent<T>() : Eng::Handle<T>();
     } else {
       _asset = sceneObject.template As<T>();
     }
@@ -93,7 +93,7 @@ class AssetReferenceInfoBase : public virtual IAssetReferenceInfo<T> {
     }
     if (_loadedAsset) {
       detail::LogThroughLoader("unloaded " + LogUtil::Bold(_loadedAsset->Name()));
-      ::Engine::AssetCatalog::Release(_loadedAsset.Get());
+      Eng::AssetCatalog::Release(_loadedAsset.Get());
       _loadedAsset.Reset();
     }
   }
@@ -103,8 +103,8 @@ class AssetReferenceInfoBase : public virtual IAssetReferenceInfo<T> {
   }
 
  private:
-  ::Engine::Handle<T> _asset;
-  ::Engine::Handle<::Engine::Object> _loadedAsset;
+  Eng::Handle<T> _asset;
+  Eng::Handle<Eng::Object> _loadedAsset;
   std::any _handle;
 };
 
@@ -126,16 +126,16 @@ template <class T>
 class AssetReferenceField : public AssetReferenceInfoBase<T> {
  public:
   AssetReferenceField() = default;
-  explicit AssetReferenceField(std::shared_ptr<::Engine::CatalogReference> reference)
+  explicit AssetReferenceField(std::shared_ptr<Eng::CatalogReference> reference)
       : _reference(std::move(reference)) {}
   AssetKey Key() const override { return AssetKey(_reference); }
   bool CompareKey(const AssetKey& key) const override {
     if (AssetReferenceInfoBase<T>::CompareKey(key)) return true;
     return key.IsReference() && _reference && key.Reference()->RuntimeKey() == _reference->RuntimeKey();
   }
-  const std::shared_ptr<::Engine::CatalogReference>& Reference() const { return _reference; }
+  const std::shared_ptr<Eng::CatalogReference>& Reference() const { return _reference; }
 
-  std::shared_ptr<::Engine::CatalogReference> _reference;
+  std::shared_ptr<Eng::CatalogReference> _reference;
 };
 
 // Closed field types are "Quarn.Assets.AssetReferenceField`1[T]", with the

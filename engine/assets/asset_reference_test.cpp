@@ -11,14 +11,14 @@
 #include "engine/assets/data_assets.h"
 #include "engine/util/device_util.h"
 #include "engine/util/project_util.h"
-#include "platform/engine/renderer.h"
-#include "platform/engine/content.h"
-#include "platform/engine/file_system.h"
-#include "platform/engine/image_test_support.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/system_info.h"
-#include "platform/engine/text_asset.h"
-#include "platform/engine/world.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/assets/content.h"
+#include "platform/engine/assets/file_system.h"
+#include "platform/engine/render/image_test_support.h"
+#include "platform/engine/assets/resources.h"
+#include "platform/engine/device/system_info.h"
+#include "platform/engine/assets/text_asset.h"
+#include "platform/engine/scene/world.h"
 
 namespace Quarn::Assets {
 namespace {
@@ -28,8 +28,8 @@ using Testing::LoaderDevice;
 // An info loaded as the catalogue loader does it (a single-asset operation
 // kept as its handle).
 template <class T>
-std::shared_ptr<AssetReferenceInfo<T>> Loaded(::Engine::Device& device, const std::string& key) {
-  auto op = ::Engine::AssetCatalog::LoadAssetAsync(key);
+std::shared_ptr<AssetReferenceInfo<T>> Loaded(Eng::Device& device, const std::string& key) {
+  auto op = Eng::AssetCatalog::LoadAssetAsync(key);
   device.StepFrame();
   return AssetCatalogLoader::CreateAssetReferenceInfo<T>(key, op->Result(), std::any(op));
 }
@@ -48,17 +48,17 @@ TEST(AssetReferenceInfoTest, KeysMatchByTextFileNameAndAssetName) {
       {"Config", "Conf", false},
   };
   for (const auto& c : cases) {
-    AssetReferenceInfo<::Engine::Object> info(c.own);
+    AssetReferenceInfo<Eng::Object> info(c.own);
     EXPECT_EQ(info.CompareKey(AssetKey(c.asked)), c.matches) << c.own << " / " << c.asked;
   }
-  AssetReferenceInfo<::Engine::Object> info("Sounds/Music/Main.ogg");
+  AssetReferenceInfo<Eng::Object> info("Sounds/Music/Main.ogg");
   EXPECT_FALSE(info.CompareKey(AssetKey()));
-  EXPECT_FALSE(info.CompareKey(AssetKey(std::make_shared<::Engine::CatalogReference>("x"))));
+  EXPECT_FALSE(info.CompareKey(AssetKey(std::make_shared<Eng::CatalogReference>("x"))));
 
   // A loaded asset answers to its own name, ignoring case.
-  auto named = std::make_shared<::Engine::TextAsset>("");
+  auto named = std::make_shared<Eng::TextAsset>("");
   named->SetName("Main");
-  ::Engine::Handle<::Engine::Object> asset(::Engine::World::Current().AdoptAsset(named));
+  Eng::Handle<Eng::Object> asset(Eng::World::Current().AdoptAsset(named));
   info.OnLoaded(asset, std::any());
   EXPECT_TRUE(info.CompareKey(AssetKey("main")));
   EXPECT_EQ(d.device.Log().Messages(), (std::vector<std::string>{"[AssetCatalogLoader] loaded Main"}));
@@ -66,10 +66,10 @@ TEST(AssetReferenceInfoTest, KeysMatchByTextFileNameAndAssetName) {
 
 TEST(AssetReferenceInfoTest, FieldInfosMatchTheSameReferenceOnly) {
   LoaderDevice d;
-  auto reference = std::make_shared<::Engine::CatalogReference>("5f0c");
-  AssetReferenceField<::Engine::Object> field(reference);
-  AssetReferenceField<::Engine::Object> sameReference(reference);
-  auto twin = std::make_shared<::Engine::CatalogReference>("5f0c");
+  auto reference = std::make_shared<Eng::CatalogReference>("5f0c");
+  AssetReferenceField<Eng::Object> field(reference);
+  AssetReferenceField<Eng::Object> sameReference(reference);
+  auto twin = std::make_shared<Eng::CatalogReference>("5f0c");
   EXPECT_TRUE(field.CompareKey(sameReference.Key()));
   EXPECT_FALSE(field.CompareKey(AssetKey(twin))) << "equal guids are not the same reference";
   EXPECT_FALSE(field.CompareKey(AssetKey("5f0c")));
@@ -77,33 +77,33 @@ TEST(AssetReferenceInfoTest, FieldInfosMatchTheSameReferenceOnly) {
 
 TEST(AssetReferenceInfoTest, AComponentInfoWithoutItsComponentStillReleasesItsTemplate) {
   LoaderDevice d;
-  auto info = Loaded<::Engine::SpriteRenderer>(d.device, "Tests/Catalog/Ball");
+  auto info = Loaded<Eng::SpriteRenderer>(d.device, "Tests/Catalog/Ball");
   EXPECT_FALSE(info->Asset()) << "Ball has no sprite renderer";
   ASSERT_TRUE(info->LoadedAsset());
   EXPECT_EQ(info->LoadedAsset()->Name(), "Ball");
   auto template_ = info->LoadedAsset();
-  EXPECT_EQ(::Engine::AssetCatalog::HoldCount("Tests/Catalog/Ball"), 1);
+  EXPECT_EQ(Eng::AssetCatalog::HoldCount("Tests/Catalog/Ball"), 1);
   info->Unload();
-  EXPECT_EQ(::Engine::AssetCatalog::HoldCount("Tests/Catalog/Ball"), 0);
+  EXPECT_EQ(Eng::AssetCatalog::HoldCount("Tests/Catalog/Ball"), 0);
   const auto lines = d.device.Log().Count();
   info->Unload();
   EXPECT_EQ(d.device.Log().Count(), lines) << "a second unload does nothing";
   d.device.StepFrame();
   EXPECT_FALSE(template_);
 
-  auto sprite = Loaded<::Engine::SpriteRenderer>(d.device, "SecondBall");
+  auto sprite = Loaded<Eng::SpriteRenderer>(d.device, "SecondBall");
   ASSERT_TRUE(sprite->Asset());
   EXPECT_EQ(sprite->Asset()->Sprite(), "ball");
-  EXPECT_EQ(sprite->AssetObject(), ::Engine::Handle<::Engine::Object>(sprite->Asset()));
+  EXPECT_EQ(sprite->AssetObject(), Eng::Handle<Eng::Object>(sprite->Asset()));
 }
 
 TEST(AssetReferenceInfoTest, WrongKindsOfLoadedObjects) {
   LoaderDevice d;
-  auto op = ::Engine::AssetCatalog::LoadAssetAsync("CatalogNotes");
+  auto op = Eng::AssetCatalog::LoadAssetAsync("CatalogNotes");
   d.device.StepFrame();
-  AssetReferenceInfo<::Engine::SpriteRenderer> component("CatalogNotes");
+  AssetReferenceInfo<Eng::SpriteRenderer> component("CatalogNotes");
   EXPECT_THROW(component.OnLoaded(op->Result(), std::any()), System::InvalidCastException);
-  AssetReferenceInfo<::Engine::SceneObject> other("CatalogNotes");
+  AssetReferenceInfo<Eng::SceneObject> other("CatalogNotes");
   other.OnLoaded(op->Result(), std::any());
   EXPECT_FALSE(other.Asset()) << "another kind of asset leaves Asset none";
 }
@@ -114,9 +114,9 @@ TEST(AssetReferenceTest, ResourcePathsLoadsAndEquality) {
   EXPECT_TRUE(empty.IsNull());
   EXPECT_FALSE(empty.GetResourceRelativePath().has_value());
   EXPECT_FALSE(empty.LoadFromResources());
-  EXPECT_EQ(d.device.Log().Messages(::Engine::LogType::Warning),
+  EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Warning),
             (std::vector<std::string>(2, "No assetReference linked to this AssetReference")));
-  auto cached = ::Engine::Resources::Load<::Engine::SceneObject>("Tests/Catalog/Ball3");
+  auto cached = Eng::Resources::Load<Eng::SceneObject>("Tests/Catalog/Ball3");
   empty._cachedObject = cached;
   EXPECT_EQ(empty.LoadFromResources(), cached);
 
@@ -124,7 +124,7 @@ TEST(AssetReferenceTest, ResourcePathsLoadsAndEquality) {
   ball._path = "Assets/Resources/Tests/Catalog/Ball.prefab";
   ball._guid = "1";
   EXPECT_EQ(ball.GetResourceRelativePath(), std::optional<std::string>("Tests/Catalog/Ball"));
-  EXPECT_EQ(ball.LoadFromResources(), ::Engine::Resources::Load<::Engine::SceneObject>("Tests/Catalog/Ball"));
+  EXPECT_EQ(ball.LoadFromResources(), Eng::Resources::Load<Eng::SceneObject>("Tests/Catalog/Ball"));
   Quarn::Engine::SceneObjectReference twin;
   twin._path = ball._path;
   twin._guid = "2";
@@ -144,12 +144,12 @@ TEST(AssetReferenceTest, TextureAndSpriteReferencesLoadAnImageOfTheResources) {
                                                               .count()));
   std::filesystem::create_directories(root / "Images");
   std::ofstream(root / "Images" / "Star.png", std::ios::binary)
-      << ::Engine::Testing::AsText(::Engine::Testing::PngFile(8, 4));
+      << Eng::Testing::AsText(Eng::Testing::PngFile(8, 4));
   {
-    ::Engine::DeviceOptions options;
+    Eng::DeviceOptions options;
     options.contentPath = root;
-    ::Engine::Device device(options);
-    ::Engine::Device::Scope scope(device);
+    Eng::Device device(options);
+    Eng::Device::Scope scope(device);
     Quarn::Engine::RegisterEngineIntegrationTypes();
     const std::string path = "Assets/Resources/Images/Star.png";
     Quarn::Engine::TextureReference texture;
@@ -159,7 +159,7 @@ TEST(AssetReferenceTest, TextureAndSpriteReferencesLoadAnImageOfTheResources) {
     Quarn::Engine::SpriteReference sprite;
     sprite._path = path;
 
-    auto image = ::Engine::Resources::Load<::Engine::Texture2D>("Images/Star");
+    auto image = Eng::Resources::Load<Eng::Texture2D>("Images/Star");
     ASSERT_TRUE(image);
     EXPECT_EQ(texture.LoadFromResources(), image);
     EXPECT_EQ(texture2D.LoadFromResources(), image);
@@ -198,7 +198,7 @@ TEST(ProjectUtilTest, PathConversions) {
   EXPECT_EQ(ProjectUtil::GlobalPathToAssetsExcluded("/p/Assets/Textures/x.png"), "Textures/x.png");
   const std::string project = ProjectUtil::ProjectPath();
   EXPECT_EQ(project.back(), '/');
-  EXPECT_EQ(project + "content", ::Engine::Application::DataPath()) << "the data folder's parent";
+  EXPECT_EQ(project + "content", Eng::Application::DataPath()) << "the data folder's parent";
   EXPECT_EQ(ProjectUtil::GlobalPathToLocal(project + "Assets/x"), "Assets/x");
   EXPECT_EQ(ProjectUtil::LocalAssetsPathToGlobal("Textures/x.png"), project + "Assets/Textures/x.png");
   EXPECT_EQ(ProjectUtil::LocalAssetsPathToGlobal("Assets/x.png"), project + "Assets/x.png");
@@ -220,11 +220,11 @@ TEST(DeviceUtilTest, DesktopAnswersAndTheVersionRecord) {
   ASSERT_EQ(withIdfa.size(), 8u);
   EXPECT_EQ(withIdfa.back().first, "idfa");
 
-  const std::string id = ::Engine::SystemInfo::DeviceUniqueIdentifier();
+  const std::string id = Eng::SystemInfo::DeviceUniqueIdentifier();
   EXPECT_EQ(id.size(), 32u);
-  EXPECT_EQ(::Engine::SystemInfo::DeviceUniqueIdentifier(), id);
+  EXPECT_EQ(Eng::SystemInfo::DeviceUniqueIdentifier(), id);
   DeviceUtil::ResetDeviceUniqueIdentifier();
-  EXPECT_NE(::Engine::SystemInfo::DeviceUniqueIdentifier(), id);
+  EXPECT_NE(Eng::SystemInfo::DeviceUniqueIdentifier(), id);
 
   auto version = Quarn::Engine::VersionInfo::Instance();
   ASSERT_TRUE(version);
@@ -237,8 +237,8 @@ TEST(DeviceUtilTest, DesktopAnswersAndTheVersionRecord) {
   EXPECT_EQ(version->RevisionVersion.RevisionTimeUtc().ToString("yyyy-MM-dd"), "1970-01-02");
 }
 
-class Plain : public ::Engine::DataAsset {};
-class Counter : public ::Engine::DataAsset, public Quarn::Engine::IEventCallback<int> {
+class Plain : public Eng::DataAsset {};
+class Counter : public Eng::DataAsset, public Quarn::Engine::IEventCallback<int> {
  public:
   std::vector<int>* seen = nullptr;
   void Invoke(int value) override { seen->push_back(value * 10 + id); }
@@ -250,23 +250,23 @@ TEST(DataAssetBasesTest, ChildListsEventsAndSingletonsWithoutAnEntry) {
   LoaderDevice d;
   Quarn::Engine::ChildAssetProperty<Plain> list;
   EXPECT_FALSE(list.Items().has_value());
-  list.SetItems(std::vector<::Engine::Handle<::Engine::DataAsset>>{});
+  list.SetItems(std::vector<Eng::Handle<Eng::DataAsset>>{});
   ASSERT_TRUE(list.Items().has_value());
   EXPECT_TRUE(list.Items()->empty());
-  auto plain = ::Engine::DataAsset::CreateInstance<Plain>();
-  list.SetItems(std::vector<::Engine::Handle<::Engine::DataAsset>>{plain, nullptr});
+  auto plain = Eng::DataAsset::CreateInstance<Plain>();
+  list.SetItems(std::vector<Eng::Handle<Eng::DataAsset>>{plain, nullptr});
   ASSERT_EQ(list.Items()->size(), 2u);
   EXPECT_EQ((*list.Items())[0], plain);
 
   std::vector<int> seen;
-  auto a = ::Engine::DataAsset::CreateInstance<Counter>();
-  auto b = ::Engine::DataAsset::CreateInstance<Counter>();
+  auto a = Eng::DataAsset::CreateInstance<Counter>();
+  auto b = Eng::DataAsset::CreateInstance<Counter>();
   a->seen = b->seen = &seen;
   a->id = 1;
   b->id = 2;
   Quarn::Engine::EventChildAssetProperty<int> events;
   events.Invoke(1);  // no list: nothing
-  events.SetItems(std::vector<::Engine::Handle<::Engine::DataAsset>>{a, nullptr, b});
+  events.SetItems(std::vector<Eng::Handle<Eng::DataAsset>>{a, nullptr, b});
   events.Invoke(3);
   EXPECT_EQ(seen, (std::vector<int>{31, 32}));
 
@@ -280,22 +280,22 @@ namespace Quarn::Assets {
 namespace {
 
 // A description that names its lesson template by a catalogue reference.
-class Description : public ::Engine::DataAsset {
+class Description : public Eng::DataAsset {
  public:
-  std::shared_ptr<AssetReferenceField<::Engine::SceneObject>> _lesson;
+  std::shared_ptr<AssetReferenceField<Eng::SceneObject>> _lesson;
 };
 
 SYSTEM_TYPE_REGISTRATION(RegisterDescriptionTypes, "Tests.Assets", module,
                          Quarn::Engine::RegisterEngineIntegrationTypes) {
-  System::TypeOf<AssetReferenceField<::Engine::SceneObject>>();
-  module.Class<Description, ::Engine::DataAsset>("Tests.Description",
+  System::TypeOf<AssetReferenceField<Eng::SceneObject>>();
+  module.Class<Description, Eng::DataAsset>("Tests.Description",
                                                  [](auto& t) { t.Field("_lesson", &Description::_lesson); });
 }
 
 TEST(AssetReferenceFieldTest, AFieldFromContentLoadsThroughTheLoader) {
   LoaderDevice d;
   RegisterDescriptionTypes();
-  auto description = ::Engine::Content::ParseDataAsset(
+  auto description = Eng::Content::ParseDataAsset(
                          R"({"dataAsset": {"type": "Tests.Description",
                              "fields": {"_lesson": {"_reference": {"m_AssetGUID": "ba11"}}}}})",
                          "content/Tests/Description.json")

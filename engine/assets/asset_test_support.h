@@ -6,7 +6,7 @@
 #include "core/services/service_container.h"
 #include "engine/assets/asset_catalog_loader.h"
 #include "engine/engine_integration_types.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn::Assets::Testing {
 
@@ -18,8 +18,8 @@ struct LoaderDevice {
     Service::ServiceContainer::InitializeLayer(Service::ServiceContainer::PermanentLayerId);
     device.Log().Clear();
   }
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope;
+  Eng::Device device;
+  Eng::Device::Scope scope;
   std::shared_ptr<AssetCatalogLoader> loader;
 };
 

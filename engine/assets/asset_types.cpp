@@ -8,8 +8,8 @@
 #include "engine/assets/precacher.h"
 #include "engine/util/device_util.h"
 #include "engine/util/inspector_attributes.h"
-#include "platform/engine/create_asset_menu.h"
-#include "platform/engine/serialized_property.h"
+#include "platform/engine/scene/create_asset_menu.h"
+#include "platform/engine/scene/serialized_property.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Quarn::Engine {
@@ -27,7 +27,7 @@ System::MemberOptions ReadOnly() {
 void RegisterAssetTypes(System::ModuleBuilder& module) {
   // The catalogue loader and its infos.
   module.Class<Assets::AssetCatalogLoader, Service::ServiceBase>("Quarn.Assets.AssetCatalogLoader");
-  module.Class<Assets::AssetCatalogLoaderInformer, ::Engine::Behaviour>("Quarn.Assets.AssetCatalogLoaderInformer");
+  module.Class<Assets::AssetCatalogLoaderInformer, Eng::Behaviour>("Quarn.Assets.AssetCatalogLoaderInformer");
   module.GenericDefinition("Quarn.Assets.AssetReferenceField`1");
 
   // Build-resources references (the typed kinds are listed under the
@@ -51,7 +51,7 @@ void RegisterAssetTypes(System::ModuleBuilder& module) {
 
   // Data-asset bases.
   module.GenericDefinition("Quarn.Engine.DataAssetSingleton`1");
-  module.Class<DataAssetLocationAware, ::Engine::DataAsset>("Quarn.Engine.DataAssetLocationAware", [](auto& t) {
+  module.Class<DataAssetLocationAware, Eng::DataAsset>("Quarn.Engine.DataAssetLocationAware", [](auto& t) {
     t.Field("_assetPath", &DataAssetLocationAware::_assetPath, ReadOnly());
   });
   module.Enum<SearchOption>("System.IO.SearchOption", {{"TopDirectoryOnly", SearchOption::TopDirectoryOnly},
@@ -60,24 +60,24 @@ void RegisterAssetTypes(System::ModuleBuilder& module) {
   module.Class<SceneObjectAssetCollector, DataAssetLocationAware>(
       "Quarn.Engine.SceneObjectAssetCollector", [](auto& t) {
         using C = SceneObjectAssetCollector;
-        using B = AssetsFolderCollector<::Engine::SceneObject>;
+        using B = AssetsFolderCollector<Eng::SceneObject>;
         t.Field("_subFolder", AsMember<C>(&B::_subFolder))
             .Field("_searchOption", AsMember<C>(&B::_searchOption))
             .Field("_assets", AsMember<C>(&B::_assets), ReadOnly());
       });
   module.Class<TextAssetsCollector, DataAssetLocationAware>("Quarn.Engine.TextAssetsCollector", [](auto& t) {
     using C = TextAssetsCollector;
-    using B = AssetsFolderCollector<::Engine::TextAsset>;
+    using B = AssetsFolderCollector<Eng::TextAsset>;
     t.Field("_subFolder", AsMember<C>(&B::_subFolder))
         .Field("_searchOption", AsMember<C>(&B::_searchOption))
         .Field("_assets", AsMember<C>(&B::_assets), ReadOnly());
   });
-  module.Class<DataAssetWithChildren, ::Engine::DataAsset>("Quarn.Engine.DataAssetWithChildren");
+  module.Class<DataAssetWithChildren, Eng::DataAsset>("Quarn.Engine.DataAssetWithChildren");
   module.Class<ChildAssetProperty<>>("Quarn.Engine.ChildAssetProperty", [](auto& t) {
     t.Abstract().Property("_items", &ChildAssetProperty<>::SerializedItems,
                           &ChildAssetProperty<>::SetSerializedItems,
                           System::MemberOptions{System::MemberAccess::Public,
-                                                {System::MakeAttribute<::Engine::SerializedPropertyAttribute>()}});
+                                                {System::MakeAttribute<Eng::SerializedPropertyAttribute>()}});
   });
   module.GenericDefinition("Quarn.Engine.ChildAssetProperty`1");
   module.GenericDefinition("Quarn.Engine.EventChildAssetProperty`1");
@@ -85,9 +85,9 @@ void RegisterAssetTypes(System::ModuleBuilder& module) {
   module.GenericDefinition("Quarn.Engine.EventChildAssetProperty`3");
   module.GenericDefinition("Quarn.Engine.BaseChildAssetEvent`1");
 
-  module.Class<Halcyra::Lib::DataAssets::ChildAsset, ::Engine::DataAsset>("Halcyra.Lib.DataAssets.ChildAsset",
+  module.Class<Halcyra::Lib::DataAssets::ChildAsset, Eng::DataAsset>("Halcyra.Lib.DataAssets.ChildAsset",
                                                                            [](auto& t) { t.Abstract(); });
-  module.Class<Halcyra::Lib::DataAssets::ParentAsset<>, ::Engine::DataAsset>(
+  module.Class<Halcyra::Lib::DataAssets::ParentAsset<>, Eng::DataAsset>(
       "Halcyra.Lib.DataAssets.ParentAsset",
       [](auto& t) { t.Field("Children", &Halcyra::Lib::DataAssets::ParentAsset<>::Children); });
   module.GenericDefinition("Halcyra.Lib.DataAssets.ParentAsset`1");
@@ -97,17 +97,17 @@ void RegisterAssetTypes(System::ModuleBuilder& module) {
   module.Class<Halcyra::Lib::Util::AudioClipRef>("Halcyra.Lib.Util.AudioClipRef", [](auto& t) {
     t.Field("_audioClipPath", &Halcyra::Lib::Util::AudioClipRef::_audioClipPath);
   });
-  module.Class<Halcyra::Lib::Util::SpriteReplacer, ::Engine::Behaviour>("Halcyra.Lib.Util.SpriteReplacer",
+  module.Class<Halcyra::Lib::Util::SpriteReplacer, Eng::Behaviour>("Halcyra.Lib.Util.SpriteReplacer",
                                                                          [](auto& t) {
     using C = Halcyra::Lib::Util::SpriteReplacer;
     t.Field("SourceSprites", &C::SourceSprites)
         .Field("DestinationSprites", &C::DestinationSprites)
         .Field("ReplaceSprites", &C::ReplaceSprites);
   });
-  module.Class<Halcyra::Core::Lib::Util::BundleReference, ::Engine::DataAsset>(
+  module.Class<Halcyra::Core::Lib::Util::BundleReference, Eng::DataAsset>(
       "Halcyra.Core.Lib.Util.BundleReference", [](auto& t) {
         t.Field("LinkedObjects", &Halcyra::Core::Lib::Util::BundleReference::LinkedObjects)
-            .AddAttribute(System::MakeAttribute<::Engine::CreateAssetMenuAttribute>(
+            .AddAttribute(System::MakeAttribute<Eng::CreateAssetMenuAttribute>(
                 Halcyra::Core::Lib::Util::BundleReference::Filename,
                 Halcyra::Core::Lib::Util::BundleReference::Menuname));
       });
@@ -121,11 +121,11 @@ void RegisterAssetTypes(System::ModuleBuilder& module) {
         .Field("IsDirty", &R::IsDirty)
         .Field("BuildTimeUtcLong", &R::BuildTimeUtcLong);
   });
-  module.Class<VersionInfo, ::Engine::DataAsset>("Quarn.Engine.VersionInfo", [](auto& t) {
+  module.Class<VersionInfo, Eng::DataAsset>("Quarn.Engine.VersionInfo", [](auto& t) {
     t.Field("VersionNumber", &VersionInfo::VersionNumber)
         .Field("BuildNumber", &VersionInfo::BuildNumber)
         .Field("RevisionVersion", &VersionInfo::RevisionVersion)
-        .AddAttribute(System::MakeAttribute<::Engine::CreateAssetMenuAttribute>("VersionInfo", "Data/VersionInfo"));
+        .AddAttribute(System::MakeAttribute<Eng::CreateAssetMenuAttribute>("VersionInfo", "Data/VersionInfo"));
   });
   module.Struct<Mirovast::Lib::Localization::LocalizedFlags>("Mirovast.Lib.Localization.LocalizedFlags",
                                                              [](auto& t) {
@@ -138,14 +138,14 @@ void RegisterAssetTypes(System::ModuleBuilder& module) {
   module.Struct<Entry>("Quarn.Components.Services.AssetEntry", [](auto& t) {
     t.Field("_assetPath", &Entry::_assetPath).Field("_url", &Entry::_url);
   });
-  module.Class<Components::Services::AssetDownloaderComponent, ::Engine::Behaviour>(
+  module.Class<Components::Services::AssetDownloaderComponent, Eng::Behaviour>(
       "Quarn.Components.Services.AssetDownloaderComponent", [](auto& t) {
         t.Field("_assetEntries", &Components::Services::AssetDownloaderComponent::_assetEntries);
       });
   module.Interface<IPrecachable>("Quarn.IPrecachable");
-  module.Class<PrecachableDataAsset, ::Engine::DataAsset, IPrecachable>("Quarn.PrecachableDataAsset",
+  module.Class<PrecachableDataAsset, Eng::DataAsset, IPrecachable>("Quarn.PrecachableDataAsset",
                                                                         [](auto& t) { t.Abstract(); });
-  module.Class<Precacher, ::Engine::DataAsset>("Quarn.Precacher",
+  module.Class<Precacher, Eng::DataAsset>("Quarn.Precacher",
                                               [](auto& t) { t.Field("Materials", &Precacher::Materials); });
 }
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/util/inspector_attributes.h"
-#include "platform/engine/component.h"
-#include "platform/engine/create_asset_menu.h"
-#include "platform/engine/data_asset.h"
-#include "platform/engine/device.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/text_asset.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/scene/create_asset_menu.h"
+#include "platform/engine/scene/data_asset.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/assets/resources.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/assets/text_asset.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
 
@@ -26,15 +26,15 @@ namespace Quarn::Engine {
 // or nothing stored there, gives none; a failed load is tried again on the
 // next access, and an asset the engine let go is loaded again.
 template <class T>
-class DataAssetSingleton : public ::Engine::DataAsset {
+class DataAssetSingleton : public Eng::DataAsset {
  public:
-  static ::Engine::Handle<T> Instance() {
-    auto& instance = ::Engine::Device::Current().Slot<Slot>().instance;
+  static Eng::Handle<T> Instance() {
+    auto& instance = Eng::Device::Current().Slot<Slot>().instance;
     if (instance) return instance;
     const System::TypeInfo* type = System::TypeRegistry::Instance().Find(typeid(T));
-    const auto* menu = type ? type->GetAttribute<::Engine::CreateAssetMenuAttribute>() : nullptr;
+    const auto* menu = type ? type->GetAttribute<Eng::CreateAssetMenuAttribute>() : nullptr;
     if (!menu) return nullptr;
-    instance = ::Engine::Resources::Load<T>(menu->fileName);
+    instance = Eng::Resources::Load<T>(menu->fileName);
     return instance;
   }
 
@@ -43,12 +43,12 @@ class DataAssetSingleton : public ::Engine::DataAsset {
 
  private:
   struct Slot {
-    ::Engine::Handle<T> instance;
+    Eng::Handle<T> instance;
   };
 };
 
 // A data asset that knows where it is stored (set by the tools).
-class DataAssetLocationAware : public ::Engine::DataAsset {
+class DataAssetLocationAware : public Eng::DataAsset {
  public:
   const std::string& AssetPath() const { return _assetPath; }
   std::string _assetPath;
@@ -67,8 +67,8 @@ class AssetsFolderCollector : public DataAssetLocationAware {
  public:
   // The listed assets as T (a listed asset of another type is an
   // InvalidCastException; none stays none).
-  std::vector<::Engine::Handle<T>> Assets() const {
-    std::vector<::Engine::Handle<T>> out;
+  std::vector<Eng::Handle<T>> Assets() const {
+    std::vector<Eng::Handle<T>> out;
     out.reserve(_assets.size());
     for (const auto& asset : _assets) {
       if (!asset) {
@@ -86,14 +86,14 @@ class AssetsFolderCollector : public DataAssetLocationAware {
 
   std::string _subFolder;
   SearchOption _searchOption = SearchOption::TopDirectoryOnly;
-  std::vector<::Engine::Handle<::Engine::Object>> _assets;
+  std::vector<Eng::Handle<Eng::Object>> _assets;
 };
 
-class SceneObjectAssetCollector : public AssetsFolderCollector<::Engine::SceneObject> {};
-class TextAssetsCollector : public AssetsFolderCollector<::Engine::TextAsset> {};
+class SceneObjectAssetCollector : public AssetsFolderCollector<Eng::SceneObject> {};
+class TextAssetsCollector : public AssetsFolderCollector<Eng::TextAsset> {};
 
 // The base of data assets that own child data assets in the same file.
-class DataAssetWithChildren : public ::Engine::DataAsset {
+class DataAssetWithChildren : public Eng::DataAsset {
  protected:
   // When the asset is made by the tools; nothing here.
   virtual void OnCreated() {}
@@ -110,17 +110,17 @@ class ChildAssetProperty<void> {
  public:
   virtual ~ChildAssetProperty() = default;
   // None, or the list (possibly empty).
-  const std::optional<std::vector<::Engine::Handle<::Engine::DataAsset>>>& Items() const {
+  const std::optional<std::vector<Eng::Handle<Eng::DataAsset>>>& Items() const {
     return _items;
   }
-  void SetItems(std::optional<std::vector<::Engine::Handle<::Engine::DataAsset>>> items) {
+  void SetItems(std::optional<std::vector<Eng::Handle<Eng::DataAsset>>> items) {
     _items = std::move(items);
   }
   // The serialised form (none reads as an empty list).
-  std::vector<::Engine::Handle<::Engine::DataAsset>> SerializedItems() const {
-    return _items ? *_items : std::vector<::Engine::Handle<::Engine::DataAsset>>{};
+  std::vector<Eng::Handle<Eng::DataAsset>> SerializedItems() const {
+    return _items ? *_items : std::vector<Eng::Handle<Eng::DataAsset>>{};
   }
-  void SetSerializedItems(std::vector<::Engine::Handle<::Engine::DataAsset>> items) {
+  void SetSerializedItems(std::vector<Eng::Handle<Eng::DataAsset>> items) {
     _items = std::move(items);
   }
 
@@ -128,7 +128,7 @@ class ChildAssetProperty<void> {
   ChildAssetProperty() = default;
 
  private:
-  std::optional<std::vector<::Engine::Handle<::Engine::DataAsset>>> _items;
+  std::optional<std::vector<Eng::Handle<Eng::DataAsset>>> _items;
 };
 
 template <class T>
@@ -136,10 +136,10 @@ class ChildAssetProperty : public ChildAssetProperty<> {
  public:
   // None when the list is none; else a new list with every element as T (an
   // element of another type is an InvalidCastException).
-  std::optional<std::vector<::Engine::Handle<T>>> Items() const {
+  std::optional<std::vector<Eng::Handle<T>>> Items() const {
     const auto& items = ChildAssetProperty<>::Items();
     if (!items) return std::nullopt;
-    std::vector<::Engine::Handle<T>> out;
+    std::vector<Eng::Handle<T>> out;
     for (const auto& item : *items) {
       if (!item) {
         out.emplace_back();
@@ -188,7 +188,7 @@ class BaseChildAssetEvent : public EventChildAssetProperty<T> {};
 
 namespace Halcyra::Lib::DataAssets {
 
-class ChildAsset : public ::Engine::DataAsset {
+class ChildAsset : public Eng::DataAsset {
  protected:
   ChildAsset() = default;
 };
@@ -198,13 +198,13 @@ template <class T = void>
 class ParentAsset;
 
 template <>
-class ParentAsset<void> : public ::Engine::DataAsset {
+class ParentAsset<void> : public Eng::DataAsset {
  public:
   // A new read-only copy of the children.
-  std::vector<::Engine::Handle<ChildAsset>> Items() const { return Children; }
+  std::vector<Eng::Handle<ChildAsset>> Items() const { return Children; }
   // The name the tools give a new child.
   virtual std::string DefaultChildName() const = 0;
-  std::vector<::Engine::Handle<ChildAsset>> Children;
+  std::vector<Eng::Handle<ChildAsset>> Children;
 
  protected:
   ParentAsset() = default;
@@ -214,8 +214,8 @@ template <class T>
 class ParentAsset : public ParentAsset<> {
  public:
   // The children as T (another type is an InvalidCastException).
-  std::vector<::Engine::Handle<T>> Items() const {
-    std::vector<::Engine::Handle<T>> out;
+  std::vector<Eng::Handle<T>> Items() const {
+    std::vector<Eng::Handle<T>> out;
     for (const auto& child : Children) {
       if (!child) {
         out.emplace_back();
@@ -255,7 +255,7 @@ class AudioClipRef {
 };
 
 // Sprite pairs the tools use (sprites are named by text in this engine).
-class SpriteReplacer : public ::Engine::Behaviour {
+class SpriteReplacer : public Eng::Behaviour {
  public:
   std::vector<std::string> SourceSprites;
   std::vector<std::string> DestinationSprites;
@@ -266,11 +266,11 @@ class SpriteReplacer : public ::Engine::Behaviour {
 
 namespace Halcyra::Core::Lib::Util {
 
-class BundleReference : public ::Engine::DataAsset {
+class BundleReference : public Eng::DataAsset {
  public:
   static constexpr const char* Filename = "BundleReference";
   static constexpr const char* Menuname = "Data/BundleReference";
-  std::vector<::Engine::Handle<::Engine::Object>> LinkedObjects;
+  std::vector<Eng::Handle<Eng::Object>> LinkedObjects;
 };
 
 }  // namespace Halcyra::Core::Lib::Util

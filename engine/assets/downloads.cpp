@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "core/text_util.h"
-#include "platform/engine/atomic_file.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/file_system.h"
+#include "platform/engine/assets/atomic_file.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/assets/file_system.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/number_parse.h"
 #include "platform/web/web_request.h"
@@ -17,7 +17,7 @@ namespace Assets::Code::Core::Model {
 
 namespace {
 void RemoveFile(const std::string& path) {
-  if (::Engine::File::Exists(path)) ::Engine::File::Delete(path);
+  if (Eng::File::Exists(path)) Eng::File::Delete(path);
 }
 }  // namespace
 
@@ -39,7 +39,7 @@ ICurrentDownloadOperationState& CurrentDownloadOperationStateBase::Init(const Sy
 
 void CurrentDownloadOperationStateHttpStream::DownloadAsync() {
   _status = OperationStatus::Downloading;
-  _startDownloadTime = ::Engine::Time::RealtimeSinceStartup();
+  _startDownloadTime = Eng::Time::RealtimeSinceStartup();
   _ended = false;
   _downloadedBytes = 0;
   _totalBytes = 0;
@@ -81,18 +81,18 @@ void CurrentDownloadOperationStateHttpStream::OnRequest(Web::HttpRequest& reques
       if (response && response->IsSuccess()) {
         ProcessFragments(response->GetStreamedFragments());
         if (_ended || !response->IsStreamingFinished()) return;
-        if (::Engine::File::Exists(PartPath())) {
+        if (Eng::File::Exists(PartPath())) {
           if (std::rename(PartPath().c_str(), _filePath.c_str()) != 0) {
             EndDownloadWithError("Cannot move the downloaded file to '" + _filePath + "'.");
             return;
           }
         } else {
-          ::Engine::File::WriteAllBytes(_filePath, {});  // an empty body
+          Eng::File::WriteAllBytes(_filePath, {});  // an empty body
         }
         _ended = true;
         _webClient = nullptr;
         _status = OperationStatus::Done;
-        _downloadTime = ::Engine::Time::RealtimeSinceStartup() - _startDownloadTime;
+        _downloadTime = Eng::Time::RealtimeSinceStartup() - _startDownloadTime;
         if (auto callback = _onEndDownload) callback(std::nullopt);
       } else {
         EndDownloadWithError(System::Format(
@@ -150,7 +150,7 @@ void CurrentDownloadOperationStateHttpStream::ProcessFragments(std::vector<Web::
 void CurrentDownloadOperationStateHttpStream::EndDownloadWithError(const std::string& error) {
   if (_ended) return;
   _ended = true;
-  ::Engine::Debug::LogError(System::Format("DownloadAsync.Error = {0} URl: {1}", error, Url()));
+  Eng::Debug::LogError(System::Format("DownloadAsync.Error = {0} URl: {1}", error, Url()));
   if (auto request = std::move(_webClient)) {
     request->SetCallback(nullptr);
     request->Abort();
@@ -197,11 +197,11 @@ void CurrentDownloadOperationState::DownloadAsync() {
         if (!base) return;
         auto* self = static_cast<CurrentDownloadOperationState*>(base.get());
         if (e.Cancelled) {
-          ::Engine::Debug::Log(System::Format("DownloadAsync.Canceled = {0}", true));
+          Eng::Debug::Log(System::Format("DownloadAsync.Canceled = {0}", true));
           self->_progress = 0;
           self->_status = OperationStatus::Canceled;
         } else if (e.Error) {
-          ::Engine::Debug::LogError(System::Format("DownloadAsync.Error = {0}", *e.Error));
+          Eng::Debug::LogError(System::Format("DownloadAsync.Error = {0}", *e.Error));
           self->_progress = 0;
           self->_error = *e.Error;
           self->_status = OperationStatus::Error;
@@ -237,20 +237,20 @@ std::string AssetDownloaderUtil::NormalizeLineEndings(const std::string& text) {
 }
 
 void AssetDownloaderUtil::SaveTextInUserFolder(const std::string& path, const std::string& text) {
-  const std::string folder = ::Engine::Path::GetDirectoryName(path);
-  if (!folder.empty() && !::Engine::Directory::Exists(folder)) ::Engine::Directory::CreateDirectory(folder);
-  ::Engine::WriteFileAtomically(path, "\xEF\xBB\xBF" + text);
+  const std::string folder = Eng::Path::GetDirectoryName(path);
+  if (!folder.empty() && !Eng::Directory::Exists(folder)) Eng::Directory::CreateDirectory(folder);
+  Eng::WriteFileAtomically(path, "\xEF\xBB\xBF" + text);
 }
 
 namespace {
 void Compare(const std::string& path, const std::string& text, bool checkWithExisting, bool& existed,
              bool& upToDate) {
-  existed = ::Engine::File::Exists(path);
-  upToDate = checkWithExisting && existed && ::Engine::File::ReadAllText(path) == text;
+  existed = Eng::File::Exists(path);
+  upToDate = checkWithExisting && existed && Eng::File::ReadAllText(path) == text;
 }
 void MakeFolderOf(const std::string& path) {
-  const std::string folder = ::Engine::Path::GetDirectoryName(path);
-  if (!folder.empty() && !::Engine::Directory::Exists(folder)) ::Engine::Directory::CreateDirectory(folder);
+  const std::string folder = Eng::Path::GetDirectoryName(path);
+  if (!folder.empty() && !Eng::Directory::Exists(folder)) Eng::Directory::CreateDirectory(folder);
 }
 }  // namespace
 
@@ -272,7 +272,7 @@ void AssetDownloaderUtil::DownloadTextDocument(const std::string& url, const std
   }
 }
 
-::Engine::Routine AssetDownloaderUtil::DownloadTextDocumentRoutine(
+Eng::Routine AssetDownloaderUtil::DownloadTextDocumentRoutine(
     std::string url, std::string path, UpdateCallback onUpdate, std::function<void(const std::string&)> onUpToDate,
     std::function<void(float)> onProgressChanged, std::function<void(const std::string&)> onError,
     bool checkWithExisting) {
@@ -299,11 +299,11 @@ void AssetDownloaderUtil::DownloadTextDocument(const std::string& url, const std
   }
 }
 
-::Engine::Routine AssetDownloaderUtil::DownloadTextDocumentInUserFolderRoutine(
+Eng::Routine AssetDownloaderUtil::DownloadTextDocumentInUserFolderRoutine(
     std::string url, std::string fileName, UpdateCallback onUpdate,
     std::function<void(const std::string&)> onUpToDate, std::function<void(float)> onProgressChanged,
     std::function<void(const std::string&)> onError, bool checkWithExisting) {
-  const std::string globalPath = ::Engine::Path::Combine(::Engine::Application::PersistentDataPath(), fileName);
+  const std::string globalPath = Eng::Path::Combine(Eng::Application::PersistentDataPath(), fileName);
   UpdateCallback save = [globalPath, onUpdate](bool existed, const std::string& text) {
     SaveTextInUserFolder(globalPath, text);
     if (onUpdate) onUpdate(existed, text);
@@ -359,20 +359,20 @@ std::string DownloadUtils::SafeFileName(const std::string& url) {
 void DownloadUtils::DownloadFile(const std::string& url, const std::string& folder,
                                  std::function<void(const std::string&)> onPathCreated,
                                  CompleteCallback onDownloadComplete) {
-  const std::string target = ::Engine::Path::Combine(::Engine::Application::PersistentDataPath(), folder);
-  if (!::Engine::Directory::Exists(target)) ::Engine::Directory::CreateDirectory(target);
-  const std::string path = ::Engine::Path::Combine(target, SafeFileName(url));
+  const std::string target = Eng::Path::Combine(Eng::Application::PersistentDataPath(), folder);
+  if (!Eng::Directory::Exists(target)) Eng::Directory::CreateDirectory(target);
+  const std::string path = Eng::Path::Combine(target, SafeFileName(url));
   if (onPathCreated) onPathCreated(path);
   DownloadFile(url, path, true, std::move(onDownloadComplete));
 }
 
 std::shared_ptr<CurrentDownloadOperationStateHttpStream> DownloadUtils::DownloadFile(
     const std::string& url, const std::string& filePath, bool checkForExist, CompleteCallback onDownloadComplete) {
-  ::Engine::Debug::Log("DownloadFilePath: " + filePath);
-  ::Engine::Debug::Log("DownloadFileUrl: " + url);
+  Eng::Debug::Log("DownloadFilePath: " + filePath);
+  Eng::Debug::Log("DownloadFileUrl: " + url);
   std::optional<System::Uri> uri;
   if (!url.empty() && IsWellFormedUriString(url)) uri = System::Uri::TryCreate(url);
-  if (!uri || (checkForExist && ::Engine::File::Exists(filePath))) {
+  if (!uri || (checkForExist && Eng::File::Exists(filePath))) {
     if (onDownloadComplete) onDownloadComplete(std::nullopt);
     return nullptr;
   }
@@ -383,21 +383,21 @@ std::shared_ptr<CurrentDownloadOperationStateHttpStream> DownloadUtils::Download
   return state;
 }
 
-::Engine::Routine DownloadUtils::LoadTexture(std::string path,
-                                            std::function<void(::Engine::Handle<::Engine::Texture2D>)> onComplete) {
+Eng::Routine DownloadUtils::LoadTexture(std::string path,
+                                            std::function<void(Eng::Handle<Eng::Texture2D>)> onComplete) {
   auto request = Web::WebRequest::GetTexture("file://" + path);
   request->SendWebRequest();
   co_await *request;
   if (request->GetResult() != Web::WebRequest::Result::Success) {
-    ::Engine::Debug::Log(request->Error().value_or(""));
+    Eng::Debug::Log(request->Error().value_or(""));
     if (onComplete) onComplete(nullptr);
     co_return;
   }
   if (onComplete) onComplete(request->Texture());
 }
 
-::Engine::Routine DownloadUtils::LoadTexture(std::string path, ::Engine::Handle<::Engine::RawImage> rawImage) {
-  auto inner = LoadTexture(std::move(path), [rawImage](::Engine::Handle<::Engine::Texture2D> texture) {
+Eng::Routine DownloadUtils::LoadTexture(std::string path, Eng::Handle<Eng::RawImage> rawImage) {
+  auto inner = LoadTexture(std::move(path), [rawImage](Eng::Handle<Eng::Texture2D> texture) {
     if (rawImage) rawImage->SetTexture(texture);
   });
   co_await std::move(inner);
@@ -410,9 +410,9 @@ namespace Quarn::Components::Services {
 using Downloading::AssetDownloaderUtil;
 
 void AssetDownloaderComponent::DownloadAll() {
-  const std::string data = ::Engine::Path::Combine(::Engine::Application::PersistentDataPath(), "Data");
+  const std::string data = Eng::Path::Combine(Eng::Application::PersistentDataPath(), "Data");
   for (const auto& entry : _assetEntries) {
-    const std::string path = ::Engine::Path::Combine(data, entry.AssetPath());
+    const std::string path = Eng::Path::Combine(data, entry.AssetPath());
     AssetDownloaderUtil::DownloadTextDocument(
         entry.Url(), path,
         [path](bool, const std::string& text) { AssetDownloaderUtil::SaveTextInUserFolder(path, text); },

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "engine/component_singleton.h"
-#include "platform/engine/raw_image.h"
-#include "platform/engine/texture.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/ui/raw_image.h"
+#include "platform/engine/render/texture.h"
+#include "platform/engine/scene/routine.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/uri.h"
 #include "platform/web/http_request.h"
@@ -148,7 +148,7 @@ struct AssetDownloaderUtil {
   // The same as a routine over the engine's web request: progress 0, then 1
   // once the request succeeded; a failed request gives onError(its error
   // text). onUpToDate gets the text.
-  static ::Engine::Routine DownloadTextDocumentRoutine(std::string url, std::string path, UpdateCallback onUpdate,
+  static Eng::Routine DownloadTextDocumentRoutine(std::string url, std::string path, UpdateCallback onUpdate,
                                                        std::function<void(const std::string&)> onUpToDate,
                                                        std::function<void(float)> onProgressChanged,
                                                        std::function<void(const std::string&)> onError,
@@ -156,7 +156,7 @@ struct AssetDownloaderUtil {
   // The path is the persistent data folder joined with the file name; new
   // text is saved there (UTF-8, folder made, the old file replaced as a
   // whole) before onUpdate is called.
-  static ::Engine::Routine DownloadTextDocumentInUserFolderRoutine(
+  static Eng::Routine DownloadTextDocumentInUserFolderRoutine(
       std::string url, std::string fileName, UpdateCallback onUpdate,
       std::function<void(const std::string&)> onUpToDate, std::function<void(float)> onProgressChanged,
       std::function<void(const std::string&)> onError, bool checkWithExisting);
@@ -197,11 +197,11 @@ struct DownloadUtils {
   // The device's image file at the path, through the engine's texture
   // request for "file://" + path: onComplete gets the texture, or none when
   // the request fails (its error text goes to the info log).
-  static ::Engine::Routine LoadTexture(std::string path,
-                                       std::function<void(::Engine::Handle<::Engine::Texture2D>)> onComplete);
+  static Eng::Routine LoadTexture(std::string path,
+                                       std::function<void(Eng::Handle<Eng::Texture2D>)> onComplete);
   // The same, putting the texture (none after a failure) on the view while
   // the view is alive.
-  static ::Engine::Routine LoadTexture(std::string path, ::Engine::Handle<::Engine::RawImage> rawImage);
+  static Eng::Routine LoadTexture(std::string path, Eng::Handle<Eng::RawImage> rawImage);
 };
 
 }  // namespace Quarn::Downloading

@@ -9,10 +9,10 @@
 
 #include "engine/assets/asset_test_support.h"
 #include "engine/assets/downloads.h"
-#include "platform/engine/file_system.h"
-#include "platform/engine/image_test_support.h"
-#include "platform/engine/raw_image.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/assets/file_system.h"
+#include "platform/engine/render/image_test_support.h"
+#include "platform/engine/ui/raw_image.h"
+#include "platform/engine/scene/scene.h"
 #include "platform/web/fake_transport.h"
 #include "platform/web/test_http_server.h"
 
@@ -24,7 +24,7 @@ using Status = ::Assets::Code::Core::Model::ICurrentDownloadOperationState::Oper
 using Web::Testing::ServedAnswer;
 using Web::Testing::TestHttpServer;
 
-bool Pump(::Engine::Device& device, const std::function<bool()>& done, double seconds = 5) {
+bool Pump(Eng::Device& device, const std::function<bool()>& done, double seconds = 5) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
   while (std::chrono::steady_clock::now() < until) {
     if (done()) return true;
@@ -50,14 +50,14 @@ class DownloadTest : public ::testing::Test {
  protected:
   Assets::Testing::LoaderDevice d;
   TestHttpServer server;
-  std::string Folder() const { return ::Engine::Application::PersistentDataPath(); }
-  ::Engine::Handle<::Engine::Behaviour> Runner() {
-    if (!_runner) _runner = ::Engine::SceneObject::Create("Runner")->AddComponent<Assets::AssetCatalogLoaderInformer>();
+  std::string Folder() const { return Eng::Application::PersistentDataPath(); }
+  Eng::Handle<Eng::Behaviour> Runner() {
+    if (!_runner) _runner = Eng::SceneObject::Create("Runner")->AddComponent<Assets::AssetCatalogLoaderInformer>();
     return _runner;
   }
 
  private:
-  ::Engine::Handle<::Engine::Behaviour> _runner;
+  Eng::Handle<Eng::Behaviour> _runner;
 };
 
 TEST_F(DownloadTest, TheUserFolderCopyIsKeptCurrent) {
@@ -78,14 +78,14 @@ TEST_F(DownloadTest, TheUserFolderCopyIsKeptCurrent) {
   run();
   EXPECT_EQ(trace, (std::vector<std::string>{"progress 0", "progress 1", "update 0 " + normalised}));
   const std::string file = Folder() + "/Config.csv";
-  EXPECT_EQ(::Engine::File::ReadAllText(file), normalised);
-  EXPECT_EQ(::Engine::File::ReadAllBytes(file)[0], 0xEF) << "UTF-8 with its mark";
+  EXPECT_EQ(Eng::File::ReadAllText(file), normalised);
+  EXPECT_EQ(Eng::File::ReadAllBytes(file)[0], 0xEF) << "UTF-8 with its mark";
   run();
   EXPECT_EQ(trace, (std::vector<std::string>{"progress 0", "progress 1", "up to date"}));
   server.Serve("/Config.csv", Answer("id,name\n1,Dan"));
   run();
   EXPECT_EQ(trace, (std::vector<std::string>{"progress 0", "progress 1", "update 1 id,name\r\n1,Dan"}));
-  EXPECT_EQ(::Engine::File::ReadAllText(file), "id,name\r\n1,Dan");
+  EXPECT_EQ(Eng::File::ReadAllText(file), "id,name\r\n1,Dan");
 
   server.Serve("/Config.csv", Answer(""));
   run();
@@ -98,7 +98,7 @@ TEST_F(DownloadTest, TheUserFolderCopyIsKeptCurrent) {
   }());
   run();
   EXPECT_EQ(trace, (std::vector<std::string>{"progress 0", "error HTTP/1.1 503 Service Unavailable"}));
-  EXPECT_EQ(::Engine::File::ReadAllText(file), "id,name\r\n1,Dan");
+  EXPECT_EQ(Eng::File::ReadAllText(file), "id,name\r\n1,Dan");
 }
 
 TEST_F(DownloadTest, TheSynchronousFormComparesOnlyWhenAsked) {
@@ -138,12 +138,12 @@ TEST_F(DownloadTest, AStreamedFileDownloadReportsProgressAndAppearsWhenComplete)
   EXPECT_FALSE(ended->has_value());
   EXPECT_EQ(state->Status(), Status::Done);
   EXPECT_EQ(state->DownloadedBites(), 300000);
-  EXPECT_EQ(::Engine::File::ReadAllText(Folder() + "/big.bin"), body);
-  EXPECT_FALSE(::Engine::File::Exists(Folder() + "/big.bin.part"));
+  EXPECT_EQ(Eng::File::ReadAllText(Folder() + "/big.bin"), body);
+  EXPECT_FALSE(Eng::File::Exists(Folder() + "/big.bin.part"));
   ASSERT_GE(progress.size(), 3u) << "fragments of 128 KiB";
   EXPECT_EQ(progress.back(), 1.0f);
   EXPECT_EQ(state->WebClient(), nullptr);
-  auto logs = d.device.Log().Messages(::Engine::LogType::Log);
+  auto logs = d.device.Log().Messages(Eng::LogType::Log);
   EXPECT_EQ(logs[0], "DownloadFilePath: " + Folder() + "/big.bin");
   EXPECT_EQ(logs[1], "DownloadFileUrl: " + server.Url("/files/big.bin"));
 
@@ -176,7 +176,7 @@ TEST_F(DownloadTest, FailedAndTruncatedDownloadsLeaveNoFile) {
     std::vector<std::optional<std::string>> ends;
   };
   auto start = [&](const std::string& name, Run& run) {
-    ::Engine::File::WriteAllText(Folder() + "/" + name, "old");
+    Eng::File::WriteAllText(Folder() + "/" + name, "old");
     run.state = DownloadUtils::DownloadFile(server.Url("/" + name), Folder() + "/" + name, false,
                                             [&run](const std::optional<std::string>& e) { run.ends.push_back(e); });
   };
@@ -193,15 +193,15 @@ TEST_F(DownloadTest, FailedAndTruncatedDownloadsLeaveNoFile) {
     ASSERT_TRUE(run->ends[0].has_value());
     EXPECT_EQ(run->state->Status(), Status::Error);
     EXPECT_EQ(run->state->Error(), *run->ends[0]);
-    EXPECT_FALSE(::Engine::File::Exists(run->state->FilePath())) << run->state->FilePath();
-    EXPECT_FALSE(::Engine::File::Exists(run->state->PartPath()));
+    EXPECT_FALSE(Eng::File::Exists(run->state->FilePath())) << run->state->FilePath();
+    EXPECT_FALSE(Eng::File::Exists(run->state->PartPath()));
   }
   EXPECT_TRUE(cutRun.ends[0]->starts_with("Request Finished with Error! ")) << *cutRun.ends[0];
   EXPECT_EQ(*lengthRun.ends[0],
             "DownloadError: Url doesn't contain content-length URl: " + server.Url("/nolength.bin"));
   EXPECT_EQ(*refusedRun.ends[0],
             "Request finished Successfully, but the server sent an error. Status Code: 403-Forbidden Message: no");
-  auto errors = d.device.Log().Messages(::Engine::LogType::Error);
+  auto errors = d.device.Log().Messages(Eng::LogType::Error);
   EXPECT_NE(std::find(errors.begin(), errors.end(),
                       "DownloadAsync.Error = " + *lengthRun.ends[0] + " URl: " + server.Url("/nolength.bin")),
             errors.end());
@@ -214,7 +214,7 @@ TEST_F(DownloadTest, FailedAndTruncatedDownloadsLeaveNoFile) {
                                            [&](const std::optional<std::string>& e) { retried = e; });
   ASSERT_TRUE(state) << "no leftover file was found";
   ASSERT_TRUE(Pump(d.device, [&] { return retried.has_value(); }));
-  EXPECT_EQ(::Engine::File::Length(Folder() + "/cut.bin"), 200000);
+  EXPECT_EQ(Eng::File::Length(Folder() + "/cut.bin"), 200000);
 }
 
 TEST_F(DownloadTest, MalformedAddressesEndAtOnceAndCancelledDownloadsReportNothing) {
@@ -241,7 +241,7 @@ TEST_F(DownloadTest, MalformedAddressesEndAtOnceAndCancelledDownloadsReportNothi
   Pump(d.device, [] { return false; }, 0.4);
   EXPECT_EQ(ends, 0);
   EXPECT_EQ(state->Status(), Status::Downloading) << "the status stays after a cancel";
-  EXPECT_FALSE(::Engine::File::Exists(Folder() + "/slow.bin"));
+  EXPECT_FALSE(Eng::File::Exists(Folder() + "/slow.bin"));
 }
 
 TEST_F(DownloadTest, FileNamesFromAddresses) {
@@ -274,14 +274,14 @@ TEST_F(DownloadTest, FileNamesFromAddresses) {
       [&](const std::optional<std::string>& e) { ended = e; });
   EXPECT_EQ(created, Folder() + "/Sounds/voice.ogg");
   ASSERT_TRUE(Pump(d.device, [&] { return ended.has_value(); }));
-  EXPECT_EQ(::Engine::File::ReadAllText(created), "ogg");
+  EXPECT_EQ(Eng::File::ReadAllText(created), "ogg");
 }
 
 TEST(DownloadStateTest, ProgressOfPartialFragmentsAndTimeOutsThroughTheFakeTransport) {
   Assets::Testing::LoaderDevice d;
   auto fake = std::make_shared<Web::FakeTransport>(d.device);
   Web::WebTransport::Set(fake);
-  const std::string folder = ::Engine::Application::PersistentDataPath();
+  const std::string folder = Eng::Application::PersistentDataPath();
   Web::FakeAnswer half = Web::FakeAnswer::Text(Bytes(300));
   half.cutAfter = 150;
   fake->Script("https://cdn.test/half.bin", half);
@@ -318,14 +318,14 @@ TEST(DownloadStateTest, ProgressOfPartialFragmentsAndTimeOutsThroughTheFakeTrans
   EXPECT_EQ(ends, (std::vector<std::string>{""}));
   EXPECT_EQ(zero->Status(), Status::Done);
   EXPECT_EQ(zero->Progress(), 0.0f) << "never divided by a zero length";
-  EXPECT_TRUE(::Engine::File::Exists(folder + "/zero.bin"));
+  EXPECT_TRUE(Eng::File::Exists(folder + "/zero.bin"));
 }
 
 TEST(DownloadStateTest, TheRuntimeClientKind) {
   Assets::Testing::LoaderDevice d;
   TestHttpServer server;
   server.Serve("/f.bin", Answer(Bytes(5000)));
-  const std::string path = ::Engine::Application::PersistentDataPath() + "/f.bin";
+  const std::string path = Eng::Application::PersistentDataPath() + "/f.bin";
   auto state = std::make_shared<Halcyra::App::CurrentDownloadOperationState>();
   std::optional<std::optional<std::string>> ended;
   state->Init(*System::Uri::TryCreate(server.Url("/f.bin")), path);
@@ -334,15 +334,15 @@ TEST(DownloadStateTest, TheRuntimeClientKind) {
   ASSERT_TRUE(Pump(d.device, [&] { return ended.has_value(); }));
   EXPECT_EQ(state->Status(), Status::Done);
   EXPECT_EQ(state->Progress(), 1.0f);
-  EXPECT_EQ(::Engine::File::Length(path), 5000);
+  EXPECT_EQ(Eng::File::Length(path), 5000);
 }
 
 TEST_F(DownloadTest, LocalImagesLoadIntoTextures) {
   const std::string png = Folder() + "/photo one.png";
   const std::string text = Folder() + "/notes.png";
   const std::string missing = Folder() + "/missing.png";
-  ::Engine::File::WriteAllBytes(png, ::Engine::Testing::PngFile(16, 9));
-  ::Engine::File::WriteAllText(text, "no image");
+  Eng::File::WriteAllBytes(png, Eng::Testing::PngFile(16, 9));
+  Eng::File::WriteAllText(text, "no image");
   d.device.Log().Clear();
 
   struct Case {
@@ -357,7 +357,7 @@ TEST_F(DownloadTest, LocalImagesLoadIntoTextures) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     int calls = 0;
-    ::Engine::Handle<::Engine::Texture2D> got;
+    Eng::Handle<Eng::Texture2D> got;
     auto routine = Runner()->StartRoutine(DownloadUtils::LoadTexture(c.path, [&](auto texture) {
       ++calls;
       got = texture;
@@ -371,14 +371,14 @@ TEST_F(DownloadTest, LocalImagesLoadIntoTextures) {
       EXPECT_EQ(got->Width(), c.width);
       EXPECT_EQ(got->Height(), 9);
     }
-    EXPECT_EQ(d.device.Log().Messages(::Engine::LogType::Log), c.log);
-    EXPECT_TRUE(d.device.Log().Messages(::Engine::LogType::Error).empty());
+    EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Log), c.log);
+    EXPECT_TRUE(d.device.Log().Messages(Eng::LogType::Error).empty());
     d.device.Log().Clear();
   }
 
   // The view form: the texture, then none after a failure; a view that went
   // in the meantime is left alone.
-  auto view = ::Engine::SceneObject::Create("View")->AddComponent<::Engine::RawImage>();
+  auto view = Eng::SceneObject::Create("View")->AddComponent<Eng::RawImage>();
   Runner()->StartRoutine(DownloadUtils::LoadTexture(png, view));
   d.device.StepFrame();
   ASSERT_TRUE(view->Texture());
@@ -387,11 +387,11 @@ TEST_F(DownloadTest, LocalImagesLoadIntoTextures) {
   d.device.StepFrame();
   EXPECT_FALSE(view->Texture());
   auto routine = Runner()->StartRoutine(DownloadUtils::LoadTexture(png, view));
-  ::Engine::Object::DestroyImmediate(view->Owner());
+  Eng::Object::DestroyImmediate(view->Owner());
   ASSERT_FALSE(view);
   d.device.StepFrame();
   EXPECT_TRUE(routine.IsFinished());
-  EXPECT_TRUE(d.device.Log().Messages(::Engine::LogType::Exception).empty());
+  EXPECT_TRUE(d.device.Log().Messages(Eng::LogType::Exception).empty());
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/data_asset.h"
-#include "platform/engine/material.h"
-#include "platform/engine/mesh_renderer.h"
-#include "platform/engine/routine.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/data_asset.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/mesh_renderer.h"
+#include "platform/engine/scene/routine.h"
+#include "platform/engine/scene/scene_object.h"
 
 namespace Quarn {
 
@@ -19,37 +19,37 @@ class IPrecachable {
   virtual ~IPrecachable() = default;
   // A routine to run, or an empty routine (IsValid() false) when there is
   // nothing to do.
-  virtual ::Engine::Routine Precache() = 0;
+  virtual Eng::Routine Precache() = 0;
 };
 
 // Warmed at most once per load.
-class PrecachableDataAsset : public ::Engine::DataAsset, public virtual IPrecachable {
+class PrecachableDataAsset : public Eng::DataAsset, public virtual IPrecachable {
  public:
   // Empty once warmed; else the warm-up routine.
-  ::Engine::Routine Precache() override;
+  Eng::Routine Precache() override;
   bool IsPrecached() const { return _isPrecached; }
 
  protected:
   // Ends at once here.
-  virtual ::Engine::Routine _precache();
+  virtual Eng::Routine _precache();
 
  private:
   bool _isPrecached = false;
 };
 
-class Precacher : public ::Engine::DataAsset {
+class Precacher : public Eng::DataAsset {
  public:
   // Set by the tools; nothing reads it.
-  std::vector<::Engine::Handle<::Engine::Material>> Materials;
+  std::vector<Eng::Handle<Eng::Material>> Materials;
 
   // Each item's warm-up in order, each run to its end (its waits are this
   // routine's) before the next starts; empty routines are skipped. Items are
   // pointers or handles to IPrecachable objects.
   template <class Sequence>
-  static ::Engine::Routine Precache(Sequence items) {
+  static Eng::Routine Precache(Sequence items) {
     for (auto& item : items) {
       if (!item) continue;
-      ::Engine::Routine routine = item->Precache();
+      Eng::Routine routine = item->Precache();
       if (!routine.IsValid()) continue;
       co_await std::move(routine);
     }
@@ -58,18 +58,18 @@ class Precacher : public ::Engine::DataAsset {
   // Puts the object at the main camera's viewport point (0.5, 0.5, 0.01):
   // the screen centre, 0.01 units in front of the camera. Needs a main
   // camera (nothing happens without one).
-  static void PrecacheThisFrame(::Engine::SceneObject* instance);
+  static void PrecacheThisFrame(Eng::SceneObject* instance);
   // Makes the warm-up cube when there is none (a new scene object with a
   // mesh filter holding a cube of size 1 and a mesh renderer; one per
   // device), puts it at the same point and gives it the material as its
   // shared material. Needs a main camera (nothing happens without one).
-  static void PrecacheThisFrame(const ::Engine::Handle<::Engine::Material>& material);
+  static void PrecacheThisFrame(const Eng::Handle<Eng::Material>& material);
   // Destroys the warm-up cube's scene object when there is one (a later
   // material warm-up makes a new cube).
   static void EndPrecache();
   static void StartPrecache() {}
   // The warm-up cube's renderer, none when there is no cube.
-  static ::Engine::Handle<::Engine::MeshRenderer> WarmUpRenderer();
+  static Eng::Handle<Eng::MeshRenderer> WarmUpRenderer();
 };
 
 }  // namespace Quarn

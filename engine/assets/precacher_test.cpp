@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/assets/asset_test_support.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/mesh.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/transform.h"
-#include "platform/engine/world.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/render/mesh.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/engine/scene/transform.h"
+#include "platform/engine/scene/world.h"
 
 namespace Quarn {
 namespace {
@@ -23,31 +23,31 @@ class Glow : public PrecachableDataAsset {
   std::string name;
 
  protected:
-  ::Engine::Routine _precache() override { return Steps(trace, name); }
+  Eng::Routine _precache() override { return Steps(trace, name); }
 
  private:
-  static ::Engine::Routine Steps(std::vector<std::string>* trace, std::string name) {
+  static Eng::Routine Steps(std::vector<std::string>* trace, std::string name) {
     trace->push_back(name + " 1");
-    co_await ::Engine::NextFrame{};
+    co_await Eng::NextFrame{};
     trace->push_back(name + " 2");
   }
 };
 
 class Nothing : public IPrecachable {
  public:
-  ::Engine::Routine Precache() override { return ::Engine::Routine(); }
+  Eng::Routine Precache() override { return Eng::Routine(); }
 };
 
 TEST(PrecacherTest, DataAssetsWarmOnceAndInOrder) {
   Assets::Testing::LoaderDevice d;
   std::vector<std::string> trace;
-  auto a = ::Engine::DataAsset::CreateInstance<Glow>();
-  auto b = ::Engine::DataAsset::CreateInstance<Glow>();
+  auto a = Eng::DataAsset::CreateInstance<Glow>();
+  auto b = Eng::DataAsset::CreateInstance<Glow>();
   a->trace = b->trace = &trace;
   a->name = "a";
   b->name = "b";
-  std::vector<::Engine::Handle<Glow>> items{a, nullptr, b};
-  auto runner = ::Engine::SceneObject::Create("Runner")->AddComponent<Assets::AssetCatalogLoaderInformer>();
+  std::vector<Eng::Handle<Glow>> items{a, nullptr, b};
+  auto runner = Eng::SceneObject::Create("Runner")->AddComponent<Assets::AssetCatalogLoaderInformer>();
   auto all = runner->StartRoutine(Precacher::Precache(items));
   EXPECT_EQ(trace, (std::vector<std::string>{"a 1"}));
   d.device.StepFrame();
@@ -61,7 +61,7 @@ TEST(PrecacherTest, DataAssetsWarmOnceAndInOrder) {
   EXPECT_TRUE(runner->StartRoutine(Precacher::Precache(std::vector<std::shared_ptr<IPrecachable>>{})).IsFinished());
 
   // The base warm-up ends at once.
-  auto base = ::Engine::DataAsset::CreateInstance<PrecachableDataAsset>();
+  auto base = Eng::DataAsset::CreateInstance<PrecachableDataAsset>();
   auto routine = base->Precache();
   ASSERT_TRUE(routine.IsValid());
   EXPECT_FALSE(routine.Step());
@@ -70,43 +70,43 @@ TEST(PrecacherTest, DataAssetsWarmOnceAndInOrder) {
 
 TEST(PrecacherTest, AnObjectIsPutInFrontOfTheMainCamera) {
   Assets::Testing::LoaderDevice d;
-  auto camera = ::Engine::SceneObject::Create("Main Camera");
-  camera->SetTag(::Engine::Camera::kMainCameraTag);
-  auto component = camera->AddComponent<::Engine::Camera>();
-  camera->TransformPtr()->SetPosition(::Engine::Vector3(1, 2, -10));
-  auto effect = ::Engine::SceneObject::Create("Effect");
+  auto camera = Eng::SceneObject::Create("Main Camera");
+  camera->SetTag(Eng::Camera::kMainCameraTag);
+  auto component = camera->AddComponent<Eng::Camera>();
+  camera->TransformPtr()->SetPosition(Eng::Vector3(1, 2, -10));
+  auto effect = Eng::SceneObject::Create("Effect");
   Precacher::PrecacheThisFrame(effect.Get());
-  const auto expected = component->ViewportToWorldPoint(::Engine::Vector3(0.5f, 0.5f, 0.01f));
+  const auto expected = component->ViewportToWorldPoint(Eng::Vector3(0.5f, 0.5f, 0.01f));
   EXPECT_TRUE(effect->TransformPtr()->Position().Equals(expected));
   EXPECT_NEAR(effect->TransformPtr()->Position().z, -9.99f, 1e-4);
 }
 
 TEST(PrecacherTest, MaterialsAreShownOnOneCubeUntilTheWarmUpEnds) {
   Assets::Testing::LoaderDevice d;
-  auto red = ::Engine::Material::Create("Red");
-  auto blue = ::Engine::Material::Create("Blue");
-  const auto objects = ::Engine::World::Current().ObjectCount();
+  auto red = Eng::Material::Create("Red");
+  auto blue = Eng::Material::Create("Blue");
+  const auto objects = Eng::World::Current().ObjectCount();
   Precacher::PrecacheThisFrame(red);
   EXPECT_FALSE(Precacher::WarmUpRenderer()) << "no main camera: nothing";
-  EXPECT_EQ(::Engine::World::Current().ObjectCount(), objects);
+  EXPECT_EQ(Eng::World::Current().ObjectCount(), objects);
 
-  auto camera = ::Engine::SceneObject::Create("Main Camera");
-  camera->SetTag(::Engine::Camera::kMainCameraTag);
-  auto component = camera->AddComponent<::Engine::Camera>();
-  camera->TransformPtr()->SetPosition(::Engine::Vector3(1, 2, -10));
-  const auto expected = component->ViewportToWorldPoint(::Engine::Vector3(0.5f, 0.5f, 0.01f));
+  auto camera = Eng::SceneObject::Create("Main Camera");
+  camera->SetTag(Eng::Camera::kMainCameraTag);
+  auto component = camera->AddComponent<Eng::Camera>();
+  camera->TransformPtr()->SetPosition(Eng::Vector3(1, 2, -10));
+  const auto expected = component->ViewportToWorldPoint(Eng::Vector3(0.5f, 0.5f, 0.01f));
 
   Precacher::PrecacheThisFrame(red);
   auto renderer = Precacher::WarmUpRenderer();
   ASSERT_TRUE(renderer);
-  ::Engine::Handle<::Engine::SceneObject> cube(renderer->Owner());
-  EXPECT_EQ(cube->Name(), ::Engine::SceneObject::kDefaultName);
+  Eng::Handle<Eng::SceneObject> cube(renderer->Owner());
+  EXPECT_EQ(cube->Name(), Eng::SceneObject::kDefaultName);
   EXPECT_TRUE(cube->ActiveSelf());
   EXPECT_TRUE(cube->TransformPtr()->Position().Equals(expected));
-  EXPECT_EQ(renderer->SharedMaterials(), (std::vector<::Engine::Handle<::Engine::Material>>{red}));
+  EXPECT_EQ(renderer->SharedMaterials(), (std::vector<Eng::Handle<Eng::Material>>{red}));
   // A mesh filter first, then the renderer; the mesh is the cube of size 1.
   ASSERT_EQ(cube->Components().size(), 3u);
-  auto filter = cube->GetComponent<::Engine::MeshFilter>();
+  auto filter = cube->GetComponent<Eng::MeshFilter>();
   ASSERT_TRUE(filter);
   EXPECT_EQ(cube->Components()[1].get(), filter.Get());
   EXPECT_EQ(cube->Components()[2].get(), renderer.Get());
@@ -114,16 +114,16 @@ TEST(PrecacherTest, MaterialsAreShownOnOneCubeUntilTheWarmUpEnds) {
   ASSERT_TRUE(mesh);
   EXPECT_EQ(mesh->VertexCount(), 8);
   EXPECT_EQ(mesh->Triangles().size(), 36u);
-  EXPECT_TRUE(mesh->Bounds().Size().Equals(::Engine::Vector3(2, 2, 2)));
+  EXPECT_TRUE(mesh->Bounds().Size().Equals(Eng::Vector3(2, 2, 2)));
 
   // A second warm-up reuses the cube, moved and with the other material.
-  camera->TransformPtr()->SetPosition(::Engine::Vector3(-3, 0, -5));
+  camera->TransformPtr()->SetPosition(Eng::Vector3(-3, 0, -5));
   Precacher::PrecacheThisFrame(blue);
   EXPECT_EQ(Precacher::WarmUpRenderer(), renderer);
   EXPECT_EQ(renderer->SharedMaterial(), blue);
   EXPECT_EQ(renderer->SharedMaterials().size(), 1u);
   EXPECT_TRUE(cube->TransformPtr()->Position().Equals(
-      component->ViewportToWorldPoint(::Engine::Vector3(0.5f, 0.5f, 0.01f))));
+      component->ViewportToWorldPoint(Eng::Vector3(0.5f, 0.5f, 0.01f))));
 
   Precacher::EndPrecache();
   d.device.StepFrame();
@@ -139,10 +139,10 @@ TEST(PrecacherTest, MaterialsAreShownOnOneCubeUntilTheWarmUpEnds) {
 
 TEST(PrecacherTest, EachDeviceHasItsOwnCube) {
   Assets::Testing::LoaderDevice a;
-  auto camera = ::Engine::SceneObject::Create("Main Camera");
-  camera->SetTag(::Engine::Camera::kMainCameraTag);
-  camera->AddComponent<::Engine::Camera>();
-  Precacher::PrecacheThisFrame(::Engine::Material::Create());
+  auto camera = Eng::SceneObject::Create("Main Camera");
+  camera->SetTag(Eng::Camera::kMainCameraTag);
+  camera->AddComponent<Eng::Camera>();
+  Precacher::PrecacheThisFrame(Eng::Material::Create());
   ASSERT_TRUE(Precacher::WarmUpRenderer());
   {
     Assets::Testing::LoaderDevice b;

@@ -3,7 +3,7 @@
 #include "engine/behaviours/parallax.h"
 #include "engine/behaviours/spawning.h"
 #include "engine/behaviours/tile_generators.h"
-#include "platform/engine/create_asset_menu.h"
+#include "platform/engine/scene/create_asset_menu.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Halcyra::Lib::detail {
@@ -30,22 +30,22 @@ void RegisterBackdropAndSpawnTypes(System::ModuleBuilder& module) {
   // name the classes being registered), so the generators register under
   // the engine's behaviour with the base's editor-set fields.
   module.GenericDefinition("Halcyra.Lib.TileGenerator.HorizontalTileGenerator`2");
-  module.Class<SceneObjectHorizontalTileGenerator, ::Engine::Behaviour>(
+  module.Class<SceneObjectHorizontalTileGenerator, Eng::Behaviour>(
       "Halcyra.Lib.TileGenerator.SceneObjectHorizontalTileGenerator",
       [](auto& t) { TileGeneratorFields<SceneObjectHorizontalTileGenerator>(t); });
-  module.Class<SceneHorizontalTileGenerator, ::Engine::Behaviour>(
+  module.Class<SceneHorizontalTileGenerator, Eng::Behaviour>(
       "Halcyra.Lib.TileGenerator.SceneHorizontalTileGenerator",
       [](auto& t) { TileGeneratorFields<SceneHorizontalTileGenerator>(t); });
 
   using namespace Halcyra::Lib::Util;
-  module.Class<ParallaxLayer, ::Engine::Behaviour>("Halcyra.Lib.Util.ParallaxLayer", [](auto& t) {
+  module.Class<ParallaxLayer, Eng::Behaviour>("Halcyra.Lib.Util.ParallaxLayer", [](auto& t) {
     t.Field("ParallaxFactorX", &ParallaxLayer::ParallaxFactorX)
         .Field("ParallaxFactorY", &ParallaxLayer::ParallaxFactorY);
   });
-  module.Class<EndlessVerticalMoveArea, ::Engine::Behaviour>(
+  module.Class<EndlessVerticalMoveArea, Eng::Behaviour>(
       "Halcyra.Lib.Util.EndlessVerticalMoveArea", [](auto& t) { t.Field("Area", &EndlessVerticalMoveArea::Area); });
   using Halcyra::Calypto::Components::ParallaxLayerComponent;
-  module.Class<ParallaxLayerComponent, ::Engine::Behaviour>(
+  module.Class<ParallaxLayerComponent, Eng::Behaviour>(
       "Halcyra.Calypto.Components.ParallaxLayerComponent", [](auto& t) {
         t.Field("ParallaxFactorX", &ParallaxLayerComponent::ParallaxFactorX)
             .Field("ParallaxFactorY", &ParallaxLayerComponent::ParallaxFactorY)
@@ -58,18 +58,18 @@ void RegisterBackdropAndSpawnTypes(System::ModuleBuilder& module) {
   module.Class<SpawnSystemData, Halcyra::Lib::DataAssets::ParentAsset<>>(
       "Halcyra.Lib.Spawning.SpawnSystemData", [](auto& t) {
         t.AddAttribute(
-            System::MakeAttribute<::Engine::CreateAssetMenuAttribute>(SpawnSystemData::Filename, SpawnSystemData::Menuname));
+            System::MakeAttribute<Eng::CreateAssetMenuAttribute>(SpawnSystemData::Filename, SpawnSystemData::Menuname));
       });
   module.Class<SpawnInfo>("Halcyra.Lib.Spawning.SpawnInfo", [](auto& t) {
     t.Field("Layout", &SpawnInfo::Layout).Field("Templates", &SpawnInfo::Templates);
   });
-  module.Class<SpawnSystem, ::Engine::Behaviour>("Halcyra.Lib.Spawning.SpawnSystem", [](auto& t) {
+  module.Class<SpawnSystem, Eng::Behaviour>("Halcyra.Lib.Spawning.SpawnSystem", [](auto& t) {
     t.Field("_data", &SpawnSystem::_data).Field("_container", &SpawnSystem::_container);
   });
-  module.Class<SpawnHelper, ::Engine::Behaviour>("Halcyra.Lib.Util.SpawnHelper", [](auto& t) {
+  module.Class<SpawnHelper, Eng::Behaviour>("Halcyra.Lib.Util.SpawnHelper", [](auto& t) {
     t.Field("_template", &SpawnHelper::_template).Field("_spawnObjectLifeTime", &SpawnHelper::_spawnObjectLifeTime);
   });
-  module.Class<SpawnOnClick, ::Engine::Behaviour>("Halcyra.Lib.Util.SpawnOnClick", [](auto& t) {
+  module.Class<SpawnOnClick, Eng::Behaviour>("Halcyra.Lib.Util.SpawnOnClick", [](auto& t) {
     t.Field("_template", &SpawnOnClick::_template)
         .Field("_spawnObjectLifeTime", &SpawnOnClick::_spawnObjectLifeTime);
   });

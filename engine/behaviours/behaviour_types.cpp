@@ -11,7 +11,7 @@ namespace Halcyra::Lib::detail {
 
 void RegisterInteractionBehaviourTypes(System::ModuleBuilder& module) {
   using namespace Halcyra::Lib::Util;
-  module.Class<BaseDraggableObject, ::Engine::Behaviour>("Halcyra.Lib.Util.BaseDraggableObject",
+  module.Class<BaseDraggableObject, Eng::Behaviour>("Halcyra.Lib.Util.BaseDraggableObject",
                                                         [](auto& t) {
                                                           t.Abstract()
                                                               .Field("Shift", &BaseDraggableObject::Shift)
@@ -23,16 +23,16 @@ void RegisterInteractionBehaviourTypes(System::ModuleBuilder& module) {
   module.Class<DraggableObject, BaseDraggableObject>("Halcyra.Lib.Util.DraggableObject");
   module.Class<DraggableObjectForButton, BaseDraggableObject>(
       "Halcyra.Lib.Util.DraggableObjectForButton");
-  module.Class<DraggableEventTrigger, ::Engine::Behaviour>("Halcyra.Lib.Util.DraggableEventTrigger");
-  module.Class<DraggableBehaviour, ::Engine::Behaviour>("Halcyra.Lib.Util.DraggableBehaviour");
-  module.Class<SimpleDraggableBehaviour, ::Engine::Behaviour>(
+  module.Class<DraggableEventTrigger, Eng::Behaviour>("Halcyra.Lib.Util.DraggableEventTrigger");
+  module.Class<DraggableBehaviour, Eng::Behaviour>("Halcyra.Lib.Util.DraggableBehaviour");
+  module.Class<SimpleDraggableBehaviour, Eng::Behaviour>(
       "Halcyra.Lib.Util.SimpleDraggableBehaviour");
-  module.Class<SimpleClickableBehaviour, ::Engine::Behaviour>(
+  module.Class<SimpleClickableBehaviour, Eng::Behaviour>(
       "Halcyra.Lib.Util.SimpleClickableBehaviour");
-  module.Class<ColliderEventTrigger, ::Engine::Behaviour>("Halcyra.Lib.Util.ColliderEventTrigger");
+  module.Class<ColliderEventTrigger, Eng::Behaviour>("Halcyra.Lib.Util.ColliderEventTrigger");
 
   using namespace Halcyra::Lib::Cameras;
-  module.Class<DraggableCamera, ::Engine::Behaviour>("Halcyra.Lib.Cameras.DraggableCamera", [](auto& t) {
+  module.Class<DraggableCamera, Eng::Behaviour>("Halcyra.Lib.Cameras.DraggableCamera", [](auto& t) {
     t.Field("AllowXAxisDrag", &DraggableCamera::AllowXAxisDrag)
         .Field("AllowYAxisDrag", &DraggableCamera::AllowYAxisDrag)
         .Field("IntertiaEasing", &DraggableCamera::IntertiaEasing)
@@ -40,7 +40,7 @@ void RegisterInteractionBehaviourTypes(System::ModuleBuilder& module) {
         .Field("AverageOffsetMeasureTime", &DraggableCamera::AverageOffsetMeasureTime)
         .Field("InertiaFactor", &DraggableCamera::InertiaFactor);
   });
-  module.Class<BoundedDraggableObject, ::Engine::Behaviour>(
+  module.Class<BoundedDraggableObject, Eng::Behaviour>(
       "Halcyra.Lib.Cameras.BoundedDraggableObject", [](auto& t) {
         t.Field("AllowXAxisDrag", &BoundedDraggableObject::AllowXAxisDrag)
             .Field("AllowYAxisDrag", &BoundedDraggableObject::AllowYAxisDrag)
@@ -51,10 +51,10 @@ void RegisterInteractionBehaviourTypes(System::ModuleBuilder& module) {
             .Field("ObjectBorderBounds", &BoundedDraggableObject::ObjectBorderBounds)
             .Field("ConstraintCamera", &BoundedDraggableObject::ConstraintCamera);
       });
-  module.Class<BoundedCamera, ::Engine::Behaviour>(
+  module.Class<BoundedCamera, Eng::Behaviour>(
       "Halcyra.Lib.Cameras.BoundedCamera",
       [](auto& t) { t.Field("CameraBounds", &BoundedCamera::CameraBounds); });
-  module.Class<BoundedBlickMover, ::Engine::Behaviour>("Halcyra.Lib.Cameras.BoundedBlickMover", [](auto& t) {
+  module.Class<BoundedBlickMover, Eng::Behaviour>("Halcyra.Lib.Cameras.BoundedBlickMover", [](auto& t) {
     t.Field("_moveBounds", &BoundedBlickMover::_moveBounds)
         .Field("_blick", &BoundedBlickMover::_blick)
         .Field("_speedX", &BoundedBlickMover::_speedX)
@@ -63,7 +63,7 @@ void RegisterInteractionBehaviourTypes(System::ModuleBuilder& module) {
         .Field("_enableOnStart", &BoundedBlickMover::_enableOnStart)
         .Field("_enabled", &BoundedBlickMover::_enabled);
   });
-  module.Class<Anchor2Camera, ::Engine::Behaviour>("Halcyra.Lib.Cameras.Anchor2Camera", [](auto& t) {
+  module.Class<Anchor2Camera, Eng::Behaviour>("Halcyra.Lib.Cameras.Anchor2Camera", [](auto& t) {
     t.Field("_camera", &Anchor2Camera::_camera)
         .Field("_offset", &Anchor2Camera::_offset)
         .Field("_left", &Anchor2Camera::_left)
@@ -71,12 +71,12 @@ void RegisterInteractionBehaviourTypes(System::ModuleBuilder& module) {
         .Field("_constraintHorizontal", &Anchor2Camera::_constraintHorizontal)
         .Field("_constraintVertical", &Anchor2Camera::_constraintVertical);
   });
-  module.Class<Quarn::Components::CameraOrthographicSizeSetter, ::Engine::Behaviour>(
+  module.Class<Quarn::Components::CameraOrthographicSizeSetter, Eng::Behaviour>(
       "Quarn.Components.CameraOrthographicSizeSetter", [](auto& t) {
         t.Field("_renderer", &Quarn::Components::CameraOrthographicSizeSetter::_renderer)
             .Field("_coef", &Quarn::Components::CameraOrthographicSizeSetter::_coef);
       });
-  module.Class<Quarn::Components::LookAtCamera, ::Engine::Behaviour>("Quarn.Components.LookAtCamera");
+  module.Class<Quarn::Components::LookAtCamera, Eng::Behaviour>("Quarn.Components.LookAtCamera");
 
   using namespace Quarn::Sound;
   module.Struct<Sound::SoundData>("Quarn.Sound.Sound+SoundData", [](auto& t) {
@@ -90,13 +90,13 @@ void RegisterInteractionBehaviourTypes(System::ModuleBuilder& module) {
         .Field("Delay", &Sound::SoundSetting::Delay)
         .Field("IsLooping", &Sound::SoundSetting::IsLooping);
   });
-  module.Class<Sound, ::Engine::DataAsset>("Quarn.Sound.Sound", [](auto& t) { t.Abstract(); });
+  module.Class<Sound, Eng::DataAsset>("Quarn.Sound.Sound", [](auto& t) { t.Abstract(); });
   module.Class<AudioClipSound, Sound>("Quarn.Sound.AudioClipSound",
                                       [](auto& t) { t.Field("Data", &AudioClipSound::Data); });
   module.Class<RandomSound, Sound>("Quarn.Sound.RandomSound",
                                    [](auto& t) { t.Field("Sounds", &RandomSound::Sounds); });
   module.Class<AudioTask, Vimo::ContainerTask>("Quarn.Sound.AudioTask");
-  module.Class<SoundPlayer, ::Engine::Behaviour>("Quarn.Sound.SoundPlayer", [](auto& t) {
+  module.Class<SoundPlayer, Eng::Behaviour>("Quarn.Sound.SoundPlayer", [](auto& t) {
     t.Field("_mixer", &SoundPlayer::_mixer)
         .Field("_defaultAudioSource", &SoundPlayer::_defaultAudioSource)
         .Field("_defaultAudioInstanceTemplate", &SoundPlayer::_defaultAudioInstanceTemplate)
@@ -106,12 +106,12 @@ void RegisterInteractionBehaviourTypes(System::ModuleBuilder& module) {
         .Field("_musicVolumeParameterName", &SoundPlayer::_musicVolumeParameterName)
         .Field("_masterVolume", &SoundPlayer::_masterVolume);
   });
-  module.Class<SoundCycle, ::Engine::Behaviour>("Quarn.Sound.SoundCycle", [](auto& t) {
+  module.Class<SoundCycle, Eng::Behaviour>("Quarn.Sound.SoundCycle", [](auto& t) {
     t.Field("_startSound", &SoundCycle::_startSound)
         .Field("_cycleSound", &SoundCycle::_cycleSound)
         .Field("_endSound", &SoundCycle::_endSound);
   });
-  module.Class<SoundPlayBase, ::Engine::Behaviour>("Quarn.Sound.SoundPlayBase", [](auto& t) {
+  module.Class<SoundPlayBase, Eng::Behaviour>("Quarn.Sound.SoundPlayBase", [](auto& t) {
     t.Abstract()
         .Field("_audioClip", &SoundPlayBase::_audioClip)
         .Field("_onlyOnInteractable", &SoundPlayBase::_onlyOnInteractable)
@@ -119,14 +119,14 @@ void RegisterInteractionBehaviourTypes(System::ModuleBuilder& module) {
   });
   module.Class<OnClickSoundPlay, SoundPlayBase>("Quarn.Sound.OnClickSoundPlay");
   module.Class<OnPointerDownSoundPlay, SoundPlayBase>("Quarn.Sound.OnPointerDownSoundPlay");
-  module.Class<OnClickBumpScale, ::Engine::Behaviour>(
+  module.Class<OnClickBumpScale, Eng::Behaviour>(
       "Quarn.Sound.OnClickBumpScale",
       [](auto& t) { t.Field("ScaleFactor", &OnClickBumpScale::ScaleFactor); });
-  module.Class<PingObject, ::Engine::Behaviour>(
+  module.Class<PingObject, Eng::Behaviour>(
       "Quarn.Sound.PingObject", [](auto& t) { t.Field("_scale", &PingObject::_scale).Method("Invoke", &PingObject::Invoke); });
-  module.Class<PingObjectOnEnable, ::Engine::Behaviour>(
+  module.Class<PingObjectOnEnable, Eng::Behaviour>(
       "Quarn.Sound.PingObjectOnEnable", [](auto& t) { t.Field("_scale", &PingObjectOnEnable::_scale); });
-  module.Class<::AudioSpectrumDataAnimatorBooleanSwitcher, ::Engine::Behaviour>(
+  module.Class<::AudioSpectrumDataAnimatorBooleanSwitcher, Eng::Behaviour>(
       "AudioSpectrumDataAnimatorBooleanSwitcher", [](auto& t) {
         using S = ::AudioSpectrumDataAnimatorBooleanSwitcher;
         t.Field("_animator", &S::_animator)
@@ -143,43 +143,43 @@ void RegisterSmallBehaviourTypes(System::ModuleBuilder& module) {
   using namespace Halcyra::Lib::ComponentEventReporters;
   using namespace Halcyra::Lib::Util;
   module.GenericDefinition("Halcyra.Lib.ComponentEventReporters.Reporter`1");
-  module.Class<UpdateRepoter, ::Engine::Behaviour>("Halcyra.Lib.ComponentEventReporters.UpdateRepoter");
-  module.Class<FixedUpdateReporter, ::Engine::Behaviour>(
+  module.Class<UpdateRepoter, Eng::Behaviour>("Halcyra.Lib.ComponentEventReporters.UpdateRepoter");
+  module.Class<FixedUpdateReporter, Eng::Behaviour>(
       "Halcyra.Lib.ComponentEventReporters.FixedUpdateReporter");
 
-  module.Class<::Rotator, ::Engine::Behaviour>("Rotator", [](auto& t) {
+  module.Class<::Rotator, Eng::Behaviour>("Rotator", [](auto& t) {
     t.Field("speed", &::Rotator::speed).Field("eulers", &::Rotator::eulers);
   });
-  module.Class<::Rotor3d, ::Engine::Behaviour>("Rotor3d",
+  module.Class<::Rotor3d, Eng::Behaviour>("Rotor3d",
                                                [](auto& t) { t.Field("Speed", &::Rotor3d::Speed); });
-  module.Class<::FixedRotation, ::Engine::Behaviour>(
+  module.Class<::FixedRotation, Eng::Behaviour>(
       "FixedRotation", [](auto& t) { t.Field("_eulers", &::FixedRotation::_eulers); });
-  module.Class<ConstantMovement, ::Engine::Behaviour>(
+  module.Class<ConstantMovement, Eng::Behaviour>(
       "Halcyra.Lib.Util.ConstantMovement", [](auto& t) { t.Field("Speed", &ConstantMovement::Speed); });
-  module.Class<::RandomSprite, ::Engine::Behaviour>("RandomSprite", [](auto& t) {
+  module.Class<::RandomSprite, Eng::Behaviour>("RandomSprite", [](auto& t) {
     t.Field("_sprites", &::RandomSprite::_sprites).Field("_renderer", &::RandomSprite::_renderer);
   });
-  module.Class<::RenderQueueSetter, ::Engine::Behaviour>("RenderQueueSetter");
-  module.Class<SortingLayerSetter, ::Engine::Behaviour>("Halcyra.Lib.Util.SortingLayerSetter", [](auto& t) {
+  module.Class<::RenderQueueSetter, Eng::Behaviour>("RenderQueueSetter");
+  module.Class<SortingLayerSetter, Eng::Behaviour>("Halcyra.Lib.Util.SortingLayerSetter", [](auto& t) {
     t.Field("_sortingLayer", &SortingLayerSetter::_sortingLayer)
         .Field("_sortingOrder", &SortingLayerSetter::_sortingOrder);
   });
-  module.Class<ToggleActive, ::Engine::Behaviour>(
+  module.Class<ToggleActive, Eng::Behaviour>(
       "Halcyra.Lib.Util.ToggleActive", [](auto& t) { t.Method("ToggleState", &ToggleActive::ToggleState); });
-  module.Class<DelayedEventExecution, ::Engine::Behaviour>(
+  module.Class<DelayedEventExecution, Eng::Behaviour>(
       "Halcyra.Lib.Util.DelayedEventExecution",
       [](auto& t) { t.Method("Execute", &DelayedEventExecution::Execute); });
 
   using namespace Halcyra::Lib::Animation;
   module.Class<DelayedEngineEvent>("Halcyra.Lib.Animation.DelayedEngineEvent",
                                    [](auto& t) { t.Field("Delay", &DelayedEngineEvent::Delay); });
-  module.Class<DelayedEngineEventBehaviour, ::Engine::Behaviour>(
+  module.Class<DelayedEngineEventBehaviour, Eng::Behaviour>(
       "Halcyra.Lib.Animation.DelayedEngineEventBehaviour", [](auto& t) {
         t.Field("_delayedEngineEvents", &DelayedEngineEventBehaviour::_delayedEngineEvents)
             .Method("InvokeDelayedEvents", &DelayedEngineEventBehaviour::InvokeDelayedEvents);
       });
 
-  module.Class<RandomTriggerSwitcher, ::Engine::Behaviour>("Halcyra.Lib.Util.RandomTriggerSwitcher", [](auto& t) {
+  module.Class<RandomTriggerSwitcher, Eng::Behaviour>("Halcyra.Lib.Util.RandomTriggerSwitcher", [](auto& t) {
     t.Field("_enabledTriggersCount", &RandomTriggerSwitcher::_enabledTriggersCount)
         .Field("_triggers", &RandomTriggerSwitcher::_triggers)
         .Field("_animator", &RandomTriggerSwitcher::_animator)
@@ -187,7 +187,7 @@ void RegisterSmallBehaviourTypes(System::ModuleBuilder& module) {
         .Field("_enableClip", &RandomTriggerSwitcher::_enableClip)
         .Method("UseTrigger", &RandomTriggerSwitcher::UseTrigger);
   });
-  module.Class<::RichText_TextHyperLinkIndexHandler, ::Engine::Behaviour>(
+  module.Class<::RichText_TextHyperLinkIndexHandler, Eng::Behaviour>(
       "RichText_TextHyperLinkIndexHandler", [](auto& t) {
         t.Field("OverrideLinks", &::RichText_TextHyperLinkIndexHandler::OverrideLinks)
             .Field("_text", &::RichText_TextHyperLinkIndexHandler::_text);

@@ -2,19 +2,19 @@
 
 #include <cmath>
 
-#include "platform/engine/collider_2d.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/physics/collider_2d.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Halcyra::Lib::Cameras {
 
-using ::Engine::Bounds;
-using ::Engine::Camera;
-using ::Engine::PointerEventDataPtr;
-using ::Engine::Transform;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Bounds;
+using Eng::Camera;
+using Eng::PointerEventDataPtr;
+using Eng::Transform;
+using Eng::Vector2;
+using Eng::Vector3;
 
 namespace detail {
 
@@ -69,21 +69,21 @@ Vector3 InertiaTarget(const Vector3& position, const Util::FloatChangeBuffer& xs
 DraggableCamera::DraggableCamera() = default;
 
 Camera* DraggableCamera::Camera() {
-  if (!_camera) _camera = GetComponent<::Engine::Camera>();
+  if (!_camera) _camera = GetComponent<Eng::Camera>();
   return _camera.Get();
 }
 
 void DraggableCamera::Awake() {
-  ::Engine::Camera* camera = Camera();
+  Eng::Camera* camera = Camera();
   if (!camera) return;
-  auto collider = ::Engine::SceneObject::Create("DragCollider");
+  auto collider = Eng::SceneObject::Create("DragCollider");
   collider->GetTransform()->SetParent(Owner()->TransformPtr(), false);
   collider->GetTransform()->SetLocalPosition(Vector3(0.0f, 0.0f, camera->FarClipPlane() - 1.0f));
-  auto box = collider->AddComponent<::Engine::BoxCollider2D>();
+  auto box = collider->AddComponent<Eng::BoxCollider2D>();
   box->SetIsTrigger(true);
   box->SetSize(detail::OrthographicViewSize(*camera));
-  auto sprite = collider->AddComponent<::Engine::SpriteRenderer>();
-  sprite->SetSortingLayerName(::Engine::SortingLayer::First());
+  auto sprite = collider->AddComponent<Eng::SpriteRenderer>();
+  sprite->SetSortingLayerName(Eng::SortingLayer::First());
   sprite->SetSortingOrder(-1000);
 }
 
@@ -110,7 +110,7 @@ void DraggableCamera::OnBeginDrag(const PointerEventDataPtr& e) {
 
 void DraggableCamera::OnDrag(const PointerEventDataPtr& e) {
   if (!Enabled() || !Accepted(e) || _locked) return;
-  ::Engine::Camera* camera = Camera();
+  Eng::Camera* camera = Camera();
   if (!camera) return;
   const Vector3 delta = ScreenToWorld(*camera, _previousScreenPosition) -
                         ScreenToWorld(*camera, e->Position());
@@ -256,8 +256,8 @@ void BoundedBlickMover::Disable() {
   if (_blick) _blick->SetActive(false);
 }
 
-::Engine::Routine BoundedBlickMover::Sweep() {
-  co_await ::Engine::Seconds(_startDelay);
+Eng::Routine BoundedBlickMover::Sweep() {
+  co_await Eng::Seconds(_startDelay);
   while (_enabled) {
     float dt = 0.0f;
     const float speed = std::fabs(_speedX);
@@ -266,15 +266,15 @@ void BoundedBlickMover::Disable() {
       SetX(*_blick->TransformPtr(), Owner()->TransformPtr()->Position().x + start);
       _blick->SetActive(true);
     }
-    co_await ::Engine::EndOfFrame{};
+    co_await Eng::EndOfFrame{};
     while (dt * speed < _moveBounds.Size().x) {
-      dt += ::Engine::Time::DeltaTime();
+      dt += Eng::Time::DeltaTime();
       if (_blick)
         SetX(*_blick->TransformPtr(), Owner()->TransformPtr()->Position().x + start + dt * _speedX);
-      co_await ::Engine::EndOfFrame{};
+      co_await Eng::EndOfFrame{};
     }
     if (_blick) _blick->SetActive(false);
-    co_await ::Engine::Seconds(_hideDuration);
+    co_await Eng::Seconds(_hideDuration);
   }
 }
 
@@ -295,13 +295,13 @@ void Anchor2Camera::InvokeUpdate() {
 namespace Quarn::Components {
 
 void CameraOrthographicSizeSetter::UpdateSize() {
-  auto camera = GetComponent<::Engine::Camera>();
+  auto camera = GetComponent<Eng::Camera>();
   if (!camera || !_renderer) return;
   camera->SetOrthographicSize(_renderer->Bounds().Size().x * _coef);
 }
 
 void LookAtCamera::Update() {
-  ::Engine::Camera* main = ::Engine::Camera::Main();
+  Eng::Camera* main = Eng::Camera::Main();
   if (!main) return;
   Owner()->TransformPtr()->SetForward(main->Owner()->TransformPtr()->Forward());
 }

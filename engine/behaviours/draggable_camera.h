@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "engine/float_change_buffer.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/event_system.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/engine/math/bounds.h"
-#include "platform/engine/renderer.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/scene/routine.h"
 #include "platform/runtime/event.h"
 #include "platform/tween/tweens.h"
 
@@ -19,18 +19,18 @@ namespace Halcyra::Lib::Cameras {
 
 namespace detail {
 // The orthographic view: width 2 * size * aspect, height 2 * size.
-::Engine::Vector2 OrthographicViewSize(const ::Engine::Camera& camera);
+Eng::Vector2 OrthographicViewSize(const Eng::Camera& camera);
 // A box centred on the camera's position with the view size and no depth.
-::Engine::Bounds OrthographicViewBounds(const ::Engine::Camera& camera);
+Eng::Bounds OrthographicViewBounds(const Eng::Camera& camera);
 }  // namespace detail
 
 // On a camera's object: the camera moves against the finger, so the scene
 // follows it, and glides on after the release.
-class DraggableCamera : public ::Engine::Behaviour,
-                        public ::Engine::IPointerDownHandler,
-                        public ::Engine::IBeginDragHandler,
-                        public ::Engine::IDragHandler,
-                        public ::Engine::IEndDragHandler {
+class DraggableCamera : public Eng::Behaviour,
+                        public Eng::IPointerDownHandler,
+                        public Eng::IBeginDragHandler,
+                        public Eng::IDragHandler,
+                        public Eng::IEndDragHandler {
  public:
   bool AllowXAxisDrag = true;
   bool AllowYAxisDrag = true;
@@ -39,21 +39,21 @@ class DraggableCamera : public ::Engine::Behaviour,
   float AverageOffsetMeasureTime = 0.3f;   // the window of the release speed
   float InertiaFactor = 0.3f;              // seconds of travel at the release speed
   System::Event<> OnPointerDownHandler;
-  System::Event<::Engine::PointerEventDataPtr> BeginDrag;
-  System::Event<::Engine::PointerEventDataPtr> Drag;
-  System::Event<::Engine::PointerEventDataPtr> EndDrag;
+  System::Event<Eng::PointerEventDataPtr> BeginDrag;
+  System::Event<Eng::PointerEventDataPtr> Drag;
+  System::Event<Eng::PointerEventDataPtr> EndDrag;
 
   DraggableCamera();
-  ::Engine::Camera* Camera();
+  Eng::Camera* Camera();
   void LockCamera();
   void UnlockCamera() { _locked = false; }
   bool Locked() const { return _locked; }
   const Tweening::TweenPtr& InertiaTween() const { return _intertiaTween; }
 
-  void OnPointerDown(const ::Engine::PointerEventDataPtr& e) override;
-  void OnBeginDrag(const ::Engine::PointerEventDataPtr& e) override;
-  void OnDrag(const ::Engine::PointerEventDataPtr& e) override;
-  void OnEndDrag(const ::Engine::PointerEventDataPtr& e) override;
+  void OnPointerDown(const Eng::PointerEventDataPtr& e) override;
+  void OnBeginDrag(const Eng::PointerEventDataPtr& e) override;
+  void OnDrag(const Eng::PointerEventDataPtr& e) override;
+  void OnEndDrag(const Eng::PointerEventDataPtr& e) override;
 
  protected:
   // Builds the "DragCollider" that fills the view behind everything else.
@@ -61,8 +61,8 @@ class DraggableCamera : public ::Engine::Behaviour,
 
  private:
   void KillInertia();
-  ::Engine::Vector2 _previousScreenPosition;
-  ::Engine::Handle<::Engine::Camera> _camera;
+  Eng::Vector2 _previousScreenPosition;
+  Eng::Handle<Eng::Camera> _camera;
   bool _locked = false;
   Tweening::TweenPtr _intertiaTween;
   Util::FloatChangeBuffer _xChangeBuffer{30};
@@ -71,11 +71,11 @@ class DraggableCamera : public ::Engine::Behaviour,
 
 // On a large object under a fixed camera: the object follows the finger,
 // glides after the release, and is kept covering the camera's view.
-class BoundedDraggableObject : public ::Engine::Behaviour,
-                               public ::Engine::IPointerDownHandler,
-                               public ::Engine::IBeginDragHandler,
-                               public ::Engine::IDragHandler,
-                               public ::Engine::IEndDragHandler {
+class BoundedDraggableObject : public Eng::Behaviour,
+                               public Eng::IPointerDownHandler,
+                               public Eng::IBeginDragHandler,
+                               public Eng::IDragHandler,
+                               public Eng::IEndDragHandler {
  public:
   bool AllowXAxisDrag = true;
   bool AllowYAxisDrag = true;
@@ -84,15 +84,15 @@ class BoundedDraggableObject : public ::Engine::Behaviour,
   float AverageOffsetMeasureTime = 0.3f;
   float InertiaFactor = 0.3f;
   // The object's border: centre relative to its position, and size.
-  ::Engine::Bounds ObjectBorderBounds;
-  ::Engine::Handle<::Engine::Camera> ConstraintCamera;
+  Eng::Bounds ObjectBorderBounds;
+  Eng::Handle<Eng::Camera> ConstraintCamera;
   System::Event<> OnPointerDownHandler;
-  System::Event<::Engine::PointerEventDataPtr> BeginDrag;
-  System::Event<::Engine::PointerEventDataPtr> Drag;
-  System::Event<::Engine::PointerEventDataPtr> EndDrag;
+  System::Event<Eng::PointerEventDataPtr> BeginDrag;
+  System::Event<Eng::PointerEventDataPtr> Drag;
+  System::Event<Eng::PointerEventDataPtr> EndDrag;
 
   // A glide to the position (ignoring the lock), then the callback.
-  void MoveTo(::Engine::Vector3 position, std::function<void()> callBack = nullptr);
+  void MoveTo(Eng::Vector3 position, std::function<void()> callBack = nullptr);
   void LockObjectDragging();
   void UnlockObjectMoving() { _locked = false; }
   bool Locked() const { return _locked; }
@@ -100,17 +100,17 @@ class BoundedDraggableObject : public ::Engine::Behaviour,
   // Moves the object so that its border covers the view.
   void Clamp();
 
-  void OnPointerDown(const ::Engine::PointerEventDataPtr& e) override;
-  void OnBeginDrag(const ::Engine::PointerEventDataPtr& e) override;
-  void OnDrag(const ::Engine::PointerEventDataPtr& e) override;
-  void OnEndDrag(const ::Engine::PointerEventDataPtr& e) override;
+  void OnPointerDown(const Eng::PointerEventDataPtr& e) override;
+  void OnBeginDrag(const Eng::PointerEventDataPtr& e) override;
+  void OnDrag(const Eng::PointerEventDataPtr& e) override;
+  void OnEndDrag(const Eng::PointerEventDataPtr& e) override;
 
  protected:
   void LateUpdate() override;
 
  private:
   void KillInertia();
-  ::Engine::Vector2 _previousScreenPosition;
+  Eng::Vector2 _previousScreenPosition;
   bool _locked = false;
   Tweening::TweenPtr _intertiaTween;
   Util::FloatChangeBuffer _xChangeBuffer{30};
@@ -119,9 +119,9 @@ class BoundedDraggableObject : public ::Engine::Behaviour,
 
 // Keeps its camera's view inside a box (the right or top rule wins when the
 // view is wider or taller than the box).
-class BoundedCamera : public ::Engine::Behaviour {
+class BoundedCamera : public Eng::Behaviour {
  public:
-  ::Engine::Bounds CameraBounds;
+  Eng::Bounds CameraBounds;
   void InvokeLateUpdate();
 
  protected:
@@ -129,14 +129,14 @@ class BoundedCamera : public ::Engine::Behaviour {
   void LateUpdate() override { InvokeLateUpdate(); }
 
  private:
-  ::Engine::Handle<::Engine::Camera> _camera;
+  Eng::Handle<Eng::Camera> _camera;
 };
 
 // A glint that sweeps across a box, hides, and sweeps again.
-class BoundedBlickMover : public ::Engine::Behaviour {
+class BoundedBlickMover : public Eng::Behaviour {
  public:
-  ::Engine::Bounds _moveBounds;  // its x range is an offset from the mover's x
-  ::Engine::Handle<::Engine::SceneObject> _blick;
+  Eng::Bounds _moveBounds;  // its x range is an offset from the mover's x
+  Eng::Handle<Eng::SceneObject> _blick;
   float _speedX = 1.0f;  // world units per second; the sign is the direction
   float _startDelay = 0.0f;
   float _hideDuration = 0.0f;
@@ -154,24 +154,24 @@ class BoundedBlickMover : public ::Engine::Behaviour {
   void OnDisable() override;
 
  private:
-  ::Engine::Routine Sweep();
+  Eng::Routine Sweep();
 };
 
 // Pins its object to an edge of the camera's view each late frame.
-class Anchor2Camera : public ::Engine::Behaviour {
+class Anchor2Camera : public Eng::Behaviour {
  public:
-  ::Engine::Handle<::Engine::Camera> _camera;
-  ::Engine::Vector2 _offset;
+  Eng::Handle<Eng::Camera> _camera;
+  Eng::Vector2 _offset;
   bool _left = false;
   bool _top = false;
   bool _constraintHorizontal = true;
   bool _constraintVertical = true;
 
-  void SetAnchoredCamera(::Engine::Camera* camera) { _camera = ::Engine::Handle<::Engine::Camera>(camera); }
+  void SetAnchoredCamera(Eng::Camera* camera) { _camera = Eng::Handle<Eng::Camera>(camera); }
   void InvokeUpdate();
   // (x, y, 0); setting keeps x and y and ignores z.
-  ::Engine::Vector3 Offset() const { return {_offset.x, _offset.y, 0.0f}; }
-  void SetOffset(::Engine::Vector3 offset) { _offset = {offset.x, offset.y}; }
+  Eng::Vector3 Offset() const { return {_offset.x, _offset.y, 0.0f}; }
+  void SetOffset(Eng::Vector3 offset) { _offset = {offset.x, offset.y}; }
   bool Left() const { return _left; }
   void SetLeft(bool left) { _left = left; }
 
@@ -185,9 +185,9 @@ namespace Quarn::Components {
 
 // Sets the orthographic size of the camera on its object to the width of a
 // renderer's world bounds times a factor (on start and on request).
-class CameraOrthographicSizeSetter : public ::Engine::Behaviour {
+class CameraOrthographicSizeSetter : public Eng::Behaviour {
  public:
-  ::Engine::Handle<::Engine::Renderer> _renderer;
+  Eng::Handle<Eng::Renderer> _renderer;
   float _coef = 1.0f;
   void UpdateSize();
 
@@ -196,7 +196,7 @@ class CameraOrthographicSizeSetter : public ::Engine::Behaviour {
 };
 
 // Faces the main camera's direction every frame.
-class LookAtCamera : public ::Engine::Behaviour {
+class LookAtCamera : public Eng::Behaviour {
  protected:
   void Update() override;
 };

@@ -3,24 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_integration_types.h"
-#include "platform/engine/collider_2d.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/input.h"
-#include "platform/engine/screen.h"
-#include "platform/engine/world.h"
+#include "platform/engine/physics/collider_2d.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/device/screen.h"
+#include "platform/engine/scene/world.h"
 
 namespace Halcyra::Lib::Cameras {
 namespace {
 
-using ::Engine::Device;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::SimulatedInput;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Device;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::SimulatedInput;
+using Eng::Vector2;
+using Eng::Vector3;
 
 TEST(FloatChangeBufferTest, TheAverageIsTheSumOfTheWindowAndResetEmptiesIt) {
-  Device device{::Engine::Testing::FixedStepOptions()};
+  Device device{Eng::Testing::FixedStepOptions()};
   Device::Scope scope{device};
   Util::FloatChangeBuffer buffer(30);
   device.StepFrames(20);  // time 0.4: the zeros of a new ring lie outside a 0.3 s window
@@ -38,19 +38,19 @@ TEST(FloatChangeBufferTest, TheAverageIsTheSumOfTheWindowAndResetEmptiesIt) {
 class CameraDragTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Quarn::Engine::RegisterEngineIntegrationTypes(); }
-  Device device{::Engine::Testing::FixedStepOptions()};
+  Device device{Eng::Testing::FixedStepOptions()};
   Device::Scope scope{device};
-  Handle<::Engine::Camera> camera;
+  Handle<Eng::Camera> camera;
 
   void SetUp() override {
-    ::Engine::Screen::SetResolution(1000, 1000);
-    ::Engine::SortingLayer::SetLayers({"Back", "Default"});
+    Eng::Screen::SetResolution(1000, 1000);
+    Eng::SortingLayer::SetLayers({"Back", "Default"});
     auto cam = SceneObject::Create("Camera");
-    cam->SetTag(::Engine::Camera::kMainCameraTag);
+    cam->SetTag(Eng::Camera::kMainCameraTag);
     cam->GetTransform()->SetPosition({0, 0, -10});
-    camera = cam->AddComponent<::Engine::Camera>();
-    cam->AddComponent<::Engine::Physics2DRaycaster>();
-    SceneObject::Create("EventSystem")->AddComponent<::Engine::EventSystem>();
+    camera = cam->AddComponent<Eng::Camera>();
+    cam->AddComponent<Eng::Physics2DRaycaster>();
+    SceneObject::Create("EventSystem")->AddComponent<Eng::EventSystem>();
   }
   Vector3 CameraPosition() const { return camera->GetTransform()->Position(); }
 };
@@ -60,10 +60,10 @@ TEST_F(CameraDragTest, TheCameraBuildsADragColliderThatFillsTheViewBehindEveryth
   auto collider = camera->GetTransform()->Find("DragCollider");
   ASSERT_TRUE(collider);
   EXPECT_EQ(collider->LocalPosition(), Vector3(0, 0, 999));
-  auto box = collider->Owner()->GetComponent<::Engine::BoxCollider2D>();
+  auto box = collider->Owner()->GetComponent<Eng::BoxCollider2D>();
   EXPECT_TRUE(box->IsTrigger());
   EXPECT_EQ(box->Size(), Vector2(10, 10));
-  auto sprite = collider->Owner()->GetComponent<::Engine::SpriteRenderer>();
+  auto sprite = collider->Owner()->GetComponent<Eng::SpriteRenderer>();
   EXPECT_EQ(sprite->SortingLayerName(), "Back");
   EXPECT_EQ(sprite->SortingOrder(), -1000);
   int downs = 0;
@@ -136,9 +136,9 @@ TEST_F(CameraDragTest, ALockedCameraIgnoresDrags) {
 
 TEST_F(CameraDragTest, ABoundedObjectFollowsTheFingerAndKeepsCoveringTheView) {
   auto map = SceneObject::Create("Map");
-  map->AddComponent<::Engine::BoxCollider2D>()->SetSize({30, 30});
+  map->AddComponent<Eng::BoxCollider2D>()->SetSize({30, 30});
   auto bounded = map->AddComponent<BoundedDraggableObject>();
-  bounded->ObjectBorderBounds = ::Engine::Bounds(Vector3(), Vector3(30, 30, 0));
+  bounded->ObjectBorderBounds = Eng::Bounds(Vector3(), Vector3(30, 30, 0));
   bounded->ConstraintCamera = camera;
   SimulatedInput::Drag({{500, 500}, {600, 450}}, 1, 0);
   device.StepFrames(2);
@@ -151,7 +151,7 @@ TEST_F(CameraDragTest, ABoundedObjectFollowsTheFingerAndKeepsCoveringTheView) {
 
   // A border narrower than the view: from the second clamp on, the right
   // rule decides and keeps deciding (no flip between the two edges).
-  bounded->ObjectBorderBounds = ::Engine::Bounds(Vector3(), Vector3(6, 30, 0));
+  bounded->ObjectBorderBounds = Eng::Bounds(Vector3(), Vector3(6, 30, 0));
   device.StepFrame();
   EXPECT_EQ(map->GetTransform()->Position().x, -2.0f) << "first the left rule alone";
   for (int i = 0; i < 3; ++i) {
@@ -182,12 +182,12 @@ TEST_F(CameraDragTest, MoveToGlidesAndCallsBack) {
 
 TEST_F(CameraDragTest, ABoundedCameraWiderThanItsBoxEndsOnTheRightRule) {
   auto bounded = camera->Owner()->AddComponent<BoundedCamera>();
-  bounded->CameraBounds = ::Engine::Bounds(Vector3(0, 0, 0), Vector3(8, 100, 0));
+  bounded->CameraBounds = Eng::Bounds(Vector3(0, 0, 0), Vector3(8, 100, 0));
   for (int i = 0; i < 3; ++i) {
     device.StepFrame();
     EXPECT_EQ(CameraPosition().x, -1.0f) << "B.max.x - extents, and it stays there";
   }
-  bounded->CameraBounds = ::Engine::Bounds(Vector3(0, 0, 0), Vector3(40, 20, 0));
+  bounded->CameraBounds = Eng::Bounds(Vector3(0, 0, 0), Vector3(40, 20, 0));
   camera->GetTransform()->SetPosition({18, -9, -10});
   bounded->InvokeLateUpdate();
   EXPECT_EQ(CameraPosition(), Vector3(15, -5, -10));
@@ -199,7 +199,7 @@ TEST_F(CameraDragTest, TheGlintSweepsHidesAndSweepsAgainWithOneRoutine) {
   auto blick = SceneObject::Create("Blick");
   blick->SetActive(false);
   auto m = mover->AddComponent<BoundedBlickMover>();
-  m->_moveBounds = ::Engine::Bounds(Vector3(0.5f, 0, 0), Vector3(1, 1, 0));  // x 0..1
+  m->_moveBounds = Eng::Bounds(Vector3(0.5f, 0, 0), Vector3(1, 1, 0));  // x 0..1
   m->_blick = blick;
   m->_speedX = 5.0f;  // 0.2 s a sweep
   m->_hideDuration = 0.1f;
@@ -240,7 +240,7 @@ TEST_F(CameraDragTest, AnchorsSizeSettersAndCameraFacing) {
 
   auto backdrop = SceneObject::Create("Backdrop");
   backdrop->GetTransform()->SetLocalScale({2, 1, 1});
-  auto sprite = backdrop->AddComponent<::Engine::SpriteRenderer>();
+  auto sprite = backdrop->AddComponent<Eng::SpriteRenderer>();
   sprite->SetSize({4, 1});
   auto setter = camera->Owner()->AddComponent<Quarn::Components::CameraOrthographicSizeSetter>();
   setter->_renderer = sprite;
@@ -250,7 +250,7 @@ TEST_F(CameraDragTest, AnchorsSizeSettersAndCameraFacing) {
 
   auto face = SceneObject::Create("Face");
   face->AddComponent<Quarn::Components::LookAtCamera>();
-  camera->GetTransform()->SetRotation(::Engine::Quaternion::Euler(0, 30, 0));
+  camera->GetTransform()->SetRotation(Eng::Quaternion::Euler(0, 30, 0));
   device.StepFrame();
   EXPECT_TRUE(face->GetTransform()->Forward() == camera->GetTransform()->Forward());
 }

@@ -1,17 +1,17 @@
 #include "engine/behaviours/draggable_object.h"
 
-#include "platform/engine/camera.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Halcyra::Lib::Util {
 
-using ::Engine::Camera;
-using ::Engine::PointerEventData;
-using ::Engine::PointerEventDataPtr;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Camera;
+using Eng::PointerEventData;
+using Eng::PointerEventDataPtr;
+using Eng::Vector2;
+using Eng::Vector3;
 
 namespace detail {
 
@@ -106,14 +106,14 @@ void BaseDraggableObject::FollowPointer(const PointerEventData& e) {
 
 void BaseDraggableObject::BringToDragLayer() {
   if (_layerByTransform.empty()) {
-    for (auto& t : Owner()->GetComponentsInChildren<::Engine::Transform>()) {
-      ::Engine::SceneObject* o = t->Owner();
+    for (auto& t : Owner()->GetComponentsInChildren<Eng::Transform>()) {
+      Eng::SceneObject* o = t->Owner();
       _layerByTransform.emplace_back(t, o->Layer());
       o->SetLayer(LayerOnDrag);
     }
   }
   if (_sortingLayerByRenderer.empty()) {
-    for (auto& r : Owner()->GetComponentsInChildren<::Engine::Renderer>()) {
+    for (auto& r : Owner()->GetComponentsInChildren<Eng::Renderer>()) {
       _sortingLayerByRenderer.emplace_back(r, r->SortingLayerName());
       r->SetSortingLayerName(SortingLayerOnDrag);
     }
@@ -128,7 +128,7 @@ void BaseDraggableObject::RestoreLayers() {
 }
 
 void BaseDraggableObject::RestoreSortingLayers() {
-  ::Engine::Debug::Log("RestoreSortingLayers");
+  Eng::Debug::Log("RestoreSortingLayers");
   auto table = std::move(_sortingLayerByRenderer);
   _sortingLayerByRenderer.clear();
   for (auto& [renderer, name] : table)

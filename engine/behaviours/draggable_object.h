@@ -9,37 +9,37 @@
 #include <vector>
 
 #include "engine/generic_delegates.h"
-#include "platform/engine/engine_event.h"
-#include "platform/engine/event_system.h"
-#include "platform/engine/renderer.h"
+#include "platform/engine/device/engine_event.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/render/renderer.h"
 
 namespace Halcyra::Lib::Util {
 
-using PointerEventDataEngineEvent = ::Engine::EngineEvent<::Engine::PointerEventDataPtr>;
+using PointerEventDataEngineEvent = Eng::EngineEvent<Eng::PointerEventDataPtr>;
 
 // The draggable of the activities: follows the pointer while dragged, puts
 // its hierarchy on the drag layers, and tells its subscribers. The start
 // and end steps come from the concrete kinds (pointer down and up, or the
 // engine's begin and end drag).
-class BaseDraggableObject : public ::Engine::Behaviour, public ::Engine::IDragHandler {
+class BaseDraggableObject : public Eng::Behaviour, public Eng::IDragHandler {
  public:
   GenericSenderEvent<BaseDraggableObject*> Drag;
   GenericSenderEvent<BaseDraggableObject*> BeginDrag;
   GenericSenderEvent<BaseDraggableObject*> EndDrag;
 
   // Editor-set.
-  ::Engine::Vector2 Shift;         // added to the position when a drag starts
+  Eng::Vector2 Shift;         // added to the position when a drag starts
   std::string SortingLayerOnDrag;  // every renderer's sorting layer while dragged
   int LayerOnDrag = 0;             // every object's layer while dragged
   bool Centered = false;           // the object jumps to the pointer
 
-  const ::Engine::PointerEventDataPtr& LastPointerData() const { return _lastPointerData; }
+  const Eng::PointerEventDataPtr& LastPointerData() const { return _lastPointerData; }
   bool Dragging() const { return _dragging; }
   bool AutoRestoreSortingLayersOnEndDrag() const { return _autoRestoreSortingLayersOnEndDrag; }
   void SetAutoRestoreSortingLayersOnEndDrag(bool value) { _autoRestoreSortingLayersOnEndDrag = value; }
 
   // The engine's drag callback: moves with an accepted pointer while dragging.
-  void OnDrag(const ::Engine::PointerEventDataPtr& eventData) override;
+  void OnDrag(const Eng::PointerEventDataPtr& eventData) override;
   virtual void SendDrag();
   virtual void SendBeginDrag();
   virtual void SendEndDrag();
@@ -65,62 +65,62 @@ class BaseDraggableObject : public ::Engine::Behaviour, public ::Engine::IDragHa
 
  protected:
   BaseDraggableObject() = default;
-  void DragStart(const ::Engine::PointerEventDataPtr& eventData);
-  void DragEnd(const ::Engine::PointerEventDataPtr& eventData);
+  void DragStart(const Eng::PointerEventDataPtr& eventData);
+  void DragEnd(const Eng::PointerEventDataPtr& eventData);
   // Disabling a dragging object ends its drag (without following).
   void OnDisable() override;
 
  private:
-  static bool Accepted(const ::Engine::PointerEventDataPtr& eventData) {
+  static bool Accepted(const Eng::PointerEventDataPtr& eventData) {
     return eventData && eventData->PointerId() < 1;
   }
   void StartSteps();
   void EndSteps();
-  void FollowPointer(const ::Engine::PointerEventData& eventData);
+  void FollowPointer(const Eng::PointerEventData& eventData);
 
-  ::Engine::PointerEventDataPtr _lastPointerData;
+  Eng::PointerEventDataPtr _lastPointerData;
   bool _dragging = false;
   bool _autoRestoreSortingLayersOnEndDrag = true;
-  std::vector<std::pair<::Engine::Handle<::Engine::Transform>, int>> _layerByTransform;
-  std::vector<std::pair<::Engine::Handle<::Engine::Renderer>, std::string>> _sortingLayerByRenderer;
+  std::vector<std::pair<Eng::Handle<Eng::Transform>, int>> _layerByTransform;
+  std::vector<std::pair<Eng::Handle<Eng::Renderer>, std::string>> _sortingLayerByRenderer;
 };
 
 // Starts on pointer down (and switches the drag threshold off, so moves
 // count from the first pixel) and ends on pointer up.
 class DraggableObject : public BaseDraggableObject,
-                        public ::Engine::IPointerDownHandler,
-                        public ::Engine::IPointerUpHandler {
+                        public Eng::IPointerDownHandler,
+                        public Eng::IPointerUpHandler {
  public:
-  void OnPointerDown(const ::Engine::PointerEventDataPtr& eventData) override { DragStart(eventData); }
-  void OnPointerUp(const ::Engine::PointerEventDataPtr& eventData) override { DragEnd(eventData); }
+  void OnPointerDown(const Eng::PointerEventDataPtr& eventData) override { DragStart(eventData); }
+  void OnPointerUp(const Eng::PointerEventDataPtr& eventData) override { DragEnd(eventData); }
 };
 
 // Starts on the engine's begin drag and ends on its end drag: a press that
 // never passes the drag threshold is no drag.
 class DraggableObjectForButton : public BaseDraggableObject,
-                                 public ::Engine::IBeginDragHandler,
-                                 public ::Engine::IEndDragHandler {
+                                 public Eng::IBeginDragHandler,
+                                 public Eng::IEndDragHandler {
  public:
-  void OnBeginDrag(const ::Engine::PointerEventDataPtr& eventData) override { DragStart(eventData); }
-  void OnEndDrag(const ::Engine::PointerEventDataPtr& eventData) override { DragEnd(eventData); }
+  void OnBeginDrag(const Eng::PointerEventDataPtr& eventData) override { DragStart(eventData); }
+  void OnEndDrag(const Eng::PointerEventDataPtr& eventData) override { DragEnd(eventData); }
 };
 
 // Reports a drag as editor-wired events and leaves the moving to its owner
 // (Process moves the object by the event's world movement).
-class DraggableEventTrigger : public ::Engine::Behaviour,
-                              public ::Engine::IPointerDownHandler,
-                              public ::Engine::IDragHandler,
-                              public ::Engine::IPointerUpHandler {
+class DraggableEventTrigger : public Eng::Behaviour,
+                              public Eng::IPointerDownHandler,
+                              public Eng::IDragHandler,
+                              public Eng::IPointerUpHandler {
  public:
   PointerEventDataEngineEvent Drag;
   PointerEventDataEngineEvent BeginDrag;
   PointerEventDataEngineEvent EndDrag;
   bool Dragging() const { return _dragging; }
 
-  void OnPointerDown(const ::Engine::PointerEventDataPtr& eventData) override;
-  void OnDrag(const ::Engine::PointerEventDataPtr& eventData) override;
-  void OnPointerUp(const ::Engine::PointerEventDataPtr& eventData) override;
-  void Process(const ::Engine::PointerEventDataPtr& eventData);
+  void OnPointerDown(const Eng::PointerEventDataPtr& eventData) override;
+  void OnDrag(const Eng::PointerEventDataPtr& eventData) override;
+  void OnPointerUp(const Eng::PointerEventDataPtr& eventData) override;
+  void Process(const Eng::PointerEventDataPtr& eventData);
 
  protected:
   // An active drag ends with EndDrag and no pointer data.
@@ -131,44 +131,44 @@ class DraggableEventTrigger : public ::Engine::Behaviour,
 };
 
 // Forwards the engine's drag callbacks for every pointer.
-class DraggableBehaviour : public ::Engine::Behaviour,
-                           public ::Engine::IInitializePotentialDragHandler,
-                           public ::Engine::IBeginDragHandler,
-                           public ::Engine::IDragHandler,
-                           public ::Engine::IEndDragHandler {
+class DraggableBehaviour : public Eng::Behaviour,
+                           public Eng::IInitializePotentialDragHandler,
+                           public Eng::IBeginDragHandler,
+                           public Eng::IDragHandler,
+                           public Eng::IEndDragHandler {
  public:
-  System::Event<::Engine::PointerEventDataPtr> InitializePotentialDragHandler;
-  System::Event<::Engine::PointerEventDataPtr> BeginDrag;
-  System::Event<::Engine::PointerEventDataPtr> Drag;
-  System::Event<::Engine::PointerEventDataPtr> EndDrag;
+  System::Event<Eng::PointerEventDataPtr> InitializePotentialDragHandler;
+  System::Event<Eng::PointerEventDataPtr> BeginDrag;
+  System::Event<Eng::PointerEventDataPtr> Drag;
+  System::Event<Eng::PointerEventDataPtr> EndDrag;
 
-  void OnInitializePotentialDrag(const ::Engine::PointerEventDataPtr& e) override {
+  void OnInitializePotentialDrag(const Eng::PointerEventDataPtr& e) override {
     InitializePotentialDragHandler.Raise(e);
   }
-  void OnBeginDrag(const ::Engine::PointerEventDataPtr& e) override { BeginDrag.Raise(e); }
-  void OnDrag(const ::Engine::PointerEventDataPtr& e) override { Drag.Raise(e); }
-  void OnEndDrag(const ::Engine::PointerEventDataPtr& e) override { EndDrag.Raise(e); }
+  void OnBeginDrag(const Eng::PointerEventDataPtr& e) override { BeginDrag.Raise(e); }
+  void OnDrag(const Eng::PointerEventDataPtr& e) override { Drag.Raise(e); }
+  void OnEndDrag(const Eng::PointerEventDataPtr& e) override { EndDrag.Raise(e); }
 };
 
 // Forwards drags, presses and clicks of accepted pointers as events and as
 // lists of parameterless editor-wired events. A click that ends a drag is
 // not reported.
-class SimpleDraggableBehaviour : public ::Engine::Behaviour,
-                                 public ::Engine::IBeginDragHandler,
-                                 public ::Engine::IDragHandler,
-                                 public ::Engine::IEndDragHandler,
-                                 public ::Engine::IPointerDownHandler,
-                                 public ::Engine::IPointerUpHandler,
-                                 public ::Engine::IPointerClickHandler {
+class SimpleDraggableBehaviour : public Eng::Behaviour,
+                                 public Eng::IBeginDragHandler,
+                                 public Eng::IDragHandler,
+                                 public Eng::IEndDragHandler,
+                                 public Eng::IPointerDownHandler,
+                                 public Eng::IPointerUpHandler,
+                                 public Eng::IPointerClickHandler {
  public:
-  using EventList = std::vector<std::shared_ptr<::Engine::EngineEvent<>>>;
+  using EventList = std::vector<std::shared_ptr<Eng::EngineEvent<>>>;
 
-  GenericSenderEvent<::Engine::PointerEventDataPtr> Drag;
-  GenericSenderEvent<::Engine::PointerEventDataPtr> BeginDrag;
-  GenericSenderEvent<::Engine::PointerEventDataPtr> EndDrag;
-  GenericSenderEvent<::Engine::PointerEventDataPtr> PointerDown;
-  GenericSenderEvent<::Engine::PointerEventDataPtr> PointerClick;
-  GenericSenderEvent<::Engine::PointerEventDataPtr> PointerUp;
+  GenericSenderEvent<Eng::PointerEventDataPtr> Drag;
+  GenericSenderEvent<Eng::PointerEventDataPtr> BeginDrag;
+  GenericSenderEvent<Eng::PointerEventDataPtr> EndDrag;
+  GenericSenderEvent<Eng::PointerEventDataPtr> PointerDown;
+  GenericSenderEvent<Eng::PointerEventDataPtr> PointerClick;
+  GenericSenderEvent<Eng::PointerEventDataPtr> PointerUp;
 
   EventList _beginDragEvents;
   EventList _dragEvents;
@@ -177,39 +177,39 @@ class SimpleDraggableBehaviour : public ::Engine::Behaviour,
   EventList _pointerUpEvents;
   EventList _pointerClickEvents;
 
-  void OnBeginDrag(const ::Engine::PointerEventDataPtr& e) override;
-  void OnDrag(const ::Engine::PointerEventDataPtr& e) override;
-  void OnEndDrag(const ::Engine::PointerEventDataPtr& e) override;
-  void OnPointerDown(const ::Engine::PointerEventDataPtr& e) override;
-  void OnPointerUp(const ::Engine::PointerEventDataPtr& e) override;
-  void OnPointerClick(const ::Engine::PointerEventDataPtr& e) override;
+  void OnBeginDrag(const Eng::PointerEventDataPtr& e) override;
+  void OnDrag(const Eng::PointerEventDataPtr& e) override;
+  void OnEndDrag(const Eng::PointerEventDataPtr& e) override;
+  void OnPointerDown(const Eng::PointerEventDataPtr& e) override;
+  void OnPointerUp(const Eng::PointerEventDataPtr& e) override;
+  void OnPointerClick(const Eng::PointerEventDataPtr& e) override;
 
  private:
-  static void Forward(GenericSenderEvent<::Engine::PointerEventDataPtr>& event,
-                      const EventList& list, const ::Engine::PointerEventDataPtr& e);
+  static void Forward(GenericSenderEvent<Eng::PointerEventDataPtr>& event,
+                      const EventList& list, const Eng::PointerEventDataPtr& e);
 };
 
 // Reports clicks of every pointer.
-class SimpleClickableBehaviour : public ::Engine::Behaviour, public ::Engine::IPointerClickHandler {
+class SimpleClickableBehaviour : public Eng::Behaviour, public Eng::IPointerClickHandler {
  public:
-  System::Event<::Engine::PointerEventDataPtr> PointerClicked;
-  void OnPointerClick(const ::Engine::PointerEventDataPtr& e) override { PointerClicked.Raise(e); }
+  System::Event<Eng::PointerEventDataPtr> PointerClicked;
+  void OnPointerClick(const Eng::PointerEventDataPtr& e) override { PointerClicked.Raise(e); }
 };
 
 // Reports enter and exit of accepted pointers as editor-wired events. The
 // events stand for the fields OnPointerEnter and OnPointerExit, whose names
 // the engine's handler methods take in C++.
-class ColliderEventTrigger : public ::Engine::Behaviour,
-                             public ::Engine::IPointerEnterHandler,
-                             public ::Engine::IPointerExitHandler {
+class ColliderEventTrigger : public Eng::Behaviour,
+                             public Eng::IPointerEnterHandler,
+                             public Eng::IPointerExitHandler {
  public:
   PointerEventDataEngineEvent OnPointerEnterEvent;
   PointerEventDataEngineEvent OnPointerExitEvent;
 
-  void OnPointerEnter(const ::Engine::PointerEventDataPtr& e) override {
+  void OnPointerEnter(const Eng::PointerEventDataPtr& e) override {
     if (e && e->PointerId() < 1) OnPointerEnterEvent.Invoke(e);
   }
-  void OnPointerExit(const ::Engine::PointerEventDataPtr& e) override {
+  void OnPointerExit(const Eng::PointerEventDataPtr& e) override {
     if (e && e->PointerId() < 1) OnPointerExitEvent.Invoke(e);
   }
 };
@@ -217,7 +217,7 @@ class ColliderEventTrigger : public ::Engine::Behaviour,
 namespace detail {
 // W(p) - W(p - delta) through the press camera at depth 0: the world
 // movement of a pointer event (zero without a press camera).
-::Engine::Vector3 WorldMovement(const ::Engine::PointerEventData& eventData);
+Eng::Vector3 WorldMovement(const Eng::PointerEventData& eventData);
 }  // namespace detail
 
 }  // namespace Halcyra::Lib::Util

@@ -3,22 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_integration_types.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/input.h"
-#include "platform/engine/physics_2d.h"
-#include "platform/engine/screen.h"
-#include "platform/engine/world.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/physics/physics_2d.h"
+#include "platform/engine/device/screen.h"
+#include "platform/engine/scene/world.h"
 
 namespace Halcyra::Lib::Util {
 namespace {
 
-using ::Engine::Device;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::SimulatedInput;
-using ::Engine::SpriteRenderer;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Device;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::SimulatedInput;
+using Eng::SpriteRenderer;
+using Eng::Vector2;
+using Eng::Vector3;
 using Lines = std::vector<std::string>;
 
 std::string Num(float v) {
@@ -34,25 +34,25 @@ std::string Num(float v) {
 class DraggableTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Quarn::Engine::RegisterEngineIntegrationTypes(); }
-  Device device{::Engine::Testing::FixedStepOptions()};
+  Device device{Eng::Testing::FixedStepOptions()};
   Device::Scope scope{device};
   Lines trace;
 
   void SetUp() override {
-    ::Engine::Screen::SetResolution(1000, 1000);
-    ::Engine::SortingLayer::SetLayers({"Default", "Drag"});
+    Eng::Screen::SetResolution(1000, 1000);
+    Eng::SortingLayer::SetLayers({"Default", "Drag"});
     auto cam = SceneObject::Create("Camera");
     cam->GetTransform()->SetPosition({0, 0, -10});
-    cam->AddComponent<::Engine::Camera>();
-    cam->AddComponent<::Engine::Physics2DRaycaster>();
-    SceneObject::Create("EventSystem")->AddComponent<::Engine::EventSystem>();
+    cam->AddComponent<Eng::Camera>();
+    cam->AddComponent<Eng::Physics2DRaycaster>();
+    SceneObject::Create("EventSystem")->AddComponent<Eng::EventSystem>();
   }
 
   template <class T>
   Handle<T> Piece(const char* name = "Piece", Vector3 at = {}) {
     auto o = SceneObject::Create(name);
     o->GetTransform()->SetPosition(at);
-    o->AddComponent<::Engine::BoxCollider2D>();
+    o->AddComponent<Eng::BoxCollider2D>();
     o->AddComponent<SpriteRenderer>();
     auto shadow = SceneObject::Create("Shadow");
     shadow->GetTransform()->SetParent(o->GetTransform(), false);
@@ -185,7 +185,7 @@ TEST_F(DraggableTest, ADragSeenOnAnotherDeviceIsReplayedThere) {
   piece->BeginDrag.Subscribe([&](BaseDraggableObject*) { messages.push_back("begin"); });
   piece->EndDrag.Subscribe([&](BaseDraggableObject*) { messages.push_back("end"); });
 
-  Device teacher{::Engine::Testing::FixedStepOptions("teacher")};
+  Device teacher{Eng::Testing::FixedStepOptions("teacher")};
   Handle<DraggableObject> copy;
   {
     Device::Scope s(teacher);
@@ -245,7 +245,7 @@ TEST_F(DraggableTest, ADropThatKeepsTheDragSortingLayerKeepsItForTheNextDragToo)
   piece->CallEndDrag();
   piece->RestoreSortingLayers();
   EXPECT_EQ(sprite->SortingLayerName(), "Board") << "the first remembered names come back";
-  EXPECT_EQ(device.Log().Messages(::Engine::LogType::Log).back(), "RestoreSortingLayers");
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Log).back(), "RestoreSortingLayers");
 }
 
 TEST_F(DraggableTest, RestoringLayersSkipsObjectsDestroyedDuringTheDrag) {
@@ -257,7 +257,7 @@ TEST_F(DraggableTest, RestoringLayersSkipsObjectsDestroyedDuringTheDrag) {
   piece->SortingLayerOnDrag = "Drag";
   piece->CallBeginDrag();
   auto shadow = piece->GetTransform()->Find("Shadow");
-  ::Engine::Object::Destroy(shadow->Owner());
+  Eng::Object::Destroy(shadow->Owner());
   device.StepFrame();
   piece->CallEndDrag();
   EXPECT_EQ(second->Layer(), 0) << "the objects after the destroyed one are restored too";
@@ -267,7 +267,7 @@ TEST_F(DraggableTest, RestoringLayersSkipsObjectsDestroyedDuringTheDrag) {
 
 TEST_F(DraggableTest, SimpleDraggableBehaviourReportsClicksOnlyWithoutADrag) {
   auto o = SceneObject::Create("Simple");
-  o->AddComponent<::Engine::BoxCollider2D>();
+  o->AddComponent<Eng::BoxCollider2D>();
   auto simple = o->AddComponent<SimpleDraggableBehaviour>();
   for (auto* event : {&simple->BeginDrag, &simple->Drag, &simple->EndDrag, &simple->PointerDown,
                       &simple->PointerUp, &simple->PointerClick}) {
@@ -277,9 +277,9 @@ TEST_F(DraggableTest, SimpleDraggableBehaviourReportsClicksOnlyWithoutADrag) {
                        : event == &simple->PointerDown ? "down"
                        : event == &simple->PointerUp   ? "up"
                                                        : "click";
-    event->Subscribe([this, name](const ::Engine::PointerEventDataPtr&) { trace.push_back(name); });
+    event->Subscribe([this, name](const Eng::PointerEventDataPtr&) { trace.push_back(name); });
   }
-  auto wired = std::make_shared<::Engine::EngineEvent<>>();
+  auto wired = std::make_shared<Eng::EngineEvent<>>();
   wired->AddListener([this] { trace.push_back("wired click"); });
   simple->_pointerClickEvents = {nullptr, wired};
   SimulatedInput::Tap(Screen(0, 0).x, Screen(0, 0).y, 0);
@@ -293,14 +293,14 @@ TEST_F(DraggableTest, SimpleDraggableBehaviourReportsClicksOnlyWithoutADrag) {
 
 TEST_F(DraggableTest, TheEventTriggerReportsAndProcessMovesByTheWorldMovement) {
   auto o = SceneObject::Create("Trigger");
-  o->AddComponent<::Engine::BoxCollider2D>();
+  o->AddComponent<Eng::BoxCollider2D>();
   auto trigger = o->AddComponent<DraggableEventTrigger>();
-  trigger->BeginDrag.AddListener([this](const ::Engine::PointerEventDataPtr&) { trace.push_back("begin"); });
-  trigger->Drag.AddListener([this, trigger](const ::Engine::PointerEventDataPtr& e) {
+  trigger->BeginDrag.AddListener([this](const Eng::PointerEventDataPtr&) { trace.push_back("begin"); });
+  trigger->Drag.AddListener([this, trigger](const Eng::PointerEventDataPtr& e) {
     trace.push_back("drag");
     trigger->Process(e);
   });
-  trigger->EndDrag.AddListener([this](const ::Engine::PointerEventDataPtr& e) {
+  trigger->EndDrag.AddListener([this](const Eng::PointerEventDataPtr& e) {
     trace.push_back(e ? "end" : "end without data");
   });
   SimulatedInput::PointerDown(Screen(0, 0).x, Screen(0, 0).y, -1);
@@ -315,15 +315,15 @@ TEST_F(DraggableTest, TheEventTriggerReportsAndProcessMovesByTheWorldMovement) {
 
 TEST_F(DraggableTest, EnterExitAndClickForwarders) {
   auto o = SceneObject::Create("Zone");
-  o->AddComponent<::Engine::BoxCollider2D>();
+  o->AddComponent<Eng::BoxCollider2D>();
   auto enterExit = o->AddComponent<ColliderEventTrigger>();
   auto clickable = o->AddComponent<SimpleClickableBehaviour>();
   enterExit->OnPointerEnterEvent.AddListener(
-      [this](const ::Engine::PointerEventDataPtr& e) { trace.push_back("enter#" + std::to_string(e->PointerId())); });
+      [this](const Eng::PointerEventDataPtr& e) { trace.push_back("enter#" + std::to_string(e->PointerId())); });
   enterExit->OnPointerExitEvent.AddListener(
-      [this](const ::Engine::PointerEventDataPtr& e) { trace.push_back("exit#" + std::to_string(e->PointerId())); });
+      [this](const Eng::PointerEventDataPtr& e) { trace.push_back("exit#" + std::to_string(e->PointerId())); });
   clickable->PointerClicked.Subscribe(
-      [this](const ::Engine::PointerEventDataPtr& e) { trace.push_back("click#" + std::to_string(e->PointerId())); });
+      [this](const Eng::PointerEventDataPtr& e) { trace.push_back("click#" + std::to_string(e->PointerId())); });
   SimulatedInput::Tap(Screen(0, 0).x, Screen(0, 0).y, 0);
   SimulatedInput::Tap(Screen(0, 0).x, Screen(0, 0).y, 2);
   EXPECT_EQ(Run(), (Lines{"enter#0", "click#0", "exit#0", "click#2"}))

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace {
 
 // Moves the layer by the camera's movement since `previous` and remembers
 // the camera's position.
-void Follow(::Engine::Transform& layer, const ::Engine::Camera& camera, ::Engine::Vector3& previous, float factorX,
+void Follow(Eng::Transform& layer, const Eng::Camera& camera, Eng::Vector3& previous, float factorX,
             float factorY) {
-  const ::Engine::Vector3 now = camera.Owner()->TransformPtr()->Position();
-  const ::Engine::Vector3 d{now.x - previous.x, now.y - previous.y, now.z - previous.z};
-  const ::Engine::Vector3 p = layer.Position();
+  const Eng::Vector3 now = camera.Owner()->TransformPtr()->Position();
+  const Eng::Vector3 d{now.x - previous.x, now.y - previous.y, now.z - previous.z};
+  const Eng::Vector3 p = layer.Position();
   layer.SetPosition({p.x + d.x * factorX, p.y + d.y * factorY, p.z + d.z});
   previous = now;
 }
@@ -23,11 +23,11 @@ void Follow(::Engine::Transform& layer, const ::Engine::Camera& camera, ::Engine
 namespace Halcyra::Lib::Util {
 
 void ParallaxLayer::OnEnable() {
-  if (auto* camera = ::Engine::Camera::Main()) _prevCameraPosition = camera->Owner()->TransformPtr()->Position();
+  if (auto* camera = Eng::Camera::Main()) _prevCameraPosition = camera->Owner()->TransformPtr()->Position();
 }
 
 void ParallaxLayer::LateUpdate() {
-  if (auto* camera = ::Engine::Camera::Main())
+  if (auto* camera = Eng::Camera::Main())
     Follow(*Owner()->TransformPtr(), *camera, _prevCameraPosition, ParallaxFactorX, ParallaxFactorY);
 }
 
@@ -41,7 +41,7 @@ void EndlessVerticalMoveArea::Update() {
     hi = std::max(hi, corner.y);
   }
   auto* t = Owner()->TransformPtr();
-  const ::Engine::Vector3 p = t->Position();
+  const Eng::Vector3 p = t->Position();
   if (p.y > hi)
     t->SetPosition({p.x, lo + (p.y - hi), p.z});
   else if (p.y < lo)
@@ -52,7 +52,7 @@ void EndlessVerticalMoveArea::Update() {
 
 namespace Halcyra::Calypto::Components {
 
-void ParallaxLayerComponent::Init(::Engine::Camera* targetCamera) {
+void ParallaxLayerComponent::Init(Eng::Camera* targetCamera) {
   _targetCamera = targetCamera;
   if (_targetCamera) _prevCameraPosition = _targetCamera->Owner()->TransformPtr()->Position();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Parallax layers that follow a camera's movement at a fraction of its
 // speed, and an area through which an object wraps vertically.
-#include "platform/engine/camera.h"
-#include "platform/engine/component.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/scene/component.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/engine/scene/rect_transform.h"
 
 namespace Halcyra::Lib::Util {
 
@@ -13,7 +13,7 @@ namespace Halcyra::Lib::Util {
 // in x and ParallaxFactorY in y, and fully in z. A factor of 1 keeps the
 // layer fixed on screen, 0 leaves it in the world. Nothing happens while
 // there is no main camera.
-class ParallaxLayer : public ::Engine::Behaviour {
+class ParallaxLayer : public Eng::Behaviour {
  public:
   float ParallaxFactorX = 0.0f;
   float ParallaxFactorY = 0.0f;
@@ -24,16 +24,16 @@ class ParallaxLayer : public ::Engine::Behaviour {
   void LateUpdate() override;
 
  private:
-  ::Engine::Vector3 _prevCameraPosition;
+  Eng::Vector3 _prevCameraPosition;
 };
 
 // Each frame: an object above the area's highest corner re-enters at the
 // lowest by its overshoot, one below the lowest at the highest; on the area
 // (its edges included) nothing changes. Only the world y changes. Nothing
 // happens while Area is none.
-class EndlessVerticalMoveArea : public ::Engine::Behaviour {
+class EndlessVerticalMoveArea : public Eng::Behaviour {
  public:
-  ::Engine::Handle<::Engine::RectTransform> Area;
+  Eng::Handle<Eng::RectTransform> Area;
 
  protected:
   void Update() override;
@@ -45,21 +45,21 @@ namespace Halcyra::Calypto::Components {
 
 // The parallax layer over the camera given to Init (which also remembers
 // its position); nothing happens while no camera is set.
-class ParallaxLayerComponent : public ::Engine::Behaviour {
+class ParallaxLayerComponent : public Eng::Behaviour {
  public:
   float ParallaxFactorX = 0.0f;
   float ParallaxFactorY = 0.0f;
 
-  void Init(::Engine::Camera* targetCamera);
+  void Init(Eng::Camera* targetCamera);
 
-  ::Engine::Handle<::Engine::Camera> _targetCamera;
+  Eng::Handle<Eng::Camera> _targetCamera;
 
  protected:
   void OnEnable() override;
   void LateUpdate() override;
 
  private:
-  ::Engine::Vector3 _prevCameraPosition;
+  Eng::Vector3 _prevCameraPosition;
 };
 
 }  // namespace Halcyra::Calypto::Components

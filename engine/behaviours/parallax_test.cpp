@@ -3,35 +3,35 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_integration_types.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/scene.h"
 
 namespace Halcyra::Lib::Util {
 namespace {
 
-using ::Engine::Device;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::Vector3;
+using Eng::Device;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::Vector3;
 
 class ParallaxTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Quarn::Engine::RegisterEngineIntegrationTypes(); }
-  Device device{::Engine::Testing::FixedStepOptions("parallax")};
+  Device device{Eng::Testing::FixedStepOptions("parallax")};
   Device::Scope scope{device};
 
-  static Handle<::Engine::Camera> MakeCamera(const char* name, bool main) {
+  static Handle<Eng::Camera> MakeCamera(const char* name, bool main) {
     auto object = SceneObject::Create(name);
-    if (main) object->SetTag(::Engine::Camera::kMainCameraTag);
+    if (main) object->SetTag(Eng::Camera::kMainCameraTag);
     object->TransformPtr()->SetPosition({0, 0, -10});
-    return object->AddComponent<::Engine::Camera>();
+    return object->AddComponent<Eng::Camera>();
   }
-  static void Move(const Handle<::Engine::Camera>& camera, Vector3 d) {
+  static void Move(const Handle<Eng::Camera>& camera, Vector3 d) {
     auto* t = camera->Owner()->TransformPtr();
     const Vector3 p = t->Position();
     t->SetPosition({p.x + d.x, p.y + d.y, p.z + d.z});
   }
-  static Vector3 At(const ::Engine::Component& c) { return c.Owner()->TransformPtr()->Position(); }
+  static Vector3 At(const Eng::Component& c) { return c.Owner()->TransformPtr()->Position(); }
 };
 
 TEST_F(ParallaxTest, ALayerFollowsTheMainCameraByItsFactors) {
@@ -102,7 +102,7 @@ TEST_F(ParallaxTest, TheComponentFollowsTheCameraGivenToInit) {
 
 TEST_F(ParallaxTest, AnObjectWrapsThroughTheAreaWithItsOvershoot) {
   auto areaObject = SceneObject::Create("Area");
-  auto area = areaObject->AddComponent<::Engine::RectTransform>();
+  auto area = areaObject->AddComponent<Eng::RectTransform>();
   area->SetSizeDelta({4, 10});  // y from -5 to 5
   struct Case {
     float y, expected;
@@ -115,7 +115,7 @@ TEST_F(ParallaxTest, AnObjectWrapsThroughTheAreaWithItsOvershoot) {
     wrap->Area = area;
     device.StepFrame();
     EXPECT_TRUE(At(*wrap).Equals(Vector3(9, c.expected, 2))) << c.y;
-    ::Engine::Object::Destroy(object.Get());
+    Eng::Object::Destroy(object.Get());
   }
   auto loose = SceneObject::Create("Loose");
   loose->TransformPtr()->SetPosition({0, 50, 0});

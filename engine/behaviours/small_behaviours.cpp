@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/engine_time_helper.h"
-#include "platform/engine/engine_random.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/input.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/device/engine_random.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/tweens.h"
 
@@ -23,31 +23,31 @@ void FixedUpdateReporter::FixedUpdate() {
 
 }  // namespace Halcyra::Lib::ComponentEventReporters
 
-void Rotator::Update() { Owner()->TransformPtr()->Rotate(eulers * speed * ::Engine::Time::DeltaTime()); }
+void Rotator::Update() { Owner()->TransformPtr()->Rotate(eulers * speed * Eng::Time::DeltaTime()); }
 
-void Rotor3d::Update() { Owner()->TransformPtr()->Rotate(Speed * ::Engine::Time::DeltaTime()); }
+void Rotor3d::Update() { Owner()->TransformPtr()->Rotate(Speed * Eng::Time::DeltaTime()); }
 
 void FixedRotation::LateUpdate() {
-  Owner()->TransformPtr()->SetRotation(::Engine::Quaternion::Euler(_eulers));
+  Owner()->TransformPtr()->SetRotation(Eng::Quaternion::Euler(_eulers));
 }
 
 void RandomSprite::OnEnable() {
-  const auto index = ::Engine::Random::Range(0, static_cast<std::int32_t>(_sprites.size()));
+  const auto index = Eng::Random::Range(0, static_cast<std::int32_t>(_sprites.size()));
   if (index < 0 || static_cast<std::size_t>(index) >= _sprites.size())
     throw System::IndexOutOfRangeException("Index was outside the bounds of the array.");
   _renderer->SetSprite(_sprites[static_cast<std::size_t>(index)]);
 }
 
 void RenderQueueSetter::Start() {
-  GetComponentInChildren<::Engine::Renderer>(true)->SharedMaterial()->SetRenderQueue(kRenderQueue);
+  GetComponentInChildren<Eng::Renderer>(true)->SharedMaterial()->SetRenderQueue(kRenderQueue);
 }
 
-void RichText_TextHyperLinkIndexHandler::Awake() { _text = GetComponent<::Engine::RichTextLabel>(); }
+void RichText_TextHyperLinkIndexHandler::Awake() { _text = GetComponent<Eng::RichTextLabel>(); }
 
-void RichText_TextHyperLinkIndexHandler::OnPointerClick(const ::Engine::PointerEventDataPtr& eventData) {
-  const ::Engine::RichTextLabel& label = *_text;
-  const int index = ::Engine::RichTextUtilities::FindIntersectingLink(
-      label, ::Engine::Input::MousePosition(), eventData ? eventData->EnterEventCamera() : nullptr);
+void RichText_TextHyperLinkIndexHandler::OnPointerClick(const Eng::PointerEventDataPtr& eventData) {
+  const Eng::RichTextLabel& label = *_text;
+  const int index = Eng::RichTextUtilities::FindIntersectingLink(
+      label, Eng::Input::MousePosition(), eventData ? eventData->EnterEventCamera() : nullptr);
   if (index == -1) return;
   const auto at = static_cast<std::size_t>(index);
   const std::string link = !OverrideLinks.empty() && at < OverrideLinks.size() ? OverrideLinks[at]
@@ -59,11 +59,11 @@ namespace Halcyra::Lib::Util {
 
 void ConstantMovement::Update() {
   auto* transform = Owner()->TransformPtr();
-  transform->SetPosition(transform->Position() + Speed * ::Engine::Time::DeltaTime());
+  transform->SetPosition(transform->Position() + Speed * Eng::Time::DeltaTime());
 }
 
 void SortingLayerSetter::Awake() {
-  auto renderer = GetComponent<::Engine::Renderer>();
+  auto renderer = GetComponent<Eng::Renderer>();
   renderer->SetSortingLayerName(_sortingLayer);
   renderer->SetSortingOrder(_sortingOrder);
 }
@@ -71,7 +71,7 @@ void SortingLayerSetter::Awake() {
 void ToggleActive::ToggleState() { Owner()->SetActive(!Owner()->ActiveSelf()); }
 
 void DelayedEventExecution::Execute(float delay) {
-  ::Engine::Handle<DelayedEventExecution> self(this);
+  Eng::Handle<DelayedEventExecution> self(this);
   EngineTimeHelper::Instance()->Wait(
       delay,
       [self] {
@@ -97,7 +97,7 @@ void RandomTriggerSwitcher::UseTrigger(const std::string& trigger) {
 }
 
 void RandomTriggerSwitcher::EnableRandomTrigger(bool withSound) {
-  const auto index = ::Engine::Random::Range(0, static_cast<std::int32_t>(_disabledTriggers.size()));
+  const auto index = Eng::Random::Range(0, static_cast<std::int32_t>(_disabledTriggers.size()));
   // One trigger always stays disabled, so the list is never empty here.
   const std::string trigger = _disabledTriggers.at(static_cast<std::size_t>(index));
   Switch(trigger, _disabledTriggers, _enabledTriggers);

@@ -11,23 +11,23 @@
 #include <vector>
 
 #include "engine/engine_util.h"
-#include "platform/engine/animator.h"
-#include "platform/engine/audio.h"
-#include "platform/engine/engine_event.h"
-#include "platform/engine/event_system.h"
+#include "platform/engine/animation/animator.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/device/engine_event.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/renderer.h"
-#include "platform/engine/rich_text.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/render/rich_text.h"
 #include "platform/runtime/event.h"
 
 namespace Halcyra::Lib::ComponentEventReporters {
 
 // Base of the reporters: T is the reporter kind itself.
 template <class T>
-class Reporter : public ::Engine::Behaviour {
+class Reporter : public Eng::Behaviour {
  public:
   // The T on the object, added when it has none.
-  static ::Engine::Handle<T> Get(::Engine::SceneObject& go) {
+  static Eng::Handle<T> Get(Eng::SceneObject& go) {
     return Quarn::Engine::EngineUtil::GetOrAddComponent<T>(go);
   }
 
@@ -56,19 +56,19 @@ class FixedUpdateReporter : public Reporter<FixedUpdateReporter> {
 }  // namespace Halcyra::Lib::ComponentEventReporters
 
 // Turns by eulers × speed degrees per second about its own axes.
-class Rotator : public ::Engine::Behaviour {
+class Rotator : public Eng::Behaviour {
  public:
   float speed = 0.0f;
-  ::Engine::Vector3 eulers{0, 1, 0};
+  Eng::Vector3 eulers{0, 1, 0};
 
  protected:
   void Update() override;
 };
 
 // Turns by Speed degrees per second about each of its own axes.
-class Rotor3d : public ::Engine::Behaviour {
+class Rotor3d : public Eng::Behaviour {
  public:
-  ::Engine::Vector3 Speed;
+  Eng::Vector3 Speed;
 
  protected:
   void Update() override;
@@ -76,9 +76,9 @@ class Rotor3d : public ::Engine::Behaviour {
 
 // Keeps a world rotation (set after every frame's updates), whatever the
 // parents do.
-class FixedRotation : public ::Engine::Behaviour {
+class FixedRotation : public Eng::Behaviour {
  public:
-  ::Engine::Vector3 _eulers;
+  Eng::Vector3 _eulers;
 
  protected:
   void LateUpdate() override;
@@ -86,10 +86,10 @@ class FixedRotation : public ::Engine::Behaviour {
 
 // Gives the renderer a random sprite of the list each time it is enabled.
 // Sprites are named by text in this engine.
-class RandomSprite : public ::Engine::Behaviour {
+class RandomSprite : public Eng::Behaviour {
  public:
   std::vector<std::string> _sprites;
-  ::Engine::Handle<::Engine::SpriteRenderer> _renderer;
+  Eng::Handle<Eng::SpriteRenderer> _renderer;
 
  protected:
   // An empty list is an index error, as a missing renderer is a null
@@ -100,7 +100,7 @@ class RandomSprite : public ::Engine::Behaviour {
 // Puts the shared material of the first renderer below it (inactive
 // objects included) into the transparent queue 3000, for every user of
 // that material.
-class RenderQueueSetter : public ::Engine::Behaviour {
+class RenderQueueSetter : public Eng::Behaviour {
  public:
   static constexpr int kRenderQueue = 3000;
 
@@ -110,18 +110,18 @@ class RenderQueueSetter : public ::Engine::Behaviour {
 
 // Handles the links of a rich-text label on its object: a click on a link
 // reports its override text, or the link's own id.
-class RichText_TextHyperLinkIndexHandler : public ::Engine::Behaviour,
-                                           public ::Engine::IPointerClickHandler,
-                                           public ::Engine::IPointerDownHandler {
+class RichText_TextHyperLinkIndexHandler : public Eng::Behaviour,
+                                           public Eng::IPointerClickHandler,
+                                           public Eng::IPointerDownHandler {
  public:
   std::vector<std::string> OverrideLinks;
-  ::Engine::EngineEvent<std::string> OnHyperLinkClick;
-  ::Engine::Handle<::Engine::RichTextLabel> _text;
+  Eng::EngineEvent<std::string> OnHyperLinkClick;
+  Eng::Handle<Eng::RichTextLabel> _text;
 
   // Looks the link up under the input's current mouse position (not the
   // event's), through the camera of the pointer's enter event.
-  void OnPointerClick(const ::Engine::PointerEventDataPtr& eventData) override;
-  void OnPointerDown(const ::Engine::PointerEventDataPtr&) override {}
+  void OnPointerClick(const Eng::PointerEventDataPtr& eventData) override;
+  void OnPointerDown(const Eng::PointerEventDataPtr&) override {}
 
  protected:
   void Awake() override;
@@ -130,16 +130,16 @@ class RichText_TextHyperLinkIndexHandler : public ::Engine::Behaviour,
 namespace Halcyra::Lib::Util {
 
 // Moves by Speed world units per second.
-class ConstantMovement : public ::Engine::Behaviour {
+class ConstantMovement : public Eng::Behaviour {
  public:
-  ::Engine::Vector3 Speed;
+  Eng::Vector3 Speed;
 
  protected:
   void Update() override;
 };
 
 // Gives the renderer on its object a sorting layer and order on creation.
-class SortingLayerSetter : public ::Engine::Behaviour {
+class SortingLayerSetter : public Eng::Behaviour {
  public:
   std::string _sortingLayer;
   std::int32_t _sortingOrder = 0;
@@ -148,16 +148,16 @@ class SortingLayerSetter : public ::Engine::Behaviour {
   void Awake() override;
 };
 
-class ToggleActive : public ::Engine::Behaviour {
+class ToggleActive : public Eng::Behaviour {
  public:
   // Activates its scene object when inactive, deactivates it when active.
   void ToggleState();
 };
 
 // Invokes Action once, a delay of scaled time after Execute.
-class DelayedEventExecution : public ::Engine::Behaviour {
+class DelayedEventExecution : public Eng::Behaviour {
  public:
-  ::Engine::EngineEvent<> Action;
+  Eng::EngineEvent<> Action;
 
   // Through the timer singleton's wait: a negative delay is refused there
   // ("Time should be greater than 0!"), 0 fires at its next update. A
@@ -168,13 +168,13 @@ class DelayedEventExecution : public ::Engine::Behaviour {
 // Keeps a fixed number of the animator triggers enabled and swaps them as
 // they are used; the animator's trigger is set on enabling and on
 // disabling.
-class RandomTriggerSwitcher : public ::Engine::Behaviour {
+class RandomTriggerSwitcher : public Eng::Behaviour {
  public:
   std::int32_t _enabledTriggersCount = 0;
   std::vector<std::string> _triggers;
-  ::Engine::Handle<::Engine::Animator> _animator;
-  ::Engine::Handle<::Engine::AudioSource> _audioSource;
-  ::Engine::Handle<::Engine::AudioClip> _enableClip;
+  Eng::Handle<Eng::Animator> _animator;
+  Eng::Handle<Eng::AudioSource> _audioSource;
+  Eng::Handle<Eng::AudioClip> _enableClip;
 
   // When the trigger is enabled: a random disabled one is enabled (with
   // the enable clip), then this one is disabled. Otherwise nothing.
@@ -206,14 +206,14 @@ namespace Halcyra::Lib::Animation {
 class DelayedEngineEvent : public std::enable_shared_from_this<DelayedEngineEvent> {
  public:
   float Delay = 0.0f;
-  ::Engine::EngineEvent<> EngineEvent;
+  Eng::EngineEvent<> EngineEvent;
 
   void Invoke();
   // Invokes EngineEvent, then the callback.
   void Invoke(std::function<void()> onComplete);
 };
 
-class DelayedEngineEventBehaviour : public ::Engine::Behaviour {
+class DelayedEngineEventBehaviour : public Eng::Behaviour {
  public:
   std::vector<std::shared_ptr<DelayedEngineEvent>> _delayedEngineEvents;
 

@@ -3,34 +3,34 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_integration_types.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/collider_2d.h"
-#include "platform/engine/content.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/engine_random.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/input.h"
-#include "platform/engine/instantiate.h"
-#include "platform/engine/material.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/screen.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/physics/collider_2d.h"
+#include "platform/engine/assets/content.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/device/engine_random.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/scene/instantiate.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/engine/device/screen.h"
+#include "platform/engine/scene/transform.h"
 #include "platform/runtime/exceptions.h"
 
 namespace {
 
-using ::Engine::Device;
-using ::Engine::Handle;
-using ::Engine::Quaternion;
-using ::Engine::SceneObject;
-using ::Engine::Vector3;
+using Eng::Device;
+using Eng::Handle;
+using Eng::Quaternion;
+using Eng::SceneObject;
+using Eng::Vector3;
 using Lines = std::vector<std::string>;
 
 // Quarter-second frames, so per-frame steps of time are exact in binary;
 // fixed steps stay at 0.02 s (12 or 13 per frame).
-::Engine::DeviceOptions QuarterSecondFrames() {
-  ::Engine::DeviceOptions options;
+Eng::DeviceOptions QuarterSecondFrames() {
+  Eng::DeviceOptions options;
   options.frameDelta = 0.25;
   return options;
 }
@@ -46,13 +46,13 @@ class SmallBehavioursTest : public ::testing::Test {
     object->SetActive(false);
     return object;
   }
-  std::shared_ptr<::Engine::ScriptedRandom> ScriptRandom(std::vector<int> ints) {
-    auto scripted = std::make_shared<::Engine::ScriptedRandom>();
+  std::shared_ptr<Eng::ScriptedRandom> ScriptRandom(std::vector<int> ints) {
+    auto scripted = std::make_shared<Eng::ScriptedRandom>();
     for (int v : ints) scripted->PushInt(v);
     device.SetRandomSource(scripted);
     return scripted;
   }
-  Lines Exceptions() { return device.Log().Messages(::Engine::LogType::Exception); }
+  Lines Exceptions() { return device.Log().Messages(Eng::LogType::Exception); }
 
   Device device{QuarterSecondFrames()};
   Device::Scope scope{device};
@@ -68,7 +68,7 @@ void ExpectRotation(Quaternion actual, Quaternion expected) {
 }
 
 TEST_F(SmallBehavioursTest, TheComponentsLoadFromContentByTheirRegisteredNames) {
-  auto templ = ::Engine::Content::ParseTemplate(R"({"template": {"name": "Prop", "components": [
+  auto templ = Eng::Content::ParseTemplate(R"({"template": {"name": "Prop", "components": [
       {"type": "Engine.Animator"},
       {"type": "Rotator", "fields": {"speed": 30, "eulers": [1, 0, 0]}},
       {"type": "Halcyra.Lib.Util.RandomTriggerSwitcher", "fields": {"_enabledTriggersCount": 1,
@@ -78,13 +78,13 @@ TEST_F(SmallBehavioursTest, TheComponentsLoadFromContentByTheirRegisteredNames) 
       {"type": "RichText_TextHyperLinkIndexHandler", "fields": {"OverrideLinks": ["Help"]}},
       {"type": "Halcyra.Lib.ComponentEventReporters.UpdateRepoter"}]}})",
                                                 "content/Prop.json");
-  auto prop = ::Engine::Instantiate(*templ);
+  auto prop = Eng::Instantiate(*templ);
   auto rotator = prop->GetComponent<Rotator>();
   EXPECT_EQ(rotator->speed, 30.0f);
   EXPECT_EQ(rotator->eulers, Vector3(1, 0, 0));
   auto switcher = prop->GetComponent<Halcyra::Lib::Util::RandomTriggerSwitcher>();
   EXPECT_EQ(switcher->_triggers, (Lines{"Wave", "Jump"}));
-  EXPECT_EQ(switcher->_animator.Get(), prop->GetComponent<::Engine::Animator>().Get());
+  EXPECT_EQ(switcher->_animator.Get(), prop->GetComponent<Eng::Animator>().Get());
   auto delayed = prop->GetComponent<Halcyra::Lib::Animation::DelayedEngineEventBehaviour>();
   ASSERT_EQ(delayed->_delayedEngineEvents.size(), 2u);
   EXPECT_EQ(delayed->_delayedEngineEvents[1]->Delay, 1.5f);
@@ -131,7 +131,7 @@ TEST_F(SmallBehavioursTest, RotatorWithDefaultAxisTurnsAQuarterTurnPerSecondAbou
   EXPECT_NEAR(forward.x, 1.0f, 1e-5f) << "local forward swung from -y to +x about +z";
   EXPECT_NEAR(forward.y, 0.0f, 1e-5f);
 
-  ::Engine::Time::SetTimeScale(0);
+  Eng::Time::SetTimeScale(0);
   device.StepFrames(4);
   ExpectRotation(object->GetTransform()->Rotation(), tilt * Quaternion::Euler(Vector3(0, 90, 0)));
 }
@@ -165,7 +165,7 @@ TEST_F(SmallBehavioursTest, ConstantMovementMovesInWorldUnitsOnScaledTime) {
   EXPECT_EQ(mover->GetTransform()->Position(), Vector3(1, -2, 0.5f));
   EXPECT_TRUE(mover->GetTransform()->Position().Equals(Vector3(1, -2, 0.5f)));
   EXPECT_TRUE(mover->GetTransform()->LocalPosition().Equals(Vector3(0.5f, -1, 0.25f)));
-  ::Engine::Time::SetTimeScale(0.5f);
+  Eng::Time::SetTimeScale(0.5f);
   device.StepFrames(2);
   EXPECT_TRUE(mover->GetTransform()->Position().Equals(Vector3(1.25f, -2.5f, 0.625f)));
 }
@@ -175,7 +175,7 @@ TEST_F(SmallBehavioursTest, ConstantMovementMovesInWorldUnitsOnScaledTime) {
 TEST_F(SmallBehavioursTest, RandomSpritePicksOnEveryEnableWithOneDraw) {
   auto scripted = ScriptRandom({2, 0});
   auto object = Inactive("Flower");
-  auto renderer = object->AddComponent<::Engine::SpriteRenderer>();
+  auto renderer = object->AddComponent<Eng::SpriteRenderer>();
   auto picker = object->AddComponent<RandomSprite>();
   picker->_sprites = {"rose", "tulip", "daisy"};
   picker->_renderer = renderer;
@@ -194,14 +194,14 @@ TEST_F(SmallBehavioursTest, RandomSpritePicksOnEveryEnableWithOneDraw) {
 }
 
 TEST_F(SmallBehavioursTest, RenderQueueSetterChangesTheSharedMaterialOfTheFirstRendererBelowIt) {
-  auto material = ::Engine::Material::Create("Glass");
+  auto material = Eng::Material::Create("Glass");
   EXPECT_EQ(material->RenderQueue(), 2000);
   auto root = SceneObject::Create("Window");
   auto hidden = SceneObject::Create("Pane");
   hidden->GetTransform()->SetParent(root->GetTransform().Get());
   hidden->SetActive(false);
-  hidden->AddComponent<::Engine::SpriteRenderer>()->SetSharedMaterial(material);
-  auto other = SceneObject::Create("Other")->AddComponent<::Engine::SpriteRenderer>();
+  hidden->AddComponent<Eng::SpriteRenderer>()->SetSharedMaterial(material);
+  auto other = SceneObject::Create("Other")->AddComponent<Eng::SpriteRenderer>();
   other->SetSharedMaterial(material);
   root->AddComponent<RenderQueueSetter>();
   EXPECT_EQ(material->RenderQueue(), 2000) << "not before its start";
@@ -212,7 +212,7 @@ TEST_F(SmallBehavioursTest, RenderQueueSetterChangesTheSharedMaterialOfTheFirstR
 
 TEST_F(SmallBehavioursTest, SortingLayerSetterSetsTheRendererOnCreation) {
   auto object = Inactive("Badge");
-  auto renderer = object->AddComponent<::Engine::SpriteRenderer>();
+  auto renderer = object->AddComponent<Eng::SpriteRenderer>();
   auto setter = object->AddComponent<Halcyra::Lib::Util::SortingLayerSetter>();
   setter->_sortingLayer = "UI";
   setter->_sortingOrder = 7;
@@ -240,11 +240,11 @@ TEST_F(SmallBehavioursTest, DelayedEventExecutionWaitsForScaledTime) {
   auto execution = SceneObject::Create("Later")->AddComponent<Halcyra::Lib::Util::DelayedEventExecution>();
   Lines calls;
   execution->Action.AddListener([&] { calls.push_back(std::to_string(device.Clock().FrameCount())); });
-  ::Engine::Time::SetTimeScale(0);
+  Eng::Time::SetTimeScale(0);
   execution->Execute(0.5f);
   device.StepFrames(4);
   EXPECT_TRUE(calls.empty()) << "frozen while the time scale is 0";
-  ::Engine::Time::SetTimeScale(1);
+  Eng::Time::SetTimeScale(1);
   device.StepFrames(4);
   EXPECT_EQ(calls, (Lines{"6"})) << "two quarter-second updates after time runs again, once";
 
@@ -261,7 +261,7 @@ TEST_F(SmallBehavioursTest, DelayedEventExecutionWaitsForScaledTime) {
   }
 
   execution->Execute(0.5f);  // due after the sweep at the end of the next frame
-  ::Engine::Object::Destroy(execution->GetSceneObject().Get());
+  Eng::Object::Destroy(execution->GetSceneObject().Get());
   device.StepFrames(3);
   EXPECT_EQ(calls, (Lines{"6", "9"})) << "a destroyed component invokes nothing";
   EXPECT_TRUE(Exceptions().empty());
@@ -272,7 +272,7 @@ TEST_F(SmallBehavioursTest, DelayedEngineEventRunsOnRealTimeAndThenItsCallback) 
   entry->Delay = 0.5f;
   Lines calls;
   entry->EngineEvent.AddListener([&] { calls.push_back("event@" + std::to_string(device.Clock().FrameCount())); });
-  ::Engine::Time::SetTimeScale(0);
+  Eng::Time::SetTimeScale(0);
   entry->Invoke([&] { calls.push_back("done@" + std::to_string(device.Clock().FrameCount())); });
   device.StepFrames(2);
   EXPECT_TRUE(calls.empty()) << "the delayed call starts in the first frame, 0.5 s later it fires";
@@ -298,7 +298,7 @@ TEST_F(SmallBehavioursTest, DelayedEngineEventBehaviourStartsEveryEntryAtOnce) {
   device.StepFrames(2);
   behaviour->InvokeDelayedEvents();
   // The entries outlive their behaviour: the pending calls hold them.
-  ::Engine::Object::Destroy(behaviour->GetSceneObject().Get());
+  Eng::Object::Destroy(behaviour->GetSceneObject().Get());
   device.StepFrames(6);
   EXPECT_EQ(calls, (Lines{"fast@4", "mid@5", "slow@6"}));
 }
@@ -311,14 +311,14 @@ class RandomTriggerSwitcherTest : public SmallBehavioursTest {
 
   Handle<Switcher> Make(int count, std::vector<std::string> triggers, bool withSound = true) {
     auto object = SceneObject::Create("Choices");
-    animator = object->AddComponent<::Engine::Animator>();
+    animator = object->AddComponent<Eng::Animator>();
     auto switcher = object->AddComponent<Switcher>();
     switcher->_enabledTriggersCount = count;
     switcher->_triggers = std::move(triggers);
     switcher->_animator = animator;
     if (withSound) {
-      switcher->_audioSource = object->AddComponent<::Engine::AudioSource>();
-      switcher->_enableClip = ::Engine::AudioClip::Create("ding", 0.2f);
+      switcher->_audioSource = object->AddComponent<Eng::AudioSource>();
+      switcher->_enableClip = Eng::AudioClip::Create("ding", 0.2f);
     }
     return switcher;
   }
@@ -327,7 +327,7 @@ class RandomTriggerSwitcherTest : public SmallBehavioursTest {
     animator->ClearHistory();
     return out;
   }
-  Handle<::Engine::Animator> animator;
+  Handle<Eng::Animator> animator;
 };
 
 TEST_F(RandomTriggerSwitcherTest, ACountAboveTheTriggersKeepsAllButOneEnabledAndUseSwapsOne) {
@@ -338,13 +338,13 @@ TEST_F(RandomTriggerSwitcherTest, ACountAboveTheTriggersKeepsAllButOneEnabledAnd
   EXPECT_EQ(switcher->EnabledTriggers(), (Lines{"B", "A", "D"}));
   EXPECT_EQ(switcher->DisabledTriggers(), (Lines{"C"}));
   EXPECT_EQ(TakeHistory(), (Lines{"SetTrigger B", "SetTrigger A", "SetTrigger D"}));
-  EXPECT_TRUE(::Engine::AudioLog::Lines().empty()) << "the start enables without sound";
+  EXPECT_TRUE(Eng::AudioLog::Lines().empty()) << "the start enables without sound";
 
   switcher->UseTrigger("A");
   EXPECT_EQ(switcher->EnabledTriggers(), (Lines{"B", "D", "C"}));
   EXPECT_EQ(switcher->DisabledTriggers(), (Lines{"A"}));
   EXPECT_EQ(TakeHistory(), (Lines{"SetTrigger C", "SetTrigger A"})) << "the new one, then the used one";
-  EXPECT_EQ(::Engine::AudioLog::Lines(), (Lines{"oneshot ding"}));
+  EXPECT_EQ(Eng::AudioLog::Lines(), (Lines{"oneshot ding"}));
   EXPECT_EQ(scripted->DrawCount(), 4u);
 
   switcher->UseTrigger("A");
@@ -368,7 +368,7 @@ TEST_F(RandomTriggerSwitcherTest, NothingWithoutACountAndNoSoundWithoutSourceOrC
   quiet->UseTrigger("A");
   EXPECT_EQ(TakeHistory(), (Lines{"SetTrigger A", "SetTrigger B", "SetTrigger A"}));
   EXPECT_EQ(quiet->EnabledTriggers(), (Lines{"B"}));
-  EXPECT_TRUE(::Engine::AudioLog::Lines().empty()) << "no clip, no sound";
+  EXPECT_TRUE(Eng::AudioLog::Lines().empty()) << "no clip, no sound";
 }
 
 // --- rich-text links -------------------------------------------------------------------
@@ -377,31 +377,31 @@ TEST_F(RandomTriggerSwitcherTest, NothingWithoutACountAndNoSoundWithoutSourceOrC
 class HyperLinkTest : public SmallBehavioursTest {
  protected:
   void SetUp() override {
-    ::Engine::Screen::SetResolution(1000, 1000);
+    Eng::Screen::SetResolution(1000, 1000);
     auto cam = SceneObject::Create("Camera");
     cam->GetTransform()->SetPosition({0, 0, -10});
-    cam->AddComponent<::Engine::Camera>();
-    cam->AddComponent<::Engine::Physics2DRaycaster>();
-    SceneObject::Create("EventSystem")->AddComponent<::Engine::EventSystem>();
+    cam->AddComponent<Eng::Camera>();
+    cam->AddComponent<Eng::Physics2DRaycaster>();
+    SceneObject::Create("EventSystem")->AddComponent<Eng::EventSystem>();
 
     // Two links side by side in the label's plane: [0, 2) and [3, 5) wide.
     auto object = Inactive("Label");
-    object->AddComponent<::Engine::BoxCollider2D>()->SetSize({12, 4});
-    label = object->AddComponent<::Engine::RichTextLabel>();
+    object->AddComponent<Eng::BoxCollider2D>()->SetSize({12, 4});
+    label = object->AddComponent<Eng::RichTextLabel>();
     label->SetText(R"(Read <link="terms">the terms</link> and <link=privacy>our policy</link>.)");
-    label->SetLinkArea(0, ::Engine::Rect(0, 0, 2, 1));
-    label->SetLinkArea(1, ::Engine::Rect(3, 0, 2, 1));
+    label->SetLinkArea(0, Eng::Rect(0, 0, 2, 1));
+    label->SetLinkArea(1, Eng::Rect(3, 0, 2, 1));
     handler = object->AddComponent<RichText_TextHyperLinkIndexHandler>();
     object->SetActive(true);
     handler->OnHyperLinkClick.AddListener([this](std::string link) { clicks.push_back(link); });
   }
   // Clicks the screen point of label-plane point (x, y).
   void ClickAt(float x, float y) {
-    ::Engine::SimulatedInput::Tap(500 + 100 * x, 500 + 100 * y);
+    Eng::SimulatedInput::Tap(500 + 100 * x, 500 + 100 * y);
     device.StepFrames(3);
   }
 
-  Handle<::Engine::RichTextLabel> label;
+  Handle<Eng::RichTextLabel> label;
   Handle<RichText_TextHyperLinkIndexHandler> handler;
   Lines clicks;
 };

@@ -5,16 +5,16 @@
 
 #include "core/collections/array_ext_random.h"
 #include "engine/engine_util.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/engine_random.h"
-#include "platform/engine/instantiate.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/device/engine_random.h"
+#include "platform/engine/scene/instantiate.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/tweens.h"
 
 namespace Halcyra::Lib::Spawning {
 
-using ::Engine::Handle;
-using ::Engine::SceneObject;
+using Eng::Handle;
+using Eng::SceneObject;
 
 bool SpawnInfo::ContainsNullTemplates() const {
   return std::any_of(Templates.begin(), Templates.end(), [](const Handle<SceneObject>& t) { return !t; });
@@ -29,8 +29,8 @@ void SpawnSystem::Awake() {
 
 void SpawnSystem::ClearContainer() { Quarn::Engine::EngineUtil::DestroyAllChildren(_container.Get()); }
 
-Handle<SceneObject> SpawnSystem::SpawnAt(const SceneObject& templateObject, ::Engine::Vector3 localPosition) {
-  auto clone = ::Engine::Instantiate(templateObject, _container.Get(), false);
+Handle<SceneObject> SpawnSystem::SpawnAt(const SceneObject& templateObject, Eng::Vector3 localPosition) {
+  auto clone = Eng::Instantiate(templateObject, _container.Get(), false);
   clone->TransformPtr()->SetLocalPosition(localPosition);
   return clone;
 }
@@ -40,9 +40,9 @@ std::vector<Handle<SceneObject>> SpawnSystem::Load(const SpawnInfo* info, bool r
   if (!info) throw System::ArgumentNullException("info");
   if (!info->Layout) throw System::InvalidOperationException("Layout wasn't selected for provided SpawnInfo");
   if (destroyChildren) ClearContainer();
-  std::vector<::Engine::Vector3> points = info->Layout->Points();
+  std::vector<Eng::Vector3> points = info->Layout->Points();
   if (randomizePoints)
-    points = Quarn::Collections::ArrayExt::OrderByRandomKey(points, [] { return ::Engine::Random::Range(0, INT_MAX); });
+    points = Quarn::Collections::ArrayExt::OrderByRandomKey(points, [] { return Eng::Random::Range(0, INT_MAX); });
   const std::size_t n = std::min(points.size(), info->Templates.size());
   std::vector<Handle<SceneObject>> spawned;
   for (std::size_t i = 0; i < n; ++i) {
@@ -68,8 +68,8 @@ std::vector<Handle<SceneObject>> SpawnSystem::Load(const std::vector<TemplateAtP
 
 namespace Halcyra::Lib::Util {
 
-using ::Engine::Handle;
-using ::Engine::SceneObject;
+using Eng::Handle;
+using Eng::SceneObject;
 
 void DestroyAfterRealtime(Handle<SceneObject> object, float lifeTime) {
   Tweening::DelayedCall(
@@ -77,26 +77,26 @@ void DestroyAfterRealtime(Handle<SceneObject> object, float lifeTime) {
       [object] {
         if (!object) return;
         object->SetActive(false);
-        ::Engine::Object::Destroy(object.Get());
+        Eng::Object::Destroy(object.Get());
       },
       true);
 }
 
 void SpawnHelper::Spawn() {
   if (!_template) throw System::ArgumentException("The Object you want to instantiate is null.", "original");
-  auto clone = ::Engine::Instantiate(*_template);
+  auto clone = Eng::Instantiate(*_template);
   auto* t = clone->TransformPtr();
   t->SetPosition(Owner()->TransformPtr()->Position());
   t->SetParent(Owner()->TransformPtr(), true);
   DestroyAfterRealtime(clone, _spawnObjectLifeTime);
 }
 
-void SpawnOnClick::OnPointerClick(const ::Engine::PointerEventDataPtr& eventData) {
+void SpawnOnClick::OnPointerClick(const Eng::PointerEventDataPtr& eventData) {
   if (!eventData || eventData->PointerId() >= 1) return;
   if (!_template) throw System::ArgumentException("The Object you want to instantiate is null.", "original");
-  auto clone = ::Engine::Instantiate(*_template, Owner()->TransformPtr(), true);
-  const ::Engine::Vector2 screen = eventData->Position();
-  ::Engine::Vector3 world{screen.x, screen.y, 0.0f};
+  auto clone = Eng::Instantiate(*_template, Owner()->TransformPtr(), true);
+  const Eng::Vector2 screen = eventData->Position();
+  Eng::Vector3 world{screen.x, screen.y, 0.0f};
   if (auto* camera = eventData->PressEventCamera()) world = camera->ScreenToWorldPoint({screen.x, screen.y, 0.0f});
   clone->TransformPtr()->SetPosition({world.x, world.y, Owner()->TransformPtr()->Position().z});
   DestroyAfterRealtime(clone, _spawnObjectLifeTime);

@@ -12,23 +12,23 @@
 
 #include "core/numeric/pair.h"
 #include "engine/assets/data_assets.h"
-#include "platform/engine/component.h"
-#include "platform/engine/engine_event.h"
-#include "platform/engine/event_system.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/device/engine_event.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Halcyra::Lib::Spawning {
 
 // One named layout: the local points to spawn at.
 class SpawnLayout : public Halcyra::Lib::DataAssets::ChildAsset {
  public:
-  const std::vector<::Engine::Vector3>& Points() const { return _points; }
+  const std::vector<Eng::Vector3>& Points() const { return _points; }
   // The asset's name.
   std::string ToString() const { return Name(); }
 
-  std::vector<::Engine::Vector3> _points;
+  std::vector<Eng::Vector3> _points;
 };
 
 // The layouts of a spawn system, as the children of one data asset.
@@ -42,21 +42,21 @@ class SpawnSystemData : public Halcyra::Lib::DataAssets::ParentAsset<SpawnLayout
 // What to spawn: a layout and the templates for its points, in order.
 class SpawnInfo {
  public:
-  ::Engine::Handle<SpawnLayout> Layout;
-  std::vector<::Engine::Handle<::Engine::SceneObject>> Templates;
+  Eng::Handle<SpawnLayout> Layout;
+  std::vector<Eng::Handle<Eng::SceneObject>> Templates;
 
   // Some entry of Templates is none.
   bool ContainsNullTemplates() const;
 };
 
-class SpawnSystem : public ::Engine::Behaviour {
+class SpawnSystem : public Eng::Behaviour {
  public:
-  using TemplateAtPosition = Quarn::Pair<::Engine::Handle<::Engine::SceneObject>, ::Engine::Vector3>;
+  using TemplateAtPosition = Quarn::Pair<Eng::Handle<Eng::SceneObject>, Eng::Vector3>;
 
-  ::Engine::Handle<Spawning::SpawnSystemData> SpawnSystemData() const { return _data; }
-  ::Engine::Handle<::Engine::Transform> Container() const { return _container; }
+  Eng::Handle<Spawning::SpawnSystemData> SpawnSystemData() const { return _data; }
+  Eng::Handle<Eng::Transform> Container() const { return _container; }
 
-  std::vector<::Engine::Handle<::Engine::SceneObject>> Load(const SpawnInfo* info, bool destroyChildren) {
+  std::vector<Eng::Handle<Eng::SceneObject>> Load(const SpawnInfo* info, bool destroyChildren) {
     return Load(info, false, destroyChildren);
   }
   // Clones Templates[i] under the container (local values) at point i of the
@@ -64,16 +64,16 @@ class SpawnSystem : public ::Engine::Behaviour {
   // many as both lists have; with destroyChildren the container's children
   // are destroyed first. None info: ArgumentNullException "info"; no layout:
   // InvalidOperationException, both before anything is destroyed or made.
-  std::vector<::Engine::Handle<::Engine::SceneObject>> Load(const SpawnInfo* info, bool randomizePoints,
+  std::vector<Eng::Handle<Eng::SceneObject>> Load(const SpawnInfo* info, bool randomizePoints,
                                                             bool destroyChildren);
   // Each template cloned under the container (local values) at its position.
-  std::vector<::Engine::Handle<::Engine::SceneObject>> Load(const std::vector<TemplateAtPosition>& templatesWithPosition,
+  std::vector<Eng::Handle<Eng::SceneObject>> Load(const std::vector<TemplateAtPosition>& templatesWithPosition,
                                                             bool destroyChildren);
   // Destroys every child of the container (at the end of the frame).
   void ClearContainer();
 
-  ::Engine::Handle<Spawning::SpawnSystemData> _data;
-  ::Engine::Handle<::Engine::Transform> _container;
+  Eng::Handle<Spawning::SpawnSystemData> _data;
+  Eng::Handle<Eng::Transform> _container;
 
  protected:
   // Without a container: a new object "<name>Container" under this one
@@ -81,8 +81,8 @@ class SpawnSystem : public ::Engine::Behaviour {
   void Awake() override;
 
  private:
-  ::Engine::Handle<::Engine::SceneObject> SpawnAt(const ::Engine::SceneObject& templateObject,
-                                                  ::Engine::Vector3 localPosition);
+  Eng::Handle<Eng::SceneObject> SpawnAt(const Eng::SceneObject& templateObject,
+                                                  Eng::Vector3 localPosition);
 };
 
 }  // namespace Halcyra::Lib::Spawning
@@ -91,15 +91,15 @@ namespace Halcyra::Lib::Util {
 
 // Deactivates and destroys the object after `lifeTime` seconds of unscaled
 // time, when it still exists then.
-void DestroyAfterRealtime(::Engine::Handle<::Engine::SceneObject> object, float lifeTime);
+void DestroyAfterRealtime(Eng::Handle<Eng::SceneObject> object, float lifeTime);
 
-class SpawnHelper : public ::Engine::Behaviour {
+class SpawnHelper : public Eng::Behaviour {
  public:
   // A clone of the template at this object's world position, parented under
   // this object (world position kept), gone after its lifetime.
   void Spawn();
 
-  ::Engine::Handle<::Engine::SceneObject> _template;
+  Eng::Handle<Eng::SceneObject> _template;
   float _spawnObjectLifeTime = 1.0f;
 };
 
@@ -108,13 +108,13 @@ class SpawnHelper : public ::Engine::Behaviour {
 // moved to the pointer's world point (press camera, depth 0) in x and y and
 // to this object's z, gone after its lifetime; then _onClick. Without a press
 // camera the pointer's screen point is taken as the world point.
-class SpawnOnClick : public ::Engine::Behaviour, public ::Engine::IPointerClickHandler {
+class SpawnOnClick : public Eng::Behaviour, public Eng::IPointerClickHandler {
  public:
-  void OnPointerClick(const ::Engine::PointerEventDataPtr& eventData) override;
+  void OnPointerClick(const Eng::PointerEventDataPtr& eventData) override;
 
-  ::Engine::Handle<::Engine::SceneObject> _template;
+  Eng::Handle<Eng::SceneObject> _template;
   float _spawnObjectLifeTime = 1.0f;
-  ::Engine::EngineEvent<> _onClick;
+  Eng::EngineEvent<> _onClick;
 };
 
 }  // namespace Halcyra::Lib::Util

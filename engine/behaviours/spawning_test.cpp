@@ -5,37 +5,37 @@
 #include <climits>
 
 #include "engine/engine_integration_types.h"
-#include "platform/engine/content.h"
-#include "platform/engine/create_asset_menu.h"
-#include "platform/engine/engine_random.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/input.h"
-#include "platform/engine/physics_2d.h"
-#include "platform/engine/screen.h"
+#include "platform/engine/assets/content.h"
+#include "platform/engine/scene/create_asset_menu.h"
+#include "platform/engine/device/engine_random.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/physics/physics_2d.h"
+#include "platform/engine/device/screen.h"
 
 namespace Halcyra::Lib::Spawning {
 namespace {
 
-using ::Engine::Device;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::Vector3;
+using Eng::Device;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::Vector3;
 using Lines = std::vector<std::string>;
 
 class SpawningTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Quarn::Engine::RegisterEngineIntegrationTypes(); }
-  Device device{::Engine::Testing::FixedStepOptions("spawning")};
+  Device device{Eng::Testing::FixedStepOptions("spawning")};
   Device::Scope scope{device};
 
   static Handle<SceneObject> Template(const std::string& name) {
-    return ::Engine::Content::ParseTemplate(
+    return Eng::Content::ParseTemplate(
         R"({"template": {"name": ")" + name + R"(", "transform": {"position": [7, 7, 7]}}})",
         "content/Tests/" + name + ".json");
   }
   static Handle<SpawnLayout> Layout(std::vector<Vector3> points) {
-    auto layout = ::Engine::DataAsset::CreateInstance<SpawnLayout>();
+    auto layout = Eng::DataAsset::CreateInstance<SpawnLayout>();
     layout->SetName("Row");
     layout->_points = std::move(points);
     return layout;
@@ -54,7 +54,7 @@ class SpawningTest : public ::testing::Test {
     }
     return out;
   }
-  static std::vector<Handle<SceneObject>> Children(const ::Engine::Transform& t) {
+  static std::vector<Handle<SceneObject>> Children(const Eng::Transform& t) {
     std::vector<Handle<SceneObject>> out;
     for (auto* child : t.ChildrenRaw()) out.emplace_back(child->Owner());
     return out;
@@ -89,12 +89,12 @@ TEST_F(SpawningTest, ALayoutSpawnsAsManyAsItHasPointsAndTemplates) {
 }
 
 TEST_F(SpawningTest, RandomizedPointsAreOrderedByOneKeyDrawPerPoint) {
-  auto scripted = std::make_shared<::Engine::ScriptedRandom>();
+  auto scripted = std::make_shared<Eng::ScriptedRandom>();
   for (int key : {40, 10, 30, 20, 50}) scripted->PushInt(key);
-  auto* recorder = new ::Engine::RecordingRandom(*scripted);
+  auto* recorder = new Eng::RecordingRandom(*scripted);
   device.SetRandomSource(
-      std::shared_ptr<::Engine::IRandomSource>(recorder, [scripted](::Engine::IRandomSource* r) { delete r; }));
-  const ::Engine::RecordingRandom& recording = *recorder;
+      std::shared_ptr<Eng::IRandomSource>(recorder, [scripted](Eng::IRandomSource* r) { delete r; }));
+  const Eng::RecordingRandom& recording = *recorder;
   auto spawner = System();
   SpawnInfo info;
   info.Layout = Layout(kFivePoints);
@@ -158,17 +158,17 @@ TEST_F(SpawningTest, TemplatesWithPositionsAndAGivenContainer) {
 }
 
 TEST_F(SpawningTest, TheDataAssetHoldsLayoutsAsChildren) {
-  auto data = ::Engine::DataAsset::CreateInstance<SpawnSystemData>();
+  auto data = Eng::DataAsset::CreateInstance<SpawnSystemData>();
   EXPECT_EQ(data->DefaultChildName(), "New Layout");
   data->Children.push_back(Layout(kFivePoints));
   ASSERT_EQ(data->Items().size(), 1u);
   EXPECT_EQ(data->Items()[0]->ToString(), "Row");
-  const auto* menu = System::TypeOf<SpawnSystemData>().GetAttribute<::Engine::CreateAssetMenuAttribute>();
+  const auto* menu = System::TypeOf<SpawnSystemData>().GetAttribute<Eng::CreateAssetMenuAttribute>();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->fileName, "SpawnSystemData");
   EXPECT_EQ(menu->menuName, "Data/Spawn system/Spawn System Data");
 
-  auto parsed = ::Engine::Content::ParseDataAsset(
+  auto parsed = Eng::Content::ParseDataAsset(
                     R"({"dataAsset": {"type": "Halcyra.Lib.Spawning.SpawnLayout", "name": "Corners",
                         "fields": {"_points": [[0, 0, 0], [1, 2, 3]]}}})",
                     "content/Tests/Corners.json")
@@ -182,7 +182,7 @@ TEST_F(SpawningTest, TheDataAssetHoldsLayoutsAsChildren) {
 // --- short-lived clones ------------------------------------------------------------
 
 TEST_F(SpawningTest, HelperClonesLiveOneLifetimeOfUnscaledTimeEach) {
-  ::Engine::Time::SetTimeScale(0.0f);
+  Eng::Time::SetTimeScale(0.0f);
   auto helperObject = SceneObject::Create("Helper");
   helperObject->TransformPtr()->SetPosition({3, 4, 5});
   auto helper = helperObject->AddComponent<Halcyra::Lib::Util::SpawnHelper>();
@@ -209,7 +209,7 @@ TEST_F(SpawningTest, HelperClonesLiveOneLifetimeOfUnscaledTimeEach) {
 
   // A clone destroyed early is left alone.
   helper->Spawn();
-  ::Engine::Object::Destroy(Children(*helperObject->TransformPtr()).back().Get());
+  Eng::Object::Destroy(Children(*helperObject->TransformPtr()).back().Get());
   device.StepFrames(60);
   EXPECT_TRUE(device.Log().Messages().empty());
 }
@@ -218,15 +218,15 @@ class SpawnOnClickTest : public SpawningTest {
  protected:
   void SetUp() override {
     // 1000 x 1000 pixels, 100 per world unit, the centre on the origin.
-    ::Engine::Screen::SetResolution(1000, 1000);
+    Eng::Screen::SetResolution(1000, 1000);
     auto cam = SceneObject::Create("Camera");
     cam->TransformPtr()->SetPosition({0, 0, -10});
-    cam->AddComponent<::Engine::Camera>();
-    cam->AddComponent<::Engine::Physics2DRaycaster>();
-    SceneObject::Create("EventSystem")->AddComponent<::Engine::EventSystem>();
+    cam->AddComponent<Eng::Camera>();
+    cam->AddComponent<Eng::Physics2DRaycaster>();
+    SceneObject::Create("EventSystem")->AddComponent<Eng::EventSystem>();
     auto object = SceneObject::Create("Pad");
     object->TransformPtr()->SetPosition({0, 0, 3});
-    object->AddComponent<::Engine::BoxCollider2D>()->SetSize({8, 8});
+    object->AddComponent<Eng::BoxCollider2D>()->SetSize({8, 8});
     pad = object->AddComponent<Halcyra::Lib::Util::SpawnOnClick>();
     pad->_template = Template("Star");
     pad->_spawnObjectLifeTime = 0.5f;
@@ -238,7 +238,7 @@ class SpawnOnClickTest : public SpawningTest {
 };
 
 TEST_F(SpawnOnClickTest, AClickDropsAShortLivedCloneAtThePointer) {
-  ::Engine::SimulatedInput::Tap(700, 300, 0);
+  Eng::SimulatedInput::Tap(700, 300, 0);
   device.StepFrames(4);
   ASSERT_EQ(clicks, 1);
   auto children = Children(*pad->Owner()->TransformPtr());
@@ -250,14 +250,14 @@ TEST_F(SpawnOnClickTest, AClickDropsAShortLivedCloneAtThePointer) {
   device.StepFrames(30);
   EXPECT_FALSE(children[0]);
 
-  ::Engine::SimulatedInput::Tap(400, 600);  // the mouse
+  Eng::SimulatedInput::Tap(400, 600);  // the mouse
   device.StepFrames(4);
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(pad->Owner()->TransformPtr()->ChildCount(), 1);
 }
 
 TEST_F(SpawnOnClickTest, ASecondFingerSpawnsNothing) {
-  ::Engine::SimulatedInput::Tap(700, 300, 1);
+  Eng::SimulatedInput::Tap(700, 300, 1);
   device.StepFrames(4);
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(pad->Owner()->TransformPtr()->ChildCount(), 0);

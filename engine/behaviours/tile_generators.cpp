@@ -2,28 +2,28 @@
 
 #include "engine/engine_util.h"
 #include "engine/util/scene_loader.h"
-#include "platform/engine/device.h"
-#include "platform/engine/instantiate.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/instantiate.h"
 
 namespace Halcyra::Lib::TileGenerator {
 
-using ::Engine::Handle;
-using ::Engine::SceneObject;
+using Eng::Handle;
+using Eng::SceneObject;
 
 namespace {
 
 void SetTileX(const Handle<SceneObject>& tile, float x) {
   auto* t = tile->TransformPtr();
-  const ::Engine::Vector3 local = t->LocalPosition();
+  const Eng::Vector3 local = t->LocalPosition();
   t->SetLocalPosition({x / t->LossyScale().x, local.y, local.z});
 }
 
 // Clones every root of the scene under the tile (local values), activating
 // each clone.
-void CloneRoots(const ::Engine::Scene& scene, SceneObject& tile, bool deactivateRoots) {
+void CloneRoots(const Eng::Scene& scene, SceneObject& tile, bool deactivateRoots) {
   for (const auto& root : scene.GetRootObjects()) {
     if (!root) continue;
-    auto clone = ::Engine::Instantiate(*root, tile.TransformPtr(), false);
+    auto clone = Eng::Instantiate(*root, tile.TransformPtr(), false);
     clone->SetActive(true);
     if (deactivateRoots) root->SetActive(false);
   }
@@ -54,7 +54,7 @@ struct LoadedTilesSlot {
 }  // namespace
 
 SceneHorizontalTileGenerator::LoadedTileMap& SceneHorizontalTileGenerator::LoadedTiles() {
-  return ::Engine::Device::Current().Slot<LoadedTilesSlot>().map;
+  return Eng::Device::Current().Slot<LoadedTilesSlot>().map;
 }
 
 void SceneHorizontalTileGenerator::SetX(const Handle<SceneObject>& tile, float x) { SetTileX(tile, x); }
@@ -63,7 +63,7 @@ void SceneHorizontalTileGenerator::SetCaption(const Handle<SceneObject>& tile, c
   tile->SetName("->" + addName);
 }
 
-Handle<SceneObject> SceneHorizontalTileGenerator::CreateTile(const ::Engine::Scene& scene) {
+Handle<SceneObject> SceneHorizontalTileGenerator::CreateTile(const Eng::Scene& scene) {
   auto tile = SceneObject::Create(scene.Name());
   tile->TransformPtr()->SetParent(Owner()->TransformPtr(), true);
   CloneRoots(scene, *tile, false);
@@ -80,14 +80,14 @@ Handle<SceneObject> SceneHorizontalTileGenerator::CreateInstance(const SceneRefe
   ++_sceneLoadCounter;
   Handle<SceneHorizontalTileGenerator> self(this);
   Quarn::Engine::SceneLoader::Instance()->LoadScene(
-      source->Path(), [self, tile, source](::Engine::Scene scene) { SceneLoaded(self, tile, source, scene); },
-      ::Engine::LoadSceneMode::Additive, true);
+      source->Path(), [self, tile, source](Eng::Scene scene) { SceneLoaded(self, tile, source, scene); },
+      Eng::LoadSceneMode::Additive, true);
   return tile;
 }
 
 void SceneHorizontalTileGenerator::SceneLoaded(Handle<SceneHorizontalTileGenerator> generator,
                                                Handle<SceneObject> tile, const SceneReferencePtr& source,
-                                               const ::Engine::Scene& scene) {
+                                               const Eng::Scene& scene) {
   auto& loaded = LoadedTiles();
   if (loaded.find(source) == loaded.end()) loaded.Add(source, scene);
   if (tile) {
@@ -103,7 +103,7 @@ void SceneHorizontalTileGenerator::SceneLoaded(Handle<SceneHorizontalTileGenerat
 
 void SceneHorizontalTileGenerator::OnDestroy() {
   auto& loaded = LoadedTiles();
-  for (const auto& entry : loaded) ::Engine::SceneManager::UnloadSceneAsync(entry.second);
+  for (const auto& entry : loaded) Eng::SceneManager::UnloadSceneAsync(entry.second);
   loaded.clear();
 }
 

@@ -39,9 +39,9 @@
 #include "engine/assets/asset_reference.h"
 #include "engine/generic_delegates.h"
 #include "engine/util/extensions.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/scene/scene.h"
 #include "platform/runtime/equality.h"
 #include "platform/runtime/format.h"
 
@@ -59,7 +59,7 @@ bool IsNone(const T& source) {
 }  // namespace detail
 
 template <class TTile, class TSource>
-class HorizontalTileGenerator : public ::Engine::Behaviour {
+class HorizontalTileGenerator : public Eng::Behaviour {
  public:
   class Tile {
    public:
@@ -72,14 +72,14 @@ class HorizontalTileGenerator : public ::Engine::Behaviour {
 
   // Editor-set.
   std::vector<TSource> Tiles;
-  ::Engine::Vector2 TileSize;  // x: the tile width in world units
+  Eng::Vector2 TileSize;  // x: the tile width in world units
   std::int32_t ExtraTiles = 0;
 
   // TileSize.x / the generator's lossy scale x.
   float ScaledTileWidth() const { return TileSize.x / Owner()->TransformPtr()->LossyScale().x; }
 
   // Uses this camera, records the start offset and fills the view at once.
-  void Init(::Engine::Camera* camera) {
+  void Init(Eng::Camera* camera) {
     _cachedCamera = camera;
     _lastOffset = Owner()->TransformPtr()->Position().x;
     UpdateTiles();
@@ -113,7 +113,7 @@ class HorizontalTileGenerator : public ::Engine::Behaviour {
 
   // Every tile made so far, in creation order.
   const std::vector<TilePtr>& CurrentTiles() const { return _currentTiles; }
-  ::Engine::Handle<::Engine::Camera> CachedCamera() const { return _cachedCamera; }
+  Eng::Handle<Eng::Camera> CachedCamera() const { return _cachedCamera; }
 
  protected:
   HorizontalTileGenerator() = default;
@@ -130,19 +130,19 @@ class HorizontalTileGenerator : public ::Engine::Behaviour {
 
   void UpdateTiles() {
     if (!_cachedCamera) {
-      const ::Engine::Scene scene = Owner()->GetScene();
+      const Eng::Scene scene = Owner()->GetScene();
       if (!scene.IsLoaded()) return;
-      _cachedCamera = Extensions::Extensions::TryFindInScene<::Engine::Camera>(scene);
+      _cachedCamera = Extensions::Extensions::TryFindInScene<Eng::Camera>(scene);
       if (!_cachedCamera) {
-        ::Engine::Debug::LogWarning(System::Format("Scene '{0}' Root count = '{1}'", scene.Name(), scene.RootCount()));
+        Eng::Debug::LogWarning(System::Format("Scene '{0}' Root count = '{1}'", scene.Name(), scene.RootCount()));
         return;
       }
     }
     if (Tiles.empty()) return;
     const float w = ScaledTileWidth();
     if (w == 0.0f || !std::isfinite(w)) return;
-    const ::Engine::Vector3 a = _cachedCamera->ViewportToWorldPoint({0.0f, 0.0f, 0.0f});
-    const ::Engine::Vector3 b = _cachedCamera->ViewportToWorldPoint({1.0f, 1.0f, 0.0f});
+    const Eng::Vector3 a = _cachedCamera->ViewportToWorldPoint({0.0f, 0.0f, 0.0f});
+    const Eng::Vector3 b = _cachedCamera->ViewportToWorldPoint({1.0f, 1.0f, 0.0f});
     const float x = Owner()->TransformPtr()->Position().x;
     const double shift = std::floor(static_cast<double>((_lastOffset - x) / w));
     const double left = std::floor(static_cast<double>(a.x / w)) - ExtraTiles + shift;
@@ -163,7 +163,7 @@ class HorizontalTileGenerator : public ::Engine::Behaviour {
 
   std::vector<TilePtr> _currentTiles;
   float _lastOffset = 0.0f;
-  ::Engine::Handle<::Engine::Camera> _cachedCamera;
+  Eng::Handle<Eng::Camera> _cachedCamera;
 
  private:
   TSource PickSource(std::int32_t v) const {
@@ -201,16 +201,16 @@ class HorizontalTileGenerator : public ::Engine::Behaviour {
 
 // Tiles cloned from template objects under the generator.
 class SceneObjectHorizontalTileGenerator
-    : public HorizontalTileGenerator<::Engine::Handle<::Engine::SceneObject>, ::Engine::Handle<::Engine::SceneObject>> {
+    : public HorizontalTileGenerator<Eng::Handle<Eng::SceneObject>, Eng::Handle<Eng::SceneObject>> {
  protected:
   // The tile's local position becomes (x / its lossy scale x, local y, local z).
-  void SetX(const ::Engine::Handle<::Engine::SceneObject>& tile, float x) override;
+  void SetX(const Eng::Handle<Eng::SceneObject>& tile, float x) override;
   // A clone under the generator with the template's local values. A none
   // template: ArgumentException.
-  ::Engine::Handle<::Engine::SceneObject> CreateInstance(
-      const ::Engine::Handle<::Engine::SceneObject>& source) override;
+  Eng::Handle<Eng::SceneObject> CreateInstance(
+      const Eng::Handle<Eng::SceneObject>& source) override;
   // "->" + the text, and the tile becomes its parent's last child.
-  void SetCaption(const ::Engine::Handle<::Engine::SceneObject>& tile, const std::string& addName) override;
+  void SetCaption(const Eng::Handle<Eng::SceneObject>& tile, const std::string& addName) override;
 };
 
 // Tiles made from scenes: each scene is loaded additively once (through the
@@ -219,11 +219,11 @@ class SceneObjectHorizontalTileGenerator
 // generator of this kind on the device, keyed by the reference object itself;
 // destroying any such generator unloads every scene of it.
 class SceneHorizontalTileGenerator
-    : public HorizontalTileGenerator<::Engine::Handle<::Engine::SceneObject>,
+    : public HorizontalTileGenerator<Eng::Handle<Eng::SceneObject>,
                                      std::shared_ptr<Quarn::Engine::SceneReference>> {
  public:
   using SceneReferencePtr = std::shared_ptr<Quarn::Engine::SceneReference>;
-  using LoadedTileMap = Quarn::Collections::OrderedMap<SceneReferencePtr, ::Engine::Scene>;
+  using LoadedTileMap = Quarn::Collections::OrderedMap<SceneReferencePtr, Eng::Scene>;
   using HorizontalTileGenerator::CreateTile;
 
   // The device's loaded tile scenes.
@@ -235,16 +235,16 @@ class SceneHorizontalTileGenerator
 
   // A tile of a loaded scene: an object named after the scene under the
   // generator (world position kept) holding an active clone of every root.
-  ::Engine::Handle<::Engine::SceneObject> CreateTile(const ::Engine::Scene& scene);
+  Eng::Handle<Eng::SceneObject> CreateTile(const Eng::Scene& scene);
 
  protected:
-  void SetX(const ::Engine::Handle<::Engine::SceneObject>& tile, float x) override;
+  void SetX(const Eng::Handle<Eng::SceneObject>& tile, float x) override;
   // An empty path (or none): ArgumentNullException "source". A scene not yet
   // loaded gives an empty object named with its path, filled when the load
   // completes.
-  ::Engine::Handle<::Engine::SceneObject> CreateInstance(const SceneReferencePtr& source) override;
+  Eng::Handle<Eng::SceneObject> CreateInstance(const SceneReferencePtr& source) override;
   // "->" + the text.
-  void SetCaption(const ::Engine::Handle<::Engine::SceneObject>& tile, const std::string& addName) override;
+  void SetCaption(const Eng::Handle<Eng::SceneObject>& tile, const std::string& addName) override;
   // Starts the unload of every scene of the shared map and empties it.
   void OnDestroy() override;
 
@@ -253,9 +253,9 @@ class SceneHorizontalTileGenerator
   // gone meanwhile: the scene still joins the map (so a generator's end
   // unloads it) and its roots are deactivated; a gone tile gets no clones,
   // a gone generator no count or event.
-  static void SceneLoaded(::Engine::Handle<SceneHorizontalTileGenerator> generator,
-                          ::Engine::Handle<::Engine::SceneObject> tile, const SceneReferencePtr& source,
-                          const ::Engine::Scene& scene);
+  static void SceneLoaded(Eng::Handle<SceneHorizontalTileGenerator> generator,
+                          Eng::Handle<Eng::SceneObject> tile, const SceneReferencePtr& source,
+                          const Eng::Scene& scene);
   std::int32_t _sceneLoadCounter = 0;
 };
 

@@ -5,19 +5,19 @@
 #include <map>
 
 #include "engine/engine_integration_types.h"
-#include "platform/engine/content.h"
-#include "platform/engine/engine_random.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/renderer.h"
-#include "platform/engine/screen.h"
+#include "platform/engine/assets/content.h"
+#include "platform/engine/device/engine_random.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/device/screen.h"
 
 namespace Halcyra::Lib::TileGenerator {
 namespace {
 
-using ::Engine::Device;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::Vector3;
+using Eng::Device;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::Vector3;
 using Lines = std::vector<std::string>;
 
 // A 1000 x 1000 screen and an orthographic camera of size 5 at the origin:
@@ -25,24 +25,24 @@ using Lines = std::vector<std::string>;
 class TileStripTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Quarn::Engine::RegisterEngineIntegrationTypes(); }
-  Device device{::Engine::Testing::FixedStepOptions("tiles")};
+  Device device{Eng::Testing::FixedStepOptions("tiles")};
   Device::Scope scope{device};
-  Handle<::Engine::Camera> camera;
+  Handle<Eng::Camera> camera;
   std::map<std::string, Handle<SceneObject>> templates;
-  std::shared_ptr<::Engine::ScriptedRandom> scripted;
+  std::shared_ptr<Eng::ScriptedRandom> scripted;
 
   void SetUp() override {
-    ::Engine::Screen::SetResolution(1000, 1000);
+    Eng::Screen::SetResolution(1000, 1000);
     auto cam = SceneObject::Create("Camera");
     cam->TransformPtr()->SetPosition({0, 0, -10});
-    camera = cam->AddComponent<::Engine::Camera>();
+    camera = cam->AddComponent<Eng::Camera>();
     for (const char* name : {"A", "B", "C"})
-      templates[name] = ::Engine::Content::ParseTemplate(
+      templates[name] = Eng::Content::ParseTemplate(
           std::string(R"({"template": {"name": ")") + name + R"(", "transform": {"position": [0, 1, 2]}}})",
           std::string("content/Tests/") + name + ".json");
   }
   void Script(std::vector<int> ints) {
-    scripted = std::make_shared<::Engine::ScriptedRandom>();
+    scripted = std::make_shared<Eng::ScriptedRandom>();
     for (int v : ints) scripted->PushInt(v);
     device.SetRandomSource(scripted);
   }
@@ -113,7 +113,7 @@ TEST_F(TileStripTest, ThreeOrMoreSourcesNeverRepeatANeighbour) {
       for (int cell = static_cast<int>(std::floor((x - 5) / 2)) - 1; cell <= std::ceil((x + 5) / 2) + 1; ++cell)
         ASSERT_TRUE(strip->TileAt(cell)) << "seed " << seed << " cell " << cell;
     }
-    ::Engine::Object::Destroy(strip->Owner());
+    Eng::Object::Destroy(strip->Owner());
     device.StepFrame();
   }
 }
@@ -190,10 +190,10 @@ TEST_F(TileStripTest, CellsAreCountedInTheGeneratorsFrame) {
 }
 
 TEST_F(TileStripTest, WithoutACameraTheStripWarnsEachFrameUntilOneAppears) {
-  ::Engine::Object::DestroyImmediate(camera->Owner());
+  Eng::Object::DestroyImmediate(camera->Owner());
   auto strip = Strip("AB");
   device.StepFrames(2);
-  EXPECT_EQ(device.Log().Messages(::Engine::LogType::Warning),
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Warning),
             (Lines(3, "Scene 'Untitled' Root count = '1'")));
   EXPECT_TRUE(strip->CurrentTiles().empty());
 
@@ -201,19 +201,19 @@ TEST_F(TileStripTest, WithoutACameraTheStripWarnsEachFrameUntilOneAppears) {
   auto late = SceneObject::Create("Late Camera");
   late->TransformPtr()->SetParent(holder->TransformPtr(), false);
   late->TransformPtr()->SetPosition({20, 0, -10});
-  late->AddComponent<::Engine::Camera>();
+  late->AddComponent<Eng::Camera>();
   late->SetActive(false);  // inactive cameras are found too
   device.StepFrame();
-  EXPECT_EQ(strip->CachedCamera().Get(), late->GetComponent<::Engine::Camera>().Get());
+  EXPECT_EQ(strip->CachedCamera().Get(), late->GetComponent<Eng::Camera>().Get());
   EXPECT_TRUE(strip->TileAt(12));
   EXPECT_FALSE(strip->TileAt(0));
-  EXPECT_EQ(device.Log().Messages(::Engine::LogType::Warning).size(), 3u);
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Warning).size(), 3u);
 }
 
 TEST_F(TileStripTest, InitTakesTheCameraAndTheStartOffset) {
   auto other = SceneObject::Create("Other");
   other->TransformPtr()->SetPosition({40, 0, -10});
-  auto otherCamera = other->AddComponent<::Engine::Camera>();
+  auto otherCamera = other->AddComponent<Eng::Camera>();
   auto strip = Strip("AB");
   strip->Owner()->TransformPtr()->SetPosition({3, 0, 0});
   strip->Init(otherCamera.Get());
@@ -260,13 +260,13 @@ class SceneTileStripTest : public TileStripTest {
   void SetUp() override {
     TileStripTest::SetUp();
     for (const char* name : {"TileHill", "TileTree"}) {
-      ::Engine::SceneManager::RegisterScene(
+      Eng::SceneManager::RegisterScene(
           name,
-          [this, n = std::string(name)](::Engine::Scene) {
+          [this, n = std::string(name)](Eng::Scene) {
             ++builds[n];
             auto root = SceneObject::Create(n.substr(4));
             root->TransformPtr()->SetPosition({0, -1, 0});
-            root->AddComponent<::Engine::SpriteRenderer>();
+            root->AddComponent<Eng::SpriteRenderer>();
           },
           std::string("Scenes/") + name);
     }
@@ -334,31 +334,31 @@ TEST_F(SceneTileStripTest, DestroyingAGeneratorUnloadsEverySharedScene) {
   auto second = SceneStrip({tree});
   device.StepFrames(3);
   EXPECT_EQ(SceneHorizontalTileGenerator::LoadedTiles().Count(), 2);
-  ::Engine::Object::Destroy(first->Owner());
+  Eng::Object::Destroy(first->Owner());
   device.StepFrames(2);
   EXPECT_TRUE(SceneHorizontalTileGenerator::LoadedTiles().empty());
-  EXPECT_FALSE(::Engine::SceneManager::GetSceneByName("TileHill").IsLoaded());
-  EXPECT_FALSE(::Engine::SceneManager::GetSceneByName("TileTree").IsLoaded()) << "the other generator's too";
+  EXPECT_FALSE(Eng::SceneManager::GetSceneByName("TileHill").IsLoaded());
+  EXPECT_FALSE(Eng::SceneManager::GetSceneByName("TileTree").IsLoaded()) << "the other generator's too";
   EXPECT_TRUE(second);
 }
 
 TEST_F(SceneTileStripTest, AGeneratorGoneBeforeItsLoadsCompleteLeavesTheScenesAsTemplates) {
   Script({});
   auto strip = SceneStrip({hill});
-  ::Engine::Object::DestroyImmediate(strip->Owner());  // before the loads complete
+  Eng::Object::DestroyImmediate(strip->Owner());  // before the loads complete
   device.StepFrames(3);
   auto& loaded = SceneHorizontalTileGenerator::LoadedTiles();
   ASSERT_EQ(loaded.Count(), 1);
   for (const auto& root : loaded.begin()->second.GetRootObjects()) EXPECT_FALSE(root->ActiveSelf());
   EXPECT_TRUE(counts.empty());
-  EXPECT_TRUE(device.Log().Messages(::Engine::LogType::Exception).empty());
+  EXPECT_TRUE(device.Log().Messages(Eng::LogType::Exception).empty());
 }
 
 TEST_F(SceneTileStripTest, ASceneWithoutAPathIsAnArgumentError) {
   Script({});
   auto strip = SceneStrip({Ref("")});
   EXPECT_TRUE(strip->CurrentTiles().empty());
-  const Lines errors = device.Log().Messages(::Engine::LogType::Exception);
+  const Lines errors = device.Log().Messages(Eng::LogType::Exception);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("System.ArgumentNullException", 0), 0u) << errors[0];
 }

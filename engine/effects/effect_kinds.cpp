@@ -1,16 +1,16 @@
 #include "engine/effects/effect_kinds.h"
 
 #include "engine/engine_util.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/scene/scene_object.h"
 
 namespace Quarn::Engine::Effects {
 
-using ::Engine::Quaternion;
+using Eng::Quaternion;
 
 // --- AnimationEffect ---------------------------------------------------------
 
-void AnimationEffect::Emit(::Engine::Vector3 position, std::optional<Quaternion> rotation,
+void AnimationEffect::Emit(Eng::Vector3 position, std::optional<Quaternion> rotation,
                            const Vimo::TaskContext& context,
                            const EffectTaskCallback& effectTaskCallback) {
   auto copy = TakeCopy(*this, IsPooled(), _resourcePool);
@@ -21,7 +21,7 @@ void AnimationEffect::Emit(::Engine::Vector3 position, std::optional<Quaternion>
 
 void AnimationEffect::Awake() {
   VisualEffect::Awake();
-  _animation = GetComponent<::Engine::Animation>();
+  _animation = GetComponent<Eng::Animation>();
 }
 
 void AnimationEffect::OnStart() {
@@ -40,7 +40,7 @@ void AnimationEffect::OnStopEffect() {
 
 // --- AnimatorParticleEffect --------------------------------------------------
 
-void AnimatorParticleEffect::Emit(::Engine::Vector3 position, std::optional<Quaternion> rotation,
+void AnimatorParticleEffect::Emit(Eng::Vector3 position, std::optional<Quaternion> rotation,
                                   const Vimo::TaskContext& context,
                                   const EffectTaskCallback& effectTaskCallback) {
   auto copy = TakeCopy(*this, IsPooled(), _resourcePool);
@@ -50,8 +50,8 @@ void AnimatorParticleEffect::Emit(::Engine::Vector3 position, std::optional<Quat
 
 void AnimatorParticleEffect::Awake() {
   VisualEffect::Awake();
-  _particleSystems = GetComponentsInChildren<::Engine::ParticleSystem>(true);
-  _animator = GetComponentInChildren<::Engine::Animator>(true);
+  _particleSystems = GetComponentsInChildren<Eng::ParticleSystem>(true);
+  _animator = GetComponentInChildren<Eng::Animator>(true);
 }
 
 void AnimatorParticleEffect::_taskUpdate() {
@@ -69,7 +69,7 @@ void AnimatorParticleEffect::_taskUpdate() {
 
 // --- ParticleEffect ----------------------------------------------------------
 
-void ParticleEffect::Emit(::Engine::Vector3 position, std::optional<Quaternion> rotation,
+void ParticleEffect::Emit(Eng::Vector3 position, std::optional<Quaternion> rotation,
                           const Vimo::TaskContext& context,
                           const EffectTaskCallback& effectTaskCallback) {
   auto copy = TakeCopy(*this, IsPooled(), _resourcePool);
@@ -80,7 +80,7 @@ void ParticleEffect::Emit(::Engine::Vector3 position, std::optional<Quaternion> 
 
 void ParticleEffect::Awake() {
   VisualEffect::Awake();
-  _particleSystems = GetComponentsInChildren<::Engine::ParticleSystem>(true);
+  _particleSystems = GetComponentsInChildren<Eng::ParticleSystem>(true);
 }
 
 void ParticleEffect::OnStart() {
@@ -115,7 +115,7 @@ bool ParticleEffect::AnyParticleLeft() const {
 }
 
 void ParticleEffect::_taskUpdate() {
-  _elapsedTime += ::Engine::Time::DeltaTime();
+  _elapsedTime += Eng::Time::DeltaTime();
   if (!_isEmitting) {
     if (_elapsedTime >= _startDelay) {
       _isEmitting = true;
@@ -157,7 +157,7 @@ void ParticleEffect::Stop(bool isCancelled) {
 
 // --- TemplateEffect ----------------------------------------------------------
 
-void TemplateEffect::Emit(::Engine::Vector3 position, std::optional<Quaternion> rotation,
+void TemplateEffect::Emit(Eng::Vector3 position, std::optional<Quaternion> rotation,
                           const Vimo::TaskContext& context,
                           const EffectTaskCallback& effectTaskCallback) {
   auto copy = TakeCopy(*this, IsPooled(), _resourcePool);
@@ -170,11 +170,11 @@ void TemplateEffect::Emit(::Engine::Vector3 position, std::optional<Quaternion> 
 
 namespace Pelagon {
 
-void EnablerEffect::Emit(::Engine::Vector3 position, std::optional<::Engine::Quaternion> rotation,
+void EnablerEffect::Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation,
                          const Vimo::TaskContext& context,
                          const EffectTaskCallback& effectTaskCallback) {
   auto copy = ComponentPool(*this, _resourcePool)->Get();
-  _executeEffect(copy, position, rotation.value_or(::Engine::Quaternion::Identity()), context,
+  _executeEffect(copy, position, rotation.value_or(Eng::Quaternion::Identity()), context,
                  effectTaskCallback);
 }
 

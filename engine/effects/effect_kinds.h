@@ -22,15 +22,15 @@
 #include <vector>
 
 #include "engine/effects/visual_effect.h"
-#include "platform/engine/animator.h"
-#include "platform/engine/legacy_animation.h"
-#include "platform/engine/particle_system.h"
+#include "platform/engine/animation/animator.h"
+#include "platform/engine/animation/legacy_animation.h"
+#include "platform/engine/render/particle_system.h"
 
 namespace Quarn::Engine::Effects {
 
 class AnimationEffect : public VisualEffect {
  public:
-  void Emit(::Engine::Vector3 position, std::optional<::Engine::Quaternion> rotation = {},
+  void Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation = {},
             const Vimo::TaskContext& context = {},
             const EffectTaskCallback& effectTaskCallback = nullptr) override;
   IEffectEmitter& CreateEmitter() override { return *this; }
@@ -43,21 +43,21 @@ class AnimationEffect : public VisualEffect {
   void Awake() override;
   void _taskUpdate() override;
   void OnStopEffect() override;
-  ::Engine::Routine _precache() override { return WarmUp(ComponentPool(*this, _resourcePool)->Get()); }
+  Eng::Routine _precache() override { return WarmUp(ComponentPool(*this, _resourcePool)->Get()); }
 
  private:
-  ::Engine::Handle<::Engine::Animation> _animation;
+  Eng::Handle<Eng::Animation> _animation;
   bool _isEnding = false;
   std::shared_ptr<Quarn::Pooling::Pool<AnimationEffect>> _resourcePool;
 };
 
 class AnimatorParticleEffect : public VisualEffect {
  public:
-  void Emit(::Engine::Vector3 position, std::optional<::Engine::Quaternion> rotation = {},
+  void Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation = {},
             const Vimo::TaskContext& context = {},
             const EffectTaskCallback& effectTaskCallback = nullptr) override;
   IEffectEmitter& CreateEmitter() override { return *this; }
-  ::Engine::Handle<::Engine::Animator> Animator() const { return _animator; }
+  Eng::Handle<Eng::Animator> Animator() const { return _animator; }
 
   // Editor-set: end by itself (see above).
   bool IsAutoStop = true;
@@ -65,11 +65,11 @@ class AnimatorParticleEffect : public VisualEffect {
  protected:
   void Awake() override;
   void _taskUpdate() override;
-  ::Engine::Routine _precache() override { return WarmUp(ComponentPool(*this, _resourcePool)->Get()); }
+  Eng::Routine _precache() override { return WarmUp(ComponentPool(*this, _resourcePool)->Get()); }
 
  private:
-  std::vector<::Engine::Handle<::Engine::ParticleSystem>> _particleSystems;
-  ::Engine::Handle<::Engine::Animator> _animator;
+  std::vector<Eng::Handle<Eng::ParticleSystem>> _particleSystems;
+  Eng::Handle<Eng::Animator> _animator;
   std::shared_ptr<Quarn::Pooling::Pool<AnimatorParticleEffect>> _resourcePool;
 };
 
@@ -93,7 +93,7 @@ class ParticleEffect : public VisualEffect {
   static constexpr float MinimumParticlesTimeCheck = 0.1f;
   enum class EmitMode : std::int32_t { UntilStop = 0, EmitTime = 1, EmitOnce = 2 };
 
-  void Emit(::Engine::Vector3 position, std::optional<::Engine::Quaternion> rotation = {},
+  void Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation = {},
             const Vimo::TaskContext& context = {},
             const EffectTaskCallback& effectTaskCallback = nullptr) override;
   IEffectEmitter& CreateEmitter() override { return *this; }
@@ -102,7 +102,7 @@ class ParticleEffect : public VisualEffect {
   float ElapsedTime() const { return _elapsedTime; }
   void SetElapsedTime(float value) { _elapsedTime = value; }
   bool IsEmitting() const { return _isEmitting; }
-  const std::vector<::Engine::Handle<::Engine::ParticleSystem>>& ParticleSystems() const {
+  const std::vector<Eng::Handle<Eng::ParticleSystem>>& ParticleSystems() const {
     return _particleSystems;
   }
 
@@ -117,7 +117,7 @@ class ParticleEffect : public VisualEffect {
   void OnEnable() override;
   void _taskUpdate() override;
   void OnStopEffect() override;
-  ::Engine::Routine _precache() override { return WarmUp(ComponentPool(*this, _resourcePool)->Get()); }
+  Eng::Routine _precache() override { return WarmUp(ComponentPool(*this, _resourcePool)->Get()); }
 
  private:
   // Only a change is applied to the systems (without clearing them).
@@ -126,7 +126,7 @@ class ParticleEffect : public VisualEffect {
   void EmitOnce();
   bool AnyParticleLeft() const;
 
-  std::vector<::Engine::Handle<::Engine::ParticleSystem>> _particleSystems;
+  std::vector<Eng::Handle<Eng::ParticleSystem>> _particleSystems;
   bool _isEmitting = false;
   float _elapsedTime = 0.0f;
   bool _isParticlesEnabled = false;
@@ -135,14 +135,14 @@ class ParticleEffect : public VisualEffect {
 
 class TemplateEffect : public VisualEffect {
  public:
-  void Emit(::Engine::Vector3 position, std::optional<::Engine::Quaternion> rotation = {},
+  void Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation = {},
             const Vimo::TaskContext& context = {},
             const EffectTaskCallback& effectTaskCallback = nullptr) override;
   IEffectEmitter& CreateEmitter() override { return *this; }
 
  protected:
   void OnStopEffect() override { Stop(false); }
-  ::Engine::Routine _precache() override { return WarmUp(ComponentPool(*this, _resourcePool)->Get()); }
+  Eng::Routine _precache() override { return WarmUp(ComponentPool(*this, _resourcePool)->Get()); }
 
  private:
   std::shared_ptr<Quarn::Pooling::Pool<TemplateEffect>> _resourcePool;
@@ -157,18 +157,18 @@ namespace Pelagon {
 class EnablerEffect : public Quarn::Engine::Effects::VisualEffect {
  public:
   using EffectTaskCallback = Quarn::Engine::Effects::EffectTaskCallback;
-  void Emit(::Engine::Vector3 position, std::optional<::Engine::Quaternion> rotation = {},
+  void Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation = {},
             const Vimo::TaskContext& context = {},
             const EffectTaskCallback& effectTaskCallback = nullptr) override;
   IEffectEmitter& CreateEmitter() override { return *this; }
 
   // Editor-set; its own scene object when not set.
-  ::Engine::Handle<::Engine::SceneObject> WatchObject;
+  Eng::Handle<Eng::SceneObject> WatchObject;
 
  protected:
   void Awake() override;
   void _taskUpdate() override;
-  ::Engine::Routine _precache() override { return WarmUp(ComponentPool(*this, _resourcePool)->Get()); }
+  Eng::Routine _precache() override { return WarmUp(ComponentPool(*this, _resourcePool)->Get()); }
 
  private:
   std::shared_ptr<Quarn::Pooling::Pool<EnablerEffect>> _resourcePool;

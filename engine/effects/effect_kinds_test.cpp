@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/effects/effect_test_support.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/transform.h"
 #include "platform/runtime/number_format.h"
 
 namespace Quarn::Engine::Effects {
 namespace {
 
-using ::Engine::Handle;
-using ::Engine::ParticleSystem;
+using Eng::Handle;
+using Eng::ParticleSystem;
 using Lines = std::vector<std::string>;
 using Vimo::TaskState;
 
@@ -100,7 +100,7 @@ TEST_F(EffectKindsTest, APooledParticleEffectDestroyedWhileActiveIsCancelledQuie
       Template<ParticleEffect>(ParticleTemplate(R"("_emitMode": "UntilStop", "_duration": 100)", ""));
   auto copy = EmitOne(*burst);
   ends.Watch(*copy, "burst");
-  ::Engine::Object::Destroy(copy->Owner());
+  Eng::Object::Destroy(copy->Owner());
   Frames(2);
   EXPECT_EQ(ends.lines, (Lines{"burst cancelled"}));
   EXPECT_TRUE(Errors().empty());
@@ -149,9 +149,9 @@ TEST_F(EffectKindsTest, AnimatorParticleEffectEndsOnceTheAnimatorsStateIsOver) {
   auto pop = Template<AnimatorParticleEffect>(R"({"name": "Pop", "components": [
     {"type": "Quarn.Engine.Effects.AnimatorParticleEffect", "fields": {"_isPooled": true}}],
     "children": [{"name": "Rig", "components": [{"type": "Engine.Animator"}]}]})");
-  auto controller = ::Engine::Content::ParseDataAsset(kController, "content/Tests/Pop.json")
-                        .As<::Engine::AnimatorController>();
-  pop->Owner()->TransformPtr()->Find("Rig")->GetComponent<::Engine::Animator>()
+  auto controller = Eng::Content::ParseDataAsset(kController, "content/Tests/Pop.json")
+                        .As<Eng::AnimatorController>();
+  pop->Owner()->TransformPtr()->Find("Rig")->GetComponent<Eng::Animator>()
       ->SetRuntimeAnimatorController(controller);
   auto copy = EmitOne(*pop);
   ASSERT_TRUE(copy->Animator());
@@ -205,7 +205,7 @@ TEST_F(EffectKindsTest, AnimationEffectEndsWhenItsClosingAnimationIsOver) {
     text.replace(text.find("%s"), 2, c.endAnimation);
     auto glow = Template<AnimationEffect>(text);
     auto copy = EmitOne(*glow);
-    auto animation = copy->GetComponent<::Engine::Animation>();
+    auto animation = copy->GetComponent<Eng::Animation>();
     Frames(4);
     EXPECT_EQ(copy->State(), TaskState::Active) << "the looping clip never ends it";
     copy->AskStop();

@@ -11,9 +11,9 @@
 #include "engine/engine_integration_types.h"
 #include "engine/pooling/static_pool.h"
 #include "engine/tasks/task_host.h"
-#include "platform/engine/content.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/assets/content.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/scene_object.h"
 
 namespace Quarn::Engine::Effects::Testing {
 
@@ -24,23 +24,23 @@ class EffectFixture : public ::testing::Test {
     Quarn::Pooling::StaticPool::Initialize();
     VisualEffect::CreateContainerForEffects();
   }
-  static ::Engine::DeviceOptions Options(double frameDelta) {
-    auto options = ::Engine::Testing::FixedStepOptions("effects");
+  static Eng::DeviceOptions Options(double frameDelta) {
+    auto options = Eng::Testing::FixedStepOptions("effects");
     options.frameDelta = frameDelta;
     return options;
   }
 
   // The component T of the root of a template given as its node's JSON.
   template <class T>
-  ::Engine::Handle<T> Template(const std::string& node) {
-    auto root = ::Engine::Content::ParseTemplate(R"({"template": )" + node + "}",
+  Eng::Handle<T> Template(const std::string& node) {
+    auto root = Eng::Content::ParseTemplate(R"({"template": )" + node + "}",
                                                  "content/Tests/Effect.json");
     return root->template GetComponent<T>();
   }
   void Frames(int count = 1) { device.StepFrames(count); }
   std::vector<std::string> Errors() {
-    auto errors = device.Log().Messages(::Engine::LogType::Error);
-    for (auto& line : device.Log().Messages(::Engine::LogType::Exception)) errors.push_back(line);
+    auto errors = device.Log().Messages(Eng::LogType::Error);
+    for (auto& line : device.Log().Messages(Eng::LogType::Exception)) errors.push_back(line);
     return errors;
   }
 
@@ -56,18 +56,18 @@ class EffectFixture : public ::testing::Test {
 
   // The copy an emission started (through the emission's callback).
   template <class T>
-  ::Engine::Handle<T> EmitOne(T& templateEffect, ::Engine::Vector3 position = {},
-                              std::optional<::Engine::Quaternion> rotation = {},
+  Eng::Handle<T> EmitOne(T& templateEffect, Eng::Vector3 position = {},
+                              std::optional<Eng::Quaternion> rotation = {},
                               const Vimo::TaskContext& context = {}) {
-    ::Engine::Handle<T> started;
+    Eng::Handle<T> started;
     templateEffect.Emit(position, rotation, context, [&started](const Vimo::TaskRef& task) {
-      started = ::Engine::Handle<T>(task.As<T>());
+      started = Eng::Handle<T>(task.As<T>());
     });
     return started;
   }
 
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope;
+  Eng::Device device;
+  Eng::Device::Scope scope;
 };
 
 }  // namespace Quarn::Engine::Effects::Testing

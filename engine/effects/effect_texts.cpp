@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/canvas.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/engine/math/engine_math.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 #include "platform/runtime/format.h"
 
 namespace Vimo {
@@ -18,7 +18,7 @@ using Quarn::Engine::Effects::VisualEffect;
 void FlyUpTextComponent::Awake() { _visualEffect = GetComponent<VisualEffect>(); }
 
 void FlyUpTextComponent::OnEnable() {
-  Engine::Transform* transform = Owner()->TransformPtr();
+  Eng::Transform* transform = Owner()->TransformPtr();
   _moveTween = Tweening::LocalMoveY(transform, transform->LocalPosition().y + _distance, _duration);
   if (_stopEffect) {
     _moveTween->OnComplete([effect = _visualEffect] {
@@ -26,20 +26,20 @@ void FlyUpTextComponent::OnEnable() {
     });
   }
   if (_textMesh) {
-    Engine::Color color = _textMesh->Color();
+    Eng::Color color = _textMesh->Color();
     color.a = 1.0f;
     _textMesh->SetColor(color);
   }
   _colorTween = Tweening::Virtual(1.0f, 0.0f, _duration, [text = _textMesh](float alpha) {
     if (!text) return;
-    Engine::Color color = text->Color();
+    Eng::Color color = text->Color();
     color.a = alpha;
     text->SetColor(color);
   });
 }
 
 void FlyUpTextComponent::Update() {
-  if (Engine::Camera* camera = Engine::Camera::Main())
+  if (Eng::Camera* camera = Eng::Camera::Main())
     Owner()->TransformPtr()->LookAt(*camera->Owner()->TransformPtr());
 }
 
@@ -61,7 +61,7 @@ void TextFromEffectArgument::OnEnable() {
   if (context.IsNull()) return;
   std::string value;
   if (auto number = context.Get<float>())
-    value = System::Format("{0}", Engine::EngineMath::RoundToInt(*number));
+    value = System::Format("{0}", Eng::EngineMath::RoundToInt(*number));
   else
     value = context.ToString();
   std::string shown = value;
@@ -80,35 +80,35 @@ void TextFromEffectArgument::OnEnable() {
 // --- TextEffect --------------------------------------------------------------
 
 void TextEffect::Awake() {
-  _text = GetComponent<Engine::Text>();
+  _text = GetComponent<Eng::Text>();
   CreateUnderline(_underlineRectTransform, "Underline", _underlineWidthMultiplier);
   CreateUnderline(_strikeRectTransform, "Strike", _strikeWidthMultiplier);
 }
 
-void TextEffect::CreateUnderline(Engine::Handle<Engine::RectTransform>& line,
+void TextEffect::CreateUnderline(Eng::Handle<Eng::RectTransform>& line,
                                  const std::string& name, float width) {
-  Engine::Transform* own = Owner()->TransformPtr();
+  Eng::Transform* own = Owner()->TransformPtr();
   if (width == 0.0f) {
-    if (line) Engine::Object::Destroy(line->Owner());
-    if (auto child = own->Find(name)) Engine::Object::Destroy(child->Owner());
+    if (line) Eng::Object::Destroy(line->Owner());
+    if (auto child = own->Find(name)) Eng::Object::Destroy(child->Owner());
     return;
   }
   if (line) return;
-  _text = GetComponent<Engine::Text>();
+  _text = GetComponent<Eng::Text>();
   _textGenerator = _text ? &_text->CachedTextGenerator() : nullptr;
-  Engine::Handle<Engine::SceneObject> object;
+  Eng::Handle<Eng::SceneObject> object;
   if (auto child = own->Find(name))
     object = child->GetSceneObject();
   else
-    object = Engine::SceneObject::Create(name);
-  auto rect = object->GetComponent<Engine::RectTransform>();
-  if (!rect) rect = object->AddComponent<Engine::RectTransform>();
-  auto image = object->GetComponent<Engine::Image>();
-  if (!image) image = object->AddComponent<Engine::Image>();
+    object = Eng::SceneObject::Create(name);
+  auto rect = object->GetComponent<Eng::RectTransform>();
+  if (!rect) rect = object->AddComponent<Eng::RectTransform>();
+  auto image = object->GetComponent<Eng::Image>();
+  if (!image) image = object->AddComponent<Eng::Image>();
   if (_text) image->SetColor(_text->Color());
   line = rect;
   line->SetParent(own, false);
-  if (auto* textRect = dynamic_cast<Engine::RectTransform*>(own)) {
+  if (auto* textRect = dynamic_cast<Eng::RectTransform*>(own)) {
     line->SetAnchorMin(textRect->Pivot());
     line->SetAnchorMax(textRect->Pivot());
   }
@@ -121,12 +121,12 @@ void TextEffect::LateUpdate() {
     UpdateUnderline(_strikeShift + 0.5f, _strikeRectTransform, _strikeWidthMultiplier);
 }
 
-void TextEffect::UpdateUnderline(float yShift, const Engine::Handle<Engine::RectTransform>& line,
+void TextEffect::UpdateUnderline(float yShift, const Eng::Handle<Eng::RectTransform>& line,
                                  float widthMultiplier) {
   // The layout lives in the text: without a live text there is none.
   _textGenerator = _text ? &_text->CachedTextGenerator() : nullptr;
   if (!line) return;
-  Engine::SceneObject* object = line->Owner();
+  Eng::SceneObject* object = line->Owner();
   if (!_textGenerator || _textGenerator->CharacterCount() == 0) {
     object->SetActive(false);
     return;
@@ -134,13 +134,13 @@ void TextEffect::UpdateUnderline(float yShift, const Engine::Handle<Engine::Rect
   if (!object->ActiveSelf()) object->SetActive(true);
   if (_textGenerator->LineCount() == 0) return;
   const float h = _textGenerator->Lines()[0].height;
-  const auto canvas = _text->GetComponentInParent<Engine::Canvas>();
+  const auto canvas = _text->GetComponentInParent<Eng::Canvas>();
   const float s = 1.0f / (canvas ? canvas->ScaleFactor() : 1.0f);
   const auto& characters = _textGenerator->Characters();
   const float x0 = characters.front().cursorPos.x;
   const float y0 = characters.front().cursorPos.y;
   const float xn = characters.back().cursorPos.x;
-  line->SetAnchoredPosition(Engine::Vector2(s * (x0 + xn) * 0.5f, s * (y0 - h * yShift)));
-  line->SetSizeWithCurrentAnchors(Engine::RectTransform::Axis::Horizontal, s * std::fabs(x0 - xn));
-  line->SetSizeWithCurrentAnchors(Engine::RectTransform::Axis::Vertical, h * widthMultiplier / 10.0f);
+  line->SetAnchoredPosition(Eng::Vector2(s * (x0 + xn) * 0.5f, s * (y0 - h * yShift)));
+  line->SetSizeWithCurrentAnchors(Eng::RectTransform::Axis::Horizontal, s * std::fabs(x0 - xn));
+  line->SetSizeWithCurrentAnchors(Eng::RectTransform::Axis::Vertical, h * widthMultiplier / 10.0f);
 }

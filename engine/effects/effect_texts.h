@@ -14,10 +14,10 @@
 #include <string>
 
 #include "engine/effects/visual_effect.h"
-#include "platform/engine/component.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/text_mesh.h"
-#include "platform/engine/ui_graphics.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/render/text_mesh.h"
+#include "platform/engine/ui/ui_graphics.h"
 #include "platform/tween/tweens.h"
 
 namespace Vimo {
@@ -28,7 +28,7 @@ namespace Vimo {
 // to 1 and faded to 0 over the same time. Every frame it turns to look at
 // the main camera. Its tweens are killed (not completed) when it is
 // destroyed; disabling does not kill them.
-class FlyUpTextComponent : public Engine::Behaviour {
+class FlyUpTextComponent : public Eng::Behaviour {
  public:
   Tweening::FloatTweenPtr MoveTween() const { return _moveTween; }
   Tweening::FloatTweenPtr ColorTween() const { return _colorTween; }
@@ -36,7 +36,7 @@ class FlyUpTextComponent : public Engine::Behaviour {
   // Editor-set.
   float _distance = 0.0f;
   float _duration = 0.0f;
-  Engine::Handle<Engine::TextMesh> _textMesh;
+  Eng::Handle<Eng::TextMesh> _textMesh;
   bool _stopEffect = false;
 
  protected:
@@ -46,7 +46,7 @@ class FlyUpTextComponent : public Engine::Behaviour {
   void OnDestroy() override;
 
  private:
-  Engine::Handle<Quarn::Engine::Effects::VisualEffect> _visualEffect;
+  Eng::Handle<Quarn::Engine::Effects::VisualEffect> _visualEffect;
   Tweening::FloatTweenPtr _moveTween;
   Tweening::FloatTweenPtr _colorTween;
 };
@@ -55,14 +55,14 @@ class FlyUpTextComponent : public Engine::Behaviour {
 // context's text into the 3-D text. A float context is rounded to an
 // integer (halves to even); any other context gives its own text form. A
 // non-empty _template is shown with every "{value}" replaced by that text.
-class TextFromEffectArgument : public Engine::Behaviour {
+class TextFromEffectArgument : public Eng::Behaviour {
  public:
-  Engine::Handle<Quarn::Engine::Effects::VisualEffect> EffectContainer() const {
+  Eng::Handle<Quarn::Engine::Effects::VisualEffect> EffectContainer() const {
     return _effectContainer;
   }
 
   // Editor-set.
-  Engine::Handle<Engine::TextMesh> _textMesh;
+  Eng::Handle<Eng::TextMesh> _textMesh;
   std::string _template;
 
  protected:
@@ -71,7 +71,7 @@ class TextFromEffectArgument : public Engine::Behaviour {
   void OnEnable() override;
 
  private:
-  Engine::Handle<Quarn::Engine::Effects::VisualEffect> _effectContainer;
+  Eng::Handle<Quarn::Engine::Effects::VisualEffect> _effectContainer;
 };
 
 }  // namespace Vimo
@@ -85,12 +85,12 @@ class TextFromEffectArgument : public Engine::Behaviour {
 // pivot; each frame, after the updates, they are laid from the first to the
 // last character's cursor x, in the canvas's units (divided by its scale
 // factor), and hidden while the text has no characters.
-class TextEffect : public Engine::Behaviour {
+class TextEffect : public Eng::Behaviour {
  public:
-  Engine::Handle<Engine::RectTransform> UnderlineRectTransform() const {
+  Eng::Handle<Eng::RectTransform> UnderlineRectTransform() const {
     return _underlineRectTransform;
   }
-  Engine::Handle<Engine::RectTransform> StrikeRectTransform() const { return _strikeRectTransform; }
+  Eng::Handle<Eng::RectTransform> StrikeRectTransform() const { return _strikeRectTransform; }
 
   // Editor-set.
   float _underlineWidthMultiplier = 1.0f;
@@ -101,15 +101,15 @@ class TextEffect : public Engine::Behaviour {
  protected:
   void Awake() override;
   void LateUpdate() override;
-  void CreateUnderline(Engine::Handle<Engine::RectTransform>& line, const std::string& name,
+  void CreateUnderline(Eng::Handle<Eng::RectTransform>& line, const std::string& name,
                        float width);
-  void UpdateUnderline(float yShift, const Engine::Handle<Engine::RectTransform>& line,
+  void UpdateUnderline(float yShift, const Eng::Handle<Eng::RectTransform>& line,
                        float widthMultiplier);
 
  private:
-  Engine::Handle<Engine::Text> _text;
+  Eng::Handle<Eng::Text> _text;
   // The text's layout (none while there is no text).
-  const Engine::TextGenerator* _textGenerator = nullptr;
-  Engine::Handle<Engine::RectTransform> _underlineRectTransform;
-  Engine::Handle<Engine::RectTransform> _strikeRectTransform;
+  const Eng::TextGenerator* _textGenerator = nullptr;
+  Eng::Handle<Eng::RectTransform> _underlineRectTransform;
+  Eng::Handle<Eng::RectTransform> _strikeRectTransform;
 };

@@ -6,16 +6,16 @@
 
 #include "engine/effects/effect_kinds.h"
 #include "engine/effects/effect_test_support.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/instantiate.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/scene/instantiate.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Quarn::Engine::Effects {
 namespace {
 
-using ::Engine::Handle;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Handle;
+using Eng::Vector2;
+using Eng::Vector3;
 using Lines = std::vector<std::string>;
 using Vimo::TaskState;
 
@@ -50,7 +50,7 @@ TEST_F(EffectTextsTest, TextFromEffectArgumentShowsTheContextWhenTheEffectStarts
     auto copy = EmitOne(*label, Vector3(), std::nullopt, c.context);
     auto text = copy->Owner()->TransformPtr()->Find("Text");
     EXPECT_EQ(text->GetComponent<Vimo::TextFromEffectArgument>()->EffectContainer().Get(), copy.Get());
-    EXPECT_EQ(text->GetComponent<::Engine::TextMesh>()->Text(), c.shown) << c.templateText;
+    EXPECT_EQ(text->GetComponent<Eng::TextMesh>()->Text(), c.shown) << c.templateText;
   }
 }
 
@@ -69,8 +69,8 @@ TEST_F(EffectTextsTest, FlyUpTextRisesAndFadesAndEndsItsEffectOnlyWhenAsked) {
     auto copy = EmitOne(*score, Vector3(0, 1, 0));
     ends.lines.clear();
     ends.Watch(*copy, "score");
-    auto text = copy->GetComponent<::Engine::TextMesh>();
-    const ::Engine::Transform* transform = copy->Owner()->TransformPtr();
+    auto text = copy->GetComponent<Eng::TextMesh>();
+    const Eng::Transform* transform = copy->Owner()->TransformPtr();
     EXPECT_EQ(text->Color().a, 1.0f);
     EXPECT_EQ(text->Color().g, 0.5f);
     // The tweens start in frame 1 and take 1 s (4 frames) with the default
@@ -97,10 +97,10 @@ TEST_F(EffectTextsTest, FlyUpTextRisesAndFadesAndEndsItsEffectOnlyWhenAsked) {
 }
 
 TEST_F(EffectTextsTest, FlyUpTextFacesTheMainCamera) {
-  auto cameraObject = ::Engine::SceneObject::Create("Camera");
-  cameraObject->SetTag(::Engine::Camera::kMainCameraTag);
+  auto cameraObject = Eng::SceneObject::Create("Camera");
+  cameraObject->SetTag(Eng::Camera::kMainCameraTag);
   cameraObject->TransformPtr()->SetPosition(Vector3(10, 0, 0));
-  cameraObject->AddComponent<::Engine::Camera>();
+  cameraObject->AddComponent<Eng::Camera>();
   auto copy = EmitOne(*Template<TemplateEffect>(FlyUp(false)));
   Frames();  // its update runs before the rise starts
   EXPECT_TRUE(copy->Owner()->TransformPtr()->Forward() == Vector3(1, 0, 0));
@@ -117,7 +117,7 @@ TEST_F(EffectTextsTest, FlyUpTextKillsItsTweensWhenDestroyedButNotWhenDisabled) 
   Frames();
   EXPECT_TRUE(move->IsActive());
   EXPECT_TRUE(fade->IsActive());
-  ::Engine::Object::Destroy(copy->Owner());
+  Eng::Object::Destroy(copy->Owner());
   Frames();
   EXPECT_FALSE(move->IsActive());
   EXPECT_FALSE(fade->IsActive());
@@ -141,11 +141,11 @@ std::string Canvas(const std::string& text, const std::string& effectFields,
 class TextEffectTest : public Testing::EffectFixture {
  protected:
   Handle<::TextEffect> Make(const std::string& json) {
-    auto templ = ::Engine::Content::ParseTemplate(json, "content/Tests/Canvas.json");
-    auto canvas = ::Engine::Instantiate(*templ);
+    auto templ = Eng::Content::ParseTemplate(json, "content/Tests/Canvas.json");
+    auto canvas = Eng::Instantiate(*templ);
     return canvas->TransformPtr()->Find("Label")->GetComponent<::TextEffect>();
   }
-  static Lines ChildNames(const ::Engine::Transform& transform) {
+  static Lines ChildNames(const Eng::Transform& transform) {
     Lines names;
     for (const auto& child : transform.GetChildren()) names.push_back(child->Owner()->Name());
     return names;
@@ -157,12 +157,12 @@ TEST_F(TextEffectTest, TheLinesFollowTheLaidOutTextInCanvasUnits) {
   auto underline = effect->UnderlineRectTransform();
   auto strike = effect->StrikeRectTransform();
   ASSERT_TRUE(underline && strike);
-  const ::Engine::Transform* label = effect->Owner()->TransformPtr();
+  const Eng::Transform* label = effect->Owner()->TransformPtr();
   EXPECT_EQ(ChildNames(*label), (Lines{"Underline", "Strike"}));
   EXPECT_EQ(underline->Parent().Get(), label);
   EXPECT_EQ(underline->AnchorMin(), Vector2(0, 1));
   EXPECT_EQ(underline->AnchorMax(), Vector2(0, 1));
-  EXPECT_TRUE(underline->GetComponent<::Engine::Image>()->Color() == ::Engine::Color(1, 0, 0, 1));
+  EXPECT_TRUE(underline->GetComponent<Eng::Image>()->Color() == Eng::Color(1, 0, 0, 1));
 
   Frames();
   // Characters at x 0, 5, 10 on one 10-high line; the canvas scale is 2.
@@ -174,7 +174,7 @@ TEST_F(TextEffectTest, TheLinesFollowTheLaidOutTextInCanvasUnits) {
 
   // A new text is followed in the next frame: from the first character to
   // the last one ("y" at x 5 on the second line).
-  effect->GetComponent<::Engine::Text>()->SetText("abcde\nxy");
+  effect->GetComponent<Eng::Text>()->SetText("abcde\nxy");
   Frames();
   EXPECT_EQ(underline->AnchoredPosition(), Vector2(1.25f, -5.0f));
   EXPECT_EQ(underline->SizeDelta(), Vector2(2.5f, 1.0f));
@@ -186,7 +186,7 @@ TEST_F(TextEffectTest, AZeroStrikeWidthMakesNoStrikeAndRemovesAStaleOne) {
   EXPECT_FALSE(effect->StrikeRectTransform());
   // The existing "Underline" child is the underline.
   ASSERT_TRUE(effect->UnderlineRectTransform());
-  const ::Engine::Transform* label = effect->Owner()->TransformPtr();
+  const Eng::Transform* label = effect->Owner()->TransformPtr();
   EXPECT_EQ(effect->UnderlineRectTransform().Get(), label->Find("Underline").Get());
   Frames();
   EXPECT_EQ(ChildNames(*label), (Lines{"Underline"}));
@@ -197,7 +197,7 @@ TEST_F(TextEffectTest, BothLinesAreHiddenWhileTheTextIsEmpty) {
   Frames();
   EXPECT_FALSE(effect->UnderlineRectTransform()->Owner()->ActiveSelf());
   EXPECT_FALSE(effect->StrikeRectTransform()->Owner()->ActiveSelf());
-  effect->GetComponent<::Engine::Text>()->SetText("a");
+  effect->GetComponent<Eng::Text>()->SetText("a");
   Frames();
   EXPECT_TRUE(effect->UnderlineRectTransform()->Owner()->ActiveSelf());
   EXPECT_TRUE(effect->StrikeRectTransform()->Owner()->ActiveSelf());

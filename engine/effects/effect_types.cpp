@@ -65,19 +65,19 @@ void RegisterEffectTypes(System::ModuleBuilder& module) {
     t.Field("_effects", &EffectsField::_effects).Field("Hash", &EffectsField::Hash);
   });
 
-  module.Class<Vimo::FlyUpTextComponent, ::Engine::Behaviour>(
+  module.Class<Vimo::FlyUpTextComponent, Eng::Behaviour>(
       "Vimo.FlyUpTextComponent", [](auto& t) {
         t.Field("_distance", &Vimo::FlyUpTextComponent::_distance)
             .Field("_duration", &Vimo::FlyUpTextComponent::_duration)
             .Field("_textMesh", &Vimo::FlyUpTextComponent::_textMesh)
             .Field("_stopEffect", &Vimo::FlyUpTextComponent::_stopEffect);
       });
-  module.Class<Vimo::TextFromEffectArgument, ::Engine::Behaviour>(
+  module.Class<Vimo::TextFromEffectArgument, Eng::Behaviour>(
       "Vimo.TextFromEffectArgument", [](auto& t) {
         t.Field("_textMesh", &Vimo::TextFromEffectArgument::_textMesh)
             .Field("_template", &Vimo::TextFromEffectArgument::_template);
       });
-  module.Class<::TextEffect, ::Engine::Behaviour>("TextEffect", [](auto& t) {
+  module.Class<::TextEffect, Eng::Behaviour>("TextEffect", [](auto& t) {
     t.Field("_underlineWidthMultiplier", &::TextEffect::_underlineWidthMultiplier)
         .Field("_underlineShift", &::TextEffect::_underlineShift)
         .Field("_strikeWidthMultiplier", &::TextEffect::_strikeWidthMultiplier)

@@ -3,15 +3,15 @@
 #include "engine/effects/geometry_hit_effect.h"
 
 #include "engine/tasks/task_helper.h"
-#include "platform/engine/engine_random.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/device/engine_random.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Quarn::Engine::Effects {
 
-using ::Engine::Quaternion;
-using ::Engine::Vector3;
+using Eng::Quaternion;
+using Eng::Vector3;
 
 void GeometryHitEffect::Emit(Vector3 position, std::optional<Quaternion> rotation,
                              const Vimo::TaskContext& context,
@@ -23,7 +23,7 @@ void GeometryHitEffect::Emit(Vector3 position, std::optional<Quaternion> rotatio
     return;
   }
   auto fountain = Vimo::Task::New<FountainGeometryEffectTask>(true);
-  fountain->SetGeometryHitEffect(::Engine::Handle<GeometryHitEffect>(this));
+  fountain->SetGeometryHitEffect(Eng::Handle<GeometryHitEffect>(this));
   fountain->Position = position;
   fountain->Rotation = turn;
   fountain->SetDuration(Duration);
@@ -33,21 +33,21 @@ void GeometryHitEffect::Emit(Vector3 position, std::optional<Quaternion> rotatio
 
 void GeometryHitEffect::_emitGeometry(Vector3 position, Quaternion rotation) {
   (void)rotation;
-  const std::int32_t count = ::Engine::Random::Range(SpawnMin, SpawnMax);
+  const std::int32_t count = Eng::Random::Range(SpawnMin, SpawnMax);
   if (count <= 0) return;
   auto& pool = ComponentPool(*this, _resourcePool);
   for (std::int32_t i = 0; i < count; ++i) {
-    ::Engine::Handle<GeometryHitEffect> piece = pool->Get();
-    ::Engine::Transform* transform = piece->Owner()->TransformPtr();
+    Eng::Handle<GeometryHitEffect> piece = pool->Get();
+    Eng::Transform* transform = piece->Owner()->TransformPtr();
     transform->SetPosition(position + Quarn::RandomUtil::RandomEllipsoid(Ellipsoid) +
                            Vector3(0.0f, 1.0f, 0.0f));
     Quaternion turn;
-    turn.x = static_cast<float>(::Engine::Random::Range(-1, 1));
-    turn.y = static_cast<float>(::Engine::Random::Range(-1, 1));
-    turn.z = static_cast<float>(::Engine::Random::Range(-1, 1));
-    turn.w = static_cast<float>(::Engine::Random::Range(-1, 1));
+    turn.x = static_cast<float>(Eng::Random::Range(-1, 1));
+    turn.y = static_cast<float>(Eng::Random::Range(-1, 1));
+    turn.z = static_cast<float>(Eng::Random::Range(-1, 1));
+    turn.w = static_cast<float>(Eng::Random::Range(-1, 1));
     transform->SetRotation(Quaternion::Normalize(turn));
-    const float r = ::Engine::Random::Range(-ScaleRandomCoef, ScaleRandomCoef);
+    const float r = Eng::Random::Range(-ScaleRandomCoef, ScaleRandomCoef);
     transform->SetLocalScale(piece->InitialScale * (1.0f + r));
     piece->Owner()->SetActive(true);
     Vector3 velocity;
@@ -66,8 +66,8 @@ void GeometryHitEffect::_emitGeometry(Vector3 position, Quaternion rotation) {
 void GeometryHitEffect::Awake() {
   VisualEffect::Awake();
   InitialScale = Owner()->TransformPtr()->LocalScale();
-  RigidBody = GetComponent<::Engine::Rigidbody>();
-  if (!RigidBody) RigidBody = Owner()->AddComponent<::Engine::Rigidbody>();
+  RigidBody = GetComponent<Eng::Rigidbody>();
+  if (!RigidBody) RigidBody = Owner()->AddComponent<Eng::Rigidbody>();
 }
 
 void GeometryHitEffect::OnEnable() {
@@ -76,10 +76,10 @@ void GeometryHitEffect::OnEnable() {
 }
 
 void GeometryHitEffect::TaskStep() {
-  ::Engine::Transform* transform = Owner()->TransformPtr();
+  Eng::Transform* transform = Owner()->TransformPtr();
   const Vector3 position = transform->Position();
   float y = position.y;
-  _sleepTimeElapsed += ::Engine::Time::DeltaTime();
+  _sleepTimeElapsed += Eng::Time::DeltaTime();
   if (_sleepTimeElapsed >= DestroyTime) {
     Stop(false);
     return;
@@ -116,7 +116,7 @@ void GeometryHitEffect::FountainGeometryEffectTask::_updateStep() {
       effect->_emitGeometry(Position, Rotation);
     }
   }
-  _elapsedEmmision += ::Engine::Time::DeltaTime();
+  _elapsedEmmision += Eng::Time::DeltaTime();
 }
 
 }  // namespace Quarn::Engine::Effects

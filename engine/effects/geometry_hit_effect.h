@@ -33,7 +33,7 @@
 
 #include "engine/effects/visual_effect.h"
 #include "engine/tasks/composite_tasks.h"
-#include "platform/engine/rigidbody.h"
+#include "platform/engine/physics/rigidbody.h"
 
 namespace Quarn::Engine::Effects {
 
@@ -44,16 +44,16 @@ class GeometryHitEffect : public VisualEffect {
   // The fountain: a pooled duration task that bursts its template.
   class FountainGeometryEffectTask : public Vimo::DurationTask {
    public:
-    ::Engine::Handle<Effects::GeometryHitEffect> GeometryHitEffect() const {
+    Eng::Handle<Effects::GeometryHitEffect> GeometryHitEffect() const {
       return _geometryHitEffect;
     }
-    void SetGeometryHitEffect(::Engine::Handle<Effects::GeometryHitEffect> effect) {
+    void SetGeometryHitEffect(Eng::Handle<Effects::GeometryHitEffect> effect) {
       _geometryHitEffect = std::move(effect);
     }
     float ElapsedEmission() const { return _elapsedEmmision; }
 
-    ::Engine::Vector3 Position;
-    ::Engine::Quaternion Rotation = ::Engine::Quaternion::Identity();
+    Eng::Vector3 Position;
+    Eng::Quaternion Rotation = Eng::Quaternion::Identity();
 
    protected:
     void _onStart() override;
@@ -61,10 +61,10 @@ class GeometryHitEffect : public VisualEffect {
 
    private:
     float _elapsedEmmision = 0.0f;
-    ::Engine::Handle<Effects::GeometryHitEffect> _geometryHitEffect;
+    Eng::Handle<Effects::GeometryHitEffect> _geometryHitEffect;
   };
 
-  void Emit(::Engine::Vector3 position, std::optional<::Engine::Quaternion> rotation = {},
+  void Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation = {},
             const Vimo::TaskContext& context = {},
             const EffectTaskCallback& effectTaskCallback = nullptr) override;
   IEffectEmitter& CreateEmitter() override { return *this; }
@@ -76,11 +76,11 @@ class GeometryHitEffect : public VisualEffect {
   // Editor-set.
   std::int32_t SpawnMin = 1;
   std::int32_t SpawnMax = 1;
-  ::Engine::Vector3 Velocity;
-  ::Engine::Vector3 VelocityRandom;
-  ::Engine::Vector3 AngularVelocity;
-  ::Engine::Vector3 AngularVelocityRandom;
-  ::Engine::Vector3 Ellipsoid;
+  Eng::Vector3 Velocity;
+  Eng::Vector3 VelocityRandom;
+  Eng::Vector3 AngularVelocity;
+  Eng::Vector3 AngularVelocityRandom;
+  Eng::Vector3 Ellipsoid;
   float ScaleRandomCoef = 0.0f;
   float SleepTime = 0.0f;
   float DisappearVelocity = 0.0f;
@@ -88,18 +88,18 @@ class GeometryHitEffect : public VisualEffect {
   float Duration = 0.0f;
   float EmissionDelta = 0.0f;
   // Read on creation.
-  ::Engine::Vector3 InitialScale;
+  Eng::Vector3 InitialScale;
   // Its rigid body (added on creation when missing).
-  ::Engine::Handle<::Engine::Rigidbody> RigidBody;
+  Eng::Handle<Eng::Rigidbody> RigidBody;
 
  protected:
   void Awake() override;
   void OnEnable() override;
-  ::Engine::Routine _precache() override { return WarmUp(ComponentPool(*this, _resourcePool)->Get()); }
+  Eng::Routine _precache() override { return WarmUp(ComponentPool(*this, _resourcePool)->Get()); }
 
  private:
   // One burst at a world point (the rotation is not used).
-  void _emitGeometry(::Engine::Vector3 position, ::Engine::Quaternion rotation);
+  void _emitGeometry(Eng::Vector3 position, Eng::Quaternion rotation);
 
   float _sleepTimeElapsed = 0.0f;
   _State _state = _State::Falling;

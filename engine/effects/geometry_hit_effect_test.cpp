@@ -9,17 +9,17 @@
 #include <set>
 
 #include "engine/effects/effect_test_support.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_random.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_random.h"
+#include "platform/engine/scene/transform.h"
 #include "platform/runtime/number_format.h"
 
 namespace Quarn::Engine::Effects {
 namespace {
 
-using ::Engine::Handle;
-using ::Engine::Quaternion;
-using ::Engine::Vector3;
+using Eng::Handle;
+using Eng::Quaternion;
+using Eng::Vector3;
 using Fountain = GeometryHitEffect::FountainGeometryEffectTask;
 using Vimo::TaskState;
 
@@ -66,8 +66,8 @@ TEST_F(GeometryHitEffectTest, EachPieceTakesItsDrawsInOrder) {
     "Ellipsoid": [2, 2, 2], "ScaleRandomCoef": 0.5, "SleepTime": 100,
     "Velocity": [0, 5, 0], "VelocityRandom": [1, 1, 1],
     "AngularVelocity": [0, 0, 3], "AngularVelocityRandom": [1, 1, 1])"));
-  ::Engine::ScriptedRandom script;
-  auto recording = std::make_shared<::Engine::RecordingRandom>(script);
+  Eng::ScriptedRandom script;
+  auto recording = std::make_shared<Eng::RecordingRandom>(script);
   device.SetRandomSource(recording);
   script.PushInt(2);  // two pieces
   for (int v : {-1, -1, -1, -1, 0, 0, 0, 0}) script.PushInt(v);  // rotations
@@ -99,7 +99,7 @@ TEST_F(GeometryHitEffectTest, EachPieceTakesItsDrawsInOrder) {
   ASSERT_EQ(pieces.size(), 2u);
 
   GeometryHitEffect& first = *pieces[0];
-  const ::Engine::Transform* t1 = first.Owner()->TransformPtr();
+  const Eng::Transform* t1 = first.Owner()->TransformPtr();
   EXPECT_EQ(t1->Position(), Vector3(9, 1, 0)) << "emit point + ellipsoid point + (0, 1, 0)";
   EXPECT_TRUE(t1->Rotation() == Quaternion(-0.5f, -0.5f, -0.5f, -0.5f)) << "normalised";
   EXPECT_EQ(t1->LocalScale(), Vector3(3, 3, 3)) << "InitialScale (2, 2, 2) x 1.5";
@@ -111,12 +111,12 @@ TEST_F(GeometryHitEffectTest, EachPieceTakesItsDrawsInOrder) {
   EXPECT_TRUE(first.Context().IsNull()) << "a burst passes no context";
 
   GeometryHitEffect& second = *pieces[1];
-  const ::Engine::Transform* t2 = second.Owner()->TransformPtr();
+  const Eng::Transform* t2 = second.Owner()->TransformPtr();
   EXPECT_EQ(t2->Position(), Vector3(10, 1, 0));
   EXPECT_TRUE(t2->Rotation() == Quaternion::Identity()) << "the zero quaternion";
   EXPECT_EQ(t2->LocalScale(), Vector3(1.5f, 1.5f, 1.5f));
   EXPECT_EQ(second.RigidBody->Velocity(), Vector3());
-  device.SetRandomSource(std::make_shared<::Engine::XoshiroRandom>());  // before `script` goes
+  device.SetRandomSource(std::make_shared<Eng::XoshiroRandom>());  // before `script` goes
 }
 
 TEST_F(GeometryHitEffectTest, APieceFallsForItsSleepTimeThenSinksAFixedAmountPerStep) {
@@ -125,7 +125,7 @@ TEST_F(GeometryHitEffectTest, APieceFallsForItsSleepTimeThenSinksAFixedAmountPer
   auto pieces = Pieces();
   ASSERT_EQ(pieces.size(), 1u);
   Handle<GeometryHitEffect> piece(pieces[0]);
-  const ::Engine::Transform* transform = piece->Owner()->TransformPtr();
+  const Eng::Transform* transform = piece->Owner()->TransformPtr();
   ASSERT_EQ(transform->Position().y, 1.0f);
 
   // Four steps asleep (1.0 is not past 1), then the body turns kinematic
@@ -209,7 +209,7 @@ TEST_F(GeometryHitEffectTest, AFountainBurstsEveryEmissionDeltaOfItsDurationButN
 }
 
 TEST_F(GeometryHitEffectTest, WarmUpTakesAPieceForOneFrame) {
-  auto runner = ::Engine::SceneObject::Create("Runner")->AddComponent<::Engine::Testing::Tracer>();
+  auto runner = Eng::SceneObject::Create("Runner")->AddComponent<Eng::Testing::Tracer>();
   auto shard = Template<GeometryHitEffect>(Shard(""));
   runner->StartRoutine(shard->Precache());
   auto pool = Quarn::Pooling::StaticPool::GetComponentPool(*shard);

@@ -2,40 +2,40 @@
 
 #include "engine/tasks/task_helper.h"
 #include "engine/tasks/task_host.h"
-#include "platform/engine/device.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Engine::Effects {
 
 namespace {
 struct EffectContainers {
-  ::Engine::Handle<::Engine::Transform> containerTransform;
-  ::Engine::Handle<::Engine::Transform> effectsContainer;
+  Eng::Handle<Eng::Transform> containerTransform;
+  Eng::Handle<Eng::Transform> effectsContainer;
 };
-EffectContainers& Containers() { return ::Engine::Device::Current().Slot<EffectContainers>(); }
+EffectContainers& Containers() { return Eng::Device::Current().Slot<EffectContainers>(); }
 }  // namespace
 
-::Engine::Handle<::Engine::Transform> VisualEffect::ContainerTransform() {
+Eng::Handle<Eng::Transform> VisualEffect::ContainerTransform() {
   return Containers().containerTransform;
 }
 
-void VisualEffect::SetContainerTransform(::Engine::Handle<::Engine::Transform> transform) {
+void VisualEffect::SetContainerTransform(Eng::Handle<Eng::Transform> transform) {
   Containers().containerTransform = std::move(transform);
 }
 
 void VisualEffect::CreateContainerForEffects() {
-  auto container = ::Engine::SceneObject::Create("Effects");
+  auto container = Eng::SceneObject::Create("Effects");
   Containers().containerTransform = container->GetTransform();
-  ::Engine::Object::DontDestroyOnLoad(container.Get());
+  Eng::Object::DontDestroyOnLoad(container.Get());
 }
 
-::Engine::Handle<::Engine::Transform> VisualEffect::EffectsContainer() {
+Eng::Handle<Eng::Transform> VisualEffect::EffectsContainer() {
   auto& containers = Containers();
   if (!containers.effectsContainer) {
-    auto container = ::Engine::SceneObject::Create();
-    ::Engine::Object::DontDestroyOnLoad(container.Get());
+    auto container = Eng::SceneObject::Create();
+    Eng::Object::DontDestroyOnLoad(container.Get());
     containers.effectsContainer = container->GetTransform();
   }
   return containers.effectsContainer;
@@ -46,11 +46,11 @@ void VisualEffect::ClearAllPooledEffects() {
       [](VisualEffect&) { return true; });
 }
 
-::Engine::Handle<VisualEffect> VisualEffect::Find(
+Eng::Handle<VisualEffect> VisualEffect::Find(
     const std::function<bool(VisualEffect&)>& predicate) {
   for (const auto& entry : Vimo::TaskHost::Main().Tasks())
     if (auto* effect = entry.As<VisualEffect>(); effect && predicate(*effect))
-      return ::Engine::Handle<VisualEffect>(effect);
+      return Eng::Handle<VisualEffect>(effect);
   return nullptr;
 }
 
@@ -63,17 +63,17 @@ IEffectEmitter& VisualEffect::CreateEmitter() {
   throw System::NotImplementedException("A visual effect has no emitter of its own.");
 }
 
-::Engine::Routine VisualEffect::Precache() {
-  if (_isPrecached) return ::Engine::Routine();
+Eng::Routine VisualEffect::Precache() {
+  if (_isPrecached) return Eng::Routine();
   _isPrecached = true;
   return _precache();
 }
 
-::Engine::Routine VisualEffect::_precache() { return ::Engine::Routine(); }
+Eng::Routine VisualEffect::_precache() { return Eng::Routine(); }
 
-::Engine::Routine VisualEffect::WarmUp(::Engine::Handle<VisualEffect> copy) {
+Eng::Routine VisualEffect::WarmUp(Eng::Handle<VisualEffect> copy) {
   Quarn::Precacher::PrecacheThisFrame(copy->Owner());
-  co_await ::Engine::NextFrame{};
+  co_await Eng::NextFrame{};
   if (copy) copy->Dispose();
 }
 
@@ -135,39 +135,39 @@ void VisualEffect::OnDestroy() {
 
 void VisualEffect::ParentUnderContainer(VisualEffect& copy) {
   copy.Owner()->TransformPtr()->SetParent(ContainerTransform().Get(), true);
-  copy._template = ::Engine::Handle<VisualEffect>(this);
+  copy._template = Eng::Handle<VisualEffect>(this);
 }
 
-void VisualEffect::_executeEffect(const ::Engine::Handle<VisualEffect>& effect,
-                                  ::Engine::Vector3 position, ::Engine::Quaternion rotation,
+void VisualEffect::_executeEffect(const Eng::Handle<VisualEffect>& effect,
+                                  Eng::Vector3 position, Eng::Quaternion rotation,
                                   const Vimo::TaskContext& context,
                                   const EffectTaskCallback& effectTaskCallback) {
   if (!effect) return;
-  ::Engine::Transform* own = Owner()->TransformPtr();
-  ::Engine::Transform* transform = effect->Owner()->TransformPtr();
+  Eng::Transform* own = Owner()->TransformPtr();
+  Eng::Transform* transform = effect->Owner()->TransformPtr();
   transform->SetRotation(rotation * own->Rotation());
   transform->SetPosition(own->Position() + position);
   Vimo::TaskHelper::Execute(effect, nullptr, context);
   if (effectTaskCallback) effectTaskCallback(Vimo::TaskRef(effect));
 }
 
-void EffectField::Emit(::Engine::Vector3 position, std::optional<::Engine::Quaternion> rotation,
+void EffectField::Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation,
                        const Vimo::TaskContext& context,
                        const EffectTaskCallback& effectTaskCallback) const {
   if (!_effect) return;
-  _effect->Emit(position, rotation.value_or(::Engine::Quaternion::Identity()), context,
+  _effect->Emit(position, rotation.value_or(Eng::Quaternion::Identity()), context,
                 effectTaskCallback);
 }
 
 void EffectField::ClearPools() const {
   if (!_effect) return;
-  using Key = ::Engine::Handle<VisualEffect>;
+  using Key = Eng::Handle<VisualEffect>;
   Quarn::Pooling::StaticPool::ClearComponentPool<VisualEffect, Key>(
       [](VisualEffect& templateEffect, const Key& key) { return &templateEffect == key.Get(); },
       _effect);
 }
 
-void EffectsField::Emit(::Engine::Vector3 position, std::optional<::Engine::Quaternion> rotation,
+void EffectsField::Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation,
                         const Vimo::TaskContext& context,
                         const EffectTaskCallback& effectTaskCallback) const {
   for (const auto& effect : _effects)

@@ -29,7 +29,7 @@
 #include "engine/tasks/task_context.h"
 #include "platform/engine/math/quaternion.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/scene/routine.h"
 
 namespace Quarn::Engine::Effects {
 
@@ -40,7 +40,7 @@ class IEffectEmitter {
  public:
   virtual ~IEffectEmitter() = default;
   // A missing rotation is the identity.
-  virtual void Emit(::Engine::Vector3 position, std::optional<::Engine::Quaternion> rotation = {},
+  virtual void Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation = {},
                     const Vimo::TaskContext& context = {},
                     const EffectTaskCallback& effectTaskCallback = nullptr) = 0;
 };
@@ -63,23 +63,23 @@ class VisualEffect : public PooledComponent,
 
   // Where emitted copies of the parenting kinds are placed; none until
   // CreateContainerForEffects (copies then go to the scene root).
-  static ::Engine::Handle<::Engine::Transform> ContainerTransform();
-  static void SetContainerTransform(::Engine::Handle<::Engine::Transform> transform);
+  static Eng::Handle<Eng::Transform> ContainerTransform();
+  static void SetContainerTransform(Eng::Handle<Eng::Transform> transform);
   // Makes a new scene object "Effects" that survives scene loads and points
   // ContainerTransform at it (each call makes a new container).
   static void CreateContainerForEffects();
   // A second container, made (unnamed, surviving scene loads) when it is
   // not alive; no kind uses it.
-  static ::Engine::Handle<::Engine::Transform> EffectsContainer();
+  static Eng::Handle<Eng::Transform> EffectsContainer();
   // Destroys the idle copies of every effect template; copies in use stay.
   static void ClearAllPooledEffects();
   // The first effect in the main host's list the predicate accepts, whatever
   // its state; none when there is none.
-  static ::Engine::Handle<VisualEffect> Find(const std::function<bool(VisualEffect&)>& predicate);
+  static Eng::Handle<VisualEffect> Find(const std::function<bool(VisualEffect&)>& predicate);
 
   // On a copy of the parenting kinds: the template it was emitted from.
-  ::Engine::Handle<VisualEffect> Template() const { return _template; }
-  void SetTemplate(::Engine::Handle<VisualEffect> templateEffect) {
+  Eng::Handle<VisualEffect> Template() const { return _template; }
+  void SetTemplate(Eng::Handle<VisualEffect> templateEffect) {
     _template = std::move(templateEffect);
   }
   bool IsPooled() const { return _isPooled; }
@@ -88,7 +88,7 @@ class VisualEffect : public PooledComponent,
 
   // --- warm-up ---
   // An empty routine once the warm-up has started; else the kind's warm-up.
-  ::Engine::Routine Precache() override;
+  Eng::Routine Precache() override;
 
   // --- soft stop ---
   bool IsPlaying() const override { return _isEffectPlaying; }
@@ -131,7 +131,7 @@ class VisualEffect : public PooledComponent,
 
   virtual void _taskUpdate() {}
   // No routine in the base; the kinds supply the warm-up.
-  virtual ::Engine::Routine _precache();
+  virtual Eng::Routine _precache();
   virtual void OnStopEffect() {}
   // Cancels the effect when it is Active.
   void OnDestroy() override;
@@ -149,7 +149,7 @@ class VisualEffect : public PooledComponent,
   // A copy of the template: from its component pool when `pooled`, else a
   // fresh engine copy (no parent), deactivated at once.
   template <class T>
-  static ::Engine::Handle<T> TakeCopy(T& templateEffect, bool pooled,
+  static Eng::Handle<T> TakeCopy(T& templateEffect, bool pooled,
                                       std::shared_ptr<Quarn::Pooling::Pool<T>>& cache);
   // Parents the copy under ContainerTransform (world values kept) and makes
   // this template its Template.
@@ -157,16 +157,16 @@ class VisualEffect : public PooledComponent,
   // Places the copy (rotation x the template's world rotation; the
   // template's world position + position), starts it on the main host with
   // the context (none keeps the copy's), then hands it to the callback.
-  void _executeEffect(const ::Engine::Handle<VisualEffect>& effect, ::Engine::Vector3 position,
-                      ::Engine::Quaternion rotation, const Vimo::TaskContext& context,
+  void _executeEffect(const Eng::Handle<VisualEffect>& effect, Eng::Vector3 position,
+                      Eng::Quaternion rotation, const Vimo::TaskContext& context,
                       const EffectTaskCallback& effectTaskCallback);
   // The warm-up of every kind: the copy (taken from the template's pool) in
   // front of the main camera for this frame, one frame's wait, then back to
   // the pool.
-  static ::Engine::Routine WarmUp(::Engine::Handle<VisualEffect> copy);
+  static Eng::Routine WarmUp(Eng::Handle<VisualEffect> copy);
 
  private:
-  ::Engine::Handle<VisualEffect> _template;
+  Eng::Handle<VisualEffect> _template;
   Vimo::TaskEndEvent _end;
   Vimo::TaskContext _context;
   Vimo::TaskState _state = Vimo::TaskState::None;
@@ -177,10 +177,10 @@ class VisualEffect : public PooledComponent,
 };
 
 template <class T>
-::Engine::Handle<T> VisualEffect::TakeCopy(T& templateEffect, bool pooled,
+Eng::Handle<T> VisualEffect::TakeCopy(T& templateEffect, bool pooled,
                                            std::shared_ptr<Quarn::Pooling::Pool<T>>& cache) {
   if (pooled) return ComponentPool(templateEffect, cache)->Get();
-  ::Engine::Handle<T> copy = EngineUtil::Clone(templateEffect);
+  Eng::Handle<T> copy = EngineUtil::Clone(templateEffect);
   copy->Owner()->SetActive(false);
   return copy;
 }
@@ -188,17 +188,17 @@ template <class T>
 // A serialisable field through which a component emits one template.
 class EffectField {
  public:
-  ::Engine::Handle<VisualEffect> Effect() const { return _effect; }
-  void SetEffect(::Engine::Handle<VisualEffect> effect) { _effect = std::move(effect); }
+  Eng::Handle<VisualEffect> Effect() const { return _effect; }
+  void SetEffect(Eng::Handle<VisualEffect> effect) { _effect = std::move(effect); }
 
   // Nothing without a template; else the template's Emit.
-  void Emit(::Engine::Vector3 position, std::optional<::Engine::Quaternion> rotation = {},
+  void Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation = {},
             const Vimo::TaskContext& context = {},
             const EffectTaskCallback& effectTaskCallback = nullptr) const;
   // Destroys the idle copies of this one template.
   void ClearPools() const;
 
-  ::Engine::Handle<VisualEffect> _effect;
+  Eng::Handle<VisualEffect> _effect;
   // Not used at run time.
   int Hash = 0;
 };
@@ -207,13 +207,13 @@ class EffectField {
 class EffectsField {
  public:
   // Every template of the list, in order, once (missing entries skipped).
-  void Emit(::Engine::Vector3 position, std::optional<::Engine::Quaternion> rotation = {},
+  void Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation = {},
             const Vimo::TaskContext& context = {},
             const EffectTaskCallback& effectTaskCallback = nullptr) const;
   // ClearPools of every template of the list that is set.
   void ClearPools() const;
 
-  std::vector<::Engine::Handle<VisualEffect>> _effects;
+  std::vector<Eng::Handle<VisualEffect>> _effects;
   // Not used at run time.
   int Hash = 0;
 };

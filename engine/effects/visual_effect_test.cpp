@@ -9,16 +9,16 @@
 #include "engine/effects/effect_kinds.h"
 #include "engine/effects/effect_test_support.h"
 #include "engine/tasks/task_helper.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/scene/transform.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Engine::Effects {
 namespace {
 
-using ::Engine::Handle;
-using ::Engine::Quaternion;
-using ::Engine::Vector3;
+using Eng::Handle;
+using Eng::Quaternion;
+using Eng::Vector3;
 using Lines = std::vector<std::string>;
 using Vimo::TaskState;
 
@@ -121,7 +121,7 @@ TEST_F(VisualEffectTest, ACopyDestroyedWhileActiveIsCancelled) {
   auto spark = Template<TemplateEffect>(kPooledSpark);
   auto copy = EmitOne(*spark);
   ends.Watch(*copy, "spark");
-  ::Engine::Object::Destroy(copy->Owner());
+  Eng::Object::Destroy(copy->Owner());
   Frames();
   EXPECT_EQ(ends.lines, (Lines{"spark cancelled"}));
   EXPECT_FALSE(copy);
@@ -200,14 +200,14 @@ TEST_F(VisualEffectTest, FindLooksAtEveryEffectInTheMainHostsList) {
 }
 
 TEST_F(VisualEffectTest, WarmUpPutsAPooledCopyBeforeTheCameraForOneFrameOnce) {
-  auto cameraObject = ::Engine::SceneObject::Create("Camera");
-  cameraObject->SetTag(::Engine::Camera::kMainCameraTag);
+  auto cameraObject = Eng::SceneObject::Create("Camera");
+  cameraObject->SetTag(Eng::Camera::kMainCameraTag);
   cameraObject->TransformPtr()->SetPosition(Vector3(0, 0, -10));
-  cameraObject->AddComponent<::Engine::Camera>();
-  auto runner = ::Engine::SceneObject::Create("Runner")->AddComponent<::Engine::Testing::Tracer>();
+  cameraObject->AddComponent<Eng::Camera>();
+  auto runner = Eng::SceneObject::Create("Runner")->AddComponent<Eng::Testing::Tracer>();
 
   auto spark = Template<TemplateEffect>(kPooledSpark);
-  ::Engine::Routine routine = spark->Precache();
+  Eng::Routine routine = spark->Precache();
   ASSERT_TRUE(routine.IsValid());
   EXPECT_FALSE(spark->Precache().IsValid());
   runner->StartRoutine(std::move(routine));
@@ -233,7 +233,7 @@ TEST_F(VisualEffectTest, CopyingCloningAndTheBaseEmitterAreNotSupported) {
   EXPECT_THROW(spark->CopyTo(*spark), System::NotImplementedException);
   EXPECT_THROW(spark->Clone(), System::NotImplementedException);
   EXPECT_THROW(spark->New(), System::NotImplementedException);
-  auto bare = ::Engine::SceneObject::Create("Bare")->AddComponent<Bare>();
+  auto bare = Eng::SceneObject::Create("Bare")->AddComponent<Bare>();
   EXPECT_THROW(bare->Emitter(), System::NotImplementedException);
 }
 

@@ -22,7 +22,7 @@ void Bezier::RefreshConstants() {
   Az = p3.z - p0.z - Cz - Bz;
 }
 
-Engine::Vector3 Bezier::GetPointAtTime(float t) const {
+Eng::Vector3 Bezier::GetPointAtTime(float t) const {
   const float t2 = t * t;
   const float t3 = t * t * t;
   return {p0.x + (t2 * Bx + t3 * Ax + t * Cx), p0.y + (t2 * By + t3 * Ay + t * Cy),
@@ -50,7 +50,7 @@ void Bezier::GetAt(Vector2& result, Vector2 start, Vector2 startTangent, Vector2
             GetAt(start.y, startTangent.y, end.y, endTangent.y, t)};
 }
 
-Engine::Vector2 Bezier::GetAt(Vector2 start, Vector2 startTangent, Vector2 end, Vector2 endTangent,
+Eng::Vector2 Bezier::GetAt(Vector2 start, Vector2 startTangent, Vector2 end, Vector2 endTangent,
                               float t) {
   Vector2 result;
   GetAt(result, start, startTangent, end, endTangent, t);

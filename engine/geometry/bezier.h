@@ -9,8 +9,8 @@
 
 class Bezier {
  public:
-  using Vector2 = Engine::Vector2;
-  using Vector3 = Engine::Vector3;
+  using Vector2 = Eng::Vector2;
+  using Vector3 = Eng::Vector3;
 
   // Every field 0; the coefficients are not computed.
   Bezier() = default;

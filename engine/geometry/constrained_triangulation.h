@@ -34,7 +34,7 @@ namespace detail {
 // point numbers for every interior triangle, its corners counter-clockwise
 // with y up, in the triangulation's own deterministic order. Repeated
 // positions are one vertex, reported under the first number that gave it.
-void TriangulateConstrained(std::span<const Engine::Vector2> points, std::span<const int> ringSizes,
+void TriangulateConstrained(std::span<const Eng::Vector2> points, std::span<const int> ringSizes,
                             const std::function<void(int, int, int)>& addTriangle);
 
 }  // namespace detail

@@ -29,7 +29,7 @@ using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 // run through a point: it is split there.
 using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Tds, CGAL::No_constraint_intersection_tag>;
 
-std::string PointText(int index, Engine::Vector2 p) {
+std::string PointText(int index, Eng::Vector2 p) {
   return std::to_string(index) + " (" + System::FormatSingle(p.x, "R") + ", " +
          System::FormatSingle(p.y, "R") + ")";
 }
@@ -68,7 +68,7 @@ void MarkNesting(Cdt& cdt) {
 
 }  // namespace
 
-void TriangulateConstrained(std::span<const Engine::Vector2> points, std::span<const int> ringSizes,
+void TriangulateConstrained(std::span<const Eng::Vector2> points, std::span<const int> ringSizes,
                             const std::function<void(int, int, int)>& addTriangle) {
   int ringTotal = 0;
   for (std::size_t r = 0; r < ringSizes.size(); ++r) {
@@ -84,7 +84,7 @@ void TriangulateConstrained(std::span<const Engine::Vector2> points, std::span<c
   Cdt cdt;
   std::vector<Cdt::Vertex_handle> handles(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const Engine::Vector2 p = points[i];
+    const Eng::Vector2 p = points[i];
     if (!std::isfinite(p.x) || !std::isfinite(p.y))
       throw TriangulationException("Triangulation failed: point " + PointText(static_cast<int>(i), p) +
                                    " is not finite");

@@ -9,7 +9,7 @@
 namespace Poly2Tri::detail {
 namespace {
 
-using Engine::Vector2;
+using Eng::Vector2;
 using Triangles = std::vector<std::array<int, 3>>;
 
 Triangles Triangulate(const std::vector<Vector2>& points, const std::vector<int>& rings) {

@@ -9,17 +9,17 @@
 #include "engine/geometry/matrix_util.h"
 #include "engine/util/transform_util.h"
 #include "engine/util/trigonometry.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/scene.h"
 
 namespace Quarn::Engine {
 namespace {
 
-using ::Engine::Matrix4x4;
-using ::Engine::Quaternion;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Matrix4x4;
+using Eng::Quaternion;
+using Eng::Vector2;
+using Eng::Vector3;
 using Edge = Halcyra::Lib::Util::EdgeHelper::Edge;
 using Halcyra::Lib::Util::EdgeHelper;
 
@@ -89,7 +89,7 @@ TEST(TrigonometryTest, AnglesAndClips) {
 
 TEST(MatrixUtilTest, PositionRotationAndMirrorAwareScale) {
   Matrix4x4 t = MatrixUtil::TranslationMatrix({1, 2, 3});
-  EXPECT_TRUE(t.GetColumn(3).Equals(::Engine::Vector4(1, 2, 3, 1)));
+  EXPECT_TRUE(t.GetColumn(3).Equals(Eng::Vector4(1, 2, 3, 1)));
   EXPECT_TRUE(MatrixUtil::Position(t).Equals(Vector3(1, 2, 3)));
 
   Matrix4x4 mirrored = Matrix4x4::Scale({-2, 3, 4});
@@ -116,22 +116,22 @@ TEST(MatrixUtilTest, PositionRotationAndMirrorAwareScale) {
 }
 
 TEST(MatrixUtilTest, RectangleEdits) {
-  const ::Engine::Rect r(1, 2, 3, 4);
-  EXPECT_EQ(MatrixUtil::SetWidth(r, 10), ::Engine::Rect(1, 2, 10, 4));
-  EXPECT_EQ(MatrixUtil::SetHeight(r, 10), ::Engine::Rect(1, 2, 3, 10));
-  EXPECT_EQ(MatrixUtil::AddX(r, 5), ::Engine::Rect(6, 2, 3, 4));
-  EXPECT_EQ(MatrixUtil::Add(r, {1, 1}), ::Engine::Rect(2, 3, 3, 4));
+  const Eng::Rect r(1, 2, 3, 4);
+  EXPECT_EQ(MatrixUtil::SetWidth(r, 10), Eng::Rect(1, 2, 10, 4));
+  EXPECT_EQ(MatrixUtil::SetHeight(r, 10), Eng::Rect(1, 2, 3, 10));
+  EXPECT_EQ(MatrixUtil::AddX(r, 5), Eng::Rect(6, 2, 3, 4));
+  EXPECT_EQ(MatrixUtil::Add(r, {1, 1}), Eng::Rect(2, 3, 3, 4));
 }
 
 class TransformHelpersTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterEngineIntegrationTypes(); }
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
 };
 
 TEST_F(TransformHelpersTest, MatrixToTransform) {
-  auto object = ::Engine::SceneObject::Create("Target");
+  auto object = Eng::SceneObject::Create("Target");
   auto transform = object->GetTransform();
   MatrixUtil::SetTransformFromMatrix(*transform, Matrix4x4::TRS({1, 2, 0}, Quaternion::Identity(), {-2, 3, 1}));
   ExpectNear(transform->Position(), {1, 2, 0});
@@ -142,17 +142,17 @@ TEST_F(TransformHelpersTest, MatrixToTransform) {
 }
 
 TEST_F(TransformHelpersTest, ChildrenAndSingleCoordinates) {
-  auto parent = ::Engine::SceneObject::Create("Parent");
+  auto parent = Eng::SceneObject::Create("Parent");
   EXPECT_TRUE(TransformUtil::GetChildren(parent->GetTransform()).empty());
-  auto first = ::Engine::SceneObject::Create("Twin");
-  auto second = ::Engine::SceneObject::Create("Twin");
+  auto first = Eng::SceneObject::Create("Twin");
+  auto second = Eng::SceneObject::Create("Twin");
   first->GetTransform()->SetParent(parent->GetTransform());
   second->GetTransform()->SetParent(parent->GetTransform());
   EXPECT_EQ(TransformUtil::GetChild(*parent->GetTransform(), "Twin").Get(), first.Get());
   EXPECT_FALSE(TransformUtil::GetChild(*parent->GetTransform(), "twin"));
   EXPECT_EQ(TransformUtil::GetChildren(parent->GetTransform()).size(), 2u);
   try {
-    TransformUtil::GetChildren(static_cast<const ::Engine::Transform*>(nullptr));
+    TransformUtil::GetChildren(static_cast<const Eng::Transform*>(nullptr));
     FAIL();
   } catch (const System::ArgumentNullException& e) {
     EXPECT_EQ(e.ParamName(), "transform");
@@ -170,7 +170,7 @@ TEST_F(TransformHelpersTest, ChildrenAndSingleCoordinates) {
 }
 
 TEST_F(TransformHelpersTest, RectPresetsAndWorldRectangles) {
-  auto rect = ::Engine::SceneObject::Create("Panel")->AddComponent<::Engine::RectTransform>();
+  auto rect = Eng::SceneObject::Create("Panel")->AddComponent<Eng::RectTransform>();
   rect->SetSizeDelta({4, 2});
   RectTransformUtil::SetAnchor(*rect, RectTransformUtil::AnchorPresets::StretchAll, 10, 20);
   EXPECT_TRUE(rect->AnchoredPosition().Equals(Vector2(10, 20)));
@@ -189,9 +189,9 @@ TEST_F(TransformHelpersTest, RectPresetsAndWorldRectangles) {
 
   // At (0, 0), pivot bottom-left, size 4 x 2; mirrored on x the width is negative.
   rect->SetAnchoredPosition({0, 0});
-  EXPECT_EQ(RectTransformUtil::GetWorldRect(*rect), ::Engine::Rect(0, 0, 4, 2));
+  EXPECT_EQ(RectTransformUtil::GetWorldRect(*rect), Eng::Rect(0, 0, 4, 2));
   rect->SetLocalScale({-1, 1, 1});
-  EXPECT_EQ(RectTransformUtil::GetWorldRect(*rect), ::Engine::Rect(0, 0, -4, 2));
+  EXPECT_EQ(RectTransformUtil::GetWorldRect(*rect), Eng::Rect(0, 0, -4, 2));
 
   RectTransformUtil::SetOffsetMaxY(*rect, 5);
   EXPECT_NEAR(rect->OffsetMax().y, 5, 1e-5f);

@@ -7,7 +7,7 @@
 namespace Quarn::Engine::detail {
 
 void RegisterGeometryComponentTypes(System::ModuleBuilder& module) {
-  using ::Engine::Behaviour;
+  using Eng::Behaviour;
   module.Class<::GenerateLineFromSpline, Behaviour>("GenerateLineFromSpline", [](auto& t) {
     t.Field("_segments", &::GenerateLineFromSpline::_segments)
         .Field("_lineRenderer", &::GenerateLineFromSpline::_lineRenderer)

@@ -4,17 +4,17 @@
 
 #include "engine/engine_util.h"
 #include "engine/geometry/segment_write.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/engine/math/engine_math.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Engine {
 
-using ::Engine::CombineInstance;
-using ::Engine::Mesh;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::CombineInstance;
+using Eng::Mesh;
+using Eng::Vector2;
+using Eng::Vector3;
 using MeshHandle = GeometryUtil::MeshHandle;
 
 namespace {
@@ -37,12 +37,12 @@ struct GeometryState {
 
   static std::vector<CombineInstance> Records(int n) {
     std::vector<CombineInstance> records(static_cast<std::size_t>(n));
-    for (auto& r : records) r.transform = ::Engine::Matrix4x4::Identity();
+    for (auto& r : records) r.transform = Eng::Matrix4x4::Identity();
     return records;
   }
 };
 
-GeometryState& State() { return ::Engine::Device::Current().Slot<GeometryState>(); }
+GeometryState& State() { return Eng::Device::Current().Slot<GeometryState>(); }
 
 using Quarn::detail::Put;
 
@@ -95,7 +95,7 @@ void GeometryUtil::ReturnMesh(const MeshHandle& mesh) {
   State().meshPool.Return(mesh);
 }
 
-MeshHandle GeometryUtil::GetOrCreateMesh(::Engine::MeshFilter& filter) {
+MeshHandle GeometryUtil::GetOrCreateMesh(Eng::MeshFilter& filter) {
   MeshHandle mesh = filter.SharedMesh();
   if (mesh) {
     mesh->Clear();
@@ -107,8 +107,8 @@ MeshHandle GeometryUtil::GetOrCreateMesh(::Engine::MeshFilter& filter) {
   return mesh;
 }
 
-MeshHandle GeometryUtil::GetOrCreateMesh(::Engine::SceneObject& sceneObject) {
-  auto filter = sceneObject.GetComponent<::Engine::MeshFilter>();
+MeshHandle GeometryUtil::GetOrCreateMesh(Eng::SceneObject& sceneObject) {
+  auto filter = sceneObject.GetComponent<Eng::MeshFilter>();
   return GetOrCreateMesh(*filter);
 }
 
@@ -198,18 +198,18 @@ void GeometryUtil::CreateQuad(Mesh& mesh, Vector2 min, Vector2 max, Vector2 uvMi
   FinishQuad(mesh, updateBoundAndNormals);
 }
 
-void GeometryUtil::CreateQuad(::Engine::Handle<::Engine::SceneObject>& rectangleObject,
+void GeometryUtil::CreateQuad(Eng::Handle<Eng::SceneObject>& rectangleObject,
                               const std::string& name, float xMin, float xMax, float yMin, float yMax) {
   MeshHandle mesh;
   if (rectangleObject) {
-    mesh = rectangleObject->GetComponent<::Engine::MeshFilter>()->SharedMesh();
+    mesh = rectangleObject->GetComponent<Eng::MeshFilter>()->SharedMesh();
     mesh->Clear();
   } else {
-    rectangleObject = ::Engine::SceneObject::Create(name);
-    auto filter = rectangleObject->AddComponent<::Engine::MeshFilter>();
+    rectangleObject = Eng::SceneObject::Create(name);
+    auto filter = rectangleObject->AddComponent<Eng::MeshFilter>();
     mesh = Mesh::Create();
     filter->SetSharedMesh(mesh);
-    rectangleObject->AddComponent<::Engine::MeshRenderer>();
+    rectangleObject->AddComponent<Eng::MeshRenderer>();
   }
   CreateQuad(*mesh, xMin, xMax, yMin, yMax, 0.0f, 1.0f, 0.0f, 1.0f, true);
 }
@@ -366,15 +366,15 @@ void GeometryUtil::CombineMeshes(Mesh& mesh, const MeshHandle& mesh1, const Matr
   mesh.CombineMeshes(records, mergeSubMeshes);
 }
 
-MeshHandle GeometryUtil::CreateMeshIfNeeded(::Engine::Handle<::Engine::MeshRenderer>& renderer,
+MeshHandle GeometryUtil::CreateMeshIfNeeded(Eng::Handle<Eng::MeshRenderer>& renderer,
                                             std::span<const int> triangles, std::span<const Vector3> points,
-                                            const ::Engine::Handle<::Engine::Material>& material) {
+                                            const Eng::Handle<Eng::Material>& material) {
   MeshHandle mesh;
   if (renderer) {
-    mesh = renderer->GetComponent<::Engine::MeshFilter>()->SharedMesh();
+    mesh = renderer->GetComponent<Eng::MeshFilter>()->SharedMesh();
   } else {
-    auto object = ::Engine::SceneObject::Create();
-    ::Engine::Handle<::Engine::MeshFilter> filter;
+    auto object = Eng::SceneObject::Create();
+    Eng::Handle<Eng::MeshFilter> filter;
     EngineUtil::CreateMeshFilterWithMeshAndRenderer(*object, filter, renderer);
     renderer->SetSharedMaterial(material);
     mesh = Mesh::Create();
@@ -419,7 +419,7 @@ bool Snip(std::span<const Vector2> p, int u, int v, int w, int n, const std::vec
   const Vector2 a = p[static_cast<std::size_t>(V[static_cast<std::size_t>(u)])];
   const Vector2 b = p[static_cast<std::size_t>(V[static_cast<std::size_t>(v)])];
   const Vector2 c = p[static_cast<std::size_t>(V[static_cast<std::size_t>(w)])];
-  if (::Engine::EngineMath::Epsilon > ((b.x - a.x) * (c.y - a.y)) - ((b.y - a.y) * (c.x - a.x)))
+  if (Eng::EngineMath::Epsilon > ((b.x - a.x) * (c.y - a.y)) - ((b.y - a.y) * (c.x - a.x)))
     return false;
   for (int q = 0; q < n; ++q) {
     if (q == u || q == v || q == w) continue;
@@ -443,7 +443,7 @@ std::vector<int> GeometryUtil::Triangulate(std::span<const Vector2> points) {
   int count = 2 * nv;
   for (int v = nv - 1; nv > 2;) {
     if ((count--) <= 0) {
-      ::Engine::Debug::LogWarning("GeometryUtil.Triangulate: no ear found in " + std::to_string(nv) +
+      Eng::Debug::LogWarning("GeometryUtil.Triangulate: no ear found in " + std::to_string(nv) +
                                   " remaining points; the " + std::to_string(indices.size() / 3) +
                                   " triangles found so far are returned as they are");
       return indices;
@@ -469,20 +469,20 @@ std::vector<int> GeometryUtil::Triangulate(std::span<const Vector2> points) {
 
 // --- 2-D box colliders -----------------------------------------------------
 
-void GeometryUtil::GetWorldBounds(const ::Engine::BoxCollider2D& collider, Vector2& bottomLeft,
+void GeometryUtil::GetWorldBounds(const Eng::BoxCollider2D& collider, Vector2& bottomLeft,
                                   Vector2& topRight) {
   const Vector2 o = collider.Offset();
   const Vector2 s = collider.Size();
-  const ::Engine::Transform& t = *collider.GetTransform();
+  const Eng::Transform& t = *collider.GetTransform();
   const Vector3 tr = t.TransformPoint(Vector3(o.x + s.x * 0.5f, o.y + s.y * 0.5f, 0.0f));
   const Vector3 bl = t.TransformPoint(Vector3(o.x + s.x * -0.5f, o.y + s.y * -0.5f, 0.0f));
   topRight = Vector2(tr.x, tr.y);
   bottomLeft = Vector2(bl.x, bl.y);
 }
 
-void GeometryUtil::GetLocalSize(const ::Engine::BoxCollider2D& collider, Vector2 bottomLeft, Vector2 topRight,
+void GeometryUtil::GetLocalSize(const Eng::BoxCollider2D& collider, Vector2 bottomLeft, Vector2 topRight,
                                 Vector2& size, Vector2& offset) {
-  const ::Engine::Transform& t = *collider.GetTransform();
+  const Eng::Transform& t = *collider.GetTransform();
   const Vector3 bl = t.InverseTransformPoint(Vector3(bottomLeft.x, bottomLeft.y, 0.0f));
   const Vector3 tr = t.InverseTransformPoint(Vector3(topRight.x, topRight.y, 0.0f));
   size = Vector2(tr.x - bl.x, tr.y - bl.y);

@@ -23,11 +23,11 @@
 #include "platform/engine/math/matrix4x4.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/collider_2d.h"
-#include "platform/engine/material.h"
-#include "platform/engine/mesh.h"
-#include "platform/engine/mesh_renderer.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/physics/collider_2d.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/mesh.h"
+#include "platform/engine/render/mesh_renderer.h"
+#include "platform/engine/scene/scene_object.h"
 
 namespace Quarn::Engine {
 
@@ -35,12 +35,12 @@ class GeometryUtil {
  public:
   GeometryUtil() = delete;
 
-  using Vector2 = ::Engine::Vector2;
-  using Vector3 = ::Engine::Vector3;
-  using Matrix4x4 = ::Engine::Matrix4x4;
-  using Mesh = ::Engine::Mesh;
-  using MeshHandle = ::Engine::Handle<::Engine::Mesh>;
-  using CombineInstance = ::Engine::CombineInstance;
+  using Vector2 = Eng::Vector2;
+  using Vector3 = Eng::Vector3;
+  using Matrix4x4 = Eng::Matrix4x4;
+  using Mesh = Eng::Mesh;
+  using MeshHandle = Eng::Handle<Eng::Mesh>;
+  using CombineInstance = Eng::CombineInstance;
   template <class T>
   using Segment = Quarn::Segment<T>;
 
@@ -66,8 +66,8 @@ class GeometryUtil {
   static void ReturnMesh(const MeshHandle& mesh);
   // The filter's shared mesh, cleared; without one, a mesh from GetMesh(),
   // cleared and set as the shared mesh.
-  static MeshHandle GetOrCreateMesh(::Engine::MeshFilter& filter);
-  static MeshHandle GetOrCreateMesh(::Engine::SceneObject& sceneObject);
+  static MeshHandle GetOrCreateMesh(Eng::MeshFilter& filter);
+  static MeshHandle GetOrCreateMesh(Eng::SceneObject& sceneObject);
   // The unit quad (-0.5 .. 0.5, UVs 0 .. 1) made on first read.
   static MeshHandle QuadOne();
 
@@ -113,7 +113,7 @@ class GeometryUtil {
   // Reuses the referenced object's mesh (cleared) when it is alive; else
   // makes an object named `name` with a mesh filter (a new empty mesh) and
   // a mesh renderer and stores it in the reference. Then the unit-UV quad.
-  static void CreateQuad(::Engine::Handle<::Engine::SceneObject>& rectangleObject,
+  static void CreateQuad(Eng::Handle<Eng::SceneObject>& rectangleObject,
                          const std::string& name, float xMin, float xMax, float yMin, float yMax);
 
   // A quad cut by the vertical lines x1 and x2: eight vertices in four
@@ -166,9 +166,9 @@ class GeometryUtil {
   // and a mesh renderer (stored in the reference, given `material`) whose
   // filter gets a new mesh. Then vertices = points and triangles (the mesh
   // is not cleared first), bounds, then normals recalculated.
-  static MeshHandle CreateMeshIfNeeded(::Engine::Handle<::Engine::MeshRenderer>& renderer,
+  static MeshHandle CreateMeshIfNeeded(Eng::Handle<Eng::MeshRenderer>& renderer,
                                        std::span<const int> triangles, std::span<const Vector3> points,
-                                       const ::Engine::Handle<::Engine::Material>& material);
+                                       const Eng::Handle<Eng::Material>& material);
 
   // --- polygons ----------------------------------------------------------------
 
@@ -184,10 +184,10 @@ class GeometryUtil {
 
   // The world x and y of the collider's corners (offset +- size / 2, z 0)
   // through its transform (rotation and scale honoured).
-  static void GetWorldBounds(const ::Engine::BoxCollider2D& collider, Vector2& bottomLeft, Vector2& topRight);
+  static void GetWorldBounds(const Eng::BoxCollider2D& collider, Vector2& bottomLeft, Vector2& topRight);
   // The two world corners in the collider transform's space: size = their
   // difference (x, y); offset always (0, 0).
-  static void GetLocalSize(const ::Engine::BoxCollider2D& collider, Vector2 bottomLeft, Vector2 topRight,
+  static void GetLocalSize(const Eng::BoxCollider2D& collider, Vector2 bottomLeft, Vector2 topRight,
                            Vector2& size, Vector2& offset);
 };
 

@@ -5,16 +5,16 @@
 #include <cmath>
 
 #include "engine/engine_integration_types.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/engine_test_support.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/scene/engine_test_support.h"
 
 namespace Quarn::Engine {
 namespace {
 
-using ::Engine::Device;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Device;
+using Eng::Vector2;
+using Eng::Vector3;
 using Ints = std::vector<int>;
 
 template <class T>
@@ -37,12 +37,12 @@ void ExpectVectors(const std::vector<Vector2>& actual, const std::vector<Vector2
 class GeometryUtilTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterEngineIntegrationTypes(); }
-  Device device{::Engine::Testing::FixedStepOptions()};
+  Device device{Eng::Testing::FixedStepOptions()};
   Device::Scope scope{device};
 };
 
 TEST_F(GeometryUtilTest, UnitQuadMeshHasTheConventionalCornersAndFacesMinusZ) {
-  auto mesh = ::Engine::Mesh::Create();
+  auto mesh = Eng::Mesh::Create();
   GeometryUtil::CreateQuad(*mesh, -0.5f, 0.5f, -0.5f, 0.5f, 0, 1, 0, 1, true);
   ExpectVectors(mesh->Vertices(), {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}});
   ExpectVectors(mesh->Uv(), {{0, 0}, {0, 1}, {1, 0}, {1, 1}});
@@ -98,7 +98,7 @@ TEST_F(GeometryUtilTest, SlicedFillAndSlicedMesh) {
   EXPECT_EQ(verts.Count, 6);
   EXPECT_EQ(tris.Count, 12);
 
-  auto mesh = ::Engine::Mesh::Create();
+  auto mesh = Eng::Mesh::Create();
   GeometryUtil::CreateSlicedQuad(*mesh, 0, 2, 0, 1, 2, 1, 0, 1, 0, 1, true);
   ASSERT_EQ(mesh->VertexCount(), 12);
   for (int i = 6; i < 12; ++i) EXPECT_TRUE(mesh->Vertices()[i].Equals(Vector3()));
@@ -146,13 +146,13 @@ TEST_F(GeometryUtilTest, QuadRowStripsAndCube) {
 
 TEST_F(GeometryUtilTest, CombineMeshesReusesTheSharedRecords) {
   auto quad = GeometryUtil::QuadOne();
-  auto target = ::Engine::Mesh::Create();
-  GeometryUtil::CombineMeshes(*target, quad, ::Engine::Matrix4x4::Translate({-1, 0, 0}), quad,
-                              ::Engine::Matrix4x4::Translate({1, 0, 0}), true);
+  auto target = Eng::Mesh::Create();
+  GeometryUtil::CombineMeshes(*target, quad, Eng::Matrix4x4::Translate({-1, 0, 0}), quad,
+                              Eng::Matrix4x4::Translate({1, 0, 0}), true);
   EXPECT_EQ(target->VertexCount(), 8);
   EXPECT_TRUE(target->Bounds().Size().Equals(Vector3(3, 1, 0)));
   EXPECT_EQ(GeometryUtil::InstanceArray2()[1].mesh.Get(), quad.Get());
-  EXPECT_TRUE(GeometryUtil::InstanceArray3()[0].transform.Equals(::Engine::Matrix4x4::Identity()));
+  EXPECT_TRUE(GeometryUtil::InstanceArray3()[0].transform.Equals(Eng::Matrix4x4::Identity()));
 }
 
 TEST_F(GeometryUtilTest, EarClipping) {
@@ -172,19 +172,19 @@ TEST_F(GeometryUtilTest, EarClipping) {
   // result comes back and the give-up is logged.
   std::vector<Vector2> line = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
   EXPECT_TRUE(GeometryUtil::Triangulate(line).empty());
-  EXPECT_EQ(device.Log().Messages(::Engine::LogType::Warning).size(), 1u);
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Warning).size(), 1u);
 
   EXPECT_FLOAT_EQ(GeometryUtil::GetAngleOfPolygon(4), 1.5707965f);
   EXPECT_FLOAT_EQ(GeometryUtil::GetAngleOfPolygon(3), 1.0471977f);
 }
 
 TEST_F(GeometryUtilTest, SceneObjectsWithMeshes) {
-  ::Engine::Handle<::Engine::SceneObject> rectangle;
+  Eng::Handle<Eng::SceneObject> rectangle;
   GeometryUtil::CreateQuad(rectangle, "Rectangle", 0, 2, 0, 1);
   ASSERT_TRUE(rectangle);
   EXPECT_EQ(rectangle->Name(), "Rectangle");
-  auto filter = rectangle->GetComponent<::Engine::MeshFilter>();
-  ASSERT_TRUE(filter && rectangle->GetComponent<::Engine::MeshRenderer>());
+  auto filter = rectangle->GetComponent<Eng::MeshFilter>();
+  ASSERT_TRUE(filter && rectangle->GetComponent<Eng::MeshRenderer>());
   auto mesh = filter->SharedMesh();
   EXPECT_TRUE(mesh->Bounds().Size().Equals(Vector3(2, 1, 0)));
   // Again: the same object and mesh, rebuilt.
@@ -195,14 +195,14 @@ TEST_F(GeometryUtilTest, SceneObjectsWithMeshes) {
   EXPECT_EQ(GeometryUtil::GetOrCreateMesh(*rectangle).Get(), mesh.Get());
   EXPECT_EQ(mesh->VertexCount(), 0);
 
-  ::Engine::Handle<::Engine::MeshRenderer> renderer;
-  auto material = ::Engine::Material::Create("Line");
+  Eng::Handle<Eng::MeshRenderer> renderer;
+  auto material = Eng::Material::Create("Line");
   const Vector3 points[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
   const int triangles[] = {0, 1, 2};
   auto made = GeometryUtil::CreateMeshIfNeeded(renderer, triangles, points, material);
   ASSERT_TRUE(renderer);
   EXPECT_EQ(renderer->SharedMaterial().Get(), material.Get());
-  EXPECT_EQ(renderer->GetComponent<::Engine::MeshFilter>()->SharedMesh().Get(), made.Get());
+  EXPECT_EQ(renderer->GetComponent<Eng::MeshFilter>()->SharedMesh().Get(), made.Get());
   EXPECT_EQ(made->VertexCount(), 3);
   EXPECT_TRUE(made->Normals()[0].Equals(Vector3(0, 0, -1)));
   EXPECT_TRUE(renderer->Bounds().Size().Equals(Vector3(1, 1, 0)));
@@ -210,8 +210,8 @@ TEST_F(GeometryUtilTest, SceneObjectsWithMeshes) {
 }
 
 TEST_F(GeometryUtilTest, BoxColliderCorners) {
-  auto object = ::Engine::SceneObject::Create("Box");
-  auto box = object->AddComponent<::Engine::BoxCollider2D>();
+  auto object = Eng::SceneObject::Create("Box");
+  auto box = object->AddComponent<Eng::BoxCollider2D>();
   box->SetSize({2, 4});
   box->SetOffset({1, 0});
   object->GetTransform()->SetPosition({10, 0, 0});

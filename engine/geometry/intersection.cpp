@@ -9,7 +9,7 @@
 
 namespace Quarn::Engine {
 
-using ::Engine::Vector2;
+using Eng::Vector2;
 
 namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -20,7 +20,7 @@ Vector2 Intersection::RayInnerCircle(Vector2 rayStart, Vector2 rayDirection, Vec
   const Vector2 v = rayStart - center;
   const Vector2 n(-rayDirection.y, rayDirection.x);
   const Vector2 p = Vector2Util::ProjectOnNormal(v, n);
-  const float d = ::Engine::EngineMath::Sqrt(radius * radius - p.SqrMagnitude());
+  const float d = Eng::EngineMath::Sqrt(radius * radius - p.SqrMagnitude());
   return center + p + rayDirection * d;
 }
 

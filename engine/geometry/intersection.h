@@ -12,7 +12,7 @@ namespace Quarn::Engine {
 class Intersection {
  public:
   Intersection() = delete;
-  using Vector2 = ::Engine::Vector2;
+  using Vector2 = Eng::Vector2;
 
   enum class CircleResult : std::int32_t {
     No = 0,         // the circles are apart

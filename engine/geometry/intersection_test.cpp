@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "platform/engine/device.h"
-#include "platform/engine/engine_test_support.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/engine_test_support.h"
 
 namespace Quarn::Engine {
 namespace {
 
-using ::Engine::Vector2;
+using Eng::Vector2;
 using Result = Intersection::CircleResult;
 
 TEST(IntersectionTest, DistanceToSegmentAndPointInLine) {

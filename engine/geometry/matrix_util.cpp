@@ -4,48 +4,48 @@
 
 namespace Quarn::Engine {
 
-using ::Engine::Vector4;
+using Eng::Vector4;
 
-const ::Engine::Quaternion MatrixUtil::IdentityQuaternion = ::Engine::Quaternion::Identity();
-const ::Engine::Matrix4x4 MatrixUtil::IdentityMatrix = ::Engine::Matrix4x4::Identity();
+const Eng::Quaternion MatrixUtil::IdentityQuaternion = Eng::Quaternion::Identity();
+const Eng::Matrix4x4 MatrixUtil::IdentityMatrix = Eng::Matrix4x4::Identity();
 
-::Engine::Rect MatrixUtil::AddX(Rect rect, float x) {
+Eng::Rect MatrixUtil::AddX(Rect rect, float x) {
   rect.SetX(rect.X() + x);
   return rect;
 }
 
-::Engine::Rect MatrixUtil::Add(Rect rect, Vector2 value) {
+Eng::Rect MatrixUtil::Add(Rect rect, Vector2 value) {
   rect.SetX(rect.X() + value.x);
   rect.SetY(rect.Y() + value.y);
   return rect;
 }
 
-::Engine::Rect MatrixUtil::SetWidth(Rect rect, float value) {
+Eng::Rect MatrixUtil::SetWidth(Rect rect, float value) {
   rect.SetWidth(value);
   return rect;
 }
 
-::Engine::Rect MatrixUtil::SetHeight(Rect rect, float value) {
+Eng::Rect MatrixUtil::SetHeight(Rect rect, float value) {
   rect.SetHeight(value);
   return rect;
 }
 
-::Engine::Vector3 MatrixUtil::Position(const Matrix4x4& matrix) {
+Eng::Vector3 MatrixUtil::Position(const Matrix4x4& matrix) {
   return {matrix.m03, matrix.m13, matrix.m23};
 }
 
-::Engine::Quaternion MatrixUtil::Rotation(const Matrix4x4& matrix) {
+Eng::Quaternion MatrixUtil::Rotation(const Matrix4x4& matrix) {
   const Vector3 forward(matrix.m02, matrix.m12, matrix.m22);
   const Vector3 upwards(matrix.m01, matrix.m11, matrix.m21);
   return Quaternion::LookRotation(forward, upwards);
 }
 
-::Engine::Vector3 MatrixUtil::ScaleFromMatrix(const Matrix4x4& matrix) {
+Eng::Vector3 MatrixUtil::ScaleFromMatrix(const Matrix4x4& matrix) {
   return {matrix.GetColumn(0).Magnitude(), matrix.GetColumn(1).Magnitude(),
           matrix.GetColumn(2).Magnitude()};
 }
 
-::Engine::Vector3 MatrixUtil::ExtractScaleFromMatrix(const Matrix4x4& matrix) {
+Eng::Vector3 MatrixUtil::ExtractScaleFromMatrix(const Matrix4x4& matrix) {
   Vector3 scale = ScaleFromMatrix(matrix);
   const Vector3 x(matrix.m00, matrix.m10, matrix.m20);
   const Vector3 y(matrix.m01, matrix.m11, matrix.m21);
@@ -79,7 +79,7 @@ void MatrixUtil::MatrixFrom(Matrix4x4& matrix, Vector3 xAxis, Vector3 yAxis, Vec
   matrix.m22 = zAxis.z;
 }
 
-::Engine::Matrix4x4 MatrixUtil::TranslationMatrix(Vector3 offset) {
+Eng::Matrix4x4 MatrixUtil::TranslationMatrix(Vector3 offset) {
   Matrix4x4 matrix = IdentityMatrix;
   matrix.m03 = offset.x;
   matrix.m13 = offset.y;
@@ -94,7 +94,7 @@ void MatrixUtil::DecomposeMatrix(const Matrix4x4& matrix, Vector3& localPosition
   localScale = ExtractScaleFromMatrixRef(matrix);
 }
 
-void MatrixUtil::SetTransformFromMatrixLocal(::Engine::Transform& transform, const Matrix4x4& matrix) {
+void MatrixUtil::SetTransformFromMatrixLocal(Eng::Transform& transform, const Matrix4x4& matrix) {
   Vector3 position, scale;
   Quaternion rotation;
   DecomposeMatrix(matrix, position, rotation, scale);
@@ -103,7 +103,7 @@ void MatrixUtil::SetTransformFromMatrixLocal(::Engine::Transform& transform, con
   transform.SetLocalScale(scale);
 }
 
-void MatrixUtil::SetTransformFromMatrix(::Engine::Transform& transform, const Matrix4x4& matrix) {
+void MatrixUtil::SetTransformFromMatrix(Eng::Transform& transform, const Matrix4x4& matrix) {
   transform.SetPosition(Position(matrix));
   transform.SetRotation(ExtractRotationFromMatrix(matrix));
   transform.SetLocalScale(ExtractScaleFromMatrix(matrix));

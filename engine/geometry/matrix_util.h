@@ -8,18 +8,18 @@
 #include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Quarn::Engine {
 
 class MatrixUtil {
  public:
   MatrixUtil() = delete;
-  using Matrix4x4 = ::Engine::Matrix4x4;
-  using Quaternion = ::Engine::Quaternion;
-  using Rect = ::Engine::Rect;
-  using Vector2 = ::Engine::Vector2;
-  using Vector3 = ::Engine::Vector3;
+  using Matrix4x4 = Eng::Matrix4x4;
+  using Quaternion = Eng::Quaternion;
+  using Rect = Eng::Rect;
+  using Vector2 = Eng::Vector2;
+  using Vector3 = Eng::Vector3;
 
   static const Quaternion IdentityQuaternion;
   static const Matrix4x4 IdentityMatrix;
@@ -54,10 +54,10 @@ class MatrixUtil {
   static void DecomposeMatrix(const Matrix4x4& matrix, Vector3& localPosition,
                               Quaternion& localRotation, Vector3& localScale);
   // Local position, then local rotation, then local scale (lengths only).
-  static void SetTransformFromMatrixLocal(::Engine::Transform& transform, const Matrix4x4& matrix);
+  static void SetTransformFromMatrixLocal(Eng::Transform& transform, const Matrix4x4& matrix);
   // World position, then world rotation, then the mirror-aware scale as
   // the local scale.
-  static void SetTransformFromMatrix(::Engine::Transform& transform, const Matrix4x4& matrix);
+  static void SetTransformFromMatrix(Eng::Transform& transform, const Matrix4x4& matrix);
 };
 
 }  // namespace Quarn::Engine

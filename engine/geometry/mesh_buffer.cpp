@@ -9,8 +9,8 @@
 
 namespace Quarn {
 
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Vector2;
+using Eng::Vector3;
 using Quarn::detail::Put;
 
 MeshBuffer::MeshBuffer(std::int32_t vertCount, std::int32_t triCount)
@@ -98,7 +98,7 @@ MeshBuffer& MeshBufferUtil::AddShape(MeshBuffer& buffer, const PolygonSet& set) 
   return buffer;
 }
 
-void MeshBufferUtil::ToMesh(const MeshBuffer& buffer, ::Engine::Mesh& mesh) {
+void MeshBufferUtil::ToMesh(const MeshBuffer& buffer, Eng::Mesh& mesh) {
   mesh.Clear();
   mesh.SetVertices(*buffer.Verts.Array);
   mesh.SetTriangles(*buffer.Tris.Array);
@@ -106,7 +106,7 @@ void MeshBufferUtil::ToMesh(const MeshBuffer& buffer, ::Engine::Mesh& mesh) {
   mesh.RecalculateBounds();
 }
 
-void MeshBufferUtil::ToMesh(const MeshBuffer& buffer, ::Engine::Mesh& mesh, const Segment<::Engine::Color>& colors) {
+void MeshBufferUtil::ToMesh(const MeshBuffer& buffer, Eng::Mesh& mesh, const Segment<Eng::Color>& colors) {
   mesh.Clear();
   mesh.SetVertices(*buffer.Verts.Array);
   mesh.SetTriangles(*buffer.Tris.Array);
@@ -115,7 +115,7 @@ void MeshBufferUtil::ToMesh(const MeshBuffer& buffer, ::Engine::Mesh& mesh, cons
   mesh.RecalculateBounds();
 }
 
-void MeshBufferUtil::ToMeshPure(const MeshBuffer& buffer, ::Engine::Mesh& mesh) {
+void MeshBufferUtil::ToMeshPure(const MeshBuffer& buffer, Eng::Mesh& mesh) {
   mesh.Clear();
   const auto& verts = *buffer.Verts.Array;
   const auto& tris = *buffer.Tris.Array;
@@ -137,13 +137,13 @@ void MeshBufferUtil::_writeLineSegment(float halfWidth, float uCoef, float vMin,
   const float segmentLength = s.Magnitude();
   const Vector2 e = s / segmentLength;
   const float a = Vector2Util::SignedAngle(direction, e);
-  const float h = ::Engine::EngineMath::Sin((3.1415927f - a) * 0.5f);
+  const float h = Eng::EngineMath::Sin((3.1415927f - a) * 0.5f);
   const float m = (e - direction).Magnitude();
   Vector2 o;
   if (std::fabs(a) < 0.01f || h == 1.0f || m == 0.0f)
     o = Vector2(direction.y, -direction.x) * halfWidth;
   else
-    o = (e - direction) / m * (halfWidth / h) * ::Engine::EngineMath::Sign(a);
+    o = (e - direction) / m * (halfWidth / h) * Eng::EngineMath::Sign(a);
   direction = e;
   const std::int32_t c = verts.Start;
   Put(verts, c, Vector3(start + o));

@@ -17,7 +17,7 @@
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/mesh.h"
+#include "platform/engine/render/mesh.h"
 
 namespace Quarn {
 
@@ -25,8 +25,8 @@ class MeshBuffer {
  public:
   MeshBuffer(std::int32_t vertCount, std::int32_t triCount);
 
-  Segment<::Engine::Vector2> UVs;
-  Segment<::Engine::Vector3> Verts;
+  Segment<Eng::Vector2> UVs;
+  Segment<Eng::Vector3> Verts;
   Segment<std::int32_t> Tris;
 
   // A UV array shorter than vertCount: new UV and vertex arrays of
@@ -86,12 +86,12 @@ class MeshBufferUtil {
 
   // Clears the mesh; vertices, triangles and UVs from the whole arrays;
   // bounds recalculated.
-  static void ToMesh(const MeshBuffer& buffer, ::Engine::Mesh& mesh);
+  static void ToMesh(const MeshBuffer& buffer, Eng::Mesh& mesh);
   // The same, with the whole colour array set between triangles and UVs.
-  static void ToMesh(const MeshBuffer& buffer, ::Engine::Mesh& mesh, const Segment<::Engine::Color>& colors);
+  static void ToMesh(const MeshBuffer& buffer, Eng::Mesh& mesh, const Segment<Eng::Color>& colors);
   // Clears the mesh; copies of exactly the written vertices, triangle
   // values and UVs; bounds recalculated.
-  static void ToMeshPure(const MeshBuffer& buffer, ::Engine::Mesh& mesh);
+  static void ToMeshPure(const MeshBuffer& buffer, Eng::Mesh& mesh);
 
   // A thick polyline along the shape's outline: two vertices per point
   // (right-hand side first, with vMax), mitred joins, two triangles per
@@ -100,14 +100,14 @@ class MeshBufferUtil {
   // and UVs and 6 count triangle values from the cursors, which advance.
   // (Kept for the toolkit; nothing in the application calls it.)
   static void _addLineToBuffer(float halfWidth, float uCoef, float vMin, float vMax,
-                               Segment<::Engine::Vector3>& verts, Segment<::Engine::Vector2>& uvs,
+                               Segment<Eng::Vector3>& verts, Segment<Eng::Vector2>& uvs,
                                Segment<std::int32_t>& tris, const Poly2Tri::IShape& shape, bool isClosed);
 
  private:
   static void _writeLineSegment(float halfWidth, float uCoef, float vMin, float vMax,
-                                Segment<::Engine::Vector3>& verts, Segment<::Engine::Vector2>& uvs,
-                                Segment<std::int32_t>& tris, ::Engine::Vector2 start, ::Engine::Vector2 end,
-                                ::Engine::Vector2& direction, float& length);
+                                Segment<Eng::Vector3>& verts, Segment<Eng::Vector2>& uvs,
+                                Segment<std::int32_t>& tris, Eng::Vector2 start, Eng::Vector2 end,
+                                Eng::Vector2& direction, float& length);
 };
 
 }  // namespace Quarn

@@ -8,16 +8,16 @@
 
 #include "engine/engine_integration_types.h"
 #include "engine/geometry/mesh_helper.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/scene.h"
 
 namespace Quarn {
 namespace {
 
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Vector2;
+using Eng::Vector3;
 using Ints = std::vector<std::int32_t>;
 using Quarn::Engine::MeshHelper;
 using Quarn::Engine::MeshUtil;
@@ -41,8 +41,8 @@ void ExpectVectors(const std::vector<Vector2>& actual, const std::vector<Vector2
 class MeshBufferTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Quarn::Engine::RegisterEngineIntegrationTypes(); }
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
 
   std::shared_ptr<Poly2Tri::Polygon> SquareWithHole() {
     auto polygon = Geometry::ShapePool::NewPolygon();
@@ -75,11 +75,11 @@ TEST_F(MeshBufferTest, FillShapeGrowsTheArraysAndWritesOutlineThenHoles) {
   EXPECT_EQ(buffer.UVs.Start, 0);
 
   // The exact copy has no UVs; the whole-array form hands everything over.
-  auto pure = ::Engine::Mesh::Create();
+  auto pure = Eng::Mesh::Create();
   MeshBufferUtil::ToMeshPure(buffer, *pure);
   EXPECT_EQ(pure->VertexCount(), 8);
   EXPECT_TRUE(pure->Uv().empty());
-  auto whole = ::Engine::Mesh::Create();
+  auto whole = Eng::Mesh::Create();
   MeshBufferUtil::ToMesh(buffer, *whole);
   EXPECT_EQ(whole->VertexCount(), 8);
   EXPECT_EQ(whole->Uv().size(), 8u);
@@ -132,7 +132,7 @@ TEST_F(MeshBufferTest, GridIslandsBecomeMeshes) {
   // One 2 x 1 island: its outline on the tile edges, triangulated.
   ASSERT_GE(buffer.Verts.Start, 4);
   EXPECT_GT(buffer.Tris.Start, 0);
-  auto mesh = ::Engine::Mesh::Create();
+  auto mesh = Eng::Mesh::Create();
   MeshBufferUtil::ToMeshPure(buffer, *mesh);
   EXPECT_TRUE(mesh->Bounds().Size().Equals(Vector3(2, 1, 0)));
   // The set went back to its pool.
@@ -179,13 +179,13 @@ TEST_F(MeshBufferTest, ThickPolyline) {
 }
 
 TEST_F(MeshBufferTest, QuadAndPolygonMeshesUnderATransform) {
-  auto object = ::Engine::SceneObject::Create("Holder");
+  auto object = Eng::SceneObject::Create("Holder");
   auto& t = *object->GetTransform();
-  auto quad = MeshHelper::CreateQuadMesh2D(t, ::Engine::Bounds(Vector3(1, 0.5f, 0), Vector3(2, 1, 0)), true);
+  auto quad = MeshHelper::CreateQuadMesh2D(t, Eng::Bounds(Vector3(1, 0.5f, 0), Vector3(2, 1, 0)), true);
   ExpectVectors(quad->Vertices(), {{0, 0, 0}, {0, 1, 0}, {2, 1, 0}, {2, 0, 0}});
   EXPECT_EQ(quad->Triangles(), (Ints{0, 1, 2, 2, 3, 0}));
   ExpectVectors(quad->Uv(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-  auto local = MeshHelper::CreateQuadMesh2D(::Engine::Bounds(Vector3(1, 0.5f, 0), Vector3(2, 1, 0)));
+  auto local = MeshHelper::CreateQuadMesh2D(Eng::Bounds(Vector3(1, 0.5f, 0), Vector3(2, 1, 0)));
   EXPECT_EQ(local->Triangles(), (Ints{0, 1, 2, 2, 3, 0}));
   EXPECT_TRUE(local->Uv().empty());
 
@@ -221,7 +221,7 @@ TEST_F(MeshBufferTest, BoundsHalfBoxesAndInnerShadow) {
   EXPECT_THROW(MeshHelper::GetBounds(one), System::IndexOutOfRangeException);
   EXPECT_THROW(MeshHelper::GetBounds(std::span<const Vector3>()), System::IndexOutOfRangeException);
 
-  auto halves = MeshHelper::GetHalfBoxes(::Engine::Bounds(Vector3(2, 1, 0), Vector3(4, 2, 0)), {2, 1});
+  auto halves = MeshHelper::GetHalfBoxes(Eng::Bounds(Vector3(2, 1, 0), Vector3(4, 2, 0)), {2, 1});
   EXPECT_EQ(halves[0], (std::vector<Vector2>{{0, 1}, {4, 1}, {4, 2}, {0, 2}}));
   EXPECT_EQ(halves[1], (std::vector<Vector2>{{0, 1}, {4, 1}, {4, 0}, {0, 0}}));
 
@@ -229,7 +229,7 @@ TEST_F(MeshBufferTest, BoundsHalfBoxesAndInnerShadow) {
   // box overlap neither clips. With the copy moved clear of the square,
   // the upper half box keeps the lower half of the square and the lower
   // half box keeps the upper half, in that order.
-  auto object = ::Engine::SceneObject::Create("Shadow");
+  auto object = Eng::SceneObject::Create("Shadow");
   const Vector2 square[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
   auto shadow = MeshHelper::CreateInnerShadowPolygonMesh2D(*object->GetTransform(), square, {1, 1}, {10, 0});
   ASSERT_EQ(shadow->VertexCount(), 8);
@@ -247,13 +247,13 @@ TEST_F(MeshBufferTest, BoundsHalfBoxesAndInnerShadow) {
 }
 
 TEST_F(MeshBufferTest, VertexColours) {
-  auto empty = ::Engine::Mesh::Create();
-  MeshUtil::SetAllVertexColors(*empty, ::Engine::Color(1, 0, 0, 1));
+  auto empty = Eng::Mesh::Create();
+  MeshUtil::SetAllVertexColors(*empty, Eng::Color(1, 0, 0, 1));
   EXPECT_TRUE(empty->Colors().empty());
   auto cube = MeshUtil::CreateCube(0.5f);
-  MeshUtil::SetAllVertexColors(*cube, ::Engine::Color(1, 0, 0, 1));
+  MeshUtil::SetAllVertexColors(*cube, Eng::Color(1, 0, 0, 1));
   ASSERT_EQ(cube->Colors().size(), 8u);
-  EXPECT_TRUE(cube->Colors()[7].Equals(::Engine::Color(1, 0, 0, 1)));
+  EXPECT_TRUE(cube->Colors()[7].Equals(Eng::Color(1, 0, 0, 1)));
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 
 namespace Quarn::Engine {
 
-using ::Engine::Bounds;
-using ::Engine::Mesh;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Bounds;
+using Eng::Mesh;
+using Eng::Vector2;
+using Eng::Vector3;
 using MeshHandle = MeshHelper::MeshHandle;
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 // Adds the world points as local vertices at the transform's depth and
 // their ear-clipped triangles (offset by the vertices already there when
 // additive); bounds recalculated.
-void CreateVertexAndTrianglesFromPath2D(Mesh& mesh, const ::Engine::Transform& transform,
+void CreateVertexAndTrianglesFromPath2D(Mesh& mesh, const Eng::Transform& transform,
                                         std::span<const Vector2> worldPoints, bool additive) {
   const float z = transform.Position().z;
   std::vector<Vector3> vertices;
@@ -183,10 +183,10 @@ std::array<std::vector<Vector2>, 2> MeshHelper::GetHalfBoxes(const Bounds& box, 
           std::vector<Vector2>{{min.x, point.y}, {max.x, point.y}, {max.x, min.y}, {min.x, min.y}}};
 }
 
-::Engine::Handle<Mesh> MeshUtil::CreateCube(float size) { return GeometryUtil::CreateCube(size); }
+Eng::Handle<Mesh> MeshUtil::CreateCube(float size) { return GeometryUtil::CreateCube(size); }
 
-void MeshUtil::SetAllVertexColors(Mesh& mesh, ::Engine::Color color) {
-  mesh.SetColors(std::vector<::Engine::Color>(static_cast<std::size_t>(mesh.VertexCount()), color));
+void MeshUtil::SetAllVertexColors(Mesh& mesh, Eng::Color color) {
+  mesh.SetColors(std::vector<Eng::Color>(static_cast<std::size_t>(mesh.VertexCount()), color));
 }
 
 }  // namespace Quarn::Engine

@@ -20,19 +20,19 @@
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/mesh.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/render/mesh.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Quarn::Engine {
 
 class MeshHelper {
  public:
   MeshHelper() = delete;
-  using Vector2 = ::Engine::Vector2;
-  using Vector3 = ::Engine::Vector3;
-  using Bounds = ::Engine::Bounds;
-  using Transform = ::Engine::Transform;
-  using MeshHandle = ::Engine::Handle<::Engine::Mesh>;
+  using Vector2 = Eng::Vector2;
+  using Vector3 = Eng::Vector3;
+  using Bounds = Eng::Bounds;
+  using Transform = Eng::Transform;
+  using MeshHandle = Eng::Handle<Eng::Mesh>;
   using IntPoint = ClipperLib::IntPoint;
   using IntPath = ClipperLib::Path;
   using IntPaths = ClipperLib::Paths;
@@ -72,9 +72,9 @@ class MeshUtil {
  public:
   MeshUtil() = delete;
   // The cube of GeometryUtil::CreateCube.
-  static ::Engine::Handle<::Engine::Mesh> CreateCube(float size);
+  static Eng::Handle<Eng::Mesh> CreateCube(float size);
   // One colour per vertex, all the given one.
-  static void SetAllVertexColors(::Engine::Mesh& mesh, ::Engine::Color color);
+  static void SetAllVertexColors(Eng::Mesh& mesh, Eng::Color color);
 };
 
 }  // namespace Quarn::Engine

@@ -1,6 +1,6 @@
 #include "engine/geometry/p2t.h"
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Poly2Tri {
 
@@ -43,7 +43,7 @@ void DTSweepContext::Clear() {
   _triangles.clear();
 }
 
-DTSweepContext& P2T::TriangulationContext() { return Engine::Device::Current().Slot<DTSweepContext>(); }
+DTSweepContext& P2T::TriangulationContext() { return Eng::Device::Current().Slot<DTSweepContext>(); }
 
 void P2T::Triangulate(ITriangulatable& polygon, DTSweepContext* context) {
   DTSweepContext& ctx = context ? *context : TriangulationContext();

@@ -5,18 +5,18 @@
 
 #include "engine/geometry/geometry_util.h"
 #include "engine/geometry/mesh_helper.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/file_system.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/assets/file_system.h"
 #include "platform/engine/math/engine_math.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/scene_object.h"
 
-using Engine::EngineMath;
-using Engine::Vector2;
-using Engine::Vector3;
+using Eng::EngineMath;
+using Eng::Vector2;
+using Eng::Vector3;
 
 void GenerateLineFromSpline::Generate() {
-  _lineRenderer = GetComponent<Engine::LineRenderer>();
-  _bezier = GetComponent<Engine::BezierCurve>();
+  _lineRenderer = GetComponent<Eng::LineRenderer>();
+  _bezier = GetComponent<Eng::BezierCurve>();
   _bezier->SetDirty();
   (void)_bezier->Length();
   std::vector<Vector3> points;
@@ -32,21 +32,21 @@ void Liquid::Start() {
   UpdateEndTransformPosition();
 }
 
-void Liquid::SetTargetTransform(Engine::Handle<Engine::Transform> target) {
+void Liquid::SetTargetTransform(Eng::Handle<Eng::Transform> target) {
   _targetTransform = std::move(target);
   UpdateEndTransformPosition();
 }
 
 void Liquid::UpdateEndTransformPosition() {
   // Before Start the own transform serves (it is what Start caches).
-  const Engine::Transform& self = _cachedTransform ? *_cachedTransform : *GetTransform();
+  const Eng::Transform& self = _cachedTransform ? *_cachedTransform : *GetTransform();
   const Vector3 target = _targetTransform->Position();
   _currentPosition = Vector3(self.Position().x, target.y, 0.0f);
   if (_isEndFlowTransformNotNull) _endFlowTransform->SetPosition(target);
 }
 
 void Liquid::LateUpdate() {
-  const float k = EngineMath::Clamp01(_lerpTime * Engine::Time::DeltaTime());
+  const float k = EngineMath::Clamp01(_lerpTime * Eng::Time::DeltaTime());
   const Vector3 own = _cachedTransform->Position();
   _currentPosition = Vector3(EngineMath::Lerp(_currentPosition.x, own.x, k), _currentPosition.y, 0.0f);
   if (_lineRenderer->PositionCount() != _positionCount) _lineRenderer->SetPositionCount(_positionCount);
@@ -59,7 +59,7 @@ void Liquid::LateUpdate() {
 }
 
 void RoundDistortedRectangle::Generate() {
-  _meshFilter = GetComponent<Engine::MeshFilter>();
+  _meshFilter = GetComponent<Eng::MeshFilter>();
   if (!_meshFilter->SharedMesh()) _meshFilter->SetSharedMesh(Quarn::Engine::GeometryUtil::GetMesh());
   const float xMin = rectangle.XMin();
   const float half = (rectangle.XMax() - xMin) * 0.5f;
@@ -75,7 +75,7 @@ void RoundDistortedRectangle::Generate() {
 }
 
 void MeshVertexColorModifyer::Start() {
-  _meshFilter = GetComponent<Engine::MeshFilter>();
+  _meshFilter = GetComponent<Eng::MeshFilter>();
   Animate();
   _lastColor = _vertexColor;
 }
@@ -93,20 +93,20 @@ void MeshVertexColorModifyer::Animate() {
 namespace Halcyra::Lib::Effects {
 
 void PolygonCollider2DMeshGenerator::Awake() {
-  if (!_collider2D) _collider2D = GetComponent<Engine::PolygonCollider2D>();
-  if (!_meshFilter) _meshFilter = GetComponent<Engine::MeshFilter>();
+  if (!_collider2D) _collider2D = GetComponent<Eng::PolygonCollider2D>();
+  if (!_meshFilter) _meshFilter = GetComponent<Eng::MeshFilter>();
 }
 
 void PolygonCollider2DMeshGenerator::Start() {
-  if (Engine::Application::IsPlaying()) RegenerateMeshes(false);
+  if (Eng::Application::IsPlaying()) RegenerateMeshes(false);
 }
 
 void PolygonCollider2DMeshGenerator::Update() {
-  if (!Engine::Application::IsPlaying() || _updateMeshInRuntime) RegenerateMeshes(false);
+  if (!Eng::Application::IsPlaying() || _updateMeshInRuntime) RegenerateMeshes(false);
 }
 
 void PolygonCollider2DMeshGenerator::RegenerateMeshes(bool /*fromUpdate*/) {
-  const Engine::Transform& transform = *_collider2D->GetTransform();
+  const Eng::Transform& transform = *_collider2D->GetTransform();
   const Vector2 offset = _collider2D->Offset();
   std::vector<Vector2> world;
   for (const Vector2& p : _collider2D->Points()) {

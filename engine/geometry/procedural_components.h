@@ -3,18 +3,18 @@
 // objects: a line along a Bezier curve, a poured liquid stream, an arched
 // rectangle mesh, a one-colour vertex tint, and a mesh that follows a
 // polygon collider.
-#include "platform/engine/bezier_curve.h"
-#include "platform/engine/collider_2d.h"
-#include "platform/engine/component.h"
+#include "platform/engine/render/bezier_curve.h"
+#include "platform/engine/physics/collider_2d.h"
+#include "platform/engine/scene/component.h"
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/mesh.h"
-#include "platform/engine/mesh_renderer.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/render/mesh.h"
+#include "platform/engine/render/mesh_renderer.h"
+#include "platform/engine/scene/transform.h"
 
 // Samples the curve on its object into the line renderer on its object.
-class GenerateLineFromSpline : public Engine::Behaviour {
+class GenerateLineFromSpline : public Eng::Behaviour {
  public:
   // The curve recomputed (marked dirty, length read), then the points at
   // t = (1 / segments) i for i = 0 .. segments - 1 (the end is not sampled).
@@ -22,29 +22,29 @@ class GenerateLineFromSpline : public Engine::Behaviour {
 
   // Serialised fields.
   int _segments = 0;
-  Engine::Handle<Engine::LineRenderer> _lineRenderer;
-  Engine::Handle<Engine::BezierCurve> _bezier;
+  Eng::Handle<Eng::LineRenderer> _lineRenderer;
+  Eng::Handle<Eng::BezierCurve> _bezier;
 };
 
 // A stream from the pouring point (this object) down to the target's
 // height; its lower end trails the pouring point horizontally.
-class Liquid : public Engine::Behaviour {
+class Liquid : public Eng::Behaviour {
  public:
-  Engine::Handle<Engine::Transform> TargetTransform() const { return _targetTransform; }
-  void SetTargetTransform(Engine::Handle<Engine::Transform> target);
+  Eng::Handle<Eng::Transform> TargetTransform() const { return _targetTransform; }
+  void SetTargetTransform(Eng::Handle<Eng::Transform> target);
   // The lower end at (pouring x, target y, 0); the end-flow object, when
   // there is one, at the target.
   void UpdateEndTransformPosition();
 
   // Serialised fields.
-  Engine::Handle<Engine::LineRenderer> _lineRenderer;
-  Engine::Handle<Engine::Transform> _targetTransform;
-  Engine::Handle<Engine::Transform> _endFlowTransform;
+  Eng::Handle<Eng::LineRenderer> _lineRenderer;
+  Eng::Handle<Eng::Transform> _targetTransform;
+  Eng::Handle<Eng::Transform> _endFlowTransform;
   float _lerpTime = 0.0f;
   int _positionCount = 2;
 
-  Engine::Handle<Engine::Transform> _cachedTransform;
-  Engine::Vector3 _currentPosition;
+  Eng::Handle<Eng::Transform> _cachedTransform;
+  Eng::Vector3 _currentPosition;
   bool _isEndFlowTransformNotNull = false;
 
  protected:
@@ -54,14 +54,14 @@ class Liquid : public Engine::Behaviour {
 
 // A sliced rectangle mesh lifted into an arch: no lift at the left and
 // right edges, RoundShift at the centre, a sine profile between.
-class RoundDistortedRectangle : public Engine::Behaviour {
+class RoundDistortedRectangle : public Eng::Behaviour {
  public:
   void Generate();
 
   // Serialised fields.
-  Engine::Rect rectangle;
-  Engine::Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
-  Engine::Handle<Engine::MeshFilter> _meshFilter;
+  Eng::Rect rectangle;
+  Eng::Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
+  Eng::Handle<Eng::MeshFilter> _meshFilter;
   float RoundShift = 0.0f;
   int HorizontalSlices = 5;
   int VerticalSlices = 5;
@@ -72,14 +72,14 @@ class RoundDistortedRectangle : public Engine::Behaviour {
 
 // Colours every vertex of the shared mesh of its object's filter (so every
 // object sharing the mesh changes) whenever the colour changed.
-class MeshVertexColorModifyer : public Engine::Behaviour {
+class MeshVertexColorModifyer : public Eng::Behaviour {
  public:
   void Animate();
 
   // Serialised fields.
-  Engine::Color _vertexColor = Engine::Color::White();
-  Engine::Color _lastColor = Engine::Color::White();
-  Engine::Handle<Engine::MeshFilter> _meshFilter;
+  Eng::Color _vertexColor = Eng::Color::White();
+  Eng::Color _lastColor = Eng::Color::White();
+  Eng::Handle<Eng::MeshFilter> _meshFilter;
 
  protected:
   void Start() override;
@@ -89,10 +89,10 @@ class MeshVertexColorModifyer : public Engine::Behaviour {
 namespace Halcyra::Lib::Effects {
 
 // Keeps its object's mesh filter showing the polygon collider's outline.
-class PolygonCollider2DMeshGenerator : public Engine::Behaviour {
+class PolygonCollider2DMeshGenerator : public Eng::Behaviour {
  public:
-  Engine::Handle<Engine::PolygonCollider2D> Collider2D() const { return _collider2D; }
-  Engine::Handle<Engine::MeshFilter> MeshFilter() const { return _meshFilter; }
+  Eng::Handle<Eng::PolygonCollider2D> Collider2D() const { return _collider2D; }
+  Eng::Handle<Eng::MeshFilter> MeshFilter() const { return _meshFilter; }
   void RegenerateInvoke() { RegenerateMeshes(false); }
   // A new mesh from the collider's outline (offset applied, through the
   // collider's transform) with UVs becomes the filter's own mesh; the
@@ -102,8 +102,8 @@ class PolygonCollider2DMeshGenerator : public Engine::Behaviour {
   // Serialised fields.
   bool Regenerate = false;
   bool _updateMeshInRuntime = false;
-  Engine::Handle<Engine::PolygonCollider2D> _collider2D;
-  Engine::Handle<Engine::MeshFilter> _meshFilter;
+  Eng::Handle<Eng::PolygonCollider2D> _collider2D;
+  Eng::Handle<Eng::MeshFilter> _meshFilter;
 
  protected:
   void Awake() override;

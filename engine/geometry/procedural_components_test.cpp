@@ -8,20 +8,20 @@
 
 #include "engine/engine_integration_types.h"
 #include "engine/geometry/rope_2d.h"
-#include "platform/engine/content.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/instantiate.h"
-#include "platform/engine/joints_2d.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/assets/content.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/instantiate.h"
+#include "platform/engine/physics/joints_2d.h"
+#include "platform/engine/scene/scene.h"
 
 namespace {
 
-using Engine::Device;
-using Engine::Handle;
-using Engine::SceneObject;
-using Engine::Vector2;
-using Engine::Vector3;
+using Eng::Device;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::Vector2;
+using Eng::Vector3;
 
 void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-5f) {
   EXPECT_NEAR(a.x, b.x, eps);
@@ -32,20 +32,20 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-5f) {
 class ProceduralComponentsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Quarn::Engine::RegisterEngineIntegrationTypes(); }
-  Device device{Engine::Testing::FixedStepOptions()};
+  Device device{Eng::Testing::FixedStepOptions()};
   Device::Scope scope{device};
 
   // A rope object with a body, and a link template (a hinge with a body).
   Handle<Quarn::Components::Rope2D> NewRope(int links, Vector2 end) {
-    auto templateRoot = Engine::Content::ParseTemplate(R"({"template": {"name": "Link", "components": [
+    auto templateRoot = Eng::Content::ParseTemplate(R"({"template": {"name": "Link", "components": [
         {"type": "Engine.Rigidbody2D"}, {"type": "Engine.HingeJoint2D"}]}})",
                                                        "Tests/Link");
     auto rope = SceneObject::Create("Rope");
-    rope->AddComponent<Engine::Rigidbody2D>();
+    rope->AddComponent<Eng::Rigidbody2D>();
     auto component = rope->AddComponent<Quarn::Components::Rope2D>();
     component->_links = links;
     component->_ropeEnd = end;
-    component->_linkTemplate = templateRoot->GetComponent<Engine::HingeJoint2D>();
+    component->_linkTemplate = templateRoot->GetComponent<Eng::HingeJoint2D>();
     return component;
   }
 };
@@ -62,19 +62,19 @@ TEST_F(ProceduralComponentsTest, RopeLinksAreSpreadToTheEndAndChained) {
     EXPECT_TRUE(links[i]->ConnectedAnchor().Equals(Vector2(0, -0.5f)));
     EXPECT_EQ(links[i]->GetTransform()->Parent().Get(), rope->GetTransform().Get());
   }
-  EXPECT_EQ(links[0]->ConnectedBody().Get(), rope->GetComponent<Engine::Rigidbody2D>().Get());
-  EXPECT_EQ(links[2]->ConnectedBody().Get(), links[1]->GetComponent<Engine::Rigidbody2D>().Get());
+  EXPECT_EQ(links[0]->ConnectedBody().Get(), rope->GetComponent<Eng::Rigidbody2D>().Get());
+  EXPECT_EQ(links[2]->ConnectedBody().Get(), links[1]->GetComponent<Eng::Rigidbody2D>().Get());
 
   // A rotated, scaled rope places its links through rotation and scale.
   rope->GetTransform()->SetLocalScale({2, 2, 1});
-  rope->GetTransform()->SetLocalRotation(Engine::Quaternion::Euler(0, 0, 90));
+  rope->GetTransform()->SetLocalRotation(Eng::Quaternion::Euler(0, 0, 90));
   auto old = links[0];
   rope->Generate();
   device.StepFrame();
   EXPECT_FALSE(old);  // the previous links are destroyed
   ExpectNear(rope->RopeHinges()[3]->GetTransform()->LocalPosition(), {4, 0, 0}, 1e-5f);
 
-  auto end = SceneObject::Create("End")->AddComponent<Engine::Rigidbody2D>();
+  auto end = SceneObject::Create("End")->AddComponent<Eng::Rigidbody2D>();
   rope->AttachToEnd(end);
   EXPECT_EQ(rope->RopeHinges().back()->ConnectedBody().Get(), end.Get());
 
@@ -88,7 +88,7 @@ TEST_F(ProceduralComponentsTest, RopeLineRunsFromTheStartThroughTheLinksToTheEnd
   auto rope = NewRope(3, {0, -3});
   rope->GetTransform()->SetPosition({1, 0, 0});
   rope->Generate();
-  auto line = rope->Owner()->AddComponent<Engine::LineRenderer>();
+  auto line = rope->Owner()->AddComponent<Eng::LineRenderer>();
   auto end = SceneObject::Create("End");
   end->GetTransform()->SetPosition({5, 5, 0});
   auto renderer = rope->Owner()->AddComponent<Quarn::Components::Rope2DLineRenderer>();
@@ -107,7 +107,7 @@ TEST_F(ProceduralComponentsTest, LiquidStreamTrailsThePouringPoint) {
   auto target = SceneObject::Create("Cup");
   target->GetTransform()->SetPosition({3, 0, 0});
   auto flow = SceneObject::Create("Flow");
-  auto line = pour->AddComponent<Engine::LineRenderer>();
+  auto line = pour->AddComponent<Eng::LineRenderer>();
   auto liquid = pour->AddComponent<Liquid>();
   liquid->_lineRenderer = line;
   liquid->_targetTransform = target->GetTransform();
@@ -138,10 +138,10 @@ TEST_F(ProceduralComponentsTest, LiquidStreamTrailsThePouringPoint) {
 
 TEST_F(ProceduralComponentsTest, LineFromACurveLeavesTheEndOut) {
   auto object = SceneObject::Create("Spline");
-  auto curve = object->AddComponent<Engine::BezierCurve>();
+  auto curve = object->AddComponent<Eng::BezierCurve>();
   curve->AddPoint({0, 0, 0});
   curve->AddPoint({4, 0, 0});
-  auto line = object->AddComponent<Engine::LineRenderer>();
+  auto line = object->AddComponent<Eng::LineRenderer>();
   auto generator = object->AddComponent<GenerateLineFromSpline>();
   generator->_segments = 4;
   generator->Generate();
@@ -151,13 +151,13 @@ TEST_F(ProceduralComponentsTest, LineFromACurveLeavesTheEndOut) {
 }
 
 TEST_F(ProceduralComponentsTest, ArchedRectangleLiftsTheMiddle) {
-  auto loaded = Engine::Content::ParseTemplate(R"({"template": {"name": "Arch", "components": [
+  auto loaded = Eng::Content::ParseTemplate(R"({"template": {"name": "Arch", "components": [
       {"type": "Engine.MeshFilter"},
       {"type": "RoundDistortedRectangle", "fields": {"rectangle": [-1, 0, 2, 1], "RoundShift": 0.5,
         "HorizontalSlices": 2, "VerticalSlices": 1}}]}})",
                                                "Tests/Arch");
-  auto arch = Engine::Instantiate(*loaded);
-  auto mesh = arch->GetComponent<Engine::MeshFilter>()->SharedMesh();
+  auto arch = Eng::Instantiate(*loaded);
+  auto mesh = arch->GetComponent<Eng::MeshFilter>()->SharedMesh();
   ASSERT_TRUE(mesh);
   const auto& v = mesh->Vertices();
   ASSERT_EQ(v.size(), 12u);
@@ -171,39 +171,39 @@ TEST_F(ProceduralComponentsTest, ArchedRectangleLiftsTheMiddle) {
 
 TEST_F(ProceduralComponentsTest, VertexTintFollowsTheColour) {
   auto object = SceneObject::Create("Tinted");
-  auto filter = object->AddComponent<Engine::MeshFilter>();
-  auto mesh = Engine::Mesh::Create();
+  auto filter = object->AddComponent<Eng::MeshFilter>();
+  auto mesh = Eng::Mesh::Create();
   mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   filter->SetSharedMesh(mesh);
   auto tint = object->AddComponent<MeshVertexColorModifyer>();
-  tint->_vertexColor = Engine::Color(1, 0, 0, 1);
+  tint->_vertexColor = Eng::Color(1, 0, 0, 1);
   device.StepFrame();
   ASSERT_EQ(mesh->Colors().size(), 3u);
-  EXPECT_TRUE(mesh->Colors()[0].Equals(Engine::Color(1, 0, 0, 1)));
+  EXPECT_TRUE(mesh->Colors()[0].Equals(Eng::Color(1, 0, 0, 1)));
 
   // A change below the equality threshold does not re-colour.
-  tint->_vertexColor = Engine::Color(1, 0, 0.000001f, 1);
+  tint->_vertexColor = Eng::Color(1, 0, 0.000001f, 1);
   device.StepFrame();
-  EXPECT_TRUE(mesh->Colors()[0].Equals(Engine::Color(1, 0, 0, 1)));
-  tint->_vertexColor = Engine::Color(0, 0, 1, 1);
+  EXPECT_TRUE(mesh->Colors()[0].Equals(Eng::Color(1, 0, 0, 1)));
+  tint->_vertexColor = Eng::Color(0, 0, 1, 1);
   device.StepFrame();
-  EXPECT_TRUE(mesh->Colors()[2].Equals(Engine::Color(0, 0, 1, 1)));
+  EXPECT_TRUE(mesh->Colors()[2].Equals(Eng::Color(0, 0, 1, 1)));
 
   // Without a shared mesh nothing happens.
   auto bare = SceneObject::Create("Bare");
-  bare->AddComponent<Engine::MeshFilter>();
+  bare->AddComponent<Eng::MeshFilter>();
   bare->AddComponent<MeshVertexColorModifyer>();
   device.StepFrame();
-  EXPECT_TRUE(device.Log().Messages(Engine::LogType::Exception).empty());
+  EXPECT_TRUE(device.Log().Messages(Eng::LogType::Exception).empty());
 }
 
 TEST_F(ProceduralComponentsTest, ColliderMeshFollowsTheOutline) {
   auto object = SceneObject::Create("Shape");
   object->GetTransform()->SetPosition({10, 0, 0});
-  auto collider = object->AddComponent<Engine::PolygonCollider2D>();
+  auto collider = object->AddComponent<Eng::PolygonCollider2D>();
   collider->SetPoints({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
   collider->SetOffset({1, 0});
-  auto filter = object->AddComponent<Engine::MeshFilter>();
+  auto filter = object->AddComponent<Eng::MeshFilter>();
   auto generator = object->AddComponent<Halcyra::Lib::Effects::PolygonCollider2DMeshGenerator>();
   EXPECT_EQ(generator->Collider2D().Get(), collider.Get());
   device.StepFrame();  // Start regenerates

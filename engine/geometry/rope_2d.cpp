@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/engine_util.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/scene_object.h"
 
 namespace Quarn::Components {
 
-using ::Engine::Vector3;
+using Eng::Vector3;
 using Quarn::Engine::EngineUtil;
 
 Vector3 Rope2D::LinkPosition(float f) const {
@@ -18,18 +18,18 @@ void Rope2D::Generate() {
   if (!_linkTemplate) return;
   EngineUtil::ClearAndDestroySceneObjects(_ropeHinges);
   _ropeHinges = {};
-  ::Engine::Transform* self = Owner()->TransformPtr();
+  Eng::Transform* self = Owner()->TransformPtr();
   for (int i = 1; i <= _links; ++i) {
-    ::Engine::Handle<::Engine::HingeJoint2D> previous =
-        _ropeHinges.empty() ? ::Engine::Handle<::Engine::HingeJoint2D>() : _ropeHinges.back();
+    Eng::Handle<Eng::HingeJoint2D> previous =
+        _ropeHinges.empty() ? Eng::Handle<Eng::HingeJoint2D>() : _ropeHinges.back();
     auto link = EngineUtil::Clone(*_linkTemplate, self, false);
     link->Owner()->SetName(_linkTemplate->Name() + " link:" + std::to_string(i));
     _ropeHinges.push_back(link);
     const float f = (1.0f / static_cast<float>(_links)) * static_cast<float>(i);
     link->GetTransform()->SetLocalPosition(LinkPosition(f));
-    link->SetConnectedBody(previous ? previous->GetComponent<::Engine::Rigidbody2D>()
-                                    : GetComponent<::Engine::Rigidbody2D>());
-    link->SetConnectedAnchor(::Engine::Vector2(0.0f, _ropeEnd.y / static_cast<float>(_links)));
+    link->SetConnectedBody(previous ? previous->GetComponent<Eng::Rigidbody2D>()
+                                    : GetComponent<Eng::Rigidbody2D>());
+    link->SetConnectedAnchor(Eng::Vector2(0.0f, _ropeEnd.y / static_cast<float>(_links)));
   }
 }
 
@@ -45,14 +45,14 @@ void Rope2D::UpdateRope() {
   }
 }
 
-void Rope2D::AttachToEnd(const ::Engine::Handle<::Engine::Rigidbody2D>& body) {
+void Rope2D::AttachToEnd(const Eng::Handle<Eng::Rigidbody2D>& body) {
   if (_ropeHinges.empty()) throw System::ArgumentOutOfRangeException("index");
   _ropeHinges.back()->SetConnectedBody(body);
 }
 
 void Rope2DLineRenderer::Awake() {
   _rope = GetComponent<Rope2D>();
-  _lineRenderer = GetComponent<::Engine::LineRenderer>();
+  _lineRenderer = GetComponent<Eng::LineRenderer>();
 }
 
 void Rope2DLineRenderer::UpdateRope() {

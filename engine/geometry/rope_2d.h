@@ -3,20 +3,20 @@
 // drawn through it.
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/joints_2d.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/physics/joints_2d.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/mesh_renderer.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/render/mesh_renderer.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Quarn::Components {
 
-class Rope2D : public ::Engine::Behaviour {
+class Rope2D : public Eng::Behaviour {
  public:
-  const std::vector<::Engine::Handle<::Engine::HingeJoint2D>>& RopeHinges() const { return _ropeHinges; }
-  ::Engine::Vector2 RopeEnd() const { return _ropeEnd; }
-  void SetRopeEnd(::Engine::Vector2 value) { _ropeEnd = value; }
+  const std::vector<Eng::Handle<Eng::HingeJoint2D>>& RopeHinges() const { return _ropeHinges; }
+  Eng::Vector2 RopeEnd() const { return _ropeEnd; }
+  void SetRopeEnd(Eng::Vector2 value) { _ropeEnd = value; }
 
   // Destroys the current links and makes `_links` clones of the link
   // template under this object, named "<template> link:<i>", spread evenly
@@ -25,29 +25,29 @@ class Rope2D : public ::Engine::Behaviour {
   // connected anchor (0, ropeEnd.y / links). Nothing without a template.
   void Generate();
   // Hinges the last link to `body`.
-  void AttachToEnd(const ::Engine::Handle<::Engine::Rigidbody2D>& body);
+  void AttachToEnd(const Eng::Handle<Eng::Rigidbody2D>& body);
 
   // Serialised fields.
   int _links = 0;
-  ::Engine::Handle<::Engine::HingeJoint2D> _linkTemplate;
-  ::Engine::Vector2 _ropeEnd;
-  std::vector<::Engine::Handle<::Engine::HingeJoint2D>> _ropeHinges;
+  Eng::Handle<Eng::HingeJoint2D> _linkTemplate;
+  Eng::Vector2 _ropeEnd;
+  std::vector<Eng::Handle<Eng::HingeJoint2D>> _ropeHinges;
 
  private:
   // Puts the links back on their places; a destroyed link regenerates the rope.
   void UpdateRope();
   // The rope transform's vector (rotation and scale) of the fraction f of the end.
-  ::Engine::Vector3 LinkPosition(float f) const;
+  Eng::Vector3 LinkPosition(float f) const;
 };
 
 // Draws the rope's line: its start, every link, then the end transform.
-class Rope2DLineRenderer : public ::Engine::Behaviour {
+class Rope2DLineRenderer : public Eng::Behaviour {
  public:
   // Serialised fields.
-  ::Engine::Handle<::Engine::Transform> _endTransform;
-  ::Engine::Handle<Rope2D> _rope;
-  ::Engine::Handle<::Engine::LineRenderer> _lineRenderer;
-  std::vector<::Engine::Vector3> _verts;
+  Eng::Handle<Eng::Transform> _endTransform;
+  Eng::Handle<Rope2D> _rope;
+  Eng::Handle<Eng::LineRenderer> _lineRenderer;
+  std::vector<Eng::Vector3> _verts;
 
  protected:
   void Awake() override;

@@ -20,7 +20,7 @@
 
 namespace Poly2Tri {
 
-using Engine::Vector2;
+using Eng::Vector2;
 
 // A closed outline of points (the ring is closed implicitly).
 class IShape : public virtual System::IDisposable {

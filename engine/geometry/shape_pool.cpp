@@ -1,6 +1,6 @@
 #include "engine/geometry/shape_pool.h"
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Quarn::Geometry {
 
@@ -17,7 +17,7 @@ ShapePool::ShapePool()
       _polygonSetPool([](auto&) { return std::make_shared<Poly2Tri::PolygonSet>(); }, 8, 0) {}
 
 ShapePool& ShapePool::Instance() {
-  auto& slot = ::Engine::Device::Current().Slot<InstanceSlot>();
+  auto& slot = Eng::Device::Current().Slot<InstanceSlot>();
   if (!slot.instance) slot.instance = std::make_unique<ShapePool>();
   return *slot.instance;
 }

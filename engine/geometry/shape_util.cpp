@@ -4,19 +4,19 @@
 #include "engine/geometry/intersection.h"
 #include "engine/geometry/p2t.h"
 #include "engine/util/trigonometry.h"
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/engine/math/engine_math.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Geometry {
 
-using ::Engine::EngineMath;
-using ::Engine::Vector2;
+using Eng::EngineMath;
+using Eng::Vector2;
 using Quarn::Engine::Intersection;
 using Quarn::Engine::Trigonometry;
 
 ShapeUtil::GridPolygonToPolygonCallback& ShapeUtil::SharedCallback() {
-  return ::Engine::Device::Current().Slot<GridPolygonToPolygonCallback>();
+  return Eng::Device::Current().Slot<GridPolygonToPolygonCallback>();
 }
 
 void ShapeUtil::GridPolygonToPolygonCallback::Invoke(std::shared_ptr<Grid::GridPolygon> gridPolygon) {

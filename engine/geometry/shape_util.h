@@ -19,7 +19,7 @@ namespace Quarn::Geometry {
 class ShapeUtil {
  public:
   ShapeUtil() = delete;
-  using Vector2 = ::Engine::Vector2;
+  using Vector2 = Eng::Vector2;
   using Shape = Poly2Tri::Shape;
   using Polygon = Poly2Tri::Polygon;
   using PolygonSet = Poly2Tri::PolygonSet;

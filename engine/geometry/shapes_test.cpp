@@ -9,13 +9,13 @@
 #include "engine/geometry/p2t.h"
 #include "engine/geometry/shape_pool.h"
 #include "engine/geometry/shape_util.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_test_support.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/engine_test_support.h"
 
 namespace Quarn::Geometry {
 namespace {
 
-using ::Engine::Vector2;
+using Eng::Vector2;
 using Poly2Tri::P2T;
 using Poly2Tri::Polygon;
 using Poly2Tri::PolygonSet;
@@ -51,8 +51,8 @@ double TriangleArea(const std::vector<Vector2>& p, const std::vector<int>& t, st
 class ShapesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Quarn::Engine::RegisterEngineIntegrationTypes(); }
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
 };
 
 TEST_F(ShapesTest, SquareWithSquareHoleTriangulatesIntoInteriorTriangles) {

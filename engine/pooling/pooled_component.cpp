@@ -1,13 +1,13 @@
 #include "engine/pooling/pooled_component.h"
 
 #include "engine/pooling/static_pool.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/scene_object.h"
 
 namespace Quarn::Engine {
 
 void PooledComponent::Awake() { _transform = GetTransform(); }
 
-void PooledComponent::Destroy() { ::Engine::Object::Destroy(Owner()); }
+void PooledComponent::Destroy() { Eng::Object::Destroy(Owner()); }
 
 void PooledComponent::OnCreated(Pooling::IPool& pool) { _pool = pool.Link(); }
 
@@ -20,7 +20,7 @@ void PooledComponent::Dispose() {
     Destroy();
     return;
   }
-  pool->ReturnUntyped(std::any(::Engine::Handle<::Engine::Object>(this)));
+  pool->ReturnUntyped(std::any(Eng::Handle<Eng::Object>(this)));
   GetTransform()->SetParent(Pooling::StaticPool::PoolObjectTransform().Get(), true);
   Owner()->SetActive(false);
 }

@@ -5,16 +5,16 @@
 // when it has no pool or DestroyOnReturn is set (the default: a kind or its
 // template clears it to be pooled).
 #include "core/pooling/pool.h"
-#include "platform/engine/component.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Quarn::Engine {
 
-class PooledComponent : public ::Engine::Behaviour, public virtual Pooling::IPoolable {
+class PooledComponent : public Eng::Behaviour, public virtual Pooling::IPoolable {
  public:
   bool DestroyOnReturn = true;
 
-  ::Engine::Handle<::Engine::Transform> Transform() const { return _transform; }
+  Eng::Handle<Eng::Transform> Transform() const { return _transform; }
   // The pool that created this component, or none.
   Pooling::IPool* OwningPool() const { return _pool.Get(); }
 
@@ -32,7 +32,7 @@ class PooledComponent : public ::Engine::Behaviour, public virtual Pooling::IPoo
   void Awake() override;
 
  private:
-  ::Engine::Handle<::Engine::Transform> _transform;
+  Eng::Handle<Eng::Transform> _transform;
   Pooling::PoolLink _pool;
 };
 

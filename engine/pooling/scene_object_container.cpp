@@ -2,12 +2,12 @@
 
 namespace Quarn::Engine {
 
-void SceneObjectContainer::SetSceneObject(::Engine::Handle<::Engine::SceneObject> sceneObject) {
+void SceneObjectContainer::SetSceneObject(Eng::Handle<Eng::SceneObject> sceneObject) {
   _sceneObject = std::move(sceneObject);
-  Transform = _sceneObject ? _sceneObject->GetTransform() : ::Engine::Handle<::Engine::Transform>();
+  Transform = _sceneObject ? _sceneObject->GetTransform() : Eng::Handle<Eng::Transform>();
 }
 
-void SceneObjectContainer::Destroy() { ::Engine::Object::Destroy(_sceneObject.Get()); }
+void SceneObjectContainer::Destroy() { Eng::Object::Destroy(_sceneObject.Get()); }
 
 void SceneObjectContainer::OnDisposed() {
   Pooled::OnDisposed();

@@ -3,17 +3,17 @@
 // user, given a scene object, used, and disposed (back to the pool with the
 // object deactivated).
 #include "core/pooling/pooled.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/scene_object.h"
 
 namespace Quarn::Engine {
 
 class SceneObjectContainer : public Pooling::Pooled {
  public:
-  ::Engine::Handle<::Engine::SceneObject> SceneObject() const { return _sceneObject; }
+  Eng::Handle<Eng::SceneObject> SceneObject() const { return _sceneObject; }
   // Stores the object and caches its transform.
-  void SetSceneObject(::Engine::Handle<::Engine::SceneObject> sceneObject);
+  void SetSceneObject(Eng::Handle<Eng::SceneObject> sceneObject);
   // The held object's transform.
-  ::Engine::Handle<::Engine::Transform> Transform;
+  Eng::Handle<Eng::Transform> Transform;
 
   // Destroys the held scene object.
   void Destroy() override;
@@ -23,14 +23,14 @@ class SceneObjectContainer : public Pooling::Pooled {
   void OnDisposed() override;
 
  private:
-  ::Engine::Handle<::Engine::SceneObject> _sceneObject;
+  Eng::Handle<Eng::SceneObject> _sceneObject;
 };
 
 // A holder that also keeps a component of the held object.
 template <class T>
 class ComponentContainer : public SceneObjectContainer {
  public:
-  ::Engine::Handle<T> Component;
+  Eng::Handle<T> Component;
 };
 
 }  // namespace Quarn::Engine

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/engine/device.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Quarn::Pooling {
 
@@ -16,30 +16,30 @@ std::size_t PoolKey::Hash() const {
 
 namespace detail {
 
-StaticPoolState& State() { return ::Engine::Device::Current().Slot<StaticPoolState>(); }
+StaticPoolState& State() { return Eng::Device::Current().Slot<StaticPoolState>(); }
 
-const TemplateEntry* TemplatePools::Find(const ::Engine::Object& templateObject) const {
+const TemplateEntry* TemplatePools::Find(const Eng::Object& templateObject) const {
   auto it = _index.find(templateObject.Life().get());
   return it == _index.end() ? nullptr : &_entries[it->second];
 }
 
-void TemplatePools::Add(const ::Engine::Object& templateObject, std::shared_ptr<IPool> pool,
+void TemplatePools::Add(const Eng::Object& templateObject, std::shared_ptr<IPool> pool,
                         std::function<void()> destroyFree) {
   _index.emplace(templateObject.Life().get(), _entries.size());
-  _entries.push_back({::Engine::Handle<::Engine::Object>(const_cast<::Engine::Object*>(&templateObject)),
+  _entries.push_back({Eng::Handle<Eng::Object>(const_cast<Eng::Object*>(&templateObject)),
                       std::move(pool), std::move(destroyFree)});
 }
 
-void ParentUnderHolder(::Engine::Transform& transform) {
+void ParentUnderHolder(Eng::Transform& transform) {
   transform.SetParent(State().poolObjectTransform.Get(), true);
 }
 
 }  // namespace detail
 
 void StaticPool::Initialize() {
-  auto holder = ::Engine::SceneObject::Create("[Static Pool]");
+  auto holder = Eng::SceneObject::Create("[Static Pool]");
   detail::State().poolObjectTransform = holder->GetTransform();
-  ::Engine::Object::DontDestroyOnLoad(holder.Get());
+  Eng::Object::DontDestroyOnLoad(holder.Get());
 }
 
 }  // namespace Quarn::Pooling

@@ -21,11 +21,11 @@
 #include "core/pooling/pool.h"
 #include "core/pooling/resource_pool.h"
 #include "engine/engine_util.h"
-#include "platform/engine/component.h"
-#include "platform/engine/data_asset.h"
-#include "platform/engine/instantiate.h"
-#include "platform/engine/material.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/scene/data_asset.h"
+#include "platform/engine/scene/instantiate.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/disposable.h"
 #include "platform/runtime/exceptions.h"
 
@@ -38,13 +38,13 @@ class PoolKey {
   template <class T>
   PoolKey(const std::shared_ptr<T>& object) : _identity(IdentityOf(object.get())) {}
   template <class T>
-    requires std::derived_from<T, ::Engine::Object>
-  PoolKey(const ::Engine::Handle<T>& object) : _identity(object.LifeBlock().get()) {}
+    requires std::derived_from<T, Eng::Object>
+  PoolKey(const Eng::Handle<T>& object) : _identity(object.LifeBlock().get()) {}
   template <class T>
-    requires std::derived_from<T, ::Engine::Object>
+    requires std::derived_from<T, Eng::Object>
   PoolKey(const T* object) : _identity(object ? object->Life().get() : nullptr) {}
   template <class T>
-    requires std::derived_from<T, ::Engine::Object>
+    requires std::derived_from<T, Eng::Object>
   PoolKey(const T& object) : _identity(object.Life().get()) {}
   PoolKey(std::type_index type) : _type(type) {}
   PoolKey(std::string text) : _text(std::move(text)), _isText(true) {}
@@ -79,12 +79,12 @@ namespace detail {
 // A plain engine copy of a template (scene object, component, data asset or
 // material), not activated, moved or reset beyond what instantiation does.
 template <class T>
-::Engine::Handle<T> EngineCopy(const T& original) {
-  if constexpr (std::is_same_v<T, ::Engine::SceneObject> ||
-                std::is_base_of_v<::Engine::Component, T> ||
-                std::is_base_of_v<::Engine::DataAsset, T>) {
+Eng::Handle<T> EngineCopy(const T& original) {
+  if constexpr (std::is_same_v<T, Eng::SceneObject> ||
+                std::is_base_of_v<Eng::Component, T> ||
+                std::is_base_of_v<Eng::DataAsset, T>) {
     return Quarn::Engine::EngineUtil::Clone(original);
-  } else if constexpr (std::is_same_v<T, ::Engine::Material>) {
+  } else if constexpr (std::is_same_v<T, Eng::Material>) {
     return original.Clone();
   } else {
     static_assert(sizeof(T) == 0, "no engine copy for this type");
@@ -93,7 +93,7 @@ template <class T>
 
 // A pool registered under a template engine object (insertion order kept).
 struct TemplateEntry {
-  ::Engine::Handle<::Engine::Object> templateObject;
+  Eng::Handle<Eng::Object> templateObject;
   std::shared_ptr<IPool> pool;
   // Component pools: destroys the scene objects of the free items, then
   // clears the pool.
@@ -101,8 +101,8 @@ struct TemplateEntry {
 };
 class TemplatePools {
  public:
-  const TemplateEntry* Find(const ::Engine::Object& templateObject) const;
-  void Add(const ::Engine::Object& templateObject, std::shared_ptr<IPool> pool,
+  const TemplateEntry* Find(const Eng::Object& templateObject) const;
+  void Add(const Eng::Object& templateObject, std::shared_ptr<IPool> pool,
            std::function<void()> destroyFree = nullptr);
   const std::vector<TemplateEntry>& Entries() const { return _entries; }
 
@@ -117,7 +117,7 @@ struct StaticPoolState {
   std::unordered_map<PoolKey, std::shared_ptr<IPool>, PoolKeyHash> sceneObjectResourcePools;
   TemplatePools templatePools;
   TemplatePools componentPools;
-  ::Engine::Handle<::Engine::Transform> poolObjectTransform;
+  Eng::Handle<Eng::Transform> poolObjectTransform;
 };
 StaticPoolState& State();
 
@@ -130,7 +130,7 @@ std::shared_ptr<P> Typed(const std::shared_ptr<IPool>& pool) {
 }
 // Parents under the holder (world values kept; the scene root before
 // Initialize).
-void ParentUnderHolder(::Engine::Transform& transform);
+void ParentUnderHolder(Eng::Transform& transform);
 }  // namespace detail
 
 class StaticPool {
@@ -141,7 +141,7 @@ class StaticPool {
   // points PoolObjectTransform at it.
   static void Initialize();
   // The holder's transform; none before Initialize.
-  static ::Engine::Handle<::Engine::Transform> PoolObjectTransform() {
+  static Eng::Handle<Eng::Transform> PoolObjectTransform() {
     return detail::State().poolObjectTransform;
   }
 
@@ -185,7 +185,7 @@ class StaticPool {
   // The resource pool under a template scene object (size 2, nothing pre-made).
   template <class T>
   static std::shared_ptr<ResourcePool<T>> GetResourcePool(
-      const ::Engine::SceneObject& templateObject,
+      const Eng::SceneObject& templateObject,
       typename ResourcePool<T>::Constructor createInstance) {
     auto& slot = detail::State().sceneObjectResourcePools[PoolKey(templateObject)];
     if (!slot) slot = std::make_shared<ResourcePool<T>>(std::move(createInstance), 2, 0);
@@ -198,7 +198,7 @@ class StaticPool {
     auto& pools = detail::State().templatePools;
     if (const auto* found = pools.Find(templateObject))
       return detail::Typed<ResourcePool<T>>(found->pool);
-    ::Engine::Handle<T> source(const_cast<T*>(&templateObject));
+    Eng::Handle<T> source(const_cast<T*>(&templateObject));
     auto pool = std::make_shared<ResourcePool<T>>(
         [source](ResourcePool<T>&) { return detail::EngineCopy(*source); }, 32, 0);
     pools.Add(templateObject, pool);
@@ -207,14 +207,14 @@ class StaticPool {
   // The most recently returned free copy of the template, else a new copy;
   // not activated, moved or reset.
   template <class T>
-  static ::Engine::Handle<T> CloneFromPool(const T& templateObject) {
+  static Eng::Handle<T> CloneFromPool(const T& templateObject) {
     return GetSceneObjectPool(templateObject)->Get();
   }
   // Puts the instance back into the template's pool; nothing when the
   // template has none yet. The instance is not deactivated or moved.
   template <class T>
   static void ReturnPooledTemplateInstance(const T& templateObject,
-                                           const ::Engine::Handle<T>& instance) {
+                                           const Eng::Handle<T>& instance) {
     if (const auto* found = detail::State().templatePools.Find(templateObject))
       found->pool->ReturnUntyped(std::any(instance));
   }
@@ -223,41 +223,41 @@ class StaticPool {
   // the template's scene object, parented under the holder (world values
   // kept); the item is the copy's component of type T.
   template <class T>
-    requires std::derived_from<T, ::Engine::Component>
+    requires std::derived_from<T, Eng::Component>
   static std::shared_ptr<Pool<T>> GetComponentPool(const T& templateComponent) {
     auto& pools = detail::State().componentPools;
     if (const auto* found = pools.Find(templateComponent))
       return detail::Typed<Pool<T>>(found->pool);
-    ::Engine::Handle<T> source(const_cast<T*>(&templateComponent));
+    Eng::Handle<T> source(const_cast<T*>(&templateComponent));
     auto pool = std::make_shared<Pool<T>>(
         [source](Pool<T>&) {
-          auto copyObject = ::Engine::Instantiate(*source->Owner());
+          auto copyObject = Eng::Instantiate(*source->Owner());
           detail::ParentUnderHolder(*copyObject->TransformPtr());
           return copyObject->template GetComponent<T>();
         },
         32, 0);
     Pool<T>* raw = pool.get();
     pools.Add(templateComponent, pool, [raw] {
-      raw->ForEach([](const ::Engine::Handle<T>& item) {
-        if (item) ::Engine::Object::Destroy(item->Owner());
+      raw->ForEach([](const Eng::Handle<T>& item) {
+        if (item) Eng::Object::Destroy(item->Owner());
       });
       raw->Clear();
     });
     return pool;
   }
   template <class T>
-    requires std::derived_from<T, ::Engine::Component>
-  static ::Engine::Handle<T> ClonePooled(const T& templateComponent) {
+    requires std::derived_from<T, Eng::Component>
+  static Eng::Handle<T> ClonePooled(const T& templateComponent) {
     return GetComponentPool(templateComponent)->Get();
   }
   // ClonePooled, then under `parent` (world values kept) with the template's
   // local position and rotation (the scale is left as it is).
   template <class T>
-    requires std::derived_from<T, ::Engine::Component>
-  static ::Engine::Handle<T> ClonePooled(const T& templateComponent, ::Engine::Transform* parent) {
-    ::Engine::Handle<T> copy = ClonePooled(templateComponent);
-    ::Engine::Transform* transform = copy->Owner()->TransformPtr();
-    const ::Engine::Transform* source = templateComponent.Owner()->TransformPtr();
+    requires std::derived_from<T, Eng::Component>
+  static Eng::Handle<T> ClonePooled(const T& templateComponent, Eng::Transform* parent) {
+    Eng::Handle<T> copy = ClonePooled(templateComponent);
+    Eng::Transform* transform = copy->Owner()->TransformPtr();
+    const Eng::Transform* source = templateComponent.Owner()->TransformPtr();
     transform->SetParent(parent, true);
     transform->SetLocalPosition(source->LocalPosition());
     transform->SetLocalRotation(source->LocalRotation());
@@ -268,8 +268,8 @@ class StaticPool {
   template <class T>
   static void ClearAndDestroy(ResourcePool<T>& pool) {
     pool.ForEach([](const typename ResourcePool<T>::Ref& item) {
-      if constexpr (std::is_base_of_v<::Engine::Object, T>) {
-        ::Engine::Object::Destroy(item.Get());
+      if constexpr (std::is_base_of_v<Eng::Object, T>) {
+        Eng::Object::Destroy(item.Get());
       } else {
         static_assert(std::is_base_of_v<IPoolable, T>, "the items must be poolable");
         if (item) item->Destroy();
@@ -307,7 +307,7 @@ class StaticPool {
     field.reset();
   }
   template <class T>
-  static void ReturnFieldToPool(::Engine::Handle<T>& field) {
+  static void ReturnFieldToPool(Eng::Handle<T>& field) {
     if (!field.IsAssigned()) return;
     if (T* object = field.Get()) object->Dispose();
     field.Reset();

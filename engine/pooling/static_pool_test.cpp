@@ -6,9 +6,9 @@
 #include "engine/engine_util.h"
 #include "engine/pooling/pooled_component.h"
 #include "engine/pooling/scene_object_container.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/world.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/engine/scene/world.h"
 #include "platform/runtime/exceptions.h"
 
 namespace PoolTests {
@@ -32,8 +32,8 @@ SYSTEM_TYPE_REGISTRATION(RegisterPoolTestTypes, "EngineLayerPoolTests", module,
 namespace Quarn::Pooling {
 namespace {
 
-using ::Engine::Handle;
-using ::Engine::SceneObject;
+using Eng::Handle;
+using Eng::SceneObject;
 using PoolTests::Flash;
 using PoolTests::Spark;
 
@@ -44,8 +44,8 @@ struct Mesh {
 class StaticPoolTest : public ::testing::Test {
  protected:
   StaticPoolTest() { PoolTests::RegisterPoolTestTypes(); }
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions("pool")};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions("pool")};
+  Eng::Device::Scope scope{device};
   int made = 0;
   ResourcePool<Mesh>::Constructor Maker() {
     return [this](ResourcePool<Mesh>&) { return std::make_shared<Mesh>(Mesh{++made}); };
@@ -56,7 +56,7 @@ class StaticPoolTest : public ::testing::Test {
   Handle<T> Template(const std::string& name) {
     auto object = SceneObject::Create(name);
     object->GetTransform()->SetLocalPosition({1, 2, 3});
-    object->GetTransform()->SetLocalRotation(::Engine::Quaternion::Euler(0, 0, 30));
+    object->GetTransform()->SetLocalRotation(Eng::Quaternion::Euler(0, 0, 30));
     object->GetTransform()->SetLocalScale({2, 2, 2});
     return object->AddComponent<T>();
   }
@@ -129,9 +129,9 @@ TEST_F(StaticPoolTest, TemplateCopiesComeBackFromThePool) {
 }
 
 TEST_F(StaticPoolTest, ColouredMaterialsAreCachedPerTemplateAndColours) {
-  auto templ = ::Engine::Material::Create("Glow");
+  auto templ = Eng::Material::Create("Glow");
   Engine::EngineUtil::MaterialCache cache;
-  const ::Engine::Color red(1, 0, 0, 1), white(1, 1, 1, 1), blue(0, 0, 1, 1);
+  const Eng::Color red(1, 0, 0, 1), white(1, 1, 1, 1), blue(0, 0, 1, 1);
   auto a = Engine::EngineUtil::GetFromPool(cache, *templ, "_Color", red, "_GlowColor", white);
   auto b = Engine::EngineUtil::GetFromPool(cache, *templ, "_Color", red, "_GlowColor", white);
   auto c = Engine::EngineUtil::GetFromPool(cache, *templ, "_Color", blue, "_GlowColor", white);
@@ -163,7 +163,7 @@ TEST_F(StaticPoolTest, PooledComponentsWaitInactiveUnderTheHolder) {
   EXPECT_NE(copy.Get(), templ.Get());
   EXPECT_EQ(copy->GetTransform()->ParentPtr(), parent->TransformPtr());
   EXPECT_TRUE(copy->GetTransform()->LocalPosition().Equals({1, 2, 3}));
-  EXPECT_TRUE(copy->GetTransform()->LocalRotation() == ::Engine::Quaternion::Euler(0, 0, 30));
+  EXPECT_TRUE(copy->GetTransform()->LocalRotation() == Eng::Quaternion::Euler(0, 0, 30));
   EXPECT_TRUE(copy->Transform() == copy->GetTransform().Get());
 
   copy->Dispose();

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "platform/engine/engine_random.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/device/engine_random.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 #include "platform/tween/tweens.h"
 
 namespace Quarn::Sound {
 
-using ::Engine::AudioSource;
-using ::Engine::Handle;
+using Eng::AudioSource;
+using Eng::Handle;
 
 // --- AudioInfo ------------------------------------------------------------------------
 
@@ -45,7 +45,7 @@ void AudioInfo::Stop(float fade) const {
   if (_task) _task->Stop(true);
 }
 
-void AudioInfo::Parent(::Engine::Transform* transform) const {
+void AudioInfo::Parent(Eng::Transform* transform) const {
   if (AudioSource* source = Source.Get()) source->Owner()->TransformPtr()->SetParent(transform);
 }
 
@@ -59,8 +59,8 @@ void Sound::Preload() {
 
 AudioInfo AudioClipSound::PlayFromAudioSource(const SoundData& data, AudioSource* source,
                                               float volume, float time, bool isInstance) {
-  if (!::Engine::IsAlive(source)) return {};
-  ::Engine::SceneObject* object = source->Owner();
+  if (!Eng::IsAlive(source)) return {};
+  Eng::SceneObject* object = source->Owner();
   if (!object->ActiveSelf()) object->SetActive(true);
   if (!data.IsLooping && !isInstance) {
     source->SetClip(data.Clip);
@@ -81,7 +81,7 @@ AudioInfo AudioClipSound::PlayFromAudioSource(const SoundData& data, AudioSource
 
 AudioInfo AudioClipSound::Play(AudioSource* source, float volume, float time, bool isInstance) {
   if (!Data.Clip) return {};
-  const float now = ::Engine::Time::Elapsed();
+  const float now = Eng::Time::Elapsed();
   if (now - _lastPlayedTime < Data.Delay) return {};
   _lastPlayedTime = now;
   return PlayFromAudioSource(Data, source, volume, time, isInstance);
@@ -89,10 +89,10 @@ AudioInfo AudioClipSound::Play(AudioSource* source, float volume, float time, bo
 
 AudioInfo RandomSound::Play(AudioSource* source, float volume, float time, bool isInstance) {
   if (Sounds.empty()) return {};
-  const int index = ::Engine::Random::Range(0, static_cast<int>(Sounds.size()));
+  const int index = Eng::Random::Range(0, static_cast<int>(Sounds.size()));
   const SoundData& data = Sounds[static_cast<std::size_t>(index)];
   if (!data.Clip) return {};
-  const float now = ::Engine::Time::Elapsed();
+  const float now = Eng::Time::Elapsed();
   if (now - _lastPlayedTime < data.Delay) return {};
   _lastPlayedTime = now;
   return AudioClipSound::PlayFromAudioSource(data, source, volume, time, isInstance);
@@ -100,7 +100,7 @@ AudioInfo RandomSound::Play(AudioSource* source, float volume, float time, bool 
 
 // --- the one-shot task ------------------------------------------------------------------
 
-void AudioTask::SetSource(Handle<::Engine::AudioSource> source) {
+void AudioTask::SetSource(Handle<Eng::AudioSource> source) {
   _audioSource = std::move(source);
   SetSceneObject(_audioSource ? _audioSource->GetSceneObject() : nullptr);
   if (auto object = SceneObject()) object->SetActive(false);
@@ -108,7 +108,7 @@ void AudioTask::SetSource(Handle<::Engine::AudioSource> source) {
 
 void AudioTask::Update() {
   if (Duration) {
-    _elapsedTime += ::Engine::Time::DeltaTime();
+    _elapsedTime += Eng::Time::DeltaTime();
     if (*Duration <= _elapsedTime) Stop(false);
     return;
   }
@@ -135,7 +135,7 @@ void AudioTask::OnDisposed() {
   ++_use;  // every AudioInfo of the ending use is stale from now on
   if (_audioSource) {
     // A fade of the ending use must not reach the source's next sound.
-    Tweening::Kill(static_cast<const ::Engine::Object*>(_audioSource.Get()));
+    Tweening::Kill(static_cast<const Eng::Object*>(_audioSource.Get()));
     _audioSource->SetVolume(1.0f);
   }
   Duration.reset();

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/tasks/container_task.h"
-#include "platform/engine/audio.h"
-#include "platform/engine/data_asset.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/scene/data_asset.h"
 
 namespace Quarn::Sound {
 
@@ -18,12 +18,12 @@ class AudioTask;
 // loop flag. The empty value has none of them; its IsPlaying is false and
 // its Stop does nothing.
 struct AudioInfo {
-  ::Engine::Handle<::Engine::AudioClip> Clip;
-  ::Engine::Handle<::Engine::AudioSource> Source;
+  Eng::Handle<Eng::AudioClip> Clip;
+  Eng::Handle<Eng::AudioSource> Source;
   bool IsLooping = false;
 
   AudioInfo() = default;
-  AudioInfo(::Engine::Handle<::Engine::AudioClip> clip, ::Engine::Handle<::Engine::AudioSource> source,
+  AudioInfo(Eng::Handle<Eng::AudioClip> clip, Eng::Handle<Eng::AudioSource> source,
             bool isLooping)
       : Clip(std::move(clip)), Source(std::move(source)), IsLooping(isLooping) {}
 
@@ -39,7 +39,7 @@ struct AudioInfo {
   // Nothing unless playing. A fade tweens the source's volume to 0 and then
   // cancels the task; no fade stops the source and cancels the task at once.
   void Stop(float fade) const;
-  void Parent(::Engine::Transform* transform) const;
+  void Parent(Eng::Transform* transform) const;
 
  private:
   bool TaskIsCurrent() const;
@@ -48,10 +48,10 @@ struct AudioInfo {
 };
 
 // Base of the sound assets.
-class Sound : public ::Engine::DataAsset {
+class Sound : public Eng::DataAsset {
  public:
   struct SoundData {
-    ::Engine::Handle<::Engine::AudioClip> Clip;
+    Eng::Handle<Eng::AudioClip> Clip;
     float Volume = 1.0f;
     float Delay = 0.0f;  // seconds between two plays of the asset
     bool IsLooping = false;
@@ -62,7 +62,7 @@ class Sound : public ::Engine::DataAsset {
     bool IsLooping = false;
   };
 
-  virtual AudioInfo Play(::Engine::AudioSource* source, float volume, float time, bool isInstance) = 0;
+  virtual AudioInfo Play(Eng::AudioSource* source, float volume, float time, bool isInstance) = 0;
   // Once per load of the asset.
   void Preload();
 
@@ -80,12 +80,12 @@ class AudioClipSound : public Sound {
 
   // Plays when the clip is set and Data.Delay seconds of game time have
   // passed since the last play (since start-up for the first).
-  AudioInfo Play(::Engine::AudioSource* source, float volume, float time, bool isInstance) override;
+  AudioInfo Play(Eng::AudioSource* source, float volume, float time, bool isInstance) override;
 
   // Activates the source's object; a non-looping non-instance play is an
   // overlapping one-shot at data volume x volume; anything else sets the
   // clip, volume, time (modulo the length) and loop and plays.
-  static AudioInfo PlayFromAudioSource(const SoundData& data, ::Engine::AudioSource* source,
+  static AudioInfo PlayFromAudioSource(const SoundData& data, Eng::AudioSource* source,
                                        float volume, float time, bool isInstance);
 };
 
@@ -96,7 +96,7 @@ class RandomSound : public Sound {
 
   // One entry picked by the engine's random generator (one draw), with the
   // clip sound's rule; an empty list plays nothing (and draws nothing).
-  AudioInfo Play(::Engine::AudioSource* source, float volume, float time, bool isInstance) override;
+  AudioInfo Play(Eng::AudioSource* source, float volume, float time, bool isInstance) override;
 };
 
 // A pooled one-shot: holds a source's object, runs on the task host while
@@ -105,12 +105,12 @@ class RandomSound : public Sound {
 class AudioTask : public Vimo::ContainerTask {
  public:
   std::optional<float> Duration;
-  const ::Engine::Handle<::Engine::AudioSource>& AudioSource() const { return _audioSource; }
+  const Eng::Handle<Eng::AudioSource>& AudioSource() const { return _audioSource; }
   bool IsStopping() const { return _isStopping; }
   // Counts the task's returns to its pool (AudioInfo stamps).
   std::uint64_t Use() const { return _use; }
 
-  void SetSource(::Engine::Handle<::Engine::AudioSource> source);
+  void SetSource(Eng::Handle<Eng::AudioSource> source);
   // Tweens the volume to 0, then stops as cancelled (once).
   void Fade(float fade);
   void StopPlayAndClearEndEvent();
@@ -121,7 +121,7 @@ class AudioTask : public Vimo::ContainerTask {
   void OnDisposed() override;
 
  private:
-  ::Engine::Handle<::Engine::AudioSource> _audioSource;
+  Eng::Handle<Eng::AudioSource> _audioSource;
   bool _isStopping = false;
   float _elapsedTime = 0.0f;
   std::uint64_t _use = 1;

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "engine/tween_util.h"
-#include "platform/engine/device.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Quarn::Sound {
 
-using ::Engine::Handle;
-using ::Engine::Vector3;
+using Eng::Handle;
+using Eng::Vector3;
 
 Vector3 SoundCycle::Position() const { return Owner()->TransformPtr()->Position(); }
 
@@ -40,19 +40,19 @@ void SoundCycle::OnDestroy() {
 
 void SoundPlayBase::TryPlay() {
   if (_onlyOnInteractable) {
-    if (!_selectable) _selectable = GetComponent<::Engine::Selectable>();
+    if (!_selectable) _selectable = GetComponent<Eng::Selectable>();
     if (!_selectable || !_selectable->IsInteractable()) return;
   }
   SoundUtil::PlayInstance(_audioClip.Get(), std::nullopt, std::nullopt, false, std::nullopt);
 }
 
-void OnClickBumpScale::OnPointerDown(const ::Engine::PointerEventDataPtr&) {
+void OnClickBumpScale::OnPointerDown(const Eng::PointerEventDataPtr&) {
   auto* t = Owner()->TransformPtr();
   _defaultScale = t->LocalScale();
   t->SetLocalScale(_defaultScale * ScaleFactor);
 }
 
-void OnClickBumpScale::OnPointerUp(const ::Engine::PointerEventDataPtr&) {
+void OnClickBumpScale::OnPointerUp(const Eng::PointerEventDataPtr&) {
   Owner()->TransformPtr()->SetLocalScale(_defaultScale);
 }
 
@@ -73,8 +73,8 @@ struct SharedSpectrum {
 
 void AudioSpectrumDataAnimatorBooleanSwitcher::Update() {
   if (_audioSource) {
-    auto& spectrum = ::Engine::Device::Current().Slot<SharedSpectrum>().bands;
-    _audioSource->GetSpectrumData(spectrum, 0, ::Engine::FFTWindow::Rectangular);
+    auto& spectrum = Eng::Device::Current().Slot<SharedSpectrum>().bands;
+    _audioSource->GetSpectrumData(spectrum, 0, Eng::FFTWindow::Rectangular);
     const float level = static_cast<float>(std::log(static_cast<double>(spectrum[0])));
     _animator->SetBool(_booleanName, level + 10.0f > 0.0f);
     if (_audioSource->IsPlaying()) return;

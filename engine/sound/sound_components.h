@@ -7,19 +7,19 @@
 #include <utility>
 
 #include "engine/sound/sound_player.h"
-#include "platform/engine/animator.h"
-#include "platform/engine/event_system.h"
-#include "platform/engine/selectable.h"
+#include "platform/engine/animation/animator.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/selectable.h"
 
 namespace Quarn::Sound {
 
 // Start sound, then (when it ends by itself) a looping cycle sound that
 // follows the object, and an end sound when the object is destroyed.
-class SoundCycle : public ::Engine::Behaviour {
+class SoundCycle : public Eng::Behaviour {
  public:
-  ::Engine::Handle<Sound> _startSound;
-  ::Engine::Handle<Sound> _cycleSound;
-  ::Engine::Handle<Sound> _endSound;
+  Eng::Handle<Sound> _startSound;
+  Eng::Handle<Sound> _cycleSound;
+  Eng::Handle<Sound> _endSound;
   const AudioInfo& CycleAudioInfo() const { return _cycleAudioInfo; }
 
  protected:
@@ -28,15 +28,15 @@ class SoundCycle : public ::Engine::Behaviour {
   void OnDestroy() override;
 
  private:
-  ::Engine::Vector3 Position() const;
+  Eng::Vector3 Position() const;
   AudioInfo _cycleAudioInfo;
 };
 
-class SoundPlayBase : public ::Engine::Behaviour {
+class SoundPlayBase : public Eng::Behaviour {
  public:
-  ::Engine::Handle<::Engine::AudioClip> _audioClip;
+  Eng::Handle<Eng::AudioClip> _audioClip;
   bool _onlyOnInteractable = false;
-  ::Engine::Handle<::Engine::Selectable> _selectable;
+  Eng::Handle<Eng::Selectable> _selectable;
 
   // Plays the clip as a one-shot at the sound player (only while the
   // control on this object is interactable, when asked; without a control
@@ -47,36 +47,36 @@ class SoundPlayBase : public ::Engine::Behaviour {
   SoundPlayBase() = default;
 };
 
-class OnClickSoundPlay : public SoundPlayBase, public ::Engine::IPointerClickHandler {
+class OnClickSoundPlay : public SoundPlayBase, public Eng::IPointerClickHandler {
  public:
-  void OnPointerClick(const ::Engine::PointerEventDataPtr&) override { TryPlay(); }
+  void OnPointerClick(const Eng::PointerEventDataPtr&) override { TryPlay(); }
 };
 
-class OnPointerDownSoundPlay : public SoundPlayBase, public ::Engine::IPointerDownHandler {
+class OnPointerDownSoundPlay : public SoundPlayBase, public Eng::IPointerDownHandler {
  public:
-  void OnPointerDown(const ::Engine::PointerEventDataPtr&) override { TryPlay(); }
+  void OnPointerDown(const Eng::PointerEventDataPtr&) override { TryPlay(); }
 };
 
 // The local scale grows by ScaleFactor while pressed.
-class OnClickBumpScale : public ::Engine::Behaviour,
-                         public ::Engine::IPointerDownHandler,
-                         public ::Engine::IPointerUpHandler {
+class OnClickBumpScale : public Eng::Behaviour,
+                         public Eng::IPointerDownHandler,
+                         public Eng::IPointerUpHandler {
  public:
   float ScaleFactor = 1.2f;
-  ::Engine::Vector3 _defaultScale;
+  Eng::Vector3 _defaultScale;
 
-  void OnPointerDown(const ::Engine::PointerEventDataPtr&) override;
-  void OnPointerUp(const ::Engine::PointerEventDataPtr&) override;
+  void OnPointerDown(const Eng::PointerEventDataPtr&) override;
+  void OnPointerUp(const Eng::PointerEventDataPtr&) override;
 };
 
 // A springy pulse of the scale by (_scale, _scale, _scale) over 0.6 s.
-class PingObject : public ::Engine::Behaviour {
+class PingObject : public Eng::Behaviour {
  public:
   float _scale = 0.2f;
   void Invoke();
 };
 
-class PingObjectOnEnable : public ::Engine::Behaviour {
+class PingObjectOnEnable : public Eng::Behaviour {
  public:
   float _scale = 0.2f;
 
@@ -90,16 +90,16 @@ class PingObjectOnEnable : public ::Engine::Behaviour {
 // lowest band (ln(band 0) + 10 > 0, band 0 above e^-10); once the source is
 // gone or has stopped, sets it false and disables itself until enabled
 // again. The 256-band buffer is shared by every switcher of the device.
-class AudioSpectrumDataAnimatorBooleanSwitcher : public ::Engine::Behaviour {
+class AudioSpectrumDataAnimatorBooleanSwitcher : public Eng::Behaviour {
  public:
   static constexpr int kSpectrumBands = 256;
 
-  ::Engine::Handle<::Engine::Animator> _animator;
+  Eng::Handle<Eng::Animator> _animator;
   std::string _booleanName;
-  ::Engine::Handle<::Engine::AudioSource> _audioSource;
+  Eng::Handle<Eng::AudioSource> _audioSource;
 
-  const ::Engine::Handle<::Engine::AudioSource>& AudioSource() const { return _audioSource; }
-  void SetAudioSource(::Engine::Handle<::Engine::AudioSource> source) {
+  const Eng::Handle<Eng::AudioSource>& AudioSource() const { return _audioSource; }
+  void SetAudioSource(Eng::Handle<Eng::AudioSource> source) {
     _audioSource = std::move(source);
   }
 

@@ -4,44 +4,44 @@
 
 #include "engine/engine_integration_types.h"
 #include "platform/tween/tweens.h"
-#include "platform/engine/collider_2d.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/input.h"
-#include "platform/engine/screen.h"
-#include "platform/engine/world.h"
+#include "platform/engine/physics/collider_2d.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/device/screen.h"
+#include "platform/engine/scene/world.h"
 
 namespace Quarn::Sound {
 namespace {
 
-using ::Engine::AudioClip;
-using ::Engine::AudioLog;
-using ::Engine::Device;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::SimulatedInput;
-using ::Engine::Vector3;
+using Eng::AudioClip;
+using Eng::AudioLog;
+using Eng::Device;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::SimulatedInput;
+using Eng::Vector3;
 using Lines = std::vector<std::string>;
 
-class Button : public ::Engine::Selectable {};
+class Button : public Eng::Selectable {};
 
 // The screen centre (500, 500) sees the origin; 100 pixels per unit.
 class SoundComponentsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Quarn::Engine::RegisterEngineIntegrationTypes(); }
-  Device device{::Engine::Testing::FixedStepOptions()};
+  Device device{Eng::Testing::FixedStepOptions()};
   Device::Scope scope{device};
 
   void SetUp() override {
-    ::Engine::Screen::SetResolution(1000, 1000);
+    Eng::Screen::SetResolution(1000, 1000);
     auto cam = SceneObject::Create("Camera");
     cam->GetTransform()->SetPosition({0, 0, -10});
-    cam->AddComponent<::Engine::Camera>();
-    cam->AddComponent<::Engine::Physics2DRaycaster>();
-    SceneObject::Create("EventSystem")->AddComponent<::Engine::EventSystem>();
+    cam->AddComponent<Eng::Camera>();
+    cam->AddComponent<Eng::Physics2DRaycaster>();
+    SceneObject::Create("EventSystem")->AddComponent<Eng::EventSystem>();
   }
   Handle<AudioClipSound> ClipSound(const char* name, float length, bool looping = false,
                                    float delay = 0.0f) {
-    auto sound = ::Engine::DataAsset::CreateInstance<AudioClipSound>();
+    auto sound = Eng::DataAsset::CreateInstance<AudioClipSound>();
     sound->Data.Clip = AudioClip::Create(name, length);
     sound->Data.IsLooping = looping;
     sound->Data.Delay = delay;
@@ -69,7 +69,7 @@ TEST_F(SoundComponentsTest, ASoundCycleStartsLoopsFollowsItsObjectAndEnds) {
   device.StepFrames(2);
   EXPECT_EQ(cycle->CycleAudioInfo().Source->GetTransform()->Position(), Vector3(4, 1, 0))
       << "the cycle sound follows its object";
-  ::Engine::Object::Destroy(owner.Get());
+  Eng::Object::Destroy(owner.Get());
   device.StepFrame();
   EXPECT_EQ(Log(), (Lines{"0:play start", "5:end start", "5:play hum", "8:play stop", "8:stop hum"}));
 }
@@ -94,7 +94,7 @@ TEST_F(SoundComponentsTest, NoCycleWithoutAStartSoundThatEndsByItself) {
   device.StepFrame();
   // Destroying the component while its start sound plays: the end handler
   // finds no cycle to start.
-  ::Engine::Object::Destroy(second.Get());
+  Eng::Object::Destroy(second.Get());
   device.StepFrames(60);
   EXPECT_EQ(AudioLog::Lines(), (Lines{"play long start", "end long start"}));
 }
@@ -102,7 +102,7 @@ TEST_F(SoundComponentsTest, NoCycleWithoutAStartSoundThatEndsByItself) {
 TEST_F(SoundComponentsTest, ClickAndPressSoundsRespectTheControlsInteractableFlag) {
   auto clip = AudioClip::Create("click", 0.1f);
   auto o = SceneObject::Create("Button");
-  o->AddComponent<::Engine::BoxCollider2D>();
+  o->AddComponent<Eng::BoxCollider2D>();
   auto button = o->AddComponent<Button>();
   auto onClick = o->AddComponent<OnClickSoundPlay>();
   onClick->_audioClip = clip;
@@ -129,7 +129,7 @@ TEST_F(SoundComponentsTest, ClickAndPressSoundsRespectTheControlsInteractableFla
 TEST_F(SoundComponentsTest, ThePressBumpAndThePings) {
   auto o = SceneObject::Create("Key");
   o->GetTransform()->SetLocalScale({1, 2, 1});
-  o->AddComponent<::Engine::BoxCollider2D>();
+  o->AddComponent<Eng::BoxCollider2D>();
   o->AddComponent<OnClickBumpScale>();
   SimulatedInput::PointerDown(500, 500, -1);
   device.StepFrame();
@@ -161,8 +161,8 @@ class SpectrumSwitcherTest : public SoundComponentsTest {
   // A mouth whose animator's bool "Talk" follows its source.
   Handle<Switcher> Mouth(Handle<AudioClip> clip, float volume = 1.0f, bool muted = false) {
     auto o = SceneObject::Create("Mouth");
-    animator = o->AddComponent<::Engine::Animator>();
-    auto source = o->AddComponent<::Engine::AudioSource>();
+    animator = o->AddComponent<Eng::Animator>();
+    auto source = o->AddComponent<Eng::AudioSource>();
     source->SetClip(clip);
     source->SetVolume(volume);
     source->SetMute(muted);
@@ -183,7 +183,7 @@ class SpectrumSwitcherTest : public SoundComponentsTest {
     animator->ClearHistory();
     return out;
   }
-  Handle<::Engine::Animator> animator;
+  Handle<Eng::Animator> animator;
 };
 
 TEST_F(SpectrumSwitcherTest, TheBoolIsWhetherTheLowestBandIsAboveEToTheMinusTen) {
@@ -217,7 +217,7 @@ TEST_F(SpectrumSwitcherTest, WhenTheSourceStopsTheBoolGoesFalseAndTheSwitcherTur
   device.StepFrames(3);
   EXPECT_TRUE(TakeHistory().empty()) << "off until enabled again";
 
-  auto next = SceneObject::Create("Speaker")->AddComponent<::Engine::AudioSource>();
+  auto next = SceneObject::Create("Speaker")->AddComponent<Eng::AudioSource>();
   next->SetClip(Voice(1e-3f));
   next->Play();
   switcher->SetAudioSource(next);
@@ -225,7 +225,7 @@ TEST_F(SpectrumSwitcherTest, WhenTheSourceStopsTheBoolGoesFalseAndTheSwitcherTur
   device.StepFrame();
   EXPECT_EQ(TakeHistory(), (Lines{"SetBool Talk True"}));
 
-  ::Engine::Object::Destroy(next->GetSceneObject().Get());
+  Eng::Object::Destroy(next->GetSceneObject().Get());
   device.StepFrames(2);
   EXPECT_EQ(TakeHistory(), (Lines{"SetBool Talk True", "SetBool Talk False"})) << "a source that is gone";
   EXPECT_FALSE(switcher->Enabled());

@@ -3,19 +3,19 @@
 #include <algorithm>
 
 #include "engine/tasks/task_helper.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/device.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/device/device.h"
 #include "platform/engine/math/engine_math.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Quarn::Sound {
 
-using ::Engine::AudioClip;
-using ::Engine::AudioSource;
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::Vector3;
+using Eng::AudioClip;
+using Eng::AudioSource;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::Vector3;
 using Quarn::Engine::EngineUtil;
 
 namespace {
@@ -24,9 +24,9 @@ struct SoundState {
   std::unique_ptr<Pooling::Pool<AudioTask>> audioTaskPool;
   std::optional<std::vector<std::shared_ptr<FlowInfo>>> flowInfos;
 };
-SoundState& State() { return ::Engine::Device::Current().Slot<SoundState>(); }
+SoundState& State() { return Eng::Device::Current().Slot<SoundState>(); }
 
-Handle<AudioSource> NewPlainSource(const std::string& name, ::Engine::Transform* parent) {
+Handle<AudioSource> NewPlainSource(const std::string& name, Eng::Transform* parent) {
   auto object = SceneObject::Create(name);
   if (parent) object->GetTransform()->SetParent(parent, false);
   return object->AddComponent<AudioSource>();
@@ -46,7 +46,7 @@ void SoundPlayer::OnAwake() {
     if (!_defaultAudioSource) _defaultAudioSource = Owner()->AddComponent<AudioSource>();
   }
   if (!_mixer) {
-    _mixer = ::Engine::AudioMixer::Create(
+    _mixer = Eng::AudioMixer::Create(
         "Mixer", {{_fxVolumeParameterName, 0.0f}, {_musicVolumeParameterName, 0.0f}, {_masterVolume, 0.0f}});
   }
   Handle<SoundPlayer> self(this);
@@ -73,28 +73,28 @@ Handle<AudioSource> SoundPlayer::NewMusicSource() {
   Handle<AudioSource> source = _defaultMusicAudioSourceTemplate
                                    ? EngineUtil::Clone(*_defaultMusicAudioSourceTemplate)
                                    : NewPlainSource("Music", nullptr);
-  if (source) ::Engine::Object::DontDestroyOnLoad(source->Owner());
+  if (source) Eng::Object::DontDestroyOnLoad(source->Owner());
   return source;
 }
 
 AudioInfo SoundPlayer::PlaySound(Sound* sound, AudioSource* source, float time, bool isInstance) {
-  if (!::Engine::IsAlive(sound)) return {};
+  if (!Eng::IsAlive(sound)) return {};
   if (!source) source = _defaultAudioSource.Get();
   return sound->Play(source, OverallSoundVolume(), time, isInstance);
 }
 
 void SoundPlayer::PlaySound(AudioClip* clip, AudioSource* source) {
   if (!source) source = _defaultAudioSource.Get();
-  if (!::Engine::IsAlive(clip) || !::Engine::IsAlive(source)) return;
+  if (!Eng::IsAlive(clip) || !Eng::IsAlive(source)) return;
   if (!source->Owner()->ActiveSelf()) source->Owner()->SetActive(true);
   source->PlayOneShot(Handle<AudioClip>(clip));
 }
 
 AudioInfo SoundPlayer::PlaySoundInstance(Sound* soundData, std::optional<Vector3> position,
                                          float time, std::optional<float> duration) {
-  if (!::Engine::IsAlive(soundData)) return {};
+  if (!Eng::IsAlive(soundData)) return {};
   if (!position) {
-    ::Engine::Camera* main = ::Engine::Camera::Main();
+    Eng::Camera* main = Eng::Camera::Main();
     position = main ? main->Owner()->TransformPtr()->Position() : Vector3();
   }
   auto* pool = AudioTaskPool();
@@ -116,7 +116,7 @@ AudioInfo SoundPlayer::PlaySoundInstance(AudioClip* clip, Vector3 position,
                                          std::optional<float> duration,
                                          std::optional<bool> isLopping,
                                          std::optional<float> startTime, float volume) {
-  if (!::Engine::IsAlive(clip)) return {};
+  if (!Eng::IsAlive(clip)) return {};
   auto* pool = AudioTaskPool();
   if (!pool) return {};
   std::shared_ptr<AudioTask> task = pool->Get();
@@ -149,7 +149,7 @@ AudioInfo SoundPlayer::PlaySoundInstance(AudioClip* clip, Vector3 position,
 }
 
 AudioInfo SoundPlayer::PlayMusic(Sound* sound, float volume) {
-  if (!::Engine::IsAlive(sound)) return {};
+  if (!Eng::IsAlive(sound)) return {};
   if (!_musicAudioSource) _musicAudioSource = NewMusicSource();
   _musicAudioSource->Owner()->SetName("Music:" + sound->Name());
   return sound->Play(_musicAudioSource.Get(), volume, 0.0f, true);
@@ -178,13 +178,13 @@ void SoundPlayer::ApplySettings(bool isMusicEnabled, bool isSoundEnabled) {
   SetMixer(_musicVolumeParameterName, isMusicEnabled ? 0.0f : -80.0f);
 }
 void SoundPlayer::ApplyMasterVolume(float value) {
-  SetMixer(_masterVolume, ::Engine::EngineMath::Lerp(-80.0f, 0.0f, ::Engine::EngineMath::Clamp01(value)));
+  SetMixer(_masterVolume, Eng::EngineMath::Lerp(-80.0f, 0.0f, Eng::EngineMath::Clamp01(value)));
 }
 
 void SoundPlayer::Play(Sound* soundData, std::optional<Vector3> position) {
   Instance()->PlaySoundInstance(soundData, position, 0.0f, std::nullopt);
 }
-AudioInfo SoundPlayer::PlayInstance(Sound* soundData, ::Engine::Transform* transform) {
+AudioInfo SoundPlayer::PlayInstance(Sound* soundData, Eng::Transform* transform) {
   return Instance()->PlaySoundInstance(soundData, transform ? transform->Position() : Vector3(), 0.0f,
                                        std::nullopt);
 }
@@ -265,7 +265,7 @@ std::shared_ptr<FlowInfo> SoundUtil::GetChannel(int index, bool create) {
 }
 
 std::optional<AudioInfo> SoundUtil::PlayFlow(Sound* sound, int index, int volume, bool isLoop) {
-  if (!::Engine::IsAlive(sound)) return std::nullopt;
+  if (!Eng::IsAlive(sound)) return std::nullopt;
   auto channel = GetChannel(index, true);
   if (!channel) return std::nullopt;
   AudioSource* source = channel->AudioSource.Get();

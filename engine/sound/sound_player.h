@@ -25,17 +25,17 @@ namespace Quarn::Sound {
 
 class SoundPlayer : public ComponentSingleton<SoundPlayer> {
  public:
-  ::Engine::Handle<::Engine::AudioMixer> _mixer;
-  ::Engine::Handle<::Engine::AudioSource> _defaultAudioSource;
-  ::Engine::Handle<::Engine::AudioSource> _defaultAudioInstanceTemplate;
-  ::Engine::Handle<::Engine::AudioSource> _defaultMusicAudioSourceTemplate;
+  Eng::Handle<Eng::AudioMixer> _mixer;
+  Eng::Handle<Eng::AudioSource> _defaultAudioSource;
+  Eng::Handle<Eng::AudioSource> _defaultAudioInstanceTemplate;
+  Eng::Handle<Eng::AudioSource> _defaultMusicAudioSourceTemplate;
   float _overallSoundVolume = 1.0f;
   std::string _fxVolumeParameterName = "fxVolume";
   std::string _musicVolumeParameterName = "musicVolume";
   std::string _masterVolume = "masterVolume";
 
-  ::Engine::Handle<::Engine::AudioMixer> AudioMixer() const { return _mixer; }
-  ::Engine::Handle<::Engine::AudioSource> DefaultMusicAudioSourceTemplate() const {
+  Eng::Handle<Eng::AudioMixer> AudioMixer() const { return _mixer; }
+  Eng::Handle<Eng::AudioSource> DefaultMusicAudioSourceTemplate() const {
     return _defaultMusicAudioSourceTemplate;
   }
   float OverallSoundVolume() const { return _overallSoundVolume; }
@@ -44,15 +44,15 @@ class SoundPlayer : public ComponentSingleton<SoundPlayer> {
   // The one-shot pool of this device (made when the first player wakes).
   static Pooling::Pool<AudioTask>* AudioTaskPool();
 
-  AudioInfo PlaySound(Sound* sound, ::Engine::AudioSource* source = nullptr, float time = 0.0f,
+  AudioInfo PlaySound(Sound* sound, Eng::AudioSource* source = nullptr, float time = 0.0f,
                       bool isInstance = false);
-  void PlaySound(::Engine::AudioClip* clip, ::Engine::AudioSource* source = nullptr);
+  void PlaySound(Eng::AudioClip* clip, Eng::AudioSource* source = nullptr);
   // A one-shot of a sound asset at a position (the main camera's, or the
   // origin, without one).
-  AudioInfo PlaySoundInstance(Sound* soundData, std::optional<::Engine::Vector3> position,
+  AudioInfo PlaySoundInstance(Sound* soundData, std::optional<Eng::Vector3> position,
                               float time, std::optional<float> duration);
   // A one-shot of a clip. Looping when asked, or when the duration is 0 or less.
-  AudioInfo PlaySoundInstance(::Engine::AudioClip* clip, ::Engine::Vector3 position,
+  AudioInfo PlaySoundInstance(Eng::AudioClip* clip, Eng::Vector3 position,
                               std::optional<float> duration, std::optional<bool> isLopping,
                               std::optional<float> startTime, float volume);
   // Needs a sound (its name names the source): none gives the empty info.
@@ -64,37 +64,37 @@ class SoundPlayer : public ComponentSingleton<SoundPlayer> {
   void ApplySettings(bool isMusicEnabled, bool isSoundEnabled);
   // masterVolume = lerp(-80, 0, clamp01(value)) dB.
   void ApplyMasterVolume(float value);
-  ::Engine::Handle<::Engine::AudioSource> MusicAudioSource() const { return _musicAudioSource; }
+  Eng::Handle<Eng::AudioSource> MusicAudioSource() const { return _musicAudioSource; }
 
   // --- shortcuts on the instance ---
-  static void Play(Sound* soundData, std::optional<::Engine::Vector3> position = std::nullopt);
-  static AudioInfo PlayInstance(Sound* soundData, ::Engine::Transform* transform);
-  static AudioInfo PlayInstance(Sound* soundData, ::Engine::Vector3 position,
+  static void Play(Sound* soundData, std::optional<Eng::Vector3> position = std::nullopt);
+  static AudioInfo PlayInstance(Sound* soundData, Eng::Transform* transform);
+  static AudioInfo PlayInstance(Sound* soundData, Eng::Vector3 position,
                                 std::optional<float> duration = std::nullopt);
-  static AudioInfo PlayInstance(::Engine::AudioClip* clip, ::Engine::Vector3 position,
+  static AudioInfo PlayInstance(Eng::AudioClip* clip, Eng::Vector3 position,
                                 std::optional<float> duration = std::nullopt,
                                 std::optional<bool> isLopping = std::nullopt,
                                 std::optional<float> startTime = std::nullopt, float volume = 1.0f);
 
   // A copy of the music template with no parent, kept across scene loads.
-  ::Engine::Handle<::Engine::AudioSource> NewMusicSource();
+  Eng::Handle<Eng::AudioSource> NewMusicSource();
 
  protected:
   void OnAwake() override;
 
  private:
   void OnAudioTaskTaken(AudioTask& task);
-  ::Engine::Handle<::Engine::AudioSource> NewInstanceSource();
+  Eng::Handle<Eng::AudioSource> NewInstanceSource();
   void SetMixer(const std::string& name, float decibels);
 
   bool _isSoundCached = false;
-  ::Engine::Handle<::Engine::AudioSource> _musicAudioSource;
+  Eng::Handle<Eng::AudioSource> _musicAudioSource;
 };
 
 // One music channel: its own persistent source and the sound last asked for.
 struct FlowInfo {
-  ::Engine::Handle<::Engine::AudioSource> AudioSource;
-  ::Engine::Handle<Sound> PrevMusic;
+  Eng::Handle<Eng::AudioSource> AudioSource;
+  Eng::Handle<Sound> PrevMusic;
 };
 
 // The facade: every call goes to SoundPlayer::Instance() (made on first use).
@@ -102,16 +102,16 @@ struct SoundUtil {
   static AudioInfo Play(Sound* sound, float time = 0.0f);
   // Sets OverallSoundVolume = volume (it stays for later plays), then plays
   // a one-shot of the sound.
-  static AudioInfo PlayInstance(Sound* sound, std::optional<::Engine::Vector3> position = std::nullopt,
+  static AudioInfo PlayInstance(Sound* sound, std::optional<Eng::Vector3> position = std::nullopt,
                                 float time = 0.0f, std::optional<float> duration = std::nullopt,
                                 float volume = 1.0f);
-  static AudioInfo PlayInstance(::Engine::AudioClip* clip,
-                                std::optional<::Engine::Vector3> position = std::nullopt,
+  static AudioInfo PlayInstance(Eng::AudioClip* clip,
+                                std::optional<Eng::Vector3> position = std::nullopt,
                                 std::optional<float> duration = std::nullopt, bool isLooping = false,
                                 std::optional<float> startTime = std::nullopt);
   // The clip form with the data's clip, loop flag and volume (its Delay is not applied).
   static AudioInfo PlayInstance(const Sound::SoundData& soundData,
-                                std::optional<::Engine::Vector3> position = std::nullopt,
+                                std::optional<Eng::Vector3> position = std::nullopt,
                                 std::optional<float> startTime = std::nullopt);
   static AudioInfo PlayMusic(Sound* sound);
   static void StopMusic();

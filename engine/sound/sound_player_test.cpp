@@ -3,29 +3,29 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_integration_types.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/world.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/engine/scene/world.h"
 
 namespace Quarn::Sound {
 namespace {
 
-using ::Engine::AudioClip;
-using ::Engine::AudioLog;
-using ::Engine::Device;
-using ::Engine::Handle;
-using ::Engine::Vector3;
+using Eng::AudioClip;
+using Eng::AudioLog;
+using Eng::Device;
+using Eng::Handle;
+using Eng::Vector3;
 using Lines = std::vector<std::string>;
 
 class SoundTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Quarn::Engine::RegisterEngineIntegrationTypes(); }
-  Device device{::Engine::Testing::FixedStepOptions()};
+  Device device{Eng::Testing::FixedStepOptions()};
   Device::Scope scope{device};
 
   Handle<AudioClipSound> ClipSound(const char* name, float length, float delay = 0.0f,
                                    bool looping = false, float volume = 1.0f) {
-    auto sound = ::Engine::DataAsset::CreateInstance<AudioClipSound>();
+    auto sound = Eng::DataAsset::CreateInstance<AudioClipSound>();
     sound->SetName(name);
     sound->Data.Clip = AudioClip::Create(name, length);
     sound->Data.Delay = delay;
@@ -59,11 +59,11 @@ TEST_F(SoundTest, AOneShotPlaysOnAPooledSourceAndReturnsWhenTheClipEnds) {
   EXPECT_EQ(Log(), (Lines{"0:play tap", "5:end tap"}));
 
   // Warm: the next one-shot reuses the task and its source, making no object.
-  const auto objects = ::Engine::World::Current().ObjectCount();
+  const auto objects = Eng::World::Current().ObjectCount();
   AudioInfo again = SoundUtil::PlayInstance(tap.Get(), Vector3(3, 0, 0));
   EXPECT_EQ(again.Source, info.Source);
   EXPECT_EQ(again.Source->GetTransform()->Position(), Vector3(3, 0, 0));
-  EXPECT_EQ(::Engine::World::Current().ObjectCount(), objects);
+  EXPECT_EQ(Eng::World::Current().ObjectCount(), objects);
 }
 
 TEST_F(SoundTest, ASoundInsideItsDelayPlaysNothingAndItsTaskGoesBackAtOnce) {
@@ -175,10 +175,10 @@ TEST_F(SoundTest, PlaysOnTheDefaultSourceAndTheOverallVolume) {
 }
 
 TEST_F(SoundTest, ARandomSoundPicksOneEntryWithOneDraw) {
-  auto scripted = std::make_shared<::Engine::ScriptedRandom>();
+  auto scripted = std::make_shared<Eng::ScriptedRandom>();
   scripted->PushInt(1);
   device.SetRandomSource(scripted);
-  auto random = ::Engine::DataAsset::CreateInstance<RandomSound>();
+  auto random = Eng::DataAsset::CreateInstance<RandomSound>();
   for (const char* name : {"a", "b", "c"}) {
     Sound::SoundData d;
     d.Clip = AudioClip::Create(name, 0.1f);
@@ -187,7 +187,7 @@ TEST_F(SoundTest, ARandomSoundPicksOneEntryWithOneDraw) {
   AudioInfo info = SoundUtil::PlayInstance(random.Get());
   EXPECT_EQ(info.Clip->Name(), "b");
   EXPECT_EQ(scripted->DrawCount(), 1u);
-  auto empty = ::Engine::DataAsset::CreateInstance<RandomSound>();
+  auto empty = Eng::DataAsset::CreateInstance<RandomSound>();
   EXPECT_FALSE(SoundUtil::PlayInstance(empty.Get()).IsPlaying());
   EXPECT_EQ(scripted->DrawCount(), 1u);
 }
@@ -199,7 +199,7 @@ TEST_F(SoundTest, MusicAndTheMixerLevels) {
   EXPECT_TRUE(player->IsPlayingMusic());
   EXPECT_EQ(music.Source->Name(), "Music:song");
   EXPECT_EQ(music.Source->GetSceneObject()->GetScene(),
-            ::Engine::Scene::FromData(::Engine::World::Current().SurvivorScene()))
+            Eng::Scene::FromData(Eng::World::Current().SurvivorScene()))
       << "the music source survives scene loads";
   SoundUtil::StopMusic();
   EXPECT_FALSE(player->IsPlayingMusic());

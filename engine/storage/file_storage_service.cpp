@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/setting_json.h"
-#include "platform/engine/atomic_file.h"
-#include "platform/engine/file_system.h"
+#include "platform/engine/assets/atomic_file.h"
+#include "platform/engine/assets/file_system.h"
 #include "platform/runtime/utf16.h"
 
 namespace Code::Lib::Quarn::Storage {
@@ -31,9 +31,9 @@ int RoundToInt32(double value) {
 
 FileStorageService::FileStorageService(std::string fileName) : _fileName(std::move(fileName)) {
   const std::string path = FilePath();
-  if (!::Engine::File::Exists(path)) return;
+  if (!Eng::File::Exists(path)) return;
   try {
-    const std::string text = ::Engine::File::ReadAllText(path);
+    const std::string text = Eng::File::ReadAllText(path);
     Json root = Json::parse(text.empty() ? std::string("null") : text);
     if (root.is_null()) return;
     if (!root.is_object()) throw System::FormatException("The file does not hold a JSON object.");
@@ -65,7 +65,7 @@ FileStorageService::FileStorageService(std::string fileName) : _fileName(std::mo
 }
 
 std::string FileStorageService::FilePath() const {
-  return ::Engine::Path::Combine(::Engine::Application::PersistentDataPath(), _fileName);
+  return Eng::Path::Combine(Eng::Application::PersistentDataPath(), _fileName);
 }
 
 FileStorageService::Value* FileStorageService::Find(const std::string& id) {
@@ -151,7 +151,7 @@ void FileStorageService::Save() {
         value);
     root[key] = std::move(j);
   }
-  ::Engine::WriteFileAtomically(FilePath(), root.dump(2));
+  Eng::WriteFileAtomically(FilePath(), root.dump(2));
 }
 
 void FileStorageService::Clear() { _data.clear(); }

@@ -44,8 +44,8 @@ class FileStorageService : public ::Quarn::Service::ServiceBase,
 
   std::optional<std::string> LogName() const override { return _logName; }
   void SetLogName(std::optional<std::string> name) { _logName = std::move(name); }
-  std::optional<::Engine::Color> LogColor() const override { return _logColor; }
-  void SetLogColor(std::optional<::Engine::Color> color) { _logColor = color; }
+  std::optional<Eng::Color> LogColor() const override { return _logColor; }
+  void SetLogColor(std::optional<Eng::Color> color) { _logColor = color; }
 
   const std::string& FileName() const { return _fileName; }
   std::string FilePath() const;
@@ -64,7 +64,7 @@ class FileStorageService : public ::Quarn::Service::ServiceBase,
   std::string _fileName;
   std::vector<std::pair<std::string, Value>> _data;  // insertion order
   std::optional<std::string> _logName;
-  std::optional<::Engine::Color> _logColor;
+  std::optional<Eng::Color> _logColor;
 };
 
 struct PathUtil {

@@ -87,7 +87,7 @@ Json ToJson(const T& value) {
     return Json(static_cast<std::underlying_type_t<T>>(value));
   } else if constexpr (std::is_same_v<T, std::string>) {
     return Json(value);
-  } else if constexpr (std::is_same_v<T, ::Engine::Vector3>) {
+  } else if constexpr (std::is_same_v<T, Eng::Vector3>) {
     Json j = Json::object();
     j["x"] = RealToJson(value.x, true);
     j["y"] = RealToJson(value.y, true);
@@ -139,9 +139,9 @@ T FromJson(const Json& j) {
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!j.is_string()) throw System::FormatException("A JSON string was expected.");
     return j.get<std::string>();
-  } else if constexpr (std::is_same_v<T, ::Engine::Vector3>) {
+  } else if constexpr (std::is_same_v<T, Eng::Vector3>) {
     if (!j.is_object()) throw System::FormatException("A JSON object was expected.");
-    ::Engine::Vector3 v;
+    Eng::Vector3 v;
     if (j.contains("x")) v.x = static_cast<float>(RealFromJson(j["x"]));
     if (j.contains("y")) v.y = static_cast<float>(RealFromJson(j["y"]));
     if (j.contains("z")) v.z = static_cast<float>(RealFromJson(j["z"]));

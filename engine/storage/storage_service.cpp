@@ -1,14 +1,14 @@
 #include "engine/storage/storage_service.h"
 
 #include "core/log_util.h"
-#include "platform/engine/file_system.h"
-#include "platform/engine/player_prefs.h"
+#include "platform/engine/assets/file_system.h"
+#include "platform/engine/assets/player_prefs.h"
 #include "platform/runtime/number_format.h"
 #include "platform/runtime/number_parse.h"
 
 namespace Quarn::Storage {
 
-using ::Engine::PlayerPrefs;
+using Eng::PlayerPrefs;
 
 void StorageService::Set(const std::string& id, const std::string& val) {
   PlayerPrefs::SetString(id, val);
@@ -52,7 +52,7 @@ std::optional<std::string> StorageService::LogName() const {
 }
 
 std::string StorageUtil::GetPathInStorage(const std::string& storageRelativePath) {
-  return ::Engine::Path::Combine(::Engine::Application::PersistentDataPath(), storageRelativePath);
+  return Eng::Path::Combine(Eng::Application::PersistentDataPath(), storageRelativePath);
 }
 
 }  // namespace Quarn::Storage

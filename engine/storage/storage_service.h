@@ -63,7 +63,7 @@ class StorageService : public Service::ServiceBase, public virtual IStorageServi
 
   // "StorageService"; no colour.
   std::optional<std::string> LogName() const override;
-  std::optional<::Engine::Color> LogColor() const override { return std::nullopt; }
+  std::optional<Eng::Color> LogColor() const override { return std::nullopt; }
 };
 
 struct StorageUtil {

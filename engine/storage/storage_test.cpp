@@ -13,10 +13,10 @@
 #include "engine/storage/storage_service.h"
 #include "engine/storage/stored_setting.h"
 #include "engine/engine_integration_types.h"
-#include "platform/engine/atomic_file.h"
-#include "platform/engine/device.h"
-#include "platform/engine/file_system.h"
-#include "platform/engine/player_prefs.h"
+#include "platform/engine/assets/atomic_file.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/assets/file_system.h"
+#include "platform/engine/assets/player_prefs.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Storage {
@@ -43,8 +43,8 @@ class TempFolder {
   fs::path _path;
 };
 
-::Engine::DeviceOptions OnFolder(const fs::path& folder) {
-  ::Engine::DeviceOptions options;
+Eng::DeviceOptions OnFolder(const fs::path& folder) {
+  Eng::DeviceOptions options;
   options.persistentDataPath = folder;
   return options;
 }
@@ -53,14 +53,14 @@ class TempFolder {
 // leaves it.
 struct StorageDevice {
   explicit StorageDevice(const fs::path& folder = {})
-      : device(folder.empty() ? ::Engine::DeviceOptions{} : OnFolder(folder)), scope(device) {
+      : device(folder.empty() ? Eng::DeviceOptions{} : OnFolder(folder)), scope(device) {
     Quarn::Engine::RegisterEngineIntegrationTypes();
     storage = std::make_shared<StorageService>();
     Service::ServiceContainer::Add<IStorageService>(Service::ServiceContainer::PermanentLayerId,
                                                     storage);
   }
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope;
+  Eng::Device device;
+  Eng::Device::Scope scope;
   std::shared_ptr<StorageService> storage;
 };
 
@@ -152,32 +152,32 @@ TEST(StorageServiceTest, ValuesSurviveARestartOfTheDevice) {
 
 TEST(StorageServiceTest, AnInterruptedSaveLeavesTheLastCompleteFile) {
   TempFolder folder;
-  const std::string file = folder / ::Engine::PlayerPrefs::kFileName;
+  const std::string file = folder / Eng::PlayerPrefs::kFileName;
   std::string before;
   {
     StorageDevice d(folder.Get());
-    ::Engine::AtomicWriteFaults::Clear();  // the fault slot outlives the preferences
+    Eng::AtomicWriteFaults::Clear();  // the fault slot outlives the preferences
     d.storage->Set("kept", "old");
     d.storage->Save();
-    before = ::Engine::File::ReadAllText(file);
+    before = Eng::File::ReadAllText(file);
     d.storage->Set("kept", "new value that never reaches the disk");
-    ::Engine::AtomicWriteFaults::InterruptNextWriteAfter(10);
+    Eng::AtomicWriteFaults::InterruptNextWriteAfter(10);
     d.storage->Save();
-    auto errors = d.device.Log().Messages(::Engine::LogType::Error);
+    auto errors = d.device.Log().Messages(Eng::LogType::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("Cannot write the player preferences to")) << errors[0];
-    EXPECT_EQ(::Engine::File::ReadAllText(file), before);
-    EXPECT_TRUE(::Engine::File::Exists(file + ".tmp")) << "the killed write's leftover";
+    EXPECT_EQ(Eng::File::ReadAllText(file), before);
+    EXPECT_TRUE(Eng::File::Exists(file + ".tmp")) << "the killed write's leftover";
     // The process dies here: nothing is written at quit.
     d.storage->Clear();
-    ::Engine::AtomicWriteFaults::InterruptNextWriteAfter(0);
+    Eng::AtomicWriteFaults::InterruptNextWriteAfter(0);
   }
   StorageDevice again(folder.Get());
   EXPECT_EQ(again.storage->Get("kept"), "old");
-  EXPECT_TRUE(again.device.Log().Messages(::Engine::LogType::Error).empty());
+  EXPECT_TRUE(again.device.Log().Messages(Eng::LogType::Error).empty());
   again.storage->Set("kept", "newer");
   again.storage->Save();
-  EXPECT_FALSE(::Engine::File::Exists(file + ".tmp"));
+  EXPECT_FALSE(Eng::File::Exists(file + ".tmp"));
 }
 
 TEST(FileStorageServiceTest, EntriesKeepTheirKindsAndSurviveANewInstance) {
@@ -191,9 +191,9 @@ TEST(FileStorageServiceTest, EntriesKeepTheirKindsAndSurviveANewInstance) {
     EXPECT_EQ(files.GetInt("count"), 3);
     EXPECT_THROW(files.Get("count"), System::InvalidCastException);
     EXPECT_THROW(files.GetBool("name"), System::InvalidCastException);
-    EXPECT_FALSE(::Engine::File::Exists(files.FilePath())) << "nothing is written before Save";
+    EXPECT_FALSE(Eng::File::Exists(files.FilePath())) << "nothing is written before Save";
     files.Save();
-    EXPECT_EQ(::Engine::File::ReadAllText(files.FilePath()),
+    EXPECT_EQ(Eng::File::ReadAllText(files.FilePath()),
               "{\n  \"count\": 3,\n  \"ratio\": 0.1,\n  \"on\": true,\n  \"name\": \"Ann\"\n}");
   }
   FileStorageService again("settings.json");
@@ -216,18 +216,18 @@ TEST(FileStorageServiceTest, EntriesKeepTheirKindsAndSurviveANewInstance) {
 
 TEST(FileStorageServiceTest, AnUnreadableFileGivesAnEmptyStoreAndAnErrorLine) {
   StorageDevice d;
-  ::Engine::File::WriteAllText(StorageUtil::GetPathInStorage("broken.json"), "{\"a\": ");
+  Eng::File::WriteAllText(StorageUtil::GetPathInStorage("broken.json"), "{\"a\": ");
   FileStorageService files("broken.json");
   EXPECT_FALSE(files.Exists("a"));
-  auto errors = d.device.Log().Messages(::Engine::LogType::Error);
+  auto errors = d.device.Log().Messages(Eng::LogType::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0],
             "[FileStorageService] Error reading FileStorageService file broken.json. Exception: ");
 
-  ::Engine::File::WriteAllText(StorageUtil::GetPathInStorage("empty.json"), "");
+  Eng::File::WriteAllText(StorageUtil::GetPathInStorage("empty.json"), "");
   FileStorageService empty("empty.json");
   EXPECT_FALSE(empty.Exists("a"));
-  EXPECT_EQ(d.device.Log().Messages(::Engine::LogType::Error).size(), 1u)
+  EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Error).size(), 1u)
       << "a text that parses to nothing is an empty store";
 }
 
@@ -236,11 +236,11 @@ TEST(FileStorageServiceTest, AnInterruptedSaveKeepsTheOldFile) {
   FileStorageService files("settings.json");
   files.SetInt("level", 1);
   files.Save();
-  const std::string before = ::Engine::File::ReadAllText(files.FilePath());
+  const std::string before = Eng::File::ReadAllText(files.FilePath());
   files.SetInt("level", 2);
-  ::Engine::AtomicWriteFaults::InterruptNextWriteAfter(5);
+  Eng::AtomicWriteFaults::InterruptNextWriteAfter(5);
   EXPECT_THROW(files.Save(), System::IOException);
-  EXPECT_EQ(::Engine::File::ReadAllText(files.FilePath()), before);
+  EXPECT_EQ(Eng::File::ReadAllText(files.FilePath()), before);
   FileStorageService again("settings.json");
   EXPECT_EQ(again.GetInt("level"), 1);
 }
@@ -363,8 +363,8 @@ TEST(StoredSettingTest, JsonFormsOfTheValueKinds) {
   StoredSetting<std::map<std::string, bool>> seen("seen", {}, nullptr);
   seen.SetValue({{"intro", true}, {"outro", false}});
   EXPECT_EQ(d.storage->Get("seen"), "{\"intro\":true,\"outro\":false}");
-  StoredSetting<::Engine::Vector3> where("where", {}, nullptr);
-  where.SetValue(::Engine::Vector3(1.5f, -2.0f, 0.1f));
+  StoredSetting<Eng::Vector3> where("where", {}, nullptr);
+  where.SetValue(Eng::Vector3(1.5f, -2.0f, 0.1f));
   EXPECT_EQ(d.storage->Get("where"), "{\"x\":1.5,\"y\":-2.0,\"z\":0.1}");
 
   StoredSetting<float> volumeAgain("volume", 1.0f, nullptr);
@@ -373,8 +373,8 @@ TEST(StoredSettingTest, JsonFormsOfTheValueKinds) {
   EXPECT_EQ(listAgain.Value(), (std::vector<int>{1, 2, 3}));
   StoredSetting<std::map<std::string, bool>> seenAgain("seen", {}, nullptr);
   EXPECT_TRUE(seenAgain.Value().at("intro"));
-  StoredSetting<::Engine::Vector3> whereAgain("where", {}, nullptr);
-  EXPECT_TRUE(whereAgain.Value().Equals(::Engine::Vector3(1.5f, -2.0f, 0.1f)));
+  StoredSetting<Eng::Vector3> whereAgain("where", {}, nullptr);
+  EXPECT_TRUE(whereAgain.Value().Equals(Eng::Vector3(1.5f, -2.0f, 0.1f)));
   StoredSetting<Quality> qualityAgain("quality", Quality::Low, nullptr);
   EXPECT_EQ(qualityAgain.Value(), Quality::High);
 }
@@ -391,8 +391,8 @@ TEST(StoredSettingTest, ForeignTextFailsOnceThenReadsAsTheTypesDefault) {
 }
 
 TEST(StoredSettingTest, WithoutAStorageServiceTheFirstUseFails) {
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   Quarn::Engine::RegisterEngineIntegrationTypes();
   StoredSetting<int> orphan("x", 1, nullptr);
   EXPECT_THROW(orphan.Value(), System::NullReferenceException);

@@ -3,19 +3,19 @@
 #include <cassert>
 
 #include "engine/tasks/task_helper.h"
-#include "platform/engine/engine_time.h"
+#include "platform/engine/device/engine_time.h"
 
 namespace Vimo {
 
 namespace {
-bool IsActive(const Engine::Handle<Task>& task) {
+bool IsActive(const Eng::Handle<Task>& task) {
   return task && task->State() == TaskState::Active;
 }
-bool IsStopped(const Engine::Handle<Task>& task) {
+bool IsStopped(const Eng::Handle<Task>& task) {
   return !task || task->State() == TaskState::None;
 }
-Engine::Handle<Task> CloneOf(const Engine::Handle<Task>& task) {
-  return task ? task->Clone() : Engine::Handle<Task>();
+Eng::Handle<Task> CloneOf(const Eng::Handle<Task>& task) {
+  return task ? task->Clone() : Eng::Handle<Task>();
 }
 }  // namespace
 
@@ -23,7 +23,7 @@ Engine::Handle<Task> CloneOf(const Engine::Handle<Task>& task) {
 
 void DurationTask::Update() {
   if (_duration > _elapsedTime) {
-    _elapsedTime += Engine::Time::DeltaTime();
+    _elapsedTime += Eng::Time::DeltaTime();
     _updateStep();
   } else {
     Stop(false);
@@ -50,10 +50,10 @@ void OmitStartTask::CopyTo(ITask& target) {
 
 // --- PairTask ------------------------------------------------------------------
 
-Engine::Handle<PairTask> PairTask::WithTasks(Engine::Handle<Task> one, Engine::Handle<Task> two) {
+Eng::Handle<PairTask> PairTask::WithTasks(Eng::Handle<Task> one, Eng::Handle<Task> two) {
   _one = std::move(one);
   _two = std::move(two);
-  return Engine::Handle<PairTask>(this);
+  return Eng::Handle<PairTask>(this);
 }
 
 void PairTask::_onStart() {
@@ -84,11 +84,11 @@ void PairTask::CopyTo(ITask& target) {
 
 // --- SequencePairTask ------------------------------------------------------------
 
-Engine::Handle<SequencePairTask> SequencePairTask::WithTasks(Engine::Handle<Task> one,
-                                                             Engine::Handle<Task> two) {
+Eng::Handle<SequencePairTask> SequencePairTask::WithTasks(Eng::Handle<Task> one,
+                                                             Eng::Handle<Task> two) {
   _one = std::move(one);
   _two = std::move(two);
-  return Engine::Handle<SequencePairTask>(this);
+  return Eng::Handle<SequencePairTask>(this);
 }
 
 void SequencePairTask::_onStart() {
@@ -122,38 +122,38 @@ void SequencePairTask::CopyTo(ITask& target) {
 
 // --- SequenceTask ------------------------------------------------------------------
 
-void SequenceTask::AddChild(Engine::Handle<Task> task) {
+void SequenceTask::AddChild(Eng::Handle<Task> task) {
   // The sequence returns its children to their pools when it stops.
   assert(!task || task->OwningPool());
   _items.Add(std::move(task));
 }
 
-Engine::Handle<SequenceTask> SequenceTask::WithTask(Engine::Handle<Task> task) {
+Eng::Handle<SequenceTask> SequenceTask::WithTask(Eng::Handle<Task> task) {
   _items.Clear();
   AddChild(std::move(task));
-  return Engine::Handle<SequenceTask>(this);
+  return Eng::Handle<SequenceTask>(this);
 }
 
-Engine::Handle<SequenceTask> SequenceTask::WithTasks(Engine::Handle<Task> one,
-                                                     Engine::Handle<Task> two) {
+Eng::Handle<SequenceTask> SequenceTask::WithTasks(Eng::Handle<Task> one,
+                                                     Eng::Handle<Task> two) {
   _items.Clear();
   AddChild(std::move(one));
   AddChild(std::move(two));
-  return Engine::Handle<SequenceTask>(this);
+  return Eng::Handle<SequenceTask>(this);
 }
 
-Engine::Handle<SequenceTask> SequenceTask::WithTasks(Engine::Handle<Task> one,
-                                                     Engine::Handle<Task> two,
-                                                     Engine::Handle<Task> three) {
+Eng::Handle<SequenceTask> SequenceTask::WithTasks(Eng::Handle<Task> one,
+                                                     Eng::Handle<Task> two,
+                                                     Eng::Handle<Task> three) {
   _items.Clear();
   AddChild(std::move(one));
   AddChild(std::move(two));
   AddChild(std::move(three));
-  return Engine::Handle<SequenceTask>(this);
+  return Eng::Handle<SequenceTask>(this);
 }
 
-Engine::Handle<SequencePairTask> SequenceTask::New(Engine::Handle<Task> one,
-                                                   Engine::Handle<Task> two) {
+Eng::Handle<SequencePairTask> SequenceTask::New(Eng::Handle<Task> one,
+                                                   Eng::Handle<Task> two) {
   auto pair = Task::New<SequencePairTask>(true);
   pair->_one = std::move(one);
   pair->_two = std::move(two);
@@ -163,7 +163,7 @@ Engine::Handle<SequencePairTask> SequenceTask::New(Engine::Handle<Task> one,
 void SequenceTask::_onStart() {
   Task::_onStart();
   CurrentTaskIndex = 0;
-  Current = _items.Count > 0 ? _items[0] : Engine::Handle<Task>();
+  Current = _items.Count > 0 ? _items[0] : Eng::Handle<Task>();
   _startChildTask(Current);
 }
 
@@ -185,7 +185,7 @@ void SequenceTask::Update() {
 
 void SequenceTask::_onStop(bool isCancelled) {
   for (std::int32_t i = 0; i < _items.Count; ++i) {
-    Engine::Handle<Task> item = _items[i];
+    Eng::Handle<Task> item = _items[i];
     if (!item) continue;
     if (item->State() == TaskState::Active) item->Stop(true);
     item->Dispose();
@@ -197,7 +197,7 @@ void SequenceTask::_onStop(bool isCancelled) {
 
 void SequenceTask::OnHostRemoved() {
   for (std::int32_t i = 0; i < _items.Count; ++i)
-    if (Engine::Handle<Task> item = _items[i]) item->OnHostRemoved();
+    if (Eng::Handle<Task> item = _items[i]) item->OnHostRemoved();
   _items.Clear();
   Task::OnHostRemoved();
 }

@@ -21,12 +21,12 @@ class DurationTask : public Task {
   void SetDuration(float duration) { _duration = duration; }
   float DurationNormalized() const { return _elapsedTime / _duration; }
   void SetDurationNormalized(float value) { _elapsedTime = _duration * value; }
-  Engine::Handle<DurationTask> WithDuration(float duration) {
+  Eng::Handle<DurationTask> WithDuration(float duration) {
     _duration = duration;
-    return Engine::Handle<DurationTask>(this);
+    return Eng::Handle<DurationTask>(this);
   }
   template <class T>
-  Engine::Handle<T> WithDuration(float duration) {
+  Eng::Handle<T> WithDuration(float duration) {
     return WithDuration(duration).template As<T>();
   }
 
@@ -53,9 +53,9 @@ class OmitStartTask : public Task, public virtual IOmitStartTask {
  public:
   bool OmitStart() const final { return _omitStart; }
   void SetOmitStart(bool value) final { _omitStart = value; }
-  Engine::Handle<OmitStartTask> WithOmitStart(bool value) {
+  Eng::Handle<OmitStartTask> WithOmitStart(bool value) {
     _omitStart = value;
-    return Engine::Handle<OmitStartTask>(this);
+    return Eng::Handle<OmitStartTask>(this);
   }
   void CopyTo(ITask& target) override;
 
@@ -69,11 +69,11 @@ class OmitStartTask : public Task, public virtual IOmitStartTask {
 // children are not returned to their pools by the pair.
 class PairTask : public Task, public virtual IContainerTask {
  public:
-  Engine::Handle<Task> One() const { return _one; }
-  void SetOne(Engine::Handle<Task> task) { _one = std::move(task); }
-  Engine::Handle<Task> Two() const { return _two; }
-  void SetTwo(Engine::Handle<Task> task) { _two = std::move(task); }
-  Engine::Handle<PairTask> WithTasks(Engine::Handle<Task> one, Engine::Handle<Task> two);
+  Eng::Handle<Task> One() const { return _one; }
+  void SetOne(Eng::Handle<Task> task) { _one = std::move(task); }
+  Eng::Handle<Task> Two() const { return _two; }
+  void SetTwo(Eng::Handle<Task> task) { _two = std::move(task); }
+  Eng::Handle<PairTask> WithTasks(Eng::Handle<Task> one, Eng::Handle<Task> two);
 
   int TaskCount() const final { return 2; }
   TaskRef GetTask(int index) const final { return TaskRef(index == 0 ? _one : _two); }
@@ -88,17 +88,17 @@ class PairTask : public Task, public virtual IContainerTask {
   void _onStart() override;
 
  private:
-  Engine::Handle<Task> _one;
-  Engine::Handle<Task> _two;
+  Eng::Handle<Task> _one;
+  Eng::Handle<Task> _two;
 };
 
 // Runs the first child, then the second (its first step one walk after the
 // first stopped); stops in the step in which the second stops.
 class SequencePairTask : public Task, public virtual IContainerTask {
  public:
-  Engine::Handle<Task> One() const { return _one; }
-  Engine::Handle<Task> Two() const { return _two; }
-  Engine::Handle<SequencePairTask> WithTasks(Engine::Handle<Task> one, Engine::Handle<Task> two);
+  Eng::Handle<Task> One() const { return _one; }
+  Eng::Handle<Task> Two() const { return _two; }
+  Eng::Handle<SequencePairTask> WithTasks(Eng::Handle<Task> one, Eng::Handle<Task> two);
 
   int TaskCount() const final { return 2; }
   TaskRef GetTask(int index) const final { return TaskRef(index == 0 ? _one : _two); }
@@ -111,8 +111,8 @@ class SequencePairTask : public Task, public virtual IContainerTask {
 
  private:
   friend class SequenceTask;
-  Engine::Handle<Task> _one;
-  Engine::Handle<Task> _two;
+  Eng::Handle<Task> _one;
+  Eng::Handle<Task> _two;
 };
 
 // Runs its elements one after another. Its children belong to it from the
@@ -121,17 +121,17 @@ class SequencePairTask : public Task, public virtual IContainerTask {
 // sequence without elements stops in its first step.
 class SequenceTask : public Task, public virtual IContainerTask {
  public:
-  Quarn::Collections::Array<Engine::Handle<Task>>& Items() { return _items; }
+  Quarn::Collections::Array<Eng::Handle<Task>>& Items() { return _items; }
   int CurrentTaskIndex = 0;
-  Engine::Handle<Task> Current;
+  Eng::Handle<Task> Current;
 
   // Each builder first empties the array, then adds the tasks in order.
-  Engine::Handle<SequenceTask> WithTask(Engine::Handle<Task> task);
-  Engine::Handle<SequenceTask> WithTasks(Engine::Handle<Task> one, Engine::Handle<Task> two);
-  Engine::Handle<SequenceTask> WithTasks(Engine::Handle<Task> one, Engine::Handle<Task> two,
-                                         Engine::Handle<Task> three);
+  Eng::Handle<SequenceTask> WithTask(Eng::Handle<Task> task);
+  Eng::Handle<SequenceTask> WithTasks(Eng::Handle<Task> one, Eng::Handle<Task> two);
+  Eng::Handle<SequenceTask> WithTasks(Eng::Handle<Task> one, Eng::Handle<Task> two,
+                                         Eng::Handle<Task> three);
   // A SequencePairTask from its pool with return-after-stop.
-  static Engine::Handle<SequencePairTask> New(Engine::Handle<Task> one, Engine::Handle<Task> two);
+  static Eng::Handle<SequencePairTask> New(Eng::Handle<Task> one, Eng::Handle<Task> two);
 
   int TaskCount() const final { return _items.Count; }
   TaskRef GetTask(int index) const final { return TaskRef(_items[index]); }
@@ -144,8 +144,8 @@ class SequenceTask : public Task, public virtual IContainerTask {
   void _onStop(bool isCancelled) override;
 
  private:
-  void AddChild(Engine::Handle<Task> task);
-  Quarn::Collections::Array<Engine::Handle<Task>> _items{4};
+  void AddChild(Eng::Handle<Task> task);
+  Quarn::Collections::Array<Eng::Handle<Task>> _items{4};
 };
 
 // Watches a task: cancels itself when that task has stopped, or cancels the
@@ -163,8 +163,8 @@ class ConditionalTaskCancellerTask : public Task {
 class TaskSwitcherTask : public Vimo::Task {
  public:
   std::function<bool(TaskSwitcherTask&)> Condition;
-  Engine::Handle<Vimo::Task> TaskToStop;
-  Engine::Handle<Vimo::Task> TaskToSTart;
+  Eng::Handle<Vimo::Task> TaskToStop;
+  Eng::Handle<Vimo::Task> TaskToSTart;
 
   void Update() override;
 };

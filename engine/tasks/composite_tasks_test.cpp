@@ -10,7 +10,7 @@
 namespace Vimo {
 namespace {
 
-using Engine::Handle;
+using Eng::Handle;
 using Lines = std::vector<std::string>;
 using Testing::Probe;
 using Testing::Recorder;
@@ -24,7 +24,7 @@ class CompositeTasksTest : public Testing::TaskFixture {
 };
 
 TEST_F(CompositeTasksTest, WaitTaskStepsWhileTimeRemainsAndStopsInTheNextWalk) {
-  auto probe = Engine::DataAsset::CreateInstance<Probe>();
+  auto probe = Eng::DataAsset::CreateInstance<Probe>();
   probe->WithDuration(0.5f);
   ends.Watch(*probe, "wait");
   TaskHelper::Execute(probe);
@@ -51,13 +51,13 @@ TEST_F(CompositeTasksTest, WaitTaskStepsWhileTimeRemainsAndStopsInTheNextWalk) {
 }
 
 TEST_F(CompositeTasksTest, DurationZeroStopsInTheFirstWalkAndCancellingReadsNormalizedOne) {
-  auto zero = Engine::DataAsset::CreateInstance<Probe>();
+  auto zero = Eng::DataAsset::CreateInstance<Probe>();
   TaskHelper::Execute(zero);
   Walk();
   EXPECT_EQ(zero->State(), TaskState::None);
   EXPECT_TRUE(zero->seen.empty());
 
-  auto probe = Engine::DataAsset::CreateInstance<Probe>();
+  auto probe = Eng::DataAsset::CreateInstance<Probe>();
   probe->SetDuration(2.0f);
   ends.Watch(*probe, "p");
   TaskHelper::Execute(probe);
@@ -73,7 +73,7 @@ TEST_F(CompositeTasksTest, DurationZeroStopsInTheFirstWalkAndCancellingReadsNorm
 TEST_F(CompositeTasksTest, PairStopsWhenTheLaterChildIsFoundStopped) {
   auto one = NewRecorder("one", 1);
   auto two = NewRecorder("two", 3);
-  auto pair = Engine::DataAsset::CreateInstance<PairTask>()->WithTasks(one, two);
+  auto pair = Eng::DataAsset::CreateInstance<PairTask>()->WithTasks(one, two);
   ends.Watch(*pair, "pair");
   TaskHelper::Execute(pair);
   EXPECT_EQ(Take(), (Lines{"one.start", "two.start"}));
@@ -130,7 +130,7 @@ TEST_F(CompositeTasksTest, SequenceCancelledWhileTheSecondRunsReturnsAllChildren
 }
 
 TEST_F(CompositeTasksTest, SequenceRunsItsElementsInOrderAndAnEmptyOneEnds) {
-  auto sequence = Engine::DataAsset::CreateInstance<SequenceTask>();
+  auto sequence = Eng::DataAsset::CreateInstance<SequenceTask>();
   sequence->WithTasks(NewRecorder("a", 1, true), NewRecorder("b", 2, true));
   ends.Watch(*sequence, "s");
   TaskHelper::Execute(sequence);
@@ -139,7 +139,7 @@ TEST_F(CompositeTasksTest, SequenceRunsItsElementsInOrderAndAnEmptyOneEnds) {
                            "b.update", "b.stop false"}));
   EXPECT_EQ(ends.lines, (Lines{"s ended"}));
 
-  auto empty = Engine::DataAsset::CreateInstance<SequenceTask>();
+  auto empty = Eng::DataAsset::CreateInstance<SequenceTask>();
   ends.Watch(*empty, "empty");
   TaskHelper::Execute(empty);
   Walk();
@@ -152,7 +152,7 @@ TEST_F(CompositeTasksTest, SequenceRunsItsElementsInOrderAndAnEmptyOneEnds) {
 
 TEST_F(CompositeTasksTest, ACancellerWhoseTaskEndsByItselfCancelsItself) {
   auto watched = NewRecorder("w", 1);
-  auto canceller = Engine::DataAsset::CreateInstance<ConditionalTaskCancellerTask>();
+  auto canceller = Eng::DataAsset::CreateInstance<ConditionalTaskCancellerTask>();
   canceller->Task = watched;
   int asked = 0;
   canceller->Condition = [&](ConditionalTaskCancellerTask&, const TaskContext&) {
@@ -173,7 +173,7 @@ TEST_F(CompositeTasksTest, ACancellerWhoseTaskEndsByItselfCancelsItself) {
 TEST_F(CompositeTasksTest, ASwitcherCancelsOneTaskAndStartsTheOther) {
   auto stop = NewRecorder("stop");
   auto start = NewRecorder("start");
-  auto switcher = Engine::DataAsset::CreateInstance<TaskSwitcherTask>();
+  auto switcher = Eng::DataAsset::CreateInstance<TaskSwitcherTask>();
   switcher->TaskToStop = stop;
   switcher->TaskToSTart = start;
   bool flip = false;
@@ -191,7 +191,7 @@ TEST_F(CompositeTasksTest, ASwitcherCancelsOneTaskAndStartsTheOther) {
   EXPECT_EQ(start->State(), TaskState::Active);
 
   // With the task to stop already stopped, the switcher cancels itself.
-  auto idle = Engine::DataAsset::CreateInstance<TaskSwitcherTask>();
+  auto idle = Eng::DataAsset::CreateInstance<TaskSwitcherTask>();
   idle->TaskToStop = NewRecorder("never");
   ends.Watch(*idle, "idle");
   TaskHelper::Execute(idle);
@@ -201,7 +201,7 @@ TEST_F(CompositeTasksTest, ASwitcherCancelsOneTaskAndStartsTheOther) {
 
 TEST_F(CompositeTasksTest, CopiesOfCompositesCloneTheirChildren) {
   auto one = NewRecorder("one", 4), two = NewRecorder("two", 5);
-  auto pair = Engine::DataAsset::CreateInstance<PairTask>()->WithTasks(one, two);
+  auto pair = Eng::DataAsset::CreateInstance<PairTask>()->WithTasks(one, two);
   auto copy = pair->Clone();
   auto* p = dynamic_cast<PairTask*>(copy.Get());
   ASSERT_NE(p, nullptr);
@@ -209,10 +209,10 @@ TEST_F(CompositeTasksTest, CopiesOfCompositesCloneTheirChildren) {
   EXPECT_NE(p->One().Get(), one.Get());
   EXPECT_EQ(dynamic_cast<Recorder*>(p->One().Get())->steps, 4);
   EXPECT_EQ(dynamic_cast<Recorder*>(p->Two().Get())->label, "two");
-  EXPECT_THROW(pair->CopyTo(*Engine::DataAsset::CreateInstance<SequencePairTask>()),
+  EXPECT_THROW(pair->CopyTo(*Eng::DataAsset::CreateInstance<SequencePairTask>()),
                System::InvalidCastException);
 
-  auto wait = Engine::DataAsset::CreateInstance<WaitTask>();
+  auto wait = Eng::DataAsset::CreateInstance<WaitTask>();
   wait->SetDuration(1.5f);
   auto waitCopy = wait->GetPooledClone(true);
   EXPECT_FLOAT_EQ(dynamic_cast<WaitTask*>(waitCopy.Get())->Duration(), 1.5f);
@@ -229,7 +229,7 @@ class ContainerTasksTest : public CompositeTasksTest {
       2, 0};
   std::shared_ptr<DurationContainerTask> Take(const std::string& name) {
     auto task = pool.Get();
-    auto object = Engine::SceneObject::Create(name);
+    auto object = Eng::SceneObject::Create(name);
     object->SetActive(false);
     task->SetSceneObject(object);
     return task;
@@ -283,7 +283,7 @@ TEST_F(ContainerTasksTest, ADurationContainerStopsItselfAndCannotBeCopied) {
 
   // A container from no pool is deactivated and cleared, returned nowhere.
   auto loose = std::make_shared<DurationContainerTask>();
-  loose->SetSceneObject(Engine::SceneObject::Create("loose"));
+  loose->SetSceneObject(Eng::SceneObject::Create("loose"));
   loose->Duration = 0.3f;
   TaskHelper::Execute(loose);
   Walk(2);
@@ -297,7 +297,7 @@ TEST_F(ContainerTasksTest, ADurationContainerStopsItselfAndCannotBeCopied) {
 class SmoothTest : public Testing::TaskFixture {
  protected:
   SmoothTest() : Testing::TaskFixture(1.0 / 60.0) {}
-  Handle<Engine::SceneObject> object = Engine::SceneObject::Create("mover");
+  Handle<Eng::SceneObject> object = Eng::SceneObject::Create("mover");
   Handle<TransformSmoothTask> NewSmooth(float smoothTime) {
     auto task = Task::New<TransformSmoothTask>(true)->With(object->GetTransform());
     task->SetSmoothTime(smoothTime);
@@ -306,18 +306,18 @@ class SmoothTest : public Testing::TaskFixture {
 };
 
 TEST_F(SmoothTest, AWorldMoveFollowsTheLineSlowingDownAndLandsExactly) {
-  auto parent = Engine::SceneObject::Create("parent");
+  auto parent = Eng::SceneObject::Create("parent");
   parent->GetTransform()->SetPosition({1, 1, 0});
   object->GetTransform()->SetParent(parent->GetTransform(), true);
   object->GetTransform()->SetPosition({0, 0, 0});
   auto task = NewSmooth(0.1f);
-  const Engine::Vector3 target(3, 6, 0);
+  const Eng::Vector3 target(3, 6, 0);
   task->SetTargetPosition(target);
   task->SetApplyPosition(true);
   bool ended = false;
   task->End().Subscribe([&](ITask&, const TaskContext&, bool c) { ended = !c; });
   TaskHelper::ExecuteTypeExclusive(task, nullptr);
-  std::vector<Engine::Vector3> path;
+  std::vector<Eng::Vector3> path;
   for (int i = 0; i < 600 && task->State() == TaskState::Active; ++i) {
     device.StepFrame();
     path.push_back(object->GetTransform()->Position());
@@ -335,7 +335,7 @@ TEST_F(SmoothTest, AWorldMoveFollowsTheLineSlowingDownAndLandsExactly) {
     lastStep = step;
   }
   EXPECT_LT(task->Velocity(), TransformSmoothTask::kLandingVelocity);
-  EXPECT_TRUE(object->GetTransform()->LocalRotation() == Engine::Quaternion::Identity());
+  EXPECT_TRUE(object->GetTransform()->LocalRotation() == Eng::Quaternion::Identity());
 }
 
 TEST_F(SmoothTest, LocalRotationAndScaleLandExactly) {
@@ -343,7 +343,7 @@ TEST_F(SmoothTest, LocalRotationAndScaleLandExactly) {
   task->SetIsLocal(true);
   task->SetApplyRotation(true);
   task->SetApplyScale(true);
-  const auto rotation = Engine::Quaternion::Euler(0, 0, 90);
+  const auto rotation = Eng::Quaternion::Euler(0, 0, 90);
   task->SetTargetRotation(rotation);
   task->SetTargetScale({2, 2, 2});
   TaskHelper::ExecuteTypeExclusive(task, nullptr);
@@ -362,7 +362,7 @@ TEST_F(SmoothTest, ANewSmoothingOfTheSameTransformCancelsTheRunningOne) {
   auto first = NewSmooth(0.5f);
   first->SetApplyPosition(true);
   first->SetTargetPosition({5, 0, 0});
-  auto other = Engine::SceneObject::Create("other");
+  auto other = Eng::SceneObject::Create("other");
   auto elsewhere = Task::New<TransformSmoothTask>(true)->With(other->GetTransform());
   elsewhere->SetSmoothTime(0.5f);
   Lines ends;

@@ -1,6 +1,6 @@
 #include "engine/tasks/container_task.h"
 
-#include "platform/engine/engine_time.h"
+#include "platform/engine/device/engine_time.h"
 
 namespace Vimo {
 
@@ -43,7 +43,7 @@ void DurationContainerTask::OnStart() {
 }
 
 void DurationContainerTask::Update() {
-  _elapsedTime += Engine::Time::DeltaTime();
+  _elapsedTime += Eng::Time::DeltaTime();
   if (Duration <= _elapsedTime) Stop(false);
 }
 

@@ -2,12 +2,12 @@
 // Shows a fraction as the width of a mask: the mask's width is the fill
 // amount times the full width, the width this component's own rect
 // transform has when it awakes. The fill is set by whoever drives the bar.
-#include "platform/engine/component.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/scene/rect_transform.h"
 
 namespace Quarn::Engine::Tasks {
 
-class ProgressBar : public ::Engine::Behaviour {
+class ProgressBar : public Eng::Behaviour {
  public:
   float FillAmount() const { return _fillAmount; }
   void SetFillAmount(float value) { _fillAmount = value; }
@@ -15,7 +15,7 @@ class ProgressBar : public ::Engine::Behaviour {
   float BarMaskWidth() const { return _barMaskWidth; }
 
   // Serialised fields.
-  ::Engine::Handle<::Engine::RectTransform> _barMaskTransform;
+  Eng::Handle<Eng::RectTransform> _barMaskTransform;
   float _fillAmount = 0.0f;
 
  protected:

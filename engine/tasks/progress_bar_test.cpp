@@ -3,23 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_integration_types.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/scene.h"
 
 namespace Quarn::Engine::Tasks {
 namespace {
 
-using ::Engine::Device;
-using ::Engine::Handle;
-using ::Engine::LogType;
-using ::Engine::RectTransform;
-using ::Engine::SceneObject;
-using ::Engine::Vector2;
+using Eng::Device;
+using Eng::Handle;
+using Eng::LogType;
+using Eng::RectTransform;
+using Eng::SceneObject;
+using Eng::Vector2;
 
 class ProgressBarTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterEngineIntegrationTypes(); }
-  Device device{::Engine::Testing::FixedStepOptions()};
+  Device device{Eng::Testing::FixedStepOptions()};
   Device::Scope scope{device};
 
   // A bar 200 wide with a mask child 200 x 12.

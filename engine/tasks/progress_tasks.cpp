@@ -1,7 +1,7 @@
 #include "engine/tasks/progress_tasks.h"
 
-#include "platform/engine/engine_log.h"
-#include "platform/engine/engine_time.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/device/engine_time.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/format.h"
 
@@ -9,20 +9,20 @@ namespace Quarn::Engine::Tasks {
 
 float ProgressTaskBase::TotalDuration() const {
   if (!_started) throw System::InvalidOperationException("Task " + Name + " not started");
-  float end = _finishTime > 0 ? _finishTime : ::Engine::Time::Elapsed();
+  float end = _finishTime > 0 ? _finishTime : Eng::Time::Elapsed();
   return end - _startTime;
 }
 
-::Engine::Routine ProgressTaskBase::Process() {
+Eng::Routine ProgressTaskBase::Process() {
   // Keeps a shared-owned step alive until its routine ends.
   auto self = weak_from_this().lock();
   _started = true;
-  _startTime = ::Engine::Time::Elapsed();
+  _startTime = Eng::Time::Elapsed();
   InvokeProgressChanged(0.0f);
   InvokeStarted(std::make_shared<ProgressReportEventArgs>(this, Name));
   co_await Body();
   InvokeProgressChanged(1.0f);
-  _finishTime = ::Engine::Time::Elapsed();
+  _finishTime = Eng::Time::Elapsed();
   InvokeFinished(std::make_shared<ProgressReportEventArgs>(this, Name));
 }
 
@@ -37,8 +37,8 @@ void ProgressTaskBase::InvokeProgressChanged(float progress) {
 }
 
 void ProgressTaskBase::Log(const std::string& message) const {
-  ::Engine::Debug::Log(
-      System::Format("[{0:F3}][{1}] {2}", ::Engine::Time::RealtimeSinceStartup(), Name, message));
+  Eng::Debug::Log(
+      System::Format("[{0:F3}][{1}] {2}", Eng::Time::RealtimeSinceStartup(), Name, message));
 }
 
 ProgressQueue::~ProgressQueue() {
@@ -59,11 +59,11 @@ void ProgressQueue::Add(std::shared_ptr<IProgressTask> task) {
   _tasks.push_back(std::move(task));
 }
 
-::Engine::Routine ProgressQueue::Body() {
-  ::Engine::Debug::Log("ProgressQueue. Start");
+Eng::Routine ProgressQueue::Body() {
+  Eng::Debug::Log("ProgressQueue. Start");
   while (!_tasks.empty()) {
-    co_await ::Engine::NextFrame{};
-    ::Engine::Debug::Log("ProgressQueue. Task");
+    co_await Eng::NextFrame{};
+    Eng::Debug::Log("ProgressQueue. Task");
     _currentTask = _tasks.front();
     _tasks.pop_front();
     auto* routineTask = dynamic_cast<IRoutineTask*>(_currentTask.get());
@@ -76,26 +76,26 @@ void ProgressQueue::Add(std::shared_ptr<IProgressTask> task) {
     co_await routineTask->Process();
     mapping->Dispose();
     if (!_currentTask->IsCompleted()) {
-      ::Engine::Debug::Log("ProgressQueue. Task not completed");
+      Eng::Debug::Log("ProgressQueue. Task not completed");
       co_return;
     }
-    ::Engine::Debug::Log("ProgressQueue. Task completed");
+    Eng::Debug::Log("ProgressQueue. Task completed");
     _completedWeight += weight;
   }
-  ::Engine::Debug::Log("ProgressQueue. Completed");
+  Eng::Debug::Log("ProgressQueue. Completed");
   SetIsCompleted(true);
   Completed.Raise();
 }
 
-::Engine::Routine SimpleActionTask::Body() {
-  co_await ::Engine::NextFrame{};
+Eng::Routine SimpleActionTask::Body() {
+  co_await Eng::NextFrame{};
   if (_body) _body();
   SetIsCompleted(true);
 }
 
-::Engine::Routine SimpleIEnumeratorTask::Body() {
+Eng::Routine SimpleIEnumeratorTask::Body() {
   if (!OnBody) co_return;  // nothing to run
-  co_await ::Engine::NextFrame{};
+  co_await Eng::NextFrame{};
   co_await OnBody();
   SetIsCompleted(true);
 }

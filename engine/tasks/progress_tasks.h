@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/routine.h"
+#include "platform/engine/scene/routine.h"
 #include "platform/runtime/event.h"
 
 namespace Quarn::Engine::Tasks {
@@ -45,7 +45,7 @@ class IProgressTask {
 class IRoutineTask {
  public:
   virtual ~IRoutineTask() = default;
-  virtual ::Engine::Routine Process() = 0;
+  virtual Eng::Routine Process() = 0;
 };
 
 class ProgressTaskBase : public IProgressTask,
@@ -63,7 +63,7 @@ class ProgressTaskBase : public IProgressTask,
 
   // Progress 0 and Started, the body to its end, then progress 1 and
   // Finished. IsCompleted is the body's business.
-  ::Engine::Routine Process() override;
+  Eng::Routine Process() override;
 
   void InvokeStarted(const ProgressReportPtr& args);
   void InvokeFinished(const ProgressReportPtr& args);
@@ -75,7 +75,7 @@ class ProgressTaskBase : public IProgressTask,
 
  protected:
   // The step's own work.
-  virtual ::Engine::Routine Body() = 0;
+  virtual Eng::Routine Body() = 0;
   void SetIsCompleted(bool completed) { _isCompleted = completed; }
 
  private:
@@ -101,7 +101,7 @@ class ProgressQueue : public ProgressTaskBase {
   System::Event<> Completed;
 
  protected:
-  ::Engine::Routine Body() override;
+  Eng::Routine Body() override;
 
  private:
   float _queuedTaskTotalWeight = 0;
@@ -118,7 +118,7 @@ class SimpleActionTask : public ProgressTaskBase {
       : ProgressTaskBase(std::move(name), 0.1f), _body(std::move(body)) {}
 
  protected:
-  ::Engine::Routine Body() override;
+  Eng::Routine Body() override;
 
  private:
   std::function<void()> _body;
@@ -128,15 +128,15 @@ class SimpleActionTask : public ProgressTaskBase {
 // Without OnBody the body ends at once and the step does not complete.
 class SimpleIEnumeratorTask : public ProgressTaskBase {
  public:
-  SimpleIEnumeratorTask(std::string name, std::function<::Engine::Routine()> body, float weight)
+  SimpleIEnumeratorTask(std::string name, std::function<Eng::Routine()> body, float weight)
       : ProgressTaskBase(std::move(name), weight), OnBody(std::move(body)) {}
   SimpleIEnumeratorTask(std::string name, float weight)
       : ProgressTaskBase(std::move(name), weight) {}
 
-  std::function<::Engine::Routine()> OnBody;
+  std::function<Eng::Routine()> OnBody;
 
  protected:
-  ::Engine::Routine Body() override;
+  Eng::Routine Body() override;
 };
 
 }  // namespace Quarn::Engine::Tasks

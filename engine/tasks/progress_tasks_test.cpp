@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/world.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/world.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Engine::Tasks {
 namespace {
 
-using ::Engine::Device;
-using ::Engine::Handle;
-using ::Engine::LogType;
-using ::Engine::Routine;
+using Eng::Device;
+using Eng::Handle;
+using Eng::LogType;
+using Eng::Routine;
 using Lines = std::vector<std::string>;
 
 // A step that reports the given progress values, one frame apart, and
@@ -29,10 +29,10 @@ class ScriptedStep : public ProgressTaskBase {
   Routine Body() override {
     ++bodies;
     for (float p : _reports) {
-      co_await ::Engine::NextFrame{};
+      co_await Eng::NextFrame{};
       InvokeProgressChanged(p);
     }
-    co_await ::Engine::NextFrame{};
+    co_await Eng::NextFrame{};
     SetIsCompleted(_completes);
   }
 
@@ -43,10 +43,10 @@ class ScriptedStep : public ProgressTaskBase {
 
 class ProgressTasksTest : public ::testing::Test {
  protected:
-  Device device{::Engine::Testing::FixedStepOptions()};
+  Device device{Eng::Testing::FixedStepOptions()};
   Device::Scope scope{device};
-  Handle<::Engine::Testing::Tracer> host =
-      ::Engine::SceneObject::Create("Host")->AddComponent<::Engine::Testing::Tracer>();
+  Handle<Eng::Testing::Tracer> host =
+      Eng::SceneObject::Create("Host")->AddComponent<Eng::Testing::Tracer>();
 
   // Log lines written so far as "<frame>:<message>".
   Lines LogLines() {
@@ -130,7 +130,7 @@ TEST_F(ProgressTasksTest, AnEmptyQueueCompletesInTheFrameItStarts) {
 
 TEST_F(ProgressTasksTest, ASimpleActionRunsOneFrameAfterItsStart) {
   auto step = std::make_shared<SimpleActionTask>("load", [] {
-    ::Engine::Debug::Log("action");
+    Eng::Debug::Log("action");
   });
   EXPECT_FLOAT_EQ(step->Weight(), 0.1f);
   try {
@@ -163,9 +163,9 @@ TEST_F(ProgressTasksTest, TotalDurationGrowsWhileTheStepRuns) {
 TEST_F(ProgressTasksTest, EnumeratorStepRunsItsRoutineAfterOneFrame) {
   auto step = std::make_shared<SimpleIEnumeratorTask>("e", 2.0f);
   step->OnBody = []() -> Routine {
-    ::Engine::Debug::Log("body 1");
-    co_await ::Engine::NextFrame{};
-    ::Engine::Debug::Log("body 2");
+    Eng::Debug::Log("body 1");
+    co_await Eng::NextFrame{};
+    Eng::Debug::Log("body 2");
   };
   host->StartRoutine(step->Process());
   device.StepFrames(3);

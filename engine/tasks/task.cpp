@@ -3,8 +3,8 @@
 #include <unordered_map>
 
 #include "engine/tasks/task_helper.h"
-#include "platform/engine/device.h"
-#include "platform/engine/instantiate.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/instantiate.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Vimo {
@@ -18,7 +18,7 @@ struct TaskPools {
 
 Quarn::Pooling::Pool<Task>& Task::PoolOf(std::type_index type,
                                           const PoolConstructor& constructor) {
-  auto& pools = Engine::Device::Current().Slot<TaskPools>().pools;
+  auto& pools = Eng::Device::Current().Slot<TaskPools>().pools;
   auto it = pools.find(type);
   if (it == pools.end()) {
     it = pools.emplace(type, std::make_unique<Quarn::Pooling::Pool<Task>>(constructor, 4, 0))
@@ -45,31 +45,31 @@ void Task::Dispose() {
   _arrayIndex = -1;
   _context = nullptr;
   _end.Clear();
-  if (auto* pool = OwningPool()) pool->Return(Engine::Handle<Task>(this));
+  if (auto* pool = OwningPool()) pool->Return(Eng::Handle<Task>(this));
 }
 
 void Task::CopyTo(ITask& target) { (void)target; }
 
-Engine::Handle<Task> Task::Clone() const {
-  Engine::Handle<Task> copy = New();
+Eng::Handle<Task> Task::Clone() const {
+  Eng::Handle<Task> copy = New();
   const_cast<Task*>(this)->CopyTo(*copy);
   return copy;
 }
 
-Engine::Handle<Task> Task::New() const { return TaskHelper::New(Engine::Handle<Task>(const_cast<Task*>(this))); }
+Eng::Handle<Task> Task::New() const { return TaskHelper::New(Eng::Handle<Task>(const_cast<Task*>(this))); }
 
-Engine::Handle<Task> Task::GetPooledClone(bool returnAfterStop) {
+Eng::Handle<Task> Task::GetPooledClone(bool returnAfterStop) {
   Quarn::Pooling::Pool<Task>* pool = OwningPool();
   if (!pool) {
     const System::TypeInfo& type = System::GetTypeOf(*this);
     pool = &PoolOf(typeid(*this), [typeInfo = &type](Quarn::Pooling::Pool<Task>&) {
       auto made = System::CreateInstanceAs<Task>(*typeInfo);
       if (!made) throw System::InvalidCastException("The registered type is not a task.");
-      return Engine::Handle<Task>(static_cast<Task*>(Engine::DataAsset::Adopt(made)));
+      return Eng::Handle<Task>(static_cast<Task*>(Eng::DataAsset::Adopt(made)));
     });
     _pool = pool->Link();
   }
-  Engine::Handle<Task> taken = pool->Get();
+  Eng::Handle<Task> taken = pool->Get();
   taken->_returnAfterStop = returnAfterStop;
   CopyTo(*taken);
   return taken;
@@ -85,10 +85,10 @@ void Task::OnCreated(Quarn::Pooling::IPool& pool) {
   _pool = pool.Link();
 }
 
-void Task::Destroy() { Engine::Object::Destroy(this); }
+void Task::Destroy() { Eng::Object::Destroy(this); }
 
 void Task::_startChildTask(Task* task) {
-  if (Engine::IsAlive(task)) task->_onStart();
+  if (Eng::IsAlive(task)) task->_onStart();
 }
 
 }  // namespace Vimo

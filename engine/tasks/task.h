@@ -6,7 +6,7 @@
 //
 // Plain tasks derive from Task, an engine data asset (created, copied,
 // destroyed and tested for liveness like every engine object), and are held
-// by Engine::Handle. Each task type has its own pool per device (New<T>,
+// by Eng::Handle. Each task type has its own pool per device (New<T>,
 // GetPooledClone). Other kinds implement ITask on other bases: the container
 // task (a pooled plain object) and the visual effects (pooled components).
 // Task kinds that are copied (Clone, TaskHelper::New, GetPooledClone) must
@@ -19,8 +19,8 @@
 
 #include "core/pooling/pool.h"
 #include "engine/tasks/task_context.h"
-#include "platform/engine/data_asset.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/data_asset.h"
+#include "platform/engine/scene/transform.h"
 #include "platform/runtime/event.h"
 
 namespace Vimo {
@@ -79,8 +79,8 @@ class ITargetableTask : public virtual ITask {
 };
 class ITransformTask : public virtual ITask {
  public:
-  virtual Engine::Handle<Engine::Transform> Transform() const = 0;
-  virtual void SetTransform(Engine::Handle<Engine::Transform> transform) = 0;
+  virtual Eng::Handle<Eng::Transform> Transform() const = 0;
+  virtual void SetTransform(Eng::Handle<Eng::Transform> transform) = 0;
 };
 class IOmitStartTask : public virtual ITask {
  public:
@@ -92,7 +92,7 @@ class INormalizedTime : public virtual ITask {
   virtual float NormalizedTime() const = 0;
 };
 
-class Task : public Engine::DataAsset,
+class Task : public Eng::DataAsset,
              public virtual ITask,
              public virtual Quarn::Pooling::IPoolable {
  public:
@@ -122,18 +122,18 @@ class Task : public Engine::DataAsset,
   // InvalidCastException).
   virtual void CopyTo(ITask& target);
   // An unpooled engine copy of this task with CopyTo applied.
-  Engine::Handle<Task> Clone() const;
+  Eng::Handle<Task> Clone() const;
   // An engine copy of this task, without CopyTo.
-  Engine::Handle<Task> New() const;
+  Eng::Handle<Task> New() const;
   // A task from the pool of this task's run-time type (cached in this
   // task's pool link), with return-after-stop set as given and CopyTo
   // applied; _reset is not called.
-  Engine::Handle<Task> GetPooledClone(bool returnAfterStop);
+  Eng::Handle<Task> GetPooledClone(bool returnAfterStop);
 
   // A task from the pool of T, with _reset applied and return-after-stop set.
   template <class T>
     requires std::derived_from<T, Task>
-  static Engine::Handle<T> New(bool returnToPoolAfterStop);
+  static Eng::Handle<T> New(bool returnToPoolAfterStop);
 
   // The pool a task came from, or none.
   Quarn::Pooling::Pool<Task>* OwningPool() const;
@@ -146,7 +146,7 @@ class Task : public Engine::DataAsset,
 
   // When the field holds a task: stops it when Active, then clears the field.
   template <class T>
-  static void StopAndNullTaskField(Engine::Handle<T>& field, bool isCancelled) {
+  static void StopAndNullTaskField(Eng::Handle<T>& field, bool isCancelled) {
     if (!field.IsAssigned()) return;
     if (T* task = field.Get(); task && task->State() == TaskState::Active)
       task->Stop(isCancelled);
@@ -156,7 +156,7 @@ class Task : public Engine::DataAsset,
   // The per-device pool of a task type (created on first use with the
   // given constructor, size 4, nothing pre-made).
   using PoolConstructor =
-      std::function<Engine::Handle<Task>(Quarn::Pooling::Pool<Task>&)>;
+      std::function<Eng::Handle<Task>(Quarn::Pooling::Pool<Task>&)>;
   static Quarn::Pooling::Pool<Task>& PoolOf(std::type_index type,
                                             const PoolConstructor& constructor);
 
@@ -167,7 +167,7 @@ class Task : public Engine::DataAsset,
   // Composites start their children with this: nothing unless the child is
   // a live engine object. A child is never in a host's list.
   static void _startChildTask(Task* task);
-  static void _startChildTask(const Engine::Handle<Task>& task) { _startChildTask(task.Get()); }
+  static void _startChildTask(const Eng::Handle<Task>& task) { _startChildTask(task.Get()); }
   // Throws InvalidCastException unless target is a T.
   template <class T>
   static T& CopyTarget(ITask& target) {
@@ -189,15 +189,15 @@ class Task : public Engine::DataAsset,
 
 template <class T>
   requires std::derived_from<T, Task>
-Engine::Handle<T> Task::New(bool returnToPoolAfterStop) {
+Eng::Handle<T> Task::New(bool returnToPoolAfterStop) {
   auto& pool = PoolOf(typeid(T), [](Quarn::Pooling::Pool<Task>&) {
-    return Engine::Handle<Task>(Engine::DataAsset::CreateInstance<T>());
+    return Eng::Handle<Task>(Eng::DataAsset::CreateInstance<T>());
   });
-  Engine::Handle<Task> taken = pool.Get();
+  Eng::Handle<Task> taken = pool.Get();
   Task* task = taken.operator->();
   task->_reset();
   task->_returnAfterStop = returnToPoolAfterStop;
-  return Engine::Handle<T>(static_cast<T*>(task));
+  return Eng::Handle<T>(static_cast<T*>(task));
 }
 
 }  // namespace Vimo

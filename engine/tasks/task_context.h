@@ -22,7 +22,7 @@
 #include <type_traits>
 
 #include "core/pooling/pooled.h"
-#include "platform/engine/object.h"
+#include "platform/engine/scene/object.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/value_text.h"
 
@@ -46,15 +46,15 @@ class TaskContext {
     _text = &TextOf<T>;
   }
   template <class T>
-    requires std::derived_from<T, Engine::Object>
-  TaskContext(const Engine::Handle<T>& object) {
+    requires std::derived_from<T, Eng::Object>
+  TaskContext(const Eng::Handle<T>& object) {
     if (!object.IsAssigned()) return;
     _identity = object.LifeBlock().get();
-    _object = Engine::Handle<Engine::Object>(object);
+    _object = Eng::Handle<Eng::Object>(object);
   }
   template <class T>
-    requires std::derived_from<T, Engine::Object>
-  TaskContext(T* object) : TaskContext(Engine::Handle<T>(object)) {}
+    requires std::derived_from<T, Eng::Object>
+  TaskContext(T* object) : TaskContext(Eng::Handle<T>(object)) {}
 
   bool IsNull() const noexcept { return _identity == nullptr; }
   explicit operator bool() const noexcept { return !IsNull(); }
@@ -71,14 +71,14 @@ class TaskContext {
     return nullptr;
   }
   // The engine object (none when it is swept or the context is plain).
-  Engine::Handle<Engine::Object> Object() const { return _object; }
+  Eng::Handle<Eng::Object> Object() const { return _object; }
   template <class T>
-  Engine::Handle<T> ObjectAs() const {
+  Eng::Handle<T> ObjectAs() const {
     return _object.As<T>();
   }
   std::string ToString() const {
     if (_text) return _text(_value);
-    if (const Engine::Object* object = _object.Get()) return System::ValueText(*object);
+    if (const Eng::Object* object = _object.Get()) return System::ValueText(*object);
     return {};
   }
 
@@ -95,7 +95,7 @@ class TaskContext {
   const void* _identity = nullptr;
   std::string (*_text)(const std::any&) = nullptr;
   std::any _value;
-  Engine::Handle<Engine::Object> _object;
+  Eng::Handle<Eng::Object> _object;
 };
 
 class TaskRef {
@@ -103,18 +103,18 @@ class TaskRef {
   TaskRef() = default;
   TaskRef(std::nullptr_t) {}
   template <class T>
-    requires(std::derived_from<T, ITask> && std::derived_from<T, Engine::Object>)
-  TaskRef(const Engine::Handle<T>& task) : _task(task.Unchecked()), _object(task) {}
+    requires(std::derived_from<T, ITask> && std::derived_from<T, Eng::Object>)
+  TaskRef(const Eng::Handle<T>& task) : _task(task.Unchecked()), _object(task) {}
   template <class T>
-    requires(std::derived_from<T, ITask> && std::derived_from<T, Engine::Object>)
-  TaskRef(T* task) : TaskRef(Engine::Handle<T>(task)) {}
+    requires(std::derived_from<T, ITask> && std::derived_from<T, Eng::Object>)
+  TaskRef(T* task) : TaskRef(Eng::Handle<T>(task)) {}
   template <class T>
-    requires(std::derived_from<T, ITask> && !std::derived_from<T, Engine::Object>)
+    requires(std::derived_from<T, ITask> && !std::derived_from<T, Eng::Object>)
   TaskRef(std::shared_ptr<T> task) : _task(task.get()), _owner(std::move(task)) {}
   // A pooled plain task by pointer (it lives in a std::shared_ptr).
   template <class T>
     requires(std::derived_from<T, ITask> && std::derived_from<T, Quarn::Pooling::Pooled> &&
-             !std::derived_from<T, Engine::Object>)
+             !std::derived_from<T, Eng::Object>)
   TaskRef(T* task) {
     if (!task) return;
     _owner = std::dynamic_pointer_cast<T>(task->shared_from_this());
@@ -145,11 +145,11 @@ class TaskRef {
     return dynamic_cast<T*>(Get());
   }
   // The engine object of an engine task (for log contexts), else none.
-  const Engine::Object* EngineObject() const noexcept { return _object.Get(); }
+  const Eng::Object* EngineObject() const noexcept { return _object.Get(); }
 
  private:
   ITask* _task = nullptr;
-  Engine::Handle<Engine::Object> _object;
+  Eng::Handle<Eng::Object> _object;
   std::shared_ptr<ITask> _owner;
 };
 

@@ -3,12 +3,12 @@
 #include <typeinfo>
 
 #include "engine/tasks/composite_tasks.h"
-#include "platform/engine/engine_random.h"
+#include "platform/engine/device/engine_random.h"
 #include "platform/engine/math/engine_math.h"
 
 namespace Vimo::TaskHelper {
 
-using Engine::EngineMath;
+using Eng::EngineMath;
 
 namespace detail {
 
@@ -68,9 +68,9 @@ int GetLinearValue(int min, int max, float current) {
 
 float GetLinearValue(float min, float max, float current) { return min + (max - min) * current; }
 
-Engine::Vector3 GetRandomAplitude(float ampValue) {
-  const float x = Engine::Random::Range(-ampValue, ampValue);
-  return Engine::Vector3(x, 0.0f, x > 0 ? ampValue - x : x - ampValue);
+Eng::Vector3 GetRandomAplitude(float ampValue) {
+  const float x = Eng::Random::Range(-ampValue, ampValue);
+  return Eng::Vector3(x, 0.0f, x > 0 ? ampValue - x : x - ampValue);
 }
 
 float GetFrequency(float time, int count) { return static_cast<float>(count) / time; }

@@ -2,14 +2,14 @@
 // Starting tasks on a host (the device's main host when none is given), the
 // exclusive forms, builders for chained set-up, and curve functions.
 //
-// The Execute family takes any task reference (Engine::Handle<T> of a plain
+// The Execute family takes any task reference (Eng::Handle<T> of a plain
 // task, std::shared_ptr<T> of a container task, ...) and returns it as given.
 #include <functional>
 #include <type_traits>
 
 #include "engine/tasks/task.h"
 #include "engine/tasks/task_host.h"
-#include "platform/engine/instantiate.h"
+#include "platform/engine/scene/instantiate.h"
 #include "platform/engine/math/vector3.h"
 
 namespace Vimo {
@@ -68,7 +68,7 @@ TaskRef CancelIf(const TaskRef& task, CancelCondition callback, const TaskContex
                  EndHandler onEnd = nullptr);
 
 template <class R>
-R With(R task, Engine::Handle<Engine::Transform> transform) {
+R With(R task, Eng::Handle<Eng::Transform> transform) {
   TaskRef ref(task);
   auto* t = ref.As<ITransformTask>();
   if (!t) throw System::InvalidCastException("The task is not a transform task.");
@@ -87,13 +87,13 @@ R WithCallback(R task, EndHandler handler) {
 }
 // task.GetPooledClone(returnToPoolAfterStop) as T.
 template <class T>
-Engine::Handle<T> CopyPooled(const Engine::Handle<T>& task, bool returnToPoolAfterStop) {
+Eng::Handle<T> CopyPooled(const Eng::Handle<T>& task, bool returnToPoolAfterStop) {
   return task->GetPooledClone(returnToPoolAfterStop).template As<T>();
 }
 // An engine copy of the task (its registered fields; no CopyTo).
 template <class T>
-Engine::Handle<T> New(const Engine::Handle<T>& task) {
-  return Engine::Instantiate(*task).template As<T>();
+Eng::Handle<T> New(const Eng::Handle<T>& task) {
+  return Eng::Instantiate(*task).template As<T>();
 }
 
 // Curve functions.
@@ -101,7 +101,7 @@ int GetLinearValue(int min, int max, float current);
 float GetLinearValue(float min, float max, float current);
 // x uniform in [-ampValue, ampValue] (one engine random draw); y 0;
 // z = ampValue - x when x > 0, else x - ampValue.
-Engine::Vector3 GetRandomAplitude(float ampValue);
+Eng::Vector3 GetRandomAplitude(float ampValue);
 float GetFrequency(float time, int count);
 float GetNormalizedValue(float value, float overall);
 float GetJumpAmpInSegmentTime(int count, float time, float overallTime);

@@ -1,9 +1,9 @@
 #include "engine/tasks/task_host.h"
 
 #include "core/log_util.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/scene/scene_object.h"
 
 namespace Vimo {
 
@@ -17,22 +17,22 @@ constexpr int kMaxAddedPerInterval = 1000;  // the 1000th start is dropped
 TaskHost& TaskHost::Main() { return *MainPtr(); }
 
 std::shared_ptr<TaskHost> TaskHost::MainPtr() {
-  auto& slot = Engine::Device::Current().Slot<MainHostSlot>();
+  auto& slot = Eng::Device::Current().Slot<MainHostSlot>();
   if (!slot.host) slot.host = Create();
   return slot.host;
 }
 
 void TaskHost::SetMain(std::shared_ptr<TaskHost> host) {
-  Engine::Device::Current().Slot<MainHostSlot>().host = std::move(host);
+  Eng::Device::Current().Slot<MainHostSlot>().host = std::move(host);
 }
 
 std::shared_ptr<TaskHost> TaskHost::Create() {
   std::shared_ptr<TaskHost> host(new TaskHost());
-  auto object = Engine::SceneObject::Create("TaskHost");
+  auto object = Eng::SceneObject::Create("TaskHost");
   auto component = object->AddComponent<TaskHostComponent>();
   component->TaskHost = host;
   host->_taskHostComponent = component;
-  Engine::Object::DontDestroyOnLoad(object.Get());
+  Eng::Object::DontDestroyOnLoad(object.Get());
   return host;
 }
 
@@ -102,22 +102,22 @@ void TaskHost::Update() {
 }
 
 void TaskHost::Fail(const TaskRef& task, std::exception_ptr error) {
-  const Engine::Object* context = task.EngineObject();
+  const Eng::Object* context = task.EngineObject();
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    Engine::Device::Current().Log().Write(Engine::LogType::Exception,
+    Eng::Device::Current().Log().Write(Eng::LogType::Exception,
                                           System::ExceptionTypeName(e) + ": " + e.what(), context,
                                           Quarn::LogUtil::ToFullStackTrace(e, 50));
   } catch (...) {
-    Engine::Device::Current().Log().Write(Engine::LogType::Exception,
+    Eng::Device::Current().Log().Write(Eng::LogType::Exception,
                                           "System.Exception: unknown error", context);
   }
   if (ITask* t = task.Get(); t && t->State() == TaskState::Active) {
     try {
       t->Stop(true);
     } catch (...) {
-      Engine::Debug::LogException(std::current_exception(), context);
+      Eng::Debug::LogException(std::current_exception(), context);
     }
   }
 }

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/tasks/task.h"
-#include "platform/engine/component.h"
+#include "platform/engine/scene/component.h"
 
 namespace Vimo {
 
@@ -47,7 +47,7 @@ class TaskHost {
   // dropped read as none until the walk ends.
   const std::vector<TaskRef>& Tasks() const { return _tasks; }
   int CurrentFrame() const { return _currentFrame; }
-  Engine::Handle<TaskHostComponent> Component() const { return _taskHostComponent; }
+  Eng::Handle<TaskHostComponent> Component() const { return _taskHostComponent; }
 
   void StartTask(const TaskRef& task);
   // One walk over the list.
@@ -113,11 +113,11 @@ class TaskHost {
   int _addedCounter = 0;
   int _walkDepth = 0;
   std::size_t _holes = 0;  // entries dropped by walks, compacted when the walk ends
-  Engine::Handle<TaskHostComponent> _taskHostComponent;
+  Eng::Handle<TaskHostComponent> _taskHostComponent;
 };
 
 // Steps its host every frame.
-class TaskHostComponent : public Engine::Behaviour {
+class TaskHostComponent : public Eng::Behaviour {
  public:
   std::shared_ptr<Vimo::TaskHost> TaskHost;
 

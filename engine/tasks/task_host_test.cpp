@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/tasks/task_test_support.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/scene/scene.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Vimo {
 namespace {
 
-using Engine::Handle;
+using Eng::Handle;
 using Lines = std::vector<std::string>;
 using Testing::Recorder;
 
@@ -24,7 +24,7 @@ class TaskHostTest : public Testing::TaskFixture {
 };
 
 TEST_F(TaskHostTest, TheMainHostIsASurvivingSceneObjectSteppedEachFrame) {
-  auto object = Engine::SceneObject::Find("TaskHost");
+  auto object = Eng::SceneObject::Find("TaskHost");
   ASSERT_TRUE(object);
   auto component = object->GetComponent<TaskHostComponent>();
   ASSERT_TRUE(component);
@@ -197,7 +197,7 @@ TEST_F(TaskHostTest, PooledClonesCopyClonesAndEngineCopies) {
   auto plain = TaskHelper::New(templ);
   EXPECT_NE(plain.Get(), templ.Get());
   EXPECT_EQ(plain->copied, 0);  // an engine copy: no CopyTo
-  EXPECT_THROW(templ->CopyTo(*Engine::DataAsset::CreateInstance<Testing::Probe>()),
+  EXPECT_THROW(templ->CopyTo(*Eng::DataAsset::CreateInstance<Testing::Probe>()),
                System::InvalidCastException);
 }
 
@@ -213,7 +213,7 @@ TEST_F(TaskHostTest, AThrowingTaskIsLoggedAndCancelledAndTheHostGoesOn) {
   host.Update();
   EXPECT_EQ(Take(), (Lines{"bad.update", "bad.stop true", "good.update"}));
   EXPECT_EQ(ends.lines, (Lines{"bad cancelled"}));
-  EXPECT_EQ(device.Log().Messages(Engine::LogType::Exception),
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Exception),
             (Lines{"System.InvalidOperationException: broken step"}));
   EXPECT_EQ(host.CurrentFrame(), 1);
   host.Update();
@@ -227,7 +227,7 @@ TEST_F(TaskHostTest, AThrowingTaskIsLoggedAndCancelledAndTheHostGoesOn) {
   TaskHelper::Execute(loud);
   host.Update();
   EXPECT_EQ(loud->State(), TaskState::None);
-  EXPECT_EQ(device.Log().Messages(Engine::LogType::Exception).size(), 2u);
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Exception).size(), 2u);
   EXPECT_EQ(host.CurrentFrame(), 3);
   // Starting is still possible after every failing walk.
   for (int i = 0; i < 5; ++i) {
@@ -253,13 +253,13 @@ TEST_F(TaskHostTest, AStoppedTaskStartedAgainBeforeTheWalkKeepsOneEntry) {
   host.Update();
   EXPECT_EQ(host.Tasks().size(), 0u);
   EXPECT_EQ(task->OwningPool()->Count(), 1);  // returned once
-  EXPECT_TRUE(device.Log().Messages(Engine::LogType::Error).empty());
+  EXPECT_TRUE(device.Log().Messages(Eng::LogType::Error).empty());
 }
 
 TEST_F(TaskHostTest, ASweptTaskIsDroppedWithoutOnHostRemoved) {
   auto task = NewRecorder("a");
   host.StartTask(task);
-  Engine::Object::Destroy(task.Get());
+  Eng::Object::Destroy(task.Get());
   device.StepFrame();  // stepped in the update, swept at the end of the frame
   Take();
   EXPECT_FALSE(task);
@@ -364,13 +364,13 @@ TEST(TaskHelperCurves, Values) {
 }
 
 TEST_F(TaskHostTest, RandomAmplitudeTakesOneDraw) {
-  auto scripted = std::make_shared<Engine::ScriptedRandom>();
+  auto scripted = std::make_shared<Eng::ScriptedRandom>();
   scripted->PushFloat(0.75f);
   scripted->PushFloat(-0.5f);
   device.SetRandomSource(scripted);
-  Engine::Vector3 v = TaskHelper::GetRandomAplitude(2.0f);
-  EXPECT_EQ(v, Engine::Vector3(0.75f, 0.0f, 1.25f));
-  EXPECT_EQ(TaskHelper::GetRandomAplitude(2.0f), Engine::Vector3(-0.5f, 0.0f, -2.5f));
+  Eng::Vector3 v = TaskHelper::GetRandomAplitude(2.0f);
+  EXPECT_EQ(v, Eng::Vector3(0.75f, 0.0f, 1.25f));
+  EXPECT_EQ(TaskHelper::GetRandomAplitude(2.0f), Eng::Vector3(-0.5f, 0.0f, -2.5f));
   EXPECT_EQ(scripted->DrawCount(), 2u);
 }
 

@@ -11,12 +11,12 @@
 #include "engine/tasks/composite_tasks.h"
 #include "engine/tasks/task_helper.h"
 #include "engine/tasks/task_host.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/world.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/world.h"
 
 namespace Vimo::Testing {
 
-inline void Note(const std::string& line) { Engine::Testing::CurrentTrace().Add(line); }
+inline void Note(const std::string& line) { Eng::Testing::CurrentTrace().Add(line); }
 
 // Records "<label>.start", "<label>.update", "<label>.stop <flag>" and
 // "<label>.removed"; stops itself after `steps` updates (never when < 0);
@@ -78,15 +78,15 @@ class TaskFixture : public ::testing::Test {
   explicit TaskFixture(double frameDelta = 0.2) : device(Options(frameDelta)), scope(device) {
     RegisterTaskTestTypes();
   }
-  static Engine::DeviceOptions Options(double frameDelta) {
-    auto options = Engine::Testing::FixedStepOptions("tasks");
+  static Eng::DeviceOptions Options(double frameDelta) {
+    auto options = Eng::Testing::FixedStepOptions("tasks");
     options.frameDelta = frameDelta;
     return options;
   }
-  std::vector<std::string> Take() { return Engine::Testing::CurrentTrace().Take(); }
-  Engine::Handle<Recorder> NewRecorder(const std::string& label, int steps = -1,
+  std::vector<std::string> Take() { return Eng::Testing::CurrentTrace().Take(); }
+  Eng::Handle<Recorder> NewRecorder(const std::string& label, int steps = -1,
                                        bool pooled = false) {
-    auto task = pooled ? Task::New<Recorder>(true) : Engine::DataAsset::CreateInstance<Recorder>();
+    auto task = pooled ? Task::New<Recorder>(true) : Eng::DataAsset::CreateInstance<Recorder>();
     task->label = label;
     task->steps = steps;
     return task;
@@ -101,8 +101,8 @@ class TaskFixture : public ::testing::Test {
     }
   };
 
-  Engine::Device device;
-  Engine::Device::Scope scope;
+  Eng::Device device;
+  Eng::Device::Scope scope;
 };
 
 }  // namespace Vimo::Testing

@@ -1,27 +1,27 @@
 #include "engine/tasks/transform_smooth_task.h"
 
-#include "platform/engine/engine_time.h"
+#include "platform/engine/device/engine_time.h"
 #include "platform/engine/math/engine_math.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Vimo {
 
-using Engine::EngineMath;
+using Eng::EngineMath;
 
 void TransformSmoothTask::_onStart() {
   _velocity = 0;
   Task::_onStart();
   _current = 0;
-  Engine::Transform& t = *_transform;
+  Eng::Transform& t = *_transform;
   _startRotation = _isLocal ? t.LocalRotation() : t.Rotation();
   _startPosition = _isLocal ? t.LocalPosition() : t.Position();
   _startScale = t.LocalScale();
 }
 
 void TransformSmoothTask::Update() {
-  Engine::Transform& t = *_transform;
+  Eng::Transform& t = *_transform;
   _current = EngineMath::SmoothDamp(_current, 1.0f, _velocity, _smoothTime, EngineMath::Infinity,
-                                    Engine::Time::DeltaTime());
+                                    Eng::Time::DeltaTime());
   if (_velocity < kLandingVelocity) {
     if (_applyRotation) {
       if (_isLocal) t.SetLocalRotation(_endRotation);
@@ -37,12 +37,12 @@ void TransformSmoothTask::Update() {
   }
   const float k = EngineMath::Clamp01(_current);
   if (_applyRotation) {
-    const Engine::Quaternion rotation = Engine::Quaternion::Lerp(_startRotation, _endRotation, _current);
+    const Eng::Quaternion rotation = Eng::Quaternion::Lerp(_startRotation, _endRotation, _current);
     if (_isLocal) t.SetLocalRotation(rotation);
     else t.SetRotation(rotation);
   }
   if (_applyPosition) {
-    const Engine::Vector3 position = _startPosition + (_targetPosition - _startPosition) * k;
+    const Eng::Vector3 position = _startPosition + (_targetPosition - _startPosition) * k;
     if (_isLocal) t.SetLocalPosition(position);
     else t.SetPosition(position);
   }

@@ -17,22 +17,22 @@ class TransformSmoothTask : public Task,
  public:
   static constexpr float kLandingVelocity = 0.00001f;
 
-  Engine::Handle<Engine::Transform> Transform() const final { return _transform; }
-  void SetTransform(Engine::Handle<Engine::Transform> transform) final {
+  Eng::Handle<Eng::Transform> Transform() const final { return _transform; }
+  void SetTransform(Eng::Handle<Eng::Transform> transform) final {
     _transform = std::move(transform);
   }
   TaskContext TaskTarget() const final { return TaskContext(_transform); }
-  Engine::Handle<TransformSmoothTask> With(Engine::Handle<Engine::Transform> transform) {
+  Eng::Handle<TransformSmoothTask> With(Eng::Handle<Eng::Transform> transform) {
     _transform = std::move(transform);
-    return Engine::Handle<TransformSmoothTask>(this);
+    return Eng::Handle<TransformSmoothTask>(this);
   }
 
-  Engine::Quaternion TargetRotation() const { return _endRotation; }
-  void SetTargetRotation(Engine::Quaternion rotation) { _endRotation = rotation; }
-  Engine::Vector3 TargetPosition() const { return _targetPosition; }
-  void SetTargetPosition(Engine::Vector3 position) { _targetPosition = position; }
-  Engine::Vector3 TargetScale() const { return _targetScale; }
-  void SetTargetScale(Engine::Vector3 scale) { _targetScale = scale; }
+  Eng::Quaternion TargetRotation() const { return _endRotation; }
+  void SetTargetRotation(Eng::Quaternion rotation) { _endRotation = rotation; }
+  Eng::Vector3 TargetPosition() const { return _targetPosition; }
+  void SetTargetPosition(Eng::Vector3 position) { _targetPosition = position; }
+  Eng::Vector3 TargetScale() const { return _targetScale; }
+  void SetTargetScale(Eng::Vector3 scale) { _targetScale = scale; }
   bool ApplyPosition() const { return _applyPosition; }
   void SetApplyPosition(bool apply) { _applyPosition = apply; }
   bool ApplyRotation() const { return _applyRotation; }
@@ -51,13 +51,13 @@ class TransformSmoothTask : public Task,
 
   // Fields in declaration order (the settings are serialised).
   float _velocity = 0;
-  Engine::Handle<Engine::Transform> _transform;
-  Engine::Quaternion _startRotation;
-  Engine::Quaternion _endRotation;
-  Engine::Vector3 _startPosition;
-  Engine::Vector3 _targetPosition;
-  Engine::Vector3 _startScale;
-  Engine::Vector3 _targetScale;
+  Eng::Handle<Eng::Transform> _transform;
+  Eng::Quaternion _startRotation;
+  Eng::Quaternion _endRotation;
+  Eng::Vector3 _startPosition;
+  Eng::Vector3 _targetPosition;
+  Eng::Vector3 _startScale;
+  Eng::Vector3 _targetScale;
   bool _applyPosition = false;
   bool _applyRotation = false;
   bool _applyScale = false;

@@ -4,29 +4,29 @@
 
 #include "engine/geometry/matrix_util.h"
 #include "platform/engine/math/engine_math.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/screen.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/device/screen.h"
+#include "platform/engine/scene/transform.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Engine {
 
-using ::Engine::Bounds;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Bounds;
+using Eng::Vector2;
+using Eng::Vector3;
 
 namespace {
-const ::Engine::Camera& Require(const ::Engine::Camera* camera) {
-  if (!::Engine::IsAlive(camera)) throw System::ArgumentNullException("camera");
+const Eng::Camera& Require(const Eng::Camera* camera) {
+  if (!Eng::IsAlive(camera)) throw System::ArgumentNullException("camera");
   return *camera;
 }
 // tan(fieldOfView * 0.5 * Deg2Rad), the tangent in double rounded once.
 float HalfTan(float fieldOfView) {
-  const float angle = fieldOfView * 0.5f * ::Engine::EngineMath::Deg2Rad;
+  const float angle = fieldOfView * 0.5f * Eng::EngineMath::Deg2Rad;
   return static_cast<float>(std::tan(static_cast<double>(angle)));
 }
-float ScreenWidth() { return static_cast<float>(::Engine::Screen::Width()); }
-float ScreenHeight() { return static_cast<float>(::Engine::Screen::Height()); }
+float ScreenWidth() { return static_cast<float>(Eng::Screen::Width()); }
+float ScreenHeight() { return static_cast<float>(Eng::Screen::Height()); }
 }  // namespace
 
 Vector2 CameraUtil::GetOrthographicSize(const Camera* camera) {
@@ -110,7 +110,7 @@ Vector2 InputUtil::ScreenToViewPosition(Vector2 value) {
   return {value.x / ScreenWidth(), value.y / ScreenHeight()};
 }
 
-bool ColliderUtil::IsInsideBounds(const ::Engine::BoxCollider& box, Vector3 worldPos) {
+bool ColliderUtil::IsInsideBounds(const Eng::BoxCollider& box, Vector3 worldPos) {
   const Vector3 p = box.GetTransform()->InverseTransformPoint(worldPos);
   const Vector3 size = box.Size();
   const Vector3 center = box.Center();

@@ -5,9 +5,9 @@
 // collider; making a callback the only run-time listener of an event.
 // Sizes are in world units; screen sizes are the device screen's pixels,
 // converted to float before dividing; field of view is vertical, degrees.
-#include "platform/engine/box_collider.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/engine_event.h"
+#include "platform/engine/physics/box_collider.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/device/engine_event.h"
 #include "platform/engine/math/bounds.h"
 #include "platform/engine/math/matrix4x4.h"
 #include "platform/engine/math/vector2.h"
@@ -17,17 +17,17 @@ namespace Quarn::Engine {
 
 // A camera's pose: its transform's local-to-world matrix and its field of view.
 struct CameraMatrixData {
-  ::Engine::Matrix4x4 TransformMatrix;
+  Eng::Matrix4x4 TransformMatrix;
   float Fov = 0.0f;
 };
 
 class CameraUtil {
  public:
   CameraUtil() = delete;
-  using Camera = ::Engine::Camera;
-  using Vector2 = ::Engine::Vector2;
-  using Vector3 = ::Engine::Vector3;
-  using Bounds = ::Engine::Bounds;
+  using Camera = Eng::Camera;
+  using Vector2 = Eng::Vector2;
+  using Vector3 = Eng::Vector3;
+  using Bounds = Eng::Bounds;
 
   // (2 size aspect, 2 size); a missing or destroyed camera is an
   // argument-null error naming "camera".
@@ -59,7 +59,7 @@ class InputUtil {
  public:
   InputUtil() = delete;
   // (x / screen width, y / screen height).
-  static ::Engine::Vector2 ScreenToViewPosition(::Engine::Vector2 value);
+  static Eng::Vector2 ScreenToViewPosition(Eng::Vector2 value);
 };
 
 class ColliderUtil {
@@ -67,7 +67,7 @@ class ColliderUtil {
   ColliderUtil() = delete;
   // The point in the box's local space lies within its centre and size on
   // every axis, faces included (tested x, y, z).
-  static bool IsInsideBounds(const ::Engine::BoxCollider& box, ::Engine::Vector3 worldPos);
+  static bool IsInsideBounds(const Eng::BoxCollider& box, Eng::Vector3 worldPos);
 };
 
 class EngineEventUtil {
@@ -75,7 +75,7 @@ class EngineEventUtil {
   EngineEventUtil() = delete;
   // Removes every run-time listener (configured ones stay), then adds the callback.
   template <class... Args, class F>
-  static void SetExclusiveCallback(::Engine::EngineEvent<Args...>& engineEvent, F&& callback) {
+  static void SetExclusiveCallback(Eng::EngineEvent<Args...>& engineEvent, F&& callback) {
     engineEvent.RemoveAllListeners();
     engineEvent.AddListener(std::forward<F>(callback));
   }

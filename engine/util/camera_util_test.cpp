@@ -6,18 +6,18 @@
 
 #include "engine/engine_integration_types.h"
 #include "engine/util/transform_util.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/screen.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/engine/device/screen.h"
 
 namespace Quarn::Engine {
 namespace {
 
-using ::Engine::Camera;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Camera;
+using Eng::Vector2;
+using Eng::Vector3;
 
 void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, eps);
@@ -28,14 +28,14 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
 class CameraUtilTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterEngineIntegrationTypes(); }
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
 
   // An orthographic camera of size 5 at (0, 0, -10) looking along +z, on a
   // 1600 x 1000 screen (aspect 1.6).
-  ::Engine::Handle<Camera> NewCamera(bool main = true) {
-    ::Engine::Screen::SetResolution(1600, 1000);
-    auto object = ::Engine::SceneObject::Create("Camera");
+  Eng::Handle<Camera> NewCamera(bool main = true) {
+    Eng::Screen::SetResolution(1600, 1000);
+    auto object = Eng::SceneObject::Create("Camera");
     if (main) object->SetTag(Camera::kMainCameraTag);
     object->GetTransform()->SetPosition({0, 0, -10});
     auto camera = object->AddComponent<Camera>();
@@ -68,7 +68,7 @@ TEST_F(CameraUtilTest, OrthographicSizesBoundsAndFraming) {
   EXPECT_NEAR(CameraUtil::ViewportPointToWorld(*camera, 1, 0.5f, 0), 8, 1e-5f);
 
   // The screen box of a world box: pixels, depth in z.
-  auto screen = CameraUtil::ScreenRectangle(::Engine::Bounds(Vector3(0, 0, 0), Vector3(8, 5, 2)), *camera);
+  auto screen = CameraUtil::ScreenRectangle(Eng::Bounds(Vector3(0, 0, 0), Vector3(8, 5, 2)), *camera);
   ExpectNear(screen.Min(), {400, 250, 9});
   ExpectNear(screen.Max(), {1200, 750, 11});
 }
@@ -76,7 +76,7 @@ TEST_F(CameraUtilTest, OrthographicSizesBoundsAndFraming) {
 TEST_F(CameraUtilTest, SettingsRecordAndPerspectiveFormulas) {
   auto camera = NewCamera();
   camera->SetFieldOfView(40);
-  camera->GetTransform()->SetRotation(::Engine::Quaternion::Euler(0, 30, 0));
+  camera->GetTransform()->SetRotation(Eng::Quaternion::Euler(0, 30, 0));
   CameraMatrixData data = CameraUtil::GetSettings(*camera);
   EXPECT_EQ(data.Fov, 40.0f);
   auto other = NewCamera(false);
@@ -99,9 +99,9 @@ TEST_F(CameraUtilTest, SettingsRecordAndPerspectiveFormulas) {
 }
 
 TEST_F(CameraUtilTest, PointInsideABoxColliderFacesIncluded) {
-  auto object = ::Engine::SceneObject::Create("Box");
+  auto object = Eng::SceneObject::Create("Box");
   object->GetTransform()->SetPosition({10, 0, 0});
-  auto box = object->AddComponent<::Engine::BoxCollider>();
+  auto box = object->AddComponent<Eng::BoxCollider>();
   box->SetSize({2, 2, 2});
   box->SetCenter({1, 0, 0});
   EXPECT_TRUE(ColliderUtil::IsInsideBounds(*box, {11, 0, 0}));
@@ -111,10 +111,10 @@ TEST_F(CameraUtilTest, PointInsideABoxColliderFacesIncluded) {
 }
 
 TEST_F(CameraUtilTest, ExclusiveCallbackKeepsConfiguredListeners) {
-  ::Engine::EngineEvent<int> event;
+  Eng::EngineEvent<int> event;
   std::vector<std::string> calls;
-  auto target = ::Engine::SceneObject::Create("Target");
-  event.AddConfiguredListener(::Engine::Handle<::Engine::Object>(target.Get()), "Missing");
+  auto target = Eng::SceneObject::Create("Target");
+  event.AddConfiguredListener(Eng::Handle<Eng::Object>(target.Get()), "Missing");
   event.AddListener([&](int v) { calls.push_back("old " + std::to_string(v)); });
   EngineEventUtil::SetExclusiveCallback(event, [&](int v) { calls.push_back("new " + std::to_string(v)); });
   event.Invoke(3);
@@ -126,13 +126,13 @@ TEST_F(CameraUtilTest, ExclusiveCallbackKeepsConfiguredListeners) {
 TEST_F(CameraUtilTest, WorldPointsOntoCanvasRectangles) {
   auto camera = NewCamera();
   // An overlay canvas: its rect's plane is the screen, 1 unit per pixel.
-  auto canvasObject = ::Engine::SceneObject::Create("Canvas");
-  auto canvasRect = canvasObject->AddComponent<::Engine::RectTransform>();
+  auto canvasObject = Eng::SceneObject::Create("Canvas");
+  auto canvasRect = canvasObject->AddComponent<Eng::RectTransform>();
   canvasRect->SetSizeDelta({1600, 1000});
   canvasRect->SetPosition({800, 500, 0});
-  auto canvas = canvasObject->AddComponent<::Engine::Canvas>();
-  auto panelObject = ::Engine::SceneObject::Create("Panel");
-  auto panel = panelObject->AddComponent<::Engine::RectTransform>();
+  auto canvas = canvasObject->AddComponent<Eng::Canvas>();
+  auto panelObject = Eng::SceneObject::Create("Panel");
+  auto panel = panelObject->AddComponent<Eng::RectTransform>();
   panel->SetParent(canvasRect.Get(), false);
   panel->SetAnchoredPosition({100, 0});
 
@@ -145,11 +145,11 @@ TEST_F(CameraUtilTest, WorldPointsOntoCanvasRectangles) {
 
   // A screen-space-camera canvas 10 units in front of its camera: the
   // screen point is taken through the camera onto the canvas plane.
-  auto worldObject = ::Engine::SceneObject::Create("CameraCanvas");
-  auto worldRect = worldObject->AddComponent<::Engine::RectTransform>();
+  auto worldObject = Eng::SceneObject::Create("CameraCanvas");
+  auto worldRect = worldObject->AddComponent<Eng::RectTransform>();
   worldRect->SetPosition({0, 0, 0});
-  auto cameraCanvas = worldObject->AddComponent<::Engine::Canvas>();
-  cameraCanvas->SetRenderMode(::Engine::RenderMode::ScreenSpaceCamera);
+  auto cameraCanvas = worldObject->AddComponent<Eng::Canvas>();
+  cameraCanvas->SetRenderMode(Eng::RenderMode::ScreenSpaceCamera);
   cameraCanvas->SetWorldCamera(camera);
   local = RectTransformUtil::WorldPointToCanvasLocalRectTransformPoint({2, 1, 0}, camera.Get(), *cameraCanvas, *worldRect);
   EXPECT_NEAR(local.x, 2, 1e-4f);
@@ -157,7 +157,7 @@ TEST_F(CameraUtilTest, WorldPointsOntoCanvasRectangles) {
   ExpectNear(RectTransformUtil::WorldToUISpace(*cameraCanvas, {2, 1, 5}), {2, 1, 0});
 
   // A plane the ray cannot reach gives zero.
-  worldRect->SetRotation(::Engine::Quaternion::Euler(0, 90, 0));
+  worldRect->SetRotation(Eng::Quaternion::Euler(0, 90, 0));
   ExpectNear(RectTransformUtil::WorldToLocalRectPos(*cameraCanvas, *worldRect, {2, 1, 0}), {0, 0, 0});
 }
 

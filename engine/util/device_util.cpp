@@ -1,9 +1,9 @@
 #include "engine/util/device_util.h"
 
 #include "core/time_util.h"
-#include "platform/engine/android_bridge.h"
-#include "platform/engine/player_prefs.h"
-#include "platform/engine/system_info.h"
+#include "platform/engine/device/android_bridge.h"
+#include "platform/engine/assets/player_prefs.h"
+#include "platform/engine/device/system_info.h"
 #include "platform/runtime/format.h"
 
 namespace Quarn::Engine {
@@ -13,19 +13,19 @@ namespace Quarn::Engine {
 std::string DeviceUtil::GetImei() { return ""; }
 std::string DeviceUtil::GetAdid() {
   try {
-    return ::Engine::Android::Bridge::AdvertisingIdClient().GetAdvertisingId().value_or("");
+    return Eng::Android::Bridge::AdvertisingIdClient().GetAdvertisingId().value_or("");
   } catch (...) {
     return "";
   }
 }
 std::string DeviceUtil::GetAndroidId() { return ""; }
 
-std::string DeviceUtil::GetDeviceModel() { return ::Engine::SystemInfo::DeviceModel(); }
+std::string DeviceUtil::GetDeviceModel() { return Eng::SystemInfo::DeviceModel(); }
 
 std::vector<std::pair<std::string, std::string>> DeviceUtil::GetDeviceProperties(bool addIdfa) {
   std::vector<std::pair<std::string, std::string>> properties{
       {"osFamily", "Android"},
-      {"osVersion", ::Engine::SystemInfo::OperatingSystem()},
+      {"osVersion", Eng::SystemInfo::OperatingSystem()},
       {"model", GetDeviceModel()},
       {"idfv", ""},
       {"adid", GetAdid()},
@@ -37,7 +37,7 @@ std::vector<std::pair<std::string, std::string>> DeviceUtil::GetDeviceProperties
 }
 
 void DeviceUtil::ResetDeviceUniqueIdentifier() {
-  ::Engine::PlayerPrefs::DeleteKey(::Engine::SystemInfo::kUniqueIdentifierKey);
+  Eng::PlayerPrefs::DeleteKey(Eng::SystemInfo::kUniqueIdentifierKey);
 }
 
 System::DateTime VersionInfo::RevisionInfo::RevisionTimeUtc() const {

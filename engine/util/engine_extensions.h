@@ -4,16 +4,16 @@
 // global namespace, so a namespace).
 #include <string>
 
-#include "platform/engine/engine_event.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/device/engine_event.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace EngineExtensions {
 
 // None: false; otherwise invokes the event and returns true.
-bool TryInvoke(const ::Engine::EngineEvent<>* action);
+bool TryInvoke(const Eng::EngineEvent<>* action);
 // The names from the root down joined by "/" ("Root/Child/Leaf").
-std::string GetFullPath(const ::Engine::SceneObject& obj);
-std::string GetFullPath(const ::Engine::Transform& obj);
+std::string GetFullPath(const Eng::SceneObject& obj);
+std::string GetFullPath(const Eng::Transform& obj);
 
 }  // namespace EngineExtensions

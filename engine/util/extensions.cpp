@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/engine/particle_system.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/render/particle_system.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/utf16.h"
 #include "platform/tween/tweens.h"
 
 namespace Halcyra::Lib::Extensions::Extensions {
 
-using ::Engine::Animator;
-using ::Engine::Renderer;
-using ::Engine::SceneObject;
+using Eng::Animator;
+using Eng::Renderer;
+using Eng::SceneObject;
 
 // --- animator parameters -----------------------------------------------------
 
@@ -89,7 +89,7 @@ std::vector<std::int32_t> AllIndexesOf(std::string_view source, std::string_view
 
 // --- colours -------------------------------------------------------------------
 
-std::string Hex(::Engine::Color32 color) {
+std::string Hex(Eng::Color32 color) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
   for (std::uint8_t channel : {color.r, color.g, color.b}) {
@@ -120,7 +120,7 @@ int ByteAt(const std::u16string& text, std::size_t start) {
 
 }  // namespace
 
-::Engine::Color ToColor32(const std::string& hex) {
+Eng::Color ToColor32(const std::string& hex) {
   const std::u16string text = System::ToUtf16(System::Replace(System::Replace(hex, "0x", ""), "#", ""));
   const int r = ByteAt(text, 0);
   const int g = ByteAt(text, 2);
@@ -176,24 +176,24 @@ std::optional<SortingOrders> SetSortingOrderRecursivelyWithOffset(SceneObject* g
   return oldOrders;
 }
 
-::Engine::Bounds GetBounds(SceneObject* go, bool includeInactive, bool includeParticleRenderers,
+Eng::Bounds GetBounds(SceneObject* go, bool includeInactive, bool includeParticleRenderers,
                            const std::optional<std::string>& notIncludeWithTag) {
   if (!go) throw System::ArgumentNullException("go");
-  std::vector<::Engine::Handle<Renderer>> kept;
+  std::vector<Eng::Handle<Renderer>> kept;
   for (const auto& renderer : go->GetComponentsInChildren<Renderer>(includeInactive)) {
-    if (!includeParticleRenderers && dynamic_cast<::Engine::ParticleSystemRenderer*>(renderer.Get())) continue;
+    if (!includeParticleRenderers && dynamic_cast<Eng::ParticleSystemRenderer*>(renderer.Get())) continue;
     if (notIncludeWithTag && renderer->Owner()->Tag() == *notIncludeWithTag) continue;
     kept.push_back(renderer);
   }
   if (kept.empty()) throw System::NotSupportedException(kNoRendererText);
-  ::Engine::Bounds bounds = kept.front()->Bounds();
+  Eng::Bounds bounds = kept.front()->Bounds();
   for (std::size_t i = 1; i < kept.size(); ++i) bounds.Encapsulate(kept[i]->Bounds());
   return bounds;
 }
 
 std::string GetFullName(const SceneObject& go) {
   std::string name;
-  for (const ::Engine::Transform* t = go.TransformPtr(); t; t = t->ParentPtr()) name = "/" + t->Owner()->Name() + name;
+  for (const Eng::Transform* t = go.TransformPtr(); t; t = t->ParentPtr()) name = "/" + t->Owner()->Name() + name;
   return name;
 }
 
@@ -203,10 +203,10 @@ Tweening::SequencePtr DoFadeRenderer(SceneObject* go, float from, float to, floa
   if (renderers.empty()) return nullptr;
   auto sequence = Tweening::NewSequence();
   for (const auto& renderer : renderers) {
-    ::Engine::Handle<Renderer> target = renderer;
+    Eng::Handle<Renderer> target = renderer;
     sequence->Join(Tweening::Virtual(from, to, time, [target](float v) {
       if (!target) return;
-      target->GetMaterial()->SetColor("_Color", ::Engine::Color(v, v, v, 1.0f));
+      target->GetMaterial()->SetColor("_Color", Eng::Color(v, v, v, 1.0f));
     }));
   }
   return sequence;
@@ -214,85 +214,85 @@ Tweening::SequencePtr DoFadeRenderer(SceneObject* go, float from, float to, floa
 
 // --- rect transforms -------------------------------------------------------------
 
-::Engine::Vector2 GetSize(const ::Engine::RectTransform& trans) {
+Eng::Vector2 GetSize(const Eng::RectTransform& trans) {
   const auto rect = trans.Rect();
   return {rect.Width(), rect.Height()};
 }
-float GetWidth(const ::Engine::RectTransform& trans) { return trans.Rect().Width(); }
-float GetHeight(const ::Engine::RectTransform& trans) { return trans.Rect().Height(); }
+float GetWidth(const Eng::RectTransform& trans) { return trans.Rect().Width(); }
+float GetHeight(const Eng::RectTransform& trans) { return trans.Rect().Height(); }
 
-void SetSize(::Engine::RectTransform& trans, ::Engine::Vector2 newSize) {
-  const ::Engine::Vector2 old = GetSize(trans);
-  const ::Engine::Vector2 d{newSize.x - old.x, newSize.y - old.y};
-  const ::Engine::Vector2 p = trans.Pivot();
-  const ::Engine::Vector2 offsetMin = trans.OffsetMin();
+void SetSize(Eng::RectTransform& trans, Eng::Vector2 newSize) {
+  const Eng::Vector2 old = GetSize(trans);
+  const Eng::Vector2 d{newSize.x - old.x, newSize.y - old.y};
+  const Eng::Vector2 p = trans.Pivot();
+  const Eng::Vector2 offsetMin = trans.OffsetMin();
   trans.SetOffsetMin({offsetMin.x - d.x * p.x, offsetMin.y - d.y * p.y});
-  const ::Engine::Vector2 offsetMax = trans.OffsetMax();
+  const Eng::Vector2 offsetMax = trans.OffsetMax();
   trans.SetOffsetMax({offsetMax.x + d.x * (1.0f - p.x), offsetMax.y + d.y * (1.0f - p.y)});
 }
 
-void SetWidth(::Engine::RectTransform& trans, float newSize) { SetSize(trans, {newSize, GetHeight(trans)}); }
-void SetHeight(::Engine::RectTransform& trans, float newSize) { SetSize(trans, {GetWidth(trans), newSize}); }
+void SetWidth(Eng::RectTransform& trans, float newSize) { SetSize(trans, {newSize, GetHeight(trans)}); }
+void SetHeight(Eng::RectTransform& trans, float newSize) { SetSize(trans, {GetWidth(trans), newSize}); }
 
-void SetPivotAndAnchors(::Engine::RectTransform& trans, ::Engine::Vector2 aVec) {
+void SetPivotAndAnchors(Eng::RectTransform& trans, Eng::Vector2 aVec) {
   trans.SetPivot(aVec);
   trans.SetAnchorMin(aVec);
   trans.SetAnchorMax(aVec);
 }
 
 namespace {
-void SetLocalXY(::Engine::RectTransform& trans, float x, float y) {
+void SetLocalXY(Eng::RectTransform& trans, float x, float y) {
   trans.SetLocalPosition({x, y, trans.LocalPosition().z});
 }
 }  // namespace
 
-void SetPositionOfPivot(::Engine::RectTransform& trans, ::Engine::Vector2 newPos) {
+void SetPositionOfPivot(Eng::RectTransform& trans, Eng::Vector2 newPos) {
   SetLocalXY(trans, newPos.x, newPos.y);
 }
 
-void SetLeftBottomPosition(::Engine::RectTransform& trans, ::Engine::Vector2 newPos) {
+void SetLeftBottomPosition(Eng::RectTransform& trans, Eng::Vector2 newPos) {
   const auto p = trans.Pivot();
   const auto size = GetSize(trans);
   SetLocalXY(trans, newPos.x + p.x * size.x, newPos.y + p.y * size.y);
 }
 
-void SetLeftTopPosition(::Engine::RectTransform& trans, ::Engine::Vector2 newPos) {
+void SetLeftTopPosition(Eng::RectTransform& trans, Eng::Vector2 newPos) {
   const auto p = trans.Pivot();
   const auto size = GetSize(trans);
   SetLocalXY(trans, newPos.x + p.x * size.x, newPos.y - (1.0f - p.y) * size.y);
 }
 
-void SetRightBottomPosition(::Engine::RectTransform& trans, ::Engine::Vector2 newPos) {
+void SetRightBottomPosition(Eng::RectTransform& trans, Eng::Vector2 newPos) {
   const auto p = trans.Pivot();
   const auto size = GetSize(trans);
   SetLocalXY(trans, newPos.x - (1.0f - p.x) * size.x, newPos.y + p.y * size.y);
 }
 
-void SetRightTopPosition(::Engine::RectTransform& trans, ::Engine::Vector2 newPos) {
+void SetRightTopPosition(Eng::RectTransform& trans, Eng::Vector2 newPos) {
   const auto p = trans.Pivot();
   const auto size = GetSize(trans);
   SetLocalXY(trans, newPos.x - (1.0f - p.x) * size.x, newPos.y - (1.0f - p.y) * size.y);
 }
 
-::Engine::Bounds GetBounds(const ::Engine::RectTransform& trans) {
+Eng::Bounds GetBounds(const Eng::RectTransform& trans) {
   const auto corners = trans.GetWorldCorners();
-  const ::Engine::Vector3& bl = corners[0];
-  const ::Engine::Vector3& tr = corners[2];
-  return ::Engine::Bounds({(bl.x + tr.x) / 2.0f, (bl.y + tr.y) / 2.0f, 0.0f},
+  const Eng::Vector3& bl = corners[0];
+  const Eng::Vector3& tr = corners[2];
+  return Eng::Bounds({(bl.x + tr.x) / 2.0f, (bl.y + tr.y) / 2.0f, 0.0f},
                           {tr.x - bl.x, tr.y - bl.y, tr.z - bl.z});
 }
 
 // --- scenes and events -------------------------------------------------------------
 
-std::vector<::Engine::Scene> GetLoadedScnes() {
-  std::vector<::Engine::Scene> scenes;
-  const int count = ::Engine::SceneManager::SceneCount();
-  for (int i = 0; i < count; ++i) scenes.push_back(::Engine::SceneManager::GetSceneAt(i));
+std::vector<Eng::Scene> GetLoadedScnes() {
+  std::vector<Eng::Scene> scenes;
+  const int count = Eng::SceneManager::SceneCount();
+  for (int i = 0; i < count; ++i) scenes.push_back(Eng::SceneManager::GetSceneAt(i));
   return scenes;
 }
 
-void DelayedInvoke(::Engine::EngineEvent<>* engineEvent, float delay, std::function<void()> callBack,
-                   const ::Engine::Object* owner) {
+void DelayedInvoke(Eng::EngineEvent<>* engineEvent, float delay, std::function<void()> callBack,
+                   const Eng::Object* owner) {
   if (!engineEvent) throw System::ArgumentNullException("engineEvent");
   auto call = Tweening::DelayedCall(
       delay,

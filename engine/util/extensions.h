@@ -22,17 +22,17 @@
 
 #include "core/collections/array_ext.h"
 #include "core/collections/ordered_map.h"
-#include "platform/engine/animator.h"
-#include "platform/engine/engine_event.h"
-#include "platform/engine/event_trigger.h"
+#include "platform/engine/animation/animator.h"
+#include "platform/engine/device/engine_event.h"
+#include "platform/engine/ui/event_trigger.h"
 #include "platform/engine/math/bounds.h"
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/object.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/renderer.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/scene/object.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/scene/scene.h"
 #include "platform/runtime/equality.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/string_util.h"
@@ -46,23 +46,23 @@ namespace Halcyra::Lib::Extensions::Extensions {
 // lists one of that name (ordinal) or of that name hash.
 // ---------------------------------------------------------------------------
 
-bool ContainsParam(const ::Engine::Animator& animator, const std::string& paramName);
-bool ContainsParam(const ::Engine::Animator& animator, std::int32_t paramNameHash);
+bool ContainsParam(const Eng::Animator& animator, const std::string& paramName);
+bool ContainsParam(const Eng::Animator& animator, std::int32_t paramNameHash);
 // When the animator is active and enabled and the parameter present: sets
 // it and returns true; otherwise false and nothing is set.
-bool TrySetFloat(::Engine::Animator& animator, const std::string& paramName, float value);
-bool TrySetFloat(::Engine::Animator& animator, std::int32_t paramNameHash, float value);
-bool TrySetTrigger(::Engine::Animator& animator, std::int32_t paramNameHash);
-bool TrySetBool(::Engine::Animator& animator, std::int32_t paramNameHash, bool value);
+bool TrySetFloat(Eng::Animator& animator, const std::string& paramName, float value);
+bool TrySetFloat(Eng::Animator& animator, std::int32_t paramNameHash, float value);
+bool TrySetTrigger(Eng::Animator& animator, std::int32_t paramNameHash);
+bool TrySetBool(Eng::Animator& animator, std::int32_t paramNameHash, bool value);
 // Layer 0 plays the named state and its normalized time (loops counted) is
 // at most maxNormalizedTime.
-bool IsPlayingStateLessThan(const ::Engine::Animator& animator, const std::string& stateName,
+bool IsPlayingStateLessThan(const Eng::Animator& animator, const std::string& stateName,
                             float maxNormalizedTime);
 // Every animator of the object and its descendants (inactive ones too), in
 // hierarchy order, that has the parameter: the bool is set, or the trigger.
-void SetAnimatorParameterInChildren(::Engine::SceneObject* go, const std::string& parameterName,
+void SetAnimatorParameterInChildren(Eng::SceneObject* go, const std::string& parameterName,
                                     bool value);
-void SetAnimatorTriggerInChildren(::Engine::SceneObject* go, const std::string& triggerName);
+void SetAnimatorTriggerInChildren(Eng::SceneObject* go, const std::string& triggerName);
 
 // ---------------------------------------------------------------------------
 // Collections and text. Key equality is System::DefaultEquals.
@@ -238,13 +238,13 @@ std::vector<std::int32_t> AllIndexesOf(std::string_view source, std::string_view
 // ---------------------------------------------------------------------------
 
 // "RRGGBB", upper-case; alpha is not written.
-std::string Hex(::Engine::Color32 color);
+std::string Hex(Eng::Color32 color);
 // Every "0x" and "#" removed; red, green, blue from the digit pairs at 0, 2
 // and 4, alpha from the pair at 6 when exactly 8 characters are left (else
 // 255); each channel / 255. Too short: ArgumentOutOfRangeException; not
 // hexadecimal: FormatException.
-::Engine::Color ToColor32(const std::string& hex);
-inline ::Engine::Vector3 ToVector3(float value) { return {value, value, value}; }
+Eng::Color ToColor32(const std::string& hex);
+inline Eng::Vector3 ToVector3(float value) { return {value, value, value}; }
 
 // ---------------------------------------------------------------------------
 // Event triggers. The callback casts the event data to T (none passes as
@@ -254,13 +254,13 @@ inline ::Engine::Vector3 ToVector3(float value) { return {value, value, value}; 
 
 namespace detail {
 template <class T>
-std::function<void(::Engine::BaseEventDataPtr)> CastingCallback(std::function<void(std::shared_ptr<T>)> handler) {
-  return [handler = std::move(handler)](::Engine::BaseEventDataPtr data) {
+std::function<void(Eng::BaseEventDataPtr)> CastingCallback(std::function<void(std::shared_ptr<T>)> handler) {
+  return [handler = std::move(handler)](Eng::BaseEventDataPtr data) {
     std::shared_ptr<T> typed;
     if (data) {
       typed = std::dynamic_pointer_cast<T>(data);
       if (!typed) {
-        const ::Engine::BaseEventData& held = *data;
+        const Eng::BaseEventData& held = *data;
         throw System::InvalidCastException("Unable to cast object of type '" +
                                            System::FullTypeNameOf(typeid(held)) + "' to type '" +
                                            System::FullTypeNameOf(typeid(T)) + "'.");
@@ -274,11 +274,11 @@ std::function<void(::Engine::BaseEventDataPtr)> CastingCallback(std::function<vo
 // None trigger: none. Otherwise a new entry of that kind with the casting
 // callback, appended to the trigger's list (other entries of the kind stay).
 template <class T>
-std::shared_ptr<::Engine::EventTrigger::Entry> AssignEventHandler(
-    ::Engine::EventTrigger* eventTrigger, ::Engine::EventTriggerType triggerType,
+std::shared_ptr<Eng::EventTrigger::Entry> AssignEventHandler(
+    Eng::EventTrigger* eventTrigger, Eng::EventTriggerType triggerType,
     std::function<void(std::shared_ptr<T>)> handler) {
   if (!eventTrigger) return nullptr;
-  auto entry = std::make_shared<::Engine::EventTrigger::Entry>();
+  auto entry = std::make_shared<Eng::EventTrigger::Entry>();
   entry->eventID = triggerType;
   entry->callback.AddListener(detail::CastingCallback<T>(std::move(handler)));
   eventTrigger->Triggers().push_back(entry);
@@ -287,10 +287,10 @@ std::shared_ptr<::Engine::EventTrigger::Entry> AssignEventHandler(
 // None trigger: nothing. Otherwise the casting callback joins the first
 // entry of that kind (made and appended when there is none).
 template <class T>
-void JoinEventHandler(::Engine::EventTrigger* eventTrigger, ::Engine::EventTriggerType triggerType,
+void JoinEventHandler(Eng::EventTrigger* eventTrigger, Eng::EventTriggerType triggerType,
                       std::function<void(std::shared_ptr<T>)> handler) {
   if (!eventTrigger) return;
-  std::shared_ptr<::Engine::EventTrigger::Entry> entry;
+  std::shared_ptr<Eng::EventTrigger::Entry> entry;
   for (const auto& e : eventTrigger->Triggers()) {
     if (e && e->eventID == triggerType) {
       entry = e;
@@ -298,7 +298,7 @@ void JoinEventHandler(::Engine::EventTrigger* eventTrigger, ::Engine::EventTrigg
     }
   }
   if (!entry) {
-    entry = std::make_shared<::Engine::EventTrigger::Entry>();
+    entry = std::make_shared<Eng::EventTrigger::Entry>();
     entry->eventID = triggerType;
     eventTrigger->Triggers().push_back(entry);
   }
@@ -310,16 +310,16 @@ void JoinEventHandler(::Engine::EventTrigger* eventTrigger, ::Engine::EventTrigg
 // and its descendants, inactive ones included.
 // ---------------------------------------------------------------------------
 
-void SetLayerRecursively(::Engine::SceneObject* go, int layerIndex);
+void SetLayerRecursively(Eng::SceneObject* go, int layerIndex);
 // Every renderer's sorting layer id.
-void SetSortingLayerRecursively(::Engine::SceneObject* go, int sortingLayerNumber);
+void SetSortingLayerRecursively(Eng::SceneObject* go, int sortingLayerNumber);
 // Every renderer's sorting layer id and sorting order.
-void SetSortingOrderRecursively(::Engine::SceneObject* go, int sortingLayerNumber, int sortingOrder);
+void SetSortingOrderRecursively(Eng::SceneObject* go, int sortingLayerNumber, int sortingOrder);
 // The renderers' orders shifted so the lowest becomes baseSortingOrder
 // (spacing kept), on the named sorting layer; returns a new map of each
 // renderer's old order. None object: none; no renderers: an empty map.
-using SortingOrders = Quarn::Collections::OrderedMap<::Engine::Handle<::Engine::Renderer>, int>;
-std::optional<SortingOrders> SetSortingOrderRecursivelyWithOffset(::Engine::SceneObject* go,
+using SortingOrders = Quarn::Collections::OrderedMap<Eng::Handle<Eng::Renderer>, int>;
+std::optional<SortingOrders> SetSortingOrderRecursivelyWithOffset(Eng::SceneObject* go,
                                                                   const std::string& sortingLayerName,
                                                                   int baseSortingOrder);
 // The first renderer's world bounds grown by every other's: renderers of the
@@ -329,36 +329,36 @@ std::optional<SortingOrders> SetSortingOrderRecursivelyWithOffset(::Engine::Scen
 // left: NotSupportedException (the Russian text of kNoRendererText).
 inline constexpr const char* kNoRendererText =
     "Невозможно определить размеры, т.к. нет ни одного Render'а";
-::Engine::Bounds GetBounds(::Engine::SceneObject* go, bool includeInactive, bool includeParticleRenderers = true,
+Eng::Bounds GetBounds(Eng::SceneObject* go, bool includeInactive, bool includeParticleRenderers = true,
                            const std::optional<std::string>& notIncludeWithTag = std::nullopt);
 // "/Root/Child/Leaf".
-std::string GetFullName(const ::Engine::SceneObject& go);
+std::string GetFullName(const Eng::SceneObject& go);
 // For every renderer of the object and its active descendants, a virtual
 // float tween from `from` to `to` over `time` seconds, all joined in one
 // sequence; each value v sets "_Color" of that renderer's own material to
 // (v, v, v, 1) while the renderer lives. No renderer (or none object): none.
-Tweening::SequencePtr DoFadeRenderer(::Engine::SceneObject* go, float from, float to, float time);
+Tweening::SequencePtr DoFadeRenderer(Eng::SceneObject* go, float from, float to, float time);
 
 // ---------------------------------------------------------------------------
 // Rect transforms: w, h the local rectangle's size, p the pivot.
 // ---------------------------------------------------------------------------
 
-::Engine::Vector2 GetSize(const ::Engine::RectTransform& trans);
-float GetWidth(const ::Engine::RectTransform& trans);
-float GetHeight(const ::Engine::RectTransform& trans);
+Eng::Vector2 GetSize(const Eng::RectTransform& trans);
+float GetWidth(const Eng::RectTransform& trans);
+float GetHeight(const Eng::RectTransform& trans);
 // The pivot stays in place: offset min -= d * p, offset max += d * (1 - p).
-void SetSize(::Engine::RectTransform& trans, ::Engine::Vector2 newSize);
-void SetWidth(::Engine::RectTransform& trans, float newSize);
-void SetHeight(::Engine::RectTransform& trans, float newSize);
-void SetPivotAndAnchors(::Engine::RectTransform& trans, ::Engine::Vector2 aVec);
+void SetSize(Eng::RectTransform& trans, Eng::Vector2 newSize);
+void SetWidth(Eng::RectTransform& trans, float newSize);
+void SetHeight(Eng::RectTransform& trans, float newSize);
+void SetPivotAndAnchors(Eng::RectTransform& trans, Eng::Vector2 aVec);
 // Local positions (z kept) that put the pivot, or a corner, at newPos.
-void SetPositionOfPivot(::Engine::RectTransform& trans, ::Engine::Vector2 newPos);
-void SetLeftBottomPosition(::Engine::RectTransform& trans, ::Engine::Vector2 newPos);
-void SetLeftTopPosition(::Engine::RectTransform& trans, ::Engine::Vector2 newPos);
-void SetRightBottomPosition(::Engine::RectTransform& trans, ::Engine::Vector2 newPos);
-void SetRightTopPosition(::Engine::RectTransform& trans, ::Engine::Vector2 newPos);
+void SetPositionOfPivot(Eng::RectTransform& trans, Eng::Vector2 newPos);
+void SetLeftBottomPosition(Eng::RectTransform& trans, Eng::Vector2 newPos);
+void SetLeftTopPosition(Eng::RectTransform& trans, Eng::Vector2 newPos);
+void SetRightBottomPosition(Eng::RectTransform& trans, Eng::Vector2 newPos);
+void SetRightTopPosition(Eng::RectTransform& trans, Eng::Vector2 newPos);
 // From the world corners: centre ((bl + tr) / 2 in x and y, z 0), size tr - bl.
-::Engine::Bounds GetBounds(const ::Engine::RectTransform& trans);
+Eng::Bounds GetBounds(const Eng::RectTransform& trans);
 
 // ---------------------------------------------------------------------------
 // Scenes and events
@@ -367,7 +367,7 @@ void SetRightTopPosition(::Engine::RectTransform& trans, ::Engine::Vector2 newPo
 // Over the scene's roots in order: the first T in a root's subtree (inactive
 // objects included); none when there is none.
 template <class T>
-::Engine::Handle<T> TryFindInScene(const ::Engine::Scene& scene) {
+Eng::Handle<T> TryFindInScene(const Eng::Scene& scene) {
   for (const auto& root : scene.GetRootObjects()) {
     if (!root) continue;
     if (auto found = root->template GetComponentInChildren<T>(true)) return found;
@@ -375,12 +375,12 @@ template <class T>
   return nullptr;
 }
 // The loaded scenes by index 0 ... count - 1.
-std::vector<::Engine::Scene> GetLoadedScnes();
+std::vector<Eng::Scene> GetLoadedScnes();
 // After `delay` seconds of unscaled time: invokes the event, then callBack
 // when given. None event: ArgumentNullException "engineEvent". The event
 // must still exist then: when it belongs to an engine object, pass that
 // object as owner, and the call is dropped if the owner goes first.
-void DelayedInvoke(::Engine::EngineEvent<>* engineEvent, float delay, std::function<void()> callBack = nullptr,
-                   const ::Engine::Object* owner = nullptr);
+void DelayedInvoke(Eng::EngineEvent<>* engineEvent, float delay, std::function<void()> callBack = nullptr,
+                   const Eng::Object* owner = nullptr);
 
 }  // namespace Halcyra::Lib::Extensions::Extensions

@@ -7,23 +7,23 @@
 #include "engine/engine_integration_types.h"
 #include "engine/util/engine_extensions.h"
 #include "engine/util/general_extensions.h"
-#include "platform/engine/content.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/material.h"
-#include "platform/engine/particle_system.h"
+#include "platform/engine/assets/content.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/particle_system.h"
 
 namespace Halcyra::Lib::Extensions {
 namespace {
 
 namespace X = Extensions;
-using ::Engine::Animator;
-using ::Engine::Handle;
-using ::Engine::RectTransform;
-using ::Engine::SceneObject;
-using ::Engine::SpriteRenderer;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Animator;
+using Eng::Handle;
+using Eng::RectTransform;
+using Eng::SceneObject;
+using Eng::SpriteRenderer;
+using Eng::Vector2;
+using Eng::Vector3;
 using Lines = std::vector<std::string>;
 
 enum class Shade { First = 1, Second = 2, Third = 4 };
@@ -38,8 +38,8 @@ SYSTEM_TYPE_REGISTRATION(RegisterExtensionTestTypes, "ExtensionTests", module,
 class ExtensionsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterExtensionTestTypes(); }
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions("extensions")};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions("extensions")};
+  Eng::Device::Scope scope{device};
 
   static Handle<SceneObject> Child(const Handle<SceneObject>& parent, const std::string& name) {
     auto child = SceneObject::Create(name);
@@ -53,13 +53,13 @@ class ExtensionsTest : public ::testing::Test {
 // A controller with a bool "Flag", a float "Level", a trigger "Go" and one
 // non-looping 1 s state "Idle".
 Handle<Animator> Rig(const std::string& name) {
-  auto controller = ::Engine::Content::ParseDataAsset(
+  auto controller = Eng::Content::ParseDataAsset(
                         R"({"dataAsset": {"type": "Engine.AnimatorController", "fields": {
         "_parameters": [{"name": "Flag", "type": "Bool"}, {"name": "Level", "type": "Float"},
                         {"name": "Go", "type": "Trigger"}],
         "_layers": [{"name": "Base Layer", "states": [{"name": "Idle", "length": 1}]}]}}})",
                         "content/Tests/Rig.json")
-                        .As<::Engine::AnimatorController>();
+                        .As<Eng::AnimatorController>();
   auto animator = SceneObject::Create(name)->AddComponent<Animator>();
   animator->SetRuntimeAnimatorController(controller);
   return animator;
@@ -181,7 +181,7 @@ TEST_F(ExtensionsTest, AddIfNotNullTestsTheReferenceOnly) {
   // sees it); an unset handle is not.
   std::vector<Handle<SceneObject>> objects;
   auto gone = SceneObject::Create("Gone");
-  ::Engine::Object::Destroy(gone.Get());
+  Eng::Object::Destroy(gone.Get());
   device.StepFrame();
   ASSERT_FALSE(gone);
   X::AddIfNotNull(&objects, gone);
@@ -261,12 +261,12 @@ TEST_F(ExtensionsTest, AllIndexesOfFindsOverlappingMatchesInUtf16Units) {
 // --- colours -----------------------------------------------------------------------
 
 TEST_F(ExtensionsTest, HexTextsOfColours) {
-  EXPECT_EQ(X::Hex(::Engine::Color32(255, 128, 0, 10)), "FF8000");
-  EXPECT_EQ(X::Hex(::Engine::Color32(1, 171, 239, 255)), "01ABEF");
+  EXPECT_EQ(X::Hex(Eng::Color32(255, 128, 0, 10)), "FF8000");
+  EXPECT_EQ(X::Hex(Eng::Color32(1, 171, 239, 255)), "01ABEF");
 
   struct Case {
     const char* text;
-    ::Engine::Color expected;
+    Eng::Color expected;
   };
   const Case cases[] = {
       {"#FF800080", {1.0f, 128 / 255.0f, 0.0f, 128 / 255.0f}},
@@ -276,7 +276,7 @@ TEST_F(ExtensionsTest, HexTextsOfColours) {
       {"FF80001", {1.0f, 128 / 255.0f, 0.0f, 1.0f}},  // seven digits: no alpha
   };
   for (const Case& c : cases) {
-    const ::Engine::Color color = X::ToColor32(c.text);
+    const Eng::Color color = X::ToColor32(c.text);
     EXPECT_TRUE(color.Equals(c.expected)) << c.text;
   }
   EXPECT_THROW(X::ToColor32("#FF80"), System::ArgumentOutOfRangeException);
@@ -288,15 +288,15 @@ TEST_F(ExtensionsTest, HexTextsOfColours) {
 
 // --- event triggers ----------------------------------------------------------------
 
-class OtherEventData : public ::Engine::BaseEventData {};
+class OtherEventData : public Eng::BaseEventData {};
 
 TEST_F(ExtensionsTest, EventTriggerEntriesCastTheirEventData) {
-  using ::Engine::EventTriggerType;
-  using ::Engine::PointerEventData;
+  using Eng::EventTriggerType;
+  using Eng::PointerEventData;
   EXPECT_EQ(X::AssignEventHandler<PointerEventData>(nullptr, EventTriggerType::PointerClick, nullptr), nullptr);
   X::JoinEventHandler<PointerEventData>(nullptr, EventTriggerType::PointerClick, nullptr);
 
-  auto trigger = SceneObject::Create("Button")->AddComponent<::Engine::EventTrigger>();
+  auto trigger = SceneObject::Create("Button")->AddComponent<Eng::EventTrigger>();
   Lines calls;
   auto note = [&calls](const char* label) {
     return [&calls, label](std::shared_ptr<PointerEventData> e) {
@@ -325,7 +325,7 @@ TEST_F(ExtensionsTest, EventTriggerEntriesCastTheirEventData) {
 // --- hierarchy, layers and rendering ----------------------------------------------------
 
 TEST_F(ExtensionsTest, LayersAndSortingReachInactiveDescendants) {
-  ::Engine::SortingLayer::SetLayers({"Default", "Back", "Front"});
+  Eng::SortingLayer::SetLayers({"Default", "Back", "Front"});
   auto root = SceneObject::Create("Root");
   auto a = root->AddComponent<SpriteRenderer>();
   auto hiddenObject = Child(root, "Hidden");
@@ -379,7 +379,7 @@ TEST_F(ExtensionsTest, BoundsOfTheRenderersThatAreLeft) {
   hidden->AddComponent<SpriteRenderer>();
   hidden->SetActive(false);
 
-  auto box = [](const ::Engine::Bounds& b) {
+  auto box = [](const Eng::Bounds& b) {
     return "min " + std::to_string(b.Min().x) + "," + std::to_string(b.Min().y) + " max " +
            std::to_string(b.Max().x) + "," + std::to_string(b.Max().y);
   };
@@ -389,7 +389,7 @@ TEST_F(ExtensionsTest, BoundsOfTheRenderersThatAreLeft) {
             "min -0.500000,-0.500000 max 0.500000,0.500000");
 
   auto sparks = SceneObject::Create("Sparks");
-  sparks->AddComponent<::Engine::ParticleSystemRenderer>();
+  sparks->AddComponent<Eng::ParticleSystemRenderer>();
   EXPECT_NO_THROW(X::GetBounds(sparks.Get(), false));
   try {
     X::GetBounds(sparks.Get(), false, false);
@@ -417,8 +417,8 @@ TEST_F(ExtensionsTest, NamesAndPathsFromTheRoot) {
 
 TEST_F(ExtensionsTest, AFadeGreysTheOwnMaterialsOfActiveRenderersTogether) {
   auto root = SceneObject::Create("Root");
-  auto shared = ::Engine::Material::Create("Shared");
-  const ::Engine::Color tint(0.2f, 0.4f, 0.6f, 1.0f);
+  auto shared = Eng::Material::Create("Shared");
+  const Eng::Color tint(0.2f, 0.4f, 0.6f, 1.0f);
   shared->SetColor("_Color", tint);
   auto a = root->AddComponent<SpriteRenderer>();
   a->SetSharedMaterial(shared);
@@ -434,11 +434,11 @@ TEST_F(ExtensionsTest, AFadeGreysTheOwnMaterialsOfActiveRenderersTogether) {
   auto fade = X::DoFadeRenderer(root.Get(), 0.0f, 1.0f, 0.2f);
   ASSERT_NE(fade, nullptr);
   device.StepFrames(6);  // started, then 0.1 s: out-quad at one half is 0.75
-  EXPECT_TRUE(a->GetMaterial()->GetColor("_Color").Equals(::Engine::Color(0.75f, 0.75f, 0.75f, 1.0f)));
-  EXPECT_TRUE(b->GetMaterial()->GetColor("_Color").Equals(::Engine::Color(0.75f, 0.75f, 0.75f, 1.0f)));
-  ::Engine::Object::Destroy(b->Owner());
+  EXPECT_TRUE(a->GetMaterial()->GetColor("_Color").Equals(Eng::Color(0.75f, 0.75f, 0.75f, 1.0f)));
+  EXPECT_TRUE(b->GetMaterial()->GetColor("_Color").Equals(Eng::Color(0.75f, 0.75f, 0.75f, 1.0f)));
+  Eng::Object::Destroy(b->Owner());
   device.StepFrames(5);
-  EXPECT_TRUE(a->GetMaterial()->GetColor("_Color").Equals(::Engine::Color(1, 1, 1, 1)));
+  EXPECT_TRUE(a->GetMaterial()->GetColor("_Color").Equals(Eng::Color(1, 1, 1, 1)));
   EXPECT_FALSE(fade->IsActive());
   EXPECT_TRUE(shared->GetColor("_Color").Equals(tint));  // own copies only
   EXPECT_TRUE(c->GetMaterial()->GetColor("_Color").Equals(tint));  // the inactive renderer was left alone
@@ -506,7 +506,7 @@ TEST_F(ExtensionsTest, RectBoundsFromTheWorldCorners) {
   auto rect = Element({0, 0}, {4, 2});
   rect->Owner()->TransformPtr()->SetParent(nullptr, true);
   rect->SetPosition({1, 1, 5});
-  const ::Engine::Bounds bounds = X::GetBounds(*rect);
+  const Eng::Bounds bounds = X::GetBounds(*rect);
   EXPECT_TRUE(bounds.Center().Equals(Vector3(3, 2, 0)));
   EXPECT_TRUE(bounds.Size().Equals(Vector3(4, 2, 0)));
 }
@@ -514,32 +514,32 @@ TEST_F(ExtensionsTest, RectBoundsFromTheWorldCorners) {
 // --- scenes and events -------------------------------------------------------------------
 
 TEST_F(ExtensionsTest, SceneSearchesWalkRootsInOrderWithInactiveObjects) {
-  ::Engine::SceneManager::RegisterScene("Field", [](::Engine::Scene) {
+  Eng::SceneManager::RegisterScene("Field", [](Eng::Scene) {
     SceneObject::Create("Empty");
     auto holder = SceneObject::Create("Holder");
     auto camera = SceneObject::Create("Inner Camera");
     camera->TransformPtr()->SetParent(holder->TransformPtr(), false);
-    camera->AddComponent<::Engine::Camera>();
+    camera->AddComponent<Eng::Camera>();
     camera->SetActive(false);
-    SceneObject::Create("Outer Camera")->AddComponent<::Engine::Camera>();
+    SceneObject::Create("Outer Camera")->AddComponent<Eng::Camera>();
   });
-  ::Engine::SceneManager::LoadScene("Field", ::Engine::LoadSceneMode::Additive);
+  Eng::SceneManager::LoadScene("Field", Eng::LoadSceneMode::Additive);
   device.StepFrame();
-  const auto field = ::Engine::SceneManager::GetSceneByName("Field");
-  auto found = X::TryFindInScene<::Engine::Camera>(field);
+  const auto field = Eng::SceneManager::GetSceneByName("Field");
+  auto found = X::TryFindInScene<Eng::Camera>(field);
   ASSERT_TRUE(found);
   EXPECT_EQ(found->Name(), "Inner Camera");
-  EXPECT_FALSE(X::TryFindInScene<::Engine::Animator>(field));
+  EXPECT_FALSE(X::TryFindInScene<Eng::Animator>(field));
 
   std::vector<std::string> names;
   for (const auto& scene : X::GetLoadedScnes()) names.push_back(scene.Name());
   EXPECT_EQ(names.back(), "Field");
-  EXPECT_EQ(static_cast<int>(names.size()), ::Engine::SceneManager::SceneCount());
+  EXPECT_EQ(static_cast<int>(names.size()), Eng::SceneManager::SceneCount());
 }
 
 TEST_F(ExtensionsTest, ADelayedInvokeRunsOnUnscaledTimeThenItsCallback) {
-  ::Engine::Time::SetTimeScale(0.0f);
-  ::Engine::EngineEvent<> event;
+  Eng::Time::SetTimeScale(0.0f);
+  Eng::EngineEvent<> event;
   Lines calls;
   auto sub = event.AddListener([&calls] { calls.push_back("event"); });
   X::DelayedInvoke(&event, 0.1f, [&calls] { calls.push_back("callback"); });
@@ -553,7 +553,7 @@ TEST_F(ExtensionsTest, ADelayedInvokeRunsOnUnscaledTimeThenItsCallback) {
   // With an owner, the call goes with it.
   auto owner = SceneObject::Create("Owner");
   X::DelayedInvoke(&event, 0.1f, nullptr, owner.Get());
-  ::Engine::Object::Destroy(owner.Get());
+  Eng::Object::Destroy(owner.Get());
   device.StepFrames(10);
   EXPECT_EQ(calls.size(), 2u);
 
@@ -566,7 +566,7 @@ TEST_F(ExtensionsTest, ADelayedInvokeRunsOnUnscaledTimeThenItsCallback) {
 }
 
 TEST_F(ExtensionsTest, TryInvokeIsFalseForNone) {
-  ::Engine::EngineEvent<> event;
+  Eng::EngineEvent<> event;
   int calls = 0;
   auto sub = event.AddListener([&calls] { ++calls; });
   EXPECT_FALSE(EngineExtensions::TryInvoke(nullptr));
@@ -587,17 +587,17 @@ TEST_F(ExtensionsTest, EnumsParseByTheirExactNamesOnly) {
   EXPECT_TRUE(device.Log().Messages().empty());
 
   EXPECT_EQ(GeneralExtensions::TryParseEnum<int>("Second", 7), 7);
-  EXPECT_EQ(device.Log().Messages(::Engine::LogType::Error),
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Error),
             (Lines{"Trying to parse enum to NOT a enum type Int32"}));
 }
 
 TEST_F(ExtensionsTest, InitialTypesAreTheProperBaseClassesBelowTheRoot) {
   const auto& sprite = System::TypeOf<SpriteRenderer>();
-  EXPECT_TRUE(GeneralExtensions::HasInitialType<::Engine::Renderer>(sprite));
-  EXPECT_TRUE(GeneralExtensions::HasInitialType<::Engine::Object>(sprite));
+  EXPECT_TRUE(GeneralExtensions::HasInitialType<Eng::Renderer>(sprite));
+  EXPECT_TRUE(GeneralExtensions::HasInitialType<Eng::Object>(sprite));
   EXPECT_FALSE(GeneralExtensions::HasInitialType<SpriteRenderer>(sprite));
   EXPECT_FALSE(GeneralExtensions::HasInitialType<System::Object>(sprite));
-  EXPECT_FALSE(GeneralExtensions::HasInitialType<::Engine::Camera>(sprite));
+  EXPECT_FALSE(GeneralExtensions::HasInitialType<Eng::Camera>(sprite));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/runtime/type_registry.h"
 
 namespace GeneralExtensions {
@@ -18,7 +18,7 @@ template <class T>
 T TryParseEnum(const std::string& fromValue, T defaultValue) {
   if constexpr (!std::is_enum_v<T>) {
     (void)fromValue;
-    ::Engine::Debug::LogError("Trying to parse enum to NOT a enum type " + System::TypeNameOf(typeid(T)));
+    Eng::Debug::LogError("Trying to parse enum to NOT a enum type " + System::TypeNameOf(typeid(T)));
     return defaultValue;
   } else {
     const auto* constant = System::TypeOf<T>().FindEnumName(fromValue);

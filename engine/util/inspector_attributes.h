@@ -9,13 +9,13 @@
 #include <string>
 
 #include "platform/engine/math/color.h"
-#include "platform/engine/property_attribute.h"
+#include "platform/engine/scene/property_attribute.h"
 #include "platform/runtime/type_info.h"
 
 namespace Quarn::Engine {
 
 // Base of the hints that can be stacked on one field.
-class MultiPropertyAttribute : public ::Engine::PropertyAttribute {
+class MultiPropertyAttribute : public Eng::PropertyAttribute {
  protected:
   MultiPropertyAttribute() = default;
 };
@@ -57,7 +57,7 @@ class StringVariantsPropertyAttribute : public MultiPropertyAttribute {
 class ColorAdornerAttribute : public MultiPropertyAttribute {
  public:
   ColorAdornerAttribute(float r, float g, float b) : Color(r, g, b, 1.0f) {}
-  ::Engine::Color Color;
+  Eng::Color Color;
 };
 
 // A field drawn inside a coloured box; the three-channel form has alpha 1.
@@ -69,30 +69,30 @@ class BoxedAdornerAttribute : public MultiPropertyAttribute {
 };
 
 // A field grouped under a category name.
-class CategoryAttribute : public ::Engine::PropertyAttribute {
+class CategoryAttribute : public Eng::PropertyAttribute {
  public:
   explicit CategoryAttribute(std::string name) : Name(std::move(name)) {}
   std::string Name;
 };
 
 // Field-kind hints without data.
-class Integer2Attribute : public ::Engine::PropertyAttribute {
+class Integer2Attribute : public Eng::PropertyAttribute {
  public:
   Integer2Attribute() = default;
 };
-class Scalar2Attribute : public ::Engine::PropertyAttribute {
+class Scalar2Attribute : public Eng::PropertyAttribute {
  public:
   Scalar2Attribute() = default;
 };
-class LayerAttribute : public ::Engine::PropertyAttribute {
+class LayerAttribute : public Eng::PropertyAttribute {
  public:
   LayerAttribute() = default;
 };
-class EnumFlagsAttribute : public ::Engine::PropertyAttribute {
+class EnumFlagsAttribute : public Eng::PropertyAttribute {
  public:
   EnumFlagsAttribute() = default;
 };
-class QuaternionEulerAttribute : public ::Engine::PropertyAttribute {
+class QuaternionEulerAttribute : public Eng::PropertyAttribute {
  public:
   QuaternionEulerAttribute() = default;
 };

@@ -2,22 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/data_asset.h"
-#include "platform/engine/engine_types.h"
+#include "platform/engine/scene/data_asset.h"
+#include "platform/engine/scene/engine_types.h"
 #include "platform/runtime/type_registry.h"
 
 namespace InspectorTests {
 
-class Descriptor : public Engine::DataAsset {
+class Descriptor : public Eng::DataAsset {
  public:
   int _level = 0;
   std::string _path;
 };
 
 SYSTEM_TYPE_REGISTRATION(RegisterInspectorTestTypes, "InspectorTests", module,
-                         Engine::RegisterEngineTypes) {
+                         Eng::RegisterEngineTypes) {
   using namespace Quarn::Engine;
-  module.Class<Descriptor, Engine::DataAsset>("InspectorTests.Descriptor", [](auto& t) {
+  module.Class<Descriptor, Eng::DataAsset>("InspectorTests.Descriptor", [](auto& t) {
     t.AddAttribute(System::MakeAttribute<InfoAttribute>("Level"))
         .AddAttribute(System::MakeAttribute<AutoCreateSingletonAssetAttribute>())
         .Field("_level", &Descriptor::_level,
@@ -53,7 +53,7 @@ TEST(InspectorAttributes, MarksAreCarriedByTypesAndFields) {
   ASSERT_NE(level, nullptr);
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(level->GetAttribute<CategoryAttribute>()->Name, "Numbers");
-  EXPECT_TRUE(level->GetAttribute<ColorAdornerAttribute>()->Color.Equals(::Engine::Color(1, 0.5f, 0, 1)));
+  EXPECT_TRUE(level->GetAttribute<ColorAdornerAttribute>()->Color.Equals(Eng::Color(1, 0.5f, 0, 1)));
   // Stackable hints share their base; the boxed form fills alpha with 1.
   EXPECT_NE(level->GetAttribute<MultiPropertyAttribute>(), nullptr);
   EXPECT_EQ(level->GetAttribute<BoxedAdornerAttribute>()->Color,
@@ -70,7 +70,7 @@ TEST(InspectorAttributes, ConstructorsSetTheirFields) {
   EXPECT_FALSE(variants.Callback.has_value());
   EXPECT_FALSE(variants.NoNull);
   EXPECT_EQ(BoxedAdornerAttribute(1, 2, 3, 0.5f).Color, (std::array<float, 4>{1, 2, 3, 0.5f}));
-  const auto& assetType = System::TypeOf<::Engine::DataAsset>();
+  const auto& assetType = System::TypeOf<Eng::DataAsset>();
   EXPECT_EQ(TypeSelectorAttribute(&assetType).Type, &assetType);
 }
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/engine/file_system.h"
+#include "platform/engine/assets/file_system.h"
 #include "platform/runtime/utf16.h"
 
 namespace Quarn::EngineEditorOnly {
@@ -22,13 +22,13 @@ std::string WithoutTrailingSeparator(std::string path) {
 }  // namespace
 
 std::string ProjectUtil::ProjectPath() {
-  const std::string data = WithoutTrailingSeparator(::Engine::Application::DataPath());
+  const std::string data = WithoutTrailingSeparator(Eng::Application::DataPath());
   std::string parent = std::filesystem::path(data).parent_path().string();
   if (parent.empty() || parent.back() != '/') parent += '/';
   return parent;
 }
 
-std::string ProjectUtil::AssetsPath() { return ::Engine::Application::DataPath(); }
+std::string ProjectUtil::AssetsPath() { return Eng::Application::DataPath(); }
 
 std::string ProjectUtil::ResourcesPath() { return ProjectPath() + _resourcesLocalPath; }
 
@@ -38,24 +38,24 @@ std::string ProjectUtil::ProjectParentDirectory() {
 }
 
 std::string ProjectUtil::GetOuterNeighborPath(const std::string& path) {
-  return ::Engine::Path::Combine(ProjectParentDirectory(), path);
+  return Eng::Path::Combine(ProjectParentDirectory(), path);
 }
 
 void ProjectUtil::BuildDirectoryToFile(const std::string& localPath) {
-  const std::string folder = ::Engine::Path::GetDirectoryName(ProjectPath() + localPath);
-  if (!folder.empty() && !::Engine::Directory::Exists(folder)) ::Engine::Directory::CreateDirectory(folder);
+  const std::string folder = Eng::Path::GetDirectoryName(ProjectPath() + localPath);
+  if (!folder.empty() && !Eng::Directory::Exists(folder)) Eng::Directory::CreateDirectory(folder);
 }
 
 std::string ProjectUtil::LocalPathToGlobal(const std::string& localPath) {
-  return ::Engine::Path::Combine(ProjectPath(), localPath);
+  return Eng::Path::Combine(ProjectPath(), localPath);
 }
 
 std::string ProjectUtil::AssetsPathToGlobal(const std::string& localPath) {
-  return ::Engine::Path::Combine(ProjectPath(), localPath);
+  return Eng::Path::Combine(ProjectPath(), localPath);
 }
 
 std::string ProjectUtil::LocalPathToExternalGlobalPath(const std::string& localPath) {
-  return ::Engine::Path::GetFullPath(localPath);
+  return Eng::Path::GetFullPath(localPath);
 }
 
 std::string ProjectUtil::GlobalPathToLocal(const std::string& globalPath) {
@@ -82,8 +82,8 @@ std::string ProjectUtil::LocalPathToResourcePath(const std::string& localPath) {
 }
 
 std::string ProjectUtil::LocalAssetsPathToGlobal(const std::string& localPath) {
-  if (localPath.starts_with(_assetsLocalPath)) return ::Engine::Path::Combine(ProjectPath(), localPath);
-  return ::Engine::Path::Combine(ProjectPath(), _assetsLocalPath, localPath);
+  if (localPath.starts_with(_assetsLocalPath)) return Eng::Path::Combine(ProjectPath(), localPath);
+  return Eng::Path::Combine(ProjectPath(), _assetsLocalPath, localPath);
 }
 
 std::string ProjectUtil::LocalAssetsPathStripAssets(const std::string& localPath) {
@@ -94,7 +94,7 @@ std::string ProjectUtil::LocalAssetsPathStripAssets(const std::string& localPath
 }
 
 bool ProjectUtil::ProjectDirectoryExists(const std::string& localPath) {
-  return ::Engine::Directory::Exists(::Engine::Path::Combine(ProjectPath(), localPath));
+  return Eng::Directory::Exists(Eng::Path::Combine(ProjectPath(), localPath));
 }
 
 }  // namespace Quarn::EngineEditorOnly

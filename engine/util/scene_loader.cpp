@@ -2,8 +2,8 @@
 // declaration of Quarn::Engine.
 #include "core/log_util.h"
 #include "engine/util/scene_loader.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_log.h"
 
 namespace Quarn::Engine {
 
@@ -14,47 +14,47 @@ struct LoadingScenes {
 }  // namespace
 
 SceneLoader::CallbackLists& SceneLoader::CallbacksLoadingScenes() {
-  return ::Engine::Device::Current().Slot<LoadingScenes>().lists;
+  return Eng::Device::Current().Slot<LoadingScenes>().lists;
 }
 
 void SceneLoader::LoadScene(const std::string& scenePath, Callback callback,
-                            ::Engine::LoadSceneMode mode, bool async) {
+                            Eng::LoadSceneMode mode, bool async) {
   auto& lists = CallbacksLoadingScenes();
-  if (mode == ::Engine::LoadSceneMode::Single) lists.clear();
+  if (mode == Eng::LoadSceneMode::Single) lists.clear();
   auto& list = lists[scenePath];
   if (callback) list.push_back(std::move(callback));
   if (list.size() > 1) return;  // a load of this path is under way
   if (async) {
-    ::Engine::SceneManager::LoadSceneAsync(scenePath, mode);
+    Eng::SceneManager::LoadSceneAsync(scenePath, mode);
   } else {
-    ::Engine::SceneManager::LoadScene(scenePath, mode);
+    Eng::SceneManager::LoadScene(scenePath, mode);
   }
 }
 
-void SceneLoader::UnloadScene(::Engine::Scene scene, Callback callback) {
-  auto operation = ::Engine::SceneManager::UnloadSceneAsync(scene);
+void SceneLoader::UnloadScene(Eng::Scene scene, Callback callback) {
+  auto operation = Eng::SceneManager::UnloadSceneAsync(scene);
   if (!operation || !callback) return;
-  operation->OnCompleted([callback = std::move(callback), scene](::Engine::AsyncOperation&) {
+  operation->OnCompleted([callback = std::move(callback), scene](Eng::AsyncOperation&) {
     callback(scene);
   });
 }
 
 void SceneLoader::UnloadScene(const std::string& sceneName, Callback callback) {
-  ::Engine::Scene scene = ::Engine::SceneManager::GetSceneByName(sceneName);
+  Eng::Scene scene = Eng::SceneManager::GetSceneByName(sceneName);
   if (!scene.IsLoaded()) return;
   UnloadScene(scene, std::move(callback));
 }
 
 void SceneLoader::OnAwake() {
-  _sceneLoaded = ::Engine::SceneManager::SceneLoaded().Subscribe(
-      [this](::Engine::Scene scene, ::Engine::LoadSceneMode) { OnSceneLoaded(scene); });
+  _sceneLoaded = Eng::SceneManager::SceneLoaded().Subscribe(
+      [this](Eng::Scene scene, Eng::LoadSceneMode) { OnSceneLoaded(scene); });
 }
 
 void SceneLoader::OnDestroy() {
   if (_sceneLoaded) _sceneLoaded->Dispose();
 }
 
-void SceneLoader::OnSceneLoaded(::Engine::Scene scene) {
+void SceneLoader::OnSceneLoaded(Eng::Scene scene) {
   const std::string path = scene.Path();
   if (path.empty()) return;
   auto& lists = CallbacksLoadingScenes();
@@ -67,7 +67,7 @@ void SceneLoader::OnSceneLoaded(::Engine::Scene scene) {
     try {
       callback(scene);
     } catch (const std::exception& e) {
-      ::Engine::Device::Current().Log().Write(::Engine::LogType::Exception,
+      Eng::Device::Current().Log().Write(Eng::LogType::Exception,
                                               System::ExceptionTypeName(e) + ": " + e.what(),
                                               this, LogUtil::ToFullStackTrace(e, 50));
     }

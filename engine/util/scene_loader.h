@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "engine/component_singleton.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/scene/scene.h"
 
 namespace Quarn::Engine {
 
 class SceneLoader : public Quarn::ComponentSingleton<SceneLoader> {
  public:
-  using Callback = std::function<void(::Engine::Scene)>;
+  using Callback = std::function<void(Eng::Scene)>;
   using CallbackLists = std::unordered_map<std::string, std::vector<Callback>>;
 
   // The device's pending callbacks by scene path.
@@ -31,11 +31,11 @@ class SceneLoader : public Quarn::ComponentSingleton<SceneLoader> {
   // engine's load (synchronous or asynchronous) unless a load of the path is
   // already under way.
   void LoadScene(const std::string& scenePath, Callback callback,
-                 ::Engine::LoadSceneMode mode = ::Engine::LoadSceneMode::Single,
+                 Eng::LoadSceneMode mode = Eng::LoadSceneMode::Single,
                  bool async = false);
   // Starts the asynchronous unload; the callback (when given) gets the
   // scene once it has completed.
-  void UnloadScene(::Engine::Scene scene, Callback callback);
+  void UnloadScene(Eng::Scene scene, Callback callback);
   // The loaded scene of that name; nothing (and no callback) when none.
   void UnloadScene(const std::string& sceneName, Callback callback);
 
@@ -45,7 +45,7 @@ class SceneLoader : public Quarn::ComponentSingleton<SceneLoader> {
   void OnDestroy() override;
 
  private:
-  void OnSceneLoaded(::Engine::Scene scene);
+  void OnSceneLoaded(Eng::Scene scene);
   System::SubscriptionPtr _sceneLoaded;
 };
 

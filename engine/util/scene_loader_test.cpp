@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_integration_types.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/world.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/world.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Engine {
 namespace {
 
-using ::Engine::LoadSceneMode;
-using ::Engine::Scene;
-using ::Engine::SceneManager;
+using Eng::LoadSceneMode;
+using Eng::Scene;
+using Eng::SceneManager;
 using Lines = std::vector<std::string>;
 
 class SceneLoaderTest : public ::testing::Test {
@@ -24,13 +24,13 @@ class SceneLoaderTest : public ::testing::Test {
           name,
           [this, n = std::string(name)](Scene) {
             ++builds[n];
-            ::Engine::SceneObject::Create(n + " Root");
+            Eng::SceneObject::Create(n + " Root");
           },
           std::string("Scenes/") + name);
     }
   }
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions("loader")};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions("loader")};
+  Eng::Device::Scope scope{device};
   std::map<std::string, int> builds;
   Lines calls;
   SceneLoader::Callback Note(const std::string& label) {
@@ -88,7 +88,7 @@ TEST_F(SceneLoaderTest, AFailingCallbackIsLoggedAndTheOthersStillRun) {
   loader.LoadScene("Scenes/Strip", Note("after"), LoadSceneMode::Additive, true);
   device.StepFrames(2);
   EXPECT_EQ(calls, (Lines{"after:Strip"}));
-  EXPECT_EQ(device.Log().Messages(::Engine::LogType::Exception),
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Exception),
             (Lines{"System.InvalidOperationException: bad"}));
   EXPECT_TRUE(SceneLoader::CallbacksLoadingScenes()["Scenes/Strip"].empty());
   loader.LoadScene("Scenes/Strip", Note("again"), LoadSceneMode::Additive, true);

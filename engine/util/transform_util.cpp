@@ -4,14 +4,14 @@
 
 namespace Quarn::Engine {
 
-using ::Engine::Handle;
-using ::Engine::Rect;
-using ::Engine::SceneObject;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Handle;
+using Eng::Rect;
+using Eng::SceneObject;
+using Eng::Vector2;
+using Eng::Vector3;
 
-std::vector<Handle<::Engine::Transform>> TransformUtil::GetChildren(const Transform* transform) {
-  if (!::Engine::IsAlive(transform)) throw System::ArgumentNullException("transform");
+std::vector<Handle<Eng::Transform>> TransformUtil::GetChildren(const Transform* transform) {
+  if (!Eng::IsAlive(transform)) throw System::ArgumentNullException("transform");
   std::vector<Handle<Transform>> children;
   const int count = transform->ChildCount();
   children.reserve(static_cast<std::size_t>(count));
@@ -127,43 +127,43 @@ void RectTransformUtil::SetPivot(RectTransform& source, PivotPresets preset) {
 }
 
 namespace {
-const ::Engine::RectTransform& CanvasRect(const ::Engine::Canvas& canvas) {
-  auto* rect = dynamic_cast<const ::Engine::RectTransform*>(canvas.Owner()->TransformPtr());
+const Eng::RectTransform& CanvasRect(const Eng::Canvas& canvas) {
+  auto* rect = dynamic_cast<const Eng::RectTransform*>(canvas.Owner()->TransformPtr());
   if (!rect) throw System::NullReferenceException();
   return *rect;
 }
-Vector2 LocalPoint(const ::Engine::RectTransform& rect, Vector2 screen, const ::Engine::Camera* camera) {
+Vector2 LocalPoint(const Eng::RectTransform& rect, Vector2 screen, const Eng::Camera* camera) {
   Vector2 local;
-  ::Engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screen, camera, local);
+  Eng::RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screen, camera, local);
   return local;
 }
 }  // namespace
 
-Vector3 RectTransformUtil::WorldToLocalRectPos(const ::Engine::Canvas& parentCanvas,
+Vector3 RectTransformUtil::WorldToLocalRectPos(const Eng::Canvas& parentCanvas,
                                                const RectTransform& parentRect, Vector3 worldPos,
-                                               const ::Engine::Camera* camera) {
-  if (!camera) camera = ::Engine::Camera::Main();
-  const Vector2 screen = ::Engine::RectTransformUtility::WorldToScreenPoint(camera, worldPos);
+                                               const Eng::Camera* camera) {
+  if (!camera) camera = Eng::Camera::Main();
+  const Vector2 screen = Eng::RectTransformUtility::WorldToScreenPoint(camera, worldPos);
   const Vector2 local = LocalPoint(parentRect, screen, parentCanvas.WorldCamera().Get());
   return {local.x, local.y, 0.0f};
 }
 
-Vector3 RectTransformUtil::WorldToUISpace(const ::Engine::Canvas& parentCanvas, Vector3 worldPos,
-                                          const ::Engine::Camera* camera) {
-  if (!camera) camera = ::Engine::Camera::Main();
-  const Vector2 screen = ::Engine::RectTransformUtility::WorldToScreenPoint(camera, worldPos);
+Vector3 RectTransformUtil::WorldToUISpace(const Eng::Canvas& parentCanvas, Vector3 worldPos,
+                                          const Eng::Camera* camera) {
+  if (!camera) camera = Eng::Camera::Main();
+  const Vector2 screen = Eng::RectTransformUtility::WorldToScreenPoint(camera, worldPos);
   const RectTransform& canvasRect = CanvasRect(parentCanvas);
   const Vector2 local = LocalPoint(canvasRect, screen, parentCanvas.WorldCamera().Get());
   return canvasRect.TransformPoint(Vector3(local.x, local.y, 0.0f));
 }
 
 Vector2 RectTransformUtil::WorldPointToCanvasLocalRectTransformPoint(Vector3 worldPoint,
-                                                                     const ::Engine::Camera* camera,
-                                                                     const ::Engine::Canvas& canvas,
+                                                                     const Eng::Camera* camera,
+                                                                     const Eng::Canvas& canvas,
                                                                      const RectTransform& parentRect) {
-  const Vector2 screen = ::Engine::RectTransformUtility::WorldToScreenPoint(camera, worldPoint);
-  const ::Engine::Camera* through =
-      canvas.RenderMode() == ::Engine::RenderMode::ScreenSpaceCamera ? camera : nullptr;
+  const Vector2 screen = Eng::RectTransformUtility::WorldToScreenPoint(camera, worldPoint);
+  const Eng::Camera* through =
+      canvas.RenderMode() == Eng::RenderMode::ScreenSpaceCamera ? camera : nullptr;
   return LocalPoint(parentRect, screen, through);
 }
 

@@ -6,31 +6,31 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/canvas.h"
+#include "platform/engine/ui/canvas.h"
 #include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/object.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/object.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Quarn::Engine {
 
 class TransformUtil {
  public:
   TransformUtil() = delete;
-  using Transform = ::Engine::Transform;
+  using Transform = Eng::Transform;
 
   // The direct children by index; a missing or destroyed transform is an
   // argument-null error naming "transform".
-  static std::vector<::Engine::Handle<Transform>> GetChildren(const Transform* transform);
-  static std::vector<::Engine::Handle<Transform>> GetChildren(const ::Engine::Handle<Transform>& transform) {
+  static std::vector<Eng::Handle<Transform>> GetChildren(const Transform* transform);
+  static std::vector<Eng::Handle<Transform>> GetChildren(const Eng::Handle<Transform>& transform) {
     return GetChildren(transform.Get());
   }
   // The scene object of the first direct child (index order) with exactly
   // that name; none when there is none.
-  static ::Engine::Handle<::Engine::SceneObject> GetChild(const Transform& transform,
+  static Eng::Handle<Eng::SceneObject> GetChild(const Transform& transform,
                                                           const std::string& name);
 
   // World position with one coordinate replaced.
@@ -48,7 +48,7 @@ class TransformUtil {
 class RectTransformUtil {
  public:
   RectTransformUtil() = delete;
-  using RectTransform = ::Engine::RectTransform;
+  using RectTransform = Eng::RectTransform;
 
   enum class AnchorPresets : std::int32_t {
     TopLeft = 0,
@@ -83,11 +83,11 @@ class RectTransformUtil {
 
   // The rect's local (x, y, 0), and (x + width, y + height, 0), through the
   // element's local-to-world matrix.
-  static ::Engine::Vector3 GetWorldBottomLeft(const RectTransform& rectTransform);
-  static ::Engine::Vector3 GetWorldTopRight(const RectTransform& rectTransform);
+  static Eng::Vector3 GetWorldBottomLeft(const RectTransform& rectTransform);
+  static Eng::Vector3 GetWorldTopRight(const RectTransform& rectTransform);
   // From the two corners above as they are (a rotated or mirrored element
   // may give a negative width or height).
-  static ::Engine::Rect GetWorldRect(const RectTransform& rectTransform);
+  static Eng::Rect GetWorldRect(const RectTransform& rectTransform);
 
   static void SetOffsetMaxY(RectTransform& transform, float y);
   static void SetAnchorPosX(RectTransform& source, float value = 0.0f);
@@ -102,19 +102,19 @@ class RectTransformUtil {
   // worldPos by `camera` (none: the main camera), then the local point in
   // parentRect through the canvas's world camera; (x, y, 0). A point that
   // cannot be projected gives (0, 0, 0).
-  static ::Engine::Vector3 WorldToLocalRectPos(const ::Engine::Canvas& parentCanvas,
+  static Eng::Vector3 WorldToLocalRectPos(const Eng::Canvas& parentCanvas,
                                                const RectTransform& parentRect,
-                                               ::Engine::Vector3 worldPos,
-                                               const ::Engine::Camera* camera = nullptr);
+                                               Eng::Vector3 worldPos,
+                                               const Eng::Camera* camera = nullptr);
   // The same into the canvas's own rect transform, then back through the
   // canvas's transform: a world position on the canvas plane.
-  static ::Engine::Vector3 WorldToUISpace(const ::Engine::Canvas& parentCanvas,
-                                          ::Engine::Vector3 worldPos,
-                                          const ::Engine::Camera* camera = nullptr);
+  static Eng::Vector3 WorldToUISpace(const Eng::Canvas& parentCanvas,
+                                          Eng::Vector3 worldPos,
+                                          const Eng::Camera* camera = nullptr);
   // The local point in parentRect of worldPoint's screen point by camera,
   // passing the camera only for a screen-space-camera canvas.
-  static ::Engine::Vector2 WorldPointToCanvasLocalRectTransformPoint(
-      ::Engine::Vector3 worldPoint, const ::Engine::Camera* camera, const ::Engine::Canvas& canvas,
+  static Eng::Vector2 WorldPointToCanvasLocalRectTransformPoint(
+      Eng::Vector3 worldPoint, const Eng::Camera* camera, const Eng::Canvas& canvas,
       const RectTransform& parentRect);
 };
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "platform/engine/engine_time.h"
-#include "platform/engine/engine_types.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/scene/engine_types.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/runtime/value_text.h"
@@ -74,8 +74,8 @@ void SkeletonRenderer::Initialize(bool overwrite) {
   OnInitialized();
 }
 
-void SkeletonRenderer::SetMaterialOverride(const Engine::Handle<Engine::Material>& original,
-                                           Engine::Handle<Engine::Material> replacement) {
+void SkeletonRenderer::SetMaterialOverride(const Eng::Handle<Eng::Material>& original,
+                                           Eng::Handle<Eng::Material> replacement) {
   for (auto& [from, to] : _overrides)
     if (from == original) {
       to = std::move(replacement);
@@ -84,7 +84,7 @@ void SkeletonRenderer::SetMaterialOverride(const Engine::Handle<Engine::Material
   _overrides.emplace_back(original, std::move(replacement));
 }
 
-Engine::Handle<Engine::Material> SkeletonRenderer::FindMaterialOverride(const Engine::Material* original) const {
+Eng::Handle<Eng::Material> SkeletonRenderer::FindMaterialOverride(const Eng::Material* original) const {
   for (const auto& [from, to] : _overrides)
     if (from == original) return to;
   return nullptr;
@@ -118,18 +118,18 @@ void SkeletonAnimation::UpdateAnimation(float deltaTime) {
   if (_state) _state->Update(deltaTime * _timeScale);
 }
 
-void SkeletonAnimation::Update() { UpdateAnimation(Engine::Time::DeltaTime()); }
+void SkeletonAnimation::Update() { UpdateAnimation(Eng::Time::DeltaTime()); }
 
 // --- registration --------------------------------------------------------------------------
 
-SYSTEM_TYPE_REGISTRATION(RegisterAnimTypes, "Platform.Anim", module, Engine::RegisterEngineTypes) {
+SYSTEM_TYPE_REGISTRATION(RegisterAnimTypes, "Platform.Anim", module, Eng::RegisterEngineTypes) {
   module.Struct<SlotData>("Anim.SlotData", [](auto& t) {
     t.Field("name", &SlotData::name).Field("attachment", &SlotData::attachment);
   });
   module.Struct<AnimationData>("Anim.AnimationData", [](auto& t) {
     t.Field("name", &AnimationData::name).Field("duration", &AnimationData::duration);
   });
-  module.Class<SkeletonRenderer, Engine::Behaviour>("Anim.SkeletonRenderer", [](auto& t) {
+  module.Class<SkeletonRenderer, Eng::Behaviour>("Anim.SkeletonRenderer", [](auto& t) {
     t.Field("_slots", &SkeletonRenderer::_slots)
         .Field("_animations", &SkeletonRenderer::_animations)
         .Field("_materials", &SkeletonRenderer::_materials)

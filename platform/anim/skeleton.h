@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/material.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/render/material.h"
 
 namespace Anim {
 
@@ -141,7 +141,7 @@ class AnimationState {
 };
 
 struct SubmeshInstruction {
-  Engine::Handle<Engine::Material> material;
+  Eng::Handle<Eng::Material> material;
 };
 
 // A list whose backing storage is larger than its count (entries past the
@@ -152,7 +152,7 @@ struct ExposedList {
   int Count = 0;
 };
 
-class SkeletonRenderer : public Engine::Behaviour {
+class SkeletonRenderer : public Eng::Behaviour {
  public:
   SkeletonRenderer() = default;
 
@@ -166,14 +166,14 @@ class SkeletonRenderer : public Engine::Behaviour {
   // One instruction per material of the last render, in the list's storage.
   const ExposedList<SubmeshInstruction>& CurrentSubmeshInstructions() const { return _instructions; }
   // Original material to replacement, in the order they were first set.
-  std::vector<std::pair<Engine::Handle<Engine::Material>, Engine::Handle<Engine::Material>>>&
+  std::vector<std::pair<Eng::Handle<Eng::Material>, Eng::Handle<Eng::Material>>>&
   CustomMaterialOverride() {
     return _overrides;
   }
   // Sets (or replaces) the override of a material.
-  void SetMaterialOverride(const Engine::Handle<Engine::Material>& original,
-                           Engine::Handle<Engine::Material> replacement);
-  Engine::Handle<Engine::Material> FindMaterialOverride(const Engine::Material* original) const;
+  void SetMaterialOverride(const Eng::Handle<Eng::Material>& original,
+                           Eng::Handle<Eng::Material> replacement);
+  Eng::Handle<Eng::Material> FindMaterialOverride(const Eng::Material* original) const;
 
   // Nothing is drawn.
   virtual void LateUpdateSkeleton() { ++_lateUpdates; }
@@ -181,7 +181,7 @@ class SkeletonRenderer : public Engine::Behaviour {
 
   std::vector<SlotData> _slots;
   std::vector<AnimationData> _animations;
-  std::vector<Engine::Handle<Engine::Material>> _materials;
+  std::vector<Eng::Handle<Eng::Material>> _materials;
   int _boneCount = 1;
 
  protected:
@@ -191,7 +191,7 @@ class SkeletonRenderer : public Engine::Behaviour {
  private:
   std::shared_ptr<Skeleton> _skeleton;
   ExposedList<SubmeshInstruction> _instructions;
-  std::vector<std::pair<Engine::Handle<Engine::Material>, Engine::Handle<Engine::Material>>> _overrides;
+  std::vector<std::pair<Eng::Handle<Eng::Material>, Eng::Handle<Eng::Material>>> _overrides;
   int _lateUpdates = 0;
 };
 

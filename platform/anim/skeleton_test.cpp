@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/skeleton.h"
-#include "platform/engine/content.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/instantiate.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/assets/content.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/instantiate.h"
+#include "platform/engine/scene/scene.h"
 
 namespace Anim {
 namespace {
@@ -12,18 +12,18 @@ namespace {
 class SkeletonTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterAnimTypes(); }
-  Engine::Device device{Engine::Testing::FixedStepOptions()};
-  Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
 };
 
 TEST_F(SkeletonTest, ATemplateBuildsItsSkeletonAndPlaysItsAnimation) {
-  auto root = Engine::Content::ParseTemplate(R"({"template": {"name": "Hero", "components": [
+  auto root = Eng::Content::ParseTemplate(R"({"template": {"name": "Hero", "components": [
       {"type": "Anim.SkeletonAnimation", "fields": {
         "_slots": [{"name": "hat", "attachment": "hat_red"}, {"name": "tear"}],
         "_animations": [{"name": "idle", "duration": 1}, {"name": "jump", "duration": 0.5}],
         "_animationName": "idle", "_loop": true}}]}})",
                                              "content/Tests/Hero.json");
-  auto hero = Engine::Instantiate(*root)->GetComponent<SkeletonAnimation>();
+  auto hero = Eng::Instantiate(*root)->GetComponent<SkeletonAnimation>();
   ASSERT_TRUE(hero && hero->IsValid());
   EXPECT_EQ(hero->AnimationName(), "idle");
   auto hat = hero->GetSkeleton()->FindSlot("hat");
@@ -45,11 +45,11 @@ TEST_F(SkeletonTest, ATemplateBuildsItsSkeletonAndPlaysItsAnimation) {
 }
 
 TEST_F(SkeletonTest, InstructionsKeepTheirStorageAndOverridesReplace) {
-  auto object = Engine::SceneObject::Create("Rig");
+  auto object = Eng::SceneObject::Create("Rig");
   object->SetActive(false);
   auto renderer = object->AddComponent<SkeletonRenderer>();
-  auto a = Engine::Material::Create("A");
-  auto b = Engine::Material::Create("B");
+  auto a = Eng::Material::Create("A");
+  auto b = Eng::Material::Create("B");
   renderer->_materials = {a};
   object->SetActive(true);
   EXPECT_EQ(renderer->CurrentSubmeshInstructions().Count, 1);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/room/relay.h"
 #include "platform/room/transport.h"
 
@@ -77,7 +77,7 @@ class InProcessHub {
   std::int64_t NowMs() const;
 
   Relay& GetRelay() { return *_relay; }
-  Engine::LogSink& Log() { return _log; }
+  Eng::LogSink& Log() { return _log; }
   // The relay ends a client's connection (for example "RelayClosed").
   void CloseConnection(const InProcessTransport& transport, DisconnectCause cause);
   int LatencyFrames() const { return _options.latencyFrames; }
@@ -112,7 +112,7 @@ class InProcessHub {
   void Deliver(ConnectionId conn, TransportEvent event);
 
   Options _options;
-  Engine::LogSink _log{"relay"};
+  Eng::LogSink _log{"relay"};
   std::unique_ptr<Relay> _relay;
   mutable std::mutex _mutex;
   std::int64_t _frame = 0;

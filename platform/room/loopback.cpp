@@ -44,7 +44,7 @@ struct LoopbackServer::Impl {
   tcp::acceptor acceptor{io};
   asio::steady_timer timer{io};
   asio::steady_timer deadline{io};
-  Engine::LogSink log{"relay"};
+  Eng::LogSink log{"relay"};
   std::unique_ptr<Relay> relay;
   std::map<ConnectionId, std::shared_ptr<Session>> sessions;
   ConnectionId nextId = 1;
@@ -167,7 +167,7 @@ struct LoopbackServer::Impl {
     relay = std::make_unique<Relay>(log, std::move(hooks));
   }
 
-  void Warn(const std::string& text) { log.Write(Engine::LogType::Warning, "[Relay] " + text); }
+  void Warn(const std::string& text) { log.Write(Eng::LogType::Warning, "[Relay] " + text); }
 
   void Listen() {
     if (listening) return;
@@ -274,7 +274,7 @@ void LoopbackServer::Stop() {
 
 std::uint16_t LoopbackServer::Port() const { return _impl->port; }
 
-Engine::LogSink& LoopbackServer::Log() { return _impl->log; }
+Eng::LogSink& LoopbackServer::Log() { return _impl->log; }
 
 void LoopbackServer::Call(const std::function<void(Relay&)>& fn) {
   if (!_impl->thread.joinable()) {

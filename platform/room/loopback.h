@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/room/relay.h"
 #include "platform/room/transport.h"
 
@@ -47,7 +47,7 @@ class LoopbackServer {
   // Closes every connection ("RelayClosed") and stops.
   void Stop();
   std::uint16_t Port() const;
-  Engine::LogSink& Log();
+  Eng::LogSink& Log();
   // Runs fn on the server's thread and waits for it (inspection in tests).
   void Call(const std::function<void(Relay&)>& fn);
 

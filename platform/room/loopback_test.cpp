@@ -21,9 +21,9 @@ class LoopbackRig : public ::testing::Test {
   }
   std::size_t Add(const std::string& name, std::uint16_t port = 0,
                   LoopbackTransport::Options t = {}) {
-    Engine::DeviceOptions o;
+    Eng::DeviceOptions o;
     o.name = name;
-    devices.push_back(std::make_unique<Engine::Device>(o));
+    devices.push_back(std::make_unique<Eng::Device>(o));
     t.port = port ? port : server->Port();
     auto& c = RoomClient::Of(*devices.back());
     c.SetTransport(std::make_shared<LoopbackTransport>(t));
@@ -68,7 +68,7 @@ class LoopbackRig : public ::testing::Test {
   }
 
   std::unique_ptr<LoopbackServer> server;
-  std::vector<std::unique_ptr<Engine::Device>> devices;
+  std::vector<std::unique_ptr<Eng::Device>> devices;
   std::vector<std::unique_ptr<Recorder>> recs;
   std::vector<std::shared_ptr<RecordingPool>> pools;
 };

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/room/relay.h"
 #include "platform/room/transport.h"
 
@@ -23,7 +23,7 @@ class OfflineTransport : public IClientTransport {
 
  private:
   std::function<std::int64_t()> _nowMs;
-  Engine::LogSink _log{"offline-relay"};
+  Eng::LogSink _log{"offline-relay"};
   std::unique_ptr<Relay> _relay;
   std::vector<Frame> _outbox;
   std::vector<TransportEvent> _inbox;

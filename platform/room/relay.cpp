@@ -57,10 +57,10 @@ std::string PartitionKey(const C2R::Hello& m, const std::string& region) {
 SharedFrame Share(Frame f) { return std::make_shared<const Frame>(std::move(f)); }
 }  // namespace
 
-Relay::Relay(Engine::LogSink& log, Hooks hooks) : _log(log), _hooks(std::move(hooks)) {}
+Relay::Relay(Eng::LogSink& log, Hooks hooks) : _log(log), _hooks(std::move(hooks)) {}
 Relay::~Relay() = default;
 
-void Relay::Warn(const std::string& text) { _log.Write(Engine::LogType::Warning, "[Relay] " + text); }
+void Relay::Warn(const std::string& text) { _log.Write(Eng::LogType::Warning, "[Relay] " + text); }
 
 void Relay::Refuse(const Conn& c, const char* what, const std::string& why) {
   ++_framesDropped;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/room/protocol.h"
 #include "platform/room/transport.h"
 
@@ -47,7 +47,7 @@ class Relay {
     std::function<void(ConnectionId, DisconnectCause)> close;
   };
 
-  Relay(Engine::LogSink& log, Hooks hooks);
+  Relay(Eng::LogSink& log, Hooks hooks);
   ~Relay();
   Relay(const Relay&) = delete;
   Relay& operator=(const Relay&) = delete;
@@ -137,7 +137,7 @@ class Relay {
   std::int32_t ServerTime() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(_now)); }
   void DropConn(ConnectionId id, DisconnectCause cause, bool tellTransport);
 
-  Engine::LogSink& _log;
+  Eng::LogSink& _log;
   Hooks _hooks;
   std::int64_t _now = 0;
   std::uint64_t _nextRoomOrder = 1;

@@ -128,7 +128,7 @@ NetworkObjectPtr TemplatePool::Instantiate(const std::string& prefabId, const Ve
                                            const Quat& rotation) {
   auto it = _factories.find(prefabId);
   if (it == _factories.end()) {
-    Engine::Debug::LogError("Template '" + prefabId + "' not found");
+    Eng::Debug::LogError("Template '" + prefabId + "' not found");
     return nullptr;
   }
   auto object = it->second();
@@ -149,26 +149,26 @@ void TemplatePool::Destroy(const NetworkObjectPtr& object) {
 
 // ------------------------------------------------------------ client
 
-RoomClient& RoomClient::Of(Engine::Device& device) {
+RoomClient& RoomClient::Of(Eng::Device& device) {
   auto& slot = device.Slot<ClientSlot>();
   if (!slot.client) slot.client = std::make_unique<RoomClient>(device);
   return *slot.client;
 }
 
-RoomClient& RoomClient::Current() { return Of(Engine::Device::Current()); }
+RoomClient& RoomClient::Current() { return Of(Eng::Device::Current()); }
 
-RoomClient::RoomClient(Engine::Device& device) : _device(device) {
+RoomClient::RoomClient(Eng::Device& device) : _device(device) {
   _local = std::make_shared<Player>();
   _local->_client = this;
   _local->_isLocal = true;
   _defaultPool = std::make_shared<TemplatePool>();
   _pool = _defaultPool;
-  _hookIds.push_back(device.AddPhaseHook(Engine::FramePhase::Dispatch,
-                                         [this](Engine::Device&) { DispatchPhase(); }));
-  _hookIds.push_back(device.AddPhaseHook(Engine::FramePhase::SerializationTick,
-                                         [this](Engine::Device&) { TickPhase(); }));
-  _hookIds.push_back(device.AddPhaseHook(Engine::FramePhase::Flush,
-                                         [this](Engine::Device&) { FlushPhase(); }));
+  _hookIds.push_back(device.AddPhaseHook(Eng::FramePhase::Dispatch,
+                                         [this](Eng::Device&) { DispatchPhase(); }));
+  _hookIds.push_back(device.AddPhaseHook(Eng::FramePhase::SerializationTick,
+                                         [this](Eng::Device&) { TickPhase(); }));
+  _hookIds.push_back(device.AddPhaseHook(Eng::FramePhase::Flush,
+                                         [this](Eng::Device&) { FlushPhase(); }));
 }
 
 RoomClient::~RoomClient() {
@@ -420,22 +420,22 @@ void RoomClient::Raise(const std::function<void(IRoomCallbacks&)>& call) {
 
 void RoomClient::Guard(const std::function<void()>& fn) {
   // Callbacks, pools and remote calls act for this device, whoever called in.
-  Engine::Device::Scope scope(_device);
+  Eng::Device::Scope scope(_device);
   try {
     fn();
   } catch (const std::exception& e) {
-    Engine::Debug::LogException(e);
+    Eng::Debug::LogException(e);
   } catch (...) {
-    Engine::Debug::LogException(std::current_exception());
+    Eng::Debug::LogException(std::current_exception());
   }
 }
 
 void RoomClient::Warn(const std::string& text) {
-  _device.Log().Write(Engine::LogType::Warning, "[Room] " + text);
+  _device.Log().Write(Eng::LogType::Warning, "[Room] " + text);
 }
 
 void RoomClient::Error(const std::string& text) {
-  _device.Log().Write(Engine::LogType::Error, "[Room] " + text);
+  _device.Log().Write(Eng::LogType::Error, "[Room] " + text);
 }
 
 // ------------------------------------------------------------ objects
@@ -654,13 +654,13 @@ bool RoomClient::TickDue() {
   const std::int64_t delta = clock.DeltaNanos();
   if (delta <= 0) return false;
   if (clock.IsRealTime()) {
-    const std::int64_t interval = Engine::DeviceClock::kNanosPerSecond / _serializationRate;
+    const std::int64_t interval = Eng::DeviceClock::kNanosPerSecond / _serializationRate;
     _tickAccumulatorNs += delta;
     if (_tickAccumulatorNs < interval) return false;
     _tickAccumulatorNs %= interval;
     return true;
   }
-  const double frameRate = static_cast<double>(Engine::DeviceClock::kNanosPerSecond) / delta;
+  const double frameRate = static_cast<double>(Eng::DeviceClock::kNanosPerSecond) / delta;
   const auto every = std::max<std::int64_t>(1, std::llround(frameRate / _serializationRate));
   return clock.FrameCount() % every == 0;
 }

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/room/network_view.h"
 #include "platform/room/room_types.h"
 #include "platform/room/transport.h"
@@ -43,16 +43,16 @@ struct AppSettings {
 class RoomClient {
  public:
   // The client of a device (created on first use, destroyed with the device).
-  static RoomClient& Of(Engine::Device& device);
+  static RoomClient& Of(Eng::Device& device);
   // The client of the current device.
   static RoomClient& Current();
 
-  explicit RoomClient(Engine::Device& device);
+  explicit RoomClient(Eng::Device& device);
   ~RoomClient();
   RoomClient(const RoomClient&) = delete;
   RoomClient& operator=(const RoomClient&) = delete;
 
-  Engine::Device& Device() { return _device; }
+  Eng::Device& Device() { return _device; }
 
   // --- settings ---
   AppSettings& Settings() { return _settings; }
@@ -178,7 +178,7 @@ class RoomClient {
   void SetServerTime(std::int32_t serverTime);
   std::vector<IRoomObservable*> ObservedOf(const NetworkView& view) const { return view._observed; }
 
-  Engine::Device& _device;
+  Eng::Device& _device;
   std::vector<int> _hookIds;
   AppSettings _settings;
   std::string _gameVersion;

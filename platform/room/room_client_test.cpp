@@ -257,7 +257,7 @@ TEST_F(RoomOfThree, RemoteCallsRunAtOnceWhereTheTargetIsLocalAndRelayOtherwise) 
   // All: here, inside the call; the others through the relay.
   ASSERT_TRUE(tv->Rpc("OnReceiveObjectRPC", RpcTarget::All, args));
   EXPECT_EQ(R(kTeacher).log, Log({rpc + "1" + argText}));
-  EXPECT_NE(R(kTeacher).phases[0], Engine::FramePhase::Dispatch);
+  EXPECT_NE(R(kTeacher).phases[0], Eng::FramePhase::Dispatch);
   h.StepFrames(2);
   EXPECT_EQ(R(kTeacher).log.size(), 1u);
   EXPECT_EQ(R(kPupil1).log, Log({rpc + "1" + argText}));
@@ -292,9 +292,9 @@ TEST_F(RoomOfThree, RemoteCallsRunAtOnceWhereTheTargetIsLocalAndRelayOtherwise) 
   EXPECT_EQ(R(kPupil2).log, Log({rpc + "1" + argText, rpc + "2" + argText}));
 
   // A method the view does not have.
-  Engine::Device::Scope scope(h.Device(kTeacher));
+  Eng::Device::Scope scope(h.Device(kTeacher));
   ASSERT_TRUE(tv->Rpc("Nope", RpcTarget::All));
-  EXPECT_EQ(h.Device(kTeacher).Log().Messages(Engine::LogType::Error).back(),
+  EXPECT_EQ(h.Device(kTeacher).Log().Messages(Eng::LogType::Error).back(),
             "[Room] No receiver for 'Nope' on view 1");
 }
 
@@ -354,15 +354,15 @@ TEST_F(RoomScenario, CreationsReachTheRoomAndReplayToALateJoinerAfterItsJoin) {
 }
 
 TEST(TemplatePoolTest, UnknownTemplateLogsAndCreatesNothing) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   TemplatePool pool;
   pool.Register("Lesson", [] { return std::make_shared<BasicNetworkObject>("Lesson"); });
   auto o = pool.Instantiate("Lesson", Vec3{1, 0, 0}, Quat::Identity());
   ASSERT_TRUE(o);
   EXPECT_FALSE(o->IsActive());
   EXPECT_FALSE(pool.Instantiate("Ghost", {}, {}));
-  EXPECT_EQ(device.Log().Messages(Engine::LogType::Error),
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Error),
             (std::vector<std::string>{"Template 'Ghost' not found"}));
 }
 
@@ -383,7 +383,7 @@ TEST_F(RoomScenario, TicksAreWrittenWhileAloneAndReadInOrderByOthers) {
     if (R(kTeacher).log[i].rfind("tick write", 0) == 0) {
       writes.push_back(R(kTeacher).log[i]);
       EXPECT_EQ(R(kTeacher).frames[i] % 6, 0);
-      EXPECT_EQ(R(kTeacher).phases[i], Engine::FramePhase::SerializationTick);
+      EXPECT_EQ(R(kTeacher).phases[i], Eng::FramePhase::SerializationTick);
     }
   }
   EXPECT_GE(writes.size(), 2u);
@@ -433,7 +433,7 @@ TEST_F(RoomScenario, AFailingTickReaderIsLoggedAndTheNextTickIsReadAgain) {
   h.StepFrames(13);
   EXPECT_GE(reader.reads, 2);
   EXPECT_EQ(reader.completed, 0);
-  auto errors = h.Device(kPupil1).Log().Messages(Engine::LogType::Exception);
+  auto errors = h.Device(kPupil1).Log().Messages(Eng::LogType::Exception);
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors[0],
             "System.InvalidCastException: Expected a value of kind int32 at position 1, found float.");
@@ -596,7 +596,7 @@ TEST_F(RoomScenario, DisconnectCausesAreReportedAtTheNextDispatch) {
 }
 
 TEST(RelayTest, AnOldProtocolIsClosedWithProtocolError) {
-  Engine::LogSink log;
+  Eng::LogSink log;
   std::vector<std::string> out;
   Relay relay(log, {[&](ConnectionId, const SharedFrame& f) { out.push_back(MessageName(DecodeR2C(*f))); },
                     [&](ConnectionId, DisconnectCause c) { out.push_back(DisconnectCauseName(c)); }});
@@ -631,7 +631,7 @@ TEST_F(RoomOfThree, MalformedAndOversizedFramesAreDroppedWithALogLine) {
   // And the other way round: the client drops it and goes on.
   h.Transport(kPupil2).InjectToClient({static_cast<std::uint8_t>(kR2CBase + 15), 7});
   h.StepFrame();
-  EXPECT_EQ(h.Device(kPupil2).Log().Messages(Engine::LogType::Warning).back(),
+  EXPECT_EQ(h.Device(kPupil2).Log().Messages(Eng::LogType::Warning).back(),
             "[Room] malformed frame of 2 bytes from the relay dropped (frame ends inside a field)");
   EXPECT_TRUE(C(kPupil2).IsInRoom());
 }
@@ -646,7 +646,7 @@ TEST_F(RoomOfThree, ACallbackThatThrowsIsLoggedAndTheOthersStillRun) {
   ASSERT_TRUE(C(kPupil2).LeaveRoom());
   h.StepFrames(2);
   EXPECT_EQ(R(kTeacher).log, Log({"player left 3"}));
-  EXPECT_EQ(h.Device(kTeacher).Log().Messages(Engine::LogType::Exception).back(),
+  EXPECT_EQ(h.Device(kTeacher).Log().Messages(Eng::LogType::Exception).back(),
             "System.Exception: boom");
   C(kTeacher).RemoveCallbackTarget(&thrower);
 }

@@ -10,12 +10,12 @@ RoomHarness::~RoomHarness() {
   while (!_devices.empty()) _devices.pop_back();
 }
 
-Engine::Device& RoomHarness::AddDevice(const std::string& name) {
-  Engine::DeviceOptions options;
+Eng::Device& RoomHarness::AddDevice(const std::string& name) {
+  Eng::DeviceOptions options;
   options.name = name;
   options.frameDelta = _options.frameDelta;
   options.idSeed = _devices.size() + 1;
-  _devices.push_back(std::make_unique<Engine::Device>(options));
+  _devices.push_back(std::make_unique<Eng::Device>(options));
   auto transport = _hub.CreateTransport(name);
   _transports.push_back(transport);
   auto& device = *_devices.back();

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/room/in_process_hub.h"
 #include "platform/room/room_client.h"
 
@@ -30,9 +30,9 @@ class RoomHarness {
   ~RoomHarness();
 
   // A new device whose room client reaches the relay through this harness.
-  Engine::Device& AddDevice(const std::string& name);
+  Eng::Device& AddDevice(const std::string& name);
   std::size_t Count() const { return _devices.size(); }
-  Engine::Device& Device(std::size_t index) { return *_devices.at(index); }
+  Eng::Device& Device(std::size_t index) { return *_devices.at(index); }
   RoomClient& Client(std::size_t index) { return RoomClient::Of(Device(index)); }
   InProcessTransport& Transport(std::size_t index) { return *_transports.at(index); }
   InProcessHub& Hub() { return _hub; }
@@ -51,7 +51,7 @@ class RoomHarness {
   Options _options;
   bool _parallel = false;
   InProcessHub _hub;
-  std::vector<std::unique_ptr<Engine::Device>> _devices;
+  std::vector<std::unique_ptr<Eng::Device>> _devices;
   std::vector<std::shared_ptr<InProcessTransport>> _transports;
 };
 

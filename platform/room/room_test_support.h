@@ -33,7 +33,7 @@ inline std::string KeysText(const Properties& p) {
 // Records every callback of one client as text, with the frame and phase it ran in.
 class Recorder : public IRoomCallbacks {
  public:
-  Recorder(Engine::Device& device) : _device(device), _client(RoomClient::Of(device)) {
+  Recorder(Eng::Device& device) : _device(device), _client(RoomClient::Of(device)) {
     _client.AddCallbackTarget(this);
     _sub = _client.EventReceived.Subscribe([this](const EventData& e) {
       Add("event " + std::to_string(e.Code) + " from " + std::to_string(e.Sender) + ": " +
@@ -47,7 +47,7 @@ class Recorder : public IRoomCallbacks {
   RoomList lastList;
   std::vector<std::string> log;
   std::vector<std::int64_t> frames;
-  std::vector<Engine::FramePhase> phases;
+  std::vector<Eng::FramePhase> phases;
 
   void Add(const std::string& text) {
     log.push_back(text);
@@ -62,7 +62,7 @@ class Recorder : public IRoomCallbacks {
   // Every entry so far was raised in the dispatch step.
   bool AllInDispatch() const {
     for (auto p : phases)
-      if (p != Engine::FramePhase::Dispatch) return false;
+      if (p != Eng::FramePhase::Dispatch) return false;
     return true;
   }
 
@@ -109,7 +109,7 @@ class Recorder : public IRoomCallbacks {
   }
 
  private:
-  Engine::Device& _device;
+  Eng::Device& _device;
   RoomClient& _client;
   System::SubscriptionPtr _sub;
 };

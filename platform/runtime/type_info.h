@@ -83,9 +83,9 @@ AttributePtr MakeAttribute(Args&&... args) {
 //                   with elements in their own kind's form
 //   Custom          the member's C++ type itself (CppType())
 //   EngineObject    a reference to an engine object (scene object, component,
-//                   asset), held as Engine::Handle<Engine::Object>; Type() is
+//                   asset), held as Eng::Handle<Eng::Object>; Type() is
 //                   the referenced class. The engine layer defines its traits
-//                   (platform/engine/engine_value_kinds.h).
+//                   (platform/engine/scene/engine_value_kinds.h).
 enum class ValueKind : std::uint16_t {
   None = 0,
   Bool = 1,

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/engine/device.h"
-#include "platform/engine/duration.h"
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/duration.h"
+#include "platform/engine/device/engine_log.h"
 
 namespace Tweening {
 
@@ -20,9 +20,9 @@ void LogFailure() {
   try {
     throw;
   } catch (const std::exception& e) {
-    Engine::Debug::LogException(e);
+    Eng::Debug::LogException(e);
   } catch (...) {
-    Engine::Debug::LogError("A tween callback failed.");
+    Eng::Debug::LogError("A tween callback failed.");
   }
 }
 }  // namespace
@@ -48,7 +48,7 @@ TweenPtr Tween::SetEase(Ease ease, float amplitude, float period) {
 }
 TweenPtr Tween::SetDelay(float seconds) {
   _delay = seconds;
-  _delayNs = Engine::DurationToNanos(seconds);
+  _delayNs = Eng::DurationToNanos(seconds);
   return Self();
 }
 TweenPtr Tween::SetLoops(int loops, LoopType type) {
@@ -70,7 +70,7 @@ TweenPtr Tween::SetTarget(const void* target) {
   _targetLife.reset();
   return Self();
 }
-TweenPtr Tween::SetTarget(const Engine::Object* target) {
+TweenPtr Tween::SetTarget(const Eng::Object* target) {
   _target = target;
   _targetLife = target ? target->Life() : nullptr;
   return Self();
@@ -116,29 +116,29 @@ TweenPtr Tween::OnKill(TweenCallback callback) {
 
 float Tween::Duration(bool includeLoops) const {
   const std::int64_t loop = LoopDurationNs();
-  if (!includeLoops) return Engine::NanosToSeconds(loop);
+  if (!includeLoops) return Eng::NanosToSeconds(loop);
   if (_loops < 0) return std::numeric_limits<float>::infinity();
-  return Engine::NanosToSeconds(loop * _loops);
+  return Eng::NanosToSeconds(loop * _loops);
 }
 
 float Tween::Elapsed(bool includeLoops) const {
   const std::int64_t loop = LoopDurationNs();
-  if (includeLoops || loop == 0) return Engine::NanosToSeconds(_elapsedNs);
-  if (_complete) return Engine::NanosToSeconds(loop);
-  return Engine::NanosToSeconds(_elapsedNs % loop);
+  if (includeLoops || loop == 0) return Eng::NanosToSeconds(_elapsedNs);
+  if (_complete) return Eng::NanosToSeconds(loop);
+  return Eng::NanosToSeconds(_elapsedNs % loop);
 }
 
-Engine::WaitDone Tween::WaitForCompletion() const {
+Eng::WaitDone Tween::WaitForCompletion() const {
   std::weak_ptr<const Tween> weak = weak_from_this();
-  return Engine::WaitDone([weak] {
+  return Eng::WaitDone([weak] {
     auto t = weak.lock();
     return !t || !t->_active || t->_complete;
   });
 }
 
-Engine::WaitDone Tween::WaitForKill() const {
+Eng::WaitDone Tween::WaitForKill() const {
   std::weak_ptr<const Tween> weak = weak_from_this();
-  return Engine::WaitDone([weak] {
+  return Eng::WaitDone([weak] {
     auto t = weak.lock();
     return !t || !t->_active;
   });
@@ -330,7 +330,7 @@ void Sequence::Recompute() {
     end = std::max(end, SaturatingAdd(e.startNs, length));
   }
   _durationNs = end;
-  _duration = Engine::NanosToSeconds(end);
+  _duration = Eng::NanosToSeconds(end);
 }
 
 SequencePtr Sequence::Append(const TweenPtr& tween) {
@@ -351,7 +351,7 @@ SequencePtr Sequence::Join(const TweenPtr& tween) {
 SequencePtr Sequence::Insert(float atPosition, const TweenPtr& tween) {
   if (!tween) return SelfSequence();
   Adopt(tween);
-  AddEntry({tween, nullptr, Engine::DurationToNanos(atPosition)});
+  AddEntry({tween, nullptr, Eng::DurationToNanos(atPosition)});
   return SelfSequence();
 }
 
@@ -367,12 +367,12 @@ SequencePtr Sequence::Prepend(const TweenPtr& tween) {
 
 SequencePtr Sequence::AppendInterval(float seconds) {
   // An interval is an empty slot at its end: it keeps the length.
-  AddEntry({nullptr, nullptr, SaturatingAdd(_durationNs, Engine::DurationToNanos(seconds))});
+  AddEntry({nullptr, nullptr, SaturatingAdd(_durationNs, Eng::DurationToNanos(seconds))});
   return SelfSequence();
 }
 
 SequencePtr Sequence::PrependInterval(float seconds) {
-  const std::int64_t shift = Engine::DurationToNanos(seconds);
+  const std::int64_t shift = Eng::DurationToNanos(seconds);
   for (auto& e : _entries) e.startNs = SaturatingAdd(e.startNs, shift);
   _lastAppendStartNs = SaturatingAdd(_lastAppendStartNs, shift);
   AddEntry({nullptr, nullptr, shift});  // keeps the interval in the length
@@ -385,7 +385,7 @@ SequencePtr Sequence::AppendCallback(TweenCallback callback) {
 }
 
 SequencePtr Sequence::InsertCallback(float atPosition, TweenCallback callback) {
-  AddEntry({nullptr, std::move(callback), Engine::DurationToNanos(atPosition)});
+  AddEntry({nullptr, std::move(callback), Eng::DurationToNanos(atPosition)});
   return SelfSequence();
 }
 
@@ -441,28 +441,28 @@ void Sequence::OnKilled() {
 
 // --- the manager -----------------------------------------------------------------------
 
-TweenManager& TweenManager::Of(Engine::Device& device) {
+TweenManager& TweenManager::Of(Eng::Device& device) {
   auto& manager = device.Slot<TweenManager>();
   if (!manager._hooked) {
     manager._hooked = true;
     manager._lastScaledNs = device.Clock().ScaledNanos();
     manager._lastUnscaledNs = device.Clock().UnscaledNanos();
     // After the components' updates (which use Device::kEngineFirst).
-    device.AddPhaseHook(Engine::FramePhase::Update,
-                        [&manager](Engine::Device& d) { manager.StepNormal(d); });
-    device.AddPhaseHook(Engine::FramePhase::FixedSteps,
-                        [&manager](Engine::Device& d) { manager.StepFixed(d); });
+    device.AddPhaseHook(Eng::FramePhase::Update,
+                        [&manager](Eng::Device& d) { manager.StepNormal(d); });
+    device.AddPhaseHook(Eng::FramePhase::FixedSteps,
+                        [&manager](Eng::Device& d) { manager.StepFixed(d); });
   }
   return manager;
 }
 
-TweenManager& TweenManager::Current() { return Of(Engine::Device::Current()); }
+TweenManager& TweenManager::Current() { return Of(Eng::Device::Current()); }
 
 void TweenManager::Add(const TweenPtr& tween) {
   if (tween) _tweens.push_back(tween);
 }
 
-void TweenManager::StepNormal(Engine::Device& device) {
+void TweenManager::StepNormal(Eng::Device& device) {
   const std::int64_t scaled = device.Clock().ScaledNanos();
   const std::int64_t unscaled = device.Clock().UnscaledNanos();
   const std::int64_t dtScaled = scaled - _lastScaledNs;
@@ -477,7 +477,7 @@ void TweenManager::StepNormal(Engine::Device& device) {
   Prune();
 }
 
-void TweenManager::StepFixed(Engine::Device& device) {
+void TweenManager::StepFixed(Eng::Device& device) {
   const std::int64_t dt = device.Clock().FixedDeltaNanos();
   auto tweens = _tweens;
   for (auto& t : tweens) {

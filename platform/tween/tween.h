@@ -34,11 +34,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/object.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/scene/object.h"
+#include "platform/engine/scene/routine.h"
 #include "platform/tween/ease.h"
 
-namespace Engine {
+namespace Eng {
 class Device;
 }
 
@@ -74,7 +74,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // The object Kill(target) finds the tween by. An engine object also ends
   // the tween when it is swept.
   TweenPtr SetTarget(const void* target);
-  TweenPtr SetTarget(const Engine::Object* target);
+  TweenPtr SetTarget(const Eng::Object* target);
   // The end value is an offset from the start value.
   TweenPtr SetRelative(bool relative = true);
   // The duration given is a speed (units per second); the duration becomes
@@ -117,8 +117,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   UpdateType GetUpdateType() const { return _updateType; }
   bool IsIndependentUpdate() const { return _independent; }
   // A routine wait that ends once the tween completed or was killed.
-  Engine::WaitDone WaitForCompletion() const;
-  Engine::WaitDone WaitForKill() const;
+  Eng::WaitDone WaitForCompletion() const;
+  Eng::WaitDone WaitForKill() const;
 
  protected:
   Tween();
@@ -178,7 +178,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool _independent = false;
   bool _autoKill = true;
   const void* _target = nullptr;
-  std::shared_ptr<Engine::detail::ObjectLife> _targetLife;
+  std::shared_ptr<Eng::detail::ObjectLife> _targetLife;
   std::string _id;
   TweenCallback _onStart, _onUpdate, _onStepComplete, _onComplete, _onKill;
 
@@ -236,7 +236,7 @@ class Sequence final : public Tween {
 // Per device: every top-level tween, stepped by the device frame.
 class TweenManager {
  public:
-  static TweenManager& Of(Engine::Device& device);
+  static TweenManager& Of(Eng::Device& device);
   static TweenManager& Current();
 
   void Add(const TweenPtr& tween);
@@ -248,8 +248,8 @@ class TweenManager {
   bool IsTweening(const void* target) const;
 
  private:
-  void StepNormal(Engine::Device& device);
-  void StepFixed(Engine::Device& device);
+  void StepNormal(Eng::Device& device);
+  void StepFixed(Eng::Device& device);
   void Prune();
 
   bool _hooked = false;

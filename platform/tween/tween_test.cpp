@@ -1,24 +1,24 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/renderer.h"
-#include "platform/engine/world.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/scene/world.h"
 #include "platform/tween/tweens.h"
 
 namespace Tweening {
 namespace {
 
-using Engine::Device;
-using Engine::Handle;
-using Engine::SceneObject;
-using Engine::Transform;
-using Engine::Vector3;
+using Eng::Device;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::Transform;
+using Eng::Vector3;
 using Lines = std::vector<std::string>;
 
 // Frames of 0.02 s; a trace of "<frame>:<what>".
 class TweenTest : public ::testing::Test {
  protected:
-  Device device{Engine::Testing::FixedStepOptions()};
+  Device device{Eng::Testing::FixedStepOptions()};
   Device::Scope scope{device};
   Lines trace;
 
@@ -175,7 +175,7 @@ TEST_F(TweenTest, TweensEndWithTheirTargetAndByTarget) {
   EXPECT_TRUE(blink->IsActive()) << "a virtual tween has no target";
 
   trace.clear();
-  Engine::Object::Destroy(b->Owner());
+  Eng::Object::Destroy(b->Owner());
   device.StepFrame();  // the sweep comes after this frame's tween step
   EXPECT_TRUE(moveB->IsActive());
   device.StepFrame();
@@ -190,7 +190,7 @@ TEST_F(TweenTest, AThrowingCallbackIsLoggedAndKillsItsTween) {
   device.StepFrame();
   EXPECT_FALSE(tween->IsActive());
   EXPECT_EQ(trace, (Lines{"1:kill"}));
-  EXPECT_EQ(device.Log().Messages(Engine::LogType::Exception).back(), "System.Exception: bad update");
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Exception).back(), "System.Exception: bad update");
 }
 
 TEST_F(TweenTest, SequencesStartEachChildWhenTheirTimeReachesIt) {
@@ -252,8 +252,8 @@ TEST_F(TweenTest, KillingASequenceKillsItsChildren) {
 }
 
 TEST_F(TweenTest, PunchReturnsToItsStartAndShakeDrawsOnlyFromTheVisualGenerator) {
-  Engine::ScriptedRandom shared;
-  device.SetRandomSource(std::shared_ptr<Engine::IRandomSource>(&shared, [](auto*) {}));
+  Eng::ScriptedRandom shared;
+  device.SetRandomSource(std::shared_ptr<Eng::IRandomSource>(&shared, [](auto*) {}));
   auto t = Object();
   t->SetLocalScale({2, 2, 2});
   auto punch = PunchScale(t.Get(), {0.4f, 0.4f, 0.4f}, 0.6f, 10, 1.0f)->SetEase(Ease::Linear);
@@ -300,22 +300,22 @@ TEST_F(TweenTest, FixedSpeedBasedRelativeFromAndColourTweens) {
   device.StepFrames(5);
   EXPECT_EQ(t->Position().x, 6.0f);
 
-  auto sprite = t->Owner()->AddComponent<Engine::SpriteRenderer>();
+  auto sprite = t->Owner()->AddComponent<Eng::SpriteRenderer>();
   auto fade = Fade(sprite.Get(), 0.0f, 0.1f)->SetEase(Ease::Linear);
-  auto tint = ColorTo(sprite.Get(), Engine::Color(1, 0, 0, 0.5f), 0.2f)->SetDelay(0.2f);
+  auto tint = ColorTo(sprite.Get(), Eng::Color(1, 0, 0, 0.5f), 0.2f)->SetDelay(0.2f);
   device.StepFrames(6);
-  EXPECT_EQ(sprite->Color(), Engine::Color(1, 1, 1, 0));
+  EXPECT_EQ(sprite->Color(), Eng::Color(1, 1, 1, 0));
   device.StepFrames(15);
-  EXPECT_EQ(sprite->Color(), Engine::Color(1, 0, 0, 0.5f));
+  EXPECT_EQ(sprite->Color(), Eng::Color(1, 0, 0, 0.5f));
   EXPECT_EQ(Kill(sprite.Get()), 0) << "both are over";
 }
 
-Engine::Routine WaitForTween(TweenPtr tween, std::vector<std::int64_t>* frames) {
+Eng::Routine WaitForTween(TweenPtr tween, std::vector<std::int64_t>* frames) {
   co_await tween->WaitForCompletion();
-  frames->push_back(Engine::Device::Current().Clock().FrameCount());
+  frames->push_back(Eng::Device::Current().Clock().FrameCount());
 }
 
-class Waiter : public Engine::Behaviour {};
+class Waiter : public Eng::Behaviour {};
 
 TEST_F(TweenTest, ARoutineCanWaitForATween) {
   auto t = Object();

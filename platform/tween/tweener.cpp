@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
 namespace Tweening {
 
-PunchTweener::PunchTweener(Getter getter, Setter setter, Engine::Vector3 punch, float duration,
+PunchTweener::PunchTweener(Getter getter, Setter setter, Eng::Vector3 punch, float duration,
                            int vibrato, float elasticity)
     : _getter(std::move(getter)),
       _setter(std::move(setter)),
@@ -14,11 +14,11 @@ PunchTweener::PunchTweener(Getter getter, Setter setter, Engine::Vector3 punch, 
       _vibrato(vibrato),
       _elasticity(elasticity) {
   _duration = duration;
-  _durationNs = Engine::DurationToNanos(duration);
+  _durationNs = Eng::DurationToNanos(duration);
 }
 
 std::shared_ptr<PunchTweener> PunchTweener::Create(Getter getter, Setter setter,
-                                                   Engine::Vector3 punch, float duration,
+                                                   Eng::Vector3 punch, float duration,
                                                    int vibrato, float elasticity) {
   auto tween = std::make_shared<PunchTweener>(std::move(getter), std::move(setter), punch,
                                               duration, vibrato, elasticity);
@@ -26,9 +26,9 @@ std::shared_ptr<PunchTweener> PunchTweener::Create(Getter getter, Setter setter,
   return tween;
 }
 
-Engine::Vector3 PunchTweener::Offset(Engine::Vector3 punch, float t, int vibrato,
+Eng::Vector3 PunchTweener::Offset(Eng::Vector3 punch, float t, int vibrato,
                                      float elasticity) {
-  float s = Engine::EngineMath::Sin(Engine::EngineMath::PI * static_cast<float>(vibrato) * t);
+  float s = Eng::EngineMath::Sin(Eng::EngineMath::PI * static_cast<float>(vibrato) * t);
   if (s < 0.0f) s *= elasticity;
   return punch * ((1.0f - t) * s);
 }
@@ -37,7 +37,7 @@ void PunchTweener::ApplyEased(float eased) {
   _setter(_origin + Offset(_punch, eased, _vibrato, _elasticity));
 }
 
-ShakeTweener::ShakeTweener(Getter getter, Setter setter, float duration, Engine::Vector3 strength,
+ShakeTweener::ShakeTweener(Getter getter, Setter setter, float duration, Eng::Vector3 strength,
                            int vibrato, float randomness, bool snapping, bool fadeOut)
     : _getter(std::move(getter)),
       _setter(std::move(setter)),
@@ -47,11 +47,11 @@ ShakeTweener::ShakeTweener(Getter getter, Setter setter, float duration, Engine:
       _snapping(snapping),
       _fadeOut(fadeOut) {
   _duration = duration;
-  _durationNs = Engine::DurationToNanos(duration);
+  _durationNs = Eng::DurationToNanos(duration);
 }
 
 std::shared_ptr<ShakeTweener> ShakeTweener::Create(Getter getter, Setter setter, float duration,
-                                                   Engine::Vector3 strength, int vibrato,
+                                                   Eng::Vector3 strength, int vibrato,
                                                    float randomness, bool snapping,
                                                    bool fadeOut) {
   auto tween = std::make_shared<ShakeTweener>(std::move(getter), std::move(setter), duration,
@@ -61,9 +61,9 @@ std::shared_ptr<ShakeTweener> ShakeTweener::Create(Getter getter, Setter setter,
 }
 
 void ShakeTweener::Startup() {
-  const Engine::Vector3 origin = _getter();
-  const int n = std::max(1, Engine::EngineMath::RoundToInt(static_cast<float>(_vibrato) * _duration));
-  auto& random = Engine::Device::Current().VisualRandom();
+  const Eng::Vector3 origin = _getter();
+  const int n = std::max(1, Eng::EngineMath::RoundToInt(static_cast<float>(_vibrato) * _duration));
+  auto& random = Eng::Device::Current().VisualRandom();
   _points.clear();
   _points.push_back(origin);
   float angle = 0.0f;
@@ -71,9 +71,9 @@ void ShakeTweener::Startup() {
     angle = k == 1 ? random.Range(0.0f, 360.0f)
                    : angle - 180.0f + random.Range(-_randomness, _randomness);
     const float factor = _fadeOut ? 1.0f - static_cast<float>(k) / static_cast<float>(n) : 1.0f;
-    const float rad = angle * Engine::EngineMath::Deg2Rad;
-    Engine::Vector3 offset(Engine::EngineMath::Cos(rad) * _strength.x * factor,
-                           Engine::EngineMath::Sin(rad) * _strength.y * factor, 0.0f);
+    const float rad = angle * Eng::EngineMath::Deg2Rad;
+    Eng::Vector3 offset(Eng::EngineMath::Cos(rad) * _strength.x * factor,
+                           Eng::EngineMath::Sin(rad) * _strength.y * factor, 0.0f);
     _points.push_back(origin + offset);
   }
   _points.push_back(origin);
@@ -85,7 +85,7 @@ void ShakeTweener::ApplyEased(float eased) {
   const float scaled = std::clamp(eased, 0.0f, 1.0f) * static_cast<float>(segments);
   int i = std::min(segments - 1, static_cast<int>(scaled));
   const float u = scaled - static_cast<float>(i);
-  Engine::Vector3 p = Engine::Vector3::LerpUnclamped(_points[static_cast<std::size_t>(i)],
+  Eng::Vector3 p = Eng::Vector3::LerpUnclamped(_points[static_cast<std::size_t>(i)],
                                                      _points[static_cast<std::size_t>(i) + 1], u);
   if (_snapping) p = detail::Snap(p);
   _setter(p);

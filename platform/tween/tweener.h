@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/duration.h"
+#include "platform/engine/device/duration.h"
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/engine_math.h"
 #include "platform/engine/math/vector4.h"
@@ -19,26 +19,26 @@ namespace Tweening {
 
 namespace detail {
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline Engine::Vector2 Lerp(Engine::Vector2 a, Engine::Vector2 b, float t) {
-  return Engine::Vector2::LerpUnclamped(a, b, t);
+inline Eng::Vector2 Lerp(Eng::Vector2 a, Eng::Vector2 b, float t) {
+  return Eng::Vector2::LerpUnclamped(a, b, t);
 }
-inline Engine::Vector3 Lerp(Engine::Vector3 a, Engine::Vector3 b, float t) {
-  return Engine::Vector3::LerpUnclamped(a, b, t);
+inline Eng::Vector3 Lerp(Eng::Vector3 a, Eng::Vector3 b, float t) {
+  return Eng::Vector3::LerpUnclamped(a, b, t);
 }
-inline Engine::Color Lerp(Engine::Color a, Engine::Color b, float t) {
-  return Engine::Color::LerpUnclamped(a, b, t);
+inline Eng::Color Lerp(Eng::Color a, Eng::Color b, float t) {
+  return Eng::Color::LerpUnclamped(a, b, t);
 }
 inline float Distance(float a, float b) { return std::fabs(b - a); }
-inline float Distance(Engine::Vector2 a, Engine::Vector2 b) { return (b - a).Magnitude(); }
-inline float Distance(Engine::Vector3 a, Engine::Vector3 b) { return (b - a).Magnitude(); }
-inline float Distance(Engine::Color a, Engine::Color b) {
-  return Engine::Vector4(b.r - a.r, b.g - a.g, b.b - a.b, b.a - a.a).Magnitude();
+inline float Distance(Eng::Vector2 a, Eng::Vector2 b) { return (b - a).Magnitude(); }
+inline float Distance(Eng::Vector3 a, Eng::Vector3 b) { return (b - a).Magnitude(); }
+inline float Distance(Eng::Color a, Eng::Color b) {
+  return Eng::Vector4(b.r - a.r, b.g - a.g, b.b - a.b, b.a - a.a).Magnitude();
 }
 // Snapping rounds halves to even, as the engine's Round does.
-inline float Snap(float v) { return Engine::EngineMath::Round(v); }
-inline Engine::Vector2 Snap(Engine::Vector2 v) { return {Snap(v.x), Snap(v.y)}; }
-inline Engine::Vector3 Snap(Engine::Vector3 v) { return {Snap(v.x), Snap(v.y), Snap(v.z)}; }
-inline Engine::Color Snap(Engine::Color c) { return c; }
+inline float Snap(float v) { return Eng::EngineMath::Round(v); }
+inline Eng::Vector2 Snap(Eng::Vector2 v) { return {Snap(v.x), Snap(v.y)}; }
+inline Eng::Vector3 Snap(Eng::Vector3 v) { return {Snap(v.x), Snap(v.y), Snap(v.z)}; }
+inline Eng::Color Snap(Eng::Color c) { return c; }
 }  // namespace detail
 
 // A value from its start (read from the getter when the tween starts) to an
@@ -101,7 +101,7 @@ class Tweener final : public Tween {
     if (_speedBased && !_inSequence) {
       const float speed = _duration;
       const float seconds = speed > 0.0f ? detail::Distance(_start, _end) / speed : 0.0f;
-      _durationNs = Engine::DurationToNanos(seconds);
+      _durationNs = Eng::DurationToNanos(seconds);
     }
   }
   void ApplyEased(float eased) override {
@@ -114,7 +114,7 @@ class Tweener final : public Tween {
   std::shared_ptr<Tweener> Typed() { return std::static_pointer_cast<Tweener>(Self()); }
   void SetDurationSeconds(float seconds) {
     _duration = seconds;
-    _durationNs = Engine::DurationToNanos(seconds);
+    _durationNs = Eng::DurationToNanos(seconds);
   }
 
   Getter _getter;
@@ -133,16 +133,16 @@ class Tweener final : public Tween {
 // value returns to its start at the end.
 class PunchTweener final : public Tween {
  public:
-  using Getter = std::function<Engine::Vector3()>;
-  using Setter = std::function<void(Engine::Vector3)>;
-  PunchTweener(Getter getter, Setter setter, Engine::Vector3 punch, float duration, int vibrato,
+  using Getter = std::function<Eng::Vector3()>;
+  using Setter = std::function<void(Eng::Vector3)>;
+  PunchTweener(Getter getter, Setter setter, Eng::Vector3 punch, float duration, int vibrato,
                float elasticity);
-  static std::shared_ptr<PunchTweener> Create(Getter getter, Setter setter, Engine::Vector3 punch,
+  static std::shared_ptr<PunchTweener> Create(Getter getter, Setter setter, Eng::Vector3 punch,
                                               float duration, int vibrato, float elasticity);
-  Engine::Vector3 Punch() const { return _punch; }
+  Eng::Vector3 Punch() const { return _punch; }
   int Vibrato() const { return _vibrato; }
   float Elasticity() const { return _elasticity; }
-  static Engine::Vector3 Offset(Engine::Vector3 punch, float t, int vibrato, float elasticity);
+  static Eng::Vector3 Offset(Eng::Vector3 punch, float t, int vibrato, float elasticity);
 
  protected:
   void Startup() override { _origin = _getter(); }
@@ -151,10 +151,10 @@ class PunchTweener final : public Tween {
  private:
   Getter _getter;
   Setter _setter;
-  Engine::Vector3 _punch;
+  Eng::Vector3 _punch;
   int _vibrato;
   float _elasticity;
-  Engine::Vector3 _origin;
+  Eng::Vector3 _origin;
 };
 
 // n = max(1, round(vibrato * duration)) straight segments through random
@@ -165,15 +165,15 @@ class PunchTweener final : public Tween {
 // scaled by 1 - k / n.
 class ShakeTweener final : public Tween {
  public:
-  using Getter = std::function<Engine::Vector3()>;
-  using Setter = std::function<void(Engine::Vector3)>;
-  ShakeTweener(Getter getter, Setter setter, float duration, Engine::Vector3 strength, int vibrato,
+  using Getter = std::function<Eng::Vector3()>;
+  using Setter = std::function<void(Eng::Vector3)>;
+  ShakeTweener(Getter getter, Setter setter, float duration, Eng::Vector3 strength, int vibrato,
                float randomness, bool snapping, bool fadeOut);
   static std::shared_ptr<ShakeTweener> Create(Getter getter, Setter setter, float duration,
-                                              Engine::Vector3 strength, int vibrato,
+                                              Eng::Vector3 strength, int vibrato,
                                               float randomness, bool snapping, bool fadeOut);
   // The points of the walk (the start first and last), once started.
-  const std::vector<Engine::Vector3>& Points() const { return _points; }
+  const std::vector<Eng::Vector3>& Points() const { return _points; }
 
  protected:
   void Startup() override;
@@ -182,12 +182,12 @@ class ShakeTweener final : public Tween {
  private:
   Getter _getter;
   Setter _setter;
-  Engine::Vector3 _strength;
+  Eng::Vector3 _strength;
   int _vibrato;
   float _randomness;
   bool _snapping;
   bool _fadeOut;
-  std::vector<Engine::Vector3> _points;
+  std::vector<Eng::Vector3> _points;
 };
 
 }  // namespace Tweening

@@ -1,17 +1,17 @@
 #include "platform/tween/tweens.h"
 
-#include "platform/engine/audio.h"
-#include "platform/engine/device.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/transform.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Tweening {
 
 namespace {
 
-using Engine::Handle;
-using Engine::Transform;
-using Engine::Vector3;
+using Eng::Handle;
+using Eng::Transform;
+using Eng::Vector3;
 
 template <class Get, class Set>
 Vector3TweenPtr VectorTween(Transform* transform, Get get, Set set, Vector3 end, float duration,
@@ -24,7 +24,7 @@ Vector3TweenPtr VectorTween(Transform* transform, Get get, Set set, Vector3 end,
       },
       end, duration);
   tween->SetSnapping(snapping);
-  tween->SetTarget(static_cast<const Engine::Object*>(transform));
+  tween->SetTarget(static_cast<const Eng::Object*>(transform));
   return tween;
 }
 
@@ -43,7 +43,7 @@ FloatTweenPtr AxisTween(Transform* transform, Get get, Set set, int axis, float 
       },
       end, duration);
   tween->SetSnapping(snapping);
-  tween->SetTarget(static_cast<const Engine::Object*>(transform));
+  tween->SetTarget(static_cast<const Eng::Object*>(transform));
   return tween;
 }
 
@@ -111,7 +111,7 @@ PunchTweenPtr PunchScale(Transform* t, Vector3 punch, float duration, int vibrat
                                       if (h) h->SetLocalScale(v);
                                     },
                                     punch, duration, vibrato, elasticity);
-  tween->SetTarget(static_cast<const Engine::Object*>(t));
+  tween->SetTarget(static_cast<const Eng::Object*>(t));
   return tween;
 }
 
@@ -123,7 +123,7 @@ PunchTweenPtr PunchPosition(Transform* t, Vector3 punch, float duration, int vib
                                       if (h) h->SetLocalPosition(v);
                                     },
                                     punch, duration, vibrato, elasticity);
-  tween->SetTarget(static_cast<const Engine::Object*>(t));
+  tween->SetTarget(static_cast<const Eng::Object*>(t));
   return tween;
 }
 
@@ -135,7 +135,7 @@ ShakeTweenPtr ShakePosition(Transform* t, float duration, Vector3 strength, int 
                                       if (h) h->SetLocalPosition(v);
                                     },
                                     duration, strength, vibrato, randomness, snapping, fadeOut);
-  tween->SetTarget(static_cast<const Engine::Object*>(t));
+  tween->SetTarget(static_cast<const Eng::Object*>(t));
   return tween;
 }
 
@@ -145,14 +145,14 @@ ShakeTweenPtr ShakePosition(Transform* t, float duration, float strength, int vi
                        snapping, fadeOut);
 }
 
-FloatTweenPtr Fade(Engine::AudioSource* source, float endVolume, float duration) {
-  Handle<Engine::AudioSource> h(source);
+FloatTweenPtr Fade(Eng::AudioSource* source, float endVolume, float duration) {
+  Handle<Eng::AudioSource> h(source);
   auto tween = To<float>([h]() { return h ? h->Volume() : 0.0f; },
                          [h](float v) {
                            if (h) h->SetVolume(v);
                          },
                          endVolume, duration);
-  tween->SetTarget(static_cast<const Engine::Object*>(source));
+  tween->SetTarget(static_cast<const Eng::Object*>(source));
   return tween;
 }
 

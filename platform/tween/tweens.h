@@ -10,10 +10,10 @@
 
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/object.h"
+#include "platform/engine/scene/object.h"
 #include "platform/tween/tweener.h"
 
-namespace Engine {
+namespace Eng {
 class AudioSource;
 class Transform;
 }
@@ -21,9 +21,9 @@ class Transform;
 namespace Tweening {
 
 using FloatTweenPtr = std::shared_ptr<Tweener<float>>;
-using Vector2TweenPtr = std::shared_ptr<Tweener<Engine::Vector2>>;
-using Vector3TweenPtr = std::shared_ptr<Tweener<Engine::Vector3>>;
-using ColorTweenPtr = std::shared_ptr<Tweener<Engine::Color>>;
+using Vector2TweenPtr = std::shared_ptr<Tweener<Eng::Vector2>>;
+using Vector3TweenPtr = std::shared_ptr<Tweener<Eng::Vector3>>;
+using ColorTweenPtr = std::shared_ptr<Tweener<Eng::Color>>;
 using PunchTweenPtr = std::shared_ptr<PunchTweener>;
 using ShakeTweenPtr = std::shared_ptr<ShakeTweener>;
 
@@ -40,37 +40,37 @@ FloatTweenPtr Virtual(float from, float to, float duration,
                       std::function<void(float)> onVirtualUpdate);
 
 // --- transforms ---
-Vector3TweenPtr Move(Engine::Transform* transform, Engine::Vector3 endValue, float duration,
+Vector3TweenPtr Move(Eng::Transform* transform, Eng::Vector3 endValue, float duration,
                      bool snapping = false);
-FloatTweenPtr MoveX(Engine::Transform* transform, float endValue, float duration,
+FloatTweenPtr MoveX(Eng::Transform* transform, float endValue, float duration,
                     bool snapping = false);
-FloatTweenPtr MoveY(Engine::Transform* transform, float endValue, float duration,
+FloatTweenPtr MoveY(Eng::Transform* transform, float endValue, float duration,
                     bool snapping = false);
-FloatTweenPtr MoveZ(Engine::Transform* transform, float endValue, float duration,
+FloatTweenPtr MoveZ(Eng::Transform* transform, float endValue, float duration,
                     bool snapping = false);
-Vector3TweenPtr LocalMove(Engine::Transform* transform, Engine::Vector3 endValue, float duration,
+Vector3TweenPtr LocalMove(Eng::Transform* transform, Eng::Vector3 endValue, float duration,
                           bool snapping = false);
-FloatTweenPtr LocalMoveX(Engine::Transform* transform, float endValue, float duration,
+FloatTweenPtr LocalMoveX(Eng::Transform* transform, float endValue, float duration,
                          bool snapping = false);
-FloatTweenPtr LocalMoveY(Engine::Transform* transform, float endValue, float duration,
+FloatTweenPtr LocalMoveY(Eng::Transform* transform, float endValue, float duration,
                          bool snapping = false);
-FloatTweenPtr LocalMoveZ(Engine::Transform* transform, float endValue, float duration,
+FloatTweenPtr LocalMoveZ(Eng::Transform* transform, float endValue, float duration,
                          bool snapping = false);
 // The local scale.
-Vector3TweenPtr Scale(Engine::Transform* transform, Engine::Vector3 endValue, float duration);
-Vector3TweenPtr Scale(Engine::Transform* transform, float endValue, float duration);
-FloatTweenPtr ScaleX(Engine::Transform* transform, float endValue, float duration);
-FloatTweenPtr ScaleY(Engine::Transform* transform, float endValue, float duration);
+Vector3TweenPtr Scale(Eng::Transform* transform, Eng::Vector3 endValue, float duration);
+Vector3TweenPtr Scale(Eng::Transform* transform, float endValue, float duration);
+FloatTweenPtr ScaleX(Eng::Transform* transform, float endValue, float duration);
+FloatTweenPtr ScaleY(Eng::Transform* transform, float endValue, float duration);
 // Punches of the local scale and the local position.
-PunchTweenPtr PunchScale(Engine::Transform* transform, Engine::Vector3 punch, float duration,
+PunchTweenPtr PunchScale(Eng::Transform* transform, Eng::Vector3 punch, float duration,
                          int vibrato = 10, float elasticity = 1.0f);
-PunchTweenPtr PunchPosition(Engine::Transform* transform, Engine::Vector3 punch, float duration,
+PunchTweenPtr PunchPosition(Eng::Transform* transform, Eng::Vector3 punch, float duration,
                             int vibrato = 10, float elasticity = 1.0f);
 // A shake of the local position.
-ShakeTweenPtr ShakePosition(Engine::Transform* transform, float duration, Engine::Vector3 strength,
+ShakeTweenPtr ShakePosition(Eng::Transform* transform, float duration, Eng::Vector3 strength,
                             int vibrato = 10, float randomness = 90.0f, bool snapping = false,
                             bool fadeOut = true);
-ShakeTweenPtr ShakePosition(Engine::Transform* transform, float duration, float strength = 1.0f,
+ShakeTweenPtr ShakePosition(Eng::Transform* transform, float duration, float strength = 1.0f,
                             int vibrato = 10, float randomness = 90.0f, bool snapping = false,
                             bool fadeOut = true);
 
@@ -79,8 +79,8 @@ ShakeTweenPtr ShakePosition(Engine::Transform* transform, float duration, float 
 namespace detail {
 template <class T>
 auto ColorAccess(T* target) {
-  if constexpr (std::is_base_of_v<Engine::Object, T>) {
-    Engine::Handle<T> handle(target);
+  if constexpr (std::is_base_of_v<Eng::Object, T>) {
+    Eng::Handle<T> handle(target);
     auto get = [handle]() -> T* { return handle.Get(); };
     return get;
   } else {
@@ -90,8 +90,8 @@ auto ColorAccess(T* target) {
 }
 template <class T>
 void LinkTarget(const TweenPtr& tween, T* target) {
-  if constexpr (std::is_base_of_v<Engine::Object, T>) {
-    tween->SetTarget(static_cast<const Engine::Object*>(target));
+  if constexpr (std::is_base_of_v<Eng::Object, T>) {
+    tween->SetTarget(static_cast<const Eng::Object*>(target));
   } else {
     tween->SetTarget(static_cast<const void*>(target));
   }
@@ -99,14 +99,14 @@ void LinkTarget(const TweenPtr& tween, T* target) {
 }  // namespace detail
 
 template <class T>
-ColorTweenPtr ColorTo(T* target, Engine::Color endValue, float duration) {
+ColorTweenPtr ColorTo(T* target, Eng::Color endValue, float duration) {
   auto get = detail::ColorAccess(target);
-  auto tween = To<Engine::Color>(
+  auto tween = To<Eng::Color>(
       [get]() {
         T* t = get();
-        return t ? t->Color() : Engine::Color();
+        return t ? t->Color() : Eng::Color();
       },
-      [get](Engine::Color c) {
+      [get](Eng::Color c) {
         if (T* t = get()) t->SetColor(c);
       },
       endValue, duration);
@@ -125,7 +125,7 @@ FloatTweenPtr Fade(T* target, float endAlpha, float duration) {
       },
       [get](float a) {
         if (T* t = get()) {
-          Engine::Color c = t->Color();
+          Eng::Color c = t->Color();
           c.a = a;
           t->SetColor(c);
         }
@@ -136,7 +136,7 @@ FloatTweenPtr Fade(T* target, float endAlpha, float duration) {
 }
 
 // The volume of an audio source (its fades); the source is the target.
-FloatTweenPtr Fade(Engine::AudioSource* source, float endVolume, float duration);
+FloatTweenPtr Fade(Eng::AudioSource* source, float endVolume, float duration);
 
 // --- sequences and calls ---
 SequencePtr NewSequence();

@@ -9,8 +9,8 @@
 
 #include <curl/curl.h>
 
-#include "platform/engine/device.h"
-#include "platform/engine/main_thread_queue.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/main_thread_queue.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/string_util.h"
 
@@ -180,7 +180,7 @@ struct Job {
 };
 
 struct CurlTransport::Impl {
-  std::shared_ptr<Engine::MainThreadQueue> queue;
+  std::shared_ptr<Eng::MainThreadQueue> queue;
   std::mutex mutex;
   std::vector<std::shared_ptr<Job>> incoming;
   std::vector<std::shared_ptr<Job>> cancelled;
@@ -321,9 +321,9 @@ class CurlTransfer : public Transfer {
 };
 }  // namespace
 
-CurlTransport::CurlTransport(Engine::Device& device) : _impl(std::make_shared<Impl>()) {
+CurlTransport::CurlTransport(Eng::Device& device) : _impl(std::make_shared<Impl>()) {
   GlobalInit();
-  _impl->queue = Engine::MainThreadQueue::Of(device);
+  _impl->queue = Eng::MainThreadQueue::Of(device);
 }
 
 CurlTransport::~CurlTransport() {

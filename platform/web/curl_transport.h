@@ -10,7 +10,7 @@
 
 #include "platform/web/web_transport.h"
 
-namespace Engine {
+namespace Eng {
 class Device;
 }
 
@@ -18,7 +18,7 @@ namespace Web {
 
 class CurlTransport : public IWebTransport {
  public:
-  explicit CurlTransport(Engine::Device& device);
+  explicit CurlTransport(Eng::Device& device);
   ~CurlTransport() override;
   CurlTransport(const CurlTransport&) = delete;
   CurlTransport& operator=(const CurlTransport&) = delete;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/runtime/string_util.h"
 
 namespace Web {
@@ -39,9 +39,9 @@ FakeAnswer FakeAnswer::Failure(TransferEnd end, std::string error, int delayFram
   return answer;
 }
 
-FakeTransport::FakeTransport(Engine::Device& device) : _device(device) {
-  _hookId = device.AddPhaseHook(Engine::FramePhase::Dispatch, [this](Engine::Device&) { Deliver(); },
-                                Engine::Device::kEngineFirst + 1);
+FakeTransport::FakeTransport(Eng::Device& device) : _device(device) {
+  _hookId = device.AddPhaseHook(Eng::FramePhase::Dispatch, [this](Eng::Device&) { Deliver(); },
+                                Eng::Device::kEngineFirst + 1);
 }
 
 FakeTransport::~FakeTransport() { _device.RemovePhaseHook(_hookId); }

@@ -14,7 +14,7 @@
 
 #include "platform/web/web_transport.h"
 
-namespace Engine {
+namespace Eng {
 class Device;
 }
 
@@ -40,7 +40,7 @@ struct FakeAnswer {
 
 class FakeTransport : public IWebTransport {
  public:
-  explicit FakeTransport(Engine::Device& device);
+  explicit FakeTransport(Eng::Device& device);
   ~FakeTransport() override;
 
   // Answers for a method and an address, used in order; the last one keeps
@@ -60,7 +60,7 @@ class FakeTransport : public IWebTransport {
   FakeAnswer Next(const Request& request);
   void Deliver();
 
-  Engine::Device& _device;
+  Eng::Device& _device;
   int _hookId = 0;
   std::map<std::pair<std::string, std::string>, std::deque<FakeAnswer>> _script;
   std::vector<Request> _requests;

@@ -1,6 +1,6 @@
 #include "platform/web/http_request.h"
 
-#include "platform/engine/main_thread_queue.h"
+#include "platform/engine/device/main_thread_queue.h"
 
 namespace Web {
 
@@ -115,7 +115,7 @@ void HttpRequest::Abort() {
   _transfer.reset();
   _state = HttpRequestStates::Aborted;
   std::weak_ptr<HttpRequest> weak = shared_from_this();
-  Engine::MainThreadQueue::Current()->Post([weak] {
+  Eng::MainThreadQueue::Current()->Post([weak] {
     if (auto self = weak.lock()) self->Call();
   });
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/engine/main_thread_queue.h"
+#include "platform/engine/device/main_thread_queue.h"
 #include "platform/runtime/number_parse.h"
 
 namespace Web {
@@ -55,7 +55,7 @@ void WebClient::DownloadFileAsync(const std::string& address, const std::string&
     if (!create) {
       auto self = shared_from_this();
       _partName.clear();
-      Engine::MainThreadQueue::Current()->Post([self, fileName] {
+      Eng::MainThreadQueue::Current()->Post([self, fileName] {
         AsyncCompletedEventArgs args;
         args.Error = "Could not find a part of the path '" + fileName + "'.";
         self->DownloadFileCompleted.Raise(args);
@@ -116,7 +116,7 @@ void WebClient::CancelAsync() {
   if (!_transfer) return;
   _transfer->Abort();
   auto self = shared_from_this();
-  Engine::MainThreadQueue::Current()->Post([self] {
+  Eng::MainThreadQueue::Current()->Post([self] {
     AsyncCompletedEventArgs args;
     args.Cancelled = true;
     self->DownloadFileCompleted.Raise(args);

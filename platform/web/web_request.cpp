@@ -52,9 +52,9 @@ WebRequest& WebRequest::SendWebRequest() {
   return *this;
 }
 
-WebRequest::operator Engine::Wait() const {
+WebRequest::operator Eng::Wait() const {
   std::weak_ptr<bool> flag = _doneFlag;
-  return Engine::WaitDone([flag] {
+  return Eng::WaitDone([flag] {
     auto f = flag.lock();
     return !f || *f;
   });
@@ -90,8 +90,8 @@ void WebRequest::Finish(const TransferResult& result) {
   if (_readsTexture && _result == Result::Success) {
     const std::span image(reinterpret_cast<const std::uint8_t*>(_response.body.data()), _response.body.size());
     int width = 0, height = 0;
-    if (Engine::detail::ReadImageSize(image, width, height)) {
-      _texture = Engine::Texture2D::Create(width, height);
+    if (Eng::detail::ReadImageSize(image, width, height)) {
+      _texture = Eng::Texture2D::Create(width, height);
       _texture->LoadImage(image);
     } else {
       _result = Result::DataProcessingError;

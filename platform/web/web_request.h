@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/routine.h"
-#include "platform/engine/texture.h"
+#include "platform/engine/scene/routine.h"
+#include "platform/engine/render/texture.h"
 #include "platform/web/web_transport.h"
 
 namespace Web {
@@ -48,7 +48,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // Sends the request (once); the request itself is what a routine awaits.
   WebRequest& SendWebRequest();
   bool IsDone() const { return _done; }
-  operator Engine::Wait() const;  // NOLINT: awaitable by design
+  operator Eng::Wait() const;  // NOLINT: awaitable by design
   // Called once when the request is done (success, failure or Abort), after
   // its result is set; for code that waits without a routine. Set it before
   // the end; a later set replaces it, none removes it.
@@ -67,7 +67,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   Bytes Data() const { return Bytes(_response.body.begin(), _response.body.end()); }
   float DownloadProgress() const { return _done ? 1.0f : 0.0f; }
   // A texture request's texture once it succeeded; none otherwise.
-  const Engine::Handle<Engine::Texture2D>& Texture() const { return _texture; }
+  const Eng::Handle<Eng::Texture2D>& Texture() const { return _texture; }
 
   // Stops a running request: done, ConnectionError "Request aborted".
   void Abort();
@@ -79,7 +79,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
 
   Request _request;
   bool _readsTexture = false;
-  Engine::Handle<Engine::Texture2D> _texture;
+  Eng::Handle<Eng::Texture2D> _texture;
   int _timeoutSeconds = 0;
   bool _sent = false;
   bool _done = false;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 #include "platform/web/fake_transport.h"
 #include "platform/web/web_request.h"
 
@@ -12,8 +12,8 @@ namespace Web {
 namespace {
 
 TEST(WebRequestCompletedTest, TheCallbackRunsOnceAfterTheResultIsSet) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   auto fake = std::make_shared<FakeTransport>(device);
   WebTransport::Set(fake);
   fake->Script("https://example.test/ok", FakeAnswer::Text("body"));
@@ -48,8 +48,8 @@ TEST(WebRequestCompletedTest, TheCallbackRunsOnceAfterTheResultIsSet) {
 }
 
 TEST(WebRequestCompletedTest, TheCallbackMayDropTheLastReference) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   auto fake = std::make_shared<FakeTransport>(device);
   WebTransport::Set(fake);
   fake->Script("https://example.test/ok", FakeAnswer::Text("body"));

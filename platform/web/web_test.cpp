@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/device.h"
-#include "platform/engine/file_system.h"
-#include "platform/engine/image_test_support.h"
-#include "platform/engine/main_thread_queue.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/assets/file_system.h"
+#include "platform/engine/render/image_test_support.h"
+#include "platform/engine/device/main_thread_queue.h"
 #include "platform/web/curl_transport.h"
 #include "platform/web/fake_transport.h"
 #include "platform/web/http_request.h"
@@ -27,7 +27,7 @@ using Testing::TestHttpServer;
 
 // Steps the device (one frame per millisecond or so) until `done` holds or
 // the wall-clock limit passes.
-bool Pump(Engine::Device& device, const std::function<bool()>& done, double seconds = 5) {
+bool Pump(Eng::Device& device, const std::function<bool()>& done, double seconds = 5) {
   const auto until = std::chrono::steady_clock::now() +
                      std::chrono::milliseconds(static_cast<int>(seconds * 1000));
   while (std::chrono::steady_clock::now() < until) {
@@ -64,15 +64,15 @@ std::string Repeat(std::size_t n) {
 }
 
 TEST(MainThreadQueueTest, PostsFromOtherThreadsRunInTheDispatchPhaseInOrder) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
-  auto queue = Engine::MainThreadQueue::Current();
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
+  auto queue = Eng::MainThreadQueue::Current();
   std::vector<std::string> trace;
-  device.AddPhaseHook(Engine::FramePhase::Dispatch, [&](Engine::Device&) { trace.push_back("room"); });
-  device.AddPhaseHook(Engine::FramePhase::Start, [&](Engine::Device&) { trace.push_back("start"); });
+  device.AddPhaseHook(Eng::FramePhase::Dispatch, [&](Eng::Device&) { trace.push_back("room"); });
+  device.AddPhaseHook(Eng::FramePhase::Start, [&](Eng::Device&) { trace.push_back("start"); });
   std::thread worker([&] {
     queue->Post([&] {
-      EXPECT_EQ(Engine::Device::Current().CurrentPhase(), Engine::FramePhase::Dispatch);
+      EXPECT_EQ(Eng::Device::Current().CurrentPhase(), Eng::FramePhase::Dispatch);
       trace.push_back("one");
     });
     queue->Post([] { throw System::InvalidOperationException("broken"); });
@@ -82,16 +82,16 @@ TEST(MainThreadQueueTest, PostsFromOtherThreadsRunInTheDispatchPhaseInOrder) {
   EXPECT_TRUE(trace.empty()) << "nothing runs inside Post";
   device.StepFrame();
   EXPECT_EQ(trace, (std::vector<std::string>{"one", "two", "room", "start"}));
-  auto errors = device.Log().Messages(Engine::LogType::Exception);
+  auto errors = device.Log().Messages(Eng::LogType::Exception);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "System.InvalidOperationException: broken");
 }
 
 TEST(MainThreadQueueTest, PostsAfterTheDeviceIsGoneAreDropped) {
-  std::shared_ptr<Engine::MainThreadQueue> queue;
+  std::shared_ptr<Eng::MainThreadQueue> queue;
   {
-    Engine::Device device;
-    queue = Engine::MainThreadQueue::Of(device);
+    Eng::Device device;
+    queue = Eng::MainThreadQueue::Of(device);
   }
   bool ran = false;
   queue->Post([&] { ran = true; });
@@ -103,8 +103,8 @@ TEST(MainThreadQueueTest, PostsAfterTheDeviceIsGoneAreDropped) {
 
 class CurlTest : public ::testing::Test {
  protected:
-  Engine::Device device;
-  Engine::Device::Scope scope{device};
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
   TestHttpServer server;
 };
 
@@ -231,7 +231,7 @@ TEST_F(CurlTest, TheBlockingDownloadAndItsFailures) {
 }
 
 TEST_F(CurlTest, AFileDownloadAppearsOnlyWhenComplete) {
-  const std::string folder = Engine::Application::PersistentDataPath();
+  const std::string folder = Eng::Application::PersistentDataPath();
   server.Serve("/whole.bin", Answer(Repeat(200000), 0, 50000, 2));
   server.Serve("/cut.bin", Answer(Repeat(200000), 0, 50000, 0, 100000));
   auto whole = WebClient::Create();
@@ -247,19 +247,19 @@ TEST_F(CurlTest, AFileDownloadAppearsOnlyWhenComplete) {
   EXPECT_TRUE(whole->IsBusy());
   ASSERT_TRUE(Pump(device, [&] { return wholeDone && cutDone; }));
   EXPECT_FALSE(wholeDone->Error.has_value());
-  EXPECT_EQ(Engine::File::Length(folder + "/whole.bin"), 200000);
-  EXPECT_FALSE(Engine::File::Exists(folder + "/whole.bin.part"));
+  EXPECT_EQ(Eng::File::Length(folder + "/whole.bin"), 200000);
+  EXPECT_FALSE(Eng::File::Exists(folder + "/whole.bin.part"));
   ASSERT_FALSE(percents.empty());
   EXPECT_EQ(percents.back(), 100);
   ASSERT_TRUE(cutDone->Error.has_value());
-  EXPECT_FALSE(Engine::File::Exists(folder + "/cut.bin"));
-  EXPECT_FALSE(Engine::File::Exists(folder + "/cut.bin.part"));
+  EXPECT_FALSE(Eng::File::Exists(folder + "/cut.bin"));
+  EXPECT_FALSE(Eng::File::Exists(folder + "/cut.bin.part"));
 }
 
 TEST_F(CurlTest, FileAddressesAreReadFromTheDisk) {
-  const std::string path = Engine::Application::PersistentDataPath() + "/local file.txt";
-  Engine::File::WriteAllText(path, "local");
-  auto request = WebRequest::Get("file://" + Engine::Path::GetDirectoryName(path) + "/local%20file.txt");
+  const std::string path = Eng::Application::PersistentDataPath() + "/local file.txt";
+  Eng::File::WriteAllText(path, "local");
+  auto request = WebRequest::Get("file://" + Eng::Path::GetDirectoryName(path) + "/local%20file.txt");
   request->SendWebRequest();
   auto missing = WebRequest::Get("file:///no/such/file");
   missing->SendWebRequest();
@@ -270,11 +270,11 @@ TEST_F(CurlTest, FileAddressesAreReadFromTheDisk) {
 }
 
 TEST(WebRequestTextureTest, ATextureRequestReadsTheAnswerAsAnImage) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   auto fake = std::make_shared<FakeTransport>(device);
   WebTransport::Set(fake);
-  const std::string png = Engine::Testing::AsText(Engine::Testing::PngFile(12, 34));
+  const std::string png = Eng::Testing::AsText(Eng::Testing::PngFile(12, 34));
   fake->Script("https://example.test/a.png", FakeAnswer::Text(png));
   fake->Script("https://example.test/a.txt", FakeAnswer::Text("no image"));
   fake->Script("https://example.test/gone.png", FakeAnswer::Text("", 404, "Not Found"));
@@ -291,7 +291,7 @@ TEST(WebRequestTextureTest, ATextureRequestReadsTheAnswerAsAnImage) {
   ASSERT_TRUE(image->Texture());
   EXPECT_EQ(image->Texture()->Width(), 12);
   EXPECT_EQ(image->Texture()->Height(), 34);
-  EXPECT_EQ(image->Texture()->ImageData(), Engine::Testing::PngFile(12, 34));
+  EXPECT_EQ(image->Texture()->ImageData(), Eng::Testing::PngFile(12, 34));
   EXPECT_EQ(image->Error(), std::nullopt);
 
   EXPECT_EQ(text->GetResult(), WebRequest::Result::DataProcessingError);
@@ -310,8 +310,8 @@ TEST(WebRequestTextureTest, ATextureRequestReadsTheAnswerAsAnImage) {
 // -------------------------------------------------------------- fake
 
 TEST(FakeTransportTest, ScriptedAnswersInOrderWithDelaysAndOneFragmentPerFrame) {
-  Engine::Device device;
-  Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   auto fake = std::make_shared<FakeTransport>(device);
   WebTransport::Set(fake);
   fake->Script("GET", "https://example.test/cmd",

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/engine/device.h"
-#include "platform/engine/main_thread_queue.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/main_thread_queue.h"
 #include "platform/runtime/string_util.h"
 #include "platform/web/curl_transport.h"
 
@@ -69,7 +69,7 @@ class FileTransfer : public Transfer, public std::enable_shared_from_this<FileTr
   void Start(const Request& request, TransferCallbacks callbacks) {
     auto result = ReadFileAddress(request);
     std::weak_ptr<FileTransfer> weak = shared_from_this();
-    Engine::MainThreadQueue::Current()->Post([weak, result, callbacks, request]() mutable {
+    Eng::MainThreadQueue::Current()->Post([weak, result, callbacks, request]() mutable {
       auto self = weak.lock();
       if (!self || self->_aborted) return;
       self->_finished = true;
@@ -117,14 +117,14 @@ const char* TransferEndName(TransferEnd end) {
 }
 
 IWebTransport& WebTransport::Current() {
-  auto& device = Engine::Device::Current();
+  auto& device = Eng::Device::Current();
   auto& slot = device.Slot<TransportSlot>();
   if (!slot.transport) slot.transport = std::make_shared<CurlTransport>(device);
   return *slot.transport;
 }
 
 void WebTransport::Set(std::shared_ptr<IWebTransport> transport) {
-  Engine::Device::Current().Slot<TransportSlot>().transport = std::move(transport);
+  Eng::Device::Current().Slot<TransportSlot>().transport = std::move(transport);
 }
 
 std::shared_ptr<Transfer> WebTransport::Send(const Request& request, TransferCallbacks callbacks) {

@@ -1,15 +1,15 @@
 #include "ui/adapters/ui_adapters.h"
 
-#include "platform/engine/engine_time.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Quarn::Engine::UI {
 
 namespace {
-::Engine::RectTransform& OwnRect(::Engine::Component& component) {
-  auto* rect = dynamic_cast<::Engine::RectTransform*>(component.Owner()->TransformPtr());
+Eng::RectTransform& OwnRect(Eng::Component& component) {
+  auto* rect = dynamic_cast<Eng::RectTransform*>(component.Owner()->TransformPtr());
   if (!rect)
     throw System::InvalidCastException(
         "Unable to cast object of type 'Engine.Transform' to type 'Engine.RectTransform'.");
@@ -33,7 +33,7 @@ void ProgressBarWithAnimatedTexture::Awake() { _barMaskWidth = OwnRect(*this).Si
 
 void ProgressBarWithAnimatedTexture::Update() {
   auto uv = _animatedImage->UvRect();
-  float dt = ::Engine::Time::DeltaTime();
+  float dt = Eng::Time::DeltaTime();
   uv.SetX(uv.X() + _speed.x * dt);
   uv.SetY(uv.Y() + _speed.y * dt);
   _animatedImage->SetUvRect(uv);
@@ -67,13 +67,13 @@ void RichTextAlphaSynchroniser::Sync() {
 
 namespace detail {
 void RegisterAdapterTypes(System::ModuleBuilder& module) {
-  module.Class<ProgressBarVertical, ::Engine::Behaviour>(
+  module.Class<ProgressBarVertical, Eng::Behaviour>(
       "Quarn.Engine.UI.ProgressBarVertical", [](auto& t) {
         t.Field("_barMaskTransform", &ProgressBarVertical::_barMaskTransform)
             .Field("_fillAmountStart", &ProgressBarVertical::_fillAmountStart)
             .Field("FillAmount", &ProgressBarVertical::FillAmount);
       });
-  module.Class<ProgressBarWithAnimatedTexture, ::Engine::Behaviour>(
+  module.Class<ProgressBarWithAnimatedTexture, Eng::Behaviour>(
       "Quarn.Engine.UI.ProgressBarWithAnimatedTexture", [](auto& t) {
         t.Field("_speed", &ProgressBarWithAnimatedTexture::_speed)
             .Field("_animatedImage", &ProgressBarWithAnimatedTexture::_animatedImage)
@@ -82,12 +82,12 @@ void RegisterAdapterTypes(System::ModuleBuilder& module) {
       });
   module.Class<RectTransformSizeDeltaBinding, UIBinding::Base::BindingBase>(
       "Quarn.Engine.UI.RectTransformSizeDeltaBinding");
-  module.Class<CanvasRendererAlphaSynchronizer, ::Engine::Behaviour>(
+  module.Class<CanvasRendererAlphaSynchronizer, Eng::Behaviour>(
       "Quarn.Engine.UI.CanvasRendererAlphaSynchronizer", [](auto& t) {
         t.Field("_targetCanvasRenderer", &CanvasRendererAlphaSynchronizer::_targetCanvasRenderer)
             .Field("_sourceCanvasRenderer", &CanvasRendererAlphaSynchronizer::_sourceCanvasRenderer);
       });
-  module.Class<RichTextAlphaSynchroniser, ::Engine::Behaviour>(
+  module.Class<RichTextAlphaSynchroniser, Eng::Behaviour>(
       "Quarn.Engine.UI.RichTextAlphaSynchroniser", [](auto& t) {
         t.Field("_target", &RichTextAlphaSynchroniser::_target)
             .Field("_source", &RichTextAlphaSynchroniser::_source);

@@ -2,21 +2,21 @@
 // Small components UI templates place to adapt engine UI elements: progress
 // bars that size a mask by a fill amount, a float binding that does the
 // same, and opacity synchronisers.
-#include "platform/engine/canvas_renderer.h"
-#include "platform/engine/component.h"
+#include "platform/engine/ui/canvas_renderer.h"
+#include "platform/engine/scene/component.h"
 #include "platform/engine/math/vector2.h"
-#include "platform/engine/raw_image.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/rich_text.h"
+#include "platform/engine/ui/raw_image.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/render/rich_text.h"
 #include "ui/binding/binding_base.h"
 
 namespace Quarn::Engine::UI {
 
 // Grows a mask's height with the fill: height = start + fill x (full - start),
 // where the full height is this object's own rect height at awake.
-class ProgressBarVertical : public ::Engine::Behaviour {
+class ProgressBarVertical : public Eng::Behaviour {
  public:
-  ::Engine::Handle<::Engine::RectTransform> _barMaskTransform;
+  Eng::Handle<Eng::RectTransform> _barMaskTransform;
   float _fillAmountStart = 0.0f;
   float FillAmount = 0.0f;
 
@@ -34,11 +34,11 @@ class ProgressBarVertical : public ::Engine::Behaviour {
 
 // Scrolls a raw image's texture by _speed per second and sets the mask's
 // width to fill x the full width (this object's own rect width at awake).
-class ProgressBarWithAnimatedTexture : public ::Engine::Behaviour {
+class ProgressBarWithAnimatedTexture : public Eng::Behaviour {
  public:
-  ::Engine::Vector2 _speed;
-  ::Engine::Handle<::Engine::RawImage> _animatedImage;
-  ::Engine::Handle<::Engine::RectTransform> _barMaskTransform;
+  Eng::Vector2 _speed;
+  Eng::Handle<Eng::RawImage> _animatedImage;
+  Eng::Handle<Eng::RectTransform> _barMaskTransform;
   float FillAmount = 0.0f;
 
   float BarMaskWidth() const { return _barMaskWidth; }
@@ -62,15 +62,15 @@ class RectTransformSizeDeltaBinding : public UIBinding::Base::BindingBaseOf<floa
 
  private:
   float _barMaskWidth = 0.0f;
-  ::Engine::RectTransform* _rectTransform = nullptr;
+  Eng::RectTransform* _rectTransform = nullptr;
 };
 
 // Copies the source renderer's alpha to the target on start and every late
 // update; nothing while either is unset.
-class CanvasRendererAlphaSynchronizer : public ::Engine::Behaviour {
+class CanvasRendererAlphaSynchronizer : public Eng::Behaviour {
  public:
-  ::Engine::Handle<::Engine::CanvasRenderer> _targetCanvasRenderer;
-  ::Engine::Handle<::Engine::CanvasRenderer> _sourceCanvasRenderer;
+  Eng::Handle<Eng::CanvasRenderer> _targetCanvasRenderer;
+  Eng::Handle<Eng::CanvasRenderer> _sourceCanvasRenderer;
 
  protected:
   void Start() override { Sync(); }
@@ -81,10 +81,10 @@ class CanvasRendererAlphaSynchronizer : public ::Engine::Behaviour {
 };
 
 // Copies a canvas renderer's alpha to a rich-text label, as above.
-class RichTextAlphaSynchroniser : public ::Engine::Behaviour {
+class RichTextAlphaSynchroniser : public Eng::Behaviour {
  public:
-  ::Engine::Handle<::Engine::RichTextLabel> _target;
-  ::Engine::Handle<::Engine::CanvasRenderer> _source;
+  Eng::Handle<Eng::RichTextLabel> _target;
+  Eng::Handle<Eng::CanvasRenderer> _source;
 
  protected:
   void Start() override { Sync(); }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/adapters/draw_area.h"
 #include "ui/binding/property.h"
@@ -13,10 +13,10 @@
 namespace Quarn::Engine::UI {
 namespace {
 
-using ::Engine::Handle;
-using ::Engine::RectTransform;
-using ::Engine::SceneObject;
-using ::Engine::Vector2;
+using Eng::Handle;
+using Eng::RectTransform;
+using Eng::SceneObject;
+using Eng::Vector2;
 
 class FillViewModel : public UIBinding::Base::BindingSource {
  public:
@@ -43,8 +43,8 @@ class UiAdaptersTest : public ::testing::Test {
     return rect;
   }
 
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
 };
 
 TEST_F(UiAdaptersTest, VerticalBarGrowsFromTheStartHeightToTheFullHeight) {
@@ -78,8 +78,8 @@ TEST_F(UiAdaptersTest, VerticalBarGrowsFromTheStartHeightToTheFullHeight) {
 TEST_F(UiAdaptersTest, AnimatedBarScrollsTheTextureAndSizesTheMaskWidth) {
   auto mask = Element("Mask", Vector2(0, 12));
   auto bar = Element("Bar", Vector2(300, 20));
-  auto image = mask->Owner()->AddComponent<::Engine::RawImage>();
-  image->SetUvRect(::Engine::Rect(0, 0, 2, 1));
+  auto image = mask->Owner()->AddComponent<Eng::RawImage>();
+  image->SetUvRect(Eng::Rect(0, 0, 2, 1));
   auto component = bar->Owner()->AddComponent<ProgressBarWithAnimatedTexture>();
   component->_barMaskTransform = mask;
   component->_animatedImage = image;
@@ -120,9 +120,9 @@ TEST_F(UiAdaptersTest, SizeDeltaBindingScalesTheWidthItHadOnAwake) {
 
 TEST_F(UiAdaptersTest, AlphaSynchronisersCopyOnStartAndLateUpdateAndSkipWhenUnset) {
   auto object = SceneObject::Create("Labels");
-  auto source = object->AddComponent<::Engine::CanvasRenderer>();
-  auto target = SceneObject::Create("Target")->AddComponent<::Engine::CanvasRenderer>();
-  auto label = SceneObject::Create("Label")->AddComponent<::Engine::RichTextLabel>();
+  auto source = object->AddComponent<Eng::CanvasRenderer>();
+  auto target = SceneObject::Create("Target")->AddComponent<Eng::CanvasRenderer>();
+  auto label = SceneObject::Create("Label")->AddComponent<Eng::RichTextLabel>();
   auto sync = object->AddComponent<CanvasRendererAlphaSynchronizer>();
   sync->_sourceCanvasRenderer = source;
   sync->_targetCanvasRenderer = target;

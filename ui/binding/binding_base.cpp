@@ -1,18 +1,18 @@
 #include "ui/binding/binding_base.h"
 
-#include "platform/engine/file_system.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/assets/file_system.h"
+#include "platform/engine/scene/transform.h"
 
 namespace UIBinding::Base {
 
 namespace {
 
-BindingContextRef ContextOf(const ::Engine::Handle<::Engine::Component>& component) {
+BindingContextRef ContextOf(const Eng::Handle<Eng::Component>& component) {
   auto* context = dynamic_cast<IBindingContext*>(component.Get());
   return context ? BindingContextRef::FromPointer(context) : BindingContextRef();
 }
 
-bool IsRunning() { return ::Engine::Application::IsPlaying(); }
+bool IsRunning() { return Eng::Application::IsPlaying(); }
 
 }  // namespace
 
@@ -43,8 +43,8 @@ bool BindingBase::SetProperty(const PropertyPtr& property) {
 }
 
 void BindingBase::SetContext(BindingContextRef context) {
-  if (auto* component = dynamic_cast<::Engine::Component*>(context.EngineObject()))
-    _contextComponent = ::Engine::Handle<::Engine::Component>(component);
+  if (auto* component = dynamic_cast<Eng::Component*>(context.EngineObject()))
+    _contextComponent = Eng::Handle<Eng::Component>(component);
   SwitchContext(std::move(context));
   if (IsActiveAndEnabled()) Reinitialize();
 }
@@ -58,7 +58,7 @@ void BindingBase::SwitchContext(BindingContextRef context) {
 
 void BindingBase::SubscribeSourceChange() {
   UnsubscribeSourceChange();
-  ::Engine::Handle<BindingBase> self(this);
+  Eng::Handle<BindingBase> self(this);
   _contextSubscription = _runtimeContext->SourceChanged().Subscribe(
       [self](IBindingContext& context, const SourceChange& change) {
         if (auto* binding = self.Get()) binding->OnSourceChanged(context, change);
@@ -96,7 +96,7 @@ void BindingBase::Attach() {
     SubscribeSourceChange();
   if (auto* elementSource = _elementSource.Get()) {
     if (_elementSourceSubscription) _elementSourceSubscription->Dispose();
-    ::Engine::Handle<BindingBase> self(this);
+    Eng::Handle<BindingBase> self(this);
     _elementSourceSubscription = elementSource->OnDataChanged.Subscribe([self] {
       if (auto* binding = self.Get()) binding->Reinitialize();
     });
@@ -120,13 +120,13 @@ void BindingBase::BindAndUpdate() {
 }
 
 void BindingBase::FindNearestContext() {
-  for (::Engine::Transform* t = GetTransform().Get(); t; t = t->Parent().Get()) {
+  for (Eng::Transform* t = GetTransform().Get(); t; t = t->Parent().Get()) {
     auto* object = t->GetSceneObject().Get();
     if (!object) break;
     for (auto& component : object->Components()) {
       if (!component || component.get() == this || !component->IsAlive()) continue;
       if (dynamic_cast<IBindingContext*>(component.get())) {
-        _contextComponent = ::Engine::Handle<::Engine::Component>(component.get());
+        _contextComponent = Eng::Handle<Eng::Component>(component.get());
         return;
       }
     }
@@ -155,7 +155,7 @@ void BindingBase::OnSourceChanged(IBindingContext&, const SourceChange&) {
 void BindingBase::Bind() {
   if (!_property) return;
   if (_propertySubscription) _propertySubscription->Dispose();
-  ::Engine::Handle<BindingBase> self(this);
+  Eng::Handle<BindingBase> self(this);
   _propertySubscription = _property->OnValueChanged.Subscribe([self](Property& property) {
     if (auto* binding = self.Get()) binding->OnValueChanged(property);
   });
@@ -200,7 +200,7 @@ PropertyPtr GetPropertyForBinding(const BindingContextRef& context, const Bindin
   return source->GetProperty(binding.GetPropertyID());
 }
 
-void SetContextToChildren(const BindingContextRef& context, ::Engine::SceneObject* root) {
+void SetContextToChildren(const BindingContextRef& context, Eng::SceneObject* root) {
   if (!root) return;
   for (auto& binding : root->GetComponentsInChildren<BindingBase>(false)) {
     if (!binding || binding->Owner() == root) continue;

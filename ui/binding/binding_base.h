@@ -25,14 +25,14 @@
 // property leaves the binding unbound.
 #include <memory>
 
-#include "platform/engine/component.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/scene/scene_object.h"
 #include "ui/binding/binding_source.h"
 #include "ui/binding/list_element_source.h"
 
 namespace UIBinding::Base {
 
-class BindingBase : public ::Engine::Behaviour {
+class BindingBase : public Eng::Behaviour {
  public:
   using BindingEvent = System::Event<BindingBase&>;
 
@@ -44,23 +44,23 @@ class BindingBase : public ::Engine::Behaviour {
   ~BindingBase() override;
 
   // Template fields.
-  ::Engine::Handle<::Engine::Component> _contextComponent;
+  Eng::Handle<Eng::Component> _contextComponent;
   PropertyID _propId;
   BindingMode _mode = BindingMode::Default;
-  ::Engine::Handle<ListElementSourceBehaviour> _elementSource;
+  Eng::Handle<ListElementSourceBehaviour> _elementSource;
 
-  const ::Engine::Handle<::Engine::Component>& TargetComponent() const {
+  const Eng::Handle<Eng::Component>& TargetComponent() const {
     return _contextComponent;
   }
-  void SetTargetComponent(::Engine::Handle<::Engine::Component> component) {
+  void SetTargetComponent(Eng::Handle<Eng::Component> component) {
     _contextComponent = std::move(component);
   }
   const PropertyID& GetPropertyID() const { return _propId; }
   void SetPropertyID(PropertyID id) { _propId = std::move(id); }
-  const ::Engine::Handle<ListElementSourceBehaviour>& ElementSource() const {
+  const Eng::Handle<ListElementSourceBehaviour>& ElementSource() const {
     return _elementSource;
   }
-  void SetElementSource(::Engine::Handle<ListElementSourceBehaviour> source) {
+  void SetElementSource(Eng::Handle<ListElementSourceBehaviour> source) {
     _elementSource = std::move(source);
   }
 
@@ -164,7 +164,7 @@ PropertyPtr GetPropertyForBinding(IBindingSource* source, const BindingBase& bin
 PropertyPtr GetPropertyForBinding(const BindingContextRef& context, const BindingBase& binding);
 // Sets Context on every binding in the root's hierarchy (active objects
 // only), except those on the root itself.
-void SetContextToChildren(const BindingContextRef& context, ::Engine::SceneObject* root);
+void SetContextToChildren(const BindingContextRef& context, Eng::SceneObject* root);
 }  // namespace BindingUtil
 
 }  // namespace UIBinding::Base

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/instantiate.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/instantiate.h"
+#include "platform/engine/scene/transform.h"
 #include "ui/binding/binding_test_support.h"
 
 namespace UIBinding {
 namespace {
 
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::Testing::CurrentTrace;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::Testing::CurrentTrace;
 using Base::BindingContextRef;
 using Base::BindingSourceRef;
 using Base::DynamicBindingContextBehaviour;
@@ -24,7 +24,7 @@ using Testing::RecordingBinding;
 using Lines = std::vector<std::string>;
 
 // Sets a counter to the frame number in every update.
-class Ticker : public ::Engine::Behaviour {
+class Ticker : public Eng::Behaviour {
  public:
   std::shared_ptr<CounterViewModel> vm;
   int frame = 0;
@@ -67,8 +67,8 @@ class BindingBaseTest : public ::testing::Test {
   }
   Lines Take() { return CurrentTrace().Take(); }
 
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
   int initialized = 0;
   int binded = 0;
 };
@@ -156,7 +156,7 @@ TEST_F(BindingBaseTest, ABindingAttachedWhenDisabledAttachesOnStartAndStaysWhile
   context->SetSource(BindingSourceRef(std::make_shared<CounterViewModel>(7)));
   EXPECT_EQ(Take(), (Lines{"b OnUnbind", "b OnBind", "b Update 7"}))
       << "source changes are followed while inactive";
-  ::Engine::Object::Destroy(binding->Owner());
+  Eng::Object::Destroy(binding->Owner());
   device.StepFrame();
   EXPECT_EQ(Take(), (Lines{"b OnUnbind"}));
   EXPECT_EQ(vm->Count->OnValueChanged.Count(), 0u);
@@ -245,7 +245,7 @@ TEST_F(BindingBaseTest, ACloneBindsToItsOwnContextOnceItsSourceIsSet) {
   auto templateBinding = MakeBinding(templateRoot.Get(), "b");
   templateBinding->_contextComponent = templateContext;
 
-  auto clone = ::Engine::Instantiate(*templateRoot);
+  auto clone = Eng::Instantiate(*templateRoot);
   auto cloneContext = clone->GetComponent<DynamicBindingContextBehaviour>();
   auto cloneBinding = clone->GetComponentInChildren<RecordingBinding>(true);
   ASSERT_TRUE(cloneBinding);
@@ -321,7 +321,7 @@ TEST_F(BindingBaseTest, ADestroyedBindingLeavesNoSubscriptionBehind) {
   auto vm = std::make_shared<CounterViewModel>(1);
   auto context = MakeContext(vm);
   auto binding = MakeBinding(context->Owner(), "b");
-  ::Engine::Object::Destroy(binding->Owner());
+  Eng::Object::Destroy(binding->Owner());
   device.StepFrame();
   EXPECT_EQ(Take(), (Lines{"b OnBind", "b Update 1", "b OnUnbind"}));
   EXPECT_EQ(vm->Count->OnValueChanged.Count(), 0u);

@@ -1,6 +1,6 @@
 #include "ui/binding/binding_source.h"
 
-#include "platform/engine/texture.h"
+#include "platform/engine/render/texture.h"
 #include "platform/runtime/string_util.h"
 
 namespace UIBinding::Base {
@@ -18,7 +18,7 @@ bool IsPropertyClass(const System::TypeInfo* declared) {
 std::any SourceToObject(const BindingSourceRef& source) {
   if (!source) return {};
   if (auto* engineObject = source.EngineObject())
-    return std::any(::Engine::Handle<::Engine::Object>(engineObject));
+    return std::any(Eng::Handle<Eng::Object>(engineObject));
   auto shared = source.LockShared();
   if (!shared) return {};
   return std::any(System::ObjectPtr::From(shared));
@@ -26,7 +26,7 @@ std::any SourceToObject(const BindingSourceRef& source) {
 
 BindingSourceRef SourceFromObject(const std::any& value) {
   if (!value.has_value()) return {};
-  if (auto* handle = std::any_cast<::Engine::Handle<::Engine::Object>>(&value)) {
+  if (auto* handle = std::any_cast<Eng::Handle<Eng::Object>>(&value)) {
     auto* object = handle->Get();
     return BindingSourceRef::FromPointer(dynamic_cast<IBindingSource*>(object));
   }
@@ -89,8 +89,8 @@ PropertyPtr BindingSource::CreatePropertyForSimplePropertyType(const System::Typ
     property = std::make_shared<UIBinding::Property<float>>();
   } else if (type == &System::TypeOf<bool>()) {
     property = std::make_shared<UIBinding::Property<bool>>();
-  } else if (type == &System::TypeOf<::Engine::Sprite>()) {
-    property = std::make_shared<UIBinding::Property<::Engine::Handle<::Engine::Sprite>>>();
+  } else if (type == &System::TypeOf<Eng::Sprite>()) {
+    property = std::make_shared<UIBinding::Property<Eng::Handle<Eng::Sprite>>>();
   } else {
     return nullptr;
   }
@@ -221,9 +221,9 @@ void DynamicBindingContextBehaviour::SetSource(BindingSourceRef source) {
 namespace UIBinding {
 
 AllowedBindingTargetAttribute::Targets AllowedBindingTypeTargetAttribute::GetTargets(
-    const ::Engine::SceneObject* go) const {
+    const Eng::SceneObject* go) const {
   if (!go) return std::nullopt;
-  std::vector<::Engine::Handle<::Engine::Object>> found;
+  std::vector<Eng::Handle<Eng::Object>> found;
   for (auto* type : Types) {
     if (!type) continue;
     if (auto component = go->GetComponent(*type)) found.emplace_back(component.Get());
@@ -233,9 +233,9 @@ AllowedBindingTargetAttribute::Targets AllowedBindingTypeTargetAttribute::GetTar
 }
 
 AllowedBindingTargetAttribute::Targets AllowedBindingSceneObjectTargetAttribute::GetTargets(
-    const ::Engine::SceneObject* go) const {
-  return std::vector<::Engine::Handle<::Engine::Object>>{
-      ::Engine::Handle<::Engine::Object>(const_cast<::Engine::SceneObject*>(go))};
+    const Eng::SceneObject* go) const {
+  return std::vector<Eng::Handle<Eng::Object>>{
+      Eng::Handle<Eng::Object>(const_cast<Eng::SceneObject*>(go))};
 }
 
 bool AllowedBindingPropertyTypesAttribute::IsPropertyValidForBinding(

@@ -22,7 +22,7 @@
 // object together with its field.
 //
 // A binding context is what a binding asks for its source; contexts and
-// sources are held as Engine::InterfaceRef (a component by handle, a plain
+// sources are held as Eng::InterfaceRef (a component by handle, a plain
 // object by std::shared_ptr).
 #include <memory>
 #include <optional>
@@ -30,9 +30,9 @@
 #include <vector>
 
 #include "core/event_arguments.h"
-#include "platform/engine/component.h"
-#include "platform/engine/interface_ref.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/scene/interface_ref.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/binding/list_property.h"
@@ -42,8 +42,8 @@ namespace UIBinding::Base {
 
 class IBindingSource;
 class IBindingContext;
-using BindingSourceRef = ::Engine::InterfaceRef<IBindingSource>;
-using BindingContextRef = ::Engine::InterfaceRef<IBindingContext>;
+using BindingSourceRef = Eng::InterfaceRef<IBindingSource>;
+using BindingContextRef = Eng::InterfaceRef<IBindingContext>;
 using SourceChange = Quarn::ChangedEventArgument<BindingSourceRef>;
 
 class IBindingSource {
@@ -100,7 +100,7 @@ class BindingSource : public virtual IBindingSource,
                                   const PropertyID& propertyId);
   // A new, unbound property for exactly int, text, float, bool or sprite
   // (Property<int>, Property<std::optional<std::string>>, Property<float>,
-  // Property<bool>, Property<Engine::Handle<Engine::Sprite>>); none for
+  // Property<bool>, Property<Eng::Handle<Eng::Sprite>>); none for
   // another type or none.
   static PropertyPtr CreatePropertyForSimplePropertyType(const System::TypeInfo* type,
                                                          const std::string& propertyName);
@@ -151,7 +151,7 @@ class BindingSourceHandler : public virtual IBindingSource {
 // A component that is its own source and context: its registered property
 // fields are collected on awake (and by GetProperties while none are). A
 // derived class that overrides Awake calls this one's.
-class BindingSourceBehaviour : public ::Engine::Behaviour,
+class BindingSourceBehaviour : public Eng::Behaviour,
                                public virtual IBindingContext,
                                public virtual IBindingSource {
  public:
@@ -222,7 +222,7 @@ class BindingSourceBehaviourOf : public BindingSourceBehaviour {
 };
 
 // A context whose source is assigned at run time (list elements).
-class DynamicBindingContextBehaviour final : public ::Engine::Behaviour,
+class DynamicBindingContextBehaviour final : public Eng::Behaviour,
                                              public virtual IBindingContext {
  public:
   SourceChangedEvent SourceChangedHandlers;
@@ -254,8 +254,8 @@ namespace UIBinding {
 // Attributes binding component classes carry for design-time tools.
 class AllowedBindingTargetAttribute : public System::Attribute {
  public:
-  using Targets = std::optional<std::vector<::Engine::Handle<::Engine::Object>>>;
-  virtual Targets GetTargets(const ::Engine::SceneObject* go) const = 0;
+  using Targets = std::optional<std::vector<Eng::Handle<Eng::Object>>>;
+  virtual Targets GetTargets(const Eng::SceneObject* go) const = 0;
 };
 
 class AllowedBindingTypeTargetAttribute : public AllowedBindingTargetAttribute {
@@ -265,13 +265,13 @@ class AllowedBindingTypeTargetAttribute : public AllowedBindingTargetAttribute {
   std::vector<const System::TypeInfo*> Types;
   // The component of each type present on the object, in order; none when
   // no type is present.
-  Targets GetTargets(const ::Engine::SceneObject* go) const override;
+  Targets GetTargets(const Eng::SceneObject* go) const override;
 };
 
 class AllowedBindingSceneObjectTargetAttribute : public AllowedBindingTargetAttribute {
  public:
   // The object alone.
-  Targets GetTargets(const ::Engine::SceneObject* go) const override;
+  Targets GetTargets(const Eng::SceneObject* go) const override;
 };
 
 class AllowedBindingPropertyAttribute : public System::Attribute {

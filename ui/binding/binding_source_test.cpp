@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/texture.h"
+#include "platform/engine/render/texture.h"
 #include "ui/binding/binding_test_support.h"
 
 namespace UIBinding {
@@ -29,8 +29,8 @@ Lines NamesOf(const std::vector<PropertyPtr>& properties) {
 class BindingSourceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Testing::RegisterBindingTestTypes(); }
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
 };
 
 TEST_F(BindingSourceTest, UnnamedPropertiesTakeTheirFieldNamesInDeclarationOrder) {
@@ -89,7 +89,7 @@ TEST_F(BindingSourceTest, PropertiesForTypes) {
       {&System::TypeOf<std::string>(), "UIBinding.Property`1[System.String]"},
       {&System::TypeOf<float>(), "UIBinding.Property`1[System.Single]"},
       {&System::TypeOf<bool>(), "UIBinding.Property`1[System.Boolean]"},
-      {&System::TypeOf<::Engine::Sprite>(), "UIBinding.Property`1[Engine.Sprite]"},
+      {&System::TypeOf<Eng::Sprite>(), "UIBinding.Property`1[Engine.Sprite]"},
       {&System::TypeOf<double>(), nullptr},
       {nullptr, nullptr},
   };
@@ -120,7 +120,7 @@ TEST_F(BindingSourceTest, PropertiesForTypes) {
 }
 
 TEST_F(BindingSourceTest, AComponentSourceCollectsOnAwakeOrWhenListed) {
-  auto object = ::Engine::SceneObject::Create("Screen");
+  auto object = Eng::SceneObject::Create("Screen");
   object->SetActive(false);
   auto screen = object->AddComponent<Testing::ScreenContext>();
   EXPECT_EQ(screen->GetProperty(Named("Count")), nullptr) << "not awake yet";
@@ -128,17 +128,17 @@ TEST_F(BindingSourceTest, AComponentSourceCollectsOnAwakeOrWhenListed) {
   EXPECT_EQ(screen->GetProperty(Named("Count")), screen->Count);
   EXPECT_TRUE(screen->Count->Owner().Is(screen.Get()));
 
-  auto awake = ::Engine::SceneObject::Create("Awake")->AddComponent<Testing::ScreenContext>();
+  auto awake = Eng::SceneObject::Create("Awake")->AddComponent<Testing::ScreenContext>();
   EXPECT_EQ(awake->GetProperty(Named("m_visible")), awake->m_visible);
   EXPECT_FALSE(awake->IsSourceSettable());
   EXPECT_TRUE(awake->Source().Is(awake.Get()));
   auto visible = awake->m_visible;
-  ::Engine::Object::DestroyImmediate(awake->Owner());
+  Eng::Object::DestroyImmediate(awake->Owner());
   EXPECT_FALSE(visible->Owner()) << "a swept holder reads as none";
 }
 
 TEST_F(BindingSourceTest, DynamicPropertiesComeFirstInTheListButLastInLookups) {
-  auto screen = ::Engine::SceneObject::Create("Screen")->AddComponent<Testing::DynamicScreen>();
+  auto screen = Eng::SceneObject::Create("Screen")->AddComponent<Testing::DynamicScreen>();
   EXPECT_EQ(NamesOf(screen->GetProperties()), (Lines{"Score", "Count"}));
   auto score = std::dynamic_pointer_cast<Property<int>>(screen->GetProperty(Named("Score")));
   ASSERT_TRUE(score);
@@ -153,7 +153,7 @@ TEST_F(BindingSourceTest, DynamicPropertiesComeFirstInTheListButLastInLookups) {
 }
 
 TEST_F(BindingSourceTest, SettingTheSourceOfAComponentSourceOnlyRaisesAnEmptyChange) {
-  auto screen = ::Engine::SceneObject::Create("Screen")->AddComponent<Testing::ScreenContext>();
+  auto screen = Eng::SceneObject::Create("Screen")->AddComponent<Testing::ScreenContext>();
   Lines trace;
   screen->SourceChanged().Subscribe([&](Base::IBindingContext& context, const Base::SourceChange& c) {
     trace.push_back(std::string(&context == screen.Get() ? "self" : "other") +
@@ -167,7 +167,7 @@ TEST_F(BindingSourceTest, SettingTheSourceOfAComponentSourceOnlyRaisesAnEmptyCha
 
 TEST_F(BindingSourceTest, ADynamicContextRaisesOnEverySetEvenOfTheSameSource) {
   auto context =
-      ::Engine::SceneObject::Create("Row")->AddComponent<Base::DynamicBindingContextBehaviour>();
+      Eng::SceneObject::Create("Row")->AddComponent<Base::DynamicBindingContextBehaviour>();
   EXPECT_TRUE(context->IsSourceSettable());
   EXPECT_FALSE(context->Source());
   auto a = std::make_shared<Testing::PlainViewModel>();
@@ -187,7 +187,7 @@ TEST_F(BindingSourceTest, ADynamicContextRaisesOnEverySetEvenOfTheSameSource) {
 }
 
 TEST_F(BindingSourceTest, AHandlerServesTheContextObjectsOwnProperties) {
-  auto informer = ::Engine::SceneObject::Create("View")->AddComponent<Testing::InformerContext>();
+  auto informer = Eng::SceneObject::Create("View")->AddComponent<Testing::InformerContext>();
   auto source = informer->Source();
   ASSERT_TRUE(source);
   EXPECT_EQ(NamesOf(source->GetProperties()), (Lines{"Lives"}));
@@ -206,15 +206,15 @@ TEST_F(BindingSourceTest, SourcesInTheirUntypedForm) {
   EXPECT_FALSE(Base::SourceFromObject(std::any(3)));
   EXPECT_FALSE(Base::SourceFromObject(System::ObjectPtr::From(std::make_shared<Testing::Named>())));
 
-  auto screen = ::Engine::SceneObject::Create("Screen")->AddComponent<Testing::ScreenContext>();
+  auto screen = Eng::SceneObject::Create("Screen")->AddComponent<Testing::ScreenContext>();
   auto screenObject = Base::SourceToObject(BindingSourceRef(screen.Get()));
   EXPECT_TRUE(Base::SourceFromObject(screenObject).Is(screen.Get()));
 }
 
 TEST_F(BindingSourceTest, Attributes) {
-  auto object = ::Engine::SceneObject::Create("Target");
+  auto object = Eng::SceneObject::Create("Target");
   AllowedBindingTypeTargetAttribute types(
-      {&System::TypeOf<Testing::ScreenContext>(), &System::TypeOf<::Engine::Transform>()});
+      {&System::TypeOf<Testing::ScreenContext>(), &System::TypeOf<Eng::Transform>()});
   AllowedBindingTypeTargetAttribute missing({&System::TypeOf<Testing::ScreenContext>()});
   EXPECT_EQ(missing.GetTargets(object.Get()), std::nullopt) << "none, not an empty array";
   auto found = types.GetTargets(object.Get());

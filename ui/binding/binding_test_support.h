@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine_test_support.h"
+#include "platform/engine/scene/engine_test_support.h"
 #include "ui/binding/binding_base.h"
 #include "ui/binding/binding_source.h"
 #include "ui/binding/list_element_source.h"
@@ -79,7 +79,7 @@ class DynamicScreen : public Base::BindingSourceBehaviourOf<PlainViewModel> {
 
 // A context that is no view model: serves its own properties through a
 // handler.
-class InformerContext : public ::Engine::Behaviour, public virtual Base::IBindingContext {
+class InformerContext : public Eng::Behaviour, public virtual Base::IBindingContext {
  public:
   PropertyPtr<int> Lives = std::make_shared<Property<int>>(3);
   SourceChangedEvent changed;
@@ -133,7 +133,7 @@ class RecordingBinding : public Base::BindingBaseOf<int> {
   }
 
  private:
-  void Add(const std::string& line) { ::Engine::Testing::CurrentTrace().Add(label + " " + line); }
+  void Add(const std::string& line) { Eng::Testing::CurrentTrace().Add(label + " " + line); }
 };
 
 void RegisterBindingTestTypes();

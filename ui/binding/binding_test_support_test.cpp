@@ -35,7 +35,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterBindingTestTypes, "Tests.Binding", module,
   module.Class<DynamicScreen, Base::BindingSourceBehaviour>(
       "Tests.Binding.DynamicScreen",
       [](auto& t) { PropertyField(t, "Count", &DynamicScreen::Count); });
-  module.Class<InformerContext, ::Engine::Behaviour, Base::IBindingContext>(
+  module.Class<InformerContext, Eng::Behaviour, Base::IBindingContext>(
       "Tests.Binding.InformerContext",
       [](auto& t) { PropertyField(t, "Lives", &InformerContext::Lives); });
   module.Class<CounterViewModel, Base::BindingSource>("Tests.Binding.CounterViewModel",

@@ -39,10 +39,10 @@ void RegisterBindingTypes(System::ModuleBuilder& module) {
                                                               [](auto& t) { t.Abstract(); });
   module.Class<BindingSourceHandler, System::Object, IBindingSource>(
       "UIBinding.Base.BindingSourceHandler");
-  module.Class<BindingSourceBehaviour, ::Engine::Behaviour, IBindingContext, IBindingSource>(
+  module.Class<BindingSourceBehaviour, Eng::Behaviour, IBindingContext, IBindingSource>(
       "UIBinding.Base.BindingSourceBehaviour", [](auto& t) { t.Abstract(); });
   module.GenericDefinition("UIBinding.Base.BindingSourceBehaviour`1", {.isAbstract = true});
-  module.Class<DynamicBindingContextBehaviour, ::Engine::Behaviour, IBindingContext>(
+  module.Class<DynamicBindingContextBehaviour, Eng::Behaviour, IBindingContext>(
       "UIBinding.Base.DynamicBindingContextBehaviour");
 
   // List element sources.
@@ -61,7 +61,7 @@ void RegisterBindingTypes(System::ModuleBuilder& module) {
       });
 
   // The binding base.
-  module.Class<BindingBase, ::Engine::Behaviour>("UIBinding.Base.BindingBase", [](auto& t) {
+  module.Class<BindingBase, Eng::Behaviour>("UIBinding.Base.BindingBase", [](auto& t) {
     t.Abstract()
         .Field("_contextComponent", &BindingBase::_contextComponent)
         .Field("_propId", &BindingBase::_propId)

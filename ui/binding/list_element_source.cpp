@@ -64,11 +64,11 @@ void ListElementSourceBehaviour::SetHovered(bool value) {
   if (defaultData) defaultData->SetIsHovered(value);
 }
 
-void ListElementSourceBehaviour::OnPointerEnter(const ::Engine::PointerEventDataPtr&) {
+void ListElementSourceBehaviour::OnPointerEnter(const Eng::PointerEventDataPtr&) {
   SetHovered(true);
 }
 
-void ListElementSourceBehaviour::OnPointerExit(const ::Engine::PointerEventDataPtr&) {
+void ListElementSourceBehaviour::OnPointerExit(const Eng::PointerEventDataPtr&) {
   SetHovered(false);
 }
 

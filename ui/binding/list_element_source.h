@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/event_system.h"
+#include "platform/engine/ui/event_system.h"
 #include "ui/binding/binding_source.h"
 
 namespace UIBinding::Base {
@@ -23,7 +23,7 @@ class ListElementBindingSource : public BindingSource {
   ElementEvent OnSecondClick;
   ElementEvent OnSelectionChanged;
   // The object that shows the element (set by ListElementSourceBehaviour::Init).
-  ::Engine::Handle<::Engine::SceneObject> SceneObject;
+  Eng::Handle<Eng::SceneObject> SceneObject;
   int sort = 0;
   // Bound as "_isSelected" and "_isHovered".
   UIBinding::PropertyPtr<bool> _isSelected = std::make_shared<UIBinding::Property<bool>>();
@@ -60,8 +60,8 @@ using ListElementBindingSourcePtr = std::shared_ptr<ListElementBindingSource>;
 // clicks to it, and re-initialises the bindings that name it as their
 // element source when the data is replaced.
 class ListElementSourceBehaviour : public BindingSourceBehaviour,
-                                   public virtual ::Engine::IPointerEnterHandler,
-                                   public virtual ::Engine::IPointerExitHandler {
+                                   public virtual Eng::IPointerEnterHandler,
+                                   public virtual Eng::IPointerExitHandler {
  public:
   System::Event<> OnDataChanged;
   // The view model used while no data is assigned.
@@ -77,8 +77,8 @@ class ListElementSourceBehaviour : public BindingSourceBehaviour,
 
   // By the data's sort (both need data: NullReferenceException otherwise).
   virtual int CompareTo(const ListElementSourceBehaviour& other) const;
-  void OnPointerExit(const ::Engine::PointerEventDataPtr& eventData) override;
-  void OnPointerEnter(const ::Engine::PointerEventDataPtr& eventData) override;
+  void OnPointerExit(const Eng::PointerEventDataPtr& eventData) override;
+  void OnPointerEnter(const Eng::PointerEventDataPtr& eventData) override;
   // For the element template's buttons; nothing without data.
   virtual void ButtonClickHandler();
   virtual void SecondButtonClickHandler();

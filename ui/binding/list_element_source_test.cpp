@@ -39,8 +39,8 @@ class ListElementSourceTest : public ::testing::Test {
   }
   Lines Take() { return std::exchange(trace, {}); }
 
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
   Lines trace;
 };
 
@@ -75,7 +75,7 @@ TEST_F(ListElementSourceTest, TheSelectionAndHoverPropertiesAreBoundUnderTheirFi
 }
 
 TEST_F(ListElementSourceTest, InitHandsTheDataToTheComponentAndRaisesDataChanged) {
-  auto object = ::Engine::SceneObject::Create("Row");
+  auto object = Eng::SceneObject::Create("Row");
   auto element = object->AddComponent<ListElementSourceBehaviour>();
   EXPECT_TRUE(element->GetProperties().empty()) << "neither data nor default data";
   EXPECT_EQ(element->GetProperty(PropertyID(std::string("_isSelected"))), nullptr);
@@ -104,7 +104,7 @@ TEST_F(ListElementSourceTest, InitHandsTheDataToTheComponentAndRaisesDataChanged
 
 TEST_F(ListElementSourceTest, HoverFollowsThePointerAndIsClearedByEnableAndDisable) {
   auto element =
-      ::Engine::SceneObject::Create("Row")->AddComponent<ListElementSourceBehaviour>();
+      Eng::SceneObject::Create("Row")->AddComponent<ListElementSourceBehaviour>();
   auto row = NewRow();
   auto fallback = NewRow();
   element->Init(row);
@@ -126,7 +126,7 @@ TEST_F(ListElementSourceTest, HoverFollowsThePointerAndIsClearedByEnableAndDisab
 TEST_F(ListElementSourceTest, ElementComponentsSortByTheirDataAscending) {
   std::vector<ListElementSourceBehaviour*> elements;
   for (int sort : {3, -1, 2}) {
-    auto element = ::Engine::SceneObject::Create("Row " + std::to_string(sort))
+    auto element = Eng::SceneObject::Create("Row " + std::to_string(sort))
                        ->AddComponent<ListElementSourceBehaviour>();
     auto row = NewRow();
     row->SetSort(sort);
@@ -141,7 +141,7 @@ TEST_F(ListElementSourceTest, ElementComponentsSortByTheirDataAscending) {
   EXPECT_EQ(order, (Lines{"Row -1", "Row 2", "Row 3"}));
   EXPECT_EQ(elements[0]->Data()->CompareTo(*elements[0]->Data()), 0);
 
-  auto empty = ::Engine::SceneObject::Create("Empty")->AddComponent<ListElementSourceBehaviour>();
+  auto empty = Eng::SceneObject::Create("Empty")->AddComponent<ListElementSourceBehaviour>();
   EXPECT_THROW(empty->CompareTo(*elements[0]), System::NullReferenceException);
 }
 
@@ -169,9 +169,9 @@ TEST_F(ListElementSourceTest, TheDestroyHookReachesTheData) {
   int count = 0;
   auto row = std::make_shared<Destroyed>();
   row->count = &count;
-  auto element = ::Engine::SceneObject::Create("Row")->AddComponent<ListElementSourceBehaviour>();
+  auto element = Eng::SceneObject::Create("Row")->AddComponent<ListElementSourceBehaviour>();
   element->Init(row);
-  ::Engine::Object::Destroy(element->Owner());
+  Eng::Object::Destroy(element->Owner());
   device.StepFrame();
   EXPECT_EQ(count, 1);
 }

@@ -20,7 +20,7 @@
 // The untyped form of a value (ObjectValue, SetObjectValue, the untyped list
 // members) is the type registry's: a shared object as System::ObjectPtr (a
 // plain std::shared_ptr<U> is accepted too), an engine object as
-// Engine::Handle<Engine::Object>, a text as std::optional<std::string> (a
+// Eng::Handle<Eng::Object>, a text as std::optional<std::string> (a
 // std::string is accepted too), other values as themselves; none is an
 // empty std::any.
 #include <any>
@@ -32,9 +32,9 @@
 #include <utility>
 
 #include "core/log_util.h"
-#include "platform/engine/interface_ref.h"
+#include "platform/engine/scene/interface_ref.h"
 #include "platform/engine/math/value_types.h"
-#include "platform/engine/object.h"
+#include "platform/engine/scene/object.h"
 #include "platform/runtime/equality.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/exceptions.h"
@@ -63,15 +63,15 @@ class PropertyOwner {
   static PropertyOwner Of(T& object, std::weak_ptr<const void> owner = {}) {
     PropertyOwner result;
     result._type = &System::GetTypeOf(object);
-    ::Engine::Object* engineObject = nullptr;
+    Eng::Object* engineObject = nullptr;
     if constexpr (std::is_polymorphic_v<T>) {
       result._address = dynamic_cast<void*>(&object);
-      engineObject = dynamic_cast<::Engine::Object*>(&object);
+      engineObject = dynamic_cast<Eng::Object*>(&object);
     } else {
       result._address = static_cast<void*>(&object);
     }
     if (engineObject) {
-      result._engine = ::Engine::Handle<::Engine::Object>(engineObject);
+      result._engine = Eng::Handle<Eng::Object>(engineObject);
       result._mode = Mode::Engine;
       return result;
     }
@@ -134,7 +134,7 @@ class PropertyOwner {
   enum class Mode { None, Raw, Weak, Engine };
   void* _address = nullptr;
   const System::TypeInfo* _type = nullptr;
-  ::Engine::Handle<::Engine::Object> _engine;
+  Eng::Handle<Eng::Object> _engine;
   std::weak_ptr<const void> _weak;
   Mode _mode = Mode::None;
 };
@@ -162,11 +162,11 @@ struct IsOptionalValue<std::optional<U>> : std::true_type {};
 template <class T>
 struct IsEngineHandle : std::false_type {};
 template <class U>
-struct IsEngineHandle<::Engine::Handle<U>> : std::true_type {};
+struct IsEngineHandle<Eng::Handle<U>> : std::true_type {};
 template <class T>
 struct IsInterfaceRef : std::false_type {};
 template <class U>
-struct IsInterfaceRef<::Engine::InterfaceRef<U>> : std::true_type {};
+struct IsInterfaceRef<Eng::InterfaceRef<U>> : std::true_type {};
 
 // Object references that may be none: the change test and the untyped
 // conversion treat them as references, everything else as a plain value.
@@ -197,7 +197,7 @@ struct ObjectForm {
         return std::any(System::ObjectPtr::From(value));
       return std::any(value);
     } else if constexpr (IsEngineHandle<T>::value) {
-      return std::any(::Engine::Handle<::Engine::Object>(value));
+      return std::any(Eng::Handle<Eng::Object>(value));
     } else {
       return std::any(value);
     }
@@ -224,7 +224,7 @@ struct ObjectForm {
       }
     } else if constexpr (IsEngineHandle<T>::value) {
       using U = typename T::element_type;
-      if (auto* handle = std::any_cast<::Engine::Handle<::Engine::Object>>(&object)) {
+      if (auto* handle = std::any_cast<Eng::Handle<Eng::Object>>(&object)) {
         auto* typed = dynamic_cast<U*>(handle->Get());
         if (!typed) return false;
         out = T(typed);
@@ -254,7 +254,7 @@ struct ObjectForm {
       if constexpr (IsSharedPointer<T>::value) {
         if (auto* ptr = std::any_cast<System::ObjectPtr>(&object); ptr && !*ptr) return T{};
       } else if constexpr (IsEngineHandle<T>::value) {
-        if (auto* h = std::any_cast<::Engine::Handle<::Engine::Object>>(&object); h && !*h)
+        if (auto* h = std::any_cast<Eng::Handle<Eng::Object>>(&object); h && !*h)
           return T{};
       }
     }
@@ -347,8 +347,8 @@ class Property : public virtual Quarn::ILogMessager, public virtual IPropertyInt
 
   void InitWithOwner(const PropertyOwner& owner) override { _owner = owner; }
   std::optional<std::string> LogName() const override { return _id.ToString(); }
-  std::optional<::Engine::Color> LogColor() const override {
-    return ::Engine::Color(0.3f, 1.0f, 1.0f, 1.0f);
+  std::optional<Eng::Color> LogColor() const override {
+    return Eng::Color(0.3f, 1.0f, 1.0f, 1.0f);
   }
   // The value's default text; none for an empty reference.
   virtual std::optional<std::string> ValueToString() const = 0;
@@ -463,7 +463,7 @@ struct PropertyTypeArgument<std::optional<U>> {
   using type = U;
 };
 template <class U>
-struct PropertyTypeArgument<::Engine::Handle<U>> {
+struct PropertyTypeArgument<Eng::Handle<U>> {
   using type = U;
 };
 }  // namespace detail

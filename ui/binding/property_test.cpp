@@ -58,11 +58,11 @@ TEST_F(PropertyTest, AnEqualTypedValueNotifiesNobodyWhileTheUntypedSetAlwaysNoti
   CheckTypedAndUntypedSets<bool>({{true, true, 0}, {true, false, 1}});
   CheckTypedAndUntypedSets<float>({{1.5f, 1.5f, 0}, {nan, nan, 0}, {0.0f, -0.0f, 0},
                                    {1.0f, 1.0000001f, 1}, {nan, 0.0f, 1}});
-  CheckTypedAndUntypedSets<::Engine::Color>(
+  CheckTypedAndUntypedSets<Eng::Color>(
       {{{0.3f, 1, 1, 1}, {0.3f, 1, 1, 1}, 0}, {{0.3f, 1, 1, 1}, {0.3000001f, 1, 1, 1}, 1}});
-  CheckTypedAndUntypedSets<::Engine::Vector2>({{{1, 2}, {1, 2}, 0}, {{nan, 2}, {nan, 2}, 0},
+  CheckTypedAndUntypedSets<Eng::Vector2>({{{1, 2}, {1, 2}, 0}, {{nan, 2}, {nan, 2}, 0},
                                                {{1, 2}, {1, 2.0000002f}, 1}});
-  CheckTypedAndUntypedSets<::Engine::Vector3>({{{1, 2, 3}, {1, 2, 3}, 0}, {{1, 2, 3}, {1, 2, 4}, 1}});
+  CheckTypedAndUntypedSets<Eng::Vector3>({{{1, 2, 3}, {1, 2, 3}, 0}, {{1, 2, 3}, {1, 2, 4}, 1}});
 }
 
 TEST_F(PropertyTest, TextIsAReferenceThatMayBeNoneAndComparesByItsCharacters) {
@@ -283,7 +283,7 @@ TEST_F(PropertyTest, LogNameIsTheIdAndTheColourIsFixed) {
   EXPECT_EQ(property.LogName(), "Count  customId:4");
   auto colour = property.LogColor();
   ASSERT_TRUE(colour);
-  EXPECT_TRUE(colour->Equals(::Engine::Color(0.3f, 1.0f, 1.0f, 1.0f)));
+  EXPECT_TRUE(colour->Equals(Eng::Color(0.3f, 1.0f, 1.0f, 1.0f)));
   EXPECT_FALSE(property.Owner()) << "made outside a holder";
 }
 

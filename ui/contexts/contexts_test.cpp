@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/screen.h"
-#include "platform/engine/ui_canvas_scaler.h"
+#include "platform/engine/device/screen.h"
+#include "platform/engine/ui/ui_canvas_scaler.h"
 #include "ui/binding/binding_test_support.h"
 #include "ui/contexts/joystick_context.h"
 #include "ui/contexts/list_ui_panel_context.h"
@@ -15,13 +15,13 @@
 namespace UIBinding {
 namespace {
 
-using ::Engine::Handle;
-using ::Engine::SceneObject;
-using ::Engine::Vector2;
+using Eng::Handle;
+using Eng::SceneObject;
+using Eng::Vector2;
 using Lines = std::vector<std::string>;
 
-Lines& Log() { return ::Engine::Testing::CurrentTrace().lines; }
-Lines TakeLog() { return ::Engine::Testing::CurrentTrace().Take(); }
+Lines& Log() { return Eng::Testing::CurrentTrace().lines; }
+Lines TakeLog() { return Eng::Testing::CurrentTrace().Take(); }
 
 class CountingWindow : public UIWindowContext {
  public:
@@ -57,8 +57,8 @@ class ContextsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterContextTestTypes(); }
 
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
 };
 
 TEST_F(ContextsTest, WindowInitialisesOnceBeforeItsFirstShow) {
@@ -90,14 +90,14 @@ class ListPanelTest : public ContextsTest {
   void SetUp() override {
     auto panelObject = SceneObject::Create("Panel");
     panelObject->SetActive(false);
-    layout = panelObject->AddComponent<::Engine::LayoutElement>();
-    scroll = panelObject->AddComponent<::Engine::ScrollRect>();
+    layout = panelObject->AddComponent<Eng::LayoutElement>();
+    scroll = panelObject->AddComponent<Eng::ScrollRect>();
     panel = panelObject->AddComponent<RowPanel>();
     panel->layout = layout;
     panel->scrollRect = scroll;
   }
-  Handle<::Engine::LayoutElement> layout;
-  Handle<::Engine::ScrollRect> scroll;
+  Handle<Eng::LayoutElement> layout;
+  Handle<Eng::ScrollRect> scroll;
   Handle<RowPanel> panel;
 };
 
@@ -132,7 +132,7 @@ TEST_F(ListPanelTest, EnablingReopensOnlyOnceInited) {
   EXPECT_EQ(panel->RunningRoutineCount(), 1) << "only the delayed scroll";
 
   // Open stops whatever ran on the panel.
-  panel->StartRoutine([]() -> ::Engine::Routine { co_await ::Engine::Seconds(10); }());
+  panel->StartRoutine([]() -> Eng::Routine { co_await Eng::Seconds(10); }());
   panel->Open();
   EXPECT_EQ(panel->RunningRoutineCount(), 1);
   device.StepFrame();
@@ -160,9 +160,9 @@ TEST_F(ListPanelTest, SelectionHandlerTakesSelectedRowsOnly) {
 }
 
 TEST_F(ListPanelTest, ScrollToPositionClampsToTheRange) {
-  auto view = panel->Owner()->AddComponent<::Engine::RectTransform>();
+  auto view = panel->Owner()->AddComponent<Eng::RectTransform>();
   view->SetSizeDelta({100, 100});
-  auto content = SceneObject::Create("Content")->AddComponent<::Engine::RectTransform>();
+  auto content = SceneObject::Create("Content")->AddComponent<Eng::RectTransform>();
   content->SetParent(view.Get(), false);
   content->SetPivot({0.5f, 1});
   content->SetSizeDelta({0, 300});
@@ -183,9 +183,9 @@ TEST_F(ListPanelTest, ScrollToPositionClampsToTheRange) {
 class JoystickTest : public ContextsTest {
  protected:
   void SetUp() override {
-    ::Engine::Screen::SetResolution(400, 400);
+    Eng::Screen::SetResolution(400, 400);
     canvas = SceneObject::Create("Canvas");
-    canvas->AddComponent<::Engine::CanvasScaler>();
+    canvas->AddComponent<Eng::CanvasScaler>();
   }
   template <class J>
   Handle<J> NewJoystick(Vector2 joystickSize = {200, 200}, Vector2 handleSize = {40, 40}) {
@@ -210,8 +210,8 @@ class JoystickTest : public ContextsTest {
     std::snprintf(buffer, sizeof buffer, "(%.4f, %.4f)", static_cast<double>(v.x), static_cast<double>(v.y));
     return buffer;
   }
-  static ::Engine::PointerEventDataPtr At(Vector2 screen) {
-    auto data = std::make_shared<::Engine::PointerEventData>();
+  static Eng::PointerEventDataPtr At(Vector2 screen) {
+    auto data = std::make_shared<Eng::PointerEventData>();
     data->SetPosition(screen);
     return data;
   }
@@ -299,7 +299,7 @@ TEST_F(JoystickTest, DynamicJoystickCentresOnThePressAndReturnsOnRelease) {
   auto joystick = NewJoystick<DynamicJoystickContext>();
   joystick->centerPosition->SetValue({30, 40});
   device.StepFrame();
-  EXPECT_EQ(joystick->defaultPosition, (::Engine::Vector3{30, 40, 0}));
+  EXPECT_EQ(joystick->defaultPosition, (Eng::Vector3{30, 40, 0}));
   joystick->isActive->OnValueChanged.Subscribe([j = joystick.Get()](Base::Property&) {
     Log().push_back(std::string("active ") + (j->isActive->Value() ? "true" : "false"));
   });

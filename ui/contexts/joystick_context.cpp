@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/engine/scene_object.h"
-#include "platform/engine/screen.h"
-#include "platform/engine/ui_canvas_scaler.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/device/screen.h"
+#include "platform/engine/ui/ui_canvas_scaler.h"
 #include "platform/runtime/exceptions.h"
 
 namespace UIBinding {
 
-using ::Engine::Vector2;
+using Eng::Vector2;
 
 Vector2 JoystickContext::SmoothInput() const {
   return {_input.x * _input.x * (_input.x < 0 ? -1.0f : 1.0f),
@@ -18,28 +18,28 @@ Vector2 JoystickContext::SmoothInput() const {
 
 void JoystickContext::OnEnable() {
   StopAllRoutines();
-  StartRoutine(InitializeAtEndOfFrame(::Engine::Handle<JoystickContext>(this)));
+  StartRoutine(InitializeAtEndOfFrame(Eng::Handle<JoystickContext>(this)));
 }
 
-::Engine::Routine JoystickContext::InitializeAtEndOfFrame(::Engine::Handle<JoystickContext> self) {
-  co_await ::Engine::EndOfFrame{};
+Eng::Routine JoystickContext::InitializeAtEndOfFrame(Eng::Handle<JoystickContext> self) {
+  co_await Eng::EndOfFrame{};
   if (self) self->Initialization();
 }
 
 void JoystickContext::Initialization() {
   joystickTransform = GetTransform();
   auto root = GetTransform()->Root();
-  auto scaler = root->Owner()->GetComponentInChildren<::Engine::CanvasScaler>();
+  auto scaler = root->Owner()->GetComponentInChildren<Eng::CanvasScaler>();
   if (!scaler) throw System::NullReferenceException();
   Vector2 reference = scaler->ReferenceResolution();
-  scale = std::max(reference.x / static_cast<float>(::Engine::Screen::Width()),
-                   reference.y / static_cast<float>(::Engine::Screen::Height()));
+  scale = std::max(reference.x / static_cast<float>(Eng::Screen::Width()),
+                   reference.y / static_cast<float>(Eng::Screen::Height()));
   width = joystickSize->Value().x * 0.5f;
   maxMagnitude = width - handleSize->Value().x * 0.5f;
   maxSqrMagnitude = maxMagnitude * maxMagnitude;
 }
 
-void JoystickContext::CalculateInput(::Engine::PointerEventData& eventData) {
+void JoystickContext::CalculateInput(Eng::PointerEventData& eventData) {
   Vector2 position = eventData.Position() * scale;
   eventData.SetPosition(position);
   Vector2 delta = position - center;
@@ -58,17 +58,17 @@ void JoystickContext::CalculateInput(::Engine::PointerEventData& eventData) {
   }
 }
 
-void JoystickContext::OnDrag(const ::Engine::PointerEventDataPtr& eventData) {
+void JoystickContext::OnDrag(const Eng::PointerEventDataPtr& eventData) {
   CalculateInput(*eventData);
   OnHandleDrag.Invoke(_input);
 }
 
-void JoystickContext::OnPointerDown(const ::Engine::PointerEventDataPtr& eventData) {
+void JoystickContext::OnPointerDown(const Eng::PointerEventDataPtr& eventData) {
   CalculateInput(*eventData);
   OnJoystickDown.Invoke(_input);
 }
 
-void JoystickContext::OnPointerUp(const ::Engine::PointerEventDataPtr& eventData) {
+void JoystickContext::OnPointerUp(const Eng::PointerEventDataPtr& eventData) {
   CalculateInput(*eventData);
   OnJoystickUp.Invoke(_input);
   _input = Vector2::Zero();
@@ -77,7 +77,7 @@ void JoystickContext::OnPointerUp(const ::Engine::PointerEventDataPtr& eventData
 
 void FixedJoystickContext::Initialization() {
   JoystickContext::Initialization();
-  ::Engine::Vector3 position = joystickTransform->Position();
+  Eng::Vector3 position = joystickTransform->Position();
   center = Vector2{position.x, position.y} * scale;
 }
 
@@ -87,14 +87,14 @@ void DynamicJoystickContext::Initialization() {
   defaultPosition = {c.x, c.y, 0};
 }
 
-void DynamicJoystickContext::OnPointerDown(const ::Engine::PointerEventDataPtr& eventData) {
+void DynamicJoystickContext::OnPointerDown(const Eng::PointerEventDataPtr& eventData) {
   center = eventData->Position() * scale;
   centerPosition->SetValue(eventData->Position());
   isActive->SetValue(true);
   JoystickContext::OnPointerDown(eventData);
 }
 
-void DynamicJoystickContext::OnPointerUp(const ::Engine::PointerEventDataPtr& eventData) {
+void DynamicJoystickContext::OnPointerUp(const Eng::PointerEventDataPtr& eventData) {
   centerPosition->SetValue(Vector2{defaultPosition.x, defaultPosition.y});
   isActive->SetValue(false);
   JoystickContext::OnPointerUp(eventData);

@@ -12,46 +12,46 @@
 // FixedJoystickContext keeps its centre at its own position;
 // DynamicJoystickContext moves its centre to where the pointer goes down and
 // back to where it was at initialisation when the pointer goes up.
-#include "platform/engine/engine_event.h"
-#include "platform/engine/event_system.h"
+#include "platform/engine/device/engine_event.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/routine.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/routine.h"
+#include "platform/engine/scene/transform.h"
 #include "ui/binding/binding_source.h"
 #include "ui/binding/property.h"
 
 namespace UIBinding {
 
 class JoystickContext : public Base::BindingSourceBehaviour,
-                        public ::Engine::IDragHandler,
-                        public ::Engine::IPointerDownHandler,
-                        public ::Engine::IPointerUpHandler {
+                        public Eng::IDragHandler,
+                        public Eng::IPointerDownHandler,
+                        public Eng::IPointerUpHandler {
  public:
   // An event wired in templates, with the input.
-  class JoystickEvent : public ::Engine::EngineEvent<::Engine::Vector2> {};
+  class JoystickEvent : public Eng::EngineEvent<Eng::Vector2> {};
 
-  PropertyPtr<::Engine::Vector2> handlePosition = std::make_shared<Property<::Engine::Vector2>>();
-  PropertyPtr<::Engine::Vector2> joystickSize = std::make_shared<Property<::Engine::Vector2>>();
-  PropertyPtr<::Engine::Vector2> handleSize = std::make_shared<Property<::Engine::Vector2>>();
+  PropertyPtr<Eng::Vector2> handlePosition = std::make_shared<Property<Eng::Vector2>>();
+  PropertyPtr<Eng::Vector2> joystickSize = std::make_shared<Property<Eng::Vector2>>();
+  PropertyPtr<Eng::Vector2> handleSize = std::make_shared<Property<Eng::Vector2>>();
   JoystickEvent OnHandleDrag;
   JoystickEvent OnJoystickUp;
   JoystickEvent OnJoystickDown;
 
-  ::Engine::Handle<::Engine::Transform> joystickTransform;
-  ::Engine::Vector2 center;
+  Eng::Handle<Eng::Transform> joystickTransform;
+  Eng::Vector2 center;
   float scale = 0;
   float width = 0;
   float maxMagnitude = 0;
   float maxSqrMagnitude = 0;
 
-  ::Engine::Vector2 Input() const { return _input; }
+  Eng::Vector2 Input() const { return _input; }
   // Each axis of Input squared, its sign kept.
-  ::Engine::Vector2 SmoothInput() const;
+  Eng::Vector2 SmoothInput() const;
 
-  void OnDrag(const ::Engine::PointerEventDataPtr& eventData) override;
-  void OnPointerDown(const ::Engine::PointerEventDataPtr& eventData) override;
-  void OnPointerUp(const ::Engine::PointerEventDataPtr& eventData) override;
+  void OnDrag(const Eng::PointerEventDataPtr& eventData) override;
+  void OnPointerDown(const Eng::PointerEventDataPtr& eventData) override;
+  void OnPointerUp(const Eng::PointerEventDataPtr& eventData) override;
 
  protected:
   // Stops this component's routines and starts the initialisation, which
@@ -62,10 +62,10 @@ class JoystickContext : public Base::BindingSourceBehaviour,
   virtual void Initialization();
 
  private:
-  static ::Engine::Routine InitializeAtEndOfFrame(::Engine::Handle<JoystickContext> self);
-  void CalculateInput(::Engine::PointerEventData& eventData);
+  static Eng::Routine InitializeAtEndOfFrame(Eng::Handle<JoystickContext> self);
+  void CalculateInput(Eng::PointerEventData& eventData);
 
-  ::Engine::Vector2 _input;
+  Eng::Vector2 _input;
 };
 
 class FixedJoystickContext : public JoystickContext {
@@ -77,14 +77,14 @@ class FixedJoystickContext : public JoystickContext {
 class DynamicJoystickContext : public JoystickContext {
  public:
   PropertyPtr<bool> isActive = std::make_shared<Property<bool>>();
-  PropertyPtr<::Engine::Vector2> centerPosition = std::make_shared<Property<::Engine::Vector2>>();
-  ::Engine::Vector3 defaultPosition;
+  PropertyPtr<Eng::Vector2> centerPosition = std::make_shared<Property<Eng::Vector2>>();
+  Eng::Vector3 defaultPosition;
 
   // The centre moves to the press (scaled; `centerPosition` unscaled), the
   // joystick becomes active, then the base's handling (zero input).
-  void OnPointerDown(const ::Engine::PointerEventDataPtr& eventData) override;
+  void OnPointerDown(const Eng::PointerEventDataPtr& eventData) override;
   // `centerPosition` back to `defaultPosition`, inactive, then the base's.
-  void OnPointerUp(const ::Engine::PointerEventDataPtr& eventData) override;
+  void OnPointerUp(const Eng::PointerEventDataPtr& eventData) override;
 
  protected:
   // Then `defaultPosition` = (centerPosition.x, centerPosition.y, 0).

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/engine/routine.h"
-#include "platform/engine/scroll_rect.h"
-#include "platform/engine/ui_layout.h"
+#include "platform/engine/scene/routine.h"
+#include "platform/engine/ui/scroll_rect.h"
+#include "platform/engine/ui/ui_layout.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/binding/binding_source.h"
@@ -29,9 +29,9 @@ class ListUIPanelContext : public UIBinding::Base::BindingSourceBehaviour {
   UIBinding::ListPropertyPtr<ItemPtr> list = std::make_shared<UIBinding::ListProperty<ItemPtr>>();
   System::Event<> OnClosePanel;
   System::Event<const ItemPtr&> OnSelectionChanged;
-  Engine::Handle<Engine::LayoutElement> layout;
+  Eng::Handle<Eng::LayoutElement> layout;
   int maxLayoutHeight = 290;
-  Engine::Handle<Engine::ScrollRect> scrollRect;
+  Eng::Handle<Eng::ScrollRect> scrollRect;
   float itemHeight = 40;
   float padding = 32;
   int selectedItemIndex = 0;
@@ -89,7 +89,7 @@ class ListUIPanelContext : public UIBinding::Base::BindingSourceBehaviour {
  private:
   // Waits for the layout pass; what to scroll to then is up to derived
   // panels (nothing by default).
-  static Engine::Routine ScrollAfterLayout() { co_await Engine::EndOfFrame{}; }
+  static Eng::Routine ScrollAfterLayout() { co_await Eng::EndOfFrame{}; }
 
   bool _inited = false;
 };

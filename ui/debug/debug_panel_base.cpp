@@ -5,16 +5,16 @@
 #include "core/log_util.h"
 #include "engine/engine_util.h"
 #include "engine/util/device_util.h"
-#include "platform/engine/device.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/event_system.h"
-#include "platform/engine/screen.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/device/screen.h"
 #include "platform/runtime/date_time.h"
 
 namespace Quarn::Engine {
 
-using ::Engine::GUI;
-using ::Engine::GUILayout;
+using Eng::GUI;
+using Eng::GUILayout;
 
 namespace {
 
@@ -22,12 +22,12 @@ struct PanelTexts {
   std::string _versionText;
   std::string _revisionText;
 };
-PanelTexts& Texts() { return ::Engine::Device::Current().Slot<PanelTexts>(); }
+PanelTexts& Texts() { return Eng::Device::Current().Slot<PanelTexts>(); }
 
-float UnitW() { return static_cast<float>(::Engine::Screen::Width() / 80); }
-float UnitH() { return static_cast<float>(::Engine::Screen::Height() / 40); }
+float UnitW() { return static_cast<float>(Eng::Screen::Width() / 80); }
+float UnitH() { return static_cast<float>(Eng::Screen::Height() / 40); }
 
-void TurnOffInput() { EngineUtil::TurnOffGameInputForOneFrame<::Engine::EventSystem>(); }
+void TurnOffInput() { EngineUtil::TurnOffGameInputForOneFrame<Eng::EventSystem>(); }
 
 std::string Wrap(const std::string& text, const char* colour) {
   return "<color=" + std::string(colour) + ">" + text + "</color>";
@@ -54,8 +54,8 @@ std::string Yellow(const std::string& text) { return LogUtil::Colored(text, Colo
 const std::string& DebugPanelBase::VersionText() { return Texts()._versionText; }
 const std::string& DebugPanelBase::RevisionText() { return Texts()._revisionText; }
 
-::Engine::Rect DebugPanelBase::GetScaledRect(float x, float y, float width, float height) {
-  return ::Engine::Rect(x * UnitW(), y * UnitH(), width * UnitW(), height * UnitH());
+Eng::Rect DebugPanelBase::GetScaledRect(float x, float y, float width, float height) {
+  return Eng::Rect(x * UnitW(), y * UnitH(), width * UnitW(), height * UnitH());
 }
 float DebugPanelBase::GetScaledWith(float x) { return UnitW() * x; }
 float DebugPanelBase::GetScaledHeight(float y) { return UnitH() * y; }
@@ -77,7 +77,7 @@ void DebugPanelBase::InitializeBase() {
   auto info = VersionInfo::Instance();
   if (!info) return;  // no version record in this build: the text stays as it was
   const auto& r = info->RevisionVersion;
-  auto& clock = ::Engine::Device::Current().Clock();
+  auto& clock = Eng::Device::Current().Clock();
   const std::int64_t offset = clock.LocalNowTicks() - clock.UtcNowTicks();
   const System::DateTime revisionUtc = r.RevisionTimeUtc(), buildUtc = r.BuildTimeUtc();
   const System::DateTime revisionLocal(revisionUtc.Ticks() + offset);
@@ -112,20 +112,20 @@ void DebugPanelBase::DrawGui() {
   if (!_stylesBuilt) {
     _stylesBuilt = true;
     _buttonStyle = GUI::Skin().button;
-    _buttonStyle.fontSize = ::Engine::Screen::Height() / 40;
+    _buttonStyle.fontSize = Eng::Screen::Height() / 40;
     _buttonStyle.wordWrap = true;
     _smallTextStyle = GUI::Skin().button;
-    _smallTextStyle.fontSize = ::Engine::Screen::Height() / 55;
+    _smallTextStyle.fontSize = Eng::Screen::Height() / 55;
     _smallTextStyle.wordWrap = true;
   }
   DrawRolloutButton();
   if (!_isShown) return;
 
   // The unscaled frame time, so that a paused game (time scale 0) reads 0.
-  const float frameTime = ::Engine::Time::UnscaledDeltaTime();
+  const float frameTime = Eng::Time::UnscaledDeltaTime();
   _fpsIntervalTimeLeft -= frameTime;
   ++_frameCount;
-  if (frameTime > 0) _dt += ::Engine::Time::TimeScale() / frameTime;
+  if (frameTime > 0) _dt += Eng::Time::TimeScale() / frameTime;
   if (_fpsIntervalTimeLeft <= 0) {
     _fps = _dt / static_cast<float>(_frameCount);
     _frameCount = 0;
@@ -164,13 +164,13 @@ void DebugPanelBase::ChangeVisibility(std::size_t index) {
 }
 
 void DebugPanelBase::Grid(const std::vector<ButtonPtr>& buttons, int xCount,
-                          ::Engine::Vector2* scroll) {
+                          Eng::Vector2* scroll) {
   std::vector<std::string> labels;
   for (auto& b : buttons) labels.push_back(b && b->OnText ? b->OnText() : std::string());
   auto area = GetScaledRect(10, 3, 65, 35);
   GUILayout::BeginArea(area);
   if (scroll)
-    *scroll = GUILayout::BeginScrollView(*scroll, &::Engine::GUIStyle::None(),
+    *scroll = GUILayout::BeginScrollView(*scroll, &Eng::GUIStyle::None(),
                                          &GUI::Skin().verticalScrollbar);
   float h = area.Height();
   int pressed = GUILayout::SelectionGrid(
@@ -190,21 +190,21 @@ void DebugPanelBase::DrawButtonsGrid(const std::vector<ButtonPtr>& buttons, int 
 }
 
 void DebugPanelBase::DrawButtonsGridScrolled(const std::vector<ButtonPtr>& buttons,
-                                             ::Engine::Vector2& scrollPosition, int xCount) {
+                                             Eng::Vector2& scrollPosition, int xCount) {
   Grid(buttons, xCount, &scrollPosition);
 }
 
-int DebugPanelBase::GridOfNames(const std::vector<std::string>& names, ::Engine::Vector2& scroll,
+int DebugPanelBase::GridOfNames(const std::vector<std::string>& names, Eng::Vector2& scroll,
                                 int xCount, bool list) {
   auto area = GetScaledRect(10, 3, 65, 35);
   GUILayout::BeginArea(area);
-  scroll = GUILayout::BeginScrollView(scroll, &::Engine::GUIStyle::None(),
+  scroll = GUILayout::BeginScrollView(scroll, &Eng::GUIStyle::None(),
                                       &GUI::Skin().verticalScrollbar);
   float w = area.Width(), h = area.Height();
-  ::Engine::GUILayoutOptions options =
-      list ? ::Engine::GUILayoutOptions{GUILayout::Width(w), GUILayout::MaxHeight(h / 3),
+  Eng::GUILayoutOptions options =
+      list ? Eng::GUILayoutOptions{GUILayout::Width(w), GUILayout::MaxHeight(h / 3),
                                         GUILayout::Height(h)}
-           : ::Engine::GUILayoutOptions{GUILayout::Width(w), GUILayout::MaxHeight(h / 5),
+           : Eng::GUILayoutOptions{GUILayout::Width(w), GUILayout::MaxHeight(h / 5),
                                         GUILayout::Height(names.size() < 3 ? h / 3 : h)};
   int pressed = GUILayout::SelectionGrid(-1, names, list ? 1 : xCount, _buttonStyle, options);
   GUILayout::EndScrollView();
@@ -214,12 +214,12 @@ int DebugPanelBase::GridOfNames(const std::vector<std::string>& names, ::Engine:
 }
 
 int DebugPanelBase::DrawButtonsGridScrolled(const std::vector<std::string>& buttonsNames,
-                                            ::Engine::Vector2& scrollPosition, int xCount) {
+                                            Eng::Vector2& scrollPosition, int xCount) {
   return GridOfNames(buttonsNames, scrollPosition, xCount, false);
 }
 
 int DebugPanelBase::DrawButtonsListScrolled(const std::vector<std::string>& buttonsNames,
-                                            ::Engine::Vector2& scrollPosition) {
+                                            Eng::Vector2& scrollPosition) {
   return GridOfNames(buttonsNames, scrollPosition, 1, true);
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/imgui.h"
+#include "platform/engine/ui/imgui.h"
 #include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector2.h"
 
@@ -45,13 +45,13 @@ class DebugPanelBase {
   void SetGroups(std::vector<MenuGroupPtr> groups) { _groups = std::move(groups); }
   float Fps() const { return _fps; }
   bool IsShown() const { return _isShown; }
-  const ::Engine::GUIStyle& ButtonStyle() const { return _buttonStyle; }
-  const ::Engine::GUIStyle& SmallTextStyle() const { return _smallTextStyle; }
+  const Eng::GUIStyle& ButtonStyle() const { return _buttonStyle; }
+  const Eng::GUIStyle& SmallTextStyle() const { return _smallTextStyle; }
 
   static const std::string& VersionText();
   static const std::string& RevisionText();
 
-  static ::Engine::Rect GetScaledRect(float x, float y, float width, float height);
+  static Eng::Rect GetScaledRect(float x, float y, float width, float height);
   static float GetScaledWith(float x);
   static float GetScaledHeight(float y);
   static std::string GetColoredBool(bool isOn);
@@ -64,11 +64,11 @@ class DebugPanelBase {
 
   void DrawButtonsGrid(const std::vector<ButtonPtr>& buttons, int xCount);
   void DrawButtonsGridScrolled(const std::vector<ButtonPtr>& buttons,
-                               ::Engine::Vector2& scrollPosition, int xCount);
+                               Eng::Vector2& scrollPosition, int xCount);
   int DrawButtonsGridScrolled(const std::vector<std::string>& buttonsNames,
-                              ::Engine::Vector2& scrollPosition, int xCount);
+                              Eng::Vector2& scrollPosition, int xCount);
   int DrawButtonsListScrolled(const std::vector<std::string>& buttonsNames,
-                              ::Engine::Vector2& scrollPosition);
+                              Eng::Vector2& scrollPosition);
 
   // The "Current" group; the derived panel places it among its groups.
   MenuGroupPtr CreateCurrentContextMenuGroup();
@@ -88,18 +88,18 @@ class DebugPanelBase {
   float _updateRate = 4.0f;
   bool _isShown = false;
   std::vector<MenuGroupPtr> _groups;
-  ::Engine::GUIStyle _buttonStyle, _smallTextStyle;
+  Eng::GUIStyle _buttonStyle, _smallTextStyle;
   bool _stylesBuilt = false;
   bool _isList = false;
   MenuGroupPtr _currentContextMenuGroup;
   std::shared_ptr<std::vector<ButtonPtr>> _currentStateButtons =
       std::make_shared<std::vector<ButtonPtr>>();
-  ::Engine::Vector2 _scrollPos;
+  Eng::Vector2 _scrollPos;
 
  private:
   void ChangeVisibility(std::size_t index);
-  void Grid(const std::vector<ButtonPtr>& buttons, int xCount, ::Engine::Vector2* scroll);
-  int GridOfNames(const std::vector<std::string>& names, ::Engine::Vector2& scroll, int xCount,
+  void Grid(const std::vector<ButtonPtr>& buttons, int xCount, Eng::Vector2* scroll);
+  int GridOfNames(const std::vector<std::string>& names, Eng::Vector2& scroll, int xCount,
                   bool list);
 };
 

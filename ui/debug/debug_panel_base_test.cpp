@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "engine/util/device_util.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/event_system.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/screen.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/device/screen.h"
 #include "ui/ui_types.h"
 
 namespace Quarn::Engine {
 namespace {
 
-using ::Engine::GUI;
-using ::Engine::Rect;
+using Eng::GUI;
+using Eng::Rect;
 using Lines = std::vector<std::string>;
 
 // A panel whose groups trace their handlers.
@@ -47,7 +47,7 @@ class DebugPanelBaseTest : public ::testing::Test {
     });
   }
 
-  static const ::Engine::GuiControl* Find(const std::string& kind, const std::string& text = {}) {
+  static const Eng::GuiControl* Find(const std::string& kind, const std::string& text = {}) {
     for (auto& c : GUI::LastRepaint())
       if (c.kind == kind && c.text == text) return &c;
     return nullptr;
@@ -63,15 +63,15 @@ class DebugPanelBaseTest : public ::testing::Test {
     return b;
   }
 
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
   TracingPanel panel;
   bool drawGrid = false;
   std::vector<DebugPanelBase::ButtonPtr> buttons;
 };
 
 TEST_F(DebugPanelBaseTest, TheRolloutButtonSitsOnTheScreenGridAndTogglesThePanel) {
-  auto events = ::Engine::SceneObject::Create("EventSystem")->AddComponent<::Engine::EventSystem>();
+  auto events = Eng::SceneObject::Create("EventSystem")->AddComponent<Eng::EventSystem>();
   device.StepFrame();
   auto* closed = Find("Button", "▼");
   ASSERT_NE(closed, nullptr);
@@ -88,7 +88,7 @@ TEST_F(DebugPanelBaseTest, TheRolloutButtonSitsOnTheScreenGridAndTogglesThePanel
 }
 
 TEST_F(DebugPanelBaseTest, GridUnitsUseIntegerDivisions) {
-  ::Engine::Screen::SetResolution(1000, 500);  // units of 12 x 12
+  Eng::Screen::SetResolution(1000, 500);  // units of 12 x 12
   EXPECT_EQ(DebugPanelBase::GetScaledRect(6, 0, 5, 2), Rect(72, 0, 60, 24));
   EXPECT_FLOAT_EQ(DebugPanelBase::GetScaledWith(2.5f), 30);
   EXPECT_FLOAT_EQ(DebugPanelBase::GetScaledHeight(3), 36);

@@ -10,10 +10,10 @@
 #include <functional>
 #include <vector>
 
-#include "platform/engine/engine_time.h"
-#include "platform/engine/imgui.h"
-#include "platform/engine/input.h"
-#include "platform/engine/screen.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/ui/imgui.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/device/screen.h"
 #include "ui/adapters/draw_area.h"
 
 namespace Quarn::Engine::UI {
@@ -51,26 +51,26 @@ class GuiListView {
   bool ScrollChangedManually() const { return _scrollChangedManually; }
   void SetScrollChangedManually(bool value) { _scrollChangedManually = value; }
   bool IsScrollingToBottom() const { return _isScrollingToBottom; }
-  ::Engine::Vector2 ScrollPosition() const { return _scrollPosition; }
+  Eng::Vector2 ScrollPosition() const { return _scrollPosition; }
   float TotalHeight() const { return _totalHeight; }
   int StartItem() const { return _startItem; }
   int EndItem() const { return _endItem; }
   float StartSpace() const { return _startSpace; }
   float EndSpace() const { return _endSpace; }
 
-  void Draw(float height, const ::Engine::GUIStyle* horizontalScrollbar,
-            const ::Engine::GUIStyle* verticalScrollbar,
-            const ::Engine::GUILayoutOptions& options = {}) {
+  void Draw(float height, const Eng::GUIStyle* horizontalScrollbar,
+            const Eng::GUIStyle* verticalScrollbar,
+            const Eng::GUILayoutOptions& options = {}) {
     Draw(LayoutItem, DrawItem, height, horizontalScrollbar, verticalScrollbar, options);
   }
 
   void Draw(const LayoutFn& layoutItem, const DrawFn& drawItem, float height,
-            const ::Engine::GUIStyle* horizontalScrollbar,
-            const ::Engine::GUIStyle* verticalScrollbar,
-            const ::Engine::GUILayoutOptions& options = {}) {
-    using ::Engine::GUILayout;
-    height -= static_cast<float>(::Engine::GUI::Skin().scrollView.padding.Vertical());
-    const bool layout = ::Engine::GUI::CurrentEventType() == ::Engine::EventType::Layout;
+            const Eng::GUIStyle* horizontalScrollbar,
+            const Eng::GUIStyle* verticalScrollbar,
+            const Eng::GUILayoutOptions& options = {}) {
+    using Eng::GUILayout;
+    height -= static_cast<float>(Eng::GUI::Skin().scrollView.padding.Vertical());
+    const bool layout = Eng::GUI::CurrentEventType() == Eng::EventType::Layout;
     if (layout) {
       // A finger's move is applied once per layout event, even when the
       // layout below runs twice.
@@ -94,7 +94,7 @@ class GuiListView {
         UpdateLayout(layoutItem, height);
       }
     }
-    ::Engine::Vector2 position =
+    Eng::Vector2 position =
         horizontalScrollbar
             ? GUILayout::BeginScrollView(_scrollPosition, horizontalScrollbar, verticalScrollbar,
                                          options)
@@ -121,11 +121,11 @@ class GuiListView {
     }
     if (_endSpace > 0) GUILayout::Space(_endSpace);
     GUILayout::EndScrollView();
-    if (::Engine::GUI::CurrentEventType() == ::Engine::EventType::Repaint) {
-      ::Engine::Rect r = GUILayout::GetLastRect();
-      _areaMin = ::Engine::GUI::GUIToScreenPoint(::Engine::Vector2(r.X(), r.Y()));
-      _areaMax = ::Engine::GUI::GUIToScreenPoint(
-          ::Engine::Vector2(r.X() + r.Width(), r.Y() + r.Height()));
+    if (Eng::GUI::CurrentEventType() == Eng::EventType::Repaint) {
+      Eng::Rect r = GUILayout::GetLastRect();
+      _areaMin = Eng::GUI::GUIToScreenPoint(Eng::Vector2(r.X(), r.Y()));
+      _areaMax = Eng::GUI::GUIToScreenPoint(
+          Eng::Vector2(r.X() + r.Width(), r.Y() + r.Height()));
     }
   }
 
@@ -164,13 +164,13 @@ class GuiListView {
   }
 
   void DragByTouch() {
-    if (::Engine::Input::TouchCount() < 1) return;
-    auto touch = ::Engine::Input::GetTouch(0);
-    if (touch.phase != ::Engine::TouchPhase::Moved) return;
-    ::Engine::Vector2 p(touch.position.x,
-                        static_cast<float>(::Engine::Screen::Height()) - touch.position.y);
+    if (Eng::Input::TouchCount() < 1) return;
+    auto touch = Eng::Input::GetTouch(0);
+    if (touch.phase != Eng::TouchPhase::Moved) return;
+    Eng::Vector2 p(touch.position.x,
+                        static_cast<float>(Eng::Screen::Height()) - touch.position.y);
     if (p.x < _areaMin.x || p.x > _areaMax.x || p.y < _areaMin.y || p.y > _areaMax.y) return;
-    float factor = ::Engine::Time::DeltaTime() / touch.deltaTime;
+    float factor = Eng::Time::DeltaTime() / touch.deltaTime;
     if (factor == 0.0f || !std::isfinite(factor)) factor = 1.0f;
     _scrollPosition.x -= factor * touch.deltaPosition.x;
     _scrollPosition.y = std::max(0.0f, _scrollPosition.y + factor * touch.deltaPosition.y);
@@ -182,11 +182,11 @@ class GuiListView {
   int _startItem = 0;
   int _endItem = 0;
   float _startSpace = 0, _endSpace = 0, _totalHeight = 0;
-  ::Engine::Vector2 _scrollPosition;
+  Eng::Vector2 _scrollPosition;
   bool _scrollingToBottom = false;
   bool _isScrollingToBottom = false;
   bool _scrollChangedManually = false;
-  ::Engine::Vector2 _areaMin, _areaMax;
+  Eng::Vector2 _areaMin, _areaMax;
 };
 
 }  // namespace Quarn::Engine::UI

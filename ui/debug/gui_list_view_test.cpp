@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/input.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/input/input.h"
 
 namespace Quarn::Engine::UI {
 namespace {
 
-using ::Engine::GUI;
-using ::Engine::GUILayout;
-using ::Engine::Rect;
-using ::Engine::Vector2;
+using Eng::GUI;
+using Eng::GUILayout;
+using Eng::Rect;
+using Eng::Vector2;
 
 struct Item {
   std::string name;
@@ -28,13 +28,13 @@ class GuiListViewTest : public ::testing::Test {
   GuiListViewTest() {
     list.LayoutItem = [](const Item& item) { return item.height; };
     list.DrawItem = [this](const Item& item, DrawArea& area) {
-      if (GUI::CurrentEventType() == ::Engine::EventType::Repaint) areas.push_back(area);
+      if (GUI::CurrentEventType() == Eng::EventType::Repaint) areas.push_back(area);
       GUILayout::Label(item.name, GUI::Skin().label, {GUILayout::Height(item.height)});
     };
     GUI::AddPass([this] {
-      if (GUI::CurrentEventType() == ::Engine::EventType::Repaint) areas.clear();
+      if (GUI::CurrentEventType() == Eng::EventType::Repaint) areas.clear();
       GUILayout::BeginArea(Rect(0, 0, 400, 100));
-      list.Draw(100, &::Engine::GUIStyle::None(), &::Engine::GUIStyle::None());
+      list.Draw(100, &Eng::GUIStyle::None(), &Eng::GUIStyle::None());
       GUILayout::EndArea();
     });
   }
@@ -53,8 +53,8 @@ class GuiListViewTest : public ::testing::Test {
     return out;
   }
 
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
   GuiListView<Item> list;
   std::vector<DrawArea> areas;
 };
@@ -123,9 +123,9 @@ TEST_F(GuiListViewTest, TouchDraggingAwayFromTheEndStopsFollowingAndBackResumesI
   ASSERT_FLOAT_EQ(list.ScrollPosition().y, 210);
   // A finger over the list (screen y grows upwards): 1060 -> 1020 is GUI
   // y 20 -> 60, inside the list's 0..100.
-  ::Engine::SimulatedInput::PointerDown(50, 1060, 0);
+  Eng::SimulatedInput::PointerDown(50, 1060, 0);
   device.StepFrame();
-  ::Engine::SimulatedInput::PointerMove(50, 1020, 0);
+  Eng::SimulatedInput::PointerMove(50, 1020, 0);
   device.StepFrame();
   EXPECT_FLOAT_EQ(list.ScrollPosition().y, 170);
   EXPECT_FALSE(list.ScrollingToBottom());
@@ -135,12 +135,12 @@ TEST_F(GuiListViewTest, TouchDraggingAwayFromTheEndStopsFollowingAndBackResumesI
   EXPECT_FLOAT_EQ(list.ScrollPosition().y, 170);
   // Back by 40 after a still frame: the touch's own delta time is two
   // frames, so the list moves by half of it.
-  ::Engine::SimulatedInput::PointerMove(50, 1060, 0);
+  Eng::SimulatedInput::PointerMove(50, 1060, 0);
   device.StepFrame();
   EXPECT_FLOAT_EQ(list.ScrollPosition().y, 190);
   EXPECT_FALSE(list.IsScrollingToBottom());
   // To the list's top edge (GUI y 0, still inside): the end is reached.
-  ::Engine::SimulatedInput::PointerMove(50, 1080, 0);
+  Eng::SimulatedInput::PointerMove(50, 1080, 0);
   device.StepFrame();
   EXPECT_FLOAT_EQ(list.ScrollPosition().y, 210);
   EXPECT_TRUE(list.ScrollingToBottom());
@@ -150,9 +150,9 @@ TEST_F(GuiListViewTest, TouchDraggingAwayFromTheEndStopsFollowingAndBackResumesI
 TEST_F(GuiListViewTest, ATouchOutsideTheListDoesNotDragIt) {
   AddItems(10, 30);
   device.StepFrame();
-  ::Engine::SimulatedInput::PointerDown(500, 1000, 0);
+  Eng::SimulatedInput::PointerDown(500, 1000, 0);
   device.StepFrame();
-  ::Engine::SimulatedInput::PointerMove(500, 1040, 0);
+  Eng::SimulatedInput::PointerMove(500, 1040, 0);
   device.StepFrame();
   EXPECT_FLOAT_EQ(list.ScrollPosition().y, 0);
 }

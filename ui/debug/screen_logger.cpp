@@ -5,30 +5,30 @@
 #include <cstdio>
 
 #include "engine/engine_util.h"
-#include "platform/engine/device.h"
-#include "platform/engine/event_system.h"
-#include "platform/engine/instantiate.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/screen.h"
-#include "platform/engine/texture.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/scene/instantiate.h"
+#include "platform/engine/assets/resources.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/device/screen.h"
+#include "platform/engine/render/texture.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/runtime/utf16.h"
 
 namespace Quarn::Engine {
 
-using ::Engine::GUI;
-using ::Engine::GUILayout;
-using ::Engine::GUIStyle;
-using ::Engine::LogType;
+using Eng::GUI;
+using Eng::GUILayout;
+using Eng::GUIStyle;
+using Eng::LogType;
 
 struct ScreenLogger::Shared {
   std::mutex HandleLogLockObject;
   std::deque<LogMessagePtr> queue;
   bool logMessages = true, logWarnings = true, logErrors = true;
   bool stackMessages = false, stackWarnings = false, stackErrors = true;
-  ::Engine::Device* device = nullptr;
+  Eng::Device* device = nullptr;
   std::atomic<std::int64_t> localTicks{0};
 };
 
@@ -37,11 +37,11 @@ namespace {
 // The device's "static" state of the logger.
 struct ScreenLoggerStatics {
   bool IsPersistent = true;
-  ::Engine::Handle<ScreenLogger> instance;
+  Eng::Handle<ScreenLogger> instance;
   bool instantiated = false;
   GUIStyle _styleContainer, _lineStyleText, _switchButtonStyle;
 };
-ScreenLoggerStatics& Statics() { return ::Engine::Device::Current().Slot<ScreenLoggerStatics>(); }
+ScreenLoggerStatics& Statics() { return Eng::Device::Current().Slot<ScreenLoggerStatics>(); }
 
 constexpr std::size_t kMaxLineUnits = 1000;
 
@@ -73,7 +73,7 @@ std::string TimePrefix(std::int64_t ticks) {
   return buffer;
 }
 
-void TurnOffInput() { EngineUtil::TurnOffGameInputForOneFrame<::Engine::EventSystem>(); }
+void TurnOffInput() { EngineUtil::TurnOffGameInputForOneFrame<Eng::EventSystem>(); }
 
 }  // namespace
 
@@ -121,21 +121,21 @@ void ScreenLogger::LogMessage::Draw(const ScreenLogger& logger, UI::DrawArea& ar
 
 bool& ScreenLogger::IsPersistent() { return Statics().IsPersistent; }
 
-::Engine::Handle<ScreenLogger> ScreenLogger::Instance() {
+Eng::Handle<ScreenLogger> ScreenLogger::Instance() {
   auto& s = Statics();
   if (!s.instantiated) {
-    auto found = ::Engine::FindObjectOfType<ScreenLogger>();
+    auto found = Eng::FindObjectOfType<ScreenLogger>();
     if (found) {
       s.instance = found;
     } else {
-      auto prefab = ::Engine::Resources::Load<::Engine::SceneObject>("ScreenLoggerPrefab");
-      if (prefab) ::Engine::Instantiate(*prefab);
+      auto prefab = Eng::Resources::Load<Eng::SceneObject>("ScreenLoggerPrefab");
+      if (prefab) Eng::Instantiate(*prefab);
       if (!prefab || !s.instance) {
-        if (!prefab) ::Engine::Debug::Log("Failed to load default Screen Logger prefab...");
-        if (!s.instance) ::Engine::SceneObject::Create("ScreenLogger")->AddComponent<ScreenLogger>();
+        if (!prefab) Eng::Debug::Log("Failed to load default Screen Logger prefab...");
+        if (!s.instance) Eng::SceneObject::Create("ScreenLogger")->AddComponent<ScreenLogger>();
       }
     }
-    if (!s.instance) ::Engine::Debug::LogError("Problem during the creation of ScreenLogger");
+    if (!s.instance) Eng::Debug::LogError("Problem during the creation of ScreenLogger");
     else s.instantiated = true;
   }
   return s.instance;
@@ -144,13 +144,13 @@ bool& ScreenLogger::IsPersistent() { return Statics().IsPersistent; }
 void ScreenLogger::Awake() {
   auto& s = Statics();
   if (s.instance && s.instance.Get() != this) {
-    ::Engine::Debug::Log("Destroying ScreenLogger, already exists...");
+    Eng::Debug::Log("Destroying ScreenLogger, already exists...");
     destroying = true;
-    ::Engine::Object::Destroy(Owner());
+    Eng::Object::Destroy(Owner());
     return;
   }
-  s.instance = ::Engine::Handle<ScreenLogger>(this);
-  if (s.IsPersistent) ::Engine::Object::DontDestroyOnLoad(Owner());
+  s.instance = Eng::Handle<ScreenLogger>(this);
+  if (s.IsPersistent) Eng::Object::DontDestroyOnLoad(Owner());
 }
 
 void ScreenLogger::PublishSettings() {
@@ -168,14 +168,14 @@ void ScreenLogger::OnEnable() {
   if (destroying) return;
   if (!_shared) {
     _shared = std::make_shared<Shared>();
-    _shared->device = &::Engine::Device::Current();
+    _shared->device = &Eng::Device::Current();
   }
   {
     std::lock_guard lock(_shared->HandleLogLockObject);
     _shared->queue = {};
   }
   PublishSettings();
-  ::Engine::Handle<ScreenLogger> self(this);
+  Eng::Handle<ScreenLogger> self(this);
   // The handler holds only the shared state, never the component.
   auto shared = _shared;
   _logSubscription = _shared->device->Log().SubscribeThreaded(
@@ -222,7 +222,7 @@ void ScreenLogger::Receive(Shared& sharedState, const std::string& message,
       break;
   }
   if (!collect) return;
-  std::int64_t now = ::Engine::Device::CurrentOrNull() == shared->device
+  std::int64_t now = Eng::Device::CurrentOrNull() == shared->device
                          ? shared->device->Clock().LocalNowTicks()
                          : shared->localTicks.load();
   shared->queue.push_back(std::make_shared<LogMessage>(
@@ -261,9 +261,9 @@ void ScreenLogger::Update() {
 void ScreenLogger::BuildStyles() {
   auto& s = Statics();
   auto& skin = GUI::Skin();
-  const float W = static_cast<float>(::Engine::Screen::Width());
-  auto background = ::Engine::Texture2D::Create(1, 1, "ScreenLoggerBackground");
-  ::Engine::Color color = BackgroundColor;
+  const float W = static_cast<float>(Eng::Screen::Width());
+  auto background = Eng::Texture2D::Create(1, 1, "ScreenLoggerBackground");
+  Eng::Color color = BackgroundColor;
   color.a = BackgroundOpacity;
   background->SetPixel(0, 0, color);
   s._styleContainer = GUIStyle();
@@ -280,15 +280,15 @@ void ScreenLogger::BuildStyles() {
   skin.horizontalScrollbarThumb.fixedHeight = W * 0.02f;
   _lineHeight = s._lineStyleText.CalcHeight(_testSizeContent, 300);
   s._switchButtonStyle = skin.button;
-  s._switchButtonStyle.fontSize = ::Engine::Screen::Height() / 40;
-  s._switchButtonStyle.hover.textColor = ::Engine::Color::Black();
+  s._switchButtonStyle.fontSize = Eng::Screen::Height() / 40;
+  s._switchButtonStyle.hover.textColor = Eng::Color::Black();
   _switchButtonHeight = s._switchButtonStyle.CalcHeight(_testSizeContent, 300);
   _isInited = true;
 }
 
 void ScreenLogger::SwitchButton(const std::string& text, bool on, float width) {
   auto& style = Statics()._switchButtonStyle;
-  style.normal.textColor = on ? ::Engine::Color::White() : ::Engine::Color::Gray();
+  style.normal.textColor = on ? Eng::Color::White() : Eng::Color::Gray();
   if (!GUILayout::Button(text, style, {GUILayout::Width(width)})) return;
   TurnOffInput();
   if (text == "Log") _log = !_log;
@@ -301,8 +301,8 @@ void ScreenLogger::OnGui() {
   if (!_isInited) BuildStyles();
   if (!_guiListView) return;
   auto& s = Statics();
-  const float W = static_cast<float>(::Engine::Screen::Width());
-  const float H = static_cast<float>(::Engine::Screen::Height());
+  const float W = static_cast<float>(Eng::Screen::Width());
+  const float H = static_cast<float>(Eng::Screen::Height());
   const float m = static_cast<float>(Margin);
   const float w = Width * (W - 2 * m), h = Height * (H - 2 * m);
   float x = m, y = m;
@@ -311,12 +311,12 @@ void ScreenLogger::OnGui() {
   if (AnchorPosition == LogAnchor::BottomLeft || AnchorPosition == LogAnchor::BottomRight)
     y += (1 - Height) * (H - 2 * m);
 
-  GUILayout::BeginArea(::Engine::Rect(x + 0.4f * w - m, y - _switchButtonHeight, w, _switchButtonHeight));
+  GUILayout::BeginArea(Eng::Rect(x + 0.4f * w - m, y - _switchButtonHeight, w, _switchButtonHeight));
   GUILayout::BeginHorizontal();
   SwitchButton("Log", _log, 0.1f * w);
   SwitchButton("Warn", _waring, 0.1f * w);
   SwitchButton("Err", _error, 0.1f * w);
-  s._switchButtonStyle.normal.textColor = ::Engine::Color::White();
+  s._switchButtonStyle.normal.textColor = Eng::Color::White();
   if (GUILayout::Button("Copy", s._switchButtonStyle, {GUILayout::Width(0.1f * w)})) {
     TurnOffInput();
     CopyPressed.Raise();
@@ -333,7 +333,7 @@ void ScreenLogger::OnGui() {
   GUILayout::EndHorizontal();
   GUILayout::EndArea();
 
-  GUILayout::BeginArea(::Engine::Rect(x, y, w, h), s._styleContainer);
+  GUILayout::BeginArea(Eng::Rect(x, y, w, h), s._styleContainer);
   _guiListView->Draw(h - 2.0f * static_cast<float>(padding), &GUIStyle::None(), &GUIStyle::None());
   GUILayout::EndArea();
   if (_guiListView->ScrollChangedManually()) TurnOffInput();
@@ -352,7 +352,7 @@ std::string ScreenLogger::Copy(int logCount) const {
 // --- console logger ---------------------------------------------------------
 
 ConsoleLogger::ConsoleLogger(int logMaxSize) : _logMaxSize(logMaxSize) {
-  _subscription = ::Engine::Device::Current().Log().MessageReceived.Subscribe(
+  _subscription = Eng::Device::Current().Log().MessageReceived.Subscribe(
       [this](const std::string& message, const std::string& stack, LogType type) {
         _queue.push_back({message, stack, type});
         while (static_cast<int>(_queue.size()) > _logMaxSize) _queue.pop_front();
@@ -370,7 +370,7 @@ void RegisterScreenLoggerTypes(System::ModuleBuilder& module) {
                                        {"TopRight", ScreenLogger::LogAnchor::TopRight},
                                        {"BottomLeft", ScreenLogger::LogAnchor::BottomLeft},
                                        {"BottomRight", ScreenLogger::LogAnchor::BottomRight}});
-  module.Class<ScreenLogger, ::Engine::Behaviour>("Quarn.Engine.ScreenLogger", [](auto& t) {
+  module.Class<ScreenLogger, Eng::Behaviour>("Quarn.Engine.ScreenLogger", [](auto& t) {
     t.Field("ShowLog", &ScreenLogger::ShowLog)
         .Field("ShowInEditor", &ScreenLogger::ShowInEditor)
         .Field("Height", &ScreenLogger::Height)

@@ -18,16 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/imgui.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/ui/imgui.h"
 #include "platform/runtime/event.h"
 #include "ui/adapters/draw_area.h"
 #include "ui/debug/gui_list_view.h"
 
 namespace Quarn::Engine {
 
-class ScreenLogger : public ::Engine::Behaviour {
+class ScreenLogger : public Eng::Behaviour {
  public:
   enum class LogAnchor { TopLeft = 0, TopRight = 1, BottomLeft = 2, BottomRight = 3 };
 
@@ -38,13 +38,13 @@ class ScreenLogger : public ::Engine::Behaviour {
   class LogMessage {
    public:
     LogMessage(std::int64_t time, std::string message, std::optional<std::string> stacktrace,
-               ::Engine::LogType type)
+               Eng::LogType type)
         : Time(time), Message(std::move(message)), Stacktrace(std::move(stacktrace)), Type(type) {}
 
     std::int64_t Time;  // local date-time, 100-ns ticks
     std::string Message;
     std::optional<std::string> Stacktrace;
-    ::Engine::LogType Type;
+    Eng::LogType Type;
     std::vector<LogLine> MessageLines;
     std::vector<LogLine> StacktraceLines;
     float Height = 0.0f;
@@ -67,13 +67,13 @@ class ScreenLogger : public ::Engine::Behaviour {
   LogAnchor AnchorPosition = LogAnchor::BottomLeft;
   int FontSize = 14;
   float BackgroundOpacity = 0.5f;
-  ::Engine::Color BackgroundColor = ::Engine::Color::Black();
+  Eng::Color BackgroundColor = Eng::Color::Black();
   bool LogMessages = true;
   bool LogWarnings = true;
   bool LogErrors = true;
-  ::Engine::Color MessageColor = ::Engine::Color::White();
-  ::Engine::Color WarningColor = ::Engine::Color::Yellow();
-  ::Engine::Color ErrorColor{1.0f, 0.5f, 0.5f, 1.0f};
+  Eng::Color MessageColor = Eng::Color::White();
+  Eng::Color WarningColor = Eng::Color::Yellow();
+  Eng::Color ErrorColor{1.0f, 0.5f, 0.5f, 1.0f};
   bool StackTraceMessages = false;
   bool StackTraceWarnings = false;
   bool StackTraceErrors = true;
@@ -83,7 +83,7 @@ class ScreenLogger : public ::Engine::Behaviour {
   System::Event<> FullCopyPressed;
 
   // Finds or creates the device's logger; none when that fails.
-  static ::Engine::Handle<ScreenLogger> Instance();
+  static Eng::Handle<ScreenLogger> Instance();
   static bool& IsPersistent();
 
   // The messages of the last `logCount` listed messages, oldest first, each
@@ -102,13 +102,13 @@ class ScreenLogger : public ::Engine::Behaviour {
 
   // Receives one log message (any thread).
   void HandleLog(const std::string& message, const std::string& stackTrace,
-                 ::Engine::LogType type);
+                 Eng::LogType type);
 
   struct Shared;
 
  protected:
   static void Receive(Shared& shared, const std::string& message, const std::string& stackTrace,
-                      ::Engine::LogType type);
+                      Eng::LogType type);
 
   void Awake() override;
   void OnEnable() override;
@@ -138,7 +138,7 @@ class ConsoleLogger {
   struct LogMessage {
     std::string Message;
     std::string StackTrace;
-    ::Engine::LogType Type;
+    Eng::LogType Type;
   };
   explicit ConsoleLogger(int logMaxSize);
   ~ConsoleLogger();

@@ -6,28 +6,28 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/event_system.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/screen.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/device/screen.h"
 #include "ui/ui_types.h"
 
 namespace Quarn::Engine {
 namespace {
 
-using ::Engine::GUI;
-using ::Engine::LogType;
+using Eng::GUI;
+using Eng::LogType;
 using Lines = std::vector<std::string>;
 
 class ScreenLoggerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Quarn::UI::RegisterUiTypes(); }
 
-  ScreenLoggerTest() { ::Engine::Screen::SetResolution(1000, 600); }
+  ScreenLoggerTest() { Eng::Screen::SetResolution(1000, 600); }
 
   // A logger on a new object; the first frame builds its styles, the
   // second creates its list.
-  ::Engine::Handle<ScreenLogger> MakeLogger() {
+  Eng::Handle<ScreenLogger> MakeLogger() {
     auto logger = ScreenLogger::Instance();
     device.StepFrames(2);
     return logger;
@@ -39,14 +39,14 @@ class ScreenLoggerTest : public ::testing::Test {
       if (c.kind == "Label") out.push_back(c.text);
     return out;
   }
-  static const ::Engine::GuiControl* Find(const std::string& kind, const std::string& text = {}) {
+  static const Eng::GuiControl* Find(const std::string& kind, const std::string& text = {}) {
     for (auto& c : GUI::LastRepaint())
       if (c.kind == kind && c.text == text) return &c;
     return nullptr;
   }
 
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
 };
 
 TEST_F(ScreenLoggerTest, AMultiLineMessageShowsItsTimeThenTenBlanks) {
@@ -58,7 +58,7 @@ TEST_F(ScreenLoggerTest, AMultiLineMessageShowsItsTimeThenTenBlanks) {
   ASSERT_NE(line, nullptr);
   EXPECT_FLOAT_EQ(line->rect.Height(), 18);  // font size 14 + 4
   EXPECT_EQ(line->fontSize, 14);
-  EXPECT_EQ(line->textColor, ::Engine::Color::White());
+  EXPECT_EQ(line->textColor, Eng::Color::White());
 }
 
 TEST_F(ScreenLoggerTest, LinesLongerThanAThousandUnitsAreCutTo999) {
@@ -90,19 +90,19 @@ TEST_F(ScreenLoggerTest, CollectionSwitchesAndDisplayFiltersDiffer) {
   device.StepFrame();
   ASSERT_EQ(logger->QueuedMessages().size(), 1u);
   EXPECT_EQ(Labels(), (Lines{"00:00.080 kept"}));
-  EXPECT_EQ(Find("Label", "00:00.080 kept")->textColor, ::Engine::Color::Yellow());
+  EXPECT_EQ(Find("Label", "00:00.080 kept")->textColor, Eng::Color::Yellow());
 
   GUI::PressControl("Warn");
   device.StepFrames(2);
   EXPECT_FALSE(logger->ShowsWarnings());
   EXPECT_TRUE(Labels().empty());
-  EXPECT_EQ(Find("Button", "Warn")->textColor, ::Engine::Color::Gray());
+  EXPECT_EQ(Find("Button", "Warn")->textColor, Eng::Color::Gray());
   EXPECT_EQ(logger->QueuedMessages().size(), 1u);
 
   GUI::PressControl("Warn");
   device.StepFrames(2);
   EXPECT_EQ(Labels(), (Lines{"00:00.080 kept"}));
-  EXPECT_EQ(Find("Button", "Warn")->textColor, ::Engine::Color::White());
+  EXPECT_EQ(Find("Button", "Warn")->textColor, Eng::Color::White());
 }
 
 TEST_F(ScreenLoggerTest, StackTracesAreKeptByKind) {
@@ -116,7 +116,7 @@ TEST_F(ScreenLoggerTest, StackTracesAreKeptByKind) {
   device.StepFrame();
   EXPECT_EQ(Labels(), (Lines{"00:00.040 boom", "            at A", "            at B",
                              "00:00.040 plain"}));
-  EXPECT_EQ(Find("Label", "00:00.040 boom")->textColor, (::Engine::Color{1.0f, 0.5f, 0.5f, 1.0f}));
+  EXPECT_EQ(Find("Label", "00:00.040 boom")->textColor, (Eng::Color{1.0f, 0.5f, 0.5f, 1.0f}));
 }
 
 TEST_F(ScreenLoggerTest, TheBoxAndItsButtonBarFollowTheAnchor) {
@@ -124,14 +124,14 @@ TEST_F(ScreenLoggerTest, TheBoxAndItsButtonBarFollowTheAnchor) {
   logger->AnchorPosition = ScreenLogger::LogAnchor::TopRight;
   device.StepFrame();
   // 1000 x 600, margin 20: w = 0.5 x 960 = 480 from x 500; h = 0.5 x 560.
-  std::vector<const ::Engine::GuiControl*> areas;
+  std::vector<const Eng::GuiControl*> areas;
   for (auto& c : GUI::LastRepaint())
     if (c.kind == "Area") areas.push_back(&c);
   ASSERT_EQ(areas.size(), 2u);
   const float buttonHeight = 15 + 4 + 6;  // font 600 / 40, padding 3 + 3
   EXPECT_EQ(logger->SwitchButtonHeight(), buttonHeight);
-  EXPECT_EQ(areas[0]->rect, ::Engine::Rect(500 + 192 - 20, 20 - buttonHeight, 480, buttonHeight));
-  EXPECT_EQ(areas[1]->rect, ::Engine::Rect(500, 20, 480, 280));
+  EXPECT_EQ(areas[0]->rect, Eng::Rect(500 + 192 - 20, 20 - buttonHeight, 480, buttonHeight));
+  EXPECT_EQ(areas[1]->rect, Eng::Rect(500, 20, 480, 280));
   Lines buttons;
   for (auto& c : GUI::LastRepaint())
     if (c.kind == "Button") {
@@ -142,7 +142,7 @@ TEST_F(ScreenLoggerTest, TheBoxAndItsButtonBarFollowTheAnchor) {
 
   logger->AnchorPosition = ScreenLogger::LogAnchor::BottomLeft;
   device.StepFrame();
-  EXPECT_EQ(Find("Area")->rect, ::Engine::Rect(20 + 192 - 20, 300 - buttonHeight, 480, buttonHeight));
+  EXPECT_EQ(Find("Area")->rect, Eng::Rect(20 + 192 - 20, 300 - buttonHeight, 480, buttonHeight));
 }
 
 TEST_F(ScreenLoggerTest, MessagesFromAWorkerThreadShowOnTheNextFrame) {
@@ -157,7 +157,7 @@ TEST_F(ScreenLoggerTest, MessagesFromAWorkerThreadShowOnTheNextFrame) {
 }
 
 TEST_F(ScreenLoggerTest, ButtonsCopyClearAndSwitchInputOffForOneFrame) {
-  auto events = ::Engine::SceneObject::Create("EventSystem")->AddComponent<::Engine::EventSystem>();
+  auto events = Eng::SceneObject::Create("EventSystem")->AddComponent<Eng::EventSystem>();
   auto logger = MakeLogger();
   int copies = 0;
   logger->CopyPressed.Subscribe([&] { ++copies; });
@@ -187,7 +187,7 @@ TEST_F(ScreenLoggerTest, OneLoggerPerDevice) {
   EXPECT_EQ(info, (Lines{"Failed to load default Screen Logger prefab..."}));
   EXPECT_EQ(ScreenLogger::Instance(), logger);
 
-  auto second = ::Engine::SceneObject::Create("Second");
+  auto second = Eng::SceneObject::Create("Second");
   second->AddComponent<ScreenLogger>();
   device.StepFrame();
   EXPECT_FALSE(second);
@@ -210,7 +210,7 @@ TEST_F(ScreenLoggerTest, NothingIsDrawnWhileHiddenButMessagesAreCollected) {
 }
 
 TEST_F(ScreenLoggerTest, AMessageDrawsOnlyItsLinesInTheWindow) {
-  auto logger = ::Engine::SceneObject::Create("Log")->AddComponent<ScreenLogger>();
+  auto logger = Eng::SceneObject::Create("Log")->AddComponent<ScreenLogger>();
   ScreenLogger::LogMessage message(0, "l0\nl1\nl2\nl3\nl4\nl5", std::string("s0"), LogType::Error);
   message.Layout(18);
   UI::DrawArea area;
@@ -230,10 +230,10 @@ TEST_F(ScreenLoggerTest, AMessageDrawsOnlyItsLinesInTheWindow) {
 }
 
 TEST(ConsoleLoggerTest, KeepsTheNewestMessages) {
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope(device);
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
   ConsoleLogger console(2);
-  for (auto text : {"a", "b", "c"}) ::Engine::Debug::Log(text);
+  for (auto text : {"a", "b", "c"}) Eng::Debug::Log(text);
   ASSERT_EQ(console.Messages().size(), 2u);
   EXPECT_EQ(console.Messages()[0].Message, "b");
   EXPECT_EQ(console.Messages()[1].Message, "c");

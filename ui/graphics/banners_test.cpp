@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "platform/engine/canvas_renderer.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/material.h"
-#include "platform/engine/world.h"
+#include "platform/engine/ui/canvas_renderer.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/scene/world.h"
 #include "ui/graphics/colored_mesh_banner.h"
 #include "ui/graphics/colored_ui_banner.h"
 #include "ui/graphics/graphics_test_support.h"
@@ -29,7 +29,7 @@ std::vector<Vector3> BannerPoints(float e, float t) {
 
 class BannersTest : public GraphicsTest {
  protected:
-  static void ExpectPositions(const ::Engine::VertexHelper& vh, const std::vector<Vector3>& points, const char* what) {
+  static void ExpectPositions(const Eng::VertexHelper& vh, const std::vector<Vector3>& points, const char* what) {
     ASSERT_EQ(vh.CurrentVertCount(), static_cast<int>(points.size())) << what;
     for (std::size_t i = 0; i < points.size(); ++i)
       EXPECT_TRUE(vh.Vertices()[i].position.Equals(points[i]))
@@ -39,9 +39,9 @@ class BannersTest : public GraphicsTest {
 
 TEST_F(BannersTest, TheUIBannerIsABodyFanAndABandAlongItsV) {
   auto banner = Make<ColoredUIBanner>(200, 100, {0.5f, 0.5f});
-  banner->_color = ::Engine::Color(1, 0, 0, 1);
-  banner->_underlineColor = ::Engine::Color(0, 0, 1, 0.5f);
-  banner->::Engine::Graphic::SetColor(::Engine::Color(0, 1, 0, 1));  // plays no part
+  banner->_color = Eng::Color(1, 0, 0, 1);
+  banner->_underlineColor = Eng::Color(0, 0, 1, 0.5f);
+  banner->Eng::Graphic::SetColor(Eng::Color(0, 1, 0, 1));  // plays no part
   const auto vh = Populate(*banner);
   ExpectPositions(vh, BannerPoints(-40, 1), "defaults");
   EXPECT_EQ(vh.Indices(), kBannerTriangles);
@@ -80,17 +80,17 @@ TEST_F(BannersTest, ShapesAreCentredOnThePivotWhateverTheRect) {
 TEST_F(BannersTest, SettingAColourRebuildsTheBannerAtOnceEvenWhenUnchanged) {
   auto banner = Make<ColoredUIBanner>(200, 100, {0.5f, 0.5f});
   device.StepFrames(1);
-  auto renderer = banner->GetComponent<::Engine::CanvasRenderer>();
+  auto renderer = banner->GetComponent<Eng::CanvasRenderer>();
   ASSERT_TRUE(renderer && renderer->GetMesh());
   const auto mesh = renderer->GetMesh();
   EXPECT_EQ(mesh->Colors32()[0], Color32(255, 255, 255, 255));
   EXPECT_EQ(mesh->Colors32()[5], Color32(0, 0, 0, 255));
 
-  banner->SetColor(::Engine::Color(1, 0, 0, 1));
-  EXPECT_EQ(banner->Color(), ::Engine::Color(1, 0, 0, 1));
+  banner->SetColor(Eng::Color(1, 0, 0, 1));
+  EXPECT_EQ(banner->Color(), Eng::Color(1, 0, 0, 1));
   EXPECT_EQ(mesh->Colors32()[0], Color32(255, 0, 0, 255));
-  banner->SetUnderlineColor(::Engine::Color(0, 1, 0, 1));
-  EXPECT_EQ(banner->UnderlineColor(), ::Engine::Color(0, 1, 0, 1));
+  banner->SetUnderlineColor(Eng::Color(0, 1, 0, 1));
+  EXPECT_EQ(banner->UnderlineColor(), Eng::Color(0, 1, 0, 1));
   EXPECT_EQ(mesh->Colors32()[10], Color32(0, 255, 0, 255));
 
   banner->_triangleHeightRatio = 0.5f;
@@ -99,23 +99,23 @@ TEST_F(BannersTest, SettingAColourRebuildsTheBannerAtOnceEvenWhenUnchanged) {
 }
 
 TEST_F(BannersTest, TheMeshBannerBuildsATenthOfASecondAfterEachEnable) {
-  auto object = ::Engine::SceneObject::Create("Banner");
-  auto rect = object->AddComponent<::Engine::RectTransform>();
+  auto object = Eng::SceneObject::Create("Banner");
+  auto rect = object->AddComponent<Eng::RectTransform>();
   rect->SetSizeDelta({200, 100});
   object->SetActive(false);
   auto banner = object->AddComponent<ColoredMeshBanner>();
-  banner->BannerColor = ::Engine::Color(1, 0, 0, 0.25f);
-  banner->LineColor = ::Engine::Color(0, 0, 1, 1);
+  banner->BannerColor = Eng::Color(1, 0, 0, 0.25f);
+  banner->LineColor = Eng::Color(0, 0, 1, 1);
   banner->TriangleHeightCoef = 0.5f;
   banner->TriangleLineWidth = 2.0f;
-  banner->material = ::Engine::Material::Create("Banner");
-  ::Engine::Time::SetTimeScale(0.0f);  // the delay is unscaled
+  banner->material = Eng::Material::Create("Banner");
+  Eng::Time::SetTimeScale(0.0f);  // the delay is unscaled
   object->SetActive(true);
 
   device.StepFrames(4);  // 0.08 s
-  EXPECT_FALSE(object->GetComponent<::Engine::CanvasRenderer>());
+  EXPECT_FALSE(object->GetComponent<Eng::CanvasRenderer>());
   device.StepFrames(2);
-  auto renderer = object->GetComponent<::Engine::CanvasRenderer>();
+  auto renderer = object->GetComponent<Eng::CanvasRenderer>();
   ASSERT_TRUE(renderer);
   ASSERT_TRUE(renderer->GetMesh());
   EXPECT_EQ(renderer->GetMaterial(), banner->material);
@@ -141,19 +141,19 @@ TEST_F(BannersTest, TheMeshBannerBuildsATenthOfASecondAfterEachEnable) {
 }
 
 TEST_F(BannersTest, AMeshBannerDestroyedBeforeItsDelayBuildsNothing) {
-  auto object = ::Engine::SceneObject::Create("Banner");
-  object->AddComponent<::Engine::RectTransform>();
+  auto object = Eng::SceneObject::Create("Banner");
+  object->AddComponent<Eng::RectTransform>();
   auto banner = object->AddComponent<ColoredMeshBanner>();
   device.StepFrames(2);
   banner->SetEnabled(false);
-  ::Engine::Object::Destroy(banner.Get());
+  Eng::Object::Destroy(banner.Get());
   device.StepFrames(10);
-  EXPECT_FALSE(object->GetComponent<::Engine::CanvasRenderer>());
+  EXPECT_FALSE(object->GetComponent<Eng::CanvasRenderer>());
 }
 
 TEST_F(BannersTest, TheParallelogramSlantsItsTopRightAndItsBottomLeft) {
   auto shape = Make<UIParallelogram>(200, 100, {0.5f, 0.5f});
-  shape->SetColor(::Engine::Color(1, 1, 0, 1));
+  shape->SetColor(Eng::Color(1, 1, 0, 1));
   struct Case {
     float offset;
     std::vector<Vector3> points;
@@ -178,12 +178,12 @@ TEST_F(BannersTest, TheParallelogramSlantsItsTopRightAndItsBottomLeft) {
 
 TEST_F(BannersTest, TheParallelogramDrawsWithItsOwnTexture) {
   auto shape = Make<UIParallelogram>(200, 100, {0.5f, 0.5f});
-  auto material = ::Engine::Material::Create("Stripes");
-  material->SetMainTexture(::Engine::Texture2D::Create(2, 2, "Ignored"));
+  auto material = Eng::Material::Create("Stripes");
+  material->SetMainTexture(Eng::Texture2D::Create(2, 2, "Ignored"));
   shape->SetMaterial(material);
-  shape->_texture = ::Engine::Texture2D::Create(8, 8, "Stripes");
+  shape->_texture = Eng::Texture2D::Create(8, 8, "Stripes");
   device.StepFrames(1);
-  auto renderer = shape->GetComponent<::Engine::CanvasRenderer>();
+  auto renderer = shape->GetComponent<Eng::CanvasRenderer>();
   ASSERT_TRUE(renderer);
   EXPECT_EQ(renderer->GetMaterial(), material);
   EXPECT_EQ(renderer->GetTexture(), shape->_texture);

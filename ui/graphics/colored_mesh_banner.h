@@ -3,15 +3,15 @@
 // mesh through the object's canvas renderer, with floating-point vertex
 // colours. It builds 0.1 s (unscaled) after each enable, when the component
 // still exists then; a later change of size is not followed.
-#include "platform/engine/component.h"
-#include "platform/engine/material.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/render/material.h"
 #include "platform/engine/math/color.h"
-#include "platform/engine/mesh.h"
+#include "platform/engine/render/mesh.h"
 #include "ui/graphics/colored_ui_banner.h"
 
 namespace Halcyra::App::Components::UI {
 
-class ColoredMeshBanner : public ::Engine::Behaviour {
+class ColoredMeshBanner : public Eng::Behaviour {
  public:
   ColoredMeshBanner() { SetReceivesFrameCalls(false); }
 
@@ -21,11 +21,11 @@ class ColoredMeshBanner : public ::Engine::Behaviour {
   void CreateMesh();
 
   // Serialised fields.
-  ::Engine::Handle<::Engine::Material> material;
+  Eng::Handle<Eng::Material> material;
   float TriangleHeightCoef = 0.1f;
   float TriangleLineWidth = 1.0f;
-  ::Engine::Color BannerColor = ::Engine::Color::Clear();
-  ::Engine::Color LineColor = ::Engine::Color::Clear();
+  Eng::Color BannerColor = Eng::Color::Clear();
+  Eng::Color LineColor = Eng::Color::Clear();
 
  protected:
   void OnEnable() override;

@@ -12,10 +12,10 @@
 // (9, 10, 7), (9, 7, 6).
 #include <array>
 
-#include "platform/engine/component.h"
+#include "platform/engine/scene/component.h"
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/ui_graphics.h"
+#include "platform/engine/ui/ui_graphics.h"
 
 namespace Halcyra::App::Components::UI {
 
@@ -24,30 +24,30 @@ struct BannerGeometry {
                                                      5, 9, 6, 9, 10, 7, 9, 7, 6};
   static constexpr int kBodyVertices = 5;
   // The eleven vertices for a rect of width w and height h.
-  static std::array<::Engine::Vector3, 11> Vertices(float w, float h, float depthShare, float thickness);
+  static std::array<Eng::Vector3, 11> Vertices(float w, float h, float depthShare, float thickness);
 };
 
 // The banner as a UI graphic. Every vertex carries the body or the band
 // colour (8-bit) and texture coordinate (0, 0); the graphic's own colour
 // and texture play no part.
-class ColoredUIBanner : public ::Engine::Graphic {
+class ColoredUIBanner : public Eng::Graphic {
  public:
   ColoredUIBanner() = default;
 
   // Setting stores the colour and rebuilds the geometry at once, changed
   // or not.
-  ::Engine::Color Color() const { return _color; }
-  void SetColor(::Engine::Color value);
-  ::Engine::Color UnderlineColor() const { return _underlineColor; }
-  void SetUnderlineColor(::Engine::Color value);
+  Eng::Color Color() const { return _color; }
+  void SetColor(Eng::Color value);
+  Eng::Color UnderlineColor() const { return _underlineColor; }
+  void SetUnderlineColor(Eng::Color value);
 
-  void OnPopulateMesh(::Engine::VertexHelper& vh) override;
+  void OnPopulateMesh(Eng::VertexHelper& vh) override;
 
   // Serialised fields.
   float _triangleHeightRatio = 0.1f;
   float _underlineHeight = 1.0f;
-  ::Engine::Color _color = ::Engine::Color::White();
-  ::Engine::Color _underlineColor = ::Engine::Color::Black();
+  Eng::Color _color = Eng::Color::White();
+  Eng::Color _underlineColor = Eng::Color::Black();
 };
 
 }  // namespace Halcyra::App::Components::UI

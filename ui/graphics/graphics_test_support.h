@@ -6,22 +6,22 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/engine/device.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/texture.h"
-#include "platform/engine/ui_vertex_helper.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/render/texture.h"
+#include "platform/engine/ui/ui_vertex_helper.h"
 #include "ui/graphics/sliceable_image.h"
 #include "ui/ui_types.h"
 
 namespace Quarn::UI::Testing {
 
-using ::Engine::Color32;
-using ::Engine::Handle;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
-using ::Engine::Vector4;
+using Eng::Color32;
+using Eng::Handle;
+using Eng::Vector2;
+using Eng::Vector3;
+using Eng::Vector4;
 using Quarn::Engine::UI::SliceableImage;
 
 // One quad of a mesh built by the quad builders: the corners (min, max)
@@ -40,7 +40,7 @@ struct Quad {
 // The mesh as quads, checking that it is made only of quads in the
 // builder's form: vertices min, (min.x, max.y), max, (max.x, min.y), all at
 // z 0 with uv z and w 0, one colour, triangles (n, n+1, n+2), (n+2, n+3, n).
-inline std::vector<Quad> Quads(const ::Engine::VertexHelper& vh, Color32 color = Color32(255, 255, 255, 255)) {
+inline std::vector<Quad> Quads(const Eng::VertexHelper& vh, Color32 color = Color32(255, 255, 255, 255)) {
   std::vector<Quad> out;
   const auto& v = vh.Vertices();
   const auto& ix = vh.Indices();
@@ -74,30 +74,30 @@ inline std::vector<Quad> Quads(const ::Engine::VertexHelper& vh, Color32 color =
 class GraphicsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterUiTypes(); }
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions()};
-  ::Engine::Device::Scope scope{device};
-  Handle<::Engine::Texture2D> texture = ::Engine::Texture2D::Create(100, 100, "Atlas");
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
+  Handle<Eng::Texture2D> texture = Eng::Texture2D::Create(100, 100, "Atlas");
 
   // An object with a rect transform of the size and pivot (anchors at the
   // centre of no parent) carrying a component T.
   template <class T = SliceableImage>
   Handle<T> Make(float width, float height, Vector2 pivot = Vector2(0.0f, 0.0f)) {
-    auto object = ::Engine::SceneObject::Create("Image");
-    auto rect = object->AddComponent<::Engine::RectTransform>();
+    auto object = Eng::SceneObject::Create("Image");
+    auto rect = object->AddComponent<Eng::RectTransform>();
     rect->SetPivot(pivot);
     rect->SetSizeDelta(Vector2(width, height));
     rect->SetAnchoredPosition(Vector2(0.0f, 0.0f));
     return object->AddComponent<T>();
   }
 
-  Handle<::Engine::Sprite> NewSprite(::Engine::Rect rect, Vector4 border = {}, Vector4 padding = {},
+  Handle<Eng::Sprite> NewSprite(Eng::Rect rect, Vector4 border = {}, Vector4 padding = {},
                                      float pixelsPerUnit = 100.0f) {
-    return ::Engine::Sprite::Create(texture, rect, Vector2(0.5f, 0.5f), pixelsPerUnit, border, padding);
+    return Eng::Sprite::Create(texture, rect, Vector2(0.5f, 0.5f), pixelsPerUnit, border, padding);
   }
-  Handle<::Engine::Sprite> WholeSprite(Vector4 border = {}) { return NewSprite({0, 0, 100, 100}, border); }
+  Handle<Eng::Sprite> WholeSprite(Vector4 border = {}) { return NewSprite({0, 0, 100, 100}, border); }
 
-  static ::Engine::VertexHelper Populate(::Engine::Graphic& graphic) {
-    ::Engine::VertexHelper vh;
+  static Eng::VertexHelper Populate(Eng::Graphic& graphic) {
+    Eng::VertexHelper vh;
     graphic.OnPopulateMesh(vh);
     return vh;
   }

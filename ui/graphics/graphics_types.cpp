@@ -47,7 +47,7 @@ void RegisterGraphicsTypes(System::ModuleBuilder& module) {
                                           {"Right", SliceableImage::Origin360::Right},
                                           {"Top", SliceableImage::Origin360::Top},
                                           {"Left", SliceableImage::Origin360::Left}});
-  module.Class<SliceableImage, ::Engine::MaskableGraphic, ::Engine::ILayoutElement, ::Engine::ICanvasRaycastFilter>(
+  module.Class<SliceableImage, Eng::MaskableGraphic, Eng::ILayoutElement, Eng::ICanvasRaycastFilter>(
       "Quarn.Engine.UI.SliceableImage", [](auto& t) {
         t.Field("UseCustomPpu", &SliceableImage::UseCustomPpu)
             .Field("PPU", &SliceableImage::PPU)
@@ -66,20 +66,20 @@ void RegisterGraphicsTypes(System::ModuleBuilder& module) {
       });
 
   using namespace Halcyra::App::Components::UI;
-  module.Class<ColoredUIBanner, ::Engine::Graphic>("Halcyra.App.Components.UI.ColoredUIBanner", [](auto& t) {
+  module.Class<ColoredUIBanner, Eng::Graphic>("Halcyra.App.Components.UI.ColoredUIBanner", [](auto& t) {
     t.Field("_triangleHeightRatio", &ColoredUIBanner::_triangleHeightRatio)
         .Field("_underlineHeight", &ColoredUIBanner::_underlineHeight)
         .Field("_color", &ColoredUIBanner::_color)
         .Field("_underlineColor", &ColoredUIBanner::_underlineColor);
   });
-  module.Class<ColoredMeshBanner, ::Engine::Behaviour>("Halcyra.App.Components.UI.ColoredMeshBanner", [](auto& t) {
+  module.Class<ColoredMeshBanner, Eng::Behaviour>("Halcyra.App.Components.UI.ColoredMeshBanner", [](auto& t) {
     t.Field("material", &ColoredMeshBanner::material)
         .Field("TriangleHeightCoef", &ColoredMeshBanner::TriangleHeightCoef)
         .Field("TriangleLineWidth", &ColoredMeshBanner::TriangleLineWidth)
         .Field("BannerColor", &ColoredMeshBanner::BannerColor)
         .Field("LineColor", &ColoredMeshBanner::LineColor);
   });
-  module.Class<UIParallelogram, ::Engine::Graphic>("Halcyra.App.Components.UI.UIParallelogram", [](auto& t) {
+  module.Class<UIParallelogram, Eng::Graphic>("Halcyra.App.Components.UI.UIParallelogram", [](auto& t) {
     t.Field("_offset", &UIParallelogram::_offset).Field("_texture", &UIParallelogram::_texture);
   });
 }

@@ -6,13 +6,13 @@
 
 namespace Quarn::Engine::UI {
 
-using ::Engine::Color32;
-using ::Engine::EngineMath;
-using ::Engine::Rect;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
-using ::Engine::Vector4;
-using ::Engine::VertexHelper;
+using Eng::Color32;
+using Eng::EngineMath;
+using Eng::Rect;
+using Eng::Vector2;
+using Eng::Vector3;
+using Eng::Vector4;
+using Eng::VertexHelper;
 
 namespace {
 
@@ -35,13 +35,13 @@ constexpr double kMaxTiledVertices = 65000.0;
 
 // --- properties ---
 
-void SliceableImage::SetSprite(::Engine::Handle<::Engine::Sprite> value) {
+void SliceableImage::SetSprite(Eng::Handle<Eng::Sprite> value) {
   if (m_Sprite == value) return;
   m_Sprite = std::move(value);
   SetAllDirty();
 }
 
-void SliceableImage::SetOverrideSprite(::Engine::Handle<::Engine::Sprite> value) {
+void SliceableImage::SetOverrideSprite(Eng::Handle<Eng::Sprite> value) {
   if (m_OverrideSprite == value) return;
   m_OverrideSprite = std::move(value);
   SetAllDirty();
@@ -107,11 +107,11 @@ float SliceableImage::pixelsPerUnit() const {
 
 // --- the graphic ---
 
-::Engine::Handle<::Engine::Texture> SliceableImage::MainTexture() const {
+Eng::Handle<Eng::Texture> SliceableImage::MainTexture() const {
   const auto active = overrideSprite();
   if (!active) {
     if (Material() && Material()->MainTexture()) return Material()->MainTexture();
-    return ::Engine::Texture2D::WhiteTexture();
+    return Eng::Texture2D::WhiteTexture();
   }
   return active->Texture();
 }

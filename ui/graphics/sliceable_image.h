@@ -19,15 +19,15 @@
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/math/vector4.h"
-#include "platform/engine/texture.h"
-#include "platform/engine/ui_graphics.h"
-#include "platform/engine/ui_layout_element.h"
+#include "platform/engine/render/texture.h"
+#include "platform/engine/ui/ui_graphics.h"
+#include "platform/engine/ui/ui_layout_element.h"
 
 namespace Quarn::Engine::UI {
 
-class SliceableImage : public ::Engine::MaskableGraphic,
-                       public virtual ::Engine::ILayoutElement,
-                       public virtual ::Engine::ICanvasRaycastFilter {
+class SliceableImage : public Eng::MaskableGraphic,
+                       public virtual Eng::ILayoutElement,
+                       public virtual Eng::ICanvasRaycastFilter {
  public:
   enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
   enum class SliceType { Usual = 0, Horizontal = 1, Vertical = 2, HorizontalFull = 3 };
@@ -42,12 +42,12 @@ class SliceableImage : public ::Engine::MaskableGraphic,
 
   // --- properties ---
   // Everything dirty on a change.
-  const ::Engine::Handle<::Engine::Sprite>& sprite() const { return m_Sprite; }
-  void SetSprite(::Engine::Handle<::Engine::Sprite> value);
+  const Eng::Handle<Eng::Sprite>& sprite() const { return m_Sprite; }
+  void SetSprite(Eng::Handle<Eng::Sprite> value);
   // m_OverrideSprite when set, else m_Sprite (the active sprite). Setting
   // stores m_OverrideSprite; everything dirty on a change.
-  ::Engine::Handle<::Engine::Sprite> overrideSprite() const { return m_OverrideSprite ? m_OverrideSprite : m_Sprite; }
-  void SetOverrideSprite(::Engine::Handle<::Engine::Sprite> value);
+  Eng::Handle<Eng::Sprite> overrideSprite() const { return m_OverrideSprite ? m_OverrideSprite : m_Sprite; }
+  void SetOverrideSprite(Eng::Handle<Eng::Sprite> value);
   // The setters below mark the vertices dirty on a change.
   Type type() const { return m_Type; }
   void SetType(Type value);
@@ -80,8 +80,8 @@ class SliceableImage : public ::Engine::MaskableGraphic,
   // --- the graphic ---
   // The active sprite's texture; without one, the material's main texture
   // or the white texture.
-  ::Engine::Handle<::Engine::Texture> MainTexture() const override;
-  void OnPopulateMesh(::Engine::VertexHelper& vh) override;
+  Eng::Handle<Eng::Texture> MainTexture() const override;
+  void OnPopulateMesh(Eng::VertexHelper& vh) override;
   // Without an active sprite nothing happens; else the anchors close to the
   // anchor minimum, the size becomes the sprite's pixel size over
   // pixelsPerUnit, and everything is marked dirty.
@@ -108,27 +108,27 @@ class SliceableImage : public ::Engine::MaskableGraphic,
   // True when the threshold is 1 or more, without an active sprite, when the
   // texture's alpha at the point is at least the threshold, and (with an
   // error logged) when the texture cannot be read.
-  bool IsRaycastLocationValid(::Engine::Vector2 screenPoint, const ::Engine::Camera* eventCamera) override;
+  bool IsRaycastLocationValid(Eng::Vector2 screenPoint, const Eng::Camera* eventCamera) override;
 
   // Cuts the quad (points and texture points, corners bottom-left, top-left,
   // top-right, bottom-right) for a radial fill of `fill` swept from
   // `corner`; false when nothing of it remains. A corner outside 0 to 3 is
   // an IndexOutOfRangeException when the quad has to be cut.
-  static bool RadialCut(std::array<::Engine::Vector3, 4>& xy, std::array<::Engine::Vector3, 4>& uv, float fill,
+  static bool RadialCut(std::array<Eng::Vector3, 4>& xy, std::array<Eng::Vector3, 4>& uv, float fill,
                         bool invert, int corner);
   // The local point (from the drawing rectangle's bottom-left corner) in
   // the sprite's pixels.
-  ::Engine::Vector2 MapCoordinate(::Engine::Vector2 local, const ::Engine::Rect& rect) const;
+  Eng::Vector2 MapCoordinate(Eng::Vector2 local, const Eng::Rect& rect) const;
   // Shrinks borders that do not fit the rectangle, each axis in proportion.
-  static ::Engine::Vector4 GetAdjustedBorders(::Engine::Vector4 border, const ::Engine::Rect& rect);
+  static Eng::Vector4 GetAdjustedBorders(Eng::Vector4 border, const Eng::Rect& rect);
 
   // Serialised fields.
   bool UseCustomPpu = false;
   float PPU = 100.0f;
   SliceType Slice = SliceType::Usual;
-  std::vector<::Engine::Vector3> ArrowTargets;
-  ::Engine::Handle<::Engine::Sprite> m_Sprite;
-  ::Engine::Handle<::Engine::Sprite> m_OverrideSprite;
+  std::vector<Eng::Vector3> ArrowTargets;
+  Eng::Handle<Eng::Sprite> m_Sprite;
+  Eng::Handle<Eng::Sprite> m_OverrideSprite;
   Type m_Type = Type::Simple;
   bool m_PreserveAspect = false;
   bool m_FillCenter = true;
@@ -140,22 +140,22 @@ class SliceableImage : public ::Engine::MaskableGraphic,
 
  private:
   // (x0, y0, x1, y1) of the sprite's pixels inside the drawing rectangle.
-  ::Engine::Vector4 GetDrawingDimensions(bool shouldPreserveAspect) const;
-  void GenerateSimpleSprite(::Engine::VertexHelper& vh, bool preserveAspect) const;
-  void GenerateSimpleSpriteWithArrow(::Engine::VertexHelper& vh, bool preserveAspect) const;
-  void GenerateSlicedSprite(::Engine::VertexHelper& vh);
-  void GenerateHorizontalSlicedSprite(::Engine::VertexHelper& vh);
-  void GenerateTiledSprite(::Engine::VertexHelper& vh) const;
-  void GenerateFilledSprite(::Engine::VertexHelper& vh, bool preserveAspect);
+  Eng::Vector4 GetDrawingDimensions(bool shouldPreserveAspect) const;
+  void GenerateSimpleSprite(Eng::VertexHelper& vh, bool preserveAspect) const;
+  void GenerateSimpleSpriteWithArrow(Eng::VertexHelper& vh, bool preserveAspect) const;
+  void GenerateSlicedSprite(Eng::VertexHelper& vh);
+  void GenerateHorizontalSlicedSprite(Eng::VertexHelper& vh);
+  void GenerateTiledSprite(Eng::VertexHelper& vh) const;
+  void GenerateFilledSprite(Eng::VertexHelper& vh, bool preserveAspect);
   // The slice and texture lines of the nine- and three-slice types.
   void FillSliceScratch(bool nearBordersOnly);
 
   // Scratch points rewritten before each use (so nothing is allocated by a
   // rebuild).
-  std::array<::Engine::Vector2, 4> s_VertScratch{};
-  std::array<::Engine::Vector2, 4> s_UVScratch{};
-  std::array<::Engine::Vector3, 4> s_Xy{};
-  std::array<::Engine::Vector3, 4> s_Uv{};
+  std::array<Eng::Vector2, 4> s_VertScratch{};
+  std::array<Eng::Vector2, 4> s_UVScratch{};
+  std::array<Eng::Vector3, 4> s_Xy{};
+  std::array<Eng::Vector3, 4> s_Uv{};
 };
 
 }  // namespace Quarn::Engine::UI

@@ -3,21 +3,21 @@
 #include <exception>
 #include <string>
 
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/engine/math/engine_math.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/engine/scene/rect_transform.h"
 #include "platform/runtime/exceptions.h"
 #include "ui/graphics/sliceable_image.h"
 
 namespace Quarn::Engine::UI {
 
-using ::Engine::Color32;
-using ::Engine::EngineMath;
-using ::Engine::Rect;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
-using ::Engine::Vector4;
-using ::Engine::VertexHelper;
+using Eng::Color32;
+using Eng::EngineMath;
+using Eng::Rect;
+using Eng::Vector2;
+using Eng::Vector3;
+using Eng::Vector4;
+using Eng::VertexHelper;
 
 namespace {
 
@@ -249,13 +249,13 @@ Vector2 SliceableImage::MapCoordinate(Vector2 local, const Rect& rect) const {
   return local;
 }
 
-bool SliceableImage::IsRaycastLocationValid(Vector2 screenPoint, const ::Engine::Camera* eventCamera) {
+bool SliceableImage::IsRaycastLocationValid(Vector2 screenPoint, const Eng::Camera* eventCamera) {
   if (m_EventAlphaThreshold >= 1.0f) return true;
   const auto active = overrideSprite();
   if (!active) return true;
 
   Vector2 local;
-  ::Engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*GetTransform(), screenPoint, eventCamera,
+  Eng::RectTransformUtility::ScreenPointToLocalPointInRectangle(*GetTransform(), screenPoint, eventCamera,
                                                                      local);
   const Rect rect = GetPixelAdjustedRect();
   const Vector2 pivot = RectTransform() ? RectTransform()->Pivot() : Vector2();
@@ -273,7 +273,7 @@ bool SliceableImage::IsRaycastLocationValid(Vector2 screenPoint, const ::Engine:
   try {
     return texture->GetPixelBilinear(x, y).a >= m_EventAlphaThreshold;
   } catch (const System::InvalidOperationException& e) {
-    ::Engine::Debug::LogError(
+    Eng::Debug::LogError(
         "Using clickAlphaThreshold lower than 1 on Image whose sprite texture cannot be read. " + e.Message() +
             " Also make sure to disable sprite packing for this sprite.",
         this);

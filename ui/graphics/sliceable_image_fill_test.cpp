@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine_log.h"
-#include "platform/engine/image_test_support.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/render/image_test_support.h"
 #include "platform/runtime/exceptions.h"
 #include "ui/graphics/graphics_test_support.h"
 #include "ui/graphics/sliceable_image.h"
@@ -34,7 +34,7 @@ class SliceableImageFillTest : public GraphicsTest {
 
   // Each vertex's position near the expected one, and its texture
   // coordinate at position / 100; the triangles in quads.
-  static void ExpectPoints(const ::Engine::VertexHelper& vh, const std::vector<Vector2>& expected,
+  static void ExpectPoints(const Eng::VertexHelper& vh, const std::vector<Vector2>& expected,
                            const std::string& what, float tolerance = 0.0f) {
     ASSERT_EQ(vh.CurrentVertCount(), static_cast<int>(expected.size())) << what;
     std::vector<int> triangles;
@@ -184,7 +184,7 @@ TEST_F(SliceableImageFillTest, ARadialOriginOutsideTheCornersIsAnIndexError) {
   auto image = Filled(FillMethod::Radial90, 0.5f, 5);
   device.Log().Clear();
   device.StepFrames(1);
-  ASSERT_EQ(device.Log().Messages(::Engine::LogType::Exception).size(), 1u);
+  ASSERT_EQ(device.Log().Messages(Eng::LogType::Exception).size(), 1u);
   EXPECT_EQ(device.Log().Entries()[0].contextId, image->GetInstanceID());
   EXPECT_FALSE(image->IsVerticesDirty());
 }
@@ -194,16 +194,16 @@ TEST_F(SliceableImageFillTest, ARadialOriginOutsideTheCornersIsAnIndexError) {
 class SliceableImageHitTest : public GraphicsTest {
  protected:
   // A 4 x 4 texture: columns 0 and 1 transparent, 2 and 3 opaque.
-  Handle<::Engine::Texture2D> halves = [] {
-    auto t = ::Engine::Texture2D::Create(4, 4, "Halves");
+  Handle<Eng::Texture2D> halves = [] {
+    auto t = Eng::Texture2D::Create(4, 4, "Halves");
     for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x) t->SetPixel(x, y, ::Engine::Color(1, 1, 1, x < 2 ? 0.0f : 1.0f));
+      for (int x = 0; x < 4; ++x) t->SetPixel(x, y, Eng::Color(1, 1, 1, x < 2 ? 0.0f : 1.0f));
     return t;
   }();
 
-  Handle<SliceableImage> Over(Handle<::Engine::Texture2D> tex, float threshold, Vector2 pivot = {0, 0}) {
+  Handle<SliceableImage> Over(Handle<Eng::Texture2D> tex, float threshold, Vector2 pivot = {0, 0}) {
     auto image = Make(100, 100, pivot);
-    image->SetSprite(::Engine::Sprite::Create(tex, {0, 0, 4, 4}, {0.5f, 0.5f}));
+    image->SetSprite(Eng::Sprite::Create(tex, {0, 0, 4, 4}, {0.5f, 0.5f}));
     image->SetEventAlphaThreshold(threshold);
     return image;
   }
@@ -230,9 +230,9 @@ TEST_F(SliceableImageHitTest, PointsHitWhereTheAlphaReachesTheThreshold) {
 }
 
 TEST_F(SliceableImageHitTest, TheTransparentMarginOfASimpleSpriteMisses) {
-  auto ring = ::Engine::Texture2D::Create(4, 4, "Ring");
+  auto ring = Eng::Texture2D::Create(4, 4, "Ring");
   for (int y = 1; y < 3; ++y)
-    for (int x = 1; x < 3; ++x) ring->SetPixel(x, y, ::Engine::Color::White());
+    for (int x = 1; x < 3; ++x) ring->SetPixel(x, y, Eng::Color::White());
   auto image = Over(ring, 0.1f);
   EXPECT_FALSE(image->IsRaycastLocationValid({5, 5}, nullptr));
   EXPECT_FALSE(image->IsRaycastLocationValid({95, 50}, nullptr));
@@ -240,8 +240,8 @@ TEST_F(SliceableImageHitTest, TheTransparentMarginOfASimpleSpriteMisses) {
 }
 
 TEST_F(SliceableImageHitTest, ThresholdOneOrNoSpriteLetsEveryPointHitWithoutReadingTheTexture) {
-  auto unreadable = ::Engine::Texture2D::Create(4, 4, "Photo");
-  ASSERT_TRUE(unreadable->LoadImage(::Engine::Testing::PngFile(4, 4)));
+  auto unreadable = Eng::Texture2D::Create(4, 4, "Photo");
+  ASSERT_TRUE(unreadable->LoadImage(Eng::Testing::PngFile(4, 4)));
   auto image = Over(unreadable, 1.0f);
   device.Log().Clear();
   EXPECT_TRUE(image->IsRaycastLocationValid({10, 10}, nullptr));
@@ -253,8 +253,8 @@ TEST_F(SliceableImageHitTest, ThresholdOneOrNoSpriteLetsEveryPointHitWithoutRead
 }
 
 TEST_F(SliceableImageHitTest, AnUnreadableTextureLogsOnEveryTestAndLetsTheHitThrough) {
-  auto unreadable = ::Engine::Texture2D::Create(4, 4, "Photo");
-  ASSERT_TRUE(unreadable->LoadImage(::Engine::Testing::PngFile(4, 4)));
+  auto unreadable = Eng::Texture2D::Create(4, 4, "Photo");
+  ASSERT_TRUE(unreadable->LoadImage(Eng::Testing::PngFile(4, 4)));
   auto image = Over(unreadable, 0.5f);
   device.Log().Clear();
   EXPECT_TRUE(image->IsRaycastLocationValid({10, 10}, nullptr));
@@ -262,14 +262,14 @@ TEST_F(SliceableImageHitTest, AnUnreadableTextureLogsOnEveryTestAndLetsTheHitThr
   const std::string message =
       "Using clickAlphaThreshold lower than 1 on Image whose sprite texture cannot be read. Texture 'Photo' is not "
       "readable. Also make sure to disable sprite packing for this sprite.";
-  EXPECT_EQ(device.Log().Messages(::Engine::LogType::Error), (std::vector<std::string>{message, message}));
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Error), (std::vector<std::string>{message, message}));
   EXPECT_EQ(device.Log().Entries()[0].contextId, image->GetInstanceID());
 }
 
 TEST_F(SliceableImageHitTest, SlicedAndTiledPointsMapOntoTheSpritesPixels) {
   auto image = Make(200, 100);
   image->SetSprite(WholeSprite({10, 10, 10, 10}));
-  const ::Engine::Rect rect(0, 0, 200, 100);
+  const Eng::Rect rect(0, 0, 200, 100);
   struct Case {
     Type type;
     Vector2 local, pixel;

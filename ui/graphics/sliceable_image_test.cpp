@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/canvas.h"
-#include "platform/engine/canvas_renderer.h"
-#include "platform/engine/content.h"
-#include "platform/engine/instantiate.h"
-#include "platform/engine/material.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/canvas_renderer.h"
+#include "platform/engine/assets/content.h"
+#include "platform/engine/scene/instantiate.h"
+#include "platform/engine/render/material.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/graphics/graphics_test_support.h"
 
@@ -24,7 +24,7 @@ class SliceableImageTest : public GraphicsTest {};
 
 TEST_F(SliceableImageTest, WithoutASpriteEveryTypeDrawsOneQuadOverTheRectInTheColour) {
   auto image = Make(200, 100, {0.5f, 0.5f});
-  image->SetColor(::Engine::Color(1, 0, 0, 0.5f));
+  image->SetColor(Eng::Color(1, 0, 0, 0.5f));
   for (Type type : {Type::Simple, Type::Sliced, Type::Tiled, Type::Filled}) {
     image->SetType(type);
     image->ArrowTargets = {Vector3(0, -500, 0)};
@@ -37,7 +37,7 @@ TEST_F(SliceableImageTest, WithoutASpriteEveryTypeDrawsOneQuadOverTheRectInTheCo
 TEST_F(SliceableImageTest, TheSimpleTypeDrawsTheSpritesOuterRectangleOverTheDrawingDimensions) {
   struct Case {
     const char* name;
-    ::Engine::Rect spriteRect;
+    Eng::Rect spriteRect;
     Vector4 padding;
     Vector2 size, pivot;
     bool preserveAspect;
@@ -71,7 +71,7 @@ TEST_F(SliceableImageTest, ArrowsPointFromTheSimpleImageTowardEachTarget) {
   auto image = Make(100, 100, {0.5f, 0.5f});
   image->GetTransform()->SetPosition(Vector3(10, 20, 0));
   image->SetSprite(WholeSprite());
-  image->SetColor(::Engine::Color(0, 1, 0, 1));
+  image->SetColor(Eng::Color(0, 1, 0, 1));
   // Straight below, level to the right, and above (world positions).
   image->ArrowTargets = {Vector3(10, -280, 0), Vector3(310, 20, 0), Vector3(10, 520, 0)};
   const auto vh = Populate(*image);
@@ -256,7 +256,7 @@ TEST_F(SliceableImageTest, PixelsPerUnitComesFromTheSpriteTheCustomValueAndTheCa
   image->PPU = 200.0f;
   EXPECT_EQ(image->pixelsPerUnit(), 0.5f);
 
-  auto canvas = ::Engine::SceneObject::Create("Canvas")->AddComponent<::Engine::Canvas>();
+  auto canvas = Eng::SceneObject::Create("Canvas")->AddComponent<Eng::Canvas>();
   canvas->SetReferencePixelsPerUnit(25.0f);
   image->GetTransform()->SetParent(canvas->GetTransform().Get(), false);
   EXPECT_EQ(image->pixelsPerUnit(), 2.0f);
@@ -291,7 +291,7 @@ TEST_F(SliceableImageTest, LayoutSizesComeFromTheActiveSprite) {
   EXPECT_EQ(image->FlexibleHeight(), -1.0f);
   EXPECT_EQ(image->LayoutPriority(), 0);
   // Through the layout contract.
-  ::Engine::ILayoutElement& element = *image;
+  Eng::ILayoutElement& element = *image;
   EXPECT_EQ(element.PreferredHeight(), 120.0f);
 }
 
@@ -381,13 +381,13 @@ TEST_F(SliceableImageTest, LoadingPutsOriginsThatDoNotFitTheMethodBackToZero) {
   }
 
   // From a template, by the serialised names.
-  auto templ = ::Engine::Content::ParseTemplate(R"({"template": {"name": "Bar",
+  auto templ = Eng::Content::ParseTemplate(R"({"template": {"name": "Bar",
     "transform": {"type": "Engine.RectTransform", "fields": {"_sizeDelta": [40, 10]}}, "components": [
     {"type": "Quarn.Engine.UI.SliceableImage", "fields": {"m_Type": 3, "m_FillMethod": 0, "m_FillOrigin": 2,
       "m_FillAmount": 1.5, "Slice": "HorizontalFull", "UseCustomPpu": true, "PPU": 50, "m_EventAlphaThreshold": 0.25,
       "ArrowTargets": [[1, 2, 3]]}}]}})",
                                                 "content/Tests/Bar.json");
-  auto copy = ::Engine::Instantiate(*templ);
+  auto copy = Eng::Instantiate(*templ);
   auto loaded = copy->GetComponent<SliceableImage>();
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->type(), Type::Filled);
@@ -404,14 +404,14 @@ TEST_F(SliceableImageTest, LoadingPutsOriginsThatDoNotFitTheMethodBackToZero) {
 
 TEST_F(SliceableImageTest, TheMainTextureIsTheSpritesElseTheMaterialsElseWhite) {
   auto image = Make(10, 10);
-  const auto white = ::Engine::Texture2D::WhiteTexture();
+  const auto white = Eng::Texture2D::WhiteTexture();
   EXPECT_EQ(image->MainTexture(), white);
   EXPECT_TRUE(white->IsReadable());
-  EXPECT_TRUE(white->GetPixel(3, 3) == ::Engine::Color::White());
-  auto material = ::Engine::Material::Create("UI");
+  EXPECT_TRUE(white->GetPixel(3, 3) == Eng::Color::White());
+  auto material = Eng::Material::Create("UI");
   image->SetMaterial(material);
   EXPECT_EQ(image->MainTexture(), white);
-  auto other = ::Engine::Texture2D::Create(8, 8, "Other");
+  auto other = Eng::Texture2D::Create(8, 8, "Other");
   material->SetMainTexture(other);
   EXPECT_EQ(image->MainTexture(), other);
   image->SetOverrideSprite(WholeSprite());
@@ -430,9 +430,9 @@ TEST_F(SliceableImageTest, HasBorderLooksAtTheActiveSprite) {
 TEST_F(SliceableImageTest, TheCanvasUpdateHandsTheMeshAndTextureToTheCanvasRenderer) {
   auto image = Make(100, 50);
   image->SetSprite(NewSprite({50, 0, 50, 50}));
-  image->SetColor(::Engine::Color(0, 0, 1, 1));
+  image->SetColor(Eng::Color(0, 0, 1, 1));
   device.StepFrames(1);
-  auto renderer = image->GetComponent<::Engine::CanvasRenderer>();
+  auto renderer = image->GetComponent<Eng::CanvasRenderer>();
   ASSERT_TRUE(renderer);
   ASSERT_TRUE(renderer->GetMesh());
   EXPECT_EQ(renderer->GetTexture(), texture);
@@ -453,9 +453,9 @@ TEST_F(SliceableImageTest, TheCanvasUpdateHandsTheMeshAndTextureToTheCanvasRende
 TEST_F(SliceableImageTest, IsRegisteredWithItsContracts) {
   const auto& type = System::TypeOf<SliceableImage>();
   EXPECT_EQ(type.FullName(), "Quarn.Engine.UI.SliceableImage");
-  EXPECT_EQ(type.BaseType(), &System::TypeOf<::Engine::MaskableGraphic>());
-  EXPECT_TRUE(System::TypeOf<::Engine::ILayoutElement>().IsAssignableFrom(type));
-  EXPECT_TRUE(System::TypeOf<::Engine::ICanvasRaycastFilter>().IsAssignableFrom(type));
+  EXPECT_EQ(type.BaseType(), &System::TypeOf<Eng::MaskableGraphic>());
+  EXPECT_TRUE(System::TypeOf<Eng::ILayoutElement>().IsAssignableFrom(type));
+  EXPECT_TRUE(System::TypeOf<Eng::ICanvasRaycastFilter>().IsAssignableFrom(type));
   EXPECT_EQ(System::TypeOf<SliceableImage::Origin360>().FullName(), "Quarn.Engine.UI.SliceableImage+Origin360");
 }
 

@@ -3,23 +3,23 @@
 // width and height and o the offset, the texture corners (0, 0), (o, 1),
 // (1, 1), (1 - o, 0) give the vertices (-w/2 + w u, -h/2 + h v, 0), centred
 // on the pivot, in the graphic's colour; triangles (2, 0, 1), (3, 0, 2).
-#include "platform/engine/texture.h"
-#include "platform/engine/ui_graphics.h"
+#include "platform/engine/render/texture.h"
+#include "platform/engine/ui/ui_graphics.h"
 
 namespace Halcyra::App::Components::UI {
 
-class UIParallelogram : public ::Engine::Graphic {
+class UIParallelogram : public Eng::Graphic {
  public:
   UIParallelogram() = default;
 
-  void OnPopulateMesh(::Engine::VertexHelper& vh) override;
+  void OnPopulateMesh(Eng::VertexHelper& vh) override;
   // The graphic's own material update, then the canvas renderer takes the
   // material with _texture.
   void UpdateMaterial() override;
 
   // Serialised fields.
   float _offset = 0.0f;
-  ::Engine::Handle<::Engine::Texture2D> _texture;
+  Eng::Handle<Eng::Texture2D> _texture;
 };
 
 }  // namespace Halcyra::App::Components::UI

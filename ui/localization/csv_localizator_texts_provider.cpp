@@ -1,13 +1,12 @@
-// core headers first: they name the platform as Engine:: inside Quarn.
 #include "core/serialization/csv_reader.h"
 
 #include "ui/localization/csv_localizator_texts_provider.h"
 
-#include "platform/engine/atomic_file.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/file_system.h"
-#include "platform/engine/system_language.h"
-#include "platform/engine/text_asset.h"
+#include "platform/engine/assets/atomic_file.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/assets/file_system.h"
+#include "platform/engine/device/system_language.h"
+#include "platform/engine/assets/text_asset.h"
 #include "platform/runtime/date_time_parse.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/number_parse.h"
@@ -40,13 +39,13 @@ bool HasTable(const std::optional<std::string>& text) { return text && !text->em
 }  // namespace
 
 std::string CsvLocalizatorTextsProvider::FilePath() const {
-  return ::Engine::Path::Combine(::Engine::Application::PersistentDataPath(), "Localization_" + _id + ".csv");
+  return Eng::Path::Combine(Eng::Application::PersistentDataPath(), "Localization_" + _id + ".csv");
 }
 
 System::DateTime CsvLocalizatorTextsProvider::UpdateDate() {
   if (_updateDate.empty()) _updateDate = System::DateTime().ToString("o");
   if (auto parsed = System::TryParseRoundTripUniversal(_updateDate)) return *parsed;
-  ::Engine::Debug::LogError("Can't parse " + _updateDate + " for " + ::Engine::DeviceLocale::CurrentCultureName());
+  Eng::Debug::LogError("Can't parse " + _updateDate + " for " + Eng::DeviceLocale::CurrentCultureName());
   return System::DateTime();
 }
 
@@ -54,7 +53,7 @@ void CsvLocalizatorTextsProvider::SetUpdateDate(System::DateTime value) { _updat
 
 std::optional<std::string> CsvLocalizatorTextsProvider::LoadLocalizationFile() const {
   const std::string path = FilePath();
-  if (::Engine::File::Exists(path)) return ::Engine::File::ReadAllText(path);
+  if (Eng::File::Exists(path)) return Eng::File::ReadAllText(path);
   if (!_textAssetReference) return std::nullopt;
   auto asset = _textAssetReference->LoadFromResources();
   if (!asset) return std::nullopt;
@@ -77,11 +76,11 @@ void CsvLocalizatorTextsProvider::LoadLanguage(LanguageInfo& info) {
 void CsvLocalizatorTextsProvider::RewriteLocalizationFile() {
   auto asset = _textAssetReference ? _textAssetReference->LoadFromResources() : nullptr;
   if (!asset) {
-    ::Engine::Debug::LogWarning("No built-in localization table '" + _id + "': " + FilePath() +
+    Eng::Debug::LogWarning("No built-in localization table '" + _id + "': " + FilePath() +
                                 " is left as it is");
     return;
   }
-  ::Engine::WriteFileAtomically(FilePath(), asset->Text());
+  Eng::WriteFileAtomically(FilePath(), asset->Text());
 }
 
 std::vector<std::string> CsvLocalizatorTextsProvider::GetAllTids() const {
@@ -159,7 +158,7 @@ void CsvLocalizatorTextsProvider::LoadLanguageColumnFromCsv(LanguageInfo& langua
     }
   }
   if (column == header.size()) {
-    ::Engine::Debug::Log("Language [" + languageInfo.Name() + "] column not found");
+    Eng::Debug::Log("Language [" + languageInfo.Name() + "] column not found");
     return;
   }
   if (!reader.Read()) return;  // the flags row

@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "engine/assets/asset_reference.h"
-#include "platform/engine/data_asset.h"
+#include "platform/engine/scene/data_asset.h"
 #include "ui/localization/localizator_texts_provider.h"
 
 namespace Quarn::Engine::Localization {
 
-class CsvLocalizatorTextsProvider : public ::Engine::DataAsset, public virtual ILocalizatorTextsProvider {
+class CsvLocalizatorTextsProvider : public Eng::DataAsset, public virtual ILocalizatorTextsProvider {
  public:
   std::string Id() const override { return _id; }
   const std::string& KeyColumnName() const { return _keyColumnName; }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/file_system.h"
-#include "platform/engine/system_language.h"
+#include "platform/engine/assets/file_system.h"
+#include "platform/engine/device/system_language.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/exceptions.h"
 #include "ui/localization/csv_localizator_texts_provider.h"
@@ -144,7 +144,7 @@ TEST(CsvLocalizatorTextsProviderTest, AMissingColumnIsReportedAndAddsNothing) {
   auto french = Column(*provider, "French");
   EXPECT_TRUE(french->Keys().empty());
   EXPECT_EQ(d.Lines(), (std::vector<std::string>{"Language [French] column not found"}));
-  EXPECT_EQ(d.device.Log().Entries()[0].type, ::Engine::LogType::Log);
+  EXPECT_EQ(d.device.Log().Entries()[0].type, Eng::LogType::Log);
 }
 
 TEST(CsvLocalizatorTextsProviderTest, QuotedCellsKeepCommasQuotesBlanksAndCrLfLineBreaks) {
@@ -173,7 +173,7 @@ TEST(CsvLocalizatorTextsProviderTest, TheLaterRowOfADuplicateKeyWinsAndIsReporte
     EXPECT_EQ(english->GetString("Twice"), "second");
     if (logDuplicates) {
       EXPECT_EQ(d.Lines(), (std::vector<std::string>{"Duplicated Twice second"}));
-      EXPECT_EQ(d.device.Log().Entries()[0].type, ::Engine::LogType::Error);
+      EXPECT_EQ(d.device.Log().Entries()[0].type, Eng::LogType::Error);
     } else {
       EXPECT_TRUE(d.Lines().empty());
     }
@@ -183,7 +183,7 @@ TEST(CsvLocalizatorTextsProviderTest, TheLaterRowOfADuplicateKeyWinsAndIsReporte
 TEST(CsvLocalizatorTextsProviderTest, TheLocalFileWinsOverTheBuiltInTableAndIsReadAnewEachTime) {
   LocalizationDevice d;
   auto provider = d.AddProvider("Shop", "Key,English\ntag,built-in\nrtl,\nHello,Built-in hello\n");
-  EXPECT_EQ(provider->FilePath(), ::Engine::Path::Combine(::Engine::Application::PersistentDataPath(),
+  EXPECT_EQ(provider->FilePath(), Eng::Path::Combine(Eng::Application::PersistentDataPath(),
                                                           "Localization_Shop.csv"));
   EXPECT_EQ(provider->LoadLocalizationFile(), "Key,English\ntag,built-in\nrtl,\nHello,Built-in hello\n");
   EXPECT_EQ(Column(*provider, "English")->GetString("Hello"), "Built-in hello");
@@ -201,7 +201,7 @@ TEST(CsvLocalizatorTextsProviderTest, TheLocalFileWinsOverTheBuiltInTableAndIsRe
 
   // Rewriting copies the built-in table over the local file.
   provider->RewriteLocalizationFile();
-  EXPECT_EQ(::Engine::File::ReadAllText(provider->FilePath()), "Key,English\ntag,built-in\nrtl,\nHello,Built-in hello\n");
+  EXPECT_EQ(Eng::File::ReadAllText(provider->FilePath()), "Key,English\ntag,built-in\nrtl,\nHello,Built-in hello\n");
   EXPECT_EQ(Column(*provider, "English")->GetString("Hello"), "Built-in hello");
   EXPECT_TRUE(d.Lines().empty());
 }
@@ -219,7 +219,7 @@ TEST(CsvLocalizatorTextsProviderTest, WithoutAnyTableNothingLoadsAndNothingIsLog
   // Rewriting without a built-in table keeps the local file.
   LocalizationDevice::WriteLocalTable(*provider, "Key,English\ntag,en\nrtl,\n");
   provider->RewriteLocalizationFile();
-  EXPECT_EQ(::Engine::File::ReadAllText(provider->FilePath()), "Key,English\ntag,en\nrtl,\n");
+  EXPECT_EQ(Eng::File::ReadAllText(provider->FilePath()), "Key,English\ntag,en\nrtl,\n");
   EXPECT_EQ(d.Lines(), (std::vector<std::string>{"No built-in localization table 'Missing': " +
                                                  provider->FilePath() + " is left as it is"}));
 }
@@ -260,7 +260,7 @@ TEST(CsvLocalizatorTextsProviderTest, UpdateDateReadsTheRoundTripPattern) {
 
   provider->_updateDate = "2025-06-01";
   EXPECT_EQ(provider->UpdateDate(), System::DateTime());
-  ::Engine::DeviceLocale::SetCurrentCultureName("en-US");
+  Eng::DeviceLocale::SetCurrentCultureName("en-US");
   EXPECT_EQ(provider->UpdateDate(), System::DateTime());
   EXPECT_EQ(d.Lines(), (std::vector<std::string>{"Can't parse 2025-06-01 for ", "Can't parse 2025-06-01 for en-US"}));
   EXPECT_EQ(provider->_updateDate, "2025-06-01") << "an unreadable text stays";

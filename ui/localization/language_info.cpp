@@ -1,9 +1,8 @@
-// core headers first: they name the platform as Engine:: inside Quarn.
 #include "core/logger_switch.h"
 
 #include "ui/localization/language_info.h"
 
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 #include "ui/localization/localizator.h"
 #include "ui/localization/localizator_config.h"
 
@@ -29,7 +28,7 @@ void LanguageInfo::AddString(const std::string& tid, const std::string& text) {
   auto [it, inserted] = _strings.try_emplace(tid, text);
   if (inserted) return;
   auto config = LocalizatorConfig::Instance();
-  if (config && config->LogDuplicates) ::Engine::Debug::LogError("Duplicated " + tid + " " + text);
+  if (config && config->LogDuplicates) Eng::Debug::LogError("Duplicated " + tid + " " + text);
   it->second = text;
 }
 

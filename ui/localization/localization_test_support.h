@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/device.h"
-#include "platform/engine/file_system.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/text_asset.h"
-#include "platform/engine/world.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/assets/file_system.h"
+#include "platform/engine/assets/resources.h"
+#include "platform/engine/assets/text_asset.h"
+#include "platform/engine/scene/world.h"
 #include "ui/localization/csv_localizator_texts_provider.h"
 #include "ui/localization/localizator.h"
 #include "ui/localization/localizator_config.h"
@@ -24,20 +24,20 @@
 namespace Quarn::Engine::Localization::Testing {
 
 struct LocalizationDevice {
-  explicit LocalizationDevice(::Engine::DeviceOptions options = {}) : device(std::move(options)), scope(device) {
+  explicit LocalizationDevice(Eng::DeviceOptions options = {}) : device(std::move(options)), scope(device) {
     Quarn::UI::RegisterUiTypes();
-    config = ::Engine::DataAsset::CreateInstance<LocalizatorConfig>();
-    config->_localizatorTextsProviders->SetItems(std::vector<::Engine::Handle<::Engine::DataAsset>>{});
-    ::Engine::Resources::Register(LocalizatorConfig::kFileName, config);
+    config = Eng::DataAsset::CreateInstance<LocalizatorConfig>();
+    config->_localizatorTextsProviders->SetItems(std::vector<Eng::Handle<Eng::DataAsset>>{});
+    Eng::Resources::Register(LocalizatorConfig::kFileName, config);
     device.Log().Clear();
   }
 
   // A provider appended to the configuration's list, with a built-in table
   // when one is given (none: its reference names a resource that does not
   // exist).
-  ::Engine::Handle<CsvLocalizatorTextsProvider> AddProvider(const std::string& id,
+  Eng::Handle<CsvLocalizatorTextsProvider> AddProvider(const std::string& id,
                                                             const std::optional<std::string>& builtIn) {
-    auto provider = ::Engine::DataAsset::CreateInstance<CsvLocalizatorTextsProvider>();
+    auto provider = Eng::DataAsset::CreateInstance<CsvLocalizatorTextsProvider>();
     provider->_id = id;
     provider->_textAssetReference->_path = "Assets/Resources/Tests/Localization/Generated/" + id + ".csv";
     if (builtIn) SetBuiltIn(id, *builtIn);
@@ -48,21 +48,21 @@ struct LocalizationDevice {
   }
 
   static void SetBuiltIn(const std::string& id, const std::string& text) {
-    auto asset = std::make_shared<::Engine::TextAsset>(text);
+    auto asset = std::make_shared<Eng::TextAsset>(text);
     asset->SetName(id);
-    ::Engine::Handle<::Engine::Object> handle(::Engine::World::Current().AdoptAsset(std::move(asset)));
-    ::Engine::Resources::Register("Tests/Localization/Generated/" + id, handle);
+    Eng::Handle<Eng::Object> handle(Eng::World::Current().AdoptAsset(std::move(asset)));
+    Eng::Resources::Register("Tests/Localization/Generated/" + id, handle);
   }
 
   static void WriteLocalTable(const CsvLocalizatorTextsProvider& provider, const std::string& text) {
-    ::Engine::File::WriteAllText(provider.FilePath(), text);
+    Eng::File::WriteAllText(provider.FilePath(), text);
   }
 
   std::vector<std::string> Lines() { return device.Log().Messages(); }
 
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope;
-  ::Engine::Handle<LocalizatorConfig> config;
+  Eng::Device device;
+  Eng::Device::Scope scope;
+  Eng::Handle<LocalizatorConfig> config;
 };
 
 // English, Russian and Arabic (right to left), with a few texts.

@@ -1,9 +1,8 @@
-// core headers first: they name the platform as Engine:: inside Quarn.
 #include "core/logger_switch.h"
 
 #include "ui/localization/localization_types.h"
 
-#include "platform/engine/create_asset_menu.h"
+#include "platform/engine/scene/create_asset_menu.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/localization/csv_localizator_texts_provider.h"
 #include "ui/localization/language_info.h"
@@ -22,7 +21,7 @@ void RegisterLocalizationTypes(System::ModuleBuilder& module) {
     t.Field("Name", &NameValuePair::Name).Field("Value", &NameValuePair::Value);
   });
   module.Interface<ILocalizatorTextsProvider>("Quarn.Engine.Localization.ILocalizatorTextsProvider");
-  module.Class<CsvLocalizatorTextsProvider, ::Engine::DataAsset, ILocalizatorTextsProvider>(
+  module.Class<CsvLocalizatorTextsProvider, Eng::DataAsset, ILocalizatorTextsProvider>(
       "Quarn.Engine.Localization.CsvLocalizatorTextsProvider", [](auto& t) {
         using C = CsvLocalizatorTextsProvider;
         t.Field("_id", &C::_id)
@@ -33,18 +32,18 @@ void RegisterLocalizationTypes(System::ModuleBuilder& module) {
       });
   module.Class<LocalizatorConfig::LocalizatorProvidersChildAssetProperty, Quarn::Engine::ChildAssetProperty<>>(
       "Quarn.Engine.Localization.LocalizatorConfig+LocalizatorProvidersChildAssetProperty");
-  module.Class<LocalizatorConfig, ::Engine::DataAsset, Quarn::ILoggerSwitch>(
+  module.Class<LocalizatorConfig, Eng::DataAsset, Quarn::ILoggerSwitch>(
       "Quarn.Engine.Localization.LocalizatorConfig", [](auto& t) {
         t.Field("_isLogging", &LocalizatorConfig::_isLogging)
             .Field("_localizatorTextsProviders", &LocalizatorConfig::_localizatorTextsProviders)
             .Field("_languageOverride", &LocalizatorConfig::_languageOverride)
             .Field("LogDuplicates", &LocalizatorConfig::LogDuplicates)
-            .AddAttribute(System::MakeAttribute<::Engine::CreateAssetMenuAttribute>(LocalizatorConfig::kFileName,
+            .AddAttribute(System::MakeAttribute<Eng::CreateAssetMenuAttribute>(LocalizatorConfig::kFileName,
                                                                                    LocalizatorConfig::kFileName));
       });
 
   module.Interface<ILocalizedText>("Quarn.Engine.Localization.ILocalizedText");
-  module.Class<LocalizedBehaviour, ::Engine::Behaviour>("Quarn.Engine.Localization.LocalizedBehaviour", [](auto& t) {
+  module.Class<LocalizedBehaviour, Eng::Behaviour>("Quarn.Engine.Localization.LocalizedBehaviour", [](auto& t) {
     t.Abstract()
         .Field("_key", &LocalizedBehaviour::_key)
         .Field("_parameters", &LocalizedBehaviour::_parameters)
@@ -60,17 +59,17 @@ void RegisterLocalizationTypes(System::ModuleBuilder& module) {
         .Field("_removeTags", &LocalizedRichTextUI::_removeTags)
         .Field("_showTid", &LocalizedRichTextUI::_showTid);
   });
-  module.Class<LocalizedDropDownRichTextUI, ::Engine::Behaviour>(
+  module.Class<LocalizedDropDownRichTextUI, Eng::Behaviour>(
       "Quarn.Engine.Localization.LocalizedDropDownRichTextUI", [](auto& t) {
         t.Field("_keys", &LocalizedDropDownRichTextUI::_keys)
             .Field("_removeTags", &LocalizedDropDownRichTextUI::_removeTags);
       });
-  module.Class<LocalizedRtlAnchorToCameraChanger, ::Engine::Behaviour>(
+  module.Class<LocalizedRtlAnchorToCameraChanger, Eng::Behaviour>(
       "Quarn.Engine.Localization.LocalizedRtlAnchorToCameraChanger", [](auto& t) {
         using C = LocalizedRtlAnchorToCameraChanger;
         t.Field("_anchor2Camera", &C::_anchor2Camera).Field("_flipHorizontalAnchors", &C::_flipHorizontalAnchors);
       });
-  module.Class<LocalizedRtlHorizontalLayoutGroupChanger, ::Engine::Behaviour>(
+  module.Class<LocalizedRtlHorizontalLayoutGroupChanger, Eng::Behaviour>(
       "Quarn.Engine.Localization.LocalizedRtlHorizontalLayoutGroupChanger", [](auto& t) {
         using C = LocalizedRtlHorizontalLayoutGroupChanger;
         t.Field("_targetHorizontalLayoutGroup", &C::_targetHorizontalLayoutGroup)
@@ -78,7 +77,7 @@ void RegisterLocalizationTypes(System::ModuleBuilder& module) {
             .Field("_flipHorizontalPadding", &C::_flipHorizontalPadding)
             .Field("_flipHorizontalChildAligment", &C::_flipHorizontalChildAligment);
       });
-  module.Class<LocalizedRtlRectTransformChanger, ::Engine::Behaviour>(
+  module.Class<LocalizedRtlRectTransformChanger, Eng::Behaviour>(
       "Quarn.Engine.Localization.LocalizedRtlRectTransformChanger", [](auto& t) {
         using C = LocalizedRtlRectTransformChanger;
         t.Field("_targetRectTransform", &C::_targetRectTransform)
@@ -89,7 +88,7 @@ void RegisterLocalizationTypes(System::ModuleBuilder& module) {
             .Field("_flipHorizontalAnchoredPosition", &C::_flipHorizontalAnchoredPosition)
             .Field("_flipZRotation", &C::_flipZRotation);
       });
-  module.Class<LocalizedRtlRichTextChanger, ::Engine::Behaviour>(
+  module.Class<LocalizedRtlRichTextChanger, Eng::Behaviour>(
       "Quarn.Engine.Localization.LocalizedRtlRichTextChanger", [](auto& t) {
         using C = LocalizedRtlRichTextChanger;
         t.Field("_targetRichText", &C::_targetRichText)
@@ -103,7 +102,7 @@ void RegisterLocalizationTypes(System::ModuleBuilder& module) {
       });
 
   using namespace Mirovast::Lib::Localization;
-  module.Class<LocalizationConfigBase, ::Engine::DataAsset>("Mirovast.Lib.Localization.LocalizationConfigBase",
+  module.Class<LocalizationConfigBase, Eng::DataAsset>("Mirovast.Lib.Localization.LocalizationConfigBase",
                                                             [](auto& t) { t.Abstract(); });
   module.Class<LocalizationConfig, LocalizationConfigBase>(
       "Mirovast.Lib.Localization.LocalizationConfig",

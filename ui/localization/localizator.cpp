@@ -1,4 +1,3 @@
-// core headers first: they name the platform as Engine:: inside Quarn.
 #include "core/logger_switch.h"
 
 #include "ui/localization/localizator.h"
@@ -7,9 +6,9 @@
 #include <set>
 #include <utility>
 
-#include "platform/engine/device.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/system_language.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/device/system_language.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/string_util.h"
 #include "platform/runtime/utf16.h"
@@ -31,7 +30,7 @@ struct LocalizatorState {
   std::vector<const ILocalizatorTextsProvider*> leftOut;
 };
 
-LocalizatorState& State() { return ::Engine::Device::Current().Slot<LocalizatorState>(); }
+LocalizatorState& State() { return Eng::Device::Current().Slot<LocalizatorState>(); }
 
 std::vector<ILocalizatorTextsProvider*> Providers() {
   auto config = LocalizatorConfig::Instance();
@@ -43,7 +42,7 @@ void ReportUnreadableTable(ILocalizatorTextsProvider& provider, const System::Fo
   auto& state = State();
   std::string id = provider.Id();
   if (!state.reportedTables.emplace(id, e.Message()).second) return;
-  ::Engine::Debug::LogError("The localization table '" + id + "' is not readable and is left out: " + e.Message());
+  Eng::Debug::LogError("The localization table '" + id + "' is not readable and is left out: " + e.Message());
 }
 
 void CheckLoaded() {
@@ -187,11 +186,11 @@ std::shared_ptr<LanguageInfo> Localizator::GetLocaleLanguage() {
   if (state.languages->empty()) {
     if (!state.reportedNoLanguage) {
       state.reportedNoLanguage = true;
-      ::Engine::Debug::LogError("The localization tables list no language: no language is current");
+      Eng::Debug::LogError("The localization tables list no language: no language is current");
     }
     return nullptr;
   }
-  if (auto language = FindByName(::Engine::DeviceLocale::SystemLanguageName())) return language;
+  if (auto language = FindByName(Eng::DeviceLocale::SystemLanguageName())) return language;
   return state.languages->front();
 }
 

@@ -7,7 +7,7 @@
 //
 // The current language is chosen, in this order: the name given to
 // Initialize, the language already current, the device's system language
-// (Engine::DeviceLocale), the table's first language. Texts are loaded one
+// (Eng::DeviceLocale), the table's first language. Texts are loaded one
 // language column at a time, on the first lookup. A missing key gives "",
 // never another language's text.
 //

@@ -1,9 +1,8 @@
-// core headers first: they name the platform as Engine:: inside Quarn.
 #include "core/logger_switch.h"
 
 #include "ui/localization/localizator_config.h"
 
-#include "platform/engine/system_language.h"
+#include "platform/engine/device/system_language.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/string_util.h"
 #include "ui/localization/language_info.h"
@@ -55,7 +54,7 @@ int LocalizatorConfig::GetLanguageValue(const std::string& languageName) const {
   if (languages)
     for (const auto& language : *languages) known = known || language->Name() == languageName;
   if (!known) return 0;
-  return languageName == ::Engine::DeviceLocale::SystemLanguageName() ? 25 : 0;
+  return languageName == Eng::DeviceLocale::SystemLanguageName() ? 25 : 0;
 }
 
 }  // namespace Quarn::Engine::Localization

@@ -60,7 +60,7 @@ class LocalizatorConfig : public DataAssetSingleton<LocalizatorConfig>, public v
 namespace Mirovast::Lib::Localization {
 
 // The languages the app offers, with their flags.
-class LocalizationConfigBase : public ::Engine::DataAsset {
+class LocalizationConfigBase : public Eng::DataAsset {
  public:
   virtual std::vector<std::string> GetLanguageName() const = 0;
   // Nothing here.

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/resources.h"
+#include "platform/engine/assets/resources.h"
 #include "platform/runtime/date_time.h"
-#include "platform/engine/system_language.h"
+#include "platform/engine/device/system_language.h"
 #include "platform/runtime/exceptions.h"
 #include "ui/localization/csv_localizator_texts_provider.h"
 #include "ui/localization/language_info.h"
@@ -22,7 +22,7 @@
 namespace Quarn::Engine::Localization {
 namespace {
 
-using ::Engine::SystemLanguage;
+using Eng::SystemLanguage;
 using Testing::kThreeLanguages;
 using Testing::LocalizationDevice;
 
@@ -53,7 +53,7 @@ TEST(LocalizatorTest, NothingIsLookedUpBeforeTheHeadersAreLoaded) {
 
 TEST(LocalizatorTest, CheckLanguageIsLoadedLoadsTheHeadersAndOnlyTheCurrentColumn) {
   LocalizationDevice d;
-  ::Engine::DeviceLocale::SetSystemLanguage(SystemLanguage::Russian);
+  Eng::DeviceLocale::SetSystemLanguage(SystemLanguage::Russian);
   d.AddProvider("Local", kThreeLanguages);
   Localizator::CheckLanguageIsLoaded();
   EXPECT_TRUE(Localizator::IsLanguagesLoaded());
@@ -88,7 +88,7 @@ TEST(LocalizatorTest, TheLanguageIsTheNamedOneThenTheCurrentThenTheSystemOneThen
     LocalizationDevice d;
     d.AddProvider("Local",
                   "Key,Russian,English,Arabic\ntag,ru,en,ar\nrtl,,,True\nHello,Привет,Hello,مرحبا\n");
-    ::Engine::DeviceLocale::SetSystemLanguage(c.system);
+    Eng::DeviceLocale::SetSystemLanguage(c.system);
     Localizator::LoadLanguageHeaders(false);
     if (c.before) Localizator::SetCurrentLanguage(c.before);
     Localizator::Initialize(c.asked);
@@ -98,7 +98,7 @@ TEST(LocalizatorTest, TheLanguageIsTheNamedOneThenTheCurrentThenTheSystemOneThen
 
 TEST(LocalizatorTest, ADeviceWhoseLanguageTheTableLacksStartsInTheFirstLanguage) {
   LocalizationDevice d;
-  ::Engine::DeviceLocale::SetSystemLanguage(SystemLanguage::Japanese);
+  Eng::DeviceLocale::SetSystemLanguage(SystemLanguage::Japanese);
   d.AddProvider("Local", kThreeLanguages);
   EXPECT_EQ(CurrentName(), "English") << "the first read chooses";
   EXPECT_EQ(Localizator::GetString("Hello"), "Hello");
@@ -218,7 +218,7 @@ TEST(LocalizatorTest, NamedParametersAreInsertedInPairOrder) {
 TEST(LocalizatorTest, ReloadingTheHeadersWithResetChoosesAgainFromTheSystemLanguage) {
   LocalizationDevice d;
   d.AddProvider("Local", kThreeLanguages);
-  ::Engine::DeviceLocale::SetSystemLanguage(SystemLanguage::Russian);
+  Eng::DeviceLocale::SetSystemLanguage(SystemLanguage::Russian);
   Localizator::Initialize(std::string("Arabic"));
   EXPECT_EQ(CurrentName(), "Arabic");
   const auto list = Localizator::Languages();
@@ -272,7 +272,7 @@ TEST(LocalizatorTest, AnUnreadableTableIsReportedOnceAndLeftOut) {
       "The localization table 'Broken' is not readable and is left out: "
       "Заголовок столбка ключевого поля не соответствует установленному key!=Key"};
   EXPECT_EQ(d.Lines(), reported);
-  EXPECT_EQ(d.device.Log().Entries()[0].type, ::Engine::LogType::Error);
+  EXPECT_EQ(d.device.Log().Entries()[0].type, Eng::LogType::Error);
 
   // A good table beside it still serves.
   d.AddProvider("Good", kThreeLanguages);
@@ -370,9 +370,9 @@ TEST(LocalizatorTest, TheConfigurationListsProvidersAndAnswersLanguageQueries) {
   d.config->_localizatorTextsProviders->SetItems(std::nullopt);
   EXPECT_TRUE(d.config->LocalizatorTextsProviders().empty());
   d.config->_localizatorTextsProviders->SetItems(
-      std::vector<::Engine::Handle<::Engine::DataAsset>>{::Engine::DataAsset::CreateInstance<LocalizatorConfig>()});
+      std::vector<Eng::Handle<Eng::DataAsset>>{Eng::DataAsset::CreateInstance<LocalizatorConfig>()});
   EXPECT_THROW(d.config->LocalizatorTextsProviders(), System::InvalidCastException);
-  d.config->_localizatorTextsProviders->SetItems(std::vector<::Engine::Handle<::Engine::DataAsset>>{first});
+  d.config->_localizatorTextsProviders->SetItems(std::vector<Eng::Handle<Eng::DataAsset>>{first});
 
   Localizator::LoadLanguageHeaders(false);
   d.config->_languageOverride = "Russian";
@@ -387,7 +387,7 @@ TEST(LocalizatorTest, TheConfigurationListsProvidersAndAnswersLanguageQueries) {
                         Case{"eMpTy", 200}, Case{"english", 0}}) {
     EXPECT_EQ(d.config->GetLanguageValue(c.name), c.value) << c.name;
   }
-  ::Engine::DeviceLocale::SetSystemLanguage(SystemLanguage::Russian);
+  Eng::DeviceLocale::SetSystemLanguage(SystemLanguage::Russian);
   EXPECT_EQ(d.config->GetLanguageValue("Russian"), 25);
   EXPECT_EQ(d.config->GetLanguageValue("English"), 0);
 
@@ -402,7 +402,7 @@ TEST(LocalizatorTest, EachDeviceHasItsOwnLanguagesAndChoice) {
   std::string first, second;
   std::thread a([&] {
     LocalizationDevice d;
-    ::Engine::DeviceLocale::SetSystemLanguage(SystemLanguage::Arabic);
+    Eng::DeviceLocale::SetSystemLanguage(SystemLanguage::Arabic);
     d.AddProvider("Local", kThreeLanguages);
     for (int i = 0; i < 200; ++i) first = Localizator::GetString("Hello") + "/" + CurrentName();
   });
@@ -419,9 +419,9 @@ TEST(LocalizatorTest, EachDeviceHasItsOwnLanguagesAndChoice) {
 
 TEST(LocalizatorTest, TheContentsTestTableServesThroughItsConfiguration) {
   LocalizationDevice d;
-  auto config = ::Engine::Resources::Load<LocalizatorConfig>("Tests/Localization/LocalizatorConfig");
+  auto config = Eng::Resources::Load<LocalizatorConfig>("Tests/Localization/LocalizatorConfig");
   ASSERT_TRUE(config);
-  ::Engine::Resources::Register(LocalizatorConfig::kFileName, config);
+  Eng::Resources::Register(LocalizatorConfig::kFileName, config);
   ASSERT_EQ(LocalizatorConfig::Instance(), config);
   const auto providers = config->LocalizatorTextsProviders();
   ASSERT_EQ(providers.size(), 1u);
@@ -452,7 +452,7 @@ TEST(LocalizatorTest, TheContentsTestTableServesThroughItsConfiguration) {
   EXPECT_EQ(provider->GetAllTids(),
             (std::vector<std::string>{"Hello", "Farewell", "Empty", "Multi", "Greeting", "Hello"}));
 
-  auto flags = ::Engine::Resources::Load<Mirovast::Lib::Localization::LocalizationConfigBase>(
+  auto flags = Eng::Resources::Load<Mirovast::Lib::Localization::LocalizationConfigBase>(
       "Tests/Localization/LanguageFlags");
   ASSERT_TRUE(flags);
   EXPECT_EQ(flags->GetLanguageName(), (std::vector<std::string>{"English", "Russian"}));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/transform.h"
 #include "ui/localization/localizator.h"
 
 namespace Quarn::Engine::Localization {
@@ -53,14 +53,14 @@ void LocalizedRtlAnchorToCameraChanger::Run() {
 
 // ---- horizontal layout group ----
 
-std::optional<::Engine::TextAnchor> LocalizedRtlHorizontalLayoutGroupChanger::TextAnchorPair(
-    ::Engine::TextAnchor anchor) {
-  using T = ::Engine::TextAnchor;
+std::optional<Eng::TextAnchor> LocalizedRtlHorizontalLayoutGroupChanger::TextAnchorPair(
+    Eng::TextAnchor anchor) {
+  using T = Eng::TextAnchor;
   return PairOf(anchor, {{T::UpperLeft, T::UpperRight}, {T::MiddleLeft, T::MiddleRight}, {T::LowerLeft, T::LowerRight}});
 }
 
 void LocalizedRtlHorizontalLayoutGroupChanger::Awake() {
-  if (!_targetHorizontalLayoutGroup) _targetHorizontalLayoutGroup = GetComponent<::Engine::HorizontalLayoutGroup>();
+  if (!_targetHorizontalLayoutGroup) _targetHorizontalLayoutGroup = GetComponent<Eng::HorizontalLayoutGroup>();
 }
 
 void LocalizedRtlHorizontalLayoutGroupChanger::Start() {
@@ -74,19 +74,19 @@ void LocalizedRtlHorizontalLayoutGroupChanger::Run() {
   const auto change = DirectionChange(_isRightToLeft);
   if (!change) return;
   _isRightToLeft = *change;
-  ::Engine::HorizontalLayoutGroup& group = *_targetHorizontalLayoutGroup;
+  Eng::HorizontalLayoutGroup& group = *_targetHorizontalLayoutGroup;
   if (_flipHorizontalChildren) {
     const auto children = group.GetTransform()->GetChildren();
-    std::vector<std::pair<::Engine::Handle<::Engine::Transform>, int>> ignored;
+    std::vector<std::pair<Eng::Handle<Eng::Transform>, int>> ignored;
     for (const auto& child : children) {
-      const auto element = child->GetComponent<::Engine::LayoutElement>();
+      const auto element = child->GetComponent<Eng::LayoutElement>();
       if (element && element->IgnoreLayout()) ignored.emplace_back(child, child->GetSiblingIndex());
     }
     for (const auto& child : children) child->SetAsFirstSibling();
     for (const auto& [child, index] : ignored) child->SetSiblingIndex(index);
   }
   if (_flipHorizontalPadding) {
-    ::Engine::RectOffset padding = _savedPadding;
+    Eng::RectOffset padding = _savedPadding;
     if (_isRightToLeft) std::swap(padding.left, padding.right);
     group.SetPadding(padding);
   }
@@ -98,12 +98,12 @@ void LocalizedRtlHorizontalLayoutGroupChanger::Run() {
 // ---- rect transform ----
 
 void LocalizedRtlRectTransformChanger::Awake() {
-  if (!_targetRectTransform) _targetRectTransform = GetComponent<::Engine::RectTransform>();
+  if (!_targetRectTransform) _targetRectTransform = GetComponent<Eng::RectTransform>();
 }
 
 void LocalizedRtlRectTransformChanger::Run() {
   if (!_targetRectTransform) return;
-  ::Engine::RectTransform& rect = *_targetRectTransform;
+  Eng::RectTransform& rect = *_targetRectTransform;
   if (!_initialized) {
     _savedScale = rect.LocalScale();
     _savedPosition = rect.LocalPosition();
@@ -129,16 +129,16 @@ void LocalizedRtlRectTransformChanger::Run() {
     rect.SetAnchoredPosition(
         {rtl ? -_savedAnchoredPosition.x : _savedAnchoredPosition.x, _savedAnchoredPosition.y});
   if (_flipZRotation) {
-    const ::Engine::Vector3 euler = rect.EulerAngles();
+    const Eng::Vector3 euler = rect.EulerAngles();
     rect.SetEulerAngles({euler.x, euler.y, -euler.z});
   }
 }
 
 // ---- rich text ----
 
-std::optional<::Engine::TextAlignmentOptions> LocalizedRtlRichTextChanger::TextAnchorPair(
-    ::Engine::TextAlignmentOptions alignment) {
-  using A = ::Engine::TextAlignmentOptions;
+std::optional<Eng::TextAlignmentOptions> LocalizedRtlRichTextChanger::TextAnchorPair(
+    Eng::TextAlignmentOptions alignment) {
+  using A = Eng::TextAlignmentOptions;
   return PairOf(alignment, {{A::Left, A::Right},
                             {A::TopLeft, A::TopRight},
                             {A::BottomLeft, A::BottomRight},
@@ -148,7 +148,7 @@ std::optional<::Engine::TextAlignmentOptions> LocalizedRtlRichTextChanger::TextA
 }
 
 void LocalizedRtlRichTextChanger::Awake() {
-  if (!_targetRichText) _targetRichText = GetComponent<::Engine::RichTextLabel>();
+  if (!_targetRichText) _targetRichText = GetComponent<Eng::RichTextLabel>();
 }
 
 void LocalizedRtlRichTextChanger::Start() {

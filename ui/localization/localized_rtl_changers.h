@@ -17,27 +17,27 @@
 #include <vector>
 
 #include "engine/behaviours/draggable_camera.h"
-#include "platform/engine/component.h"
+#include "platform/engine/scene/component.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/rich_text.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/ui_layout.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/render/rich_text.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/ui/ui_layout.h"
 #include "ui/localization/language_info.h"
 #include "ui/localization/localized_text.h"
 
 namespace Quarn::Engine::Localization {
 
 // Flips the camera anchor's horizontal offset and edge.
-class LocalizedRtlAnchorToCameraChanger : public ::Engine::Behaviour {
+class LocalizedRtlAnchorToCameraChanger : public Eng::Behaviour {
  public:
   void Run();
 
-  ::Engine::Handle<Halcyra::Lib::Cameras::Anchor2Camera> _anchor2Camera;
+  Eng::Handle<Halcyra::Lib::Cameras::Anchor2Camera> _anchor2Camera;
   bool _flipHorizontalAnchors = false;
   bool _initialized = false;
-  ::Engine::Vector3 _savedOffset;
+  Eng::Vector3 _savedOffset;
   bool _savedHorizontalAlign = false;
   bool _isRightToLeft = false;
 
@@ -49,20 +49,20 @@ class LocalizedRtlAnchorToCameraChanger : public ::Engine::Behaviour {
 // Reverses a horizontal layout group's children (those that ignore layout
 // keep their places), swaps its left and right padding and mirrors its child
 // alignment.
-class LocalizedRtlHorizontalLayoutGroupChanger : public ::Engine::Behaviour {
+class LocalizedRtlHorizontalLayoutGroupChanger : public Eng::Behaviour {
  public:
   void Run();
   // The mirrored alignment (UpperLeft - UpperRight, MiddleLeft - MiddleRight,
   // LowerLeft - LowerRight, both ways); none for the others.
-  static std::optional<::Engine::TextAnchor> TextAnchorPair(::Engine::TextAnchor anchor);
+  static std::optional<Eng::TextAnchor> TextAnchorPair(Eng::TextAnchor anchor);
 
-  ::Engine::Handle<::Engine::HorizontalLayoutGroup> _targetHorizontalLayoutGroup;
+  Eng::Handle<Eng::HorizontalLayoutGroup> _targetHorizontalLayoutGroup;
   bool _flipHorizontalChildren = false;
   bool _flipHorizontalPadding = false;
   bool _flipHorizontalChildAligment = false;
   bool _isRightToLeft = false;
-  ::Engine::RectOffset _savedPadding;
-  ::Engine::TextAnchor _savedChildAlignment = ::Engine::TextAnchor::UpperLeft;
+  Eng::RectOffset _savedPadding;
+  Eng::TextAnchor _savedChildAlignment = Eng::TextAnchor::UpperLeft;
 
  protected:
   void Awake() override;
@@ -72,11 +72,11 @@ class LocalizedRtlHorizontalLayoutGroupChanger : public ::Engine::Behaviour {
 
 // Mirrors a rect transform's scale, pivot, anchors, positions and z rotation
 // (late in each frame).
-class LocalizedRtlRectTransformChanger : public ::Engine::Behaviour {
+class LocalizedRtlRectTransformChanger : public Eng::Behaviour {
  public:
   void Run();
 
-  ::Engine::Handle<::Engine::RectTransform> _targetRectTransform;
+  Eng::Handle<Eng::RectTransform> _targetRectTransform;
   bool _flipHorizontalScale = false;
   bool _flipHorizontalPosition = false;
   bool _flipHorizontalAnchors = false;
@@ -84,12 +84,12 @@ class LocalizedRtlRectTransformChanger : public ::Engine::Behaviour {
   bool _flipHorizontalAnchoredPosition = false;
   bool _flipZRotation = false;
   bool _isRightToLeft = false;
-  ::Engine::Vector3 _savedScale;
-  ::Engine::Vector3 _savedPosition;
-  ::Engine::Vector2 _minAnchor;
-  ::Engine::Vector2 _maxAnchor;
-  ::Engine::Vector2 _savedPivot;
-  ::Engine::Vector2 _savedAnchoredPosition;
+  Eng::Vector3 _savedScale;
+  Eng::Vector3 _savedPosition;
+  Eng::Vector2 _minAnchor;
+  Eng::Vector2 _maxAnchor;
+  Eng::Vector2 _savedPivot;
+  Eng::Vector2 _savedAnchoredPosition;
   bool _initialized = false;
 
  protected:
@@ -98,19 +98,19 @@ class LocalizedRtlRectTransformChanger : public ::Engine::Behaviour {
 };
 
 // Mirrors a rich-text label's alignment and can force its right-to-left flag.
-class LocalizedRtlRichTextChanger : public ::Engine::Behaviour {
+class LocalizedRtlRichTextChanger : public Eng::Behaviour {
  public:
   void Run();
   // Left - Right, TopLeft - TopRight, BottomLeft - BottomRight,
   // BaselineLeft - BaselineRight, MidlineLeft - MidlineRight,
   // CaplineLeft - CaplineRight, both ways; none for the others.
-  static std::optional<::Engine::TextAlignmentOptions> TextAnchorPair(::Engine::TextAlignmentOptions alignment);
+  static std::optional<Eng::TextAlignmentOptions> TextAnchorPair(Eng::TextAlignmentOptions alignment);
 
-  ::Engine::Handle<::Engine::RichTextLabel> _targetRichText;
+  Eng::Handle<Eng::RichTextLabel> _targetRichText;
   bool _flipHorizontalTextAllignment = false;
   bool _forceSetRtl = false;
   bool _isRightToLeft = false;
-  ::Engine::TextAlignmentOptions _savedTextAlignment = ::Engine::TextAlignmentOptions::TopLeft;
+  Eng::TextAlignmentOptions _savedTextAlignment = Eng::TextAlignmentOptions::TopLeft;
 
  protected:
   void Awake() override;
@@ -122,8 +122,8 @@ class LocalizedSiblingOrderSwitcher : public LocalizedBehaviour {
  public:
   void UpdateOrder();
 
-  ::Engine::Handle<::Engine::SceneObject> _sibling1;
-  ::Engine::Handle<::Engine::SceneObject> _sibling2;
+  Eng::Handle<Eng::SceneObject> _sibling1;
+  Eng::Handle<Eng::SceneObject> _sibling2;
   std::vector<std::string> _languages;
   std::shared_ptr<LanguageInfo> _currentLanguage;
 

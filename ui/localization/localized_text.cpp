@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/engine/engine_log.h"
-#include "platform/engine/rtl_text.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/render/rtl_text.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/string_util.h"
 #include "platform/runtime/utf16.h"
@@ -27,7 +27,7 @@ std::string FormatPositional(const std::string& text, const std::vector<std::str
   return System::FormatList(text, args.data(), args.size());
 }
 
-void MarkRightToLeft(::Engine::RichTextLabel& label, bool rightToLeft) {
+void MarkRightToLeft(Eng::RichTextLabel& label, bool rightToLeft) {
   label.SetIsRightToLeftText(rightToLeft);
   label.SetHavePropertiesChanged(true);
 }
@@ -49,14 +49,14 @@ std::string ReplaceDiagnostic(const std::string& text, const std::string& shaped
   return line;
 }
 
-std::string Shape(const std::string& text) { return ::Engine::RtlTextSupport::Fix(text, true, true, false); }
+std::string Shape(const std::string& text) { return Eng::RtlTextSupport::Fix(text, true, true, false); }
 
 }  // namespace
 
 namespace detail {
 
 std::string PrepareRightToLeft(const std::string& text, bool& rightToLeft) {
-  rightToLeft = !text.empty() && ::Engine::RtlTextSupport::IsRightToLeftInput(text);
+  rightToLeft = !text.empty() && Eng::RtlTextSupport::IsRightToLeftInput(text);
   if (!rightToLeft) return text;
   // Reversed by code point: a reversal by UTF-16 unit would tear surrogate
   // pairs apart.
@@ -162,7 +162,7 @@ void LocalizedText::UpdateText(bool forceUpdate) {
 // ---- LocalizedRichTextUI ----
 
 void LocalizedRichTextUI::Awake() {
-  _targetText = GetComponent<::Engine::RichTextLabel>();
+  _targetText = GetComponent<Eng::RichTextLabel>();
   LocalizedTextBase::Awake();
 }
 
@@ -173,13 +173,13 @@ void LocalizedRichTextUI::SwitchShowTids(bool showTid) {
 
 void LocalizedRichTextUI::UpdateText(bool forceUpdate) {
   if (!_targetText) return;
-  ::Engine::RichTextLabel& label = *_targetText;
+  Eng::RichTextLabel& label = *_targetText;
   if (!_overrideText.empty()) {
-    const bool rightToLeft = ::Engine::RtlTextSupport::IsRightToLeftInput(_overrideText);
+    const bool rightToLeft = Eng::RtlTextSupport::IsRightToLeftInput(_overrideText);
     std::string text = _overrideText;
     if (rightToLeft) {
       const std::string shaped = Shape(_overrideText);
-      ::Engine::Debug::Log(ReplaceDiagnostic(_overrideText, shaped), this);
+      Eng::Debug::Log(ReplaceDiagnostic(_overrideText, shaped), this);
       text = System::ReverseByCodePoint(shaped);
     }
     MarkRightToLeft(label, rightToLeft);
@@ -206,14 +206,14 @@ void LocalizedRichTextUI::UpdateText(bool forceUpdate) {
   _currentText = std::move(prepared);
 }
 
-void LocalizedRichTextUI::SetText(::Engine::RichTextLabel& label, const std::string& text) {
+void LocalizedRichTextUI::SetText(Eng::RichTextLabel& label, const std::string& text) {
   bool rightToLeft = false;
   std::string prepared = detail::PrepareRightToLeft(text, rightToLeft);
   MarkRightToLeft(label, rightToLeft);
   label.SetText(std::move(prepared));
 }
 
-void LocalizedRichTextUI::SetText(::Engine::RichTextLabel& label, const std::string& text,
+void LocalizedRichTextUI::SetText(Eng::RichTextLabel& label, const std::string& text,
                                   const std::vector<std::string>& parameters) {
   SetText(label, parameters.empty() ? text : FormatPositional(text, parameters));
 }
@@ -221,7 +221,7 @@ void LocalizedRichTextUI::SetText(::Engine::RichTextLabel& label, const std::str
 // ---- LocalizedDropDownRichTextUI ----
 
 void LocalizedDropDownRichTextUI::Awake() {
-  _dropdown = GetComponent<::Engine::RichTextDropdown>();
+  _dropdown = GetComponent<Eng::RichTextDropdown>();
   if (_dropdown) _dropdown->SetAlphaFadeSpeed(0.0f);
   _forceUpdate = true;
 }
@@ -236,7 +236,7 @@ void LocalizedDropDownRichTextUI::UpdateText(bool forceUpdate) {
   auto language = Localizator::CurrentLanguage();
   if (!forceUpdate && language == _currentLanguage) return;
   _currentLanguage = std::move(language);
-  ::Engine::RichTextDropdown& dropdown = *_dropdown;
+  Eng::RichTextDropdown& dropdown = *_dropdown;
   for (std::size_t i = 0; i < dropdown.Options().size() && i < _keys.size(); ++i) {
     bool rightToLeft = false;
     const std::string text = detail::PrepareRightToLeft(detail::LookUpRichText(_keys[i], _removeTags), rightToLeft);

@@ -4,7 +4,7 @@
 // Localizator::CurrentLanguage() each frame and redraw when it is another
 // object than the one they last drew, or when a key or parameter change asked
 // for it. Texts holding right-to-left characters are shaped
-// (Engine::RtlTextSupport, tags fixed, numbers preserved, no Farsi forms) and
+// (Eng::RtlTextSupport, tags fixed, numbers preserved, no Farsi forms) and
 // reversed before a rich-text label gets them, and the label's right-to-left
 // flag follows the text's characters (not the language's flag).
 //
@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/rich_text.h"
-#include "platform/engine/ui_dropdown.h"
-#include "platform/engine/ui_graphics.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/render/rich_text.h"
+#include "platform/engine/ui/ui_dropdown.h"
+#include "platform/engine/ui/ui_graphics.h"
 #include "ui/localization/language_info.h"
 #include "ui/localization/name_value_pair.h"
 
@@ -38,7 +38,7 @@ class ILocalizedText {
   virtual void Hide() = 0;
 };
 
-class LocalizedBehaviour : public ::Engine::Behaviour {
+class LocalizedBehaviour : public Eng::Behaviour {
  public:
   std::string _key;
   std::vector<std::string> _parameters;
@@ -83,11 +83,11 @@ class LocalizedTextBase : public LocalizedBehaviour, public ILocalizedText {
 class LocalizedText : public LocalizedTextBase {
  public:
   void UpdateText(bool forceUpdate) override;
-  ::Engine::Handle<::Engine::Text> TargetText() const { return _targetText; }
+  Eng::Handle<Eng::Text> TargetText() const { return _targetText; }
 
   std::string _currentText;
   std::shared_ptr<LanguageInfo> _currentLanguage;
-  ::Engine::Handle<::Engine::Text> _targetText;
+  Eng::Handle<Eng::Text> _targetText;
 };
 
 // For the rich-text label on the same object.
@@ -96,18 +96,18 @@ class LocalizedRichTextUI : public LocalizedTextBase {
   void UpdateText(bool forceUpdate) override;
   // Shows the key instead of the text (or the text again), at once.
   void SwitchShowTids(bool showTid);
-  ::Engine::Handle<::Engine::RichTextLabel> TargetText() const { return _targetText; }
+  Eng::Handle<Eng::RichTextLabel> TargetText() const { return _targetText; }
 
   // Sets a text on a label, shaped and reversed when it holds right-to-left
   // characters, with the label's right-to-left flag following it.
-  static void SetText(::Engine::RichTextLabel& label, const std::string& text);
+  static void SetText(Eng::RichTextLabel& label, const std::string& text);
   // The same after composite formatting with the parameters (when any).
-  static void SetText(::Engine::RichTextLabel& label, const std::string& text,
+  static void SetText(Eng::RichTextLabel& label, const std::string& text,
                       const std::vector<std::string>& parameters);
 
   std::string _currentText;
   std::shared_ptr<LanguageInfo> _currentLanguage;
-  ::Engine::Handle<::Engine::RichTextLabel> _targetText;
+  Eng::Handle<Eng::RichTextLabel> _targetText;
   std::string _overrideText;
   bool _removeTags = false;
   bool _showTid = false;
@@ -118,14 +118,14 @@ class LocalizedRichTextUI : public LocalizedTextBase {
 
 // Localizes the option texts of the rich-text dropdown on the same object,
 // one key per option.
-class LocalizedDropDownRichTextUI : public ::Engine::Behaviour {
+class LocalizedDropDownRichTextUI : public Eng::Behaviour {
  public:
   void UpdateText(bool forceUpdate);
   void OnEditorButtonClicked() { UpdateText(true); }
 
   std::vector<std::string> _keys;
   bool _removeTags = false;
-  ::Engine::Handle<::Engine::RichTextDropdown> _dropdown;
+  Eng::Handle<Eng::RichTextDropdown> _dropdown;
   std::shared_ptr<LanguageInfo> _currentLanguage;
   bool _forceUpdate = false;
 

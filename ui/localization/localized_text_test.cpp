@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "engine/behaviours/draggable_camera.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/rich_text.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
-#include "platform/engine/ui_dropdown.h"
-#include "platform/engine/ui_graphics.h"
-#include "platform/engine/ui_layout.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/render/rich_text.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
+#include "platform/engine/ui/ui_dropdown.h"
+#include "platform/engine/ui/ui_graphics.h"
+#include "platform/engine/ui/ui_layout.h"
 #include "platform/runtime/exceptions.h"
 #include "ui/localization/localization_test_support.h"
 #include "ui/localization/localizator.h"
@@ -23,9 +23,9 @@
 namespace Quarn::Engine::Localization {
 namespace {
 
-using ::Engine::Handle;
-using ::Engine::RichTextLabel;
-using ::Engine::SceneObject;
+using Eng::Handle;
+using Eng::RichTextLabel;
+using Eng::SceneObject;
 using Testing::LocalizationDevice;
 
 // Arabic "hello" as drawn: joining forms (meem initial, reh final, hah
@@ -48,7 +48,7 @@ const char* kTable =
 
 class LocalizedTextTest : public ::testing::Test {
  protected:
-  LocalizedTextTest() : d(::Engine::Testing::FixedStepOptions()) {
+  LocalizedTextTest() : d(Eng::Testing::FixedStepOptions()) {
     d.AddProvider("Local", std::string(kTable));
     Localizator::Initialize(std::nullopt);  // English: the device's language
     d.device.Log().Clear();
@@ -217,7 +217,7 @@ TEST_F(LocalizedTextTest, TheStaticSetterShapesFormatsAndFlags) {
 
 TEST_F(LocalizedTextTest, ThePlainLabelComponentFollowsTheLanguage) {
   auto object = SceneObject::Create("Label");
-  auto label = object->AddComponent<::Engine::Text>();
+  auto label = object->AddComponent<Eng::Text>();
   auto text = object->AddComponent<LocalizedText>();
   text->_targetText = label;
   text->SetKey("Red");
@@ -233,7 +233,7 @@ TEST_F(LocalizedTextTest, ThePlainLabelComponentFollowsTheLanguage) {
 TEST_F(LocalizedTextTest, ADropdownUpdatesTheOptionsItHasKeysFor) {
   auto object = SceneObject::Create("Dropdown");
   object->SetActive(false);
-  auto dropdown = object->AddComponent<::Engine::RichTextDropdown>();
+  auto dropdown = object->AddComponent<Eng::RichTextDropdown>();
   dropdown->_options = {{"a", {}}, {"b", {}}, {"c", {}}};
   auto localized = object->AddComponent<LocalizedDropDownRichTextUI>();
   localized->_keys = {"Red", "Green"};
@@ -264,13 +264,13 @@ class RtlChangersTest : public LocalizedTextTest {};
 
 TEST_F(RtlChangersTest, ALayoutGroupReversesItsChildrenButNotThoseThatIgnoreLayout) {
   auto group = SceneObject::Create("Group");
-  auto layout = group->AddComponent<::Engine::HorizontalLayoutGroup>();
+  auto layout = group->AddComponent<Eng::HorizontalLayoutGroup>();
   layout->SetPadding({1, 2, 3, 4});
-  layout->SetChildAlignment(::Engine::TextAnchor::MiddleLeft);
+  layout->SetChildAlignment(Eng::TextAnchor::MiddleLeft);
   for (const char* name : {"A", "B", "C", "D"}) {
     auto child = SceneObject::Create(name);
     child->GetTransform()->SetParent(group->GetTransform());
-    if (std::string(name) == "C") child->AddComponent<::Engine::LayoutElement>()->SetIgnoreLayout(true);
+    if (std::string(name) == "C") child->AddComponent<Eng::LayoutElement>()->SetIgnoreLayout(true);
   }
   auto changer = group->AddComponent<LocalizedRtlHorizontalLayoutGroupChanger>();
   changer->_flipHorizontalChildren = changer->_flipHorizontalPadding = changer->_flipHorizontalChildAligment = true;
@@ -284,18 +284,18 @@ TEST_F(RtlChangersTest, ALayoutGroupReversesItsChildrenButNotThoseThatIgnoreLayo
   Localizator::SetCurrentLanguage("Arabic");
   Frame();
   EXPECT_EQ(order(), "DBCA");
-  EXPECT_EQ(layout->Padding(), (::Engine::RectOffset{2, 1, 3, 4}));
-  EXPECT_EQ(layout->ChildAlignment(), ::Engine::TextAnchor::MiddleRight);
+  EXPECT_EQ(layout->Padding(), (Eng::RectOffset{2, 1, 3, 4}));
+  EXPECT_EQ(layout->ChildAlignment(), Eng::TextAnchor::MiddleRight);
   Localizator::SetCurrentLanguage("English");
   Frame();
   EXPECT_EQ(order(), "ABCD");
-  EXPECT_EQ(layout->Padding(), (::Engine::RectOffset{1, 2, 3, 4}));
-  EXPECT_EQ(layout->ChildAlignment(), ::Engine::TextAnchor::MiddleLeft);
+  EXPECT_EQ(layout->Padding(), (Eng::RectOffset{1, 2, 3, 4}));
+  EXPECT_EQ(layout->ChildAlignment(), Eng::TextAnchor::MiddleLeft);
 }
 
 TEST_F(RtlChangersTest, ARectIsMirroredFromItsSavedValues) {
   auto object = SceneObject::Create("Rect");
-  auto rect = object->AddComponent<::Engine::RectTransform>();
+  auto rect = object->AddComponent<Eng::RectTransform>();
   rect->SetAnchorMin({0.1f, 0.2f});
   rect->SetAnchorMax({0.3f, 0.4f});
   rect->SetPivot({0.25f, 0.5f});
@@ -328,7 +328,7 @@ TEST_F(RtlChangersTest, ARectIsMirroredFromItsSavedValues) {
 TEST_F(RtlChangersTest, ALabelsAlignmentAndFlagAndACameraAnchorFollowTheDirection) {
   auto object = SceneObject::Create("Label");
   auto label = object->AddComponent<RichTextLabel>();
-  label->SetAlignment(::Engine::TextAlignmentOptions::BaselineLeft);
+  label->SetAlignment(Eng::TextAlignmentOptions::BaselineLeft);
   auto changer = object->AddComponent<LocalizedRtlRichTextChanger>();
   changer->_flipHorizontalTextAllignment = changer->_forceSetRtl = true;
   auto anchor = object->AddComponent<Halcyra::Lib::Cameras::Anchor2Camera>();
@@ -339,17 +339,17 @@ TEST_F(RtlChangersTest, ALabelsAlignmentAndFlagAndACameraAnchorFollowTheDirectio
   Frame();
   Localizator::SetCurrentLanguage("Arabic");
   Frame();
-  EXPECT_EQ(label->Alignment(), ::Engine::TextAlignmentOptions::BaselineRight);
+  EXPECT_EQ(label->Alignment(), Eng::TextAlignmentOptions::BaselineRight);
   EXPECT_TRUE(label->IsRightToLeftText());
   EXPECT_FLOAT_EQ(anchor->Offset().x, -2.0f);
   EXPECT_FALSE(anchor->Left());
   Localizator::SetCurrentLanguage("English");
   Frame();
-  EXPECT_EQ(label->Alignment(), ::Engine::TextAlignmentOptions::BaselineLeft);
+  EXPECT_EQ(label->Alignment(), Eng::TextAlignmentOptions::BaselineLeft);
   EXPECT_FALSE(label->IsRightToLeftText());
   EXPECT_FLOAT_EQ(anchor->Offset().x, 2.0f);
   EXPECT_TRUE(anchor->Left());
-  EXPECT_EQ(LocalizedRtlRichTextChanger::TextAnchorPair(::Engine::TextAlignmentOptions::Center), std::nullopt);
+  EXPECT_EQ(LocalizedRtlRichTextChanger::TextAnchorPair(Eng::TextAlignmentOptions::Center), std::nullopt);
 }
 
 TEST_F(RtlChangersTest, ASiblingSwitcherPutsTheSecondFirstForItsLanguages) {

@@ -5,21 +5,21 @@
 #include <limits>
 
 #include "engine/util/transform_util.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/input.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/input/input.h"
 #include "platform/engine/math/engine_math.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/scene_object.h"
 
 namespace Quarn::Engine::UI {
 
-using ::Engine::Handle;
-using ::Engine::RectTransform;
+using Eng::Handle;
+using Eng::RectTransform;
 
 namespace {
-RectTransform* AsRect(const Handle<::Engine::Transform>& transform) {
+RectTransform* AsRect(const Handle<Eng::Transform>& transform) {
   return dynamic_cast<RectTransform*>(transform.Get());
 }
-::Engine::Rect WorldRect(const RectTransform& rect) { return RectTransformUtil::GetWorldRect(rect); }
+Eng::Rect WorldRect(const RectTransform& rect) { return RectTransformUtil::GetWorldRect(rect); }
 }  // namespace
 
 // --- ScrollRectScript --------------------------------------------------------
@@ -29,12 +29,12 @@ void ScrollRectScript::ButtonDownIsPressed() { buttonDown = mouseDown = true; }
 void ScrollRectScript::ButtonLeftIsPressed() { buttonLeft = mouseDown = true; }
 void ScrollRectScript::ButtonRightIsPressed() { buttonRight = mouseDown = true; }
 
-void ScrollRectScript::Start() { _scrollRect = GetComponent<::Engine::ScrollRect>(); }
+void ScrollRectScript::Start() { _scrollRect = GetComponent<Eng::ScrollRect>(); }
 
 void ScrollRectScript::Update() {
   if (!mouseDown) return;
   bool* flag = buttonDown ? &buttonDown : buttonUp ? &buttonUp : buttonRight ? &buttonRight : &buttonLeft;
-  if (::Engine::Input::GetMouseButtonUp(0)) {
+  if (Eng::Input::GetMouseButtonUp(0)) {
     mouseDown = false;
     *flag = false;
     return;
@@ -50,7 +50,7 @@ void ScrollRectScript::Update() {
     _scrollRect->SetHorizontalNormalizedPosition(_scrollRect->HorizontalNormalizedPosition() - _scrollAmount);
 }
 
-void ScrollButton::OnPointerDown(const ::Engine::PointerEventDataPtr&) {
+void ScrollButton::OnPointerDown(const Eng::PointerEventDataPtr&) {
   if (!scrollRectScript) return;
   switch (isDownButton) {
     case Quarn::Side::Top: scrollRectScript->ButtonUpIsPressed(); break;
@@ -64,8 +64,8 @@ void ScrollButton::OnPointerDown(const ::Engine::PointerEventDataPtr&) {
 // --- ScrollViewElementScaler -------------------------------------------------
 
 void ScrollViewElementScaler::Awake() {
-  _layoutGroup = GetComponentInChildren<::Engine::HorizontalOrVerticalLayoutGroup>();
-  _scrollRect = GetComponent<::Engine::ScrollRect>();
+  _layoutGroup = GetComponentInChildren<Eng::HorizontalOrVerticalLayoutGroup>();
+  _scrollRect = GetComponent<Eng::ScrollRect>();
 }
 
 void ScrollViewElementScaler::Update() {
@@ -73,11 +73,11 @@ void ScrollViewElementScaler::Update() {
   RectTransform* viewport = _scrollRect->ViewportRect();
   auto content = _scrollRect->Content();
   if (!viewport || !content) return;
-  const ::Engine::Rect view = WorldRect(*viewport);
+  const Eng::Rect view = WorldRect(*viewport);
   for (auto& child : content->GetChildren()) {
     RectTransform* item = AsRect(child);
     if (!item) continue;
-    ::Engine::Vector2 c = WorldRect(*item).Center();
+    Eng::Vector2 c = WorldRect(*item).Center();
     float f = 1;
     if (_isHorizontal)
       f = _horizontalScaleCurve.Evaluate(std::clamp((c.x - view.XMin()) / view.Width(), 0.0f, 1.0f));
@@ -95,15 +95,15 @@ void ScrollViewElementScaler::Update() {
 
 // --- ScrollViewElementSnapperHorizontal --------------------------------------
 
-void ScrollViewElementSnapperHorizontal::Awake() { _scrollRect = GetComponent<::Engine::ScrollRect>(); }
+void ScrollViewElementSnapperHorizontal::Awake() { _scrollRect = GetComponent<Eng::ScrollRect>(); }
 
-void ScrollViewElementSnapperHorizontal::OnBeginDrag(const ::Engine::PointerEventDataPtr&) {
+void ScrollViewElementSnapperHorizontal::OnBeginDrag(const Eng::PointerEventDataPtr&) {
   _isSnapping = false;
   _isDragging = true;
   BeginDrag.Raise();
 }
 
-void ScrollViewElementSnapperHorizontal::OnEndDrag(const ::Engine::PointerEventDataPtr&) { StartSnapping(); }
+void ScrollViewElementSnapperHorizontal::OnEndDrag(const Eng::PointerEventDataPtr&) { StartSnapping(); }
 
 void ScrollViewElementSnapperHorizontal::StartSnapping() {
   _snapTarget = GetCurrentSnappingTarget();
@@ -123,7 +123,7 @@ void ScrollViewElementSnapperHorizontal::StopSnapping() {
 }
 
 float ScrollViewElementSnapperHorizontal::PlaceOf(const RectTransform& item) const {
-  const ::Engine::Rect view = WorldRect(*_scrollRect->ViewportRect());
+  const Eng::Rect view = WorldRect(*_scrollRect->ViewportRect());
   return (WorldRect(item).Center().x - view.XMin()) / view.Width();
 }
 
@@ -148,7 +148,7 @@ float ScrollViewElementSnapperHorizontal::GetTargetSnapH(const RectHandle& targe
   const RectTransform& viewport = *_scrollRect->ViewportRect();
   float w = WorldRect(content).Width() - WorldRect(viewport).Width();
   if (w == 0) {
-    ::Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+    Eng::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
     w = WorldRect(content).Width() - WorldRect(viewport).Width();
     if (w == 0) return 0;
   }
@@ -160,9 +160,9 @@ void ScrollViewElementSnapperHorizontal::Update() {
   if (!_isSnapping || _isDragging || !_scrollRect) return;
   if (_snapTarget) _targetH = GetTargetSnapH(_snapTarget, 0);
   float position = _scrollRect->HorizontalNormalizedPosition();
-  position = ::Engine::EngineMath::SmoothDamp(position, _targetH, _snapVelocity, _smoothTime,
+  position = Eng::EngineMath::SmoothDamp(position, _targetH, _snapVelocity, _smoothTime,
                                               std::numeric_limits<float>::infinity(),
-                                              ::Engine::Time::DeltaTime());
+                                              Eng::Time::DeltaTime());
   _scrollRect->SetHorizontalNormalizedPosition(position);
   if (std::abs(_snapVelocity) < 0.01f && std::abs(position - _targetH) < 0.01f) {
     _scrollRect->SetHorizontalNormalizedPosition(_targetH);
@@ -235,23 +235,23 @@ float ScrollViewElementSnapperHorizontal::GetHorizontalNormalizedSnapPosition(
 
 namespace detail {
 void RegisterScrollTypes(System::ModuleBuilder& module) {
-  module.Class<ScrollRectScript, ::Engine::Behaviour>("Quarn.Engine.UI.ScrollRectScript", [](auto& t) {
+  module.Class<ScrollRectScript, Eng::Behaviour>("Quarn.Engine.UI.ScrollRectScript", [](auto& t) {
     t.Field("_scrollAmount", &ScrollRectScript::_scrollAmount)
         .Method("ButtonUpIsPressed", &ScrollRectScript::ButtonUpIsPressed)
         .Method("ButtonDownIsPressed", &ScrollRectScript::ButtonDownIsPressed)
         .Method("ButtonLeftIsPressed", &ScrollRectScript::ButtonLeftIsPressed)
         .Method("ButtonRightIsPressed", &ScrollRectScript::ButtonRightIsPressed);
   });
-  module.Class<ScrollButton, ::Engine::Behaviour>("Quarn.Engine.UI.ScrollButton", [](auto& t) {
+  module.Class<ScrollButton, Eng::Behaviour>("Quarn.Engine.UI.ScrollButton", [](auto& t) {
     t.Field("scrollRectScript", &ScrollButton::scrollRectScript).Field("isDownButton", &ScrollButton::isDownButton);
   });
-  module.Class<ScrollViewElementScaler, ::Engine::Behaviour>("Quarn.Engine.UI.ScrollViewElementScaler", [](auto& t) {
+  module.Class<ScrollViewElementScaler, Eng::Behaviour>("Quarn.Engine.UI.ScrollViewElementScaler", [](auto& t) {
     t.Field("_isHorizontal", &ScrollViewElementScaler::_isHorizontal)
         .Field("_horizontalScaleCurve", &ScrollViewElementScaler::_horizontalScaleCurve)
         .Field("_isVertical", &ScrollViewElementScaler::_isVertical)
         .Field("_verticalScaleCurve", &ScrollViewElementScaler::_verticalScaleCurve);
   });
-  module.Class<ScrollViewElementSnapperHorizontal, ::Engine::Behaviour>(
+  module.Class<ScrollViewElementSnapperHorizontal, Eng::Behaviour>(
       "Quarn.Engine.UI.ScrollViewElementSnapperHorizontal", [](auto& t) {
         t.Field("_smoothTime", &ScrollViewElementSnapperHorizontal::_smoothTime)
             .Field("_normalizedSnapPosition", &ScrollViewElementSnapperHorizontal::_normalizedSnapPosition)

@@ -21,18 +21,18 @@
 #include <tuple>
 
 #include "core/numeric/side.h"
-#include "platform/engine/animation_curve.h"
-#include "platform/engine/engine_event.h"
-#include "platform/engine/event_system.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scroll_rect.h"
-#include "platform/engine/ui_layout.h"
+#include "platform/engine/animation/animation_curve.h"
+#include "platform/engine/device/engine_event.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/ui/scroll_rect.h"
+#include "platform/engine/ui/ui_layout.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Quarn::Engine::UI {
 
-class ScrollRectScript : public ::Engine::Behaviour {
+class ScrollRectScript : public Eng::Behaviour {
  public:
   float ScrollAmount() const { return _scrollAmount; }
   void SetScrollAmount(float value) { _scrollAmount = value; }
@@ -43,7 +43,7 @@ class ScrollRectScript : public ::Engine::Behaviour {
   void ButtonRightIsPressed();
 
   float _scrollAmount = 0.01f;
-  ::Engine::Handle<::Engine::ScrollRect> _scrollRect;
+  Eng::Handle<Eng::ScrollRect> _scrollRect;
   bool mouseDown = false;
   bool buttonDown = false;
   bool buttonUp = false;
@@ -55,23 +55,23 @@ class ScrollRectScript : public ::Engine::Behaviour {
   void Update() override;
 };
 
-class ScrollButton : public ::Engine::Behaviour, public ::Engine::IPointerDownHandler {
+class ScrollButton : public Eng::Behaviour, public Eng::IPointerDownHandler {
  public:
   ScrollButton() { SetReceivesFrameCalls(false); }
-  ::Engine::Handle<ScrollRectScript> scrollRectScript;
+  Eng::Handle<ScrollRectScript> scrollRectScript;
   Quarn::Side isDownButton = Quarn::Side::None;
 
-  void OnPointerDown(const ::Engine::PointerEventDataPtr& eventData) override;
+  void OnPointerDown(const Eng::PointerEventDataPtr& eventData) override;
 };
 
-class ScrollViewElementScaler : public ::Engine::Behaviour {
+class ScrollViewElementScaler : public Eng::Behaviour {
  public:
   bool _isHorizontal = false;
-  ::Engine::AnimationCurve _horizontalScaleCurve;
+  Eng::AnimationCurve _horizontalScaleCurve;
   bool _isVertical = false;
-  ::Engine::AnimationCurve _verticalScaleCurve;
-  ::Engine::Handle<::Engine::HorizontalOrVerticalLayoutGroup> _layoutGroup;
-  ::Engine::Handle<::Engine::ScrollRect> _scrollRect;
+  Eng::AnimationCurve _verticalScaleCurve;
+  Eng::Handle<Eng::HorizontalOrVerticalLayoutGroup> _layoutGroup;
+  Eng::Handle<Eng::ScrollRect> _scrollRect;
 
  protected:
   void Awake() override;
@@ -79,13 +79,13 @@ class ScrollViewElementScaler : public ::Engine::Behaviour {
 };
 
 // An event wired in templates, with a rect transform.
-class EngineRectEvent : public ::Engine::EngineEvent<::Engine::Handle<::Engine::RectTransform>> {};
+class EngineRectEvent : public Eng::EngineEvent<Eng::Handle<Eng::RectTransform>> {};
 
-class ScrollViewElementSnapperHorizontal : public ::Engine::Behaviour,
-                                           public ::Engine::IBeginDragHandler,
-                                           public ::Engine::IEndDragHandler {
+class ScrollViewElementSnapperHorizontal : public Eng::Behaviour,
+                                           public Eng::IBeginDragHandler,
+                                           public Eng::IEndDragHandler {
  public:
-  using RectHandle = ::Engine::Handle<::Engine::RectTransform>;
+  using RectHandle = Eng::Handle<Eng::RectTransform>;
   using TargetFunction = std::function<float(const RectHandle&, float)>;
 
   float _smoothTime = 0.5f;
@@ -101,8 +101,8 @@ class ScrollViewElementSnapperHorizontal : public ::Engine::Behaviour,
   float SnapVelocity() const { return _snapVelocity; }
   float TargetH() const { return _targetH; }
 
-  void OnBeginDrag(const ::Engine::PointerEventDataPtr& eventData) override;
-  void OnEndDrag(const ::Engine::PointerEventDataPtr& eventData) override;
+  void OnBeginDrag(const Eng::PointerEventDataPtr& eventData) override;
+  void OnEndDrag(const Eng::PointerEventDataPtr& eventData) override;
 
   void CenterToItem(RectHandle item);
   void SelectNext() { Select(1); }
@@ -128,10 +128,10 @@ class ScrollViewElementSnapperHorizontal : public ::Engine::Behaviour,
 
  private:
   // The item's centre's place in the viewport: 0 left edge, 1 right edge.
-  float PlaceOf(const ::Engine::RectTransform& item) const;
+  float PlaceOf(const Eng::RectTransform& item) const;
   void Select(int delta);
 
-  ::Engine::Handle<::Engine::ScrollRect> _scrollRect;
+  Eng::Handle<Eng::ScrollRect> _scrollRect;
   RectHandle _snapTarget;
   bool _isSnapping = false;
   float _snapVelocity = 0;

@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "engine/util/transform_util.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/input.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/scene/scene_object.h"
 #include "ui/ui_types.h"
 
 namespace Quarn::Engine::UI {
 namespace {
 
-using ::Engine::Handle;
-using ::Engine::RectTransform;
-using ::Engine::SceneObject;
+using Eng::Handle;
+using Eng::RectTransform;
+using Eng::SceneObject;
 
 // A 100 x 50 view centred on the origin (its own rect is the viewport) over
 // a content 240 x 150 whose left edge starts at the view's left edge and
@@ -39,7 +39,7 @@ class ScrollTest : public ::testing::Test {
     content->SetPivot({0, 0.5f});
     content->SetSizeDelta({240, 150});
     content->SetAnchoredPosition({0, 0});
-    group = content->Owner()->AddComponent<::Engine::HorizontalLayoutGroup>();
+    group = content->Owner()->AddComponent<Eng::HorizontalLayoutGroup>();
     group->SetSpacing(10);
     for (int i = 0; i < 5; ++i) {
       auto item = SceneObject::Create("Item " + std::to_string(i))->AddComponent<RectTransform>();
@@ -47,20 +47,20 @@ class ScrollTest : public ::testing::Test {
       item->SetSizeDelta({40, 20});
       items.push_back(item);
     }
-    ::Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
-    scroll = view->AddComponent<::Engine::ScrollRect>();
+    Eng::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
+    scroll = view->AddComponent<Eng::ScrollRect>();
     scroll->SetContent(content);
   }
 
   float CentreX(int i) const { return RectTransformUtil::GetWorldRect(*items[i]).Center().x; }
 
-  ::Engine::Device device{::Engine::Testing::FixedStepOptions()};
-  ::Engine::Device::Scope scope{device};
+  Eng::Device device{Eng::Testing::FixedStepOptions()};
+  Eng::Device::Scope scope{device};
   Handle<SceneObject> view;
   Handle<RectTransform> content;
-  Handle<::Engine::HorizontalLayoutGroup> group;
+  Handle<Eng::HorizontalLayoutGroup> group;
   std::vector<Handle<RectTransform>> items;
-  Handle<::Engine::ScrollRect> scroll;
+  Handle<Eng::ScrollRect> scroll;
 };
 
 TEST_F(ScrollTest, LayoutPlacesItemsLeftToRight) {
@@ -80,15 +80,15 @@ TEST_F(ScrollTest, HeldButtonScrollsPerFrameUntilTheRelease) {
   scroll->SetHorizontalNormalizedPosition(0.5f);
   device.StepFrame();  // Start fetches the scroll view
 
-  ::Engine::SimulatedInput::PointerDown(10, 10);
-  up->OnPointerDown(std::make_shared<::Engine::PointerEventData>());
+  Eng::SimulatedInput::PointerDown(10, 10);
+  up->OnPointerDown(std::make_shared<Eng::PointerEventData>());
   EXPECT_TRUE(script->mouseDown);
   EXPECT_TRUE(script->buttonUp);
   for (int frame = 1; frame <= 3; ++frame) {
     device.StepFrame();
     EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0.5f + 0.01f * frame, 1e-5f) << frame;
   }
-  ::Engine::SimulatedInput::PointerUp();
+  Eng::SimulatedInput::PointerUp();
   device.StepFrame();
   EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0.53f, 1e-5f) << "the release frame does not scroll";
   EXPECT_FALSE(script->mouseDown);
@@ -112,9 +112,9 @@ TEST_F(ScrollTest, DirectionPrecedenceIsDownUpRightThenLeft) {
   device.StepFrame();
   EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0.49f, 1e-5f);
   EXPECT_NEAR(scroll->HorizontalNormalizedPosition(), 0.5f, 1e-5f);
-  ::Engine::SimulatedInput::PointerDown(1, 1);
+  Eng::SimulatedInput::PointerDown(1, 1);
   device.StepFrame();
-  ::Engine::SimulatedInput::PointerUp();
+  Eng::SimulatedInput::PointerUp();
   device.StepFrame();  // clears down only
   EXPECT_TRUE(script->buttonRight);
   script->mouseDown = true;
@@ -127,8 +127,8 @@ TEST_F(ScrollTest, DirectionPrecedenceIsDownUpRightThenLeft) {
 
 TEST_F(ScrollTest, ScalerScalesItemsByTheirPlaceInTheView) {
   auto scaler = view->AddComponent<ScrollViewElementScaler>();
-  scaler->_horizontalScaleCurve = ::Engine::AnimationCurve::Linear(0, 0.5f, 1, 1.5f);
-  scaler->_verticalScaleCurve = ::Engine::AnimationCurve::Linear(0, 0.3f, 1, 1.3f);
+  scaler->_horizontalScaleCurve = Eng::AnimationCurve::Linear(0, 0.5f, 1, 1.5f);
+  scaler->_verticalScaleCurve = Eng::AnimationCurve::Linear(0, 0.3f, 1, 1.3f);
   ASSERT_EQ(scaler->_layoutGroup, group);
   struct Case {
     bool horizontal, vertical;
@@ -146,7 +146,7 @@ TEST_F(ScrollTest, ScalerScalesItemsByTheirPlaceInTheView) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.horizontal << c.vertical << c.position);
     for (auto& item : items) item->SetLocalScale({1, 1, 1});
-    ::Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
+    Eng::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
     scroll->SetHorizontalNormalizedPosition(c.position);
     scaler->_isHorizontal = c.horizontal;
     scaler->_isVertical = c.vertical;
@@ -214,7 +214,7 @@ TEST_F(SnapperTest, ContentNoWiderThanTheViewGivesZero) {
 TEST_F(SnapperTest, DragEndGlidesToTheNearestItemAndReportsIt) {
   int begun = 0;
   snapper->BeginDrag.Subscribe([&] { ++begun; });
-  auto data = std::make_shared<::Engine::PointerEventData>();
+  auto data = std::make_shared<Eng::PointerEventData>();
   snapper->OnBeginDrag(data);
   EXPECT_EQ(begun, 1);
   EXPECT_TRUE(snapper->IsDragging());
@@ -240,7 +240,7 @@ TEST_F(SnapperTest, BeginDragCancelsAGlide) {
   snapper->CenterToItem(items[4]);
   device.StepFrame();
   float stopped = scroll->HorizontalNormalizedPosition();
-  snapper->OnBeginDrag(std::make_shared<::Engine::PointerEventData>());
+  snapper->OnBeginDrag(std::make_shared<Eng::PointerEventData>());
   device.StepFrame();
   EXPECT_EQ(scroll->HorizontalNormalizedPosition(), stopped);
   EXPECT_FALSE(snapper->IsSnapping());
@@ -334,7 +334,7 @@ TEST_F(SnapperTest, NeighboursOfTheSnapPointAndAFollowingPosition) {
 }
 
 TEST_F(SnapperTest, ScrollViewDragMovesTheContentOnItsAxes) {
-  auto data = std::make_shared<::Engine::PointerEventData>();
+  auto data = std::make_shared<Eng::PointerEventData>();
   data->SetPosition({0, 0});
   scroll->OnBeginDrag(data);
   data->SetPosition({-28, 0});

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "platform/engine/scene_object.h"
+#include "platform/engine/scene/scene_object.h"
 #include "ui/graphics/sliceable_image.h"
 
 namespace Halcyra::App::Components::UI {
 
-using ::Engine::Handle;
-using ::Engine::MaskableGraphic;
+using Eng::Handle;
+using Eng::MaskableGraphic;
 
 void AdvancedButton::Start() {
-  _baseImage = GetComponent<::Engine::Image>();
-  for (auto& image : GetComponentsInChildren<::Engine::Image>(true))
+  _baseImage = GetComponent<Eng::Image>();
+  for (auto& image : GetComponentsInChildren<Eng::Image>(true))
     _images.emplace_back(static_cast<MaskableGraphic*>(image.Get()));
   for (auto& image : GetComponentsInChildren<Quarn::Engine::UI::SliceableImage>(true))
     _images.emplace_back(static_cast<MaskableGraphic*>(image.Get()));
@@ -24,33 +24,33 @@ void AdvancedButton::Start() {
   if (!_child && Owner()->TransformPtr()->ChildCount() > 0) _child = Owner()->TransformPtr()->GetChild(0);
 }
 
-bool AdvancedButton::IsPrimary(const ::Engine::PointerEventDataPtr& eventData) {
-  return !eventData || eventData->Button() == ::Engine::InputButton::Left;
+bool AdvancedButton::IsPrimary(const Eng::PointerEventDataPtr& eventData) {
+  return !eventData || eventData->Button() == Eng::InputButton::Left;
 }
 
-void AdvancedButton::Tint(::Engine::Color color) {
+void AdvancedButton::Tint(Eng::Color color) {
   if (GetTransition() != Transition::ColorTint) return;
   for (auto& image : _images)
     if (image) image->CrossFadeColor(color, 0.1f, true, false);
 }
 
-void AdvancedButton::OnPointerDown(const ::Engine::PointerEventDataPtr& eventData) {
+void AdvancedButton::OnPointerDown(const Eng::PointerEventDataPtr& eventData) {
   if (!IsInteractable() || !IsPrimary(eventData) || IsPressed()) return;
   if (ButtonShadow) ButtonShadow->SetEnabled(false);
-  ::Engine::Transform* t = Owner()->TransformPtr();
+  Eng::Transform* t = Owner()->TransformPtr();
   _defaultScale = t->LocalScale();
   t->SetLocalScale(_defaultScale * ScaleFactor);
   Tint(Colors().pressedColor);
-  if (_child && !_childOffsetOnPress.Equals(::Engine::Vector3())) _child->SetLocalPosition(_child->LocalPosition() + _childOffsetOnPress);
+  if (_child && !_childOffsetOnPress.Equals(Eng::Vector3())) _child->SetLocalPosition(_child->LocalPosition() + _childOffsetOnPress);
   Button::OnPointerDown(eventData);
 }
 
-void AdvancedButton::OnPointerUp(const ::Engine::PointerEventDataPtr& eventData) {
+void AdvancedButton::OnPointerUp(const Eng::PointerEventDataPtr& eventData) {
   if (!IsInteractable() || !IsPrimary(eventData) || !IsPressed()) return;
   if (ButtonShadow) ButtonShadow->SetEnabled(true);
   Owner()->TransformPtr()->SetLocalScale(_defaultScale);
   Tint(Colors().normalColor);
-  if (_child && !_childOffsetOnPress.Equals(::Engine::Vector3())) _child->SetLocalPosition(_child->LocalPosition() - _childOffsetOnPress);
+  if (_child && !_childOffsetOnPress.Equals(Eng::Vector3())) _child->SetLocalPosition(_child->LocalPosition() - _childOffsetOnPress);
   Button::OnPointerUp(eventData);
 }
 

@@ -11,37 +11,37 @@
 #include <vector>
 
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/transform.h"
-#include "platform/engine/ui_button.h"
-#include "platform/engine/ui_graphics.h"
+#include "platform/engine/scene/transform.h"
+#include "platform/engine/ui/ui_button.h"
+#include "platform/engine/ui/ui_graphics.h"
 
 namespace Halcyra::App::Components::UI {
 
-class AdvancedButton : public ::Engine::Button {
+class AdvancedButton : public Eng::Button {
  public:
   AdvancedButton() = default;
 
-  void OnPointerDown(const ::Engine::PointerEventDataPtr& eventData) override;
-  void OnPointerUp(const ::Engine::PointerEventDataPtr& eventData) override;
+  void OnPointerDown(const Eng::PointerEventDataPtr& eventData) override;
+  void OnPointerUp(const Eng::PointerEventDataPtr& eventData) override;
 
   // The graphics tinted on press and release (filled on start).
-  const std::vector<::Engine::Handle<::Engine::MaskableGraphic>>& Images() const { return _images; }
+  const std::vector<Eng::Handle<Eng::MaskableGraphic>>& Images() const { return _images; }
 
   // Serialised fields.
-  ::Engine::Handle<::Engine::Shadow> ButtonShadow;
+  Eng::Handle<Eng::Shadow> ButtonShadow;
   float ScaleFactor = 1.0f;
-  ::Engine::Vector3 _childOffsetOnPress;
-  ::Engine::Handle<::Engine::Transform> _child;
-  std::vector<::Engine::Handle<::Engine::MaskableGraphic>> _images;
-  ::Engine::Handle<::Engine::Image> _baseImage;
-  ::Engine::Vector3 _defaultScale;
+  Eng::Vector3 _childOffsetOnPress;
+  Eng::Handle<Eng::Transform> _child;
+  std::vector<Eng::Handle<Eng::MaskableGraphic>> _images;
+  Eng::Handle<Eng::Image> _baseImage;
+  Eng::Vector3 _defaultScale;
 
  protected:
   void Start() override;
 
  private:
-  static bool IsPrimary(const ::Engine::PointerEventDataPtr& eventData);
-  void Tint(::Engine::Color color);
+  static bool IsPrimary(const Eng::PointerEventDataPtr& eventData);
+  void Tint(Eng::Color color);
 };
 
 }  // namespace Halcyra::App::Components::UI

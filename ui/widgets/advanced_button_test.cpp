@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/canvas_renderer.h"
+#include "platform/engine/ui/canvas_renderer.h"
 #include "ui/graphics/sliceable_image.h"
 #include "ui/widgets/widgets_test_support.h"
 
 namespace Quarn::UI::Testing {
 namespace {
 
-using ::Engine::Color;
-using ::Engine::InputButton;
-using ::Engine::PointerEventData;
-using ::Engine::PointerEventDataPtr;
+using Eng::Color;
+using Eng::InputButton;
+using Eng::PointerEventData;
+using Eng::PointerEventDataPtr;
 using Halcyra::App::Components::UI::AdvancedButton;
 using Quarn::Engine::UI::SliceableImage;
 
@@ -29,18 +29,18 @@ class AdvancedButtonTest : public WidgetsTest {
   AdvancedButtonTest() : WidgetsTest(0.02) {
     auto rect = MakeRect("Button", Vector2(200, 80));
     object = rect->Owner();
-    baseImage = object->AddComponent<::Engine::Image>();
-    shadow = object->AddComponent<::Engine::Shadow>();
+    baseImage = object->AddComponent<Eng::Image>();
+    shadow = object->AddComponent<Eng::Shadow>();
     face = MakeRect("Face", Vector2(200, 80), rect.Get());
     faceImage = face->Owner()->AddComponent<SliceableImage>();
     icon = MakeRect("Icon", Vector2(40, 40), face.Get());
-    iconImage = icon->Owner()->AddComponent<::Engine::Image>();
+    iconImage = icon->Owner()->AddComponent<Eng::Image>();
     icon->Owner()->SetActive(false);  // inactive graphics are tinted too
     button = object->AddComponent<AdvancedButton>();
     button->ButtonShadow = shadow;
     button->ScaleFactor = 0.9f;
     button->_childOffsetOnPress = Vector3(0, -5, 0);
-    ::Engine::ColorBlock colors;
+    Eng::ColorBlock colors;
     colors.pressedColor = Color(1.0f, 0.0f, 0.0f, 0.5f);
     colors.normalColor = Color(0.0f, 0.0f, 1.0f, 0.25f);
     button->SetColors(colors);
@@ -48,11 +48,11 @@ class AdvancedButtonTest : public WidgetsTest {
     device.StepFrames(1);  // start
   }
 
-  Color Tint(::Engine::Graphic& graphic) { return graphic.GetCanvasRenderer()->GetColor(); }
+  Color Tint(Eng::Graphic& graphic) { return graphic.GetCanvasRenderer()->GetColor(); }
 
   SceneObject* object = nullptr;
-  Handle<::Engine::Image> baseImage, iconImage;
-  Handle<::Engine::Shadow> shadow;
+  Handle<Eng::Image> baseImage, iconImage;
+  Handle<Eng::Shadow> shadow;
   Handle<RectTransform> face, icon;
   Handle<SliceableImage> faceImage;
   Handle<AdvancedButton> button;
@@ -95,7 +95,7 @@ TEST_F(AdvancedButtonTest, APressScalesHidesTheShadowNudgesAndTintsAndTheRelease
 }
 
 TEST_F(AdvancedButtonTest, TheTintFadesOverATenthOfASecondOnUnscaledTime) {
-  ::Engine::Time::SetTimeScale(0.0f);
+  Eng::Time::SetTimeScale(0.0f);
   device.StepFrames(1);
   button->OnPointerDown(Pointer(InputButton::Left));  // first step inside: + the last frame's 0.02 s
   EXPECT_FLOAT_EQ(Tint(*faceImage).g, 0.8f);
@@ -106,7 +106,7 @@ TEST_F(AdvancedButtonTest, TheTintFadesOverATenthOfASecondOnUnscaledTime) {
 }
 
 TEST_F(AdvancedButtonTest, OtherTransitionsNeverTint) {
-  button->SetTransition(::Engine::Selectable::Transition::None);
+  button->SetTransition(Eng::Selectable::Transition::None);
   button->OnPointerDown(Pointer(InputButton::Left));
   device.StepFrames(10);
   button->OnPointerUp(Pointer(InputButton::Left));

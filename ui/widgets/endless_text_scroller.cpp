@@ -4,14 +4,14 @@
 #include <limits>
 
 #include "engine/util/extensions.h"
-#include "platform/engine/engine_time.h"
-#include "platform/engine/instantiate.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/ui_layout.h"
+#include "platform/engine/device/engine_time.h"
+#include "platform/engine/scene/instantiate.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/ui/ui_layout.h"
 
 namespace Halcyra::App::Components::UI {
 
-using namespace ::Engine;
+using namespace ::Eng;
 namespace Ext = Halcyra::Lib::Extensions::Extensions;
 
 void EndlessTextScroller::Awake() {

@@ -10,24 +10,24 @@
 // not stop routines) is stopped first, so one routine runs at a time.
 #include <string>
 
-#include "platform/engine/component.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/routine.h"
-#include "platform/engine/ui_rich_text.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/scene/routine.h"
+#include "platform/engine/ui/ui_rich_text.h"
 
 namespace Halcyra::App::Components::UI {
 
-class EndlessTextScroller : public ::Engine::Behaviour {
+class EndlessTextScroller : public Eng::Behaviour {
  public:
   EndlessTextScroller() = default;
 
   void CreateClone(float width);
   void RemoveClone();
-  ::Engine::Handle<::Engine::UIRichTextLabel> Clone() const { return _clone; }
+  Eng::Handle<Eng::UIRichTextLabel> Clone() const { return _clone; }
 
   // Serialised fields.
-  ::Engine::Handle<::Engine::UIRichTextLabel> _text;
-  ::Engine::Handle<::Engine::RectTransform> _scrollArea;
+  Eng::Handle<Eng::UIRichTextLabel> _text;
+  Eng::Handle<Eng::RectTransform> _scrollArea;
   float _delay = 2.0f;
   float _scrollSpeed = 40.0f;
 
@@ -38,14 +38,14 @@ class EndlessTextScroller : public ::Engine::Behaviour {
   void OnDisable() override { _disabled = true; }
 
  private:
-  ::Engine::Routine Process(float delay);
+  Eng::Routine Process(float delay);
   void Restart();
   void Place(float inset);
 
-  ::Engine::Handle<::Engine::RectTransform> _textRectTransform;
-  ::Engine::Handle<::Engine::UIRichTextLabel> _clone;
+  Eng::Handle<Eng::RectTransform> _textRectTransform;
+  Eng::Handle<Eng::UIRichTextLabel> _clone;
   bool _disabled = false;
-  ::Engine::RoutineHandle _routine;
+  Eng::RoutineHandle _routine;
 };
 
 }  // namespace Halcyra::App::Components::UI

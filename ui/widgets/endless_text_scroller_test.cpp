@@ -10,7 +10,7 @@ namespace Quarn::UI::Testing {
 namespace {
 
 using Halcyra::App::Components::UI::EndlessTextScroller;
-using ::Engine::UIRichTextLabel;
+using Eng::UIRichTextLabel;
 
 // A 300-wide area holding a label pivoted on its left edge (font size 20:
 // 10 units a character). Frames of 0.125 s: the 2 s pause is 16 steps and
@@ -79,7 +79,7 @@ TEST_F(EndlessTextScrollerTest, TheCloneSitsOneTextWidthToTheRightUnderTheLabelA
   EXPECT_EQ(copy->TransformPtr()->LocalPosition().y, 0.0f);
   EXPECT_TRUE(copy->TransformPtr()->LocalScale().Equals(Vector3(1, 1, 1)));
   int behaviours = 0;
-  for (auto& b : copy->GetComponents<::Engine::Behaviour>())
+  for (auto& b : copy->GetComponents<Eng::Behaviour>())
     if (b) ++behaviours;
   EXPECT_EQ(behaviours, 1);
   EXPECT_EQ(clone->Text(), label->Text());

@@ -7,13 +7,13 @@
 #include "core/util.h"
 #include "engine/engine_util.h"
 #include "engine/util/extensions.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Halcyra::App::Components::UI {
 
-using namespace ::Engine;
+using namespace ::Eng;
 namespace Ext = Halcyra::Lib::Extensions::Extensions;
 
 namespace {

@@ -18,25 +18,25 @@
 #include <vector>
 
 #include "engine/util/transform_util.h"
-#include "platform/engine/component.h"
+#include "platform/engine/scene/component.h"
 #include "platform/engine/math/vector2.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/ui_behaviour.h"
-#include "platform/engine/ui_layout.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/ui/ui_behaviour.h"
+#include "platform/engine/ui/ui_layout.h"
 #include "ui/graphics/sliceable_image.h"
 
 namespace Halcyra::App::Components::UI {
 
-using LayoutElementProviders = std::vector<::Engine::Handle<::Engine::Component>>;
+using LayoutElementProviders = std::vector<Eng::Handle<Eng::Component>>;
 
-class LayoutElementPreferedSizeAnimator : public ::Engine::Behaviour {
+class LayoutElementPreferedSizeAnimator : public Eng::Behaviour {
  public:
   float Ratio() const { return _ratio; }
   void SetRatio(float value) { _ratio = value; }
   const LayoutElementProviders& OtherElements() const { return _otherElements; }
 
   float _ratio = 1.0f;
-  ::Engine::Handle<::Engine::LayoutElement> _layoutElement;
+  Eng::Handle<Eng::LayoutElement> _layoutElement;
   LayoutElementProviders _otherElements;
 
  protected:
@@ -44,14 +44,14 @@ class LayoutElementPreferedSizeAnimator : public ::Engine::Behaviour {
   void Update() override;
 };
 
-class LayoutElementPreferedSizeFitter : public ::Engine::Behaviour {
+class LayoutElementPreferedSizeFitter : public Eng::Behaviour {
  public:
   // Logs "Refresh" and collects the children again.
   void HHH();
   const LayoutElementProviders& OtherElements() const { return _otherElements; }
 
-  ::Engine::Handle<::Engine::LayoutElement> _layoutElement;
-  ::Engine::Handle<::Engine::HorizontalLayoutGroup> _horizontalLayoutGroup;
+  Eng::Handle<Eng::LayoutElement> _layoutElement;
+  Eng::Handle<Eng::HorizontalLayoutGroup> _horizontalLayoutGroup;
   LayoutElementProviders _otherElements;
 
  protected:
@@ -59,24 +59,24 @@ class LayoutElementPreferedSizeFitter : public ::Engine::Behaviour {
   void Update() override;
 };
 
-class LayoutElementPreferedImageSizeFitter : public ::Engine::Behaviour {
+class LayoutElementPreferedImageSizeFitter : public Eng::Behaviour {
  public:
   // Logs "Refresh" and takes the components again.
   void Refresh();
 
   float _scale = 1.0f;
-  ::Engine::Handle<::Engine::LayoutElement> _layoutElement;
-  ::Engine::Handle<Quarn::Engine::UI::SliceableImage> _image;
+  Eng::Handle<Eng::LayoutElement> _layoutElement;
+  Eng::Handle<Quarn::Engine::UI::SliceableImage> _image;
 
  protected:
   void Start() override;
   void Update() override;
 };
 
-class LeftPanelFillAreaFitter : public ::Engine::UIBehaviour {
+class LeftPanelFillAreaFitter : public Eng::UIBehaviour {
  public:
-  ::Engine::Handle<::Engine::RectTransform> _rectTransform;
-  ::Engine::Handle<::Engine::RectTransform> _parentTransform;
+  Eng::Handle<Eng::RectTransform> _rectTransform;
+  Eng::Handle<Eng::RectTransform> _parentTransform;
   float MinWidth = 0.0f;
 
  protected:
@@ -84,10 +84,10 @@ class LeftPanelFillAreaFitter : public ::Engine::UIBehaviour {
   void Update() override;
 };
 
-class RightPanelMinSizedFitter : public ::Engine::UIBehaviour {
+class RightPanelMinSizedFitter : public Eng::UIBehaviour {
  public:
-  ::Engine::Handle<::Engine::RectTransform> _rectTransform;
-  ::Engine::Handle<::Engine::RectTransform> _parentTransform;
+  Eng::Handle<Eng::RectTransform> _rectTransform;
+  Eng::Handle<Eng::RectTransform> _parentTransform;
   float MinWidth = 0.0f;
 
  protected:
@@ -95,11 +95,11 @@ class RightPanelMinSizedFitter : public ::Engine::UIBehaviour {
   void Update() override;
 };
 
-class ContentSizeFitterSwitcher : public ::Engine::UIBehaviour {
+class ContentSizeFitterSwitcher : public Eng::UIBehaviour {
  public:
-  ::Engine::Handle<::Engine::RectTransform> _rectTransform;
-  ::Engine::Handle<::Engine::RectTransform> _targetTransform;
-  ::Engine::Handle<::Engine::ContentSizeFitter> _contentSizeFitter;
+  Eng::Handle<Eng::RectTransform> _rectTransform;
+  Eng::Handle<Eng::RectTransform> _targetTransform;
+  Eng::Handle<Eng::ContentSizeFitter> _contentSizeFitter;
   float LeftOffset = 0.0f;
   float StartWidth = 0.0f;
   std::string TargetTransformName;
@@ -113,10 +113,10 @@ class ContentSizeFitterSwitcher : public ::Engine::UIBehaviour {
   void ResetOffsets();
 };
 
-class ContentWidthFollower : public ::Engine::UIBehaviour {
+class ContentWidthFollower : public Eng::UIBehaviour {
  public:
-  ::Engine::Handle<::Engine::RectTransform> _rectTransform;
-  ::Engine::Handle<::Engine::RectTransform> _targetTransform;
+  Eng::Handle<Eng::RectTransform> _rectTransform;
+  Eng::Handle<Eng::RectTransform> _targetTransform;
   float MaxWidth = 3.4028235e38f;
   std::string TargetTransformName;
 
@@ -127,11 +127,11 @@ class ContentWidthFollower : public ::Engine::UIBehaviour {
 
 // Caches its rectangle; MaxWidth is never applied (its reaction to size
 // changes is empty).
-class MaxWidthFitter : public ::Engine::UIBehaviour {
+class MaxWidthFitter : public Eng::UIBehaviour {
  public:
   MaxWidthFitter() { SetReceivesFrameCalls(false); }
   float MaxWidth = 0.0f;
-  ::Engine::Handle<::Engine::RectTransform> _rectTransform;
+  Eng::Handle<Eng::RectTransform> _rectTransform;
 
  protected:
   void Awake() override;
@@ -140,32 +140,32 @@ class MaxWidthFitter : public ::Engine::UIBehaviour {
 
 // A grid that fixes its column count from its width and, when the spare
 // width exceeds half an initial cell, adds one wider column.
-class FlexibleColumnGridLayout : public ::Engine::GridLayoutGroup {
+class FlexibleColumnGridLayout : public Eng::GridLayoutGroup {
  public:
   void UpdateColumnCount();
   void CalculateLayoutInputHorizontal() override;
   void CalculateLayoutInputVertical() override;
 
-  ::Engine::Vector2 cellsizeInitial;
+  Eng::Vector2 cellsizeInitial;
 
  protected:
   void Awake() override;
 };
 
-class AlignmentSwitcher : public ::Engine::UIBehaviour {
+class AlignmentSwitcher : public Eng::UIBehaviour {
  public:
   using AnchorPresets = Quarn::Engine::RectTransformUtil::AnchorPresets;
 
-  ::Engine::Handle<::Engine::RectTransform> _rectTransform;
-  ::Engine::Handle<::Engine::RectTransform> _parentTransform;
-  ::Engine::Vector2 Pivot1;
+  Eng::Handle<Eng::RectTransform> _rectTransform;
+  Eng::Handle<Eng::RectTransform> _parentTransform;
+  Eng::Vector2 Pivot1;
   AnchorPresets Anchor1 = AnchorPresets::TopLeft;
-  ::Engine::Vector2 AnchorOffset1;
-  ::Engine::Vector2 AnchoredPosition1;
-  ::Engine::Vector2 Pivot2;
+  Eng::Vector2 AnchorOffset1;
+  Eng::Vector2 AnchoredPosition1;
+  Eng::Vector2 Pivot2;
   AnchorPresets Anchor2 = AnchorPresets::TopLeft;
-  ::Engine::Vector2 AnchorOffset2;
-  ::Engine::Vector2 AnchoredPosition2;
+  Eng::Vector2 AnchorOffset2;
+  Eng::Vector2 AnchoredPosition2;
   bool _mode2 = false;
 
  protected:
@@ -173,7 +173,7 @@ class AlignmentSwitcher : public ::Engine::UIBehaviour {
   void Update() override;
 
  private:
-  void Apply(::Engine::Vector2 pivot, AnchorPresets anchor, ::Engine::Vector2 offset, ::Engine::Vector2 position);
+  void Apply(Eng::Vector2 pivot, AnchorPresets anchor, Eng::Vector2 offset, Eng::Vector2 position);
 };
 
 }  // namespace Halcyra::App::Components::UI

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine_log.h"
-#include "platform/engine/ui_rich_text.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/ui/ui_rich_text.h"
 #include "ui/widgets/widgets_test_support.h"
 
 namespace Quarn::UI::Testing {
 namespace {
 
 using namespace Halcyra::App::Components::UI;
-using ::Engine::LayoutElement;
+using Eng::LayoutElement;
 
 class LayoutFittersTest : public WidgetsTest {};
 
@@ -77,7 +77,7 @@ TEST_F(LayoutFittersTest, TheFitterSwitcherTurnsTheFitterOnAndOffOnceAtEachCross
   auto root = MakeRect("Screen", Vector2(800, 500));
   auto rect = MakeRect("Content", Vector2(200, 40), root.Get());
   rect->Owner()->SetActive(false);
-  auto fitter = rect->Owner()->AddComponent<::Engine::ContentSizeFitter>();
+  auto fitter = rect->Owner()->AddComponent<Eng::ContentSizeFitter>();
   auto switcher = rect->Owner()->AddComponent<ContentSizeFitterSwitcher>();
   switcher->TargetTransformName = "Screen";
   switcher->LeftOffset = 12;
@@ -126,11 +126,11 @@ TEST_F(LayoutFittersTest, TheFlexibleGridAddsOneWiderColumnWhenTheSpareWidthExce
     rect->Owner()->SetActive(true);
     EXPECT_TRUE(grid->cellsizeInitial.Equals(Vector2(200, 150)));
     device.StepFrames(1);  // the layout pass at the end of the frame
-    EXPECT_EQ(grid->GetConstraint(), ::Engine::GridLayoutGroup::Constraint::FixedColumnCount);
+    EXPECT_EQ(grid->GetConstraint(), Eng::GridLayoutGroup::Constraint::FixedColumnCount);
     EXPECT_EQ(grid->ConstraintCount(), c.columns);
     EXPECT_EQ(grid->CellSize().x, c.cellWidth);
     EXPECT_EQ(grid->CellSize().y, 150.0f);
-    ::Engine::Object::DestroyImmediate(rect->Owner());
+    Eng::Object::DestroyImmediate(rect->Owner());
   }
 }
 
@@ -194,11 +194,11 @@ TEST_F(LayoutFittersTest, ThePreferredSizeAnimatorTakesTheWidestElementTimesTheR
   auto rect = MakeRect("Row", Vector2(100, 100));
   auto own = rect->Owner()->AddComponent<LayoutElement>();
   auto a = MakeRect("A", Vector2(10, 10), rect.Get());
-  auto labelA = a->Owner()->AddComponent<::Engine::UIRichTextLabel>();
+  auto labelA = a->Owner()->AddComponent<Eng::UIRichTextLabel>();
   labelA->SetFontSize(20);
   labelA->SetText("abcdefghij");  // 100
   auto b = MakeRect("B", Vector2(10, 10), rect.Get());
-  auto labelB = b->Owner()->AddComponent<::Engine::UIRichTextLabel>();
+  auto labelB = b->Owner()->AddComponent<Eng::UIRichTextLabel>();
   labelB->SetFontSize(20);
   labelB->SetText(std::string(30, 'x'));  // 300, lowered to 150 by its layout element
   b->Owner()->AddComponent<LayoutElement>()->SetPreferredWidth(150);
@@ -216,16 +216,16 @@ TEST_F(LayoutFittersTest, ThePreferredSizeAnimatorTakesTheWidestElementTimesTheR
 TEST_F(LayoutFittersTest, ThePreferredSizeFitterSumsTheChildrenWithPaddingAndSpacing) {
   auto rect = MakeRect("Row", Vector2(100, 60));
   auto own = rect->Owner()->AddComponent<LayoutElement>();
-  auto group = rect->Owner()->AddComponent<::Engine::HorizontalLayoutGroup>();
-  ::Engine::RectOffset padding;
+  auto group = rect->Owner()->AddComponent<Eng::HorizontalLayoutGroup>();
+  Eng::RectOffset padding;
   padding.left = 5;
   padding.right = 7;
   group->SetPadding(padding);
   group->SetSpacing(10);
-  std::vector<Handle<::Engine::UIRichTextLabel>> labels;
+  std::vector<Handle<Eng::UIRichTextLabel>> labels;
   for (int chars : {10, 0, 4}) {
     auto child = MakeRect("Child", Vector2(10, 10), rect.Get());
-    auto label = child->Owner()->AddComponent<::Engine::UIRichTextLabel>();
+    auto label = child->Owner()->AddComponent<Eng::UIRichTextLabel>();
     label->SetFontSize(20);
     label->SetText(std::string(static_cast<std::size_t>(chars), 'a'));
     labels.push_back(label);
@@ -247,8 +247,8 @@ TEST_F(LayoutFittersTest, ThePreferredSizeFitterSumsTheChildrenWithPaddingAndSpa
 }
 
 TEST_F(LayoutFittersTest, TheImageSizeFitterScalesTheImagesPreferredSize) {
-  auto texture = ::Engine::Texture2D::Create(64, 32, "Picture");
-  auto sprite = ::Engine::Sprite::Create(texture, ::Engine::Rect(0, 0, 64, 32), Vector2(0.5f, 0.5f), 100.0f);
+  auto texture = Eng::Texture2D::Create(64, 32, "Picture");
+  auto sprite = Eng::Sprite::Create(texture, Eng::Rect(0, 0, 64, 32), Vector2(0.5f, 0.5f), 100.0f);
   auto rect = MakeRect("Picture", Vector2(10, 10));
   auto own = rect->Owner()->AddComponent<LayoutElement>();
   auto image = rect->Owner()->AddComponent<Quarn::Engine::UI::SliceableImage>();

@@ -8,7 +8,7 @@
 
 namespace Halcyra::App::Components::UI {
 
-using namespace ::Engine;
+using namespace ::Eng;
 
 void MainMenuTutorialCat::Start() {
   if (!_skipTutorialButton) return;

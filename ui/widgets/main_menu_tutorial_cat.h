@@ -10,61 +10,61 @@
 
 #include "engine/behaviours/draggable_object.h"
 #include "engine/behaviours/small_behaviours.h"
-#include "platform/engine/animator.h"
-#include "platform/engine/audio.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/collider_2d.h"
-#include "platform/engine/component.h"
-#include "platform/engine/mesh_renderer.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/animation/animator.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/physics/collider_2d.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/render/mesh_renderer.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/event.h"
 #include "platform/tween/tween.h"
 
 namespace Halcyra::App::Components::UI {
 
-class MainMenuTutorialCat : public ::Engine::Behaviour {
+class MainMenuTutorialCat : public Eng::Behaviour {
  public:
   MainMenuTutorialCat() = default;
 
-  ::Engine::Handle<::Engine::SceneObject> MouseCatcher() const { return _mouseCatcher; }
-  ::Engine::Handle<::Engine::AudioSource> AudioSource() const { return _audioSource; }
-  ::Engine::Handle<Halcyra::Lib::Util::SimpleDraggableBehaviour> DraggableCat() const { return _draggableCat; }
-  ::Engine::Handle<::Engine::Collider2D> DraggableCatCollider2D() const { return _draggableCatCollider2D; }
-  ::Engine::Handle<::Engine::Animator> DraggableCatAnimator() const { return _draggableCatAnimator; }
+  Eng::Handle<Eng::SceneObject> MouseCatcher() const { return _mouseCatcher; }
+  Eng::Handle<Eng::AudioSource> AudioSource() const { return _audioSource; }
+  Eng::Handle<Halcyra::Lib::Util::SimpleDraggableBehaviour> DraggableCat() const { return _draggableCat; }
+  Eng::Handle<Eng::Collider2D> DraggableCatCollider2D() const { return _draggableCatCollider2D; }
+  Eng::Handle<Eng::Animator> DraggableCatAnimator() const { return _draggableCatAnimator; }
 
   void SetEnableMovements(bool value);
-  void ShowAndMoveFinger(::Engine::Vector3 target);
-  void ShowFinger(::Engine::Vector3 target);
+  void ShowAndMoveFinger(Eng::Vector3 target);
+  void ShowFinger(Eng::Vector3 target);
   void HideFinger();
   void StopMoveFinger();
-  void ShowClickHand(::Engine::Vector3 position);
+  void ShowClickHand(Eng::Vector3 position);
   void HideClickHand();
-  void PlayTutorialSound(::Engine::Handle<::Engine::AudioClip> clip);
+  void PlayTutorialSound(Eng::Handle<Eng::AudioClip> clip);
   void FadeLastSound();
   void SetEnabled(bool value);
   void SetSkipTutorialEnabled(bool value);
-  void SetCamera(::Engine::Camera* camera);
+  void SetCamera(Eng::Camera* camera);
 
-  void StartMove(::Engine::Vector3 target, bool firstTime);
-  void RedrawArrow(::Engine::Vector3 target, float fraction);
+  void StartMove(Eng::Vector3 target, bool firstTime);
+  void RedrawArrow(Eng::Vector3 target, float fraction);
   const Tweening::SequencePtr& TutorialHandSequence() const { return _tutorialHandSequence; }
 
   // Serialised fields, in order.
-  ::Engine::Handle<::Engine::SceneObject> _mouseCatcher;
-  ::Engine::Handle<::Engine::AudioSource> _audioSource;
-  ::Engine::Handle<Halcyra::Lib::Util::SimpleDraggableBehaviour> _draggableCat;
-  ::Engine::Handle<::Engine::Collider2D> _draggableCatCollider2D;
-  ::Engine::Handle<::Engine::Animator> _draggableCatAnimator;
-  std::vector<::Engine::Handle<Halcyra::Lib::Util::ConstantMovement>> _constantMovements;
-  ::Engine::Handle<::Engine::SceneObject> _tutorialHand;
-  ::Engine::Handle<::Engine::Animator> _tutorialHandAnimator;
-  ::Engine::Handle<::Engine::SceneObject> _clickHand;
+  Eng::Handle<Eng::SceneObject> _mouseCatcher;
+  Eng::Handle<Eng::AudioSource> _audioSource;
+  Eng::Handle<Halcyra::Lib::Util::SimpleDraggableBehaviour> _draggableCat;
+  Eng::Handle<Eng::Collider2D> _draggableCatCollider2D;
+  Eng::Handle<Eng::Animator> _draggableCatAnimator;
+  std::vector<Eng::Handle<Halcyra::Lib::Util::ConstantMovement>> _constantMovements;
+  Eng::Handle<Eng::SceneObject> _tutorialHand;
+  Eng::Handle<Eng::Animator> _tutorialHandAnimator;
+  Eng::Handle<Eng::SceneObject> _clickHand;
   float _arrowHeadLenght = 0.0f;
-  ::Engine::Handle<::Engine::LineRenderer> _arrowLineRenderer;
-  ::Engine::Handle<::Engine::SceneObject> _arrow;
-  ::Engine::Handle<::Engine::Transform> _arrowEnd;
-  ::Engine::Handle<::Engine::SceneObject> _mainPanel;
-  ::Engine::Handle<Halcyra::Lib::Util::SimpleDraggableBehaviour> _skipTutorialButton;
+  Eng::Handle<Eng::LineRenderer> _arrowLineRenderer;
+  Eng::Handle<Eng::SceneObject> _arrow;
+  Eng::Handle<Eng::Transform> _arrowEnd;
+  Eng::Handle<Eng::SceneObject> _mainPanel;
+  Eng::Handle<Halcyra::Lib::Util::SimpleDraggableBehaviour> _skipTutorialButton;
   int CurrentTutorialStep = 0;
   System::Event<> SkipTutorialClicked;
 
@@ -75,7 +75,7 @@ class MainMenuTutorialCat : public ::Engine::Behaviour {
  private:
   void KillSequence();
   void SetHandBool(const char* name, bool value);
-  ::Engine::Vector3 CatPosition() const;
+  Eng::Vector3 CatPosition() const;
 
   Tweening::SequencePtr _tutorialHandSequence;
   System::SubscriptionPtr _skipSubscription;

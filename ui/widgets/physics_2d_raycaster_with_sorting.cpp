@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "platform/engine/physics_2d.h"
-#include "platform/engine/renderer.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/physics/physics_2d.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/scene/scene_object.h"
 
 namespace Halcyra::App::Components::UI {
 
-using namespace ::Engine;
+using namespace ::Eng;
 
 void Physics2DRaycasterWithSorting::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
   Camera* camera = EventCamera();

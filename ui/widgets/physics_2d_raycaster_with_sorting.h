@@ -10,15 +10,15 @@
 // Hits come from the 2-D ray query over the camera ray's x and y origin and
 // direction, up to the clip range (a view straight along z is the point
 // query under the pointer), on the final event mask, in the query's order.
-#include "platform/engine/event_system.h"
+#include "platform/engine/ui/event_system.h"
 
 namespace Halcyra::App::Components::UI {
 
-class Physics2DRaycasterWithSorting : public ::Engine::Physics2DRaycaster {
+class Physics2DRaycasterWithSorting : public Eng::Physics2DRaycaster {
  public:
   Physics2DRaycasterWithSorting() = default;
-  void Raycast(const ::Engine::PointerEventData& eventData,
-               std::vector<::Engine::RaycastResult>& results) override;
+  void Raycast(const Eng::PointerEventData& eventData,
+               std::vector<Eng::RaycastResult>& results) override;
 };
 
 }  // namespace Halcyra::App::Components::UI

@@ -2,19 +2,19 @@
 // Small widgets: the 2-D follower and the address opener.
 #include <string>
 
-#include "platform/engine/component.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/scene/component.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Halcyra::App::Components::UI {
 
 // Keeps its object at the target's world x and y (its own z stays), late in
 // every frame and at once when a target is set.
-class Object2DFollower : public ::Engine::Behaviour {
+class Object2DFollower : public Eng::Behaviour {
  public:
   Object2DFollower() = default;
-  void SetTarget(::Engine::Transform* target);
+  void SetTarget(Eng::Transform* target);
 
-  ::Engine::Handle<::Engine::Transform> _target;
+  Eng::Handle<Eng::Transform> _target;
 
  protected:
   void LateUpdate() override { Follow(); }
@@ -24,7 +24,7 @@ class Object2DFollower : public ::Engine::Behaviour {
 };
 
 // Opens its fixed address through the platform (a button calls OpenURL).
-class URLOpener : public ::Engine::Behaviour {
+class URLOpener : public Eng::Behaviour {
  public:
   URLOpener() { SetReceivesFrameCalls(false); }
   void OpenURL();

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/numeric/vector2_util.h"
-#include "platform/engine/application_state.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/collider_2d.h"
-#include "platform/engine/event_system.h"
-#include "platform/engine/renderer.h"
+#include "platform/engine/device/application_state.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/physics/collider_2d.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/render/renderer.h"
 #include "ui/widgets/main_menu_tutorial_cat.h"
 #include "ui/widgets/physics_2d_raycaster_with_sorting.h"
 #include "ui/widgets/widgets_test_support.h"
@@ -16,7 +16,7 @@ namespace Quarn::UI::Testing {
 namespace {
 
 using namespace Halcyra::App::Components::UI;
-using ::Engine::RaycastResult;
+using Eng::RaycastResult;
 
 // --- raycaster ------------------------------------------------------------------
 
@@ -25,31 +25,31 @@ class SortingRaycasterTest : public WidgetsTest {
   SortingRaycasterTest() {
     auto cameraObject = SceneObject::Create("Camera");
     cameraObject->TransformPtr()->SetPosition(Vector3(0, 0, -10));
-    cameraObject->AddComponent<::Engine::Camera>();
+    cameraObject->AddComponent<Eng::Camera>();
     raycaster = cameraObject->AddComponent<Physics2DRaycasterWithSorting>();
-    system = SceneObject::Create("EventSystem")->AddComponent<::Engine::EventSystem>();
+    system = SceneObject::Create("EventSystem")->AddComponent<Eng::EventSystem>();
   }
   // A 4 x 4 box at (x, 0, z), optionally with a sprite renderer.
   SceneObject* Box(const char* name, float x, float z, const char* layer = nullptr, int order = 0) {
     auto object = SceneObject::Create(name);
     object->TransformPtr()->SetPosition(Vector3(x, 0, z));
-    object->AddComponent<::Engine::BoxCollider2D>()->SetSize(Vector2(4, 4));
+    object->AddComponent<Eng::BoxCollider2D>()->SetSize(Vector2(4, 4));
     if (layer) {
-      auto sprite = object->AddComponent<::Engine::SpriteRenderer>();
+      auto sprite = object->AddComponent<Eng::SpriteRenderer>();
       sprite->SetSortingLayerName(layer);
       sprite->SetSortingOrder(order);
     }
     return object.Get();
   }
   std::vector<RaycastResult> Hits() {
-    ::Engine::PointerEventData data;
+    Eng::PointerEventData data;
     data.SetPosition(Vector2(960, 540));  // the view's centre: world (0, 0)
     std::vector<RaycastResult> results;
     system->RaycastAll(data, results);
     return results;
   }
   Handle<Physics2DRaycasterWithSorting> raycaster;
-  Handle<::Engine::EventSystem> system;
+  Handle<Eng::EventSystem> system;
 };
 
 TEST_F(SortingRaycasterTest, AmongEqualSortingTheNearerAlongZComesFirstWhateverTheirXAndY) {
@@ -70,7 +70,7 @@ TEST_F(SortingRaycasterTest, AmongEqualSortingTheNearerAlongZComesFirstWhateverT
 }
 
 TEST_F(SortingRaycasterTest, AHigherSortingLayerOrOrderWinsOverANearerSprite) {
-  ::Engine::SortingLayer::SetLayers({"Default", "Front"});
+  Eng::SortingLayer::SetLayers({"Default", "Front"});
   SceneObject* front = Box("Front", 0.0f, 5.0f, "Front");
   Box("Near", 0.0f, 0.0f, "Default", 50);
   auto hits = Hits();
@@ -81,7 +81,7 @@ TEST_F(SortingRaycasterTest, AHigherSortingLayerOrOrderWinsOverANearerSprite) {
 }
 
 TEST_F(SortingRaycasterTest, AnObjectWithoutASpriteRendererIsOnLayerZeroOrderZero) {
-  ::Engine::SortingLayer::SetLayers({"Back", "Default"});  // "Default" is not the first layer
+  Eng::SortingLayer::SetLayers({"Back", "Default"});  // "Default" is not the first layer
   Box("Bare", 0.0f, 0.0f);
   auto hits = Hits();
   ASSERT_EQ(hits.size(), 1u);
@@ -93,7 +93,7 @@ TEST_F(SortingRaycasterTest, WithoutAnEventCameraThereAreNoHits) {
   auto object = SceneObject::Create("NoCamera");
   auto bare = object->AddComponent<Physics2DRaycasterWithSorting>();
   Box("Box", 0.0f, 0.0f);
-  ::Engine::PointerEventData data;
+  Eng::PointerEventData data;
   std::vector<RaycastResult> results;
   bare->Raycast(data, results);
   EXPECT_TRUE(results.empty());
@@ -118,8 +118,8 @@ TEST_F(WidgetsTest, TheOpenerHandsItsAddressToThePlatform) {
   auto opener = SceneObject::Create("Link")->AddComponent<URLOpener>();
   opener->_url = "https://example.org/privacy";
   opener->OpenURL();
-  ASSERT_FALSE(::Engine::ApplicationState::OpenedUrls().empty());
-  EXPECT_EQ(::Engine::ApplicationState::OpenedUrls().back(), "https://example.org/privacy");
+  ASSERT_FALSE(Eng::ApplicationState::OpenedUrls().empty());
+  EXPECT_EQ(Eng::ApplicationState::OpenedUrls().back(), "https://example.org/privacy");
 }
 
 // --- tutorial guide -----------------------------------------------------------------
@@ -132,7 +132,7 @@ class TutorialCatTest : public WidgetsTest {
     guide = SceneObject::Create("Guide")->AddComponent<MainMenuTutorialCat>();
     guide->_draggableCat = cat->AddComponent<Halcyra::Lib::Util::SimpleDraggableBehaviour>();
     guide->_arrowHeadLenght = 2.0f;
-    guide->_arrowLineRenderer = SceneObject::Create("Shaft")->AddComponent<::Engine::LineRenderer>();
+    guide->_arrowLineRenderer = SceneObject::Create("Shaft")->AddComponent<Eng::LineRenderer>();
     arrow = SceneObject::Create("Arrow");
     arrow->SetActive(false);
     guide->_arrow = arrow;
@@ -159,7 +159,7 @@ TEST_F(TutorialCatTest, TheArrowRunsFromTheCatTowardTheTargetLessItsHead) {
   EXPECT_TRUE(guide->_arrowEnd->Position().Equals(Vector3(1, 1, 0) + Vector3(3, 4, 0) * 1.0f));
   const float angle = Quarn::Vector2Util::SignedAngleDeg(Vector2(3, 4), Vector2(1, 0));
   EXPECT_GT(angle, 53.0f);
-  EXPECT_TRUE(guide->_arrowEnd->LocalRotation() == ::Engine::Quaternion::Euler(0, 0, angle));
+  EXPECT_TRUE(guide->_arrowEnd->LocalRotation() == Eng::Quaternion::Euler(0, 0, angle));
 
   // A fraction that leaves the shaft shorter than the head: all 20 points at the cat.
   guide->RedrawArrow(target, 0.2f);
@@ -195,7 +195,7 @@ TEST_F(TutorialCatTest, TheHandMovesFromTheCatToTheTargetAgainAndAgainUntilStopp
 TEST_F(TutorialCatTest, TheSkipButtonsClickIsReported) {
   int skips = 0;
   auto subscription = guide->SkipTutorialClicked.Subscribe([&] { ++skips; });
-  guide->_skipTutorialButton->PointerClick.Raise(std::make_shared<::Engine::PointerEventData>());
+  guide->_skipTutorialButton->PointerClick.Raise(std::make_shared<Eng::PointerEventData>());
   EXPECT_EQ(skips, 1);
 }
 

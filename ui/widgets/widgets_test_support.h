@@ -5,22 +5,22 @@
 
 #include <string>
 
-#include "platform/engine/device.h"
-#include "platform/engine/engine_test_support.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/scene/scene_object.h"
 #include "ui/ui_types.h"
 
 namespace Quarn::UI::Testing {
 
-using ::Engine::Handle;
-using ::Engine::RectTransform;
-using ::Engine::SceneObject;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Handle;
+using Eng::RectTransform;
+using Eng::SceneObject;
+using Eng::Vector2;
+using Eng::Vector3;
 
-inline ::Engine::DeviceOptions WidgetOptions(double frameDelta) {
-  auto options = ::Engine::Testing::FixedStepOptions("widgets");
+inline Eng::DeviceOptions WidgetOptions(double frameDelta) {
+  auto options = Eng::Testing::FixedStepOptions("widgets");
   options.frameDelta = frameDelta;
   return options;
 }
@@ -44,8 +44,8 @@ class WidgetsTest : public ::testing::Test {
     return rect;
   }
 
-  ::Engine::Device device;
-  ::Engine::Device::Scope scope;
+  Eng::Device device;
+  Eng::Device::Scope scope;
 };
 
 }  // namespace Quarn::UI::Testing

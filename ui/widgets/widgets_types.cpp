@@ -13,7 +13,7 @@ namespace Quarn::UI::detail {
 void RegisterWidgetsTypes(System::ModuleBuilder& module) {
   using namespace Halcyra::App::Components::UI;
   using Presets = Quarn::Engine::RectTransformUtil::AnchorPresets;
-  module.Class<AdvancedButton, ::Engine::Button>("Halcyra.App.Components.UI.AdvancedButton", [](auto& t) {
+  module.Class<AdvancedButton, Eng::Button>("Halcyra.App.Components.UI.AdvancedButton", [](auto& t) {
     t.Field("ButtonShadow", &AdvancedButton::ButtonShadow)
         .Field("ScaleFactor", &AdvancedButton::ScaleFactor)
         .Field("_childOffsetOnPress", &AdvancedButton::_childOffsetOnPress)
@@ -22,16 +22,16 @@ void RegisterWidgetsTypes(System::ModuleBuilder& module) {
         .Field("_baseImage", &AdvancedButton::_baseImage)
         .Field("_defaultScale", &AdvancedButton::_defaultScale);
   });
-  module.Class<Physics2DRaycasterWithSorting, ::Engine::Physics2DRaycaster>(
+  module.Class<Physics2DRaycasterWithSorting, Eng::Physics2DRaycaster>(
       "Halcyra.App.Components.UI.Physics2DRaycasterWithSorting");
-  module.Class<EndlessTextScroller, ::Engine::Behaviour>("Halcyra.App.Components.UI.EndlessTextScroller",
+  module.Class<EndlessTextScroller, Eng::Behaviour>("Halcyra.App.Components.UI.EndlessTextScroller",
                                                          [](auto& t) {
                                                            t.Field("_text", &EndlessTextScroller::_text)
                                                                .Field("_scrollArea", &EndlessTextScroller::_scrollArea)
                                                                .Field("_delay", &EndlessTextScroller::_delay)
                                                                .Field("_scrollSpeed", &EndlessTextScroller::_scrollSpeed);
                                                          });
-  module.Class<MainMenuTutorialCat, ::Engine::Behaviour>("Halcyra.App.Components.UI.MainMenuTutorialCat", [](auto& t) {
+  module.Class<MainMenuTutorialCat, Eng::Behaviour>("Halcyra.App.Components.UI.MainMenuTutorialCat", [](auto& t) {
     using C = MainMenuTutorialCat;
     t.Field("_mouseCatcher", &C::_mouseCatcher)
         .Field("_audioSource", &C::_audioSource)
@@ -50,39 +50,39 @@ void RegisterWidgetsTypes(System::ModuleBuilder& module) {
         .Field("_skipTutorialButton", &C::_skipTutorialButton)
         .Field("CurrentTutorialStep", &C::CurrentTutorialStep);
   });
-  module.Class<Object2DFollower, ::Engine::Behaviour>("Halcyra.App.Components.UI.Object2DFollower",
+  module.Class<Object2DFollower, Eng::Behaviour>("Halcyra.App.Components.UI.Object2DFollower",
                                                       [](auto& t) { t.Field("_target", &Object2DFollower::_target); });
-  module.Class<URLOpener, ::Engine::Behaviour>("Halcyra.App.Components.UI.URLOpener",
+  module.Class<URLOpener, Eng::Behaviour>("Halcyra.App.Components.UI.URLOpener",
                                                [](auto& t) { t.Field("_url", &URLOpener::_url); });
 
-  module.Class<LayoutElementPreferedSizeAnimator, ::Engine::Behaviour>(
+  module.Class<LayoutElementPreferedSizeAnimator, Eng::Behaviour>(
       "Halcyra.App.Components.UI.LayoutElementPreferedSizeAnimator", [](auto& t) {
         using C = LayoutElementPreferedSizeAnimator;
         t.Field("_ratio", &C::_ratio).Field("_layoutElement", &C::_layoutElement).Field("_otherElements", &C::_otherElements);
       });
-  module.Class<LayoutElementPreferedSizeFitter, ::Engine::Behaviour>(
+  module.Class<LayoutElementPreferedSizeFitter, Eng::Behaviour>(
       "Halcyra.App.Components.UI.LayoutElementPreferedSizeFitter", [](auto& t) {
         using C = LayoutElementPreferedSizeFitter;
         t.Field("_layoutElement", &C::_layoutElement)
             .Field("_horizontalLayoutGroup", &C::_horizontalLayoutGroup)
             .Field("_otherElements", &C::_otherElements);
       });
-  module.Class<LayoutElementPreferedImageSizeFitter, ::Engine::Behaviour>(
+  module.Class<LayoutElementPreferedImageSizeFitter, Eng::Behaviour>(
       "Halcyra.App.Components.UI.LayoutElementPreferedImageSizeFitter", [](auto& t) {
         using C = LayoutElementPreferedImageSizeFitter;
         t.Field("_scale", &C::_scale).Field("_layoutElement", &C::_layoutElement).Field("_image", &C::_image);
       });
-  module.Class<LeftPanelFillAreaFitter, ::Engine::UIBehaviour>(
+  module.Class<LeftPanelFillAreaFitter, Eng::UIBehaviour>(
       "Halcyra.App.Components.UI.LeftPanelFillAreaFitter", [](auto& t) {
         using C = LeftPanelFillAreaFitter;
         t.Field("_rectTransform", &C::_rectTransform).Field("_parentTransform", &C::_parentTransform).Field("MinWidth", &C::MinWidth);
       });
-  module.Class<RightPanelMinSizedFitter, ::Engine::UIBehaviour>(
+  module.Class<RightPanelMinSizedFitter, Eng::UIBehaviour>(
       "Halcyra.App.Components.UI.RightPanelMinSizedFitter", [](auto& t) {
         using C = RightPanelMinSizedFitter;
         t.Field("_rectTransform", &C::_rectTransform).Field("_parentTransform", &C::_parentTransform).Field("MinWidth", &C::MinWidth);
       });
-  module.Class<ContentSizeFitterSwitcher, ::Engine::UIBehaviour>(
+  module.Class<ContentSizeFitterSwitcher, Eng::UIBehaviour>(
       "Halcyra.App.Components.UI.ContentSizeFitterSwitcher", [](auto& t) {
         using C = ContentSizeFitterSwitcher;
         t.Field("_rectTransform", &C::_rectTransform)
@@ -93,7 +93,7 @@ void RegisterWidgetsTypes(System::ModuleBuilder& module) {
             .Field("TargetTransformName", &C::TargetTransformName)
             .Field("_isTurnedOn", &C::_isTurnedOn);
       });
-  module.Class<ContentWidthFollower, ::Engine::UIBehaviour>(
+  module.Class<ContentWidthFollower, Eng::UIBehaviour>(
       "Halcyra.App.Components.UI.ContentWidthFollower", [](auto& t) {
         using C = ContentWidthFollower;
         t.Field("_rectTransform", &C::_rectTransform)
@@ -101,10 +101,10 @@ void RegisterWidgetsTypes(System::ModuleBuilder& module) {
             .Field("MaxWidth", &C::MaxWidth)
             .Field("TargetTransformName", &C::TargetTransformName);
       });
-  module.Class<MaxWidthFitter, ::Engine::UIBehaviour>("Halcyra.App.Components.UI.MaxWidthFitter", [](auto& t) {
+  module.Class<MaxWidthFitter, Eng::UIBehaviour>("Halcyra.App.Components.UI.MaxWidthFitter", [](auto& t) {
     t.Field("MaxWidth", &MaxWidthFitter::MaxWidth).Field("_rectTransform", &MaxWidthFitter::_rectTransform);
   });
-  module.Class<FlexibleColumnGridLayout, ::Engine::GridLayoutGroup>(
+  module.Class<FlexibleColumnGridLayout, Eng::GridLayoutGroup>(
       "Halcyra.App.Components.UI.FlexibleColumnGridLayout",
       [](auto& t) { t.Field("cellsizeInitial", &FlexibleColumnGridLayout::cellsizeInitial); });
   module.Enum<Presets>("Quarn.Engine.RectTransformUtil+AnchorPresets",
@@ -125,7 +125,7 @@ void RegisterWidgetsTypes(System::ModuleBuilder& module) {
                         {"HorStretchMiddle", Presets::HorStretchMiddle},
                         {"HorStretchBottom", Presets::HorStretchBottom},
                         {"StretchAll", Presets::StretchAll}});
-  module.Class<AlignmentSwitcher, ::Engine::UIBehaviour>("Halcyra.App.Components.UI.AlignmentSwitcher", [](auto& t) {
+  module.Class<AlignmentSwitcher, Eng::UIBehaviour>("Halcyra.App.Components.UI.AlignmentSwitcher", [](auto& t) {
     using C = AlignmentSwitcher;
     t.Field("_rectTransform", &C::_rectTransform)
         .Field("_parentTransform", &C::_parentTransform)

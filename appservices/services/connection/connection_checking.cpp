@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "appservices/services/proxy/engine_event_proxy.h"
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/tween/tweens.h"
@@ -24,9 +24,9 @@ void InternetReachabilityCheckerService::Initialize() {
 void InternetReachabilityCheckerService::OnUpdated() {
   const auto current = InternetReachability();
   if (current == _lastValue) return;
-  ::Engine::Debug::Log(System::Format("Internet reachability changed {0}->{1}",
-                                      std::string(::Engine::ToString(_lastValue)),
-                                      std::string(::Engine::ToString(current))));
+  Eng::Debug::Log(System::Format("Internet reachability changed {0}->{1}",
+                                      std::string(Eng::ToString(_lastValue)),
+                                      std::string(Eng::ToString(current))));
   _lastValue = current;
   InternetReachabilityChanged.Raise(current);
 }
@@ -64,7 +64,7 @@ long CurrentThreadId() { return static_cast<long>(::syscall(SYS_gettid)); }
 // Probes one address: onResult(success) on the main thread, in a later frame.
 void Probe(const std::string& url, std::function<void(bool)> onResult) {
   auto fail = [url](const std::string& message) {
-    ::Engine::Debug::Log("CheckConnection. Finished " + url + " with error " + message);
+    Eng::Debug::Log("CheckConnection. Finished " + url + " with error " + message);
   };
   Web::Request request;
   request.method = "HEAD";
@@ -83,7 +83,7 @@ void Probe(const std::string& url, std::function<void(bool)> onResult) {
           onResult(false);
           return;
         }
-        ::Engine::Debug::Log(System::Format("CheckConnection. Finished {0} with result {1}", url,
+        Eng::Debug::Log(System::Format("CheckConnection. Finished {0} with result {1}", url,
                                             StatusName(status)));
         onResult(status == 200);
         return;
@@ -159,7 +159,7 @@ ConnectionChecker::~ConnectionChecker() {
 }
 
 void ConnectionChecker::Init(std::vector<std::string> urls) {
-  ::Engine::Debug::Log(System::Format("[{0}] Internet checker. Init", CurrentThreadId()));
+  Eng::Debug::Log(System::Format("[{0}] Internet checker. Init", CurrentThreadId()));
   _loop->urls = std::move(urls);
   _loop->Pass();
 }

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/services/service_base.h"
-#include "platform/engine/application_state.h"
+#include "platform/engine/device/application_state.h"
 #include "platform/runtime/event.h"
 
 namespace Halcyra::Gamelib::RemoteServices {
@@ -27,17 +27,17 @@ class InternetReachabilityCheckerService : public Quarn::Service::ServiceBase {
  public:
   InternetReachabilityCheckerService() = default;
 
-  System::Event<::Engine::NetworkReachability> InternetReachabilityChanged;
+  System::Event<Eng::NetworkReachability> InternetReachabilityChanged;
 
   void Initialize() override;
   // The engine's current value.
-  static ::Engine::NetworkReachability InternetReachability() {
-    return ::Engine::ApplicationState::InternetReachability();
+  static Eng::NetworkReachability InternetReachability() {
+    return Eng::ApplicationState::InternetReachability();
   }
 
  private:
   void OnUpdated();
-  ::Engine::NetworkReachability _lastValue = ::Engine::NetworkReachability::NotReachable;
+  Eng::NetworkReachability _lastValue = Eng::NetworkReachability::NotReachable;
 };
 
 class ConnectionChecker : public System::IDisposable {

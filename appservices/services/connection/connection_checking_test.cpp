@@ -187,19 +187,19 @@ TEST(InternetReachabilityCheckerServiceTest, EachChangeIsLoggedAndRaisedOnce) {
   ServiceContainer::Add<InternetReachabilityCheckerService>(ServiceContainer::PermanentLayerId, service);
   ServiceContainer::InitializeLayer(ServiceContainer::PermanentLayerId);
   d.device.Log().Clear();
-  std::vector<::Engine::NetworkReachability> raised;
+  std::vector<Eng::NetworkReachability> raised;
   auto s = service->InternetReachabilityChanged.Subscribe(
-      [&](::Engine::NetworkReachability value) { raised.push_back(value); });
+      [&](Eng::NetworkReachability value) { raised.push_back(value); });
 
   d.device.StepFrames(2);
-  ::Engine::ApplicationState::SetInternetReachability(::Engine::NetworkReachability::NotReachable);
+  Eng::ApplicationState::SetInternetReachability(Eng::NetworkReachability::NotReachable);
   d.device.StepFrames(3);
-  ::Engine::ApplicationState::SetInternetReachability(
-      ::Engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+  Eng::ApplicationState::SetInternetReachability(
+      Eng::NetworkReachability::ReachableViaCarrierDataNetwork);
   d.device.StepFrame();
-  EXPECT_EQ(raised, (std::vector<::Engine::NetworkReachability>{
-                        ::Engine::NetworkReachability::NotReachable,
-                        ::Engine::NetworkReachability::ReachableViaCarrierDataNetwork}));
+  EXPECT_EQ(raised, (std::vector<Eng::NetworkReachability>{
+                        Eng::NetworkReachability::NotReachable,
+                        Eng::NetworkReachability::ReachableViaCarrierDataNetwork}));
   EXPECT_EQ(d.Logs(), (std::vector<std::string>{
                           "Internet reachability changed ReachableViaLocalAreaNetwork->NotReachable",
                           "Internet reachability changed NotReachable->ReachableViaCarrierDataNetwork"}));

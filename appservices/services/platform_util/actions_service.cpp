@@ -1,14 +1,14 @@
 #include "appservices/services/platform_util/actions_service.h"
 
-#include "platform/engine/application_state.h"
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/application_state.h"
+#include "platform/engine/device/engine_log.h"
 
 namespace Halcyra::Gamelib::Core::News {
 
 void ActionsService::Initialize() {
   ServiceBase::Initialize();
   auto openInBrowser = [](const std::string& url, const std::optional<std::string>&) {
-    ::Engine::ApplicationState::OpenURL(url);
+    Eng::ApplicationState::OpenURL(url);
   };
   RegisterAction("http://", openInBrowser);
   RegisterAction("https://", openInBrowser);
@@ -26,7 +26,7 @@ void ActionsService::InvokeAction(const std::string& actionUrl,
     chosen(actionUrl, reference);
     return;
   }
-  ::Engine::Debug::LogError("Action handler for '" + actionUrl + "' not defined");
+  Eng::Debug::LogError("Action handler for '" + actionUrl + "' not defined");
 }
 
 }  // namespace Halcyra::Gamelib::Core::News

@@ -11,11 +11,11 @@
 #include "appservices/services/platform_util/playtime_tracker.h"
 #include "appservices/services/platform_util/scheduled_actions_service.h"
 #include "appservices/services/services_test_support.h"
-#include "platform/engine/android_bridge.h"
-#include "platform/engine/application_state.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/text_asset.h"
-#include "platform/engine/world.h"
+#include "platform/engine/device/android_bridge.h"
+#include "platform/engine/device/application_state.h"
+#include "platform/engine/assets/resources.h"
+#include "platform/engine/assets/text_asset.h"
+#include "platform/engine/scene/world.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::AppServices {
@@ -89,7 +89,7 @@ TEST(ActionsServiceTest, TheFirstMatchingPrefixTakesTheAddressAndUnknownOnesAreL
   service.InvokeAction("https://example.org/news", "banner");
   service.InvokeAction("app://lesson/3", std::nullopt);
   service.InvokeAction("mailto:someone", "x");
-  EXPECT_EQ(::Engine::ApplicationState::OpenedUrls(),
+  EXPECT_EQ(Eng::ApplicationState::OpenedUrls(),
             (std::vector<std::string>{"https://example.org/news"}));
   EXPECT_EQ(calls, (std::vector<std::string>{"app://lesson/3|<none>"}));
   EXPECT_EQ(d.Errors(), (std::vector<std::string>{"Action handler for 'mailto:someone' not defined"}));
@@ -113,9 +113,9 @@ TEST_F(PlaytimeTrackerTest, TimeWithoutFocusIsLeftOut) {
   Mirovast::Analytics::PlaytimeTracker tracker;
   tracker.StartTrackTime("lesson");
   Wait(20);
-  ::Engine::ApplicationState::SetFocus(false);
+  Eng::ApplicationState::SetFocus(false);
   Wait(20);
-  ::Engine::ApplicationState::SetFocus(true);
+  Eng::ApplicationState::SetFocus(true);
   Wait(20);
   const System::TimeSpan played = tracker.EndTrackTime("lesson");
   EXPECT_EQ(played.Ticks, 40 * System::TimeSpan::TicksPerSecond);
@@ -128,15 +128,15 @@ TEST_F(PlaytimeTrackerTest, TimeWithoutFocusIsLeftOut) {
 TEST_F(PlaytimeTrackerTest, RestartingForgetsPausesAndAKeyStartedWithoutFocusIsChargedTheWholePause) {
   Mirovast::Analytics::PlaytimeTracker tracker;
   tracker.StartTrackTime("a");
-  ::Engine::ApplicationState::SetFocus(false);
+  Eng::ApplicationState::SetFocus(false);
   Wait(10);
-  ::Engine::ApplicationState::SetFocus(true);
+  Eng::ApplicationState::SetFocus(true);
   tracker.StartTrackTime("a");  // the earlier pause is forgotten
-  ::Engine::ApplicationState::SetFocus(false);
+  Eng::ApplicationState::SetFocus(false);
   Wait(4);
   tracker.StartTrackTime("b");  // while without focus
   Wait(6);
-  ::Engine::ApplicationState::SetFocus(true);
+  Eng::ApplicationState::SetFocus(true);
   Wait(5);
   EXPECT_EQ(tracker.EndTrackTime("a").Ticks, 5 * System::TimeSpan::TicksPerSecond);
   EXPECT_EQ(tracker.EndTrackTime("b").Ticks, 1 * System::TimeSpan::TicksPerSecond);
@@ -151,7 +151,7 @@ TEST_F(PlaytimeTrackerTest, ATrackerThatWentHearsNothingMore) {
 
 using namespace Halcyra::Lib::ExternalAppOperations;
 
-class FakePackageManager : public ::Engine::Android::IPackageManager {
+class FakePackageManager : public Eng::Android::IPackageManager {
  public:
   std::set<std::string> installed;
   std::vector<std::string> started;
@@ -177,7 +177,7 @@ TEST(ExternalAppsOperationsTest, ProbesAndLaunchesThroughTheBridge) {
   EXPECT_TRUE(ExternalAppsOperations::IsPushNotificationsEnabled());
 
   auto manager = std::make_shared<FakePackageManager>();
-  ::Engine::Android::Bridge::SetPackageManager(manager);
+  Eng::Android::Bridge::SetPackageManager(manager);
   EXPECT_EQ(ExternalAppsOperations::RunExternalApp(reading), ExternalAppOperationResult::Error);
   EXPECT_TRUE(manager->started.empty());
 
@@ -201,9 +201,9 @@ TEST(ShopUtilTest, TheStoreComesFromTheBillingModeResource) {
   EXPECT_EQ(ShopUtil::StoreName(), "GooglePlay");
   EXPECT_TRUE(d.Logs().empty());
 
-  auto billing = std::make_shared<::Engine::TextAsset>(R"({"androidStore":"AmazonAppStore"})");
-  ::Engine::Resources::Register("BillingMode",
-                                ::Engine::Handle<::Engine::Object>(::Engine::World::Current().AdoptAsset(billing)));
+  auto billing = std::make_shared<Eng::TextAsset>(R"({"androidStore":"AmazonAppStore"})");
+  Eng::Resources::Register("BillingMode",
+                                Eng::Handle<Eng::Object>(Eng::World::Current().AdoptAsset(billing)));
   EXPECT_TRUE(ShopUtil::IsAmazon());
   EXPECT_EQ(ShopUtil::StoreName(), "AmazonApps");
   EXPECT_EQ(d.Logs().front(), R"({"androidStore":"AmazonAppStore"})");
@@ -218,7 +218,7 @@ TEST(PlatformFacadesTest, DesktopAnswersAndLogLines) {
 
   Halcyra::Gamelib::Social::SocialNetworkServices social;
   social.Initialize();
-  auto object = ::Engine::SceneObject::Create("Attribution");
+  auto object = Eng::SceneObject::Create("Attribution");
   auto listener = object->AddComponent<Mirovast::Analytics::AttributionEventsListener>();
   EXPECT_EQ(object->GetScene().Name(), "DontDestroyOnLoad");
   listener->OnConversionDataReceived("{}");
@@ -235,7 +235,7 @@ TEST(GameServiceBaseTest, LogsUnderItsTypeNameInBlue) {
   ServicesDevice d;
   SampleGameService service;
   EXPECT_EQ(service.LogName(), "SampleGameService");
-  EXPECT_EQ(service.LogColor(), ::Engine::Color::Blue());
+  EXPECT_EQ(service.LogColor(), Eng::Color::Blue());
   service.SetLayer("Permanent");
   EXPECT_EQ(service.Layer(), "Permanent");
   LogUtil::Log(&service, "ready");

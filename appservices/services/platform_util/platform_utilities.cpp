@@ -5,26 +5,26 @@
 #include "appservices/services/platform_util/actions_service.h"
 #include "appservices/services/platform_util/scheduled_actions_service.h"
 #include "core/log_util.h"
-#include "platform/engine/android_bridge.h"
-#include "platform/engine/engine_value_kinds.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/file_system.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/text_asset.h"
+#include "platform/engine/device/android_bridge.h"
+#include "platform/engine/scene/engine_value_kinds.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/assets/file_system.h"
+#include "platform/engine/assets/resources.h"
+#include "platform/engine/assets/text_asset.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Mirovast::Analytics {
 
 void AttributionEventsListener::Awake() {
-  if (::Engine::Application::IsPlaying()) ::Engine::Object::DontDestroyOnLoad(GetSceneObject().Get());
+  if (Eng::Application::IsPlaying()) Eng::Object::DontDestroyOnLoad(GetSceneObject().Get());
 }
 
 void AttributionEventsListener::OnConversionDataReceived(const std::string&) {}
 void AttributionEventsListener::OnConversionDataFailed(const std::string&) {}
 
 void AttributionEventsListener::OnAppOpenAttributionFailed(const std::string& error) {
-  ::Engine::Debug::LogError("AttributionEventsListener reading deeplink attributions error: " + error,
+  Eng::Debug::LogError("AttributionEventsListener reading deeplink attributions error: " + error,
                             this);
 }
 
@@ -61,7 +61,7 @@ const char* ToString(ExternalAppOperationResult value) {
 namespace {
 ExternalAppOperationResult Probe(const std::string& bundleId, bool launch) {
   try {
-    auto& packageManager = ::Engine::Android::Bridge::PackageManager();
+    auto& packageManager = Eng::Android::Bridge::PackageManager();
     bool hasIntent = false;
     try {
       hasIntent = packageManager.HasLaunchIntent(bundleId);
@@ -105,10 +105,10 @@ const char* ToString(ShopUtil::Stores value) {
 }
 
 bool ShopUtil::IsAmazon() {
-  auto asset = ::Engine::Resources::Load<::Engine::TextAsset>("BillingMode");
+  auto asset = Eng::Resources::Load<Eng::TextAsset>("BillingMode");
   if (!asset) return false;
   const std::string text = asset->Text();
-  ::Engine::Debug::Log(text);
+  Eng::Debug::Log(text);
   nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (json.is_discarded()) throw System::FormatException("BillingMode is not a JSON text");
   if (!json.is_object()) return false;
@@ -130,7 +130,7 @@ void RegisterPlatformUtilTypes(System::ModuleBuilder& module) {
       "Halcyra.Gamelib.Core.News.ActionsService");
   module.Class<Halcyra::Gamelib::Social::SocialNetworkServices, Service::ServiceBase>(
       "Halcyra.Gamelib.Social.SocialNetworkServices");
-  module.Class<Mirovast::Analytics::AttributionEventsListener, ::Engine::Behaviour>(
+  module.Class<Mirovast::Analytics::AttributionEventsListener, Eng::Behaviour>(
       "Mirovast.Analytics.AttributionEventsListener");
   module.Struct<Halcyra::Gamelib::Core::Images::NamedImage>(
       "Halcyra.Gamelib.Core.Images.NamedImage", [](auto& t) {

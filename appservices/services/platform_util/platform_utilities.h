@@ -7,14 +7,14 @@
 #include <string>
 
 #include "core/services/service_base.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/texture.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/engine/render/texture.h"
 
 namespace Mirovast::Analytics {
 
 // Receives the callbacks of the mobile attribution analytics kit (not part
 // of this build, so nothing calls them but tests). Survives scene loads.
-class AttributionEventsListener : public ::Engine::Behaviour {
+class AttributionEventsListener : public Eng::Behaviour {
  public:
   void OnConversionDataReceived(const std::string& conversionData);
   void OnConversionDataFailed(const std::string& error);
@@ -36,7 +36,7 @@ class GameServiceBase : public virtual Quarn::Service::IService {
   const std::optional<std::string>& Layer() const override { return _layer; }
   void SetLayer(std::optional<std::string> layer) override { _layer = std::move(layer); }
   std::optional<std::string> LogName() const override;
-  std::optional<::Engine::Color> LogColor() const override { return ::Engine::Color::Blue(); }
+  std::optional<Eng::Color> LogColor() const override { return Eng::Color::Blue(); }
   void Initialize() override {}
   void Dispose() override {}
 
@@ -116,7 +116,7 @@ namespace Halcyra::Gamelib::Core::Images {
 
 struct NamedImage {
   std::string Name;
-  ::Engine::Handle<::Engine::Sprite> Image;
+  Eng::Handle<Eng::Sprite> Image;
 };
 
 }  // namespace Halcyra::Gamelib::Core::Images

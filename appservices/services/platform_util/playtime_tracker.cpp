@@ -3,7 +3,7 @@
 #include "appservices/services/proxy/engine_event_proxy.h"
 #include "core/services/service_container.h"
 #include "core/time_util.h"
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/runtime/format.h"
 
 namespace Mirovast::Analytics {
@@ -21,11 +21,11 @@ PlaytimeTracker::~PlaytimeTracker() {
 
 void PlaytimeTracker::OnApplicationFocused(bool hasFocus) {
   if (!hasFocus) {
-    ::Engine::Debug::Log("PlaytimeTracker: Pause");
+    Eng::Debug::Log("PlaytimeTracker: Pause");
     _pauseStart = Quarn::TimeUtil::UtcNow();
     return;
   }
-  ::Engine::Debug::Log("PlaytimeTracker: Play");
+  Eng::Debug::Log("PlaytimeTracker: Play");
   if (!Paused()) return;
   const System::TimeSpan pause = Quarn::TimeUtil::UtcNow() - _pauseStart;
   for (const auto& [key, start] : _startTimes) {
@@ -52,7 +52,7 @@ System::TimeSpan PlaytimeTracker::EndTrackTime(const std::string& key) {
   System::TimeSpan pause;
   if (auto p = _pauseTotals.find(key); p != _pauseTotals.end()) pause = p->second;
   const System::TimeSpan result{full.Ticks - pause.Ticks};
-  ::Engine::Debug::Log(System::Format("PlaytimeTracker: Full - {0} Pause - {1} Fixed - {2} ",
+  Eng::Debug::Log(System::Format("PlaytimeTracker: Full - {0} Pause - {1} Fixed - {2} ",
                                       full.TotalSeconds(), pause.TotalSeconds(),
                                       result.TotalSeconds()));
   _startTimes.Remove(key);

@@ -1,6 +1,6 @@
 #include "appservices/services/proxy/engine_event_proxy.h"
 
-#include "platform/engine/application_state.h"
+#include "platform/engine/device/application_state.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/tween/tweens.h"
@@ -10,8 +10,8 @@ namespace Halcyra::Gamelib::Core {
 // --- component ----------------------------------------------------------------------
 
 void EngineEventProxyComponent::OnEnable() {
-  ::Engine::Object::DontDestroyOnLoad(GetSceneObject().Get());
-  _focusSubscription = ::Engine::ApplicationState::FocusChanged().Subscribe(
+  Eng::Object::DontDestroyOnLoad(GetSceneObject().Get());
+  _focusSubscription = Eng::ApplicationState::FocusChanged().Subscribe(
       [this](bool hasFocus) { ApplicationFocused.Raise(hasFocus); });
 }
 
@@ -37,7 +37,7 @@ std::shared_ptr<EngineEventProxy> Live(const std::weak_ptr<EngineEventProxy>& we
 void EngineEventProxy::Initialize() {
   ServiceBase::Initialize();
   const std::string name = "EngineEventProxy_" + Layer().value_or("");
-  _sceneObject = ::Engine::SceneObject::Create(name);
+  _sceneObject = Eng::SceneObject::Create(name);
   _component = _sceneObject->AddComponent<EngineEventProxyComponent>();
   // The handlers hold the proxy weakly: the component may outlive a proxy
   // that was dropped without being disposed.
@@ -105,7 +105,7 @@ void EngineEventProxy::PeriodicalUpdater::Dispose() {
 
 namespace detail {
 void RegisterEngineEventProxyTypes(System::ModuleBuilder& module) {
-  module.Class<EngineEventProxyComponent, ::Engine::Behaviour>(
+  module.Class<EngineEventProxyComponent, Eng::Behaviour>(
       "Halcyra.Gamelib.Core.EngineEventProxyComponent");
   module.Class<EngineEventProxy, Quarn::Service::ServiceBase>("Halcyra.Gamelib.Core.EngineEventProxy");
 }

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "core/services/service_base.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/scene/scene.h"
 #include "platform/runtime/event.h"
 #include "platform/tween/tween.h"
 
@@ -24,7 +24,7 @@ namespace Halcyra::Gamelib::Core {
 // -> FixedUpdated, LateUpdate -> LateUpdated, a focus change ->
 // ApplicationFocused(hasFocus) (heard while the component is enabled). When
 // enabled it marks its object to survive scene loads.
-class EngineEventProxyComponent : public ::Engine::Behaviour {
+class EngineEventProxyComponent : public Eng::Behaviour {
  public:
   System::Event<> Updated;
   System::Event<> FixedUpdated;
@@ -89,16 +89,16 @@ class EngineEventProxy : public Quarn::Service::ServiceBase {
                                                              Tweening::TweenCallback callback);
 
   // The proxy's scene object and its component (none before Initialize).
-  const ::Engine::Handle<::Engine::SceneObject>& ProxySceneObject() const { return _sceneObject; }
-  const ::Engine::Handle<EngineEventProxyComponent>& Component() const { return _component; }
+  const Eng::Handle<Eng::SceneObject>& ProxySceneObject() const { return _sceneObject; }
+  const Eng::Handle<EngineEventProxyComponent>& Component() const { return _component; }
 
  protected:
   void OnDispose() override;
 
  private:
   bool _initialized = false;
-  ::Engine::Handle<::Engine::SceneObject> _sceneObject;
-  ::Engine::Handle<EngineEventProxyComponent> _component;
+  Eng::Handle<Eng::SceneObject> _sceneObject;
+  Eng::Handle<EngineEventProxyComponent> _component;
 };
 
 namespace detail {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "appservices/services/services_test_support.h"
-#include "platform/engine/application_state.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/device/application_state.h"
+#include "platform/engine/scene/scene.h"
 
 namespace Halcyra::Gamelib::Core {
 namespace {
@@ -49,9 +49,9 @@ TEST_F(EngineEventProxyTest, InitializeNamesTheObjectByLayerAndRaisesEachFrameIn
   EXPECT_EQ(trace, (std::vector<std::string>{"FixedUpdated", "Updated", "LateUpdated",
                                              "FixedUpdated", "Updated", "LateUpdated"}));
   trace.clear();
-  ::Engine::ApplicationState::SetFocus(false);
-  ::Engine::ApplicationState::SetFocus(false);  // unchanged: nothing
-  ::Engine::ApplicationState::SetFocus(true);
+  Eng::ApplicationState::SetFocus(false);
+  Eng::ApplicationState::SetFocus(false);  // unchanged: nothing
+  Eng::ApplicationState::SetFocus(true);
   EXPECT_EQ(trace, (std::vector<std::string>{"Focused(false)", "Focused(true)"}));
 }
 

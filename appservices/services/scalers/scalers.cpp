@@ -3,26 +3,26 @@
 #include <algorithm>
 
 #include "appservices/services/proxy/engine_event_proxy.h"
-#include "platform/engine/engine_log.h"
-#include "platform/engine/engine_value_kinds.h"
-#include "platform/engine/screen.h"
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/scene/engine_value_kinds.h"
+#include "platform/engine/device/screen.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/type_registry.h"
 
 namespace GameLib::UI::Components {
 
 namespace {
-::Engine::Handle<::Engine::RectTransform> ParentRect(const ::Engine::Component& component) {
-  ::Engine::Transform* parent = component.GetTransform()->ParentPtr();
-  return parent ? parent->GetComponent<::Engine::RectTransform>()
-                : ::Engine::Handle<::Engine::RectTransform>();
+Eng::Handle<Eng::RectTransform> ParentRect(const Eng::Component& component) {
+  Eng::Transform* parent = component.GetTransform()->ParentPtr();
+  return parent ? parent->GetComponent<Eng::RectTransform>()
+                : Eng::Handle<Eng::RectTransform>();
 }
 }  // namespace
 
 // --- Scaler ------------------------------------------------------------------------------
 
 void Scaler::Awake() {
-  _transform = GetComponent<::Engine::RectTransform>();
+  _transform = GetComponent<Eng::RectTransform>();
   _parentTransform = ParentRect(*this);
   Scale();
 }
@@ -32,9 +32,9 @@ void Scaler::Scale() {
   StartRoutine(ScaleRoutine());
 }
 
-::Engine::Routine Scaler::ScaleRoutine() {
-  co_await ::Engine::EndOfFrame{};
-  co_await ::Engine::EndOfFrame{};
+Eng::Routine Scaler::ScaleRoutine() {
+  co_await Eng::EndOfFrame{};
+  co_await Eng::EndOfFrame{};
   if (!_transform || !_parentTransform) co_return;
   const float width = _transform->Rect().Width();
   if (width < 1.0f) co_return;
@@ -42,13 +42,13 @@ void Scaler::Scale() {
   const float height = _transform->Rect().Height();
   if (height < 1.0f) co_return;
   scale = std::min({scale, 1.0f, _parentTransform->Rect().Height() * _maxHeight / height});
-  _transform->SetLocalScale(::Engine::Vector3(scale, scale, 1.0f));
+  _transform->SetLocalScale(Eng::Vector3(scale, scale, 1.0f));
 }
 
 // --- SceneObjectScaleActivator -------------------------------------------------------------
 
 void SceneObjectScaleActivator::Awake() {
-  _transform = GetComponent<::Engine::RectTransform>();
+  _transform = GetComponent<Eng::RectTransform>();
   StartActivate();
 }
 
@@ -57,15 +57,15 @@ void SceneObjectScaleActivator::StartActivate() {
   StartRoutine(ChooseRoutine());
 }
 
-::Engine::Routine SceneObjectScaleActivator::ChooseRoutine() {
-  co_await ::Engine::EndOfFrame{};
-  co_await ::Engine::EndOfFrame{};
+Eng::Routine SceneObjectScaleActivator::ChooseRoutine() {
+  co_await Eng::EndOfFrame{};
+  co_await Eng::EndOfFrame{};
   if (!_transform) co_return;
-  const ::Engine::Rect rect = _transform->Rect();
+  const Eng::Rect rect = _transform->Rect();
   const float width = rect.Width();
   const float height = rect.Height();
   const float ratio = width / height;
-  ::Engine::Debug::Log(System::Format("{0}x{1}={2:F2}", width, height, ratio));
+  Eng::Debug::Log(System::Format("{0}x{1}={2:F2}", width, height, ratio));
   bool chosen = false;
   for (auto& item : _items) {
     const bool show = !chosen && item.MaxRatioScale > ratio;
@@ -89,8 +89,8 @@ void SceneObjectScreenRatioScaler::Start() { _savedScale = GetTransform()->Local
 
 void SceneObjectScreenRatioScaler::Update() {
   // The screen's size is always positive (the engine refuses others).
-  const float a = static_cast<float>(::Engine::Screen::Width()) /
-                  static_cast<float>(::Engine::Screen::Height());
+  const float a = static_cast<float>(Eng::Screen::Width()) /
+                  static_cast<float>(Eng::Screen::Height());
   const float r = ReferenceRatio();
   const float m = _matchWidthOrHeight;
   const float factor = m * r / a + (1.0f - m) * a / r;
@@ -100,7 +100,7 @@ void SceneObjectScreenRatioScaler::Update() {
 // --- TransformFollower ---------------------------------------------------------------------------
 
 TransformFollower::TransformFollower(
-    ::Engine::Handle<::Engine::Transform> slave, ::Engine::Handle<::Engine::Transform> master,
+    Eng::Handle<Eng::Transform> slave, Eng::Handle<Eng::Transform> master,
     std::shared_ptr<Halcyra::Gamelib::Core::EngineEventProxy> engineEvent) {
   _context.Slave = std::move(slave);
   _context.Master = std::move(master);
@@ -142,8 +142,8 @@ void TransformFollower::Follow() {
 namespace Halcyra::Velmora {
 
 void RigidBody2DFollower::Follow() {
-  const ::Engine::Vector3 position = _target->Position();
-  _follower->MovePosition(::Engine::Vector2(position.x, position.y));
+  const Eng::Vector3 position = _target->Position();
+  _follower->MovePosition(Eng::Vector2(position.x, position.y));
   _follower->MoveRotation(_target->Rotation());
 }
 
@@ -154,7 +154,7 @@ namespace Quarn::AppServices::detail {
 void RegisterScalerTypes(System::ModuleBuilder& module) {
   using namespace GameLib::UI::Components;
   using Halcyra::Gamelib::Components::SceneObjectScreenRatioScaler;
-  module.Class<Scaler, ::Engine::UIBehaviour>("GameLib.UI.Components.Scaler", [](auto& t) {
+  module.Class<Scaler, Eng::UIBehaviour>("GameLib.UI.Components.Scaler", [](auto& t) {
     t.Field("_maxWidth", &Scaler::_maxWidth)
         .Field("_maxHeight", &Scaler::_maxHeight)
         .Field("_transform", &Scaler::_transform)
@@ -166,20 +166,20 @@ void RegisterScalerTypes(System::ModuleBuilder& module) {
                         t.Field("MaxRatioScale", &Item::MaxRatioScale)
                             .Field("SceneObject", &Item::SceneObject);
                       });
-  module.Class<SceneObjectScaleActivator, ::Engine::UIBehaviour>(
+  module.Class<SceneObjectScaleActivator, Eng::UIBehaviour>(
       "GameLib.UI.Components.SceneObjectScaleActivator", [](auto& t) {
         t.Field("_items", &SceneObjectScaleActivator::_items)
             .Field("_transform", &SceneObjectScaleActivator::_transform);
       });
-  module.Class<UIBehaviorEventsHandler, ::Engine::UIBehaviour>(
+  module.Class<UIBehaviorEventsHandler, Eng::UIBehaviour>(
       "GameLib.UI.Components.UIBehaviorEventsHandler");
-  module.Class<SceneObjectScreenRatioScaler, ::Engine::Behaviour>(
+  module.Class<SceneObjectScreenRatioScaler, Eng::Behaviour>(
       "Halcyra.Gamelib.Components.SceneObjectScreenRatioScaler", [](auto& t) {
         t.Field("_referenceResolution", &SceneObjectScreenRatioScaler::_referenceResolution)
             .Field("_matchWidthOrHeight", &SceneObjectScreenRatioScaler::_matchWidthOrHeight)
             .Field("_savedScale", &SceneObjectScreenRatioScaler::_savedScale);
       });
-  module.Class<Halcyra::Velmora::RigidBody2DFollower, ::Engine::Behaviour>(
+  module.Class<Halcyra::Velmora::RigidBody2DFollower, Eng::Behaviour>(
       "Halcyra.Velmora.RigidBody2DFollower", [](auto& t) {
         t.Field("_target", &Halcyra::Velmora::RigidBody2DFollower::_target)
             .Field("_follower", &Halcyra::Velmora::RigidBody2DFollower::_follower);

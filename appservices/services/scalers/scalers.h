@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/joints_2d.h"
+#include "platform/engine/physics/joints_2d.h"
 #include "platform/engine/math/vector_int.h"
 #include "platform/engine/math/vector3.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/ui_behaviour.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/engine/ui/ui_behaviour.h"
 #include "platform/runtime/disposable.h"
 #include "platform/runtime/event.h"
 
@@ -23,7 +23,7 @@ namespace GameLib::UI::Components {
 // Shrinks its UI element (never enlarges it) so that it fits into the given
 // shares of its parent's width and height, two ends of frame after awaking
 // and after each change of its size.
-class Scaler : public ::Engine::UIBehaviour {
+class Scaler : public Eng::UIBehaviour {
  public:
   // Starts the scale routine when the object is active in the hierarchy and
   // has a parent rectangle.
@@ -31,42 +31,42 @@ class Scaler : public ::Engine::UIBehaviour {
 
   float _maxWidth = 1.0f;
   float _maxHeight = 1.0f;
-  ::Engine::Handle<::Engine::RectTransform> _transform;
-  ::Engine::Handle<::Engine::RectTransform> _parentTransform;
+  Eng::Handle<Eng::RectTransform> _transform;
+  Eng::Handle<Eng::RectTransform> _parentTransform;
 
  protected:
   void Awake() override;
   void OnRectTransformDimensionsChange() override { Scale(); }
 
  private:
-  ::Engine::Routine ScaleRoutine();
+  Eng::Routine ScaleRoutine();
 };
 
 // Shows exactly the first item whose MaxRatioScale is above its rectangle's
 // aspect ratio (none when no item qualifies), two ends of frame after awaking
 // and after each change of its size; logs "<w>x<h>=<ratio, 2 decimals>".
-class SceneObjectScaleActivator : public ::Engine::UIBehaviour {
+class SceneObjectScaleActivator : public Eng::UIBehaviour {
  public:
   struct ScaleActivatorItem {
     float MaxRatioScale = 0;
-    ::Engine::Handle<::Engine::SceneObject> SceneObject;
+    Eng::Handle<Eng::SceneObject> SceneObject;
   };
 
   void StartActivate();
 
   std::vector<ScaleActivatorItem> _items;
-  ::Engine::Handle<::Engine::RectTransform> _transform;
+  Eng::Handle<Eng::RectTransform> _transform;
 
  protected:
   void Awake() override;
   void OnRectTransformDimensionsChange() override { StartActivate(); }
 
  private:
-  ::Engine::Routine ChooseRoutine();
+  Eng::Routine ChooseRoutine();
 };
 
 // Re-raises five UI notifications of its object.
-class UIBehaviorEventsHandler : public ::Engine::UIBehaviour {
+class UIBehaviorEventsHandler : public Eng::UIBehaviour {
  public:
   System::Event<> RectTransformDimensionsChangeEvent;
   System::Event<> BeforeTransformParentChangedEvent;
@@ -89,14 +89,14 @@ namespace Halcyra::Gamelib::Components {
 // Scales its object every frame by the screen's aspect ratio against a
 // reference resolution: factor = m × R ÷ A + (1 − m) × A ÷ R, applied to
 // the local scale found at start.
-class SceneObjectScreenRatioScaler : public ::Engine::Behaviour {
+class SceneObjectScreenRatioScaler : public Eng::Behaviour {
  public:
   // Reference width ÷ height; 1 when either is 0.
   float ReferenceRatio() const;
 
-  ::Engine::Vector2Int _referenceResolution{1024, 768};
+  Eng::Vector2Int _referenceResolution{1024, 768};
   float _matchWidthOrHeight = 0.0f;
-  ::Engine::Vector3 _savedScale;
+  Eng::Vector3 _savedScale;
 
  protected:
   void Start() override;
@@ -110,13 +110,13 @@ class TransformFollower : public System::IDisposable {
   struct Context {
     bool Started = false;
     bool Disposed = false;
-    ::Engine::Handle<::Engine::Transform> Slave;
-    ::Engine::Handle<::Engine::Transform> Master;
+    Eng::Handle<Eng::Transform> Slave;
+    Eng::Handle<Eng::Transform> Master;
     std::shared_ptr<Halcyra::Gamelib::Core::EngineEventProxy> EngineEvent;
   };
 
-  TransformFollower(::Engine::Handle<::Engine::Transform> slave,
-                    ::Engine::Handle<::Engine::Transform> master,
+  TransformFollower(Eng::Handle<Eng::Transform> slave,
+                    Eng::Handle<Eng::Transform> master,
                     std::shared_ptr<Halcyra::Gamelib::Core::EngineEventProxy> engineEvent);
   ~TransformFollower() override;
   TransformFollower(const TransformFollower&) = delete;
@@ -141,12 +141,12 @@ namespace Halcyra::Velmora {
 // Moves a 2D rigid body (through the physics step, not its transform) to the
 // target's world x and y and its world rotation, every physics step; callers
 // may also call Follow directly.
-class RigidBody2DFollower : public ::Engine::Behaviour {
+class RigidBody2DFollower : public Eng::Behaviour {
  public:
   void Follow();
 
-  ::Engine::Handle<::Engine::Transform> _target;
-  ::Engine::Handle<::Engine::Rigidbody2D> _follower;
+  Eng::Handle<Eng::Transform> _target;
+  Eng::Handle<Eng::Rigidbody2D> _follower;
 
  protected:
   void FixedUpdate() override { Follow(); }

@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "appservices/services/services_test_support.h"
-#include "platform/engine/screen.h"
+#include "platform/engine/device/screen.h"
 
 namespace GameLib::UI::Components {
 namespace {
 
 using Quarn::AppServices::Testing::ServicesDevice;
-using ::Engine::Handle;
-using ::Engine::RectTransform;
-using ::Engine::SceneObject;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Handle;
+using Eng::RectTransform;
+using Eng::SceneObject;
+using Eng::Vector2;
+using Eng::Vector3;
 
 // A UI element of the given size, under a parent when one is given.
 Handle<RectTransform> Element(const std::string& name, Vector2 size,
@@ -125,9 +125,9 @@ TEST(UIBehaviorEventsHandlerTest, ReRaisesTheLayoutNotifications) {
   child->SetAnchoredPosition({5, 5});
   heard.push_back("|");
   child->SetParent(other.Get(), true);
-  ::Engine::UIBehaviour::SendDidApplyAnimationProperties(*child->GetSceneObject());
-  ::Engine::UIBehaviour::SendCanvasGroupChanged(*other->GetSceneObject());  // reaches the child
-  ::Engine::UIBehaviour::SendCanvasGroupChanged(*root->GetSceneObject());   // no longer below
+  Eng::UIBehaviour::SendDidApplyAnimationProperties(*child->GetSceneObject());
+  Eng::UIBehaviour::SendCanvasGroupChanged(*other->GetSceneObject());  // reaches the child
+  Eng::UIBehaviour::SendCanvasGroupChanged(*root->GetSceneObject());   // no longer below
   EXPECT_EQ(heard, (std::vector<std::string>{"Dimensions", "|", "|", "BeforeParent", "Parent",
                                              "Animation", "CanvasGroup"}));
 }
@@ -139,7 +139,7 @@ namespace Halcyra::Gamelib::Components {
 namespace {
 
 using Quarn::AppServices::Testing::ServicesDevice;
-using ::Engine::Vector3;
+using Eng::Vector3;
 
 TEST(SceneObjectScreenRatioScalerTest, ScalesByScreenRatioAgainstTheReference) {
   ServicesDevice d;
@@ -153,16 +153,16 @@ TEST(SceneObjectScreenRatioScalerTest, ScalesByScreenRatioAgainstTheReference) {
       {2048, 768, 0.0f, {4, 4, 4}},  {2048, 768, 1.0f, {1, 1, 1}}, {512, 768, 0.0f, {1, 1, 1}},
   };
   for (const auto& c : cases) {
-    auto object = ::Engine::SceneObject::Create("Scaled");
+    auto object = Eng::SceneObject::Create("Scaled");
     object->GetTransform()->SetLocalScale(Vector3(2, 2, 2));
     auto scaler = object->AddComponent<SceneObjectScreenRatioScaler>();
     scaler->_matchWidthOrHeight = c.match;
-    ::Engine::Screen::SetResolution(c.width, c.height);
+    Eng::Screen::SetResolution(c.width, c.height);
     d.device.StepFrame();
     EXPECT_TRUE(object->GetTransform()->LocalScale().Equals(c.expected))
         << c.width << "x" << c.height << " m=" << c.match;
     EXPECT_TRUE(scaler->_savedScale.Equals(Vector3(2, 2, 2)));
-    ::Engine::Object::DestroyImmediate(object.Get());
+    Eng::Object::DestroyImmediate(object.Get());
   }
   SceneObjectScreenRatioScaler plain;
   EXPECT_FLOAT_EQ(plain.ReferenceRatio(), 1024.0f / 768.0f);
@@ -174,8 +174,8 @@ TEST(TransformFollowerTest, FollowsLateInTheFrameWhileStartedAndStopsOnce) {
   ServicesDevice d;
   auto proxy = d.AddProxy();
   Quarn::Service::ServiceContainer::InitializeLayer(Quarn::Service::ServiceContainer::PermanentLayerId);
-  auto master = ::Engine::SceneObject::Create("Master")->GetTransform();
-  auto slave = ::Engine::SceneObject::Create("Slave")->GetTransform();
+  auto master = Eng::SceneObject::Create("Master")->GetTransform();
+  auto slave = Eng::SceneObject::Create("Slave")->GetTransform();
   master->SetPosition(Vector3(1, 2, 3));
   master->SetLocalScale(Vector3(2, 2, 2));
   master->SetEulerAngles(Vector3(0, 0, 90));
@@ -212,17 +212,17 @@ namespace Halcyra::Velmora {
 namespace {
 
 using Quarn::AppServices::Testing::ServicesDevice;
-using ::Engine::Vector2;
-using ::Engine::Vector3;
+using Eng::Vector2;
+using Eng::Vector3;
 
 TEST(RigidBody2DFollowerTest, TheBodyReachesTheTargetInThePhysicsStep) {
   ServicesDevice d;
-  auto target = ::Engine::SceneObject::Create("Target")->GetTransform();
+  auto target = Eng::SceneObject::Create("Target")->GetTransform();
   target->SetPosition(Vector3(3, 4, 9));
   target->SetEulerAngles(Vector3(0, 0, 30));
-  auto bodyObject = ::Engine::SceneObject::Create("Glass");
+  auto bodyObject = Eng::SceneObject::Create("Glass");
   bodyObject->GetTransform()->SetPosition(Vector3(0, 0, 5));
-  auto body = bodyObject->AddComponent<::Engine::Rigidbody2D>();
+  auto body = bodyObject->AddComponent<Eng::Rigidbody2D>();
   auto follower = bodyObject->AddComponent<RigidBody2DFollower>();
   follower->_target = target;
   follower->_follower = body;

@@ -5,7 +5,7 @@
 #include "appservices/services/platform_util/platform_utilities.h"
 #include "core/log_util.h"
 #include "core/time_util.h"
-#include "platform/engine/engine_log.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/number_parse.h"
 #include "platform/runtime/string_util.h"
@@ -68,7 +68,7 @@ int ABTestOptionId::ExtractABTestParameterInt(const std::string& test, const std
                                               int defaultValue) {
   const std::size_t hash = test.find('#');
   std::string parameters = hash == std::string::npos ? test : test.substr(hash + 1);
-  ::Engine::Debug::Log(Quarn::LogUtil::ColoredRed(parameters));
+  Eng::Debug::Log(Quarn::LogUtil::ColoredRed(parameters));
   std::string unescaped;
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     if (parameters[i] == '\\' && i + 1 < parameters.size() && parameters[i + 1] == '"') {
@@ -129,7 +129,7 @@ bool SessionBasedParameters::TryParse(const std::optional<std::string>& abTestSt
   if (braces.size() < 2) return false;  // no braces
   const auto pieces = System::Split(braces[1], ';');
   if (pieces.size() != 2 && pieces.size() != 4) {
-    ::Engine::Debug::LogError("Invalid format " + *abTestString);
+    Eng::Debug::LogError("Invalid format " + *abTestString);
     return false;
   }
   try {
@@ -157,7 +157,7 @@ bool SessionBasedParameters::Check(int session, bool isNewUser) const {
   if (set.SessionInterval <= 0) {
     if (!_reportedInterval) {
       _reportedInterval = true;
-      ::Engine::Debug::LogError("Session interval must be above 0: " +
+      Eng::Debug::LogError("Session interval must be above 0: " +
                                 std::to_string(set.SessionInterval));
     }
     return false;
@@ -173,7 +173,7 @@ namespace Quarn::AppServices::detail {
 
 void RegisterServerSettingsTypes(System::ModuleBuilder& module) {
   using Halcyra::Gamelib::Account::ApplicationConfig;
-  module.Class<ApplicationConfig, ::Engine::DataAsset>(
+  module.Class<ApplicationConfig, Eng::DataAsset>(
       "Halcyra.Gamelib.Account.ApplicationConfig", [](auto& t) {
         t.Field("ApplicationId", &ApplicationConfig::ApplicationId);
         t.Field("ApplicationNewId", &ApplicationConfig::ApplicationNewId);

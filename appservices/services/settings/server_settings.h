@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "appservices/services/settings/settings_json.h"
-#include "platform/engine/data_asset.h"
+#include "platform/engine/scene/data_asset.h"
 #include "platform/runtime/date_time.h"
 
 namespace Halcyra::Gamelib::Account {
@@ -248,7 +248,7 @@ struct ServerSettingsBase {
 };
 
 // The data asset with the application's id.
-class ApplicationConfig : public ::Engine::DataAsset {
+class ApplicationConfig : public Eng::DataAsset {
  public:
   std::string ApplicationId;     // install-id key prefix, user-service path prefix
   std::string ApplicationNewId;  // not read

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "appservices/services/services_test_support.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/text_asset.h"
-#include "platform/engine/world.h"
+#include "platform/engine/assets/resources.h"
+#include "platform/engine/assets/text_asset.h"
+#include "platform/engine/scene/world.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Halcyra::Gamelib::Account {
@@ -191,9 +191,9 @@ TEST(CrossPromoAppTest, TheUrlFollowsTheTargetStore) {
       R"({"appURLInPlayMarket":"https://play.example/x","appURLInAmazonStore":"amzn://x"})");
   EXPECT_EQ(app.GetUrl(), "https://play.example/x");
   EXPECT_EQ(app.GetUrlScheme(), std::nullopt);
-  auto billing = std::make_shared<::Engine::TextAsset>(R"({"androidStore":"AmazonAppStore"})");
-  ::Engine::Resources::Register(
-      "BillingMode", ::Engine::Handle<::Engine::Object>(::Engine::World::Current().AdoptAsset(billing)));
+  auto billing = std::make_shared<Eng::TextAsset>(R"({"androidStore":"AmazonAppStore"})");
+  Eng::Resources::Register(
+      "BillingMode", Eng::Handle<Eng::Object>(Eng::World::Current().AdoptAsset(billing)));
   EXPECT_EQ(app.GetUrl(), "amzn://x");
 }
 

@@ -31,7 +31,7 @@ class Item final : public SerializableObject {
  public:
   std::int32_t Count = 0;
   std::optional<std::string> Name;
-  Engine::Vector3 Position;
+  Eng::Vector3 Position;
   FInt Amount;
   std::optional<std::vector<std::optional<std::string>>> Tags;
   std::shared_ptr<Item> Next;

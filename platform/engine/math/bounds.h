@@ -4,7 +4,7 @@
 // another box. `==` compares centre and extents with Vector3 `==`.
 #include "platform/engine/math/vector3.h"
 
-namespace Engine {
+namespace Eng {
 
 struct Bounds {
   constexpr Bounds() = default;
@@ -54,4 +54,4 @@ struct Bounds {
   Vector3 _extents;
 };
 
-}  // namespace Engine
+}  // namespace Eng

@@ -5,7 +5,7 @@
 
 #include "platform/runtime/exceptions.h"
 
-namespace Engine {
+namespace Eng {
 
 namespace {
 std::uint8_t ToByte(float channel) {
@@ -61,4 +61,4 @@ Color32 Color32::LerpUnclamped(Color32 x, Color32 y, float t) {
   return {ch(x.r, y.r), ch(x.g, y.g), ch(x.b, y.b), ch(x.a, y.a)};
 }
 
-}  // namespace Engine
+}  // namespace Eng

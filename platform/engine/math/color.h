@@ -8,7 +8,7 @@
 #include "platform/engine/math/engine_math.h"
 #include "platform/engine/math/vector4.h"
 
-namespace Engine {
+namespace Eng {
 
 struct Color32;
 
@@ -85,4 +85,4 @@ struct Color32 {
   friend constexpr bool operator==(Color32 x, Color32 y) = default;
 };
 
-}  // namespace Engine
+}  // namespace Eng

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "platform/engine/device.h"
-#include "platform/engine/gui_utility.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/gui_utility.h"
 #include "platform/engine/math/bounds.h"
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/rect.h"
 #include "platform/runtime/exceptions.h"
 
-namespace Engine {
+namespace Eng {
 namespace {
 
 TEST(Color, ToBytesRoundsClampedChannelsHalfToEven) {
@@ -127,4 +127,4 @@ TEST(GUIUtility, ClipboardBelongsToTheCurrentDevice) {
 }
 
 }  // namespace
-}  // namespace Engine
+}  // namespace Eng

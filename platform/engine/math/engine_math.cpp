@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
-namespace Engine {
+namespace Eng {
 
 std::int32_t EngineMath::Abs(std::int32_t v) {
   // The most negative value has no positive counterpart; it stays itself, as
@@ -132,4 +132,4 @@ std::int32_t MathDetail::FloatHash(float f) {
 
 float EngineMath::FrameDeltaTime() { return Device::Current().Clock().DeltaTime(); }
 
-}  // namespace Engine
+}  // namespace Eng

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace Engine {
+namespace Eng {
 
 struct EngineMath {
   static constexpr float PI = 3.14159274f;  // the float nearest to pi, 3.1415927
@@ -126,4 +126,4 @@ inline bool FloatEquals(float a, float b) { return a == b || (a != a && b != b);
 std::int32_t FloatHash(float f);
 }  // namespace MathDetail
 
-}  // namespace Engine
+}  // namespace Eng

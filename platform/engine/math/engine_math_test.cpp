@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "platform/engine/device.h"
+#include "platform/engine/device/device.h"
 
-namespace Engine {
+namespace Eng {
 namespace {
 
 constexpr float kFrame = 0.0166666675f;  // 1/60 s as the device clock shows it
@@ -209,4 +209,4 @@ TEST(EngineMath, IntAbsKeepsTheMostNegativeValue) {
 }
 
 }  // namespace
-}  // namespace Engine
+}  // namespace Eng

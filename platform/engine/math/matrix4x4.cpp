@@ -4,7 +4,7 @@
 
 #include "platform/runtime/exceptions.h"
 
-namespace Engine {
+namespace Eng {
 
 namespace {
 // The elements in index order (row + 4 * column).
@@ -262,4 +262,4 @@ bool operator==(const Matrix4x4& a, const Matrix4x4& b) {
   return true;
 }
 
-}  // namespace Engine
+}  // namespace Eng

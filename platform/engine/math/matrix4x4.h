@@ -10,7 +10,7 @@
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/math/vector4.h"
 
-namespace Engine {
+namespace Eng {
 
 struct Matrix4x4 {
   float m00 = 0.0f, m10 = 0.0f, m20 = 0.0f, m30 = 0.0f;
@@ -71,4 +71,4 @@ Vector4 operator*(const Matrix4x4& lhs, Vector4 v);
 bool operator==(const Matrix4x4& a, const Matrix4x4& b);
 inline bool operator!=(const Matrix4x4& a, const Matrix4x4& b) { return !(a == b); }
 
-}  // namespace Engine
+}  // namespace Eng

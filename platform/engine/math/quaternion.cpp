@@ -5,7 +5,7 @@
 
 #include "platform/runtime/exceptions.h"
 
-namespace Engine {
+namespace Eng {
 
 namespace {
 
@@ -279,4 +279,4 @@ Vector3 operator*(Quaternion rotation, Vector3 point) {
           (xz - wy) * point.x + (yz + wx) * point.y + (1.0f - (xx + yy)) * point.z};
 }
 
-}  // namespace Engine
+}  // namespace Eng

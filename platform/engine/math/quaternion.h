@@ -12,7 +12,7 @@
 
 #include "platform/engine/math/vector3.h"
 
-namespace Engine {
+namespace Eng {
 
 struct Quaternion {
   float x = 0.0f;
@@ -101,4 +101,4 @@ namespace MathDetail {
 Quaternion RotationFromBasis(const double (&m)[3][3]);
 }  // namespace MathDetail
 
-}  // namespace Engine
+}  // namespace Eng

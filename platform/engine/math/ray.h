@@ -4,7 +4,7 @@
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
 
-namespace Engine {
+namespace Eng {
 
 struct Ray {
   Ray() = default;
@@ -34,4 +34,4 @@ struct Ray2D {
   Vector2 _direction;
 };
 
-}  // namespace Engine
+}  // namespace Eng

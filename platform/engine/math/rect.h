@@ -6,7 +6,7 @@
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
 
-namespace Engine {
+namespace Eng {
 
 struct Rect {
   constexpr Rect() = default;
@@ -109,4 +109,4 @@ struct Rect {
   float _height = 0.0f;
 };
 
-}  // namespace Engine
+}  // namespace Eng

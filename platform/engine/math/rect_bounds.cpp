@@ -2,7 +2,7 @@
 #include "platform/engine/math/engine_math.h"
 #include "platform/engine/math/rect.h"
 
-namespace Engine {
+namespace Eng {
 
 namespace {
 Rect OrderMinMax(Rect r) {
@@ -64,4 +64,4 @@ float Bounds::SqrDistance(Vector3 p) const {
   return Vector3::SqrDistance(ClosestPoint(p), p);
 }
 
-}  // namespace Engine
+}  // namespace Eng

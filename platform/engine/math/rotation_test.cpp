@@ -6,7 +6,7 @@
 #include "platform/engine/math/quaternion.h"
 #include "platform/runtime/exceptions.h"
 
-namespace Engine {
+namespace Eng {
 namespace {
 
 void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f) {
@@ -176,4 +176,4 @@ TEST(Matrix4x4, ProjectiveDivideAndLerp) {
 }
 
 }  // namespace
-}  // namespace Engine
+}  // namespace Eng

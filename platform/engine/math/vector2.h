@@ -6,7 +6,7 @@
 
 #include "platform/engine/math/engine_math.h"
 
-namespace Engine {
+namespace Eng {
 
 struct Vector2 {
   float x = 0.0f;
@@ -100,4 +100,4 @@ inline bool operator==(Vector2 a, Vector2 b) {
 }
 inline bool operator!=(Vector2 a, Vector2 b) { return !(a == b); }
 
-}  // namespace Engine
+}  // namespace Eng

@@ -7,7 +7,7 @@
 #include "platform/engine/math/engine_math.h"
 #include "platform/engine/math/vector2.h"
 
-namespace Engine {
+namespace Eng {
 
 struct Vector3 {
   float x = 0.0f;
@@ -110,4 +110,4 @@ inline bool operator==(Vector3 a, Vector3 b) {
 }
 inline bool operator!=(Vector3 a, Vector3 b) { return !(a == b); }
 
-}  // namespace Engine
+}  // namespace Eng

@@ -5,7 +5,7 @@
 
 #include "platform/engine/math/vector3.h"
 
-namespace Engine {
+namespace Eng {
 
 struct Vector4 {
   float x = 0.0f;
@@ -68,4 +68,4 @@ inline bool operator==(Vector4 a, Vector4 b) {
 }
 inline bool operator!=(Vector4 a, Vector4 b) { return !(a == b); }
 
-}  // namespace Engine
+}  // namespace Eng

@@ -5,7 +5,7 @@
 
 #include "platform/runtime/exceptions.h"
 
-namespace Engine {
+namespace Eng {
 
 std::int32_t MathDetail::CheckedDiv(std::int32_t a, std::int32_t b) {
   if (b == 0) throw System::DivideByZeroException();
@@ -117,4 +117,4 @@ Vector3Int Vector3Int::RoundToInt(Vector3 v) {
   return {EngineMath::RoundToInt(v.x), EngineMath::RoundToInt(v.y), EngineMath::RoundToInt(v.z)};
 }
 
-}  // namespace Engine
+}  // namespace Eng

@@ -9,7 +9,7 @@
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
 
-namespace Engine {
+namespace Eng {
 
 namespace MathDetail {
 constexpr std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
@@ -166,17 +166,17 @@ inline Vector3Int operator/(Vector3Int a, std::int32_t d) {
 inline Vector3Int& operator+=(Vector3Int& a, Vector3Int b) { return a = a + b; }
 inline Vector3Int& operator-=(Vector3Int& a, Vector3Int b) { return a = a - b; }
 
-}  // namespace Engine
+}  // namespace Eng
 
 template <>
-struct std::hash<Engine::Vector2Int> {
-  std::size_t operator()(const Engine::Vector2Int& v) const noexcept {
+struct std::hash<Eng::Vector2Int> {
+  std::size_t operator()(const Eng::Vector2Int& v) const noexcept {
     return static_cast<std::size_t>(static_cast<std::uint32_t>(v.GetHashCode()));
   }
 };
 template <>
-struct std::hash<Engine::Vector3Int> {
-  std::size_t operator()(const Engine::Vector3Int& v) const noexcept {
+struct std::hash<Eng::Vector3Int> {
+  std::size_t operator()(const Eng::Vector3Int& v) const noexcept {
     return static_cast<std::size_t>(static_cast<std::uint32_t>(v.GetHashCode()));
   }
 };

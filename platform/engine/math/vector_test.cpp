@@ -10,7 +10,7 @@
 #include "platform/engine/math/vector_int.h"
 #include "platform/runtime/exceptions.h"
 
-namespace Engine {
+namespace Eng {
 namespace {
 
 constexpr float kFrame = 0.0166666675f;
@@ -156,4 +156,4 @@ TEST(VectorInt, ArithmeticWrapsAndConversionsRound) {
 }
 
 }  // namespace
-}  // namespace Engine
+}  // namespace Eng

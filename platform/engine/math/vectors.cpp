@@ -6,7 +6,7 @@
 #include "platform/engine/math/vector4.h"
 #include "platform/runtime/exceptions.h"
 
-namespace Engine {
+namespace Eng {
 
 using MathDetail::FloatEquals;
 using MathDetail::FloatHash;
@@ -363,4 +363,4 @@ Vector4 Vector4::Max(Vector4 a, Vector4 b) {
           EngineMath::Max(a.w, b.w)};
 }
 
-}  // namespace Engine
+}  // namespace Eng

@@ -1,0 +1,53 @@
+#include "platform/engine/assets/asset_bundle.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/assets/file_system.h"
+#include "platform/engine/assets/text_asset.h"
+#include "platform/engine/scene/world.h"
+
+namespace Eng {
+
+Handle<AssetBundle> AssetBundle::Create(std::string name, std::vector<Entry> assets) {
+  auto bundle = std::make_shared<AssetBundle>();
+  bundle->SetName(std::move(name));
+  bundle->_assets = std::move(assets);
+  return Handle<AssetBundle>(static_cast<AssetBundle*>(World::Current().AdoptAsset(std::move(bundle))));
+}
+
+std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+  std::vector<std::string> names;
+  for (const auto& [path, asset] : _assets) names.push_back(path);
+  return names;
+}
+
+Handle<AssetBundle> AssetBundle::LoadFromMemory(const std::string& bytes) {
+  const auto json = nlohmann::ordered_json::parse(bytes, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return nullptr;
+  const auto name = json.find("name");
+  const auto assets = json.find("assets");
+  if (name == json.end() || !name->is_string() || assets == json.end() || !assets->is_object()) return nullptr;
+  for (const auto& [path, value] : assets->items())
+    if (!value.is_string()) return nullptr;
+  std::vector<Entry> entries;
+  for (const auto& [path, value] : assets->items()) {
+    auto asset = std::make_shared<TextAsset>(value.get<std::string>());
+    asset->SetName(Path::GetFileNameWithoutExtension(path));
+    entries.emplace_back(path, Handle<Object>(World::Current().AdoptAsset(std::move(asset))));
+  }
+  return Create(name->get<std::string>(), std::move(entries));
+}
+
+void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+  if (unloadAllLoadedObjects)
+    for (const auto& [path, asset] : _assets) Object::Destroy(asset.Get());
+  Object::Destroy(this);
+}
+
+Object* AssetBundle::Find(const std::string& path) const {
+  for (const auto& [assetPath, asset] : _assets)
+    if (assetPath == path) return asset.Get();
+  return nullptr;
+}
+
+}  // namespace Eng

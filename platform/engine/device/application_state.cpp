@@ -1,0 +1,45 @@
+#include "platform/engine/device/application_state.h"
+
+#include "platform/engine/device/device.h"
+
+namespace Eng {
+
+namespace {
+struct StateSlot {
+  bool focused = true;
+  NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  System::Event<bool> focusChanged;
+  std::vector<std::string> openedUrls;
+};
+StateSlot& State() { return Device::Current().Slot<StateSlot>(); }
+}  // namespace
+
+const char* ToString(NetworkReachability value) {
+  switch (value) {
+    case NetworkReachability::NotReachable: return "NotReachable";
+    case NetworkReachability::ReachableViaCarrierDataNetwork: return "ReachableViaCarrierDataNetwork";
+    case NetworkReachability::ReachableViaLocalAreaNetwork: return "ReachableViaLocalAreaNetwork";
+  }
+  return "";
+}
+
+bool ApplicationState::IsFocused() { return State().focused; }
+
+void ApplicationState::SetFocus(bool focused) {
+  auto& state = State();
+  if (state.focused == focused) return;
+  state.focused = focused;
+  state.focusChanged.Raise(focused);
+}
+
+System::Event<bool>& ApplicationState::FocusChanged() { return State().focusChanged; }
+
+NetworkReachability ApplicationState::InternetReachability() { return State().reachability; }
+void ApplicationState::SetInternetReachability(NetworkReachability value) {
+  State().reachability = value;
+}
+
+void ApplicationState::OpenURL(const std::string& url) { State().openedUrls.push_back(url); }
+const std::vector<std::string>& ApplicationState::OpenedUrls() { return State().openedUrls; }
+
+}  // namespace Eng

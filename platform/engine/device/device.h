@@ -1,0 +1,181 @@
+#pragma once
+// One participant of a lesson: everything the engine and the application keep
+// "process-wide" belongs to a Device, so that a teacher's device and pupils'
+// devices can run side by side in one process (one thread each, or all on
+// one thread). Code reaches the device it runs on through Device::Current(),
+// a thread-local pointer set while the device steps or is entered by a Scope.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/device/engine_log.h"
+#include "platform/engine/device/engine_random.h"
+#include "platform/engine/device/engine_time.h"
+
+namespace Eng {
+
+// The fixed phases of one device frame, in the order they run.
+enum class FramePhase {
+  FrameBegin = 0,   // clocks advance, due asynchronous operations complete
+  Input,            // injected input applied, pointer events raised
+  Dispatch,         // main-thread queue, then inbound room-service messages
+  Start,            // on-start of components not started yet
+  FixedSteps,       // fixed-step callbacks and physics
+  Update,           // per-frame updates, then tweens, then animators
+  Routines,         // routines whose wait is over
+  SerializationTick,// the room service's per-tick writes
+  LateUpdate,       // late updates
+  EndOfFrame,       // layout, then routines waiting for the end of the frame
+  Destroy,          // deferred destruction sweep
+  Flush,            // outgoing room-service messages handed to the transport
+  Count
+};
+
+struct DeviceOptions {
+  std::string name = "device";
+  std::int32_t randomSeed = 0;
+  std::uint64_t idSeed = 1;          // GUIDs, player names (never the shared generator)
+  double frameDelta = 1.0 / 60.0;
+  std::filesystem::path persistentDataPath;  // empty: a fresh folder under the temp dir
+  // Read-only content (templates, scenes, data assets). Empty: $PROJECT_CONTENT_DIR
+  // when set, else "content" under the working directory.
+  std::filesystem::path contentPath;
+  bool echoLog = false;
+};
+
+class Device {
+ public:
+  explicit Device(DeviceOptions options = {});
+  ~Device();
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  // The device the calling thread is working for. Throws when there is none.
+  static Device& Current();
+  static Device* CurrentOrNull();
+
+  // Makes a device current on this thread for the scope's lifetime.
+  class Scope {
+   public:
+    explicit Scope(Device& device);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Device* _previous;
+  };
+
+  const std::string& Name() const { return _options.name; }
+  const DeviceOptions& Options() const { return _options; }
+
+  LogSink& Log() { return _log; }
+  DeviceClock& Clock() { return _clock; }
+  // The shared engine generator (seeded alike on every device of a lesson).
+  IRandomSource& Random() { return *_random; }
+  // Replaces the shared generator (scripted or recording sources in tests).
+  void SetRandomSource(std::shared_ptr<IRandomSource> source) { _random = std::move(source); }
+  XoshiroRandom& DefaultRandom() { return *_defaultRandom; }
+  // Device-local sources that never touch the shared generator.
+  XoshiroRandom& IdRandom() { return _idRandom; }
+  XoshiroRandom& VisualRandom() { return _visualRandom; }
+
+  const std::filesystem::path& PersistentDataPath() const { return _persistentDataPath; }
+  const std::filesystem::path& ContentPath() const { return _contentPath; }
+  std::string& Clipboard() { return _clipboard; }
+
+  int NextInstanceId() { return ++_lastInstanceId; }
+
+  // Per-device typed slots: "static" state of the application lives here.
+  // Created on first use, destroyed with the device in reverse creation order.
+  template <class T>
+  T& Slot() {
+    auto key = std::type_index(typeid(T));
+    auto it = _slotIndex.find(key);
+    if (it != _slotIndex.end()) return *static_cast<T*>(_slots[it->second]->Get());
+    auto holder = std::make_unique<SlotHolder<T>>();
+    T* value = &holder->value;
+    _slotIndex.emplace(key, _slots.size());
+    _slots.push_back(std::move(holder));
+    return *value;
+  }
+  template <class T>
+  T* FindSlot() {
+    auto it = _slotIndex.find(std::type_index(typeid(T)));
+    return it == _slotIndex.end() ? nullptr : static_cast<T*>(_slots[it->second]->Get());
+  }
+
+  // Libraries hook their work into the frame phases; hooks of one phase run
+  // by ascending order key, and in the order they were added within one key.
+  // The scene's own work uses kEngineFirst (updates before tweens and
+  // animators) and kEngineLast (end-of-frame routines after layout).
+  // FixedSteps hooks run once per fixed step (zero or more times a frame),
+  // with the clock inside its fixed step.
+  using PhaseHook = std::function<void(Device&)>;
+  static constexpr int kEngineFirst = -1000;
+  static constexpr int kEngineLast = 1000;
+  int AddPhaseHook(FramePhase phase, PhaseHook hook, int order = 0);
+  void RemovePhaseHook(int id);
+
+  // Runs one frame (makes this device current while it runs).
+  void StepFrame();
+  void StepFrames(int count);
+  // Runs whole frames until the unscaled clock has advanced by at least `seconds`.
+  void Advance(double seconds);
+  // Steps until the predicate holds; false when maxFrames pass first.
+  bool RunUntil(const std::function<bool()>& predicate, int maxFrames);
+  // Real-time mode (demos over loopback): frame deltas come from a steady
+  // clock and frames are paced at the clock's target frame rate (60 when
+  // none is set). Runs until the predicate holds or maxFrames frames ran
+  // (no limit when negative); returns the frames run. Only this mode may
+  // differ between runs.
+  int RunRealTime(const std::function<bool()>& until, int maxFrames = -1);
+  FramePhase CurrentPhase() const { return _phase; }
+  bool InFrame() const { return _inFrame; }
+
+  // Called when the device shuts down (before its slots are destroyed).
+  System::Event<> Quitting;
+
+ private:
+  struct SlotBase {
+    virtual ~SlotBase() = default;
+    virtual void* Get() = 0;
+  };
+  template <class T>
+  struct SlotHolder final : SlotBase {
+    T value{};
+    void* Get() override { return &value; }
+  };
+  struct Hook {
+    int id;
+    int order;
+    PhaseHook fn;
+  };
+  void RunHooks(int phase);
+
+  DeviceOptions _options;
+  LogSink _log;
+  DeviceClock _clock;
+  std::shared_ptr<XoshiroRandom> _defaultRandom;
+  std::shared_ptr<IRandomSource> _random;
+  XoshiroRandom _idRandom;
+  XoshiroRandom _visualRandom;
+  std::filesystem::path _persistentDataPath;
+  std::filesystem::path _contentPath;
+  bool _ownsPersistentPath = false;
+  std::string _clipboard;
+  int _lastInstanceId = 0;
+  std::vector<std::unique_ptr<SlotBase>> _slots;
+  std::unordered_map<std::type_index, std::size_t> _slotIndex;
+  std::vector<Hook> _hooks[static_cast<int>(FramePhase::Count)];
+  int _nextHookId = 1;
+  FramePhase _phase = FramePhase::FrameBegin;
+  bool _inFrame = false;
+};
+
+}  // namespace Eng

@@ -1,0 +1,76 @@
+#pragma once
+// The engine's log: every device keeps its own sink of entries, which tests
+// read back, and raises the log-message callbacks the application listens to.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/event.h"
+
+namespace Eng {
+
+class Object;
+
+enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+const char* LogTypeName(LogType type);
+
+struct LogEntry {
+  LogType type = LogType::Log;
+  std::string message;
+  std::string stackTrace;
+  int contextId = 0;  // instance id of the context object, 0 for none
+  std::int64_t frame = 0;
+};
+
+class LogSink {
+ public:
+  explicit LogSink(std::string deviceName = {}) : _deviceName(std::move(deviceName)) {}
+
+  void Write(LogType type, std::string message, const Object* context = nullptr,
+             std::string stackTrace = {});
+
+  // A copy of the entries so far (safe while another thread logs).
+  std::vector<LogEntry> Entries() const;
+  std::vector<std::string> Messages() const;
+  // Messages of one level only.
+  std::vector<std::string> Messages(LogType type) const;
+  std::size_t Count() const;
+  void Clear();
+
+  // Echo every line to standard error, prefixed with the device's name.
+  void SetEcho(bool echo) { _echo = echo; }
+  void SetFrameSource(std::function<std::int64_t()> frame) { _frame = std::move(frame); }
+
+  // Raised on the logging thread for every entry: (message, stack trace, type).
+  System::Event<const std::string&, const std::string&, LogType> MessageReceived;
+  System::Event<const std::string&, const std::string&, LogType> MessageReceivedThreaded;
+  // Subscribes to MessageReceivedThreaded safely while other threads log:
+  // the subscription, its disposal and every raise of that event hold one
+  // (recursive) lock, so a handler never runs half-added or after Dispose
+  // returned.
+  std::shared_ptr<System::IDisposable> SubscribeThreaded(
+      std::function<void(const std::string&, const std::string&, LogType)> handler);
+
+ private:
+  std::string _deviceName;
+  bool _echo = false;
+  std::function<std::int64_t()> _frame;
+  mutable std::mutex _mutex;
+  std::shared_ptr<std::recursive_mutex> _threadedMutex = std::make_shared<std::recursive_mutex>();
+  std::vector<LogEntry> _entries;
+};
+
+// The engine's static log facade; writes to the current device's sink.
+struct Debug {
+  static void Log(const std::string& message, const Object* context = nullptr);
+  static void LogWarning(const std::string& message, const Object* context = nullptr);
+  static void LogError(const std::string& message, const Object* context = nullptr);
+  static void LogException(const std::exception& e, const Object* context = nullptr);
+  static void LogException(std::exception_ptr e, const Object* context = nullptr);
+};
+
+}  // namespace Eng

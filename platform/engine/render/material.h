@@ -1,0 +1,52 @@
+#pragma once
+// Materials: recorded render settings (there is no renderer). A material
+// has a name, a shader name, a render queue, colour and float properties by name ("_Color"
+// is the main colour) and a main texture. Materials are engine assets owned by the device's
+// world; Clone gives an independent copy.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/engine/math/color.h"
+#include "platform/engine/scene/object.h"
+#include "platform/engine/render/texture.h"
+
+namespace Eng {
+
+class Material : public Object {
+ public:
+  static constexpr const char* kMainColor = "_Color";
+  static constexpr int kGeometryQueue = 2000;
+
+  // A new material owned by the current device's world.
+  static Handle<Material> Create(std::string name = "Material", std::string shader = {});
+  // An independent copy (same name, shader and properties).
+  Handle<Material> Clone() const;
+
+  const std::string& ShaderName() const noexcept { return _shader; }
+  void SetShaderName(std::string shader) { _shader = std::move(shader); }
+  // The drawing queue (2000, the opaque geometry queue, unless set).
+  int RenderQueue() const noexcept { return _renderQueue; }
+  void SetRenderQueue(int queue) noexcept { _renderQueue = queue; }
+
+  bool HasProperty(const std::string& name) const;
+  // A colour property; black with zero alpha when it was never set.
+  Color GetColor(const std::string& name) const;
+  void SetColor(const std::string& name, Color color) { _colors[name] = color; }
+  float GetFloat(const std::string& name) const;
+  void SetFloat(const std::string& name, float value) { _floats[name] = value; }
+  Color MainColor() const { return GetColor(kMainColor); }
+  void SetMainColor(Color color) { SetColor(kMainColor, color); }
+  // The main texture (none unless set).
+  const Handle<Texture>& MainTexture() const noexcept { return _mainTexture; }
+  void SetMainTexture(Handle<Texture> texture) { _mainTexture = std::move(texture); }
+
+ private:
+  std::string _shader;
+  int _renderQueue = kGeometryQueue;
+  std::map<std::string, Color> _colors;
+  std::map<std::string, float> _floats;
+  Handle<Texture> _mainTexture;
+};
+
+}  // namespace Eng

@@ -1,0 +1,30 @@
+#pragma once
+// A 3-D text in the scene: its text, colour and size as data (nothing is
+// drawn).
+#include <string>
+
+#include "platform/engine/scene/component.h"
+#include "platform/engine/math/color.h"
+
+namespace Eng {
+
+class TextMesh : public Component {
+ public:
+  TextMesh() { SetReceivesFrameCalls(false); }
+
+  const std::string& Text() const { return _text; }
+  void SetText(std::string text) { _text = std::move(text); }
+  Eng::Color Color() const { return _color; }
+  void SetColor(Eng::Color color) { _color = color; }
+  int FontSize() const { return _fontSize; }
+  void SetFontSize(int size) { _fontSize = size; }
+  float CharacterSize() const { return _characterSize; }
+  void SetCharacterSize(float size) { _characterSize = size; }
+
+  std::string _text;
+  Eng::Color _color = Eng::Color::White();
+  int _fontSize = 0;
+  float _characterSize = 1.0f;
+};
+
+}  // namespace Eng

@@ -1,0 +1,127 @@
+#pragma once
+// Components: the pieces of behaviour and data attached to a scene object.
+//
+// The engine calls the lifecycle hooks (all optional) in one documented order
+// (docs/ARCHITECTURE.md, "Scene objects and components"):
+//   Awake       once, when the component first exists on an object that is
+//               active in the hierarchy (inside AddComponent, the clone call
+//               or the activation call);
+//   OnEnable    each time it becomes enabled on an active object;
+//   Start       once, in the Start phase of the first frame after it became
+//               enabled and active, before its first update;
+//   FixedUpdate, Update, LateUpdate  every fixed step / frame once started,
+//               while enabled and active;
+//   OnDisable   each time it stops being enabled and active;
+//   OnDestroy   once, when it is swept, if Awake ran.
+// A component's constructor runs before it is attached: it must not touch its
+// scene object (do that in Awake).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/scene/object.h"
+#include "platform/engine/scene/routine.h"
+
+namespace Eng {
+
+class SceneObject;
+class Transform;
+class World;
+
+class Component : public Object {
+ public:
+  ObjectKind Kind() const override { return ObjectKind::Component; }
+  const std::string& Name() const override;
+  void SetName(std::string name) override;
+
+  Handle<SceneObject> GetSceneObject() const;
+  Handle<Transform> GetTransform() const;
+  // The raw owner for hot paths; valid while the component is alive.
+  SceneObject* Owner() const noexcept { return _owner; }
+  const std::string& Tag() const;
+  bool CompareTag(const std::string& tag) const;
+
+  // Look-ups on the component's scene object (see SceneObject).
+  template <class T>
+  Handle<T> GetComponent() const;
+  template <class T>
+  std::vector<Handle<T>> GetComponents() const;
+  template <class T>
+  Handle<T> GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<Handle<T>> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  Handle<T> GetComponentInParent(bool includeInactive = false) const;
+
+  // Awake has run (and OnDestroy will run when it is swept).
+  bool HasAwoken() const noexcept { return _awoken; }
+  bool HasStarted() const noexcept { return _started; }
+
+ protected:
+  Component() = default;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  // Serialisation hooks: before the fields of a source are copied, and after
+  // the fields of a loaded or cloned component were written.
+  virtual void OnBeforeSerialize() {}
+  virtual void OnAfterDeserialize() {}
+  // Before and after the transform's parent changes (this object or an
+  // ancestor re-parented).
+  virtual void OnBeforeTransformParentChanged() {}
+  virtual void OnTransformParentChanged() {}
+
+  // Components that take no part in the frame's start and update lists
+  // (transforms, pure data) say so in their constructor.
+  void SetReceivesFrameCalls(bool receives) { _frameCalls = receives; }
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  friend class Behaviour;
+  friend class RoutineScheduler;
+
+  SceneObject* _owner = nullptr;
+  std::uint64_t _seq = 0;     // creation order within the device
+  bool _enabled = true;       // the behaviour's flag; always true otherwise
+  bool _frameCalls = true;
+  bool _awoken = false;
+  bool _enabledNotified = false;  // OnEnable ran and OnDisable has not since
+  bool _started = false;
+  bool _pendingStart = false;
+  bool _inUpdateList = false;
+  bool _destroyCalled = false;
+  int _routineCount = 0;
+};
+
+// A component with an enabled flag and routines.
+class Behaviour : public Component {
+ public:
+  bool Enabled() const noexcept { return _enabled; }
+  // Runs OnEnable or OnDisable at once when the object is active in the
+  // hierarchy. Disabling does not stop the component's routines.
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+  // Starts a routine on this component: its first step runs inside this
+  // call. Routines stop when stopped by handle or all together, when the
+  // object leaves the active hierarchy and when the component is swept; not
+  // when the component is disabled. On an object that is not active in the
+  // hierarchy the routine does not start: an error is logged and a finished
+  // handle returned.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
+  int RunningRoutineCount() const noexcept { return _routineCount; }
+
+ protected:
+  Behaviour() = default;
+};
+
+}  // namespace Eng

@@ -1,0 +1,19 @@
+#pragma once
+// The engine's registered types (module "Engine"): the object model's base
+// classes and the value types, so that components can declare serialised
+// fields of these types. Every library that registers components calls
+// Engine::RegisterEngineTypes() first (SYSTEM_TYPE_REGISTRATION dependency).
+//
+// Registering a component:
+//   module.Class<Mover, Eng::Behaviour>("Quarn.Engine.Mover", [](auto& t) {
+//     t.Field("_speed", &Mover::_speed).Field("_target", &Mover::_target);
+//   });
+// The Field rows of a component's (or data asset's, or nested class's)
+// member table are its serialised fields, own class first, then its bases.
+// Value records (registered structs) serialise their fields and read-write
+// properties.
+namespace Eng {
+
+void RegisterEngineTypes();
+
+}  // namespace Eng

@@ -1,0 +1,67 @@
+#pragma once
+// The base of the UI controls a pointer can operate (buttons, toggles,
+// sliders, ...): whether the control takes input now, its transition (how a
+// state change shows on its target graphic), and its own press handling.
+//
+// Press handling (OnPointerDown / OnPointerUp, callable by subclasses): only
+// the primary (left) button counts. A press marks the control pressed, a
+// release clears the mark; each change re-evaluates the shown state
+// (disabled when not interactable, pressed while pressed, else normal).
+// With the colour-tint transition the target graphic cross-fades to the
+// state's colour x the colour multiplier over the fade duration, on
+// unscaled time, alpha included. Highlight and selection states are not
+// modelled: the pointer's enter and exit change nothing.
+#include "platform/engine/scene/component.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/math/color.h"
+#include "platform/engine/ui/ui_graphics.h"
+
+namespace Eng {
+
+struct ColorBlock {
+  Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
+  Color highlightedColor{0.9607843f, 0.9607843f, 0.9607843f, 1.0f};
+  Color pressedColor{0.78431374f, 0.78431374f, 0.78431374f, 1.0f};
+  Color selectedColor{0.9607843f, 0.9607843f, 0.9607843f, 1.0f};
+  Color disabledColor{0.78431374f, 0.78431374f, 0.78431374f, 0.5019608f};
+  float colorMultiplier = 1.0f;
+  float fadeDuration = 0.1f;
+};
+
+class Selectable : public UIBehaviour, public IPointerDownHandler, public IPointerUpHandler {
+ public:
+  enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
+
+  bool Interactable() const { return _interactable; }
+  void SetInteractable(bool value);
+  // Interactable, enabled and on an active object.
+  bool IsInteractable() const { return _interactable && IsActiveAndEnabled(); }
+
+  Selectable::Transition GetTransition() const { return _transition; }
+  void SetTransition(Selectable::Transition value) { _transition = value; }
+  const ColorBlock& Colors() const { return _colors; }
+  void SetColors(const ColorBlock& colors) { _colors = colors; }
+  Handle<Graphic> TargetGraphic() const { return _targetGraphic; }
+  void SetTargetGraphic(Handle<Graphic> graphic) { _targetGraphic = std::move(graphic); }
+  // Pressed by the primary button and active.
+  bool IsPressed() const { return IsActiveAndEnabled() && _isPointerDown; }
+
+  void OnPointerDown(const PointerEventDataPtr& eventData) override;
+  void OnPointerUp(const PointerEventDataPtr& eventData) override;
+
+  bool _interactable = true;
+  Selectable::Transition _transition = Selectable::Transition::ColorTint;
+  ColorBlock _colors;
+  Handle<Graphic> _targetGraphic;
+
+ protected:
+  Selectable() = default;
+  void OnEnable() override;
+  void OnDisable() override;
+  void EvaluateAndTransition(bool instant);
+
+ private:
+  bool _isPointerDown = false;
+};
+
+}  // namespace Eng

@@ -1,0 +1,34 @@
+#pragma once
+// The base of UI components that hear the UI system's layout notifications.
+//
+// OnRectTransformDimensionsChange: a rect transform's size changed (its
+// anchors or size delta were set, on it or on a stretching ancestor); sent at
+// once, from inside the setter, to the awoken UI behaviours of every object
+// whose size changed, in pre-order. The parent-change hooks are the
+// component's own (OnBeforeTransformParentChanged, OnTransformParentChanged).
+// OnDidApplyAnimationProperties and OnCanvasGroupChanged come only from the
+// Send functions below: this engine animates no UI properties and has no
+// canvas groups, so whoever stands in for them sends them.
+#include "platform/engine/scene/scene.h"
+
+namespace Eng {
+
+class RectTransform;
+
+class UIBehaviour : public Behaviour {
+ public:
+  // Sends to the object's awoken UI behaviours, in component order.
+  static void SendRectTransformDimensionsChange(SceneObject& object);
+  static void SendDidApplyAnimationProperties(SceneObject& object);
+  // Sends to the object's and its descendants' awoken UI behaviours, in
+  // pre-order.
+  static void SendCanvasGroupChanged(SceneObject& object);
+
+ protected:
+  UIBehaviour() = default;
+  virtual void OnRectTransformDimensionsChange() {}
+  virtual void OnDidApplyAnimationProperties() {}
+  virtual void OnCanvasGroupChanged() {}
+};
+
+}  // namespace Eng

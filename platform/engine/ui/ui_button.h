@@ -1,0 +1,39 @@
+#pragma once
+// The push button and the shadow effect of the UI layer.
+//
+// Button: a Selectable whose click (the event system's pointer click with
+// the primary button, on an interactable, active and enabled button) raises
+// OnClick. The shadow is a mesh effect that, here, is only a switch: nothing
+// is drawn.
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/math/vector2.h"
+#include "platform/engine/ui/selectable.h"
+#include "platform/runtime/event.h"
+
+namespace Eng {
+
+class Button : public Selectable, public IPointerClickHandler {
+ public:
+  Button() = default;
+
+  // The click event the views subscribe to.
+  System::Event<>& OnClick() { return _onClick; }
+  void OnPointerClick(const PointerEventDataPtr& eventData) override;
+
+ private:
+  System::Event<> _onClick;
+};
+
+class Shadow : public UIBehaviour {
+ public:
+  Shadow() { SetReceivesFrameCalls(false); }
+  Color EffectColor() const { return _effectColor; }
+  void SetEffectColor(Color color) { _effectColor = color; }
+  Vector2 EffectDistance() const { return _effectDistance; }
+  void SetEffectDistance(Vector2 distance) { _effectDistance = distance; }
+
+  Color _effectColor{0.0f, 0.0f, 0.0f, 0.5f};
+  Vector2 _effectDistance{1.0f, -1.0f};
+};
+
+}  // namespace Eng

@@ -1,0 +1,61 @@
+#pragma once
+// The rich-text label of UI canvases: a RichTextLabel on a rect transform
+// with a font size and the sizes it asks layout for.
+//
+// Layout (the headless stand-in, monospaced, no wrapping): the text is read
+// as code points with its tags left in; '\n' ends a line. Preferred width =
+// the longest line's code points x FontSize x 0.5; preferred height = lines
+// x FontSize x 1.2 (an empty text: 0 and 0).
+//
+// HavePropertiesChanged: set by SetText (through this class), SetFontSize
+// and SetAllDirty; cleared when the canvas update refreshes the label (the
+// end-of-frame phase at Graphic::kCanvasUpdateOrder, or
+// CanvasUpdates::ForceUpdateCanvases).
+#include <string>
+
+#include "platform/engine/render/rich_text.h"
+#include "platform/engine/ui/ui_layout_element.h"
+
+namespace Eng {
+
+class Device;
+
+class UIRichTextLabel : public RichTextLabel, public ILayoutElement {
+ public:
+  UIRichTextLabel() = default;
+
+  void SetText(std::string text);
+  float FontSize() const { return _fontSize; }
+  void SetFontSize(float size);
+  bool HavePropertiesChanged() const { return _havePropertiesChanged; }
+  void SetAllDirty();
+
+  void CalculateLayoutInputHorizontal() override {}
+  void CalculateLayoutInputVertical() override {}
+  float MinWidth() const override { return 0.0f; }
+  float PreferredWidth() const override;
+  float FlexibleWidth() const override { return -1.0f; }
+  float MinHeight() const override { return 0.0f; }
+  float PreferredHeight() const override;
+  float FlexibleHeight() const override { return -1.0f; }
+  int LayoutPriority() const override { return 0; }
+
+  float _fontSize = 36.0f;
+
+ protected:
+  void OnEnable() override { SetAllDirty(); }
+  void OnAfterDeserialize() override { _havePropertiesChanged = true; }
+
+ private:
+  friend struct UIRichTextLabelRefresh;
+  void Queue();
+  bool _havePropertiesChanged = true;
+  bool _queued = false;
+};
+
+namespace detail {
+// Clears the queued labels' properties-changed flags now.
+void RefreshLabels(Device& device);
+}  // namespace detail
+
+}  // namespace Eng
