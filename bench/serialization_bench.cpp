@@ -71,7 +71,8 @@ class LessonTheme final : public SerializableObject {
   std::optional<std::string> Name;
   std::int32_t Color = 0;
   QUARN_WIRE_TYPE_ID(41)
-  QUARN_WIRE_FIELDS(LessonTheme, &LessonTheme::Name, &LessonTheme::Color)
+  QUARN_WIRE_DESCRIBED(LessonTheme)
+  static void Describe(auto& t) { t.Field("Name", &LessonTheme::Name).Field("Color", &LessonTheme::Color); }
 };
 
 class Tile final : public SerializableObject {
@@ -81,7 +82,8 @@ class Tile final : public SerializableObject {
   std::int32_t Kind = 0;
   std::optional<std::string> Label;
   QUARN_WIRE_TYPE_ID(42)
-  QUARN_WIRE_FIELDS(Tile, &Tile::X, &Tile::Y, &Tile::Kind, &Tile::Label)
+  QUARN_WIRE_DESCRIBED(Tile)
+  static void Describe(auto& t) { t.Field("X", &Tile::X).Field("Y", &Tile::Y).Field("Kind", &Tile::Kind).Field("Label", &Tile::Label); }
 };
 
 class Player final : public SerializableObject {
@@ -94,8 +96,8 @@ class Player final : public SerializableObject {
   std::shared_ptr<LessonTheme> Theme;
   std::shared_ptr<Lesson> Owner;
   QUARN_WIRE_TYPE_ID(43)
-  QUARN_WIRE_FIELDS(Player, &Player::Name, &Player::Score, &Player::Position, &Player::Ready,
-                    &Player::Tags, &Player::Theme, &Player::Owner)
+  QUARN_WIRE_DESCRIBED(Player)
+  static void Describe(auto& t) { t.Field("Name", &Player::Name).Field("Score", &Player::Score).Field("Position", &Player::Position).Field("Ready", &Player::Ready).Field("Tags", &Player::Tags).Field("Theme", &Player::Theme).Field("Owner", &Player::Owner); }
 };
 
 class Lesson final : public SerializableObject {
@@ -106,8 +108,8 @@ class Lesson final : public SerializableObject {
   std::optional<std::vector<std::shared_ptr<Player>>> Players;
   std::optional<std::vector<std::shared_ptr<Tile>>> Tiles;
   QUARN_WIRE_TYPE_ID(44)
-  QUARN_WIRE_FIELDS(Lesson, &Lesson::Name, &Lesson::Round, &Lesson::Theme, &Lesson::Players,
-                    &Lesson::Tiles)
+  QUARN_WIRE_DESCRIBED(Lesson)
+  static void Describe(auto& t) { t.Field("Name", &Lesson::Name).Field("Round", &Lesson::Round).Field("Theme", &Lesson::Theme).Field("Players", &Lesson::Players).Field("Tiles", &Lesson::Tiles); }
 };
 
 SYSTEM_TYPE_REGISTRATION(RegisterBenchTypes, "Bench.Serialization", module, Quarn::RegisterCoreTypes) {

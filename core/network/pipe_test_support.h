@@ -38,7 +38,8 @@ class TestPacket final : public Serialization::SerializableObject {
   std::int32_t Number = 0;
   std::optional<std::string> Text;
   QUARN_WIRE_TYPE_ID(41)
-  QUARN_WIRE_FIELDS(TestPacket, &TestPacket::Number, &TestPacket::Text)
+  QUARN_WIRE_DESCRIBED(TestPacket)
+  static void Describe(auto& t) { t.Field("Number", &TestPacket::Number).Field("Text", &TestPacket::Text); }
 };
 
 }  // namespace Quarn::Network::Testing

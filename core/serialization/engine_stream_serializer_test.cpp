@@ -199,7 +199,7 @@ class SerializableAsset final : public Eng::DataAsset, public SerializableObject
  public:
   bool awakened = false;
   QUARN_WIRE_TYPE_ID(1)
-  QUARN_WIRE_FIELDS(SerializableAsset)
+  QUARN_WIRE_DESCRIBED(SerializableAsset)
 
  protected:
   void Awake() override { awakened = true; }

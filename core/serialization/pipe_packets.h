@@ -36,7 +36,7 @@ using Serialization::IStreamSerializer;
 class SignalPacket final : public Serialization::SerializableObject {
  public:
   QUARN_WIRE_TYPE_ID(1)
-  QUARN_WIRE_FIELDS(SignalPacket)
+  QUARN_WIRE_DESCRIBED(SignalPacket)
 };
 
 // The pipes' query envelope (the network pipe's nested DataPacket): a query
@@ -48,7 +48,8 @@ class DataPacket final : public Serialization::SerializableObject {
   IStreamSerializer::Pointer Data;
 
   QUARN_WIRE_TYPE_ID(3)
-  QUARN_WIRE_FIELDS(DataPacket, &DataPacket::IsAnswer, &DataPacket::Data)
+  QUARN_WIRE_DESCRIBED(DataPacket)
+  static void Describe(auto& t) { t.Field("IsAnswer", &DataPacket::IsAnswer).Field("Data", &DataPacket::Data); }
 };
 
 enum class ArrayChange : std::int32_t { Add = 0, Remove = 1, Set = 2, Clear = 3 };
@@ -165,7 +166,8 @@ class ArrayChangePacket final : public Serialization::SerializableObject {
   T Value{};
 
   QUARN_GENERIC_WIRE_TYPE_ID(ArrayChangePacket)
-  QUARN_WIRE_FIELDS(ArrayChangePacket, &ArrayChangePacket::Change, &ArrayChangePacket::Index)
+  QUARN_WIRE_DESCRIBED(ArrayChangePacket)
+  static void Describe(auto& t) { t.Field("Change", &ArrayChangePacket::Change).Field("Index", &ArrayChangePacket::Index); }
 
   template <class W>
   static void _genericWrite(IStreamSerializer& writer, ArrayChangePacket& item, W&& writeCallbackT) {

@@ -26,13 +26,15 @@ class NodeA final : public SerializableObject {
  public:
   IStreamSerializer::Pointer Other;
   QUARN_WIRE_TYPE_ID(41)
-  QUARN_WIRE_FIELDS(NodeA, &NodeA::Other)
+  QUARN_WIRE_DESCRIBED(NodeA)
+  static void Describe(auto& t) { t.Field("Other", &NodeA::Other); }
 };
 class NodeB final : public SerializableObject {
  public:
   IStreamSerializer::Pointer Other;
   QUARN_WIRE_TYPE_ID(42)
-  QUARN_WIRE_FIELDS(NodeB, &NodeB::Other)
+  QUARN_WIRE_DESCRIBED(NodeB)
+  static void Describe(auto& t) { t.Field("Other", &NodeB::Other); }
 };
 
 // A record with one field of each common kind.
@@ -48,9 +50,8 @@ class Record final : public SerializableObject {
   std::shared_ptr<Record> Parent;
   std::optional<std::vector<std::shared_ptr<Record>>> Children;
   QUARN_WIRE_TYPE_ID(43)
-  QUARN_WIRE_FIELDS(Record, &Record::Count, &Record::Name, &Record::Flag, &Record::Ratio,
-                    &Record::Amount, &Record::Position, &Record::Numbers, &Record::Parent,
-                    &Record::Children)
+  QUARN_WIRE_DESCRIBED(Record)
+  static void Describe(auto& t) { t.Field("Count", &Record::Count).Field("Name", &Record::Name).Field("Flag", &Record::Flag).Field("Ratio", &Record::Ratio).Field("Amount", &Record::Amount).Field("Position", &Record::Position).Field("Numbers", &Record::Numbers).Field("Parent", &Record::Parent).Field("Children", &Record::Children); }
 };
 
 // A theme with its modes (linked through CollectLinks).
@@ -58,14 +59,16 @@ class Mode final : public SerializableObject {
  public:
   std::int32_t Number = 0;
   QUARN_WIRE_TYPE_ID(44)
-  QUARN_WIRE_FIELDS(Mode, &Mode::Number)
+  QUARN_WIRE_DESCRIBED(Mode)
+  static void Describe(auto& t) { t.Field("Number", &Mode::Number); }
 };
 class Theme final : public SerializableObject {
  public:
   std::optional<std::string> Name;
   std::optional<std::vector<std::shared_ptr<Mode>>> Modes;
   QUARN_WIRE_TYPE_ID(45)
-  QUARN_WIRE_FIELDS(Theme, &Theme::Name, &Theme::Modes)
+  QUARN_WIRE_DESCRIBED(Theme)
+  static void Describe(auto& t) { t.Field("Name", &Theme::Name).Field("Modes", &Theme::Modes); }
 };
 
 // Implements only the pointer contract: it has no contents.
@@ -104,7 +107,8 @@ class Counted final : public SerializableObject {
   Counted() { ++alive; }
   ~Counted() override { --alive; }
   QUARN_WIRE_TYPE_ID(47)
-  QUARN_WIRE_FIELDS(Counted, &Counted::Other)
+  QUARN_WIRE_DESCRIBED(Counted)
+  static void Describe(auto& t) { t.Field("Other", &Counted::Other); }
 };
 
 // Registers the test classes with the type registry (after core's types).

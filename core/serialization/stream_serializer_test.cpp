@@ -416,15 +416,15 @@ TEST_F(StreamSerializerTest, StartingAMessageInsideAnotherIsRefused) {
 
 struct Unregistered final : SerializableObject {
   QUARN_WIRE_TYPE_ID(0)
-  QUARN_WIRE_FIELDS(Unregistered)
+  QUARN_WIRE_DESCRIBED(Unregistered)
 };
 struct Impostor final : SerializableObject {  // claims Record's id
   QUARN_WIRE_TYPE_ID(43)
-  QUARN_WIRE_FIELDS(Impostor)
+  QUARN_WIRE_DESCRIBED(Impostor)
 };
 struct Beyond final : SerializableObject {
   QUARN_WIRE_TYPE_ID(900)
-  QUARN_WIRE_FIELDS(Beyond)
+  QUARN_WIRE_DESCRIBED(Beyond)
 };
 
 TEST_F(StreamSerializerTest, ObjectsWithoutAUsableWireIdFailToWrite) {

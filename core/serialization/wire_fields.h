@@ -1,18 +1,25 @@
 #pragma once
-// The hand-written form of the generated wire members: a class lists its
-// serialised fields once, in declaration order, and gets Write, Read and
-// CollectLinks from the list.
+// The wire members of a serialisable class, derived from its description:
+// the class lists its members once (static Describe, see "Classes that
+// describe themselves" in type_registry.h) and QUARN_WIRE_DESCRIBED gives it
+// Write, Read and CollectLinks that walk the Field rows in order.
 //
 //   class LessonInfo final : public Serialization::SerializableObject {
+//     SYSTEM_CLASS(LessonInfo, "Lessons.LessonInfo", System::Object, IStreamSerializable)
 //    public:
-//     std::optional<std::string> Name;
-//     std::int32_t Rounds = 0;
-//     std::shared_ptr<Theme> Theme;
-//     std::optional<std::vector<std::shared_ptr<Mode>>> Modes;
 //     QUARN_WIRE_TYPE_ID(25)
-//     QUARN_WIRE_FIELDS(LessonInfo, &LessonInfo::Name, &LessonInfo::Rounds,
-//                       &LessonInfo::Theme, &LessonInfo::Modes)
+//     QUARN_WIRE_DESCRIBED(LessonInfo)
+//     static void Describe(auto& t) {
+//       t.Field("Name", &LessonInfo::_name).Field("Rounds", &LessonInfo::_rounds);
+//     }
+//    private:
+//     std::optional<std::string> _name;
+//     std::int32_t _rounds = 0;
 //   };
+//
+// A class whose wire order is not its member order writes that order once,
+// beside the class, as `static void DescribeWire(auto& t)` with the same
+// Field rows; the wire codec then reads it instead of Describe.
 //
 // Field encodings (FieldCodec): bool, uint8, int16, uint16, int32, uint32,
 // int64, float, FInt (scalar), enumerations (their underlying integer),
@@ -30,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -237,21 +245,56 @@ void MakeTypeKnown() {
 }
 }  // namespace detail
 
-template <class C, auto... Members>
-struct WireFields {
-  template <auto M>
-  using FieldType = std::remove_cvref_t<decltype(std::declval<C&>().*M)>;
+// The wire members of a class: the Field rows of its description, in order
+// (System::Described::WireMembers: the described base classes' rows first,
+// then its own; or its DescribeWire when its wire order is its own). Other
+// kinds of rows (properties, methods, attributes) are not on the wire.
+template <class C>
+struct DescribedWire {
+  struct Writer : System::MemberVisitor<Writer> {
+    Writer(IStreamSerializer& w, C& o) : writer(w), object(o) {}
+    template <class O, class V>
+    Writer& Field(std::string_view, V O::*member, const System::MemberOptions& = {}) {
+      FieldCodec<std::remove_cv_t<V>>::Write(writer, object.*member);
+      return *this;
+    }
+    IStreamSerializer& writer;
+    C& object;
+  };
+  struct Reader : System::MemberVisitor<Reader> {
+    Reader(IStreamSerializer& r, C& o) : reader(r), object(o) {}
+    template <class O, class V>
+    Reader& Field(std::string_view, V O::*member, const System::MemberOptions& = {}) {
+      FieldCodec<std::remove_cv_t<V>>::Read(reader, object.*member);
+      return *this;
+    }
+    IStreamSerializer& reader;
+    C& object;
+  };
+  struct Linker : System::MemberVisitor<Linker> {
+    Linker(IStreamLinker& l, C& o) : linker(l), object(o) {}
+    template <class O, class V>
+    Linker& Field(std::string_view, V O::*member, const System::MemberOptions& = {}) {
+      FieldCodec<std::remove_cv_t<V>>::Collect(linker, object.*member);
+      return *this;
+    }
+    IStreamLinker& linker;
+    C& object;
+  };
 
   static void Write(IStreamSerializer& writer, C& object) {
-    (FieldCodec<FieldType<Members>>::Write(writer, object.*Members), ...);
+    Writer visitor(writer, object);
+    System::Described::WireMembers<C>(visitor);
     if constexpr (requires { object.OnTeleported(writer, true); }) object.OnTeleported(writer, true);
   }
   static void Read(IStreamSerializer& reader, C& object) {
-    (FieldCodec<FieldType<Members>>::Read(reader, object.*Members), ...);
+    Reader visitor(reader, object);
+    System::Described::WireMembers<C>(visitor);
     if constexpr (requires { object.OnTeleported(reader, false); }) object.OnTeleported(reader, false);
   }
   static void CollectLinks(IStreamLinker& linker, C& object) {
-    (FieldCodec<FieldType<Members>>::Collect(linker, object.*Members), ...);
+    Linker visitor(linker, object);
+    System::Described::WireMembers<C>(visitor);
   }
 };
 
@@ -272,15 +315,14 @@ struct WireFields {
     return id;                                                               \
   }
 
-// Write, Read and CollectLinks from the list of serialised fields (member
-// pointers, in declaration order; none for a class without contents).
-#define QUARN_WIRE_FIELDS(Class, ...)                                                      \
+// Write, Read and CollectLinks from the class's description (DescribedWire).
+#define QUARN_WIRE_DESCRIBED(Class)                                                      \
   void Write(::Quarn::Serialization::IStreamSerializer& writer) override {                \
-    ::Quarn::Serialization::WireFields<Class __VA_OPT__(, ) __VA_ARGS__>::Write(writer, *this); \
+    ::Quarn::Serialization::DescribedWire<Class>::Write(writer, *this);                   \
   }                                                                                        \
   void Read(::Quarn::Serialization::IStreamSerializer& reader) override {                 \
-    ::Quarn::Serialization::WireFields<Class __VA_OPT__(, ) __VA_ARGS__>::Read(reader, *this); \
+    ::Quarn::Serialization::DescribedWire<Class>::Read(reader, *this);                    \
   }                                                                                        \
   void CollectLinks(::Quarn::Serialization::IStreamLinker& linker) override {             \
-    ::Quarn::Serialization::WireFields<Class __VA_OPT__(, ) __VA_ARGS__>::CollectLinks(linker, *this); \
+    ::Quarn::Serialization::DescribedWire<Class>::CollectLinks(linker, *this);            \
   }

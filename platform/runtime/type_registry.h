@@ -763,6 +763,10 @@ class ModuleBuilder {
                                     GenericDefinitionOptions options = {}) {
     return Add(DescribeGenericDefinition(fullName, options));
   }
+  // Registers classes that declare their identity in their own body
+  // (SYSTEM_CLASS and friends, below), in the order given.
+  template <class... C>
+  void Types();
 
  private:
   friend class TypeRegistry;
@@ -772,6 +776,188 @@ class ModuleBuilder {
   const ModuleInfo* _module;
 };
 
+// ---------------------------------------------------------------------------
+// Classes that describe themselves
+//
+// A class names its registered identity in its own body and lists its
+// members beside their declarations; the library's registration function is
+// then an ordered list of classes (ModuleBuilder::Types).
+//
+//   class DraggableCamera : public Eng::Behaviour {
+//     SYSTEM_CLASS(DraggableCamera, "Halcyra.Lib.Cameras.DraggableCamera", Eng::Behaviour)
+//    public:
+//     static void Describe(auto& t) {
+//       t.Field("AllowXAxisDrag", &DraggableCamera::_allowXAxisDrag)
+//           .Field("InertiaFactor", &DraggableCamera::_inertiaFactor);
+//     }
+//    private:
+//     bool _allowXAxisDrag = true;
+//     float _inertiaFactor = 1;
+//   };
+//
+//   module.Types<DraggableCamera, BoundedCamera, ...>();
+//
+// SYSTEM_CLASS(Class, FullName, Base, Interfaces...) (Base is System::Object
+// for a root class), SYSTEM_INTERFACE(Interface, FullName, BaseInterfaces...)
+// and SYSTEM_STRUCT(Struct, FullName, Interfaces...) may stand in any access
+// section; they make System::Described a friend, so Describe and the fields
+// it names may be private. A class without a Describe of its own has no own
+// members (a base's Describe is never inherited).
+//
+// Describe takes any member visitor: the registry's TypeBuilder<C>, and the
+// codecs that read the same list (the wire codec writes the Field rows in
+// order; the JSON codec reads and writes them by name). Visitors other than
+// the registry derive from MemberVisitor, which ignores every kind of row
+// they do not handle, so one Describe serves all of them.
+//
+// A class template below a described class describes its closed types with
+// SYSTEM_GENERIC_CLASS(Class, "Ns.G`1", Base, Interfaces...) followed by
+// SYSTEM_TYPE_ARGUMENTS(T...): the definition is registered in its module
+// by name, each closed type on its first TypeOf.
+
+namespace detail {
+struct NoMembers {};
+enum class DeclaredKind { ClassKind, InterfaceKind, StructKind, GenericKind };
+}  // namespace detail
+
+struct Described {
+  // Whether C itself (not only a base) declares its identity.
+  template <class C>
+  static constexpr bool IsDeclared = requires {
+    typename C::SystemSelf_;
+    requires std::is_same_v<typename C::SystemSelf_, C>;
+  };
+  template <class C>
+  static constexpr bool IsDeclaredGeneric = [] {
+    if constexpr (IsDeclared<C>)
+      return C::SystemKind_ == detail::DeclaredKind::GenericKind;
+    else
+      return false;
+  }();
+
+  // Whether C has members of its own for visitor V.
+  template <class C, class V>
+  static constexpr bool HasMembers = requires(V& v) { C::Describe(v); };
+
+  // Runs C's own member list on the visitor (nothing when C has none).
+  template <class C, class V>
+  static void Members(V& visitor) {
+    if constexpr (HasMembers<C, V>) C::Describe(visitor);
+  }
+
+  // Runs the member lists of C's described base classes, root first, then
+  // C's own: the order a codec that covers inherited fields uses.
+  template <class C, class V>
+  static void MemberChain(V& visitor) {
+    if constexpr (IsDeclared<C>) {
+      if constexpr (C::SystemKind_ != detail::DeclaredKind::InterfaceKind &&
+                    C::SystemKind_ != detail::DeclaredKind::StructKind) {
+        using B = typename C::SystemBase_;
+        if constexpr (!std::is_same_v<B, Object> && IsDeclared<B>) MemberChain<B>(visitor);
+      }
+    }
+    Members<C>(visitor);
+  }
+
+  // The members a codec writes: C's own DescribeWire when it has one (a wire
+  // order of its own), else the member chain.
+  template <class C, class V>
+  static void WireMembers(V& visitor) {
+    if constexpr (requires(V& v) { C::DescribeWire(v); })
+      C::DescribeWire(visitor);
+    else
+      MemberChain<C>(visitor);
+  }
+
+  template <class C>
+  static TypeDescription Description();
+
+  template <class C>
+  static const char* FullName() {
+    return C::SystemFullName_;
+  }
+};
+
+namespace detail {
+template <class C, class Base, class... Interfaces>
+TypeDescription DescribedClass(TypeArgs<Interfaces...>) {
+  return DescribeClass<C, Base, Interfaces...>(
+      Described::FullName<C>(), [](TypeBuilder<C>& t) { Described::Members<C>(t); });
+}
+template <class I, class... Bases>
+TypeDescription DescribedInterface(TypeArgs<Bases...>) {
+  return DescribeInterface<I, Bases...>(Described::FullName<I>(),
+                                        [](TypeBuilder<I>& t) { Described::Members<I>(t); });
+}
+template <class S, class... Interfaces>
+TypeDescription DescribedStruct(TypeArgs<Interfaces...>) {
+  return DescribeStruct<S, Interfaces...>(Described::FullName<S>(),
+                                          [](TypeBuilder<S>& t) { Described::Members<S>(t); });
+}
+template <class C, class Base, class... Interfaces, class... Args>
+TypeDescription DescribedGenericClass(TypeArgs<Interfaces...>, TypeArgs<Args...> args) {
+  return DescribeGenericClass<C, Base, Interfaces...>(
+      Described::FullName<C>(), args, [](TypeBuilder<C>& t) { Described::Members<C>(t); });
+}
+}  // namespace detail
+
+template <class C>
+TypeDescription Described::Description() {
+  static_assert(IsDeclared<C>,
+                "the class declares no identity of its own (SYSTEM_CLASS, SYSTEM_INTERFACE, "
+                "SYSTEM_STRUCT or SYSTEM_GENERIC_CLASS in its body)");
+  if constexpr (C::SystemKind_ == detail::DeclaredKind::InterfaceKind)
+    return detail::DescribedInterface<C>(typename C::SystemInterfaces_{});
+  else if constexpr (C::SystemKind_ == detail::DeclaredKind::StructKind)
+    return detail::DescribedStruct<C>(typename C::SystemInterfaces_{});
+  else if constexpr (C::SystemKind_ == detail::DeclaredKind::GenericKind)
+    return detail::DescribedGenericClass<C, typename C::SystemBase_>(
+        typename C::SystemInterfaces_{}, typename C::SystemTypeArguments_{});
+  else
+    return detail::DescribedClass<C, typename C::SystemBase_>(typename C::SystemInterfaces_{});
+}
+
+template <class... C>
+void ModuleBuilder::Types() {
+  (Add(Described::Description<C>()), ...);
+}
+
+// The base of member visitors other than the registry's TypeBuilder: every
+// kind of row is accepted and ignored; a visitor defines the kinds it reads
+// (usually Field) and they hide these.
+template <class Self>
+class MemberVisitor {
+ public:
+  template <class... A>
+  Self& Field(A&&...) {
+    return self();
+  }
+  template <class... A>
+  Self& Property(A&&...) {
+    return self();
+  }
+  template <class... A>
+  Self& StaticProperty(A&&...) {
+    return self();
+  }
+  template <class... A>
+  Self& Method(A&&...) {
+    return self();
+  }
+  Self& Abstract(bool = true) { return self(); }
+  template <class A>
+  Self& AddAttribute(A&&) {
+    return self();
+  }
+  template <class F>
+  Self& Factory(F&&) {
+    return self();
+  }
+
+ private:
+  Self& self() { return static_cast<Self&>(*this); }
+};
+
 namespace detail {
 template <class T>
 const TypeInfo* Resolve() {
@@ -779,6 +965,8 @@ const TypeInfo* Resolve() {
   if (auto* found = registry.Find(typeid(T))) return found;
   if constexpr (HasTypeDescription<T>) {
     return &registry.AddClosedGeneric(DescribeType(TypeTag<T>{}));
+  } else if constexpr (Described::IsDeclaredGeneric<T>) {
+    return &registry.AddClosedGeneric(Described::Description<T>());
   } else {
     ThrowNotRegistered(typeid(T));
   }
@@ -821,3 +1009,30 @@ const TypeInfo* Resolve() {
   const ::System::TypeInfo& GetType() const override {                   \
     return ::System::TypeOf<std::remove_cvref_t<decltype(*this)>>();     \
   }
+
+// The identity of a class, interface or value struct, in its own body (see
+// "Classes that describe themselves" above).
+#define SYSTEM_DECLARED_(Class, FullName, Kind)                              \
+  friend struct ::System::Described;                                         \
+  using SystemSelf_ = Class;                                                 \
+  static constexpr ::System::detail::DeclaredKind SystemKind_ =              \
+      ::System::detail::DeclaredKind::Kind;                                  \
+  static constexpr const char* SystemFullName_ = FullName;                   \
+  static void Describe(::System::detail::NoMembers) {}
+#define SYSTEM_CLASS(Class, FullName, Base, ...)                             \
+  SYSTEM_DECLARED_(Class, FullName, ClassKind)                                   \
+  using SystemBase_ = Base;                                                  \
+  using SystemInterfaces_ = ::System::TypeArgs<__VA_ARGS__>;
+#define SYSTEM_INTERFACE(Interface, FullName, ...)                           \
+  SYSTEM_DECLARED_(Interface, FullName, InterfaceKind)                           \
+  using SystemInterfaces_ = ::System::TypeArgs<__VA_ARGS__>;
+#define SYSTEM_STRUCT(Struct, FullName, ...)                                 \
+  SYSTEM_DECLARED_(Struct, FullName, StructKind)                                 \
+  using SystemInterfaces_ = ::System::TypeArgs<__VA_ARGS__>;
+// A class template's closed types: FullName names the registered definition
+// ("Ns.G`1"); SYSTEM_TYPE_ARGUMENTS gives the arguments.
+#define SYSTEM_GENERIC_CLASS(Class, FullName, Base, ...)                     \
+  SYSTEM_DECLARED_(Class, FullName, GenericKind)                            \
+  using SystemBase_ = Base;                                                  \
+  using SystemInterfaces_ = ::System::TypeArgs<__VA_ARGS__>;
+#define SYSTEM_TYPE_ARGUMENTS(...) using SystemTypeArguments_ = ::System::TypeArgs<__VA_ARGS__>;

@@ -38,8 +38,8 @@ class Item final : public SerializableObject {
   std::optional<std::vector<std::shared_ptr<Item>>> Children;
   IStreamSerializer::Pointer Any;
   QUARN_WIRE_TYPE_ID(41)
-  QUARN_WIRE_FIELDS(Item, &Item::Count, &Item::Name, &Item::Position, &Item::Amount, &Item::Tags,
-                    &Item::Next, &Item::Children, &Item::Any)
+  QUARN_WIRE_DESCRIBED(Item)
+  static void Describe(auto& t) { t.Field("Count", &Item::Count).Field("Name", &Item::Name).Field("Position", &Item::Position).Field("Amount", &Item::Amount).Field("Tags", &Item::Tags).Field("Next", &Item::Next).Field("Children", &Item::Children).Field("Any", &Item::Any); }
 };
 
 SYSTEM_TYPE_REGISTRATION(RegisterFuzzTypes, "Fuzz.Serialization", module, Quarn::RegisterCoreTypes) {
