@@ -64,10 +64,9 @@ struct UserDataAnalytics {
   // The text of ExtraMetaData["actualInternalCampaignId"]; none when the map,
   // the entry or its value is none.
   Text ActualCampaignId() const;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("installDetails", s.InstallDetails);
-    v("extraMetaData", s.ExtraMetaData);
+  static void Describe(auto& t) {
+    t.Field("installDetails", &UserDataAnalytics::InstallDetails)
+        .Field("extraMetaData", &UserDataAnalytics::ExtraMetaData);
   }
 };
 
@@ -90,13 +89,12 @@ struct UserDataBase {
   // None without analytics or extra metadata; else the analytics' value.
   Text ActualCampaignId() const;
 
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("country", s.Country);
-    v("tags", s.Tags);
-    v("abTests", s.SelectedABTestOptionIds);
-    v("userProperties", s.UserProperties);
-    v("analytics", s.Analytics);
+  static void Describe(auto& t) {
+    t.Field("country", &UserDataBase::Country)
+        .Field("tags", &UserDataBase::Tags)
+        .Field("abTests", &UserDataBase::SelectedABTestOptionIds)
+        .Field("userProperties", &UserDataBase::UserProperties)
+        .Field("analytics", &UserDataBase::Analytics);
   }
 };
 

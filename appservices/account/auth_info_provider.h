@@ -30,10 +30,9 @@ namespace Halcyra::Gamelib::Account {
 struct EmailChallengeSessionData {
   Text EmailChallengeSession;
   Text UserName;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("EmailChallengeSession", s.EmailChallengeSession);
-    v("UserName", s.UserName);
+  static void Describe(auto& t) {
+    t.Field("EmailChallengeSession", &EmailChallengeSessionData::EmailChallengeSession)
+        .Field("UserName", &EmailChallengeSessionData::UserName);
   }
 };
 

@@ -30,29 +30,26 @@ struct VersionSettings {
   // ArgumentException (wrong number of parts), FormatException or
   // OverflowException.
   int CompareToVersion(const std::string& versionString) const;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("major", s.Major);
-    v("minor", s.Minor);
-    v("patch", s.Patch);
+  static void Describe(auto& t) {
+    t.Field("major", &VersionSettings::Major)
+        .Field("minor", &VersionSettings::Minor)
+        .Field("patch", &VersionSettings::Patch);
   }
 };
 
 struct BundleSettings {
   Text AppId;
   TextArray Apps;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("appId", s.AppId);
-    v("apps", s.Apps);
+  static void Describe(auto& t) {
+    t.Field("appId", &BundleSettings::AppId)
+        .Field("apps", &BundleSettings::Apps);
   }
 };
 
 struct NotificationSettings {
   std::optional<std::vector<int>> SendNotificationAfterOfflineMin;  // minutes
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("sendNotificationAfterOfflineMin", s.SendNotificationAfterOfflineMin);
+  static void Describe(auto& t) {
+    t.Field("sendNotificationAfterOfflineMin", &NotificationSettings::SendNotificationAfterOfflineMin);
   }
 };
 
@@ -65,56 +62,52 @@ struct CrossPromoApp {
   Text GetUrl() const;
   // The app's URL scheme: none on this platform.
   Text GetUrlScheme() const { return std::nullopt; }
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("appID", s.AppId);
-    v("bundleId", s.BundleId);
-    v("appIcon", s.AppIcon);
-    v("appURLInAppleStore", s.AppURLInAppleStore);
-    v("appURLInPlayMarket", s.AppURLInPlayMarket);
-    v("appURLInAmazonStore", s.AppURLInAmazonStore);
-    v("coverImage", s.CoverImage);
-    v("name", s.Name);
-    v("description", s.Description);
-    v("button", s.Button);
-    v("iosurlScheme", s.IOSUrlScheme);
-    v("appIconSquare", s.AppIconSquare);
-    v("topBarTid", s.TopBarTid);
-    v("topBarButtonTid", s.TopBarButtonTid);
-    v("IconPath", s.IconPath);
-    v("CoverPath", s.CoverPath);
-    v("IconSquarePath", s.IconSquarePath);
+  static void Describe(auto& t) {
+    t.Field("appID", &CrossPromoApp::AppId)
+        .Field("bundleId", &CrossPromoApp::BundleId)
+        .Field("appIcon", &CrossPromoApp::AppIcon)
+        .Field("appURLInAppleStore", &CrossPromoApp::AppURLInAppleStore)
+        .Field("appURLInPlayMarket", &CrossPromoApp::AppURLInPlayMarket)
+        .Field("appURLInAmazonStore", &CrossPromoApp::AppURLInAmazonStore)
+        .Field("coverImage", &CrossPromoApp::CoverImage)
+        .Field("name", &CrossPromoApp::Name)
+        .Field("description", &CrossPromoApp::Description)
+        .Field("button", &CrossPromoApp::Button)
+        .Field("iosurlScheme", &CrossPromoApp::IOSUrlScheme)
+        .Field("appIconSquare", &CrossPromoApp::AppIconSquare)
+        .Field("topBarTid", &CrossPromoApp::TopBarTid)
+        .Field("topBarButtonTid", &CrossPromoApp::TopBarButtonTid)
+        .Field("IconPath", &CrossPromoApp::IconPath)
+        .Field("CoverPath", &CrossPromoApp::CoverPath)
+        .Field("IconSquarePath", &CrossPromoApp::IconSquarePath);
   }
 };
 
 struct CrossPromoBottomBarItemSettings {
   Text Id, Action, TopTid, BottomTid;
   Text Variant;  // never written or read as JSON
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("id", s.Id);
-    v("action", s.Action);
-    v("topTid", s.TopTid);
-    v("bottomTid", s.BottomTid);
+  static void Describe(auto& t) {
+    t.Field("id", &CrossPromoBottomBarItemSettings::Id)
+        .Field("action", &CrossPromoBottomBarItemSettings::Action)
+        .Field("topTid", &CrossPromoBottomBarItemSettings::TopTid)
+        .Field("bottomTid", &CrossPromoBottomBarItemSettings::BottomTid);
   }
 };
 
 struct CrossPromoBottomBarSettings {
   bool Enabled = false;
   std::optional<std::vector<CrossPromoBottomBarItemSettings>> Variants;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("enabled", s.Enabled);
-    v("variants", s.Variants);
+  static void Describe(auto& t) {
+    t.Field("enabled", &CrossPromoBottomBarSettings::Enabled)
+        .Field("variants", &CrossPromoBottomBarSettings::Variants);
   }
 };
 
 struct CrossPromoSettings {
   TextArray CountryCodes, AppIDs;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("countryCodes", s.CountryCodes);
-    v("appIDs", s.AppIDs);
+  static void Describe(auto& t) {
+    t.Field("countryCodes", &CrossPromoSettings::CountryCodes)
+        .Field("appIDs", &CrossPromoSettings::AppIDs);
   }
 };
 
@@ -123,56 +116,51 @@ struct RateUsSettings {
   int MinSession = 0;
   int RepeatAfterDays = 0;
   Text Source;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("askAfterEmailSharing", s.AskAfterEmailSharing);
-    v("minSession", s.MinSession);
-    v("repeatAfterDays", s.RepeatAfterDays);
-    v("source", s.Source);
+  static void Describe(auto& t) {
+    t.Field("askAfterEmailSharing", &RateUsSettings::AskAfterEmailSharing)
+        .Field("minSession", &RateUsSettings::MinSession)
+        .Field("repeatAfterDays", &RateUsSettings::RepeatAfterDays)
+        .Field("source", &RateUsSettings::Source);
   }
 };
 
 struct EmailSharingSettings {
   int SessionsCountToShow = 0;
   bool ShowInMainMenu = false;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("sessionsCountToShow", s.SessionsCountToShow);
-    v("showInMainMenu", s.ShowInMainMenu);
+  static void Describe(auto& t) {
+    t.Field("sessionsCountToShow", &EmailSharingSettings::SessionsCountToShow)
+        .Field("showInMainMenu", &EmailSharingSettings::ShowInMainMenu);
   }
 };
 
 struct AccountTabShowItemSettings {
   bool Enabled = false;
   Text EnabledAbTest;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("enabled", s.Enabled);
-    v("enabledAbTest", s.EnabledAbTest);
+  static void Describe(auto& t) {
+    t.Field("enabled", &AccountTabShowItemSettings::Enabled)
+        .Field("enabledAbTest", &AccountTabShowItemSettings::EnabledAbTest);
   }
 };
 
 struct AccountViewApplicationData {
   Text Id, BundleId, CustomUrlSchema, Icon, Title, Message, StoreUrl;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("id", s.Id);
-    v("bundleName", s.BundleId);
-    v("customUrlSchema", s.CustomUrlSchema);
-    v("icon", s.Icon);
-    v("title", s.Title);
-    v("message", s.Message);
-    v("storeUrl", s.StoreUrl);
+  static void Describe(auto& t) {
+    t.Field("id", &AccountViewApplicationData::Id)
+        .Field("bundleName", &AccountViewApplicationData::BundleId)
+        .Field("customUrlSchema", &AccountViewApplicationData::CustomUrlSchema)
+        .Field("icon", &AccountViewApplicationData::Icon)
+        .Field("title", &AccountViewApplicationData::Title)
+        .Field("message", &AccountViewApplicationData::Message)
+        .Field("storeUrl", &AccountViewApplicationData::StoreUrl);
   }
 };
 
 struct WindowShowBaseSettings {
   bool Enabled = false;
   int SessionsBetweenShow = 0;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("enabled", s.Enabled);
-    v("sessionsBetweenShow", s.SessionsBetweenShow);
+  static void Describe(auto& t) {
+    t.Field("enabled", &WindowShowBaseSettings::Enabled)
+        .Field("sessionsBetweenShow", &WindowShowBaseSettings::SessionsBetweenShow);
   }
 };
 
@@ -183,12 +171,11 @@ struct AccountViewSettings {
   std::optional<std::vector<AccountViewApplicationData>> Applications;
   std::optional<std::map<std::string, AccountTabShowItemSettings>> TabsShowSettings;
   std::shared_ptr<LoginProposalShowSettings> LoginProposal;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("canShowApplicationList", s.CanShowApplicationList);
-    v("applications", s.Applications);
-    v("tabsShowSettings", s.TabsShowSettings);
-    v("loginProposal", s.LoginProposal);
+  static void Describe(auto& t) {
+    t.Field("canShowApplicationList", &AccountViewSettings::CanShowApplicationList)
+        .Field("applications", &AccountViewSettings::Applications)
+        .Field("tabsShowSettings", &AccountViewSettings::TabsShowSettings)
+        .Field("loginProposal", &AccountViewSettings::LoginProposal);
   }
 };
 
@@ -197,23 +184,21 @@ struct SurveySettings {
   int IntervalDaysIfRejected = 0;
   int IntervalDaysIfAccepted = 0;
   Text Link, LinkFollowOnSurvey;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("askWhenParentSectionOpened", s.AskWhenParentSectionOpened);
-    v("intervalDaysIfRejected", s.IntervalDaysIfRejected);
-    v("intervalDaysIfAccepted", s.IntervalDaysIfAccepted);
-    v("link", s.Link);
-    v("linkFollowOnSurvey", s.LinkFollowOnSurvey);
+  static void Describe(auto& t) {
+    t.Field("askWhenParentSectionOpened", &SurveySettings::AskWhenParentSectionOpened)
+        .Field("intervalDaysIfRejected", &SurveySettings::IntervalDaysIfRejected)
+        .Field("intervalDaysIfAccepted", &SurveySettings::IntervalDaysIfAccepted)
+        .Field("link", &SurveySettings::Link)
+        .Field("linkFollowOnSurvey", &SurveySettings::LinkFollowOnSurvey);
   }
 };
 
 struct UpdateDetails {
   Text Lang, Upcoming, Past;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("language", s.Lang);
-    v("upcoming", s.Upcoming);
-    v("past", s.Past);
+  static void Describe(auto& t) {
+    t.Field("language", &UpdateDetails::Lang)
+        .Field("upcoming", &UpdateDetails::Upcoming)
+        .Field("past", &UpdateDetails::Past);
   }
 };
 
@@ -221,21 +206,19 @@ struct LocalizationUpdateDetails {
   Text Id, Url;
   std::int64_t DateLong = 0;  // milliseconds since 1970-01-01 00:00 UTC
   System::DateTime Date() const;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("id", s.Id);
-    v("url", s.Url);
-    v("date", s.DateLong);
+  static void Describe(auto& t) {
+    t.Field("id", &LocalizationUpdateDetails::Id)
+        .Field("url", &LocalizationUpdateDetails::Url)
+        .Field("date", &LocalizationUpdateDetails::DateLong);
   }
 };
 
 struct LinkSourceData {
   Text Source, Sub, Email;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("source", s.Source);
-    v("SUB", s.Sub);
-    v("email", s.Email);
+  static void Describe(auto& t) {
+    t.Field("source", &LinkSourceData::Source)
+        .Field("SUB", &LinkSourceData::Sub)
+        .Field("email", &LinkSourceData::Email);
   }
 };
 
@@ -258,10 +241,9 @@ class ApplicationConfig : public Eng::DataAsset {
 
 struct ABTestSelectiveReplaceOption {
   Text SourceTestOption, TargetTestOption;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("sourceTestOption", s.SourceTestOption);
-    v("targetTestOption", s.TargetTestOption);
+  static void Describe(auto& t) {
+    t.Field("sourceTestOption", &ABTestSelectiveReplaceOption::SourceTestOption)
+        .Field("targetTestOption", &ABTestSelectiveReplaceOption::TargetTestOption);
   }
 };
 
@@ -275,23 +257,21 @@ struct ABTest {
   // holds the text exactly.
   bool IsSuitableForLanguage(const std::string& language) const;
   bool IsSuitableForCountry(const std::string& countryCode) const;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("languages", s.Languages);
-    v("countryCodes", s.CountryCodes);
-    v("overrideTestOption", s.OverrideTestOption);
-    v("selectiveReplaceTestOptions", s.SelectiveReplaceTestOptions);
-    v("testOptions", s.TestOptions);
+  static void Describe(auto& t) {
+    t.Field("languages", &ABTest::Languages)
+        .Field("countryCodes", &ABTest::CountryCodes)
+        .Field("overrideTestOption", &ABTest::OverrideTestOption)
+        .Field("selectiveReplaceTestOptions", &ABTest::SelectiveReplaceTestOptions)
+        .Field("testOptions", &ABTest::TestOptions);
   }
 };
 
 struct ABTestSet {
   Text TestSetName;
   std::optional<std::vector<ABTest>> Tests;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("testSetName", s.TestSetName);
-    v("tests", s.Tests);
+  static void Describe(auto& t) {
+    t.Field("testSetName", &ABTestSet::TestSetName)
+        .Field("tests", &ABTestSet::Tests);
   }
 };
 
@@ -308,10 +288,9 @@ struct ABTestOptionId {
   // OverflowException.
   static int ExtractABTestParameterInt(const std::string& test, const std::string& paramName,
                                        int defaultValue);
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("testSetName", s.TestSetName);
-    v("selectedOption", s.SelectedOption);
+  static void Describe(auto& t) {
+    t.Field("testSetName", &ABTestOptionId::TestSetName)
+        .Field("selectedOption", &ABTestOptionId::SelectedOption);
   }
 };
 
@@ -328,13 +307,12 @@ struct CrossPromoAppsWindowSettings {
   int StartShowFromSession = 0;
   float TimeToChangeApp = 0;
   std::optional<std::vector<std::string>> AppIDs;
-  template <class S, class V>
-  static void Visit(S& s, V&& v) {
-    v("Enable", s.Enable);
-    v("SessionsCountToShow", s.SessionsCountToShow);
-    v("StartShowFromSession", s.StartShowFromSession);
-    v("TimeToChangeApp", s.TimeToChangeApp);
-    v("AppIDs", s.AppIDs);
+  static void Describe(auto& t) {
+    t.Field("Enable", &CrossPromoAppsWindowSettings::Enable)
+        .Field("SessionsCountToShow", &CrossPromoAppsWindowSettings::SessionsCountToShow)
+        .Field("StartShowFromSession", &CrossPromoAppsWindowSettings::StartShowFromSession)
+        .Field("TimeToChangeApp", &CrossPromoAppsWindowSettings::TimeToChangeApp)
+        .Field("AppIDs", &CrossPromoAppsWindowSettings::AppIDs);
   }
 };
 

@@ -1,39 +1,71 @@
 #pragma once
 // JSON reading and writing of the server settings records. A record lists its
-// members once, with their JSON names, in a static Visit(self, visitor); the
-// generic to_json/from_json below (brought into each record namespace) walk
-// that list. Reading leaves absent members at their defaults and reads null
+// members once, with their JSON names, in its description (static
+// Describe(auto& t) with t.Field("jsonName", &Record::Member) rows, the same
+// list the type registry reads); the generic to_json/from_json below (brought
+// into each record namespace) walk its Field rows, base classes first. Reading leaves absent members at their defaults and reads null
 // as none for optional members; writing gives every member, none as null.
 // Member order is kept (ordered JSON).
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/type_registry.h"
+
 namespace Quarn::AppServices::SettingsJson {
 
 using Json = nlohmann::ordered_json;
 
+namespace detail {
+// Finds out whether a type lists members (any visitor would do).
+struct Probe : System::MemberVisitor<Probe> {};
+}  // namespace detail
+
 template <class R>
-concept Record = requires(R& r) { R::Visit(r, [](const char*, auto&) {}); };
+concept Record = System::Described::HasMembers<R, detail::Probe>;
 
 template <class T>
 void ReadValue(const Json& j, T& out);
 template <class T>
 void WriteValue(Json& j, const T& value);
 
+// The visitors that read and write a record's Field rows by name.
+template <class T>
+struct JsonReader : System::MemberVisitor<JsonReader<T>> {
+  JsonReader(const Json& json, T& record) : j(json), out(record) {}
+  template <class O, class V>
+  JsonReader& Field(std::string_view name, V O::*member, const System::MemberOptions& = {}) {
+    auto it = j.find(name);
+    if (it != j.end()) ReadValue(*it, out.*member);
+    return *this;
+  }
+  const Json& j;
+  T& out;
+};
+template <class T>
+struct JsonWriter : System::MemberVisitor<JsonWriter<T>> {
+  JsonWriter(Json& json, const T& record) : j(json), in(record) {}
+  template <class O, class V>
+  JsonWriter& Field(std::string_view name, V O::*member, const System::MemberOptions& = {}) {
+    WriteValue(j[std::string(name)], in.*member);
+    return *this;
+  }
+  Json& j;
+  const T& in;
+};
+
 template <class T>
 struct Kind {
   static void Read(const Json& j, T& out) {
     if constexpr (Record<T>) {
-      T::Visit(out, [&j](const char* name, auto& member) {
-        auto it = j.find(name);
-        if (it != j.end()) ReadValue(*it, member);
-      });
+      JsonReader<T> reader(j, out);
+      System::Described::MemberChain<T>(reader);
     } else {
       out = j.get<T>();
     }
@@ -41,7 +73,8 @@ struct Kind {
   static void Write(Json& j, const T& value) {
     if constexpr (Record<T>) {
       j = Json::object();
-      T::Visit(value, [&j](const char* name, const auto& member) { WriteValue(j[name], member); });
+      JsonWriter<T> writer(j, value);
+      System::Described::MemberChain<T>(writer);
     } else {
       j = value;
     }
