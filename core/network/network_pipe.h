@@ -189,6 +189,8 @@ class NetworkPipeOwner {
 
 // What carries pipes between the devices of a room.
 class INetworkPipeService {
+  SYSTEM_INTERFACE(INetworkPipeService, "Quarn.Network.INetworkPipeService")
+
  public:
   virtual ~INetworkPipeService() = default;
   // Registers a pipe of that owner; its id is its position in the
@@ -223,6 +225,10 @@ class ValueQueryPipe;
 template <>
 class NetworkPipe<void, void, void, void> : public virtual ILogMessager,
                                             public virtual System::IDisposable {
+  SYSTEM_CLASS(NetworkPipe, "Quarn.Network.NetworkPipe", System::Object, ILogMessager,
+               System::IDisposable)
+  static void Describe(auto& t) { t.Abstract(); }
+
  public:
   // The envelope of queries and answers.
   using DataPacket = Network::DataPacket;

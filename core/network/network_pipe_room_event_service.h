@@ -27,6 +27,10 @@ namespace Quarn::Network {
 class NetworkPipeRoomEventService : public virtual INetworkPipeService,
                                     public virtual System::IDisposable,
                                     public virtual ILogMessager {
+  SYSTEM_CLASS(NetworkPipeRoomEventService, "Quarn.Network.NetworkPipeRoomEventService",
+               System::Object, INetworkPipeService, System::IDisposable, ILogMessager)
+  static void Describe(auto& t) { t.Factory(nullptr); }
+
  public:
   static constexpr std::uint8_t SerializableObjectEventCode = 100;
 

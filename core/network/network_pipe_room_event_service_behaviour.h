@@ -19,6 +19,11 @@ namespace Quarn::Network {
 class NetworkPipeRoomEventServiceBehaviour : public Eng::Behaviour,
                                              public virtual INetworkPipeService,
                                              public NetworkPipeOwner {
+  SYSTEM_CLASS(NetworkPipeRoomEventServiceBehaviour,
+               "Quarn.Network.NetworkPipeRoomEventServiceBehaviour", Eng::Behaviour,
+               INetworkPipeService)
+  static void Describe(auto& t) { t.Field("_serviceId", &NetworkPipeRoomEventServiceBehaviour::_serviceId); }
+
  public:
   std::int32_t ServiceId() const { return _serviceId; }
   // Taken by the service on creation.
@@ -41,7 +46,6 @@ class NetworkPipeRoomEventServiceBehaviour : public Eng::Behaviour,
   std::int32_t _serviceId = 0;
 
  private:
-  friend void RegisterPipeTypes(System::ModuleBuilder& module);
   NetworkPipeRoomEventService& RequireService() const;
 
   std::shared_ptr<NetworkPipeRoomEventService> _service;

@@ -15,7 +15,9 @@
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/assets/text_asset.h"
 #include "platform/engine/scene/world.h"
+#include "platform/engine/scene/engine_types.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
@@ -419,6 +421,10 @@ int AssetCatalog::HoldCount(const std::string& key) {
 std::string AssetCatalog::CatalogPath() {
   auto& state = CatalogState::Current();
   return state.sources.empty() ? std::string("(no catalogue file)") : state.sources;
+}
+
+SYSTEM_TYPE_REGISTRATION(RegisterAssetCatalogTypes, "Engine.AssetCatalog", module, RegisterEngineTypes) {
+  module.Types<CatalogReference>();
 }
 
 }  // namespace Eng
