@@ -22,7 +22,9 @@ class NetworkPipeRoomEventServiceBehaviour : public Eng::Behaviour,
   SYSTEM_CLASS(NetworkPipeRoomEventServiceBehaviour,
                "Quarn.Network.NetworkPipeRoomEventServiceBehaviour", Eng::Behaviour,
                INetworkPipeService)
-  static void Describe(auto& t) { t.Field("_serviceId", &NetworkPipeRoomEventServiceBehaviour::_serviceId); }
+  static void Describe(auto& t) {
+    t.Field("_serviceId", &NetworkPipeRoomEventServiceBehaviour::_serviceId);
+  }
 
  public:
   std::int32_t ServiceId() const { return _serviceId; }

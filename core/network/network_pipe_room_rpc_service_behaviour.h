@@ -39,8 +39,9 @@ class NetworkPipeRoomRPCServiceBehaviour : public Eng::Behaviour,
                                            public virtual INetworkPipeService,
                                            public virtual ILogMessager,
                                            public NetworkPipeOwner {
-  SYSTEM_CLASS(NetworkPipeRoomRPCServiceBehaviour, "Quarn.Network.NetworkPipeRoomRPCServiceBehaviour",
-               Eng::Behaviour, INetworkPipeService, ILogMessager)
+  SYSTEM_CLASS(NetworkPipeRoomRPCServiceBehaviour,
+               "Quarn.Network.NetworkPipeRoomRPCServiceBehaviour", Eng::Behaviour,
+               INetworkPipeService, ILogMessager)
 
  public:
   static constexpr const char* RpcMethodName = "OnReceiveObjectRPC";

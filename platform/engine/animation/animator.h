@@ -110,7 +110,8 @@ class Animator : public Behaviour {
     t.Field("_controller", &Animator::_controller)
         .Field("_speed", &Animator::_speed)
         .Field("_updateMode", &Animator::_updateMode)
-        .Field("_keepAnimatorControllerStateOnDisable", &Animator::_keepAnimatorControllerStateOnDisable);
+        .Field("_keepAnimatorControllerStateOnDisable",
+               &Animator::_keepAnimatorControllerStateOnDisable);
   }
 
  public:
