@@ -103,7 +103,7 @@ TEST_F(UiAdaptersTest, SizeDeltaBindingScalesTheWidthItHadOnAwake) {
   auto rect = Element("Bar", Vector2(200, 16));
   rect->SetParent(view->GetTransform().Get(), false);
   auto binding = rect->Owner()->AddComponent<RectTransformSizeDeltaBinding>();
-  binding->_propId = UIBinding::Base::PropertyID(std::string("Fill"));
+  binding->SetPropertyID(UIBinding::Base::PropertyID(std::string("Fill")));
   rect->Owner()->SetActive(true);
   EXPECT_FLOAT_EQ(rect->SizeDelta().x, 200);
 
