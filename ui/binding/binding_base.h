@@ -27,6 +27,7 @@
 
 #include "platform/engine/scene/component.h"
 #include "platform/engine/scene/scene_object.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/binding/binding_source.h"
 #include "ui/binding/list_element_source.h"
 

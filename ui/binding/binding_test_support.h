@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/scene/engine_test_support.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/binding/binding_base.h"
 #include "ui/binding/binding_source.h"
 #include "ui/binding/list_element_source.h"

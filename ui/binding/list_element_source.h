@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/ui/event_system.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/binding/binding_source.h"
 
 namespace UIBinding::Base {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/binding/property.h"
 
 namespace UIBinding {

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/runtime/type_registry.h"
 #include "ui/binding/binding_source.h"
 // After the core headers (it declares Quarn::Engine).
 #include "engine/storage/stored_setting.h"
