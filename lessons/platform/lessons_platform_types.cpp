@@ -1,13 +1,14 @@
 #include "lessons/platform/lessons_platform_types.h"
 
 #include "appservices/app_services_types.h"
+#include "lessons/platform/records/records_types.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Dedoreruz {
 
 SYSTEM_TYPE_REGISTRATION(RegisterLessonsPlatformTypes, "Dedoreruz", module,
                          Quarn::AppServices::RegisterAppServicesTypes) {
-  (void)module;
+  detail::RegisterRecordTypes(module);
 }
 
 }  // namespace Dedoreruz
