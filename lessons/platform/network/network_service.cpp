@@ -5,6 +5,7 @@
 
 #include "core/collections/array_ext_random.h"
 #include "core/serialization/engine_stream_serializer.h"
+#include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/network/network_app_links.h"
 #include "platform/engine/device/device.h"
 #include "platform/runtime/format.h"
@@ -173,16 +174,16 @@ Net::RoomInfoPtr NetworkService::FindRoom(const std::string& roomName) {
     }
   }
   if (!match) {
-    detail::ToErrorState("ZJQ_RoomNotFound_Title", "ZJQ_RoomNotFound_Description", std::nullopt, nullptr);
+    ::Lessons::AppController::ToErrorState("ZJQ_RoomNotFound_Title", "ZJQ_RoomNotFound_Description", std::nullopt, nullptr);
     return nullptr;
   }
   if (!match->IsOpen()) {
-    detail::ToErrorState("ZJQ_RoomIsClosed_Title", "ZJQ_RoomRoomIsClosed_Description", std::nullopt,
+    ::Lessons::AppController::ToErrorState("ZJQ_RoomIsClosed_Title", "ZJQ_RoomRoomIsClosed_Description", std::nullopt,
                          nullptr);
     return nullptr;
   }
   if (match->MaxPlayers() != 0 && match->PlayerCount() >= match->MaxPlayers()) {
-    detail::ToErrorState("ZJQ_LobbyIsFull_Title", "ZJQ_LobbyIsFull_Description", std::nullopt, nullptr);
+    ::Lessons::AppController::ToErrorState("ZJQ_LobbyIsFull_Title", "ZJQ_LobbyIsFull_Description", std::nullopt, nullptr);
     return nullptr;
   }
   return match;
@@ -245,7 +246,7 @@ void NetworkService::OnConnectedToMaster() {
 void NetworkService::OnDisconnected(Net::DisconnectCause cause) {
   const std::string name = Net::DisconnectCauseName(cause);
   Log("OnDisconnected. DisconnectCause: " + name);
-  detail::ToCheckConnectionErrorState("DisconnectCause: " + name);
+  ::Lessons::AppController::ToCheckConnectionErrorState("DisconnectCause: " + name);
 }
 
 void NetworkService::OnRegionListReceived() { Log("OnRegionListReceived..."); }

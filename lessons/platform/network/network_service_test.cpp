@@ -261,7 +261,7 @@ TEST_F(NetworkServiceTest, FindRoomReportsMissingClosedAndFullRooms) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Eng::Device::Scope scope(D(kPupil));
-    Network::detail::LastShownError().reset();
+    ::Lessons::AppController::SMachine().StopAndClear();
     Network::detail::CurrentRoomServiceConfig().JoinAnyRoom = c.joinAny;
     S(kPupil).OnRoomListUpdate(list);
     auto found = S(kPupil).FindRoom(c.wanted);
@@ -274,7 +274,7 @@ TEST_F(NetworkServiceTest, FindRoomReportsMissingClosedAndFullRooms) {
     } else {
       EXPECT_FALSE(found);
     }
-    auto error = Network::detail::LastShownError();
+    auto error = Testing::CurrentError();
     if (c.expectTitle) {
       ASSERT_TRUE(error);
       EXPECT_EQ(error->TitleKey, c.expectTitle);

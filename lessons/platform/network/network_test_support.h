@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/services/service_container.h"
+#include "lessons/platform/app/account.h"
+#include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/app/error_game_state.h"
 #include "lessons/platform/lessons_test_support.h"
 #include "lessons/platform/network/network_app_links.h"
 #include "lessons/platform/network/network_service.h"
@@ -15,11 +19,38 @@
 
 namespace Dedoreruz::Testing {
 
+// What the tests read of an error state.
+struct ShownError {
+  std::string TitleKey;
+  std::string MessageKey;
+  std::optional<std::string> MessageInfo;
+  bool HasButton = false;
+};
+
+// The current device's application controller and account in its
+// permanent layer (initialised).
+inline void InstallApplicationServices() {
+  auto layer = Quarn::Service::ServiceContainer::PermanentServices();
+  layer->Add(std::make_shared<::Lessons::AppController>());
+  layer->Add(std::make_shared<::Lessons::Account>());
+  layer->Initialize();
+}
+
+// The error state the current device shows, if any.
+inline std::optional<ShownError> CurrentError() {
+  auto error = std::dynamic_pointer_cast<::Lessons::States::ErrorGameState>(::Lessons::AppController::State());
+  if (!error) return std::nullopt;
+  return ShownError{error->TitleKey, error->MessageKey, error->MessageInfo, error->OnConfirm != nullptr};
+}
+
 class NetworkServiceRig : public ::testing::Test {
  protected:
   Eng::Device& Add(const std::string& name) {
     auto& device = h.AddDevice(name);
     Eng::Device::Scope scope(device);
+    RegisterLessonsPlatformTypes();
+    InstallApplicationServices();
+    ::Lessons::AppController::OnCheckConnectionPress() = [] {};
     InstallLessonSerializer();
     Network::NetworkService::Instance();
     h.Client(h.Count() - 1).SetNickName(name);
@@ -35,9 +66,9 @@ class NetworkServiceRig : public ::testing::Test {
     Eng::Device::Scope scope(D(i));
     return Network::detail::CurrentRoomServiceConfig();
   }
-  std::optional<Network::detail::ShownError> Error(std::size_t i) {
+  std::optional<ShownError> Error(std::size_t i) {
     Eng::Device::Scope scope(D(i));
-    return Network::detail::LastShownError();
+    return CurrentError();
   }
   // The messages logged on a device, in order.
   std::vector<std::string> Log(std::size_t i) {
