@@ -454,6 +454,14 @@ class TypeBuilder {
     return *this;
   }
 
+  // A data member of a base that is not registered itself (a class
+  // template below the registered base), listed as C's own.
+  template <class V, class B>
+    requires(!std::is_same_v<B, C> && std::is_base_of_v<B, C>)
+  TypeBuilder& Field(std::string name, V B::*field, MemberOptions options = {}) {
+    return Field(std::move(name), static_cast<V C::*>(field), std::move(options));
+  }
+
   // A property with a getter (anything callable on `const C&`, such as a
   // const member function) and, when given, a setter (callable on `C&` and
   // the value).
@@ -836,6 +844,10 @@ struct Described {
     else
       return false;
   }();
+
+  // The nearest class that declares its identity: C itself or a base.
+  template <class C>
+  using DeclaredClass = typename C::SystemSelf_;
 
   // Whether C has members of its own for visitor V.
   template <class C, class V>
