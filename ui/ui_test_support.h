@@ -45,12 +45,13 @@ std::any ValueFor(const System::MemberInfo& member, const V& value) {
         break;
     }
   }
-  if constexpr (std::is_convertible_v<V, std::string>) {
+  if constexpr (std::is_convertible_v<const V&, std::string>) {
     if (member.Kind() == ValueKind::NullableString)
       return std::any(std::optional<std::string>(std::string(value)));
-    if (member.Kind() == ValueKind::String) return std::any(std::string(value));
+    return std::any(std::string(value));
+  } else {
+    return System::ValueKindTraits<std::remove_cvref_t<V>>::ToAny(value);
   }
-  return System::ValueKindTraits<std::remove_cvref_t<V>>::ToAny(value);
 }
 
 }  // namespace detail

@@ -1,4 +1,5 @@
 #include "ui/graphics/sliceable_image.h"
+#include "ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -374,10 +375,10 @@ TEST_F(SliceableImageTest, LoadingPutsOriginsThatDoNotFitTheMethodBackToZero) {
   };
   auto image = Make(10, 10);
   for (const Case& c : cases) {
-    image->m_FillMethod = c.method;
-    image->m_FillOrigin = c.origin;
+    Quarn::UI::Testing::SetField(*image, "m_FillMethod", c.method);
+    Quarn::UI::Testing::SetField(*image, "m_FillOrigin", c.origin);
     image->OnAfterDeserialize();
-    EXPECT_EQ(image->m_FillOrigin, c.expected) << static_cast<int>(c.method) << " " << c.origin;
+    EXPECT_EQ(Quarn::UI::Testing::GetField<int>(*image, "m_FillOrigin"), c.expected) << static_cast<int>(c.method) << " " << c.origin;
   }
 
   // From a template, by the serialised names.

@@ -18,6 +18,7 @@
 #include "ui/localization/localizator.h"
 #include "ui/localization/localizator_config.h"
 #include "ui/localization/name_value_pair.h"
+#include "ui/ui_test_support.h"
 
 namespace Quarn::Engine::Localization {
 namespace {
@@ -375,9 +376,9 @@ TEST(LocalizatorTest, TheConfigurationListsProvidersAndAnswersLanguageQueries) {
   d.config->_localizatorTextsProviders->SetItems(std::vector<Eng::Handle<Eng::DataAsset>>{first});
 
   Localizator::LoadLanguageHeaders(false);
-  d.config->_languageOverride = "Russian";
+  Quarn::UI::Testing::SetField(*d.config, "_languageOverride", "Russian");
   EXPECT_EQ(d.config->LanguageOverride(), (*Localizator::Languages())[1]);
-  d.config->_languageOverride = "russian";
+  Quarn::UI::Testing::SetField(*d.config, "_languageOverride", "russian");
   EXPECT_EQ(d.config->LanguageOverride(), nullptr);
   struct Case {
     const char* name;
@@ -394,7 +395,7 @@ TEST(LocalizatorTest, TheConfigurationListsProvidersAndAnswersLanguageQueries) {
   Quarn::ILoggerSwitch& logging = *d.config;
   EXPECT_FALSE(logging.IsLogging());
   logging.SetIsLogging(true);
-  EXPECT_TRUE(d.config->_isLogging);
+  EXPECT_TRUE(Quarn::UI::Testing::GetField<bool>(*d.config, "_isLogging"));
 }
 
 TEST(LocalizatorTest, EachDeviceHasItsOwnLanguagesAndChoice) {

@@ -19,6 +19,7 @@
 #include "ui/localization/localizator.h"
 #include "ui/localization/localized_rtl_changers.h"
 #include "ui/localization/localized_text.h"
+#include "ui/ui_test_support.h"
 
 namespace Quarn::Engine::Localization {
 namespace {
@@ -61,8 +62,8 @@ class LocalizedTextTest : public ::testing::Test {
     object->SetActive(false);
     object->AddComponent<RichTextLabel>();
     auto text = object->AddComponent<LocalizedRichTextUI>();
-    text->_key = key;
-    text->_removeTags = removeTags;
+    Quarn::UI::Testing::SetField(*text, "_key", key);
+    Quarn::UI::Testing::SetField(*text, "_removeTags", removeTags);
     object->SetActive(true);
     return text;
   }
@@ -125,15 +126,15 @@ TEST_F(LocalizedTextTest, NamedParametersAreAddedReplacedAndInserted) {
   EXPECT_EQ(Shown(text), "Hi {user}!");
   text->AddParameter("user", "Bob", false);
   text->AddParameter("user", "Ann", false);
-  ASSERT_EQ(text->_namedParameters.size(), 1u);
-  EXPECT_EQ(text->_namedParameters[0].Value, "Ann");
+  ASSERT_EQ(Quarn::UI::Testing::GetField<std::vector<NameValuePair>>(*text, "_namedParameters").size(), 1u);
+  EXPECT_EQ(Quarn::UI::Testing::GetField<std::vector<NameValuePair>>(*text, "_namedParameters")[0].Value, "Ann");
   Frame();
   EXPECT_EQ(Shown(text), "Hi Ann!");
 
   text->AddParameter("other", "x", false);
-  EXPECT_EQ(text->_namedParameters.size(), 2u);
+  EXPECT_EQ(Quarn::UI::Testing::GetField<std::vector<NameValuePair>>(*text, "_namedParameters").size(), 2u);
   text->SetParameter("user", "Eve", true);
-  ASSERT_EQ(text->_namedParameters.size(), 1u);
+  ASSERT_EQ(Quarn::UI::Testing::GetField<std::vector<NameValuePair>>(*text, "_namedParameters").size(), 1u);
   EXPECT_EQ(Shown(text), "Hi Eve!");
 
   text->SetParameters(std::vector<NameValuePair>{{"", "Zed"}});
@@ -183,7 +184,7 @@ TEST_F(LocalizedTextTest, AnUnchangedTextDoesNotTouchTheLabel) {
 
 TEST_F(LocalizedTextTest, AnOverrideTextIsWrittenAndLoggedEveryFrame) {
   auto text = RichText("Hello");
-  text->_overrideText = "با";
+  Quarn::UI::Testing::SetField(*text, "_overrideText", "با");
   Frame();
   // beh initial, alef final; then reversed for the label
   EXPECT_EQ(Shown(text), "\uFE8E\uFE91");
@@ -195,7 +196,7 @@ TEST_F(LocalizedTextTest, AnOverrideTextIsWrittenAndLoggedEveryFrame) {
   EXPECT_EQ(Shown(text), "\uFE8E\uFE91");
   EXPECT_EQ(d.Lines(), (std::vector<std::string>{line, line}));
 
-  text->_overrideText = "Plain";
+  Quarn::UI::Testing::SetField(*text, "_overrideText", "Plain");
   Frame();
   EXPECT_EQ(Shown(text), "Plain");
   EXPECT_FALSE(text->TargetText()->IsRightToLeftText());
@@ -219,7 +220,7 @@ TEST_F(LocalizedTextTest, ThePlainLabelComponentFollowsTheLanguage) {
   auto object = SceneObject::Create("Label");
   auto label = object->AddComponent<Eng::Text>();
   auto text = object->AddComponent<LocalizedText>();
-  text->_targetText = label;
+  Quarn::UI::Testing::SetField(*text, "_targetText", label);
   text->SetKey("Red");
   Frame();
   EXPECT_EQ(label->GetText(), "Red");
@@ -236,7 +237,7 @@ TEST_F(LocalizedTextTest, ADropdownUpdatesTheOptionsItHasKeysFor) {
   auto dropdown = object->AddComponent<Eng::RichTextDropdown>();
   dropdown->_options = {{"a", {}}, {"b", {}}, {"c", {}}};
   auto localized = object->AddComponent<LocalizedDropDownRichTextUI>();
-  localized->_keys = {"Red", "Green"};
+  Quarn::UI::Testing::SetField(*localized, "_keys", std::vector<std::string>{"Red", "Green"});
   object->SetActive(true);
   EXPECT_EQ(dropdown->AlphaFadeSpeed(), 0.0f);
   auto texts = [&] {
@@ -273,7 +274,9 @@ TEST_F(RtlChangersTest, ALayoutGroupReversesItsChildrenButNotThoseThatIgnoreLayo
     if (std::string(name) == "C") child->AddComponent<Eng::LayoutElement>()->SetIgnoreLayout(true);
   }
   auto changer = group->AddComponent<LocalizedRtlHorizontalLayoutGroupChanger>();
-  changer->_flipHorizontalChildren = changer->_flipHorizontalPadding = changer->_flipHorizontalChildAligment = true;
+  Quarn::UI::Testing::SetField(*changer, "_flipHorizontalChildren", true);
+  Quarn::UI::Testing::SetField(*changer, "_flipHorizontalPadding", true);
+  Quarn::UI::Testing::SetField(*changer, "_flipHorizontalChildAligment", true);
   auto order = [&] {
     std::string out;
     for (const auto& child : group->GetTransform()->GetChildren()) out += child->Name();
@@ -302,8 +305,10 @@ TEST_F(RtlChangersTest, ARectIsMirroredFromItsSavedValues) {
   rect->SetLocalScale({2, 3, 1});
   rect->SetEulerAngles({0, 0, 30});
   auto changer = object->AddComponent<LocalizedRtlRectTransformChanger>();
-  changer->_flipHorizontalAnchors = changer->_flipHorizontalPivot = changer->_flipHorizontalScale = true;
-  changer->_flipZRotation = true;
+  Quarn::UI::Testing::SetField(*changer, "_flipHorizontalAnchors", true);
+  Quarn::UI::Testing::SetField(*changer, "_flipHorizontalPivot", true);
+  Quarn::UI::Testing::SetField(*changer, "_flipHorizontalScale", true);
+  Quarn::UI::Testing::SetField(*changer, "_flipZRotation", true);
   Frame();
   Localizator::SetCurrentLanguage("Arabic");
   Frame();
@@ -330,12 +335,13 @@ TEST_F(RtlChangersTest, ALabelsAlignmentAndFlagAndACameraAnchorFollowTheDirectio
   auto label = object->AddComponent<RichTextLabel>();
   label->SetAlignment(Eng::TextAlignmentOptions::BaselineLeft);
   auto changer = object->AddComponent<LocalizedRtlRichTextChanger>();
-  changer->_flipHorizontalTextAllignment = changer->_forceSetRtl = true;
+  Quarn::UI::Testing::SetField(*changer, "_flipHorizontalTextAllignment", true);
+  Quarn::UI::Testing::SetField(*changer, "_forceSetRtl", true);
   auto anchor = object->AddComponent<Halcyra::Lib::Cameras::Anchor2Camera>();
   anchor->SetOffset({2, 3, 0});
   anchor->SetLeft(true);
   auto cameraChanger = object->AddComponent<LocalizedRtlAnchorToCameraChanger>();
-  cameraChanger->_flipHorizontalAnchors = true;
+  Quarn::UI::Testing::SetField(*cameraChanger, "_flipHorizontalAnchors", true);
   Frame();
   Localizator::SetCurrentLanguage("Arabic");
   Frame();
@@ -361,9 +367,9 @@ TEST_F(RtlChangersTest, ASiblingSwitcherPutsTheSecondFirstForItsLanguages) {
   auto holder = SceneObject::Create("Switcher");
   holder->SetActive(false);
   auto switcher = holder->AddComponent<LocalizedSiblingOrderSwitcher>();
-  switcher->_sibling1 = first;
-  switcher->_sibling2 = second;
-  switcher->_languages = {"English"};
+  Quarn::UI::Testing::SetField(*switcher, "_sibling1", first);
+  Quarn::UI::Testing::SetField(*switcher, "_sibling2", second);
+  Quarn::UI::Testing::SetField(*switcher, "_languages", std::vector<std::string>{"English"});
   holder->SetActive(true);
   EXPECT_EQ(parent->GetTransform()->GetChild(0)->Name(), "Two");
   Localizator::SetCurrentLanguage("Arabic");

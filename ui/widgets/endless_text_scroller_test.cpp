@@ -1,4 +1,5 @@
 #include "ui/widgets/endless_text_scroller.h"
+#include "ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,8 @@ class EndlessTextScrollerTest : public WidgetsTest {
     auto holder = SceneObject::Create("Scroller");
     holder->SetActive(false);  // the template's fields are set before it awakes
     scroller = holder->AddComponent<EndlessTextScroller>();
-    scroller->_text = label;
-    scroller->_scrollArea = area;
+    Quarn::UI::Testing::SetField(*scroller, "_text", label);
+    Quarn::UI::Testing::SetField(*scroller, "_scrollArea", area);
     holder->SetActive(true);
   }
   float LabelX() const { return labelRectTransform->AnchoredPosition().x; }

@@ -1,4 +1,5 @@
 #include "ui/widgets/small_widgets.h"
+#include "ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ TEST_F(WidgetsTest, TheFollowerCopiesTheTargetsXAndYAndKeepsItsOwnZ) {
 
 TEST_F(WidgetsTest, TheOpenerHandsItsAddressToThePlatform) {
   auto opener = SceneObject::Create("Link")->AddComponent<URLOpener>();
-  opener->_url = "https://example.org/privacy";
+  Quarn::UI::Testing::SetField(*opener, "_url", "https://example.org/privacy");
   opener->OpenURL();
   ASSERT_FALSE(Eng::ApplicationState::OpenedUrls().empty());
   EXPECT_EQ(Eng::ApplicationState::OpenedUrls().back(), "https://example.org/privacy");
@@ -130,17 +131,17 @@ class TutorialCatTest : public WidgetsTest {
     auto cat = SceneObject::Create("Cat");
     cat->TransformPtr()->SetPosition(Vector3(1, 1, 0));
     guide = SceneObject::Create("Guide")->AddComponent<MainMenuTutorialCat>();
-    guide->_draggableCat = cat->AddComponent<Halcyra::Lib::Util::SimpleDraggableBehaviour>();
-    guide->_arrowHeadLenght = 2.0f;
-    guide->_arrowLineRenderer = SceneObject::Create("Shaft")->AddComponent<Eng::LineRenderer>();
+    Quarn::UI::Testing::SetField(*guide, "_draggableCat", cat->AddComponent<Halcyra::Lib::Util::SimpleDraggableBehaviour>());
+    Quarn::UI::Testing::SetField(*guide, "_arrowHeadLenght", 2.0f);
+    Quarn::UI::Testing::SetField(*guide, "_arrowLineRenderer", SceneObject::Create("Shaft")->AddComponent<Eng::LineRenderer>());
     arrow = SceneObject::Create("Arrow");
     arrow->SetActive(false);
-    guide->_arrow = arrow;
-    guide->_arrowEnd = SceneObject::Create("Head")->GetTransform();
+    Quarn::UI::Testing::SetField(*guide, "_arrow", arrow);
+    Quarn::UI::Testing::SetField(*guide, "_arrowEnd", SceneObject::Create("Head")->GetTransform());
     hand = SceneObject::Create("Hand");
-    guide->_tutorialHand = hand;
+    Quarn::UI::Testing::SetField(*guide, "_tutorialHand", hand);
     auto skip = SceneObject::Create("Skip");
-    guide->_skipTutorialButton = skip->AddComponent<Halcyra::Lib::Util::SimpleDraggableBehaviour>();
+    Quarn::UI::Testing::SetField(*guide, "_skipTutorialButton", skip->AddComponent<Halcyra::Lib::Util::SimpleDraggableBehaviour>());
     device.StepFrames(1);
   }
   Handle<MainMenuTutorialCat> guide;
@@ -150,22 +151,22 @@ class TutorialCatTest : public WidgetsTest {
 TEST_F(TutorialCatTest, TheArrowRunsFromTheCatTowardTheTargetLessItsHead) {
   const Vector3 target(4, 5, 0);  // D = (3, 4), |D| = 5
   guide->RedrawArrow(target, 1.0f);  // shaft 5 - 2 = 3
-  const auto& points = guide->_arrowLineRenderer->Positions();
+  const auto& points = Quarn::UI::Testing::GetField<Eng::Handle<Eng::LineRenderer>>(*guide, "_arrowLineRenderer")->Positions();
   ASSERT_EQ(points.size(), 20u);
   const Vector3 u = Vector3(3, 4, 0).Normalized();
   for (int i = 0; i < 20; ++i)
     EXPECT_TRUE(points[static_cast<std::size_t>(i)].Equals(Vector3(1, 1, 0) + u * 3.0f * static_cast<float>(i) / 19.0f))
         << i;
-  EXPECT_TRUE(guide->_arrowEnd->Position().Equals(Vector3(1, 1, 0) + Vector3(3, 4, 0) * 1.0f));
+  EXPECT_TRUE(Quarn::UI::Testing::GetField<Eng::Handle<Eng::Transform>>(*guide, "_arrowEnd")->Position().Equals(Vector3(1, 1, 0) + Vector3(3, 4, 0) * 1.0f));
   const float angle = Quarn::Vector2Util::SignedAngleDeg(Vector2(3, 4), Vector2(1, 0));
   EXPECT_GT(angle, 53.0f);
-  EXPECT_TRUE(guide->_arrowEnd->LocalRotation() == Eng::Quaternion::Euler(0, 0, angle));
+  EXPECT_TRUE(Quarn::UI::Testing::GetField<Eng::Handle<Eng::Transform>>(*guide, "_arrowEnd")->LocalRotation() == Eng::Quaternion::Euler(0, 0, angle));
 
   // A fraction that leaves the shaft shorter than the head: all 20 points at the cat.
   guide->RedrawArrow(target, 0.2f);
   ASSERT_EQ(points.size(), 20u);
   for (const Vector3& p : points) EXPECT_TRUE(p.Equals(Vector3(1, 1, 0)));
-  EXPECT_TRUE(guide->_arrowEnd->Position().Equals(Vector3(1, 1, 0) + Vector3(3, 4, 0) * 0.2f));
+  EXPECT_TRUE(Quarn::UI::Testing::GetField<Eng::Handle<Eng::Transform>>(*guide, "_arrowEnd")->Position().Equals(Vector3(1, 1, 0) + Vector3(3, 4, 0) * 0.2f));
 }
 
 TEST_F(TutorialCatTest, TheHandMovesFromTheCatToTheTargetAgainAndAgainUntilStopped) {
@@ -195,7 +196,7 @@ TEST_F(TutorialCatTest, TheHandMovesFromTheCatToTheTargetAgainAndAgainUntilStopp
 TEST_F(TutorialCatTest, TheSkipButtonsClickIsReported) {
   int skips = 0;
   auto subscription = guide->SkipTutorialClicked.Subscribe([&] { ++skips; });
-  guide->_skipTutorialButton->PointerClick.Raise(std::make_shared<Eng::PointerEventData>());
+  Quarn::UI::Testing::GetField<Eng::Handle<Halcyra::Lib::Util::SimpleDraggableBehaviour>>(*guide, "_skipTutorialButton")->PointerClick.Raise(std::make_shared<Eng::PointerEventData>());
   EXPECT_EQ(skips, 1);
 }
 
