@@ -1,5 +1,4 @@
 #include "ui/graphics/sliceable_image.h"
-#include "ui/ui_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/render/material.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/runtime/described_fields.h"
 #include "ui/graphics/graphics_test_support.h"
 
 namespace Quarn::UI::Testing {
@@ -375,10 +375,10 @@ TEST_F(SliceableImageTest, LoadingPutsOriginsThatDoNotFitTheMethodBackToZero) {
   };
   auto image = Make(10, 10);
   for (const Case& c : cases) {
-    Quarn::UI::Testing::SetField(*image, "m_FillMethod", c.method);
-    Quarn::UI::Testing::SetField(*image, "m_FillOrigin", c.origin);
+    System::DescribedField<FillMethod>(*image, "m_FillMethod") = c.method;
+    System::DescribedField<int>(*image, "m_FillOrigin") = c.origin;
     image->OnAfterDeserialize();
-    EXPECT_EQ(Quarn::UI::Testing::GetField<int>(*image, "m_FillOrigin"), c.expected) << static_cast<int>(c.method) << " " << c.origin;
+    EXPECT_EQ(System::DescribedField<int>(*image, "m_FillOrigin"), c.expected) << static_cast<int>(c.method) << " " << c.origin;
   }
 
   // From a template, by the serialised names.

@@ -12,13 +12,13 @@
 #include "platform/runtime/date_time.h"
 #include "platform/engine/device/system_language.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/described_fields.h"
 #include "ui/localization/csv_localizator_texts_provider.h"
 #include "ui/localization/language_info.h"
 #include "ui/localization/localization_test_support.h"
 #include "ui/localization/localizator.h"
 #include "ui/localization/localizator_config.h"
 #include "ui/localization/name_value_pair.h"
-#include "ui/ui_test_support.h"
 
 namespace Quarn::Engine::Localization {
 namespace {
@@ -376,9 +376,9 @@ TEST(LocalizatorTest, TheConfigurationListsProvidersAndAnswersLanguageQueries) {
   d.config->_localizatorTextsProviders->SetItems(std::vector<Eng::Handle<Eng::DataAsset>>{first});
 
   Localizator::LoadLanguageHeaders(false);
-  Quarn::UI::Testing::SetField(*d.config, "_languageOverride", "Russian");
+  System::DescribedField<std::string>(*d.config, "_languageOverride") = "Russian";
   EXPECT_EQ(d.config->LanguageOverride(), (*Localizator::Languages())[1]);
-  Quarn::UI::Testing::SetField(*d.config, "_languageOverride", "russian");
+  System::DescribedField<std::string>(*d.config, "_languageOverride") = "russian";
   EXPECT_EQ(d.config->LanguageOverride(), nullptr);
   struct Case {
     const char* name;
@@ -395,7 +395,7 @@ TEST(LocalizatorTest, TheConfigurationListsProvidersAndAnswersLanguageQueries) {
   Quarn::ILoggerSwitch& logging = *d.config;
   EXPECT_FALSE(logging.IsLogging());
   logging.SetIsLogging(true);
-  EXPECT_TRUE(Quarn::UI::Testing::GetField<bool>(*d.config, "_isLogging"));
+  EXPECT_TRUE(System::DescribedField<bool>(*d.config, "_isLogging"));
 }
 
 TEST(LocalizatorTest, EachDeviceHasItsOwnLanguagesAndChoice) {
