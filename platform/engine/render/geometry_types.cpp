@@ -67,12 +67,16 @@ void RegisterGeometryTypes(System::ModuleBuilder& module) {
   module.Interface<ILayoutElement>("Engine.ILayoutElement");
   module.Interface<ICanvasRaycastFilter>("Engine.ICanvasRaycastFilter");
   module.Class<Graphic, UIBehaviour>("Engine.Graphic", [](auto& t) {
-    t.Abstract().Field("_color", &Graphic::_color).Field("_material", &Graphic::_material);
+    t.Abstract()
+        .Field("_color", &Graphic::_color)
+        .Field("_material", &Graphic::_material)
+        .Field("_raycastTarget", &Graphic::_raycastTarget);
   });
   module.Class<MaskableGraphic, Graphic>("Engine.MaskableGraphic", [](auto& t) {
     t.Abstract().Field("_maskable", &MaskableGraphic::_maskable);
   });
-  module.Class<Image, MaskableGraphic>("Engine.Image");
+  module.Class<Image, MaskableGraphic>("Engine.Image",
+                                      [](auto& t) { t.Field("_sprite", &Image::_sprite); });
   module.Class<Text, Graphic>("Engine.Text", [](auto& t) {
     t.Field("_text", &Text::_text).Field("_fontSize", &Text::_fontSize);
   });

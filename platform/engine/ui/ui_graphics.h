@@ -70,6 +70,10 @@ class Graphic : public UIBehaviour {
   // The material set on the graphic (none by default).
   Handle<Eng::Material> Material() const { return _material; }
   void SetMaterial(Handle<Eng::Material> material);
+  // Whether the graphic catches pointer input over its rectangle (a
+  // full-screen image that does blocks everything below it).
+  bool RaycastTarget() const noexcept { return _raycastTarget; }
+  void SetRaycastTarget(bool value) { _raycastTarget = value; }
   // The texture the graphic draws with: the material's main texture when
   // there is one, else the white texture.
   virtual Handle<Eng::Texture> MainTexture() const;
@@ -116,6 +120,7 @@ class Graphic : public UIBehaviour {
   // Serialised fields.
   Eng::Color _color = Eng::Color::White();
   Handle<Eng::Material> _material;
+  bool _raycastTarget = true;
 
  protected:
   Graphic() { SetReceivesFrameCalls(false); }
@@ -152,6 +157,13 @@ class MaskableGraphic : public Graphic {
 class Image : public MaskableGraphic {
  public:
   Image() = default;
+  // The sprite the image shows (none: a plain coloured rectangle). A change
+  // marks everything dirty.
+  Handle<Eng::Sprite> Sprite() const { return _sprite; }
+  void SetSprite(Handle<Eng::Sprite> sprite);
+
+  // Serialised field.
+  Handle<Eng::Sprite> _sprite;
 };
 
 struct UICharInfo {
