@@ -144,13 +144,7 @@ void Device::StepFrame() {
 void Device::RunHooks(int phase) {
   // A hook may add or remove hooks; walk a snapshot.
   auto hooks = _hooks[phase];
-  for (auto& hook : hooks) {
-    try {
-      hook.fn(*this);
-    } catch (const std::exception& e) {
-      _log.Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what());
-    }
-  }
+  for (auto& hook : hooks) Guard(_log, [&] { hook.fn(*this); });
 }
 
 void Device::StepFrames(int count) {
