@@ -66,12 +66,7 @@ void RegisterCanvasScalerTypes(System::ModuleBuilder& module) {
       {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
        {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize},
        {"ConstantPhysicalSize", CanvasScaler::ScaleMode::ConstantPhysicalSize}});
-  module.Class<CanvasScaler, Behaviour>("Engine.UI.CanvasScaler", [](auto& t) {
-    t.Field("m_UiScaleMode", &CanvasScaler::m_UiScaleMode)
-        .Field("m_ReferenceResolution", &CanvasScaler::m_ReferenceResolution)
-        .Field("m_MatchWidthOrHeight", &CanvasScaler::m_MatchWidthOrHeight)
-        .Field("m_ScaleFactor", &CanvasScaler::m_ScaleFactor);
-  });
+  module.Types<CanvasScaler>();
 }
 
 }  // namespace detail

@@ -17,8 +17,17 @@
 namespace Eng {
 
 class CanvasScaler : public Behaviour {
+  SYSTEM_CLASS(CanvasScaler, "Engine.UI.CanvasScaler", Behaviour)
+
  public:
   enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
+
+  static void Describe(auto& t) {
+    t.Field("m_UiScaleMode", &CanvasScaler::m_UiScaleMode)
+        .Field("m_ReferenceResolution", &CanvasScaler::m_ReferenceResolution)
+        .Field("m_MatchWidthOrHeight", &CanvasScaler::m_MatchWidthOrHeight)
+        .Field("m_ScaleFactor", &CanvasScaler::m_ScaleFactor);
+  }
 
   CanvasScaler() = default;
 
