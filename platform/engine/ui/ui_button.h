@@ -9,10 +9,14 @@
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/ui/selectable.h"
 #include "platform/runtime/event.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
 class Button : public Selectable, public IPointerClickHandler {
+  SYSTEM_CLASS(Button, "Engine.UI.Button", Selectable)
+
+
  public:
   Button() = default;
 
@@ -25,7 +29,13 @@ class Button : public Selectable, public IPointerClickHandler {
 };
 
 class Shadow : public UIBehaviour {
+  SYSTEM_CLASS(Shadow, "Engine.UI.Shadow", UIBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_effectColor", &Shadow::_effectColor).Field("_effectDistance", &Shadow::_effectDistance);
+  }
+
   Shadow() { SetReceivesFrameCalls(false); }
   Color EffectColor() const { return _effectColor; }
   void SetEffectColor(Color color) { _effectColor = color; }
