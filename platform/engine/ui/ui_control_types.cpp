@@ -1,5 +1,6 @@
 #include "platform/engine/ui/ui_control_types.h"
 
+#include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/ui_button.h"
 #include "platform/engine/ui/ui_layout.h"
 #include "platform/engine/ui/ui_rich_text.h"
@@ -30,8 +31,16 @@ void RegisterUiControlTypes(System::ModuleBuilder& module) {
         .Field("_targetGraphic", &Selectable::_targetGraphic);
   });
   module.Class<Button, Selectable>("Engine.UI.Button");
+  module.Class<Toggle, Selectable>("Engine.UI.Toggle", [](auto& t) { t.Field("_isOn", &Toggle::_isOn); });
   module.Class<Shadow, UIBehaviour>("Engine.UI.Shadow", [](auto& t) {
     t.Field("_effectColor", &Shadow::_effectColor).Field("_effectDistance", &Shadow::_effectDistance);
+  });
+  module.Class<Outline, Shadow>("Engine.UI.Outline");
+  module.Class<CanvasGroup, Behaviour>("Engine.CanvasGroup", [](auto& t) {
+    t.Field("_alpha", &CanvasGroup::_alpha)
+        .Field("_interactable", &CanvasGroup::_interactable)
+        .Field("_blocksRaycasts", &CanvasGroup::_blocksRaycasts)
+        .Field("_ignoreParentGroups", &CanvasGroup::_ignoreParentGroups);
   });
   module.Class<LayoutElement, UIBehaviour>("Engine.UI.LayoutElement", [](auto& t) {
     t.Field("_ignoreLayout", &LayoutElement::_ignoreLayout)
@@ -78,8 +87,9 @@ void RegisterUiControlTypes(System::ModuleBuilder& module) {
     t.Field("_horizontalFit", &ContentSizeFitter::_horizontalFit)
         .Field("_verticalFit", &ContentSizeFitter::_verticalFit);
   });
-  module.Class<UIRichTextLabel, RichTextLabel>("Engine.UI.RichTextLabelUI",
-                                               [](auto& t) { t.Field("_fontSize", &UIRichTextLabel::_fontSize); });
+  module.Class<UIRichTextLabel, RichTextLabel>("Engine.UI.RichTextLabelUI", [](auto& t) {
+    t.Field("_fontSize", &UIRichTextLabel::_fontSize).Field("_color", &UIRichTextLabel::_color);
+  });
 }
 
 }  // namespace Eng::detail

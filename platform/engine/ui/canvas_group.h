@@ -1,0 +1,34 @@
+#pragma once
+// A group of UI objects faded, made interactable and made to block pointer
+// input together. Headless: the values are state that the UI code and the
+// tests read; setting the alpha, the interactable flag or the raycast flag
+// tells the UI behaviours of the object and its descendants
+// (OnCanvasGroupChanged).
+#include "platform/engine/scene/component.h"
+
+namespace Eng {
+
+class CanvasGroup : public Behaviour {
+ public:
+  CanvasGroup() { SetReceivesFrameCalls(false); }
+
+  // 0 to 1 (clamped).
+  float Alpha() const { return _alpha; }
+  void SetAlpha(float alpha);
+  bool Interactable() const { return _interactable; }
+  void SetInteractable(bool interactable);
+  bool BlocksRaycasts() const { return _blocksRaycasts; }
+  void SetBlocksRaycasts(bool blocks);
+  bool IgnoreParentGroups() const { return _ignoreParentGroups; }
+  void SetIgnoreParentGroups(bool ignore) { _ignoreParentGroups = ignore; }
+
+  float _alpha = 1.0f;
+  bool _interactable = true;
+  bool _blocksRaycasts = true;
+  bool _ignoreParentGroups = false;
+
+ private:
+  void Changed();
+};
+
+}  // namespace Eng
