@@ -45,6 +45,11 @@ namespace Quarn::Grid {
 
 template <class T>
 class Grid final : public Serialization::IStreamSerializable {
+  // A closed grid is "Quarn.Grid.Grid`1[Quarn.FastRandom]" for a grid of
+  // generator references (registered on first use).
+  SYSTEM_GENERIC_CLASS(Grid, "Quarn.Grid.Grid`1", System::Object)
+  SYSTEM_TYPE_ARGUMENTS(Serialization::WireTypeArgumentT<T>)
+
  public:
   using Tile = T;
   // (row, column) -> tile.
@@ -467,13 +472,5 @@ class Grid final : public Serialization::IStreamSerializable {
   std::int32_t _bufferIndex = 0;
   static inline std::atomic<std::int32_t> _typeID{0};
 };
-
-// The run-time identity of a closed grid ("Quarn.Grid.Grid`1[Quarn.FastRandom]"
-// for a grid of generator references), registered on first use.
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<Grid<T>>) {
-  return System::DescribeGenericClass<Grid<T>, System::Object>(
-      "Quarn.Grid.Grid`1", System::TypeArgs<Serialization::WireTypeArgumentT<T>>());
-}
 
 }  // namespace Quarn::Grid

@@ -31,6 +31,7 @@
 #include "platform/engine/scene/object.h"
 #include "platform/runtime/disposable.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn::Pooling {
 
@@ -70,6 +71,8 @@ class PoolLink {
 
 // The untyped pool protocol.
 class IPool {
+  SYSTEM_INTERFACE(IPool, "Quarn.Pooling.IPool")
+
  public:
   IPool() : _self(std::make_shared<IPool*>(this)) {}
   IPool(const IPool&) = delete;
@@ -93,6 +96,8 @@ class IPool {
 
 // An item of a Pool<T>.
 class IPoolable : public virtual System::IDisposable {
+  SYSTEM_INTERFACE(IPoolable, "Quarn.Pooling.IPoolable", System::IDisposable)
+
  public:
   // Taken again from the free stack.
   virtual void OnTaken() = 0;

@@ -24,6 +24,7 @@
 #include "platform/engine/render/rich_text.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/ui/ui_layout.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/localization/language_info.h"
 #include "ui/localization/localized_text.h"
 
@@ -31,7 +32,15 @@ namespace Quarn::Engine::Localization {
 
 // Flips the camera anchor's horizontal offset and edge.
 class LocalizedRtlAnchorToCameraChanger : public Eng::Behaviour {
+  SYSTEM_CLASS(LocalizedRtlAnchorToCameraChanger, "Quarn.Engine.Localization.LocalizedRtlAnchorToCameraChanger",
+               Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    using C = LocalizedRtlAnchorToCameraChanger;
+    t.Field("_anchor2Camera", &C::_anchor2Camera).Field("_flipHorizontalAnchors", &C::_flipHorizontalAnchors);
+  }
+
   void Run();
 
   Eng::Handle<Halcyra::Lib::Cameras::Anchor2Camera> _anchor2Camera;
@@ -50,7 +59,18 @@ class LocalizedRtlAnchorToCameraChanger : public Eng::Behaviour {
 // keep their places), swaps its left and right padding and mirrors its child
 // alignment.
 class LocalizedRtlHorizontalLayoutGroupChanger : public Eng::Behaviour {
+  SYSTEM_CLASS(LocalizedRtlHorizontalLayoutGroupChanger, "Quarn.Engine.Localization.LocalizedRtlHorizontalLayoutGroupChanger",
+               Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    using C = LocalizedRtlHorizontalLayoutGroupChanger;
+    t.Field("_targetHorizontalLayoutGroup", &C::_targetHorizontalLayoutGroup)
+        .Field("_flipHorizontalChildren", &C::_flipHorizontalChildren)
+        .Field("_flipHorizontalPadding", &C::_flipHorizontalPadding)
+        .Field("_flipHorizontalChildAligment", &C::_flipHorizontalChildAligment);
+  }
+
   void Run();
   // The mirrored alignment (UpperLeft - UpperRight, MiddleLeft - MiddleRight,
   // LowerLeft - LowerRight, both ways); none for the others.
@@ -73,7 +93,21 @@ class LocalizedRtlHorizontalLayoutGroupChanger : public Eng::Behaviour {
 // Mirrors a rect transform's scale, pivot, anchors, positions and z rotation
 // (late in each frame).
 class LocalizedRtlRectTransformChanger : public Eng::Behaviour {
+  SYSTEM_CLASS(LocalizedRtlRectTransformChanger, "Quarn.Engine.Localization.LocalizedRtlRectTransformChanger",
+               Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    using C = LocalizedRtlRectTransformChanger;
+    t.Field("_targetRectTransform", &C::_targetRectTransform)
+        .Field("_flipHorizontalScale", &C::_flipHorizontalScale)
+        .Field("_flipHorizontalPosition", &C::_flipHorizontalPosition)
+        .Field("_flipHorizontalAnchors", &C::_flipHorizontalAnchors)
+        .Field("_flipHorizontalPivot", &C::_flipHorizontalPivot)
+        .Field("_flipHorizontalAnchoredPosition", &C::_flipHorizontalAnchoredPosition)
+        .Field("_flipZRotation", &C::_flipZRotation);
+  }
+
   void Run();
 
   Eng::Handle<Eng::RectTransform> _targetRectTransform;
@@ -99,7 +133,17 @@ class LocalizedRtlRectTransformChanger : public Eng::Behaviour {
 
 // Mirrors a rich-text label's alignment and can force its right-to-left flag.
 class LocalizedRtlRichTextChanger : public Eng::Behaviour {
+  SYSTEM_CLASS(LocalizedRtlRichTextChanger, "Quarn.Engine.Localization.LocalizedRtlRichTextChanger",
+               Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    using C = LocalizedRtlRichTextChanger;
+    t.Field("_targetRichText", &C::_targetRichText)
+        .Field("_flipHorizontalTextAllignment", &C::_flipHorizontalTextAllignment)
+        .Field("_forceSetRtl", &C::_forceSetRtl);
+  }
+
   void Run();
   // Left - Right, TopLeft - TopRight, BottomLeft - BottomRight,
   // BaselineLeft - BaselineRight, MidlineLeft - MidlineRight,
@@ -119,7 +163,15 @@ class LocalizedRtlRichTextChanger : public Eng::Behaviour {
 };
 
 class LocalizedSiblingOrderSwitcher : public LocalizedBehaviour {
+  SYSTEM_CLASS(LocalizedSiblingOrderSwitcher, "Quarn.Engine.Localization.LocalizedSiblingOrderSwitcher",
+               LocalizedBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    using C = LocalizedSiblingOrderSwitcher;
+    t.Field("_sibling1", &C::_sibling1).Field("_sibling2", &C::_sibling2).Field("_languages", &C::_languages);
+  }
+
   void UpdateOrder();
 
   Eng::Handle<Eng::SceneObject> _sibling1;

@@ -33,7 +33,17 @@
 namespace Quarn::Engine::UI {
 
 class ScrollRectScript : public Eng::Behaviour {
+  SYSTEM_CLASS(ScrollRectScript, "Quarn.Engine.UI.ScrollRectScript", Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_scrollAmount", &ScrollRectScript::_scrollAmount)
+        .Method("ButtonUpIsPressed", &ScrollRectScript::ButtonUpIsPressed)
+        .Method("ButtonDownIsPressed", &ScrollRectScript::ButtonDownIsPressed)
+        .Method("ButtonLeftIsPressed", &ScrollRectScript::ButtonLeftIsPressed)
+        .Method("ButtonRightIsPressed", &ScrollRectScript::ButtonRightIsPressed);
+  }
+
   float ScrollAmount() const { return _scrollAmount; }
   void SetScrollAmount(float value) { _scrollAmount = value; }
 
@@ -56,7 +66,13 @@ class ScrollRectScript : public Eng::Behaviour {
 };
 
 class ScrollButton : public Eng::Behaviour, public Eng::IPointerDownHandler {
+  SYSTEM_CLASS(ScrollButton, "Quarn.Engine.UI.ScrollButton", Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("scrollRectScript", &ScrollButton::scrollRectScript).Field("isDownButton", &ScrollButton::isDownButton);
+  }
+
   ScrollButton() { SetReceivesFrameCalls(false); }
   Eng::Handle<ScrollRectScript> scrollRectScript;
   Quarn::Side isDownButton = Quarn::Side::None;
@@ -65,7 +81,16 @@ class ScrollButton : public Eng::Behaviour, public Eng::IPointerDownHandler {
 };
 
 class ScrollViewElementScaler : public Eng::Behaviour {
+  SYSTEM_CLASS(ScrollViewElementScaler, "Quarn.Engine.UI.ScrollViewElementScaler", Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_isHorizontal", &ScrollViewElementScaler::_isHorizontal)
+        .Field("_horizontalScaleCurve", &ScrollViewElementScaler::_horizontalScaleCurve)
+        .Field("_isVertical", &ScrollViewElementScaler::_isVertical)
+        .Field("_verticalScaleCurve", &ScrollViewElementScaler::_verticalScaleCurve);
+  }
+
   bool _isHorizontal = false;
   Eng::AnimationCurve _horizontalScaleCurve;
   bool _isVertical = false;
@@ -84,7 +109,20 @@ class EngineRectEvent : public Eng::EngineEvent<Eng::Handle<Eng::RectTransform>>
 class ScrollViewElementSnapperHorizontal : public Eng::Behaviour,
                                            public Eng::IBeginDragHandler,
                                            public Eng::IEndDragHandler {
+  SYSTEM_CLASS(ScrollViewElementSnapperHorizontal, "Quarn.Engine.UI.ScrollViewElementSnapperHorizontal",
+               Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_smoothTime", &ScrollViewElementSnapperHorizontal::_smoothTime)
+        .Field("_normalizedSnapPosition", &ScrollViewElementSnapperHorizontal::_normalizedSnapPosition)
+        .Method("CenterToItem", &ScrollViewElementSnapperHorizontal::CenterToItem)
+        .Method("SelectNext", &ScrollViewElementSnapperHorizontal::SelectNext)
+        .Method("SelectPrevious", &ScrollViewElementSnapperHorizontal::SelectPrevious)
+        .Method("StartSnapping", &ScrollViewElementSnapperHorizontal::StartSnapping)
+        .Method("StopSnapping", &ScrollViewElementSnapperHorizontal::StopSnapping);
+  }
+
   using RectHandle = Eng::Handle<Eng::RectTransform>;
   using TargetFunction = std::function<float(const RectHandle&, float)>;
 

@@ -14,11 +14,22 @@
 #include "platform/engine/scene/rect_transform.h"
 #include "platform/engine/scene/routine.h"
 #include "platform/engine/ui/ui_rich_text.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::App::Components::UI {
 
 class EndlessTextScroller : public Eng::Behaviour {
+  SYSTEM_CLASS(EndlessTextScroller, "Halcyra.App.Components.UI.EndlessTextScroller",
+               Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_text", &EndlessTextScroller::_text)
+        .Field("_scrollArea", &EndlessTextScroller::_scrollArea)
+        .Field("_delay", &EndlessTextScroller::_delay)
+        .Field("_scrollSpeed", &EndlessTextScroller::_scrollSpeed);
+  }
+
   EndlessTextScroller() = default;
 
   void CreateClone(float width);

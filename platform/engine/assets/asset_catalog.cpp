@@ -232,18 +232,12 @@ struct CatalogState {
       for (std::size_t i : op._entries) got.emplace_back(i, Acquire(entries[i], true));
     } catch (const std::exception& e) {
       for (auto& [i, object] : got) Drop(entries[i]);
-      return Fail(op, System::ExceptionTypeName(e) + ": " + e.what());
+      return Fail(op, ExceptionEntryText(e));
     }
     op._holds = true;
     for (auto& [i, object] : got) {
       op._objects.push_back(object);
-      if (op._perObject) {
-        try {
-          op._perObject(object);
-        } catch (const std::exception& e) {
-          device->Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what());
-        }
-      }
+      if (op._perObject) Guard(device->Log(), [&] { op._perObject(object); });
     }
     op._status = CatalogStatus::Succeeded;
     Finish(op);

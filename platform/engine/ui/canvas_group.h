@@ -5,11 +5,21 @@
 // tells the UI behaviours of the object and its descendants
 // (OnCanvasGroupChanged).
 #include "platform/engine/scene/component.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
 class CanvasGroup : public Behaviour {
+  SYSTEM_CLASS(CanvasGroup, "Engine.CanvasGroup", Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_alpha", &CanvasGroup::_alpha)
+        .Field("_interactable", &CanvasGroup::_interactable)
+        .Field("_blocksRaycasts", &CanvasGroup::_blocksRaycasts)
+        .Field("_ignoreParentGroups", &CanvasGroup::_ignoreParentGroups);
+  }
+
   CanvasGroup() { SetReceivesFrameCalls(false); }
 
   // 0 to 1 (clamped).

@@ -12,10 +12,14 @@
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/ui/selectable.h"
 #include "platform/runtime/event.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
 class Button : public Selectable, public IPointerClickHandler {
+  SYSTEM_CLASS(Button, "Engine.UI.Button", Selectable)
+
+
  public:
   Button() = default;
 
@@ -28,7 +32,11 @@ class Button : public Selectable, public IPointerClickHandler {
 };
 
 class Toggle : public Selectable, public IPointerClickHandler {
+  SYSTEM_CLASS(Toggle, "Engine.UI.Toggle", Selectable)
+
  public:
+  static void Describe(auto& t) { t.Field("_isOn", &Toggle::_isOn); }
+
   Toggle() = default;
 
   bool IsOn() const { return _isOn; }
@@ -44,7 +52,13 @@ class Toggle : public Selectable, public IPointerClickHandler {
 };
 
 class Shadow : public UIBehaviour {
+  SYSTEM_CLASS(Shadow, "Engine.UI.Shadow", UIBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_effectColor", &Shadow::_effectColor).Field("_effectDistance", &Shadow::_effectDistance);
+  }
+
   Shadow() { SetReceivesFrameCalls(false); }
   Color EffectColor() const { return _effectColor; }
   void SetEffectColor(Color color) { _effectColor = color; }
@@ -57,6 +71,8 @@ class Shadow : public UIBehaviour {
 
 // The shadow drawn on all four sides.
 class Outline : public Shadow {
+  SYSTEM_CLASS(Outline, "Engine.UI.Outline", Shadow)
+
  public:
   Outline() = default;
 };

@@ -10,7 +10,14 @@
 namespace Eng {
 
 class CanvasScaler : public Behaviour {
+  SYSTEM_CLASS(CanvasScaler, "Engine.UI.CanvasScaler", Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("m_ReferenceResolution", &CanvasScaler::m_ReferenceResolution)
+        .Field("m_MatchWidthOrHeight", &CanvasScaler::m_MatchWidthOrHeight);
+  }
+
   CanvasScaler() { SetReceivesFrameCalls(false); }
 
   Vector2 ReferenceResolution() const { return m_ReferenceResolution; }

@@ -41,11 +41,7 @@ struct CanvasUpdate {
       graphic->_queued = false;
       if (!graphic->IsActiveAndEnabled()) continue;
       graphic->_dirtyLayout = false;
-      try {
-        graphic->Rebuild();
-      } catch (const std::exception& e) {
-        Debug::LogException(e, graphic);
-      }
+      Debug::Guard([&] { graphic->Rebuild(); }, graphic);
     }
     running.clear();
   }

@@ -25,6 +25,7 @@
 #include "platform/engine/render/texture.h"
 #include "platform/engine/ui/ui_behaviour.h"
 #include "platform/engine/ui/ui_vertex_helper.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
@@ -61,7 +62,13 @@ void RunGraphicRebuilds(Device& device);
 //
 // Subclasses that override OnEnable or OnDestroy call the Graphic's first.
 class Graphic : public UIBehaviour {
+  SYSTEM_CLASS(Graphic, "Engine.Graphic", UIBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract().Field("_color", &Graphic::_color).Field("_material", &Graphic::_material);
+  }
+
   static constexpr int kCanvasUpdateOrder = 0;
 
   Eng::Color Color() const { return _color; }
@@ -138,7 +145,13 @@ class Graphic : public UIBehaviour {
 
 // A graphic that masks can clip (masking itself is not modelled).
 class MaskableGraphic : public Graphic {
+  SYSTEM_CLASS(MaskableGraphic, "Engine.MaskableGraphic", Graphic)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract().Field("_maskable", &MaskableGraphic::_maskable);
+  }
+
   bool Maskable() const noexcept { return _maskable; }
   void SetMaskable(bool value) { _maskable = value; }
 
@@ -150,6 +163,9 @@ class MaskableGraphic : public Graphic {
 };
 
 class Image : public MaskableGraphic {
+  SYSTEM_CLASS(Image, "Engine.Image", MaskableGraphic)
+
+
  public:
   Image() = default;
 };
@@ -181,7 +197,13 @@ class TextGenerator {
 };
 
 class Text : public Graphic {
+  SYSTEM_CLASS(Text, "Engine.Text", Graphic)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_text", &Text::_text).Field("_fontSize", &Text::_fontSize);
+  }
+
   Text() = default;
 
   const std::string& GetText() const { return _text; }

@@ -16,13 +16,20 @@
 #include "platform/engine/math/color.h"
 #include "platform/engine/render/rich_text.h"
 #include "platform/engine/ui/ui_layout_element.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
 class Device;
 
 class UIRichTextLabel : public RichTextLabel, public ILayoutElement {
+  SYSTEM_CLASS(UIRichTextLabel, "Engine.UI.RichTextLabelUI", RichTextLabel)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_fontSize", &UIRichTextLabel::_fontSize).Field("_color", &UIRichTextLabel::_color);
+  }
+
   UIRichTextLabel() = default;
 
   void SetText(std::string text);
