@@ -1,7 +1,7 @@
 #pragma once
 // The identity a class declares in its own body: SYSTEM_CLASS,
-// SYSTEM_INTERFACE, SYSTEM_STRUCT, SYSTEM_GENERIC_CLASS and
-// SYSTEM_TYPE_ARGUMENTS (see "Classes that describe themselves" in
+// SYSTEM_INTERFACE, SYSTEM_STRUCT, SYSTEM_GENERIC_CLASS, SYSTEM_GENERIC_STRUCT
+// and SYSTEM_TYPE_ARGUMENTS (see "Classes that describe themselves" in
 // type_registry.h). This header is all a class needs to declare itself and
 // list its members in `static void Describe(auto& t)`; the registry, which
 // reads the declaration, is needed only where the class is registered or
@@ -17,7 +17,7 @@ struct TypeArgs {};
 
 namespace detail {
 struct NoMembers {};
-enum class DeclaredKind { ClassKind, InterfaceKind, StructKind, GenericKind };
+enum class DeclaredKind { ClassKind, InterfaceKind, StructKind, GenericKind, GenericStructKind };
 }  // namespace detail
 
 }  // namespace System
@@ -44,5 +44,9 @@ enum class DeclaredKind { ClassKind, InterfaceKind, StructKind, GenericKind };
 #define SYSTEM_GENERIC_CLASS(Class, FullName, Base, ...)                     \
   SYSTEM_DECLARED_(Class, FullName, GenericKind)                             \
   using SystemBase_ = Base;                                                  \
+  using SystemInterfaces_ = ::System::TypeArgs<__VA_ARGS__>;
+// A value-struct template's closed types, as SYSTEM_GENERIC_CLASS.
+#define SYSTEM_GENERIC_STRUCT(Struct, FullName, ...)                         \
+  SYSTEM_DECLARED_(Struct, FullName, GenericStructKind)                      \
   using SystemInterfaces_ = ::System::TypeArgs<__VA_ARGS__>;
 #define SYSTEM_TYPE_ARGUMENTS(...) using SystemTypeArguments_ = ::System::TypeArgs<__VA_ARGS__>;

@@ -453,6 +453,14 @@ class TypeBuilder {
     return *this;
   }
 
+  // A data member of a base that is not registered itself (a class
+  // template below the registered base), listed as C's own.
+  template <class V, class B>
+    requires(!std::is_same_v<B, C> && std::is_base_of_v<B, C>)
+  TypeBuilder& Field(std::string name, V B::*field, MemberOptions options = {}) {
+    return Field(std::move(name), static_cast<V C::*>(field), std::move(options));
+  }
+
   // A property with a getter (anything callable on `const C&`, such as a
   // const member function) and, when given, a setter (callable on `C&` and
   // the value).
@@ -812,7 +820,8 @@ class ModuleBuilder {
 // A class template below a described class describes its closed types with
 // SYSTEM_GENERIC_CLASS(Class, "Ns.G`1", Base, Interfaces...) followed by
 // SYSTEM_TYPE_ARGUMENTS(T...): the definition is registered in its module
-// by name, each closed type on its first TypeOf.
+// by name, each closed type on its first TypeOf. A value-struct template does
+// the same with SYSTEM_GENERIC_STRUCT(Struct, "Ns.G`1", Interfaces...).
 
 struct Described {
   // Whether C itself (not only a base) declares its identity.
@@ -824,10 +833,15 @@ struct Described {
   template <class C>
   static constexpr bool IsDeclaredGeneric = [] {
     if constexpr (IsDeclared<C>)
-      return C::SystemKind_ == detail::DeclaredKind::GenericKind;
+      return C::SystemKind_ == detail::DeclaredKind::GenericKind ||
+             C::SystemKind_ == detail::DeclaredKind::GenericStructKind;
     else
       return false;
   }();
+
+  // The nearest class that declares its identity: C itself or a base.
+  template <class C>
+  using DeclaredClass = typename C::SystemSelf_;
 
   // Whether C has members of its own for visitor V.
   template <class C, class V>
@@ -844,8 +858,8 @@ struct Described {
   template <class C, class V>
   static void MemberChain(V& visitor) {
     if constexpr (IsDeclared<C>) {
-      if constexpr (C::SystemKind_ != detail::DeclaredKind::InterfaceKind &&
-                    C::SystemKind_ != detail::DeclaredKind::StructKind) {
+      if constexpr (C::SystemKind_ == detail::DeclaredKind::ClassKind ||
+                    C::SystemKind_ == detail::DeclaredKind::GenericKind) {
         using B = typename C::SystemBase_;
         if constexpr (!std::is_same_v<B, Object> && IsDeclared<B>) MemberChain<B>(visitor);
       }
@@ -893,6 +907,11 @@ TypeDescription DescribedGenericClass(TypeArgs<Interfaces...>, TypeArgs<Args...>
   return DescribeGenericClass<C, Base, Interfaces...>(
       Described::FullName<C>(), args, [](TypeBuilder<C>& t) { Described::Members<C>(t); });
 }
+template <class S, class... Interfaces, class... Args>
+TypeDescription DescribedGenericStruct(TypeArgs<Interfaces...>, TypeArgs<Args...> args) {
+  return DescribeGenericStruct<S, Interfaces...>(
+      Described::FullName<S>(), args, [](TypeBuilder<S>& t) { Described::Members<S>(t); });
+}
 }  // namespace detail
 
 template <class C>
@@ -907,6 +926,9 @@ TypeDescription Described::Description() {
   else if constexpr (C::SystemKind_ == detail::DeclaredKind::GenericKind)
     return detail::DescribedGenericClass<C, typename C::SystemBase_>(
         typename C::SystemInterfaces_{}, typename C::SystemTypeArguments_{});
+  else if constexpr (C::SystemKind_ == detail::DeclaredKind::GenericStructKind)
+    return detail::DescribedGenericStruct<C>(typename C::SystemInterfaces_{},
+                                             typename C::SystemTypeArguments_{});
   else
     return detail::DescribedClass<C, typename C::SystemBase_>(typename C::SystemInterfaces_{});
 }

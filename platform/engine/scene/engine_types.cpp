@@ -41,8 +41,7 @@
 
 namespace Eng {
 
-// The order is the one scans find the engine's types in. The classes of
-// ui/ that do not describe themselves yet keep their calls in their places.
+// The order is the one scans find the engine's types in.
 SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   // Value types.
   module.Types<Vector2, Vector3, Vector4, Vector2Int, Vector3Int, Quaternion, Color, Color32, Rect,
@@ -50,9 +49,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
 
   // The object model, assets.
   module.Types<Object, SceneObject, Component, Behaviour, Transform, DataAsset, TextAsset, Material,
-               Texture, Texture2D, Sprite>();
-  module.Class<RawImage, Behaviour>("Engine.UI.RawImage", [](auto& t) { t.Field("_texture", &RawImage::_texture); });
-  module.Class<UIBehaviour, Behaviour>("Engine.EventSystems.UIBehaviour", [](auto& t) { t.Abstract(); });
+               Texture, Texture2D, Sprite, RawImage, UIBehaviour>();
 
   // Renderers, cameras, colliders, audio, the event system.
   module.Types<Renderer>();
@@ -61,50 +58,28 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
                                       {"VisibleInsideMask", SpriteMaskInteraction::VisibleInsideMask},
                                       {"VisibleOutsideMask", SpriteMaskInteraction::VisibleOutsideMask}});
   module.Types<SpriteRenderer, SortingGroup, Camera, Collider2D, BoxCollider2D, CircleCollider2D,
-               PolygonCollider2D>();
-  module.Class<BaseRaycaster, Behaviour>("Engine.EventSystems.BaseRaycaster",
-                                         [](auto& t) { t.Abstract(); });
-  module.Class<Physics2DRaycaster, BaseRaycaster>(
-      "Engine.EventSystems.Physics2DRaycaster",
-      [](auto& t) { t.Field("_eventMask", &Physics2DRaycaster::_eventMask); });
-  module.Types<AudioClip, AudioMixer, AudioMixerGroup, AudioSource>();
-  module.Class<EventSystem, Behaviour>("Engine.EventSystems.EventSystem", [](auto& t) {
-    t.Field("_pixelDragThreshold", &EventSystem::_pixelDragThreshold);
-  });
-  module.Class<EventTrigger, Behaviour>("Engine.EventSystems.EventTrigger");
+               PolygonCollider2D, BaseRaycaster, Physics2DRaycaster, AudioClip, AudioMixer,
+               AudioMixerGroup, AudioSource, EventSystem, EventTrigger>();
 
   // Meshes, rect transforms, canvases and UI graphics, bodies, curves.
   module.Types<Mesh, MeshFilter, RectTransform, MeshRenderer, LineRenderer>();
+  module.Enum<CompareFunction>("Engine.Rendering.CompareFunction",
+                               {{"Disabled", CompareFunction::Disabled},
+                                {"Never", CompareFunction::Never},
+                                {"Less", CompareFunction::Less},
+                                {"Equal", CompareFunction::Equal},
+                                {"LessEqual", CompareFunction::LessEqual},
+                                {"Greater", CompareFunction::Greater},
+                                {"NotEqual", CompareFunction::NotEqual},
+                                {"GreaterEqual", CompareFunction::GreaterEqual},
+                                {"Always", CompareFunction::Always}});
   module.Enum<RenderMode>("Engine.RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
                                                 {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
                                                 {"WorldSpace", RenderMode::WorldSpace}});
-  module.Class<Canvas, Behaviour>("Engine.Canvas", [](auto& t) {
-    t.Field("_renderMode", &Canvas::_renderMode)
-        .Field("_worldCamera", &Canvas::_worldCamera)
-        .Field("_planeDistance", &Canvas::_planeDistance)
-        .Field("_scaleFactor", &Canvas::_scaleFactor)
-        .Field("_referencePixelsPerUnit", &Canvas::_referencePixelsPerUnit);
-  });
-  module.Class<ScrollRect, Behaviour>("Engine.ScrollRect", [](auto& t) {
-    t.Field("_content", &ScrollRect::_content)
-        .Field("_viewport", &ScrollRect::_viewport)
-        .Field("m_Horizontal", &ScrollRect::m_Horizontal)
-        .Field("m_Vertical", &ScrollRect::m_Vertical);
-  });
+  module.Types<Canvas, ScrollRect>();
   module.Types<BoxCollider, Rigidbody2D, Rigidbody>();
-  module.Class<CanvasRenderer, Component>("Engine.CanvasRenderer");
-  module.Interface<ILayoutElement>("Engine.ILayoutElement");
-  module.Interface<ICanvasRaycastFilter>("Engine.ICanvasRaycastFilter");
-  module.Class<Graphic, UIBehaviour>("Engine.Graphic", [](auto& t) {
-    t.Abstract().Field("_color", &Graphic::_color).Field("_material", &Graphic::_material);
-  });
-  module.Class<MaskableGraphic, Graphic>("Engine.MaskableGraphic", [](auto& t) {
-    t.Abstract().Field("_maskable", &MaskableGraphic::_maskable);
-  });
-  module.Class<Image, MaskableGraphic>("Engine.Image");
-  module.Class<Text, Graphic>("Engine.Text", [](auto& t) {
-    t.Field("_text", &Text::_text).Field("_fontSize", &Text::_fontSize);
-  });
+  module.Types<CanvasRenderer, ILayoutElement, ICanvasRaycastFilter, Graphic, MaskableGraphic,
+               Image, Text>();
   module.Types<HingeJoint2D, BezierPoint, BezierCurve>();
 
   // Animators and their controllers, particles, legacy animations, texts.
