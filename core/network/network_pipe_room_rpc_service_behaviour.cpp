@@ -25,23 +25,24 @@ void NetworkPipeRoomRPCServiceBehaviour::OnDestroy() {
 }
 
 void NetworkPipeRoomRPCServiceBehaviour::SetNetworkView(Net::NetworkView* view) {
-  if (view == _view) return;
+  if (_view && _view.Get() == view) return;
   UnregisterRpc();
-  _view = view;
+  _view = view ? view->GetHandle() : Net::NetworkView::Handle();
+  _rpcRegistered = false;
   if (HasAwoken()) RegisterRpc();
 }
 
 void NetworkPipeRoomRPCServiceBehaviour::RegisterRpc() {
   if (!_view || _rpcRegistered) return;
-  _view->RegisterRpc(RpcMethodName, [this](const Net::ValueArray& args, const Net::MessageInfo& info) {
-    OnReceiveObjectRPC(args, info);
-  });
+  _view->RegisterRpc(RpcMethodName, this,
+                     [this](const Net::ValueArray& args, const Net::MessageInfo& info) {
+                       OnReceiveObjectRPC(args, info);
+                     });
   _rpcRegistered = true;
 }
 
 void NetworkPipeRoomRPCServiceBehaviour::UnregisterRpc() {
-  if (!_view || !_rpcRegistered) return;
-  _view->UnregisterRpc(RpcMethodName);
+  if (_view && _rpcRegistered) _view->UnregisterRpc(RpcMethodName);
   _rpcRegistered = false;
 }
 

@@ -10,9 +10,9 @@
 // SetNetworkView before the object is activated (the room service fills a
 // view before it activates what it creates); the method is registered on the
 // view from Awake on, and unregistered when the component is destroyed. The
-// view must outlive the component, or be taken away with
-// SetNetworkView(nullptr) first. Once the component is destroyed, the pipes
-// it carried have no service.
+// component holds the view by handle and the view holds the method with the
+// component as its owner, so either may go first. Once the component is
+// destroyed, the pipes it carried have no service.
 //
 // Sends follow the room service's remote-call rules: target All runs this
 // device's copy at once, inside the send, and so does the master client or
@@ -60,7 +60,7 @@ class NetworkPipeRoomRPCServiceBehaviour : public Eng::Behaviour,
   // Whether creation registers the component's own pipes (true).
   virtual bool CollectPipesOnAwake() const { return true; }
 
-  Net::NetworkView* GetNetworkView() const { return _view; }
+  Net::NetworkView* GetNetworkView() const { return _view.Get(); }
   void SetNetworkView(Net::NetworkView* view);
   const std::vector<NetworkPipePtr>& Pipes() const { return _pipes; }
 
@@ -86,7 +86,7 @@ class NetworkPipeRoomRPCServiceBehaviour : public Eng::Behaviour,
   std::optional<std::int32_t> _targetId;
   Net::RpcTarget _rpcTarget = Net::RpcTarget::All;
   const Net::MessageInfo* _messageInfo = nullptr;
-  Net::NetworkView* _view = nullptr;
+  Net::NetworkView::Handle _view;
   bool _rpcRegistered = false;
 };
 
