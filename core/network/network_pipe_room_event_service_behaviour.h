@@ -2,9 +2,9 @@
 // The room-event pipe service as an engine component. On creation (Awake)
 // it makes its service with the component's service id and registers its
 // own pipe members in it (it does not start listening there); it listens
-// while it is enabled. Add, Remove, SetTarget, Send and Sender pass through
-// to the service, which exists from Awake on (before that they throw
-// InvalidOperationException, and Sender is -1).
+// while it is enabled. Add, Remove, Send and Room pass through to the
+// service, which exists from Awake on (before that they throw
+// InvalidOperationException; Sender is -1).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,9 +35,9 @@ class NetworkPipeRoomEventServiceBehaviour : public Eng::Behaviour,
 
   void Add(NetworkPipeOwner* target, const NetworkPipePtr& pipe) override;
   void Remove(const NetworkPipeOwner* target) override;
-  void SetTarget(SendTarget target, std::optional<std::int32_t> targetId) override;
-  void Send(std::int32_t id, const PacketPtr& data) override;
+  void Send(std::int32_t id, const PacketPtr& data, const PipeTarget& target) override;
   std::int32_t Sender() const override;
+  Net::RoomClient& Room() const override;
 
  protected:
   // The creation hook.

@@ -54,9 +54,12 @@ class NetworkPipeRoomRPCServiceBehaviour : public Eng::Behaviour,
 
   void Add(NetworkPipeOwner* target, const NetworkPipePtr& pipe) override;
   void Remove(const NetworkPipeOwner* target) override;
-  void SetTarget(SendTarget sendTarget, std::optional<std::int32_t> targetId) override;
-  void Send(std::int32_t id, const PacketPtr& data) override;
+  // The call goes to the target's actor when it has one, else to the
+  // remote-call target of its group.
+  void Send(std::int32_t id, const PacketPtr& data, const PipeTarget& target) override;
   std::int32_t Sender() const override;
+  // The room client of the component's device.
+  Net::RoomClient& Room() const override;
   // Whether creation registers the component's own pipes (true).
   virtual bool CollectPipesOnAwake() const { return true; }
 
@@ -83,8 +86,6 @@ class NetworkPipeRoomRPCServiceBehaviour : public Eng::Behaviour,
   void DetachPipes();
 
   std::vector<NetworkPipePtr> _pipes;
-  std::optional<std::int32_t> _targetId;
-  Net::RpcTarget _rpcTarget = Net::RpcTarget::All;
   const Net::MessageInfo* _messageInfo = nullptr;
   Net::NetworkView::Handle _view;
   bool _rpcRegistered = false;
