@@ -17,6 +17,8 @@ using Trace = std::vector<std::string>;
 
 // An owner that records its hook and can be an owned item itself.
 class Owner : public DisposableBase {
+  SYSTEM_CLASS(Owner, "Quarn.Tests.Owner", DisposableBase)
+
  public:
   Owner(std::string name, Trace& trace) : _name(std::move(name)), _trace(trace) {}
   const std::string& Name() const { return _name; }
@@ -48,7 +50,7 @@ class Failing : public System::IDisposable {
 void RegisterDisposableTestTypes();
 SYSTEM_TYPE_REGISTRATION(RegisterDisposableTestTypes, "Tests.Disposable", module,
                          Quarn::RegisterCoreTypes) {
-  module.Class<Owner, DisposableBase>("Quarn.Tests.Owner");
+  module.Types<Owner>();
 }
 
 class DisposableTest : public ::testing::Test {
