@@ -43,8 +43,6 @@ class AnimatorStateSetBoolBehaviour : public Eng::StateMachineBehaviour {
 
  public:
   float NormalizedTime = 0.0f;
-  std::string _parameterName;
-  bool _value = false;
   bool _fired = false;
 
   void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
@@ -53,6 +51,9 @@ class AnimatorStateSetBoolBehaviour : public Eng::StateMachineBehaviour {
 
  private:
   void Try(Animator& animator, float t);
+
+  std::string _parameterName;
+  bool _value = false;
 };
 
 class AnimatorStateSetFloatBehaviour : public Eng::StateMachineBehaviour {
@@ -66,8 +67,6 @@ class AnimatorStateSetFloatBehaviour : public Eng::StateMachineBehaviour {
 
  public:
   float NormalizedTime = 0.0f;
-  std::string _parameterName;
-  float _value = 0.0f;
   bool _fired = false;
 
   void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
@@ -76,6 +75,9 @@ class AnimatorStateSetFloatBehaviour : public Eng::StateMachineBehaviour {
 
  private:
   void Try(Animator& animator, float t);
+
+  std::string _parameterName;
+  float _value = 0.0f;
 };
 
 class AnimatorStateSetIntBehaviour : public Eng::StateMachineBehaviour {
@@ -89,8 +91,6 @@ class AnimatorStateSetIntBehaviour : public Eng::StateMachineBehaviour {
 
  public:
   float NormalizedTime = 0.0f;
-  std::string _parameterName;
-  std::int32_t _value = 0;
   bool _fired = false;
 
   void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
@@ -99,6 +99,9 @@ class AnimatorStateSetIntBehaviour : public Eng::StateMachineBehaviour {
 
  private:
   void Try(Animator& animator, float t);
+
+  std::string _parameterName;
+  std::int32_t _value = 0;
 };
 
 // _value true sets the trigger, false resets it.
@@ -113,8 +116,6 @@ class AnimatorStateSetTriggerBehaviour : public Eng::StateMachineBehaviour {
 
  public:
   float NormalizedTime = 0.0f;
-  std::string _parameterName;
-  bool _value = false;
   bool _fired = false;
 
   void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
@@ -123,6 +124,9 @@ class AnimatorStateSetTriggerBehaviour : public Eng::StateMachineBehaviour {
 
  private:
   void Try(Animator& animator, float t);
+
+  std::string _parameterName;
+  bool _value = false;
 };
 
 // Raises InRange at most once per visit when normalizedTime is reached (a
@@ -140,7 +144,6 @@ class AnimatorStateReactorBehaviour : public Eng::StateMachineBehaviour {
  public:
   Util::GenericArgEvent<const AnimatorStateInfo&> InRange;
   float normalizedTime = 0.0f;
-  std::string _tag;
   bool _fired = false;
 
   const std::string& Tag() const { return _tag; }
@@ -152,6 +155,8 @@ class AnimatorStateReactorBehaviour : public Eng::StateMachineBehaviour {
 
  private:
   void Try(float t, const AnimatorStateInfo& stateInfo);
+
+  std::string _tag;
 };
 
 // Raises InReactionRange on every call whose time lies in [ReactFrom,
@@ -198,9 +203,6 @@ class AnimatorStateFloatTweenBehaviour : public Eng::StateMachineBehaviour {
  public:
   float BeginReactTime = 0.0f;
   float EndReactTime = 1.0f;
-  std::string _parameterName;
-  float _factor = 1.0f;
-  float _addValue = 0.0f;
   bool _fired = false;
 
   void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
@@ -209,6 +211,10 @@ class AnimatorStateFloatTweenBehaviour : public Eng::StateMachineBehaviour {
 
  private:
   void Try(Animator& animator, float t);
+
+  std::string _parameterName;
+  float _factor = 1.0f;
+  float _addValue = 0.0f;
 };
 
 // Reads the layer's transition info on exit and changes nothing.
@@ -222,10 +228,11 @@ class AnimatorStateExitSetLayerWeightBehaviour : public Eng::StateMachineBehavio
   }
 
  public:
+  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+
+ private:
   std::string _parameterName;
   std::int32_t _value = 0;
-
-  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
 };
 
 class SetParameterOnEnterStateMachineBehaviour : public Eng::StateMachineBehaviour {
@@ -398,13 +405,15 @@ class AnimatorStateReactorHandler : public Eng::Behaviour {
   }
 
  public:
-  Eng::Handle<Animator> _animator;
-  std::vector<std::string> _stateReactorTags;
   System::Event<> Reacted;
   Eng::EngineEvent<> OnReact;
 
  protected:
   void OnEnable() override;
+
+ private:
+  Eng::Handle<Animator> _animator;
+  std::vector<std::string> _stateReactorTags;
 };
 
 }  // namespace Halcyra::Lib::Animation
