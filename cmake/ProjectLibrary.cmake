@@ -50,8 +50,7 @@ function(project_library target)
     gtest_discover_tests(${target}_tests
       TEST_PREFIX "${PL_PREFIX}"
       DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-      PROPERTIES ENVIRONMENT "PROJECT_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+      WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
   endif()
 endfunction()
 
@@ -91,6 +90,5 @@ function(project_unoptimised_tests library)
   gtest_discover_tests(${target}
     TEST_PREFIX "${PU_PREFIX}"
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-    PROPERTIES ENVIRONMENT "PROJECT_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -1,36 +1,20 @@
 #pragma once
 // Start-up registration of the core library's types (module "Quarn"). Call
 // RegisterCoreTypes() at start-up and at the start of every test that uses
-// the type registry; later calls do nothing. Core types that need run-time
-// identity are added to its body (core_types.cpp) or to one of the pieces
-// below, each kept by the code it registers.
+// the type registry; later calls do nothing. A core class that needs
+// run-time identity declares it in its own body (SYSTEM_CLASS and friends,
+// with its members in Describe) and is added to the ordered list in
+// core_types.cpp.
 #include "platform/runtime/type_registry.h"
 
 namespace Quarn {
 
 void RegisterCoreTypes();
 
-// The pieces, called by RegisterCoreTypes only, in this order (a base or an
-// interface is registered before the classes that use it).
-namespace Disposable {
-void RegisterDisposableTypes(System::ModuleBuilder& module);
-}
-namespace Service {
-void RegisterServiceTypes(System::ModuleBuilder& module);
-}
-namespace States {
-void RegisterStateTypes(System::ModuleBuilder& module);
-}
-void RegisterNumericTypes(System::ModuleBuilder& module);
-namespace Grid {
-void RegisterGridTypes(System::ModuleBuilder& module);
-}
-namespace Serialization {
-void RegisterNamedSerializationTypes(System::ModuleBuilder& module);
-void RegisterSerializationTypes(System::ModuleBuilder& module);  // engine_stream_serializer.h
-}
 namespace Network {
-void RegisterPipeTypes(System::ModuleBuilder& module);  // core/network/network_types.cpp
+// The network pipes' types (core/network/network_types.cpp), called by
+// RegisterCoreTypes after the packets.
+void RegisterPipeTypes(System::ModuleBuilder& module);
 }
 
 }  // namespace Quarn

@@ -12,10 +12,25 @@
 
 namespace Quarn {
 
+namespace detail {
+// A reference argument (shared_ptr<U>) is named after U.
+template <class T>
+struct TypeArgument {
+  using type = T;
+};
+template <class U>
+struct TypeArgument<std::shared_ptr<U>> {
+  using type = U;
+};
+}  // namespace detail
+
 // The payload of every event that reports a changed value. Converts to the
 // new value.
 template <class T>
 struct ChangedEventArgument {
+  SYSTEM_GENERIC_STRUCT(ChangedEventArgument, "Quarn.ChangedEventArgument`1")
+  SYSTEM_TYPE_ARGUMENTS(typename detail::TypeArgument<T>::type)
+
   T OldValue{};
   T NewValue{};
 
@@ -33,24 +48,6 @@ struct ChangedEventArgument {
            " NewValue:" + System::ValueText(NewValue);
   }
 };
-
-namespace detail {
-// A reference argument (shared_ptr<U>) is named after U.
-template <class T>
-struct TypeArgument {
-  using type = T;
-};
-template <class U>
-struct TypeArgument<std::shared_ptr<U>> {
-  using type = U;
-};
-}  // namespace detail
-
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<ChangedEventArgument<T>>) {
-  return System::DescribeGenericStruct<ChangedEventArgument<T>>(
-      "Quarn.ChangedEventArgument`1", System::TypeArgs<typename detail::TypeArgument<T>::type>());
-}
 
 // A step of a procedure: not finished yet, or finished with its result.
 template <class T>

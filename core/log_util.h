@@ -30,6 +30,7 @@
 
 #include "core/colors.h"
 #include "platform/engine/device/engine_log.h"
+#include "platform/runtime/type_registry.h"
 #include "platform/engine/device/engine_time.h"
 #include "platform/engine/math/color.h"
 #include "platform/engine/scene/object.h"
@@ -41,6 +42,8 @@ namespace Quarn {
 
 // An object that logs under its own name.
 class ILogMessager {
+  SYSTEM_INTERFACE(ILogMessager, "Quarn.ILogMessager")
+
  public:
   virtual ~ILogMessager() = default;
   // The name to log under; absent: the object's type name.

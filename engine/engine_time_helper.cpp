@@ -38,11 +38,7 @@ void EngineTimeHelper::Update() {
     while (_callbacks[static_cast<std::size_t>(i)].TimePassed >=
            _callbacks[static_cast<std::size_t>(i)].Amount) {
       auto action = _callbacks[static_cast<std::size_t>(i)].Callback;
-      try {
-        action();
-      } catch (const std::exception& e) {
-        Eng::Debug::LogException(e, this);
-      }
+      Eng::Debug::Guard(action, this);
       auto& entry = _callbacks[static_cast<std::size_t>(i)];
       if (entry.Once) {
         _callbacks.erase(_callbacks.begin() + i);

@@ -17,7 +17,7 @@ namespace Halcyra::Gamelib::Account {
 namespace {
 constexpr int kGetMetaData = 128;
 
-std::string ExceptionText(const std::exception& e) { return System::ExceptionTypeName(e) + ": " + e.what(); }
+std::string ExceptionText(const std::exception& e) { return Eng::ExceptionEntryText(e); }
 }  // namespace
 
 std::string DeviceIdHelper::GetOrGenerateUniqueDeviceId() {

@@ -59,16 +59,6 @@ std::string HashName(const std::string& url, const std::optional<std::string>& h
   return std::string("file-") + buffer;
 }
 
-// Runs a load's completion; an exception goes to the log of unhandled errors.
-template <class F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (...) {
-    Eng::Debug::LogException(std::current_exception());
-  }
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ FileHandler
@@ -268,7 +258,7 @@ void BinaryFileHandler::OnCachingCompleted() {
   _request->SetCompleted([weak, source](::Web::WebRequest& request) {
     auto self = std::static_pointer_cast<BinaryFileHandler>(weak.lock());
     if (!self || self->_request.get() != &request) return;
-    Guarded([&] {
+    Eng::Debug::Guard([&] {
       if (request.GetResult() != ::Web::WebRequest::Result::Success) {
         Eng::Debug::LogError("Error when loading file from cache '" + source + "' " +
                                   request.Error().value_or(""));
@@ -314,7 +304,7 @@ void AssetBundleFileHandler::OnCachingCompleted() {
   _request->SetCompleted([weak](::Web::WebRequest& request) {
     auto self = std::static_pointer_cast<AssetBundleFileHandler>(weak.lock());
     if (!self || self->_request.get() != &request) return;
-    Guarded([&] {
+    Eng::Debug::Guard([&] {
       if (request.GetResult() != ::Web::WebRequest::Result::Success) {
         self->Log(request.Error().value_or(""));
         return;

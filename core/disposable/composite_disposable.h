@@ -13,11 +13,18 @@
 namespace Quarn::Disposable {
 
 class CompositeDisposable : public virtual System::IDisposable {
+  SYSTEM_CLASS(CompositeDisposable, "Quarn.Disposable.CompositeDisposable", System::Object,
+               System::IDisposable)
+
  public:
   // Base of the wrappers that own one object: disposing runs OnDispose once,
   // marks the wrapper disposed and raises Disposed; a second Dispose is silent.
   template <class T>
   class DisposableBase : public virtual IObservableDisposable {
+    SYSTEM_GENERIC_CLASS(DisposableBase, "Quarn.Disposable.CompositeDisposable+DisposableBase`1",
+                         System::Object, IObservableDisposable)
+    SYSTEM_TYPE_ARGUMENTS(T)
+
    public:
     const T& InnerObject() const { return _innerObject; }
     DisposedEvent& Disposed() override { return _disposedEvent; }
@@ -51,6 +58,9 @@ class CompositeDisposable : public virtual System::IDisposable {
 
   // Runs its callback (when present) on disposal, then forgets it.
   class DisposableAction final : public DisposableBase<std::function<void()>> {
+    SYSTEM_CLASS(DisposableAction, "Quarn.Disposable.CompositeDisposable+DisposableAction",
+                 DisposableBase<std::function<void()>>)
+
    public:
     explicit DisposableAction(std::function<void()> callback)
         : DisposableBase(std::move(callback)) {}
@@ -123,12 +133,5 @@ class CompositeDisposable : public virtual System::IDisposable {
   std::unique_ptr<std::vector<System::DisposablePtr>> _list;  // made on first use
   bool _isDisposed = false;
 };
-
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<CompositeDisposable::DisposableBase<T>>) {
-  return System::DescribeGenericClass<CompositeDisposable::DisposableBase<T>, System::Object,
-                                      IObservableDisposable>(
-      "Quarn.Disposable.CompositeDisposable+DisposableBase`1", System::TypeArgs<T>());
-}
 
 }  // namespace Quarn::Disposable

@@ -12,6 +12,10 @@
 namespace Quarn::Disposable {
 
 class DisposableBase : public virtual IObservableDisposable {
+  SYSTEM_CLASS(DisposableBase, "Quarn.Disposable.DisposableBase", System::Object, IObservableDisposable)
+  // Registered abstract: an owner is always a class of its own.
+  static void Describe(auto& t) { t.Abstract(); }
+
  public:
   DisposableBase();
   ~DisposableBase() override;

@@ -11,6 +11,8 @@ namespace Quarn::Disposable {
 
 template <class T = IObservableDisposable>
 class DisposableToken {
+  SYSTEM_GENERIC_CLASS(DisposableToken, "Quarn.Disposable.DisposableToken`1", System::Object)
+  SYSTEM_TYPE_ARGUMENTS(T)
   static_assert(std::is_base_of_v<IObservableDisposable, T>);
 
  public:
@@ -45,11 +47,5 @@ class DisposableToken {
   };
   std::shared_ptr<Slot> _slot;
 };
-
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<DisposableToken<T>>) {
-  return System::DescribeGenericClass<DisposableToken<T>, System::Object>(
-      "Quarn.Disposable.DisposableToken`1", System::TypeArgs<T>());
-}
 
 }  // namespace Quarn::Disposable

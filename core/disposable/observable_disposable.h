@@ -12,6 +12,8 @@ namespace Quarn::Disposable {
 
 class IObservableDisposable : public virtual System::IDisposable,
                               public std::enable_shared_from_this<IObservableDisposable> {
+  SYSTEM_INTERFACE(IObservableDisposable, "Quarn.Disposable.IObservableDisposable", System::IDisposable)
+
  public:
   using DisposedEvent = System::Event<IObservableDisposable&>;
 

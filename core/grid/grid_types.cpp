@@ -1,7 +1,5 @@
 #include "core/grid/grid_types.h"
 
-#include "core/core_types.h"
-
 namespace Quarn::Grid {
 
 void WriteRandomGridElement(Serialization::IStreamSerializer& writer, RandomGrid&,
@@ -11,11 +9,6 @@ void WriteRandomGridElement(Serialization::IStreamSerializer& writer, RandomGrid
 
 std::shared_ptr<FastRandom> ReadRandomGridElement(Serialization::IStreamSerializer& reader, RandomGrid&) {
   return reader.Read<FastRandom>();
-}
-
-void RegisterGridTypes(System::ModuleBuilder& module) {
-  module.GenericDefinition("Quarn.Grid.Grid`1");
-  RandomGrid::SetStaticTypeID(kRandomGridTypeID);
 }
 
 }  // namespace Quarn::Grid

@@ -28,8 +28,4 @@ void WriteRandomGridElement(Serialization::IStreamSerializer& writer, RandomGrid
                             const std::shared_ptr<FastRandom>& tile);
 std::shared_ptr<FastRandom> ReadRandomGridElement(Serialization::IStreamSerializer& reader, RandomGrid& grid);
 
-// Called by the core registration: the grid definition's run-time identity and
-// the stream type id of the random-generator grid.
-void RegisterGridTypes(System::ModuleBuilder& module);
-
 }  // namespace Quarn::Grid

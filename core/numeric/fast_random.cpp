@@ -119,24 +119,4 @@ void FastRandom::NextBytes(std::vector<std::uint8_t>& buffer) {
   }
 }
 
-void FastRandom::Write(Serialization::IStreamSerializer& writer) {
-  writer.WriteUint(_x);
-  writer.WriteUint(_y);
-  writer.WriteUint(_z);
-  writer.WriteUint(_w);
-  writer.WriteInt(_randomGenerations);
-  writer.WriteUint(_bitBuffer);
-  writer.WriteUint(_bitMask);
-}
-
-void FastRandom::Read(Serialization::IStreamSerializer& reader) {
-  _x = reader.ReadUInt();
-  _y = reader.ReadUInt();
-  _z = reader.ReadUInt();
-  _w = reader.ReadUInt();
-  _randomGenerations = reader.ReadInt();
-  _bitBuffer = reader.ReadUInt();
-  _bitMask = reader.ReadUInt();
-}
-
 }  // namespace Quarn

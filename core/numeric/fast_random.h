@@ -9,18 +9,20 @@
 #include <vector>
 
 #include "core/numeric/fint.h"
-#include "core/serialization/stream_contract.h"
+#include "core/serialization/wire_fields.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn {
 
-class FastRandom final : public Serialization::IStreamSerializable {
+class FastRandom final : public Serialization::SerializableObject {
+  SYSTEM_CLASS(FastRandom, "Quarn.FastRandom", System::Object)
+
  public:
   static constexpr std::uint32_t Y = 842502087u;   // 0x32378FC7
   static constexpr std::uint32_t Z = 3579807591u;  // 0xD55F8767
   static constexpr std::uint32_t W = 273326509u;   // 0x104AA1AD
   static constexpr double REAL_UNIT_INT = 1.0 / 2147483648.0;   // 2^-31
   static constexpr double REAL_UNIT_UINT = 1.0 / 4294967296.0;  // 2^-32
-  static constexpr std::int32_t kTypeID = 2;
 
   // Seeded from the current device's system tick count (0 without a device).
   FastRandom();
@@ -63,16 +65,21 @@ class FastRandom final : public Serialization::IStreamSerializable {
   // One draw per four bytes (rounded up), low byte first.
   void NextBytes(std::vector<std::uint8_t>& buffer);
 
-  // ---- stream contract ----
-  std::int32_t TypeID() const override { return kTypeID; }
-  // x, y, z, w, RandomGenerations, bit buffer, bit mask: 4 bytes each.
-  void Write(Serialization::IStreamSerializer& writer) override;
-  void Read(Serialization::IStreamSerializer& reader) override;
-  void CollectLinks(Serialization::IStreamLinker&) override {}
-  std::int32_t BufferIndex() const override { return _bufferIndex; }
-  void SetBufferIndex(std::int32_t value) override { _bufferIndex = value; }
+  // ---- stream contract: the seven fields below, 4 bytes each, in order ----
+  QUARN_WIRE_TYPE_ID(2)
+  QUARN_WIRE_DESCRIBED(FastRandom)
 
  private:
+  static void Describe(auto& t) {
+    const System::MemberOptions hidden{.access = System::MemberAccess::Private};
+    t.Field("x", &FastRandom::_x, hidden)
+        .Field("y", &FastRandom::_y, hidden)
+        .Field("z", &FastRandom::_z, hidden)
+        .Field("w", &FastRandom::_w, hidden)
+        .Field("_randomGenerations", &FastRandom::_randomGenerations, hidden)
+        .Field("bitBuffer", &FastRandom::_bitBuffer, hidden)
+        .Field("bitMask", &FastRandom::_bitMask, hidden);
+  }
   std::uint32_t Draw();
 
   std::uint32_t _x = 0;
@@ -82,7 +89,6 @@ class FastRandom final : public Serialization::IStreamSerializable {
   std::int32_t _randomGenerations = 0;
   std::uint32_t _bitBuffer = 0;
   std::uint32_t _bitMask = 1;
-  std::int32_t _bufferIndex = 0;
 };
 
 }  // namespace Quarn

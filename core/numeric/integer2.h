@@ -21,12 +21,15 @@
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/math/vector_int.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn {
 
 class FastRandom;
 
 struct Integer2 {
+  SYSTEM_STRUCT(Integer2, "Quarn.Integer2")
+
   std::int32_t X = 0;
   std::int32_t Y = 0;
 

@@ -26,22 +26,6 @@ float ModifiablePropertySingle::ModifierInfo::CalculatedValue(float baseValue) c
   return 0.0f;
 }
 
-void ModifiablePropertySingle::ModifierInfo::Write(Serialization::IStreamSerializer& writer) {
-  writer.WriteString(_name);
-  writer.WriteFloat(_value);
-  writer.WriteInt(_isAdded);
-  writer.WriteInt(_priority);
-  writer.WriteBool(_isActive);
-}
-
-void ModifiablePropertySingle::ModifierInfo::Read(Serialization::IStreamSerializer& reader) {
-  _name = reader.ReadString();
-  _value = reader.ReadFloat();
-  _isAdded = reader.ReadInt();
-  _priority = reader.ReadInt();
-  _isActive = reader.ReadBool();
-}
-
 // ---------------------------------------------------------------- property
 
 std::shared_ptr<ModifiablePropertySingle> ModifiablePropertySingle::Create(float value,
@@ -198,18 +182,6 @@ std::string ModifiablePropertySingle::ToString() const {
 
 ModifiablePropertyScalar ModifiablePropertySingle::Parse(std::string_view text) {
   return ModifiablePropertyScalar::Parse(text);
-}
-
-void ModifiablePropertySingle::Write(Serialization::IStreamSerializer& writer) {
-  writer.WriteFloat(_value);
-  writer.WriteFloat(_initial);
-  writer.WriteBool(CanBeNegative);
-}
-
-void ModifiablePropertySingle::Read(Serialization::IStreamSerializer& reader) {
-  _value = reader.ReadFloat();
-  _initial = reader.ReadFloat();
-  CanBeNegative = reader.ReadBool();
 }
 
 }  // namespace Quarn

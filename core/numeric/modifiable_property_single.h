@@ -20,7 +20,8 @@
 
 #include "core/numeric/modifiable_property_scalar.h"
 #include "core/numeric/pair.h"
-#include "core/serialization/stream_contract.h"
+#include "core/serialization/wire_fields.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn {
 
@@ -36,6 +37,8 @@ enum class ModifyMode : std::int32_t {
 enum class ReplaceMode : std::int32_t { Auto = 0, Higher = 1, Lower = 2, HigherAndLower = 3 };
 
 class IModifier {
+  SYSTEM_INTERFACE(IModifier, "Quarn.IModifier")
+
  public:
   virtual ~IModifier() = default;
   // Absent or empty: a nameless modifier; else the name of its group.
@@ -48,14 +51,14 @@ class IModifier {
   virtual float Modifier() const = 0;
 };
 
-class ModifiablePropertySingle : public Serialization::IStreamSerializable {
+class ModifiablePropertySingle : public Serialization::SerializableObject {
+  SYSTEM_CLASS(ModifiablePropertySingle, "Quarn.ModifiablePropertySingle", System::Object)
+
  public:
-  static constexpr std::int32_t kTypeID = 4;
+  class ModifierInfo : public Serialization::SerializableObject {
+    SYSTEM_CLASS(ModifierInfo, "Quarn.ModifiablePropertySingle+ModifierInfo", System::Object)
 
-  class ModifierInfo : public Serialization::IStreamSerializable {
    public:
-    static constexpr std::int32_t kTypeID = 5;
-
     const std::optional<std::string>& Name() const { return _name; }
     void SetName(std::optional<std::string> value) { _name = std::move(value); }
     const std::shared_ptr<IModifier>& Modifier() const { return _modifier; }
@@ -77,22 +80,26 @@ class ModifiablePropertySingle : public Serialization::IStreamSerializable {
     float CalculatedValue(float baseValue) const;
     void UpdateCalculatedValue(float baseValue) { _value = CalculatedValue(baseValue); }
 
-    std::int32_t TypeID() const override { return kTypeID; }
-    // Name, Value (float), IsAdded, Priority (int32), IsActive (one byte).
-    void Write(Serialization::IStreamSerializer& writer) override;
-    void Read(Serialization::IStreamSerializer& reader) override;
-    void CollectLinks(Serialization::IStreamLinker&) override {}
-    std::int32_t BufferIndex() const override { return _bufferIndex; }
-    void SetBufferIndex(std::int32_t value) override { _bufferIndex = value; }
+    // Name, Value (float), IsAdded, Priority (int32), IsActive (one byte);
+    // the modifier object is not sent.
+    QUARN_WIRE_TYPE_ID(5)
+    QUARN_WIRE_DESCRIBED(ModifierInfo)
 
    private:
+    static void Describe(auto& t) {
+      t.Field("Name", &ModifierInfo::_name)
+          .Field("Value", &ModifierInfo::_value)
+          .Field("IsAdded", &ModifierInfo::_isAdded)
+          .Field("Priority", &ModifierInfo::_priority)
+          .Field("IsActive", &ModifierInfo::_isActive);
+    }
+
     std::optional<std::string> _name;
     std::shared_ptr<IModifier> _modifier;
     float _value = 0.0f;
     std::int32_t _isAdded = 0;
     std::int32_t _priority = 0;
     bool _isActive = false;
-    std::int32_t _bufferIndex = 0;
   };
   using ModifierList = std::vector<std::shared_ptr<ModifierInfo>>;
 
@@ -135,15 +142,18 @@ class ModifiablePropertySingle : public Serialization::IStreamSerializable {
   // The fixed-point property of the text "initial:modifier".
   static ModifiablePropertyScalar Parse(std::string_view text);
 
-  std::int32_t TypeID() const override { return kTypeID; }
   // Value, Initial (floats), CanBeNegative (one byte); the list is not sent.
-  void Write(Serialization::IStreamSerializer& writer) override;
-  void Read(Serialization::IStreamSerializer& reader) override;
-  void CollectLinks(Serialization::IStreamLinker&) override {}
-  std::int32_t BufferIndex() const override { return _bufferIndex; }
-  void SetBufferIndex(std::int32_t value) override { _bufferIndex = value; }
+  QUARN_WIRE_TYPE_ID(4)
+  QUARN_WIRE_DESCRIBED(ModifiablePropertySingle)
 
  private:
+  static void Describe(auto& t) {
+    const System::MemberOptions hidden{.access = System::MemberAccess::Private};
+    t.Field("_value", &ModifiablePropertySingle::_value, hidden)
+        .Field("_initial", &ModifiablePropertySingle::_initial, hidden)
+        .Field("CanBeNegative", &ModifiablePropertySingle::CanBeNegative);
+  }
+
   void ModifyChecked(float addedValue);
   // Whether record left displaces record right.
   static bool Compare(const ModifierInfo& left, const ModifierInfo& right);
@@ -153,7 +163,6 @@ class ModifiablePropertySingle : public Serialization::IStreamSerializable {
   float _value = 0.0f;
   float _initial = 0.0f;
   std::unique_ptr<ModifierList> _modifiers;
-  std::int32_t _bufferIndex = 0;
 };
 
 }  // namespace Quarn

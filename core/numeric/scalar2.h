@@ -18,10 +18,13 @@
 #include "core/numeric/integer2.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn {
 
 struct Scalar2 {
+  SYSTEM_STRUCT(Scalar2, "Quarn.Scalar2")
+
   FInt X;
   FInt Y;
 
@@ -97,6 +100,8 @@ struct Scalar2 {
 };
 
 struct Scalar3 {
+  SYSTEM_STRUCT(Scalar3, "Quarn.Scalar3")
+
   FInt X;
   FInt Y;
   FInt Z;

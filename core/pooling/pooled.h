@@ -12,6 +12,10 @@
 namespace Quarn::Pooling {
 
 class Pooled : public virtual IPoolable, public std::enable_shared_from_this<Pooled> {
+  SYSTEM_CLASS(Pooled, "Quarn.Pooling.Pooled", System::Object, IPoolable)
+  // Registered abstract: a pooled object is always a class of its own.
+  static void Describe(auto& t) { t.Abstract(); }
+
  public:
   // Stores the pool.
   void OnCreated(IPool& pool) final { _pool = pool.Link(); }

@@ -37,6 +37,8 @@
 namespace Quarn::Serialization {
 
 class ISerializer {
+  SYSTEM_INTERFACE(ISerializer, "Quarn.Serialization.ISerializer")
+
  public:
   virtual ~ISerializer() = default;
 
@@ -78,6 +80,8 @@ class ISerializer {
 };
 
 class BinarySerializer : public virtual ISerializer {
+  SYSTEM_CLASS(BinarySerializer, "Quarn.Serialization.BinarySerializer", System::Object, ISerializer)
+
  public:
   BinarySerializer() = default;
 

@@ -58,6 +58,8 @@ class ReadScheme {
 };
 
 class CsvSerializer : public NamedStringValueSerializer {
+  SYSTEM_CLASS(CsvSerializer, "Quarn.Serialization.Fon.CsvSerializer", NamedStringValueSerializer)
+
  public:
   using ReadScheme = Fon::ReadScheme;
   using ColumnReadCallback = std::function<void(std::int32_t rowIndex,

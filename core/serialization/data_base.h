@@ -10,17 +10,23 @@
 namespace Quarn::Data {
 
 class IData : public virtual Serialization::INamedSerializable {
+  SYSTEM_INTERFACE(IData, "Quarn.Data.IData", Serialization::INamedSerializable)
+
  public:
   virtual void Initialize() = 0;
 };
 
 class DataBase : public Serialization::NamedSerializableBase, public virtual IData {
+  SYSTEM_CLASS(DataBase, "Quarn.Data.DataBase", Serialization::NamedSerializableBase, IData)
+
  public:
   // Does nothing (no record overrides it and nothing calls it at present).
   void Initialize() override {}
 };
 
 class DataAssetDataBase : public Eng::DataAsset, public virtual IData {
+  SYSTEM_CLASS(DataAssetDataBase, "Quarn.Data.DataAssetDataBase", Eng::DataAsset, IData)
+
  public:
   DataAssetDataBase() = default;
   // Not supported (NotImplementedException).

@@ -1,7 +1,5 @@
 #include "core/serialization/engine_stream_serializer.h"
 
-#include "core/serialization/pipe_packets.h"
-
 namespace Quarn::Serialization {
 
 std::shared_ptr<EngineStreamSerializerService> CreateStreamSerializerService(
@@ -9,12 +7,6 @@ std::shared_ptr<EngineStreamSerializerService> CreateStreamSerializerService(
   auto serializer = std::make_shared<EngineStreamSerializer>(std::move(typeCreator), size);
   serializer->SetLinker(std::make_shared<DataLinker>());
   return std::make_shared<EngineStreamSerializerService>(std::move(serializer));
-}
-
-void RegisterSerializationTypes(System::ModuleBuilder& module) {
-  module.Class<EngineStreamSerializer>("Quarn.Serialization.EngineStreamSerializer");
-  module.GenericDefinition("Quarn.Serialization.StreamSerializerService`1");
-  Network::RegisterPacketTypes(module);
 }
 
 namespace EngineStreamSerializerUtil {

@@ -31,6 +31,8 @@
 namespace Quarn::Serialization {
 
 class EngineStreamSerializer final : public StreamSerializer {
+  SYSTEM_CLASS(EngineStreamSerializer, "Quarn.Serialization.EngineStreamSerializer", System::Object)
+
  public:
   EngineStreamSerializer(std::shared_ptr<const TypeCreatorStream> typeCreator, std::int32_t size)
       : StreamSerializer(std::move(typeCreator), size) {}
@@ -84,6 +86,10 @@ std::optional<std::vector<std::shared_ptr<T>>> NewCopy(
 // it to the permanent layer; the layer's initialisation calls Initialize().
 template <class S>
 class StreamSerializerService : public Service::ServiceBase {
+  SYSTEM_GENERIC_CLASS(StreamSerializerService, "Quarn.Serialization.StreamSerializerService`1",
+                       Service::ServiceBase)
+  SYSTEM_TYPE_ARGUMENTS(S)
+
  public:
   explicit StreamSerializerService(std::shared_ptr<S> serializer)
       : _serializer(std::move(serializer)) {
@@ -152,16 +158,6 @@ class StreamSerializerService : public Service::ServiceBase {
 };
 
 using EngineStreamSerializerService = StreamSerializerService<EngineStreamSerializer>;
-
-template <class S>
-System::TypeDescription DescribeType(System::TypeTag<StreamSerializerService<S>>) {
-  return System::DescribeGenericClass<StreamSerializerService<S>, Service::ServiceBase>(
-      "Quarn.Serialization.StreamSerializerService`1", System::TypeArgs<S>());
-}
-
-// Registers the serializer, the service definition and the packets with the
-// type registry (module "Quarn"); called by RegisterCoreTypes.
-void RegisterSerializationTypes(System::ModuleBuilder& module);
 
 // The start-up sequence for one device, short of linking the shared tables
 // and initialising: a DataLinker, the serializer (buffer NextPowerOfTwo(2 ×

@@ -32,12 +32,16 @@ class FonSerializer;
 
 // Objects that accept nested content. No type implements it.
 class IFonContainer {
+  SYSTEM_INTERFACE(IFonContainer, "Quarn.Serialization.Fon.IFonContainer")
+
  public:
   virtual ~IFonContainer() = default;
   virtual void SetContent(const std::any& content, FonSerializer& serializer) = 0;
 };
 
 class FonSerializer : public NamedStringValueSerializer {
+  SYSTEM_CLASS(FonSerializer, "Quarn.Serialization.Fon.FonSerializer", NamedStringValueSerializer)
+
  public:
   // '=' ';' ',' '>' '<' '[' ']' '(' ')', one shared instance.
   static const SyntaxSymbols& Syntax();

@@ -11,11 +11,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/type_registry.h"
+
 namespace Quarn::Serialization {
 
 class NamedSerializer;
 
 class INamedSerializable {
+  SYSTEM_INTERFACE(INamedSerializable, "Quarn.Serialization.INamedSerializable")
+
  public:
   virtual ~INamedSerializable() = default;
   // Writes the object's parameters (no implementation writes anything).
@@ -26,6 +30,8 @@ class INamedSerializable {
 
 // Position-addressed parameters. No type implements it.
 class IIndexedSerializable {
+  SYSTEM_INTERFACE(IIndexedSerializable, "Quarn.Serialization.IIndexedSerializable")
+
  public:
   virtual ~IIndexedSerializable() = default;
   virtual void WriteParameters(NamedSerializer& serializer) = 0;
@@ -35,6 +41,9 @@ class IIndexedSerializable {
 // The usual base: writing is not supported (NotImplementedException), setting
 // goes through the member table.
 class NamedSerializableBase : public virtual INamedSerializable {
+  SYSTEM_CLASS(NamedSerializableBase, "Quarn.Serialization.NamedSerializableBase", System::Object,
+               INamedSerializable)
+
  public:
   void WriteParameters(NamedSerializer& serializer) override;
   void SetParameter(std::string_view name, NamedSerializer& serializer) override;

@@ -31,6 +31,7 @@
 #include "core/numeric/scalar2.h"
 #include "core/serialization/named_serializable.h"
 #include "core/serialization/property_reader.h"
+#include "core/serialization/serialization_attributes.h"
 #include "core/serialization/value_type_ref.h"
 #include "platform/runtime/guid.h"
 #include "platform/runtime/type_registry.h"
@@ -40,6 +41,8 @@ namespace Quarn::Serialization {
 class INameTypeCreator;
 
 class NamedSerializer {
+  SYSTEM_CLASS(NamedSerializer, "Quarn.Serialization.NamedSerializer", System::Object)
+
  public:
   enum class ErrorCode {
     None = 0,
@@ -158,11 +161,68 @@ class NamedSerializer {
   // Calls a table entry on this serializer and gives the result in the
   // requested type's form.
   std::any InvokeReader(const System::MemberInfo& reader, const ValueTypeRef& type);
+
+ private:
+  static System::MemberOptions Marked(SerializationMethodType kind = SerializationMethodType::Simple) {
+    return {System::MemberAccess::Public, {System::MakeAttribute<SerializationMethodAttribute>(kind)}};
+  }
+  template <class V>
+  using WriteOf = void (NamedSerializer::*)(V, std::string_view);
+
+  // The typed writes and reads in slot order; the reader table is built from
+  // these marks (the generic forms have no row).
+  static void Describe(auto& t) {
+    using S = NamedSerializer;
+    using Kind = SerializationMethodType;
+    t.AddAttribute(System::MakeAttribute<NamedSerializerAttribute>());
+    t.Method("WriteObject", &S::WriteObjectValue, Marked(Kind::Object))
+        .Method("WriteArray", &S::WriteArrayValue, Marked(Kind::Array))
+        .Method("ReadArray", static_cast<std::any (S::*)(ValueTypeRef)>(&S::ReadArray),
+                Marked(Kind::Array))
+        .Method("WriteEnum", &S::WriteEnumValue, Marked(Kind::Enum))
+        .Method("ReadEnum", &S::ReadEnum, Marked(Kind::Enum))
+        .Method("Write", static_cast<WriteOf<const std::optional<std::string>&>>(&S::Write), Marked())
+        .Method("ReadString", &S::ReadString, Marked())
+        .Method("Write", static_cast<WriteOf<bool>>(&S::Write), Marked())
+        .Method("ReadBool", &S::ReadBool, Marked())
+        .Method("Write", static_cast<WriteOf<std::uint8_t>>(&S::Write), Marked())
+        .Method("ReadByte", &S::ReadByte, Marked())
+        .Method("Write", static_cast<WriteOf<std::uint16_t>>(&S::Write), Marked())
+        .Method("ReadUShort", &S::ReadUShort, Marked())
+        .Method("Write", static_cast<WriteOf<std::int32_t>>(&S::Write), Marked())
+        .Method("ReadInt", &S::ReadInt, Marked())
+        .Method("Write", static_cast<WriteOf<float>>(&S::Write), Marked())
+        .Method("ReadFloat", &S::ReadFloat, Marked())
+        .Method("Write", static_cast<WriteOf<std::uint32_t>>(&S::Write), Marked())
+        .Method("ReadUInt", &S::ReadUInt, Marked())
+        .Method("Write", static_cast<WriteOf<std::int64_t>>(&S::Write), Marked())
+        .Method("ReadLong", &S::ReadLong, Marked())
+        .Method("Write", static_cast<WriteOf<FInt>>(&S::Write), Marked())
+        .Method("ReadScalar", &S::ReadScalar, Marked())
+        .Method("Write", static_cast<WriteOf<const Integer2&>>(&S::Write), Marked())
+        .Method("ReadInteger2", &S::ReadInteger2, Marked())
+        .Method("Write", static_cast<WriteOf<const Scalar2&>>(&S::Write), Marked())
+        .Method("ReadScalar2", &S::ReadScalar2, Marked())
+        .Method("Write", static_cast<WriteOf<const RangedProperty&>>(&S::Write), Marked())
+        .Method("ReadRangedProperty", &S::ReadRangedProperty, Marked())
+        .Method("Write", static_cast<WriteOf<const ModifiablePropertyScalar&>>(&S::Write), Marked())
+        .Method("ReadModifiedProperty", &S::ReadModifiedProperty, Marked())
+        .Method("Write", static_cast<WriteOf<const ScalarChecker&>>(&S::Write), Marked())
+        .Method("ReadScalarCheckerProperty", &S::ReadScalarCheckerProperty, Marked())
+        .Method("Write", static_cast<WriteOf<const RangeFloat&>>(&S::Write), Marked())
+        .Method("ReadRangeSingle", &S::ReadRangeSingle, Marked())
+        .Method("Write", static_cast<WriteOf<const RangeInt&>>(&S::Write), Marked())
+        .Method("ReadRangeInt", &S::ReadRangeInt, Marked())
+        .Method("Write", static_cast<WriteOf<const System::Guid&>>(&S::Write), Marked())
+        .Method("ReadGuid", &S::ReadGuid, Marked());
+  }
 };
 
 // Takes over chosen parameters before the member table is used: `handled`
 // ends the store, with the code as its result.
 class INamedSerializerReadCallback {
+  SYSTEM_INTERFACE(INamedSerializerReadCallback, "Quarn.Serialization.INamedSerializerReadCallback")
+
  public:
   virtual ~INamedSerializerReadCallback() = default;
   virtual std::pair<bool, PropertyReader::ErrorCode> TryReadField(
@@ -171,6 +231,9 @@ class INamedSerializerReadCallback {
 };
 
 class NamedSerializerReadCallback final : public virtual INamedSerializerReadCallback {
+  SYSTEM_CLASS(NamedSerializerReadCallback, "Quarn.Serialization.NamedSerializerReadCallback",
+               System::Object, INamedSerializerReadCallback)
+
  public:
   using Function = std::function<std::pair<bool, PropertyReader::ErrorCode>(
       NamedSerializer&, INamedSerializable&, std::string_view, const std::optional<std::string>&)>;

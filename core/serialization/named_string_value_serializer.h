@@ -34,6 +34,9 @@
 namespace Quarn::Serialization {
 
 class NamedStringValueSerializer : public NamedSerializer {
+  SYSTEM_CLASS(NamedStringValueSerializer, "Quarn.Serialization.NamedStringValueSerializer",
+               NamedSerializer)
+
  public:
   NamedStringValueSerializer() = default;
 

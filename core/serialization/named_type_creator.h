@@ -20,6 +20,8 @@
 namespace Quarn::Serialization {
 
 class INameTypeCreator {
+  SYSTEM_INTERFACE(INameTypeCreator, "Quarn.Serialization.INameTypeCreator")
+
  public:
   // Told about a failed creation: the exception (null when none) and a text.
   using CreationErrorHandler = std::function<void(std::exception_ptr, const std::string&)>;
@@ -55,6 +57,9 @@ class INameTypeCreator {
 };
 
 class DefaultNamedTypeCreator : public virtual INameTypeCreator {
+  SYSTEM_CLASS(DefaultNamedTypeCreator, "Quarn.Serialization.DefaultNamedTypeCreator", System::Object,
+               INameTypeCreator)
+
  public:
   // Given the name and a counter (which only the check advances): an
   // alternative name to try, or none to end the search.
@@ -86,6 +91,9 @@ class DefaultNamedTypeCreator : public virtual INameTypeCreator {
 };
 
 class CallbackNamedTypeCreator : public virtual INameTypeCreator {
+  SYSTEM_CLASS(CallbackNamedTypeCreator, "Quarn.Serialization.CallbackNamedTypeCreator", System::Object,
+               INameTypeCreator)
+
  public:
   using Function = std::function<System::ObjectPtr(std::string_view, const System::TypeInfo*&)>;
   explicit CallbackNamedTypeCreator(Function function) : _function(std::move(function)) {}

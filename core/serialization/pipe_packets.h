@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/serialization/serialization_markers.h"
 #include "core/serialization/stream_contract.h"
 #include "core/serialization/type_creator_stream.h"
 #include "core/serialization/wire_type_argument.h"
@@ -34,28 +35,41 @@ using Serialization::IStreamLinker;
 using Serialization::IStreamSerializer;
 
 class SignalPacket final : public Serialization::SerializableObject {
+  SYSTEM_CLASS(SignalPacket, "Quarn.Network.SignalPacket", System::Object)
+
  public:
   QUARN_WIRE_TYPE_ID(1)
   QUARN_WIRE_DESCRIBED(SignalPacket)
+  static void Describe(auto& t) {
+    t.AddAttribute(System::MakeAttribute<Serialization::GenerateRerovureviInterfaceAttribute>());
+  }
 };
 
 // The pipes' query envelope (the network pipe's nested DataPacket): a query
 // travels with IsAnswer false, its answer with IsAnswer true. No request
 // number.
 class DataPacket final : public Serialization::SerializableObject {
+  SYSTEM_CLASS(DataPacket, "Quarn.Network.NetworkPipe+DataPacket", System::Object)
+
  public:
   bool IsAnswer = false;
   IStreamSerializer::Pointer Data;
 
   QUARN_WIRE_TYPE_ID(3)
   QUARN_WIRE_DESCRIBED(DataPacket)
-  static void Describe(auto& t) { t.Field("IsAnswer", &DataPacket::IsAnswer).Field("Data", &DataPacket::Data); }
+  static void Describe(auto& t) {
+    t.AddAttribute(System::MakeAttribute<Serialization::GenerateRerovureviInterfaceAttribute>());
+    t.Field("IsAnswer", &DataPacket::IsAnswer).Field("Data", &DataPacket::Data);
+  }
 };
 
 enum class ArrayChange : std::int32_t { Add = 0, Remove = 1, Set = 2, Clear = 3 };
 
 template <class T>
 class ValuePacket final : public Serialization::SerializableObject {
+  SYSTEM_GENERIC_CLASS(ValuePacket, "Quarn.Network.ValuePacket`1", System::Object)
+  SYSTEM_TYPE_ARGUMENTS(Serialization::WireTypeArgumentT<T>)
+
  public:
   T Value{};
 
@@ -82,6 +96,10 @@ class ValuePacket final : public Serialization::SerializableObject {
 
 template <class T, class T2, class T3 = void>
 class ValuesPacket final : public Serialization::SerializableObject {
+  SYSTEM_GENERIC_CLASS(ValuesPacket, "Quarn.Network.ValuesPacket`3", System::Object)
+  SYSTEM_TYPE_ARGUMENTS(Serialization::WireTypeArgumentT<T>, Serialization::WireTypeArgumentT<T2>,
+                        Serialization::WireTypeArgumentT<T3>)
+
  public:
   T Value{};
   T2 Value2{};
@@ -111,6 +129,9 @@ class ValuesPacket final : public Serialization::SerializableObject {
 
 template <class T, class T2>
 class ValuesPacket<T, T2, void> final : public Serialization::SerializableObject {
+  SYSTEM_GENERIC_CLASS(ValuesPacket, "Quarn.Network.ValuesPacket`2", System::Object)
+  SYSTEM_TYPE_ARGUMENTS(Serialization::WireTypeArgumentT<T>, Serialization::WireTypeArgumentT<T2>)
+
  public:
   T Value{};
   T2 Value2{};
@@ -137,6 +158,9 @@ class ValuesPacket<T, T2, void> final : public Serialization::SerializableObject
 
 template <class T>
 class ArrayPacket final : public Serialization::SerializableObject {
+  SYSTEM_GENERIC_CLASS(ArrayPacket, "Quarn.Network.ArrayPacket`1", System::Object)
+  SYSTEM_TYPE_ARGUMENTS(Serialization::WireTypeArgumentT<T>)
+
  public:
   std::optional<std::vector<T>> Values;
 
@@ -160,6 +184,9 @@ class ArrayPacket final : public Serialization::SerializableObject {
 
 template <class T>
 class ArrayChangePacket final : public Serialization::SerializableObject {
+  SYSTEM_GENERIC_CLASS(ArrayChangePacket, "Quarn.Network.ArrayChangePacket`1", System::Object)
+  SYSTEM_TYPE_ARGUMENTS(Serialization::WireTypeArgumentT<T>)
+
  public:
   ArrayChange Change = ArrayChange::Add;
   std::int32_t Index = 0;
@@ -229,42 +256,6 @@ void AddValuePacketType(Serialization::ITypeCreator& typeCreator, std::int32_t i
       [](IStreamSerializer& r, P& p) {
         P::_genericRead(r, p, [](IStreamSerializer& s, P& item) { return ElementCallbacks<T>::Read(s, item); });
       });
-}
-
-// Registers the packet types with the type registry (module "Quarn"); called
-// by Serialization::RegisterSerializationTypes.
-void RegisterPacketTypes(System::ModuleBuilder& module);
-
-// ---- names of the closed packet types ----
-
-using Serialization::WireTypeArgumentT;
-
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<ValuePacket<T>>) {
-  return System::DescribeGenericClass<ValuePacket<T>, System::Object>(
-      "Quarn.Network.ValuePacket`1", System::TypeArgs<WireTypeArgumentT<T>>());
-}
-template <class T, class T2, class T3>
-System::TypeDescription DescribeType(System::TypeTag<ValuesPacket<T, T2, T3>>) {
-  if constexpr (std::is_void_v<T3>) {
-    return System::DescribeGenericClass<ValuesPacket<T, T2, T3>, System::Object>(
-        "Quarn.Network.ValuesPacket`2",
-        System::TypeArgs<WireTypeArgumentT<T>, WireTypeArgumentT<T2>>());
-  } else {
-    return System::DescribeGenericClass<ValuesPacket<T, T2, T3>, System::Object>(
-        "Quarn.Network.ValuesPacket`3",
-        System::TypeArgs<WireTypeArgumentT<T>, WireTypeArgumentT<T2>, WireTypeArgumentT<T3>>());
-  }
-}
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<ArrayPacket<T>>) {
-  return System::DescribeGenericClass<ArrayPacket<T>, System::Object>(
-      "Quarn.Network.ArrayPacket`1", System::TypeArgs<WireTypeArgumentT<T>>());
-}
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<ArrayChangePacket<T>>) {
-  return System::DescribeGenericClass<ArrayChangePacket<T>, System::Object>(
-      "Quarn.Network.ArrayChangePacket`1", System::TypeArgs<WireTypeArgumentT<T>>());
 }
 
 }  // namespace Quarn::Network

@@ -6,10 +6,13 @@
 
 #include "core/log_util.h"
 #include "platform/runtime/disposable.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn::Service {
 
 class IService : public virtual System::IDisposable, public virtual ILogMessager {
+  SYSTEM_INTERFACE(IService, "Quarn.Service.IService", System::IDisposable, ILogMessager)
+
  public:
   // The id of the layer the service was registered in; none before.
   virtual const std::optional<std::string>& Layer() const = 0;
@@ -18,6 +21,8 @@ class IService : public virtual System::IDisposable, public virtual ILogMessager
 };
 
 class IResettableService : public virtual IService {
+  SYSTEM_INTERFACE(IResettableService, "Quarn.Service.IResettableService", IService)
+
  public:
   virtual void Reset() = 0;
 };

@@ -11,6 +11,10 @@
 namespace Quarn::Service {
 
 class ServiceBase : public Disposable::DisposableBase, public virtual IService {
+  SYSTEM_CLASS(ServiceBase, "Quarn.Service.ServiceBase", Disposable::DisposableBase, IService)
+  // Registered abstract: a service is always a class of its own.
+  static void Describe(auto& t) { t.Abstract(); }
+
  public:
   const std::optional<std::string>& Layer() const final { return _layer; }
   void SetLayer(std::optional<std::string> layer) final { _layer = std::move(layer); }

@@ -11,6 +11,8 @@
 namespace Quarn::Service {
 
 class ServiceContainer {
+  SYSTEM_CLASS(ServiceContainer, "Quarn.Service.ServiceContainer", System::Object)
+
  public:
   static constexpr const char* PermanentLayerId = "Permanent";
   static constexpr const char* DataLayerId = "Data";

@@ -16,6 +16,11 @@
 namespace Quarn::Service {
 
 class ServiceContainerLayer : public virtual System::IDisposable {
+  SYSTEM_CLASS(ServiceContainerLayer, "Quarn.Service.ServiceContainerLayer", System::Object,
+               System::IDisposable)
+  // Made only with its layer id, never by the registry.
+  static void Describe(auto& t) { t.Factory(nullptr); }
+
  public:
   explicit ServiceContainerLayer(std::string layerId) : _layerId(std::move(layerId)) {}
   ServiceContainerLayer(const ServiceContainerLayer&) = delete;

@@ -11,12 +11,17 @@
 namespace Quarn::States {
 
 class ISimpleState : public virtual System::IDisposable {
+  SYSTEM_INTERFACE(ISimpleState, "Quarn.States.ISimpleState", System::IDisposable)
+
  public:
   virtual void Start() = 0;
 };
 
 template <class T = ISimpleState>
 class SimpleStateMachine : public virtual System::IDisposable {
+  SYSTEM_GENERIC_CLASS(SimpleStateMachine, "Quarn.States.SimpleStateMachine`1", System::Object,
+                       System::IDisposable)
+  SYSTEM_TYPE_ARGUMENTS(T)
   static_assert(std::is_base_of_v<ISimpleState, T>);
 
  public:
@@ -47,11 +52,5 @@ class SimpleStateMachine : public virtual System::IDisposable {
  private:
   std::shared_ptr<ISimpleState> _state;
 };
-
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<SimpleStateMachine<T>>) {
-  return System::DescribeGenericClass<SimpleStateMachine<T>, System::Object, System::IDisposable>(
-      "Quarn.States.SimpleStateMachine`1", System::TypeArgs<T>());
-}
 
 }  // namespace Quarn::States

@@ -150,7 +150,12 @@ class StateBase : public Root, public virtual IState {
 
 // A plain state object.
 template <class Sm>
-class State : public StateBase<Sm, detail::PlainRoot> {};
+class State : public StateBase<Sm, detail::PlainRoot> {
+  SYSTEM_GENERIC_CLASS(State, "Quarn.States.State`1", System::Object, IState)
+  SYSTEM_TYPE_ARGUMENTS(Sm)
+  // Registered abstract: a state is always a class of its own.
+  static void Describe(auto& t) { t.Abstract(); }
+};
 
 // A state living in a data asset. It refuses to end for a queued state
 // while its machine's ending lock is held; its deactivation hook is
@@ -174,11 +179,5 @@ class StateSOBase : public StateBase<Sm, Eng::DataAsset> {
  private:
   void OnDeactivated() final { _onDeactivated(); }
 };
-
-template <class Sm>
-System::TypeDescription DescribeType(System::TypeTag<State<Sm>>) {
-  return System::DescribeGenericClass<State<Sm>, System::Object, IState>(
-      "Quarn.States.State`1", System::TypeArgs<Sm>(), [](auto& t) { t.Abstract(); });
-}
 
 }  // namespace Quarn::States

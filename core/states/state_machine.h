@@ -46,6 +46,8 @@ enum class LoggingLevel : std::int32_t { None = 0, Basic = 1, Full = 2 };
 class IStateMachine;
 
 class IState : public virtual ILogMessager, public std::enable_shared_from_this<IState> {
+  SYSTEM_INTERFACE(IState, "Quarn.States.IState", ILogMessager)
+
  public:
   using StateEvent = System::Event<IState&>;
   ~IState() override = default;
@@ -70,6 +72,8 @@ class IState : public virtual ILogMessager, public std::enable_shared_from_this<
 };
 
 class IStateMachine : public virtual ILogMessager {
+  SYSTEM_INTERFACE(IStateMachine, "Quarn.States.IStateMachine", ILogMessager)
+
  public:
   ~IStateMachine() override = default;
 
@@ -93,6 +97,9 @@ class IStateMachine : public virtual ILogMessager {
 // The machine over states of type T (an IState).
 template <class T>
 class StateMachine : public virtual IStateMachine {
+  SYSTEM_GENERIC_CLASS(StateMachine, "Quarn.States.StateMachine`1", System::Object, IStateMachine)
+  SYSTEM_TYPE_ARGUMENTS(T)
+
  public:
   using StatePtr = std::shared_ptr<T>;
   using ChangedArgument = ChangedEventArgument<StatePtr>;
@@ -311,11 +318,5 @@ class StateMachine : public virtual IStateMachine {
   IState* _dropping = nullptr;
   std::shared_ptr<const int> _life = std::make_shared<const int>(0);
 };
-
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<StateMachine<T>>) {
-  return System::DescribeGenericClass<StateMachine<T>, System::Object, IStateMachine>(
-      "Quarn.States.StateMachine`1", System::TypeArgs<T>());
-}
 
 }  // namespace Quarn::States

@@ -103,23 +103,10 @@ void TaskHost::Update() {
 
 void TaskHost::Fail(const TaskRef& task, std::exception_ptr error) {
   const Eng::Object* context = task.EngineObject();
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    Eng::Device::Current().Log().Write(Eng::LogType::Exception,
-                                          System::ExceptionTypeName(e) + ": " + e.what(), context,
-                                          Quarn::LogUtil::ToFullStackTrace(e, 50));
-  } catch (...) {
-    Eng::Device::Current().Log().Write(Eng::LogType::Exception,
-                                          "System.Exception: unknown error", context);
-  }
-  if (ITask* t = task.Get(); t && t->State() == TaskState::Active) {
-    try {
-      t->Stop(true);
-    } catch (...) {
-      Eng::Debug::LogException(std::current_exception(), context);
-    }
-  }
+  Eng::Device::Current().Log().WriteException(error, context,
+                                               Quarn::LogUtil::ToFullStackTrace(error, 50));
+  if (ITask* t = task.Get(); t && t->State() == TaskState::Active)
+    Eng::Debug::Guard([&] { t->Stop(true); }, context);
 }
 
 void TaskHost::StopAllTasksWithArgument(const TaskContext& endArgument, bool isCancelled) {

@@ -67,9 +67,7 @@ void SceneLoader::OnSceneLoaded(Eng::Scene scene) {
     try {
       callback(scene);
     } catch (const std::exception& e) {
-      Eng::Device::Current().Log().Write(Eng::LogType::Exception,
-                                              System::ExceptionTypeName(e) + ": " + e.what(),
-                                              this, LogUtil::ToFullStackTrace(e, 50));
+      Eng::Device::Current().Log().WriteException(e, this, LogUtil::ToFullStackTrace(e, 50));
     }
   }
 }

@@ -421,13 +421,7 @@ void RoomClient::Raise(const std::function<void(IRoomCallbacks&)>& call) {
 void RoomClient::Guard(const std::function<void()>& fn) {
   // Callbacks, pools and remote calls act for this device, whoever called in.
   Eng::Device::Scope scope(_device);
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Eng::Debug::LogException(e);
-  } catch (...) {
-    Eng::Debug::LogException(std::current_exception());
-  }
+  Eng::Guard(_device.Log(), fn);
 }
 
 void RoomClient::Warn(const std::string& text) {

@@ -74,6 +74,16 @@ class Cage : public Animal {
   T Inside{};
 };
 
+// A value-struct template: its closed types are value types.
+template <class T>
+struct Crate {
+  SYSTEM_GENERIC_STRUCT(Crate, "Zoo.Crate`1")
+  SYSTEM_TYPE_ARGUMENTS(T)
+
+  static void Describe(auto& t) { t.Field("Item", &Crate::Item); }
+  T Item{};
+};
+
 // A visitor of another kind: collects the names of the Field rows.
 struct FieldNames : System::MemberVisitor<FieldNames> {
   template <class C, class V>
@@ -145,6 +155,24 @@ TEST(DescribedTypesTest, AClosedGenericTypeIsDescribedInItsTemplate) {
   EXPECT_EQ(cage.FullName(), "Zoo.Cage`1[System.String]");
   EXPECT_EQ(cage.BaseType(), &System::TypeOf<Animal>());
   EXPECT_EQ(OwnMemberNames(cage), (std::vector<std::string>{"Inside"}));
+}
+
+void RegisterZooValueTypes();
+SYSTEM_TYPE_REGISTRATION(RegisterZooValueTypes, "Tests.ZooValues", module) {
+  module.GenericDefinition("Zoo.Crate`1");
+}
+
+TEST(DescribedTypesTest, AClosedValueStructIsDescribedInItsTemplate) {
+  RegisterZooValueTypes();
+  const auto& crate = System::TypeOf<Crate<std::int32_t>>();
+  EXPECT_EQ(crate.FullName(), "Zoo.Crate`1[System.Int32]");
+  EXPECT_TRUE(crate.IsValueType());
+  EXPECT_TRUE(crate.IsGenericType());
+  EXPECT_EQ(crate.GenericTypeDefinition(), System::TypeRegistry::Instance().FindByFullName("Zoo.Crate`1"));
+  EXPECT_EQ(OwnMemberNames(crate), (std::vector<std::string>{"Item"}));
+  std::any value = crate.NewValue();
+  ASSERT_NE(crate.AnyAddress(value), nullptr);
+  EXPECT_EQ(std::any_cast<Crate<std::int32_t>>(value).Item, 0);
 }
 
 TEST(DescribedTypesTest, OtherVisitorsReadTheSameListOwnOrWithTheBaseChain) {

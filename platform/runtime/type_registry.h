@@ -821,11 +821,12 @@ class ModuleBuilder {
 // A class template below a described class describes its closed types with
 // SYSTEM_GENERIC_CLASS(Class, "Ns.G`1", Base, Interfaces...) followed by
 // SYSTEM_TYPE_ARGUMENTS(T...): the definition is registered in its module
-// by name, each closed type on its first TypeOf.
+// by name, each closed type on its first TypeOf. A value-struct template does
+// the same with SYSTEM_GENERIC_STRUCT(Struct, "Ns.G`1", Interfaces...).
 
 namespace detail {
 struct NoMembers {};
-enum class DeclaredKind { ClassKind, InterfaceKind, StructKind, GenericKind };
+enum class DeclaredKind { ClassKind, InterfaceKind, StructKind, GenericKind, GenericStructKind };
 }  // namespace detail
 
 struct Described {
@@ -838,7 +839,8 @@ struct Described {
   template <class C>
   static constexpr bool IsDeclaredGeneric = [] {
     if constexpr (IsDeclared<C>)
-      return C::SystemKind_ == detail::DeclaredKind::GenericKind;
+      return C::SystemKind_ == detail::DeclaredKind::GenericKind ||
+             C::SystemKind_ == detail::DeclaredKind::GenericStructKind;
     else
       return false;
   }();
@@ -862,8 +864,8 @@ struct Described {
   template <class C, class V>
   static void MemberChain(V& visitor) {
     if constexpr (IsDeclared<C>) {
-      if constexpr (C::SystemKind_ != detail::DeclaredKind::InterfaceKind &&
-                    C::SystemKind_ != detail::DeclaredKind::StructKind) {
+      if constexpr (C::SystemKind_ == detail::DeclaredKind::ClassKind ||
+                    C::SystemKind_ == detail::DeclaredKind::GenericKind) {
         using B = typename C::SystemBase_;
         if constexpr (!std::is_same_v<B, Object> && IsDeclared<B>) MemberChain<B>(visitor);
       }
@@ -911,6 +913,11 @@ TypeDescription DescribedGenericClass(TypeArgs<Interfaces...>, TypeArgs<Args...>
   return DescribeGenericClass<C, Base, Interfaces...>(
       Described::FullName<C>(), args, [](TypeBuilder<C>& t) { Described::Members<C>(t); });
 }
+template <class S, class... Interfaces, class... Args>
+TypeDescription DescribedGenericStruct(TypeArgs<Interfaces...>, TypeArgs<Args...> args) {
+  return DescribeGenericStruct<S, Interfaces...>(
+      Described::FullName<S>(), args, [](TypeBuilder<S>& t) { Described::Members<S>(t); });
+}
 }  // namespace detail
 
 template <class C>
@@ -925,6 +932,9 @@ TypeDescription Described::Description() {
   else if constexpr (C::SystemKind_ == detail::DeclaredKind::GenericKind)
     return detail::DescribedGenericClass<C, typename C::SystemBase_>(
         typename C::SystemInterfaces_{}, typename C::SystemTypeArguments_{});
+  else if constexpr (C::SystemKind_ == detail::DeclaredKind::GenericStructKind)
+    return detail::DescribedGenericStruct<C>(typename C::SystemInterfaces_{},
+                                             typename C::SystemTypeArguments_{});
   else
     return detail::DescribedClass<C, typename C::SystemBase_>(typename C::SystemInterfaces_{});
 }
@@ -1046,5 +1056,9 @@ const TypeInfo* Resolve() {
 #define SYSTEM_GENERIC_CLASS(Class, FullName, Base, ...)                     \
   SYSTEM_DECLARED_(Class, FullName, GenericKind)                            \
   using SystemBase_ = Base;                                                  \
+  using SystemInterfaces_ = ::System::TypeArgs<__VA_ARGS__>;
+// A value-struct template's closed types, as SYSTEM_GENERIC_CLASS.
+#define SYSTEM_GENERIC_STRUCT(Struct, FullName, ...)                         \
+  SYSTEM_DECLARED_(Struct, FullName, GenericStructKind)                     \
   using SystemInterfaces_ = ::System::TypeArgs<__VA_ARGS__>;
 #define SYSTEM_TYPE_ARGUMENTS(...) using SystemTypeArguments_ = ::System::TypeArgs<__VA_ARGS__>;

@@ -15,16 +15,6 @@ constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max() / 4;
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
   return a > kForever - b ? kForever : a + b;
 }
-
-void LogFailure() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    Eng::Debug::LogException(e);
-  } catch (...) {
-    Eng::Debug::LogError("A tween callback failed.");
-  }
-}
 }  // namespace
 
 // --- settings ------------------------------------------------------------------
@@ -178,10 +168,7 @@ void Tween::Complete() {
 
 bool Tween::Fire(const TweenCallback& callback) {
   if (!callback) return _active;
-  try {
-    callback();
-  } catch (...) {
-    LogFailure();
+  if (!Eng::Debug::Guard(callback)) {
     KillNow();
     return false;
   }
@@ -198,12 +185,7 @@ std::int64_t Tween::FullLengthNs() const {
 void Tween::StartNow() {
   _started = true;
   if (!Fire(_onStart)) return;
-  try {
-    Startup();
-  } catch (...) {
-    LogFailure();
-    KillNow();
-  }
+  if (!Eng::Debug::Guard([&] { Startup(); })) KillNow();
 }
 
 void Tween::Step(std::int64_t dtNs) {
@@ -267,10 +249,7 @@ void Tween::GotoElapsed(std::int64_t elapsedNs, bool callbacks) {
     position = elapsedNs % loop;
     completed = loopIndex;
   }
-  try {
-    ApplyLoopPosition(loopIndex, position);
-  } catch (...) {
-    LogFailure();
+  if (!Eng::Debug::Guard([&] { ApplyLoopPosition(loopIndex, position); })) {
     KillNow();
     return;
   }

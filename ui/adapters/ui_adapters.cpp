@@ -67,31 +67,8 @@ void RichTextAlphaSynchroniser::Sync() {
 
 namespace detail {
 void RegisterAdapterTypes(System::ModuleBuilder& module) {
-  module.Class<ProgressBarVertical, Eng::Behaviour>(
-      "Quarn.Engine.UI.ProgressBarVertical", [](auto& t) {
-        t.Field("_barMaskTransform", &ProgressBarVertical::_barMaskTransform)
-            .Field("_fillAmountStart", &ProgressBarVertical::_fillAmountStart)
-            .Field("FillAmount", &ProgressBarVertical::FillAmount);
-      });
-  module.Class<ProgressBarWithAnimatedTexture, Eng::Behaviour>(
-      "Quarn.Engine.UI.ProgressBarWithAnimatedTexture", [](auto& t) {
-        t.Field("_speed", &ProgressBarWithAnimatedTexture::_speed)
-            .Field("_animatedImage", &ProgressBarWithAnimatedTexture::_animatedImage)
-            .Field("_barMaskTransform", &ProgressBarWithAnimatedTexture::_barMaskTransform)
-            .Field("FillAmount", &ProgressBarWithAnimatedTexture::FillAmount);
-      });
-  module.Class<RectTransformSizeDeltaBinding, UIBinding::Base::BindingBase>(
-      "Quarn.Engine.UI.RectTransformSizeDeltaBinding");
-  module.Class<CanvasRendererAlphaSynchronizer, Eng::Behaviour>(
-      "Quarn.Engine.UI.CanvasRendererAlphaSynchronizer", [](auto& t) {
-        t.Field("_targetCanvasRenderer", &CanvasRendererAlphaSynchronizer::_targetCanvasRenderer)
-            .Field("_sourceCanvasRenderer", &CanvasRendererAlphaSynchronizer::_sourceCanvasRenderer);
-      });
-  module.Class<RichTextAlphaSynchroniser, Eng::Behaviour>(
-      "Quarn.Engine.UI.RichTextAlphaSynchroniser", [](auto& t) {
-        t.Field("_target", &RichTextAlphaSynchroniser::_target)
-            .Field("_source", &RichTextAlphaSynchroniser::_source);
-      });
+  module.Types<ProgressBarVertical, ProgressBarWithAnimatedTexture, RectTransformSizeDeltaBinding,
+               CanvasRendererAlphaSynchronizer, RichTextAlphaSynchroniser>();
 }
 }  // namespace detail
 

@@ -8,6 +8,7 @@
 #include "platform/engine/ui/raw_image.h"
 #include "platform/engine/scene/rect_transform.h"
 #include "platform/engine/render/rich_text.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/binding/binding_base.h"
 
 namespace Quarn::Engine::UI {
@@ -15,9 +16,15 @@ namespace Quarn::Engine::UI {
 // Grows a mask's height with the fill: height = start + fill x (full - start),
 // where the full height is this object's own rect height at awake.
 class ProgressBarVertical : public Eng::Behaviour {
+  SYSTEM_CLASS(ProgressBarVertical, "Quarn.Engine.UI.ProgressBarVertical", Eng::Behaviour)
+
  public:
-  Eng::Handle<Eng::RectTransform> _barMaskTransform;
-  float _fillAmountStart = 0.0f;
+  static void Describe(auto& t) {
+    t.Field("_barMaskTransform", &ProgressBarVertical::_barMaskTransform)
+        .Field("_fillAmountStart", &ProgressBarVertical::_fillAmountStart)
+        .Field("FillAmount", &ProgressBarVertical::FillAmount);
+  }
+
   float FillAmount = 0.0f;
 
   // Reads the full height again from the own rect (after a layout change).
@@ -29,16 +36,25 @@ class ProgressBarVertical : public Eng::Behaviour {
   void Update() override;
 
  private:
+  Eng::Handle<Eng::RectTransform> _barMaskTransform;
+  float _fillAmountStart = 0.0f;
   float _maskHeight = 0.0f;
 };
 
 // Scrolls a raw image's texture by _speed per second and sets the mask's
 // width to fill x the full width (this object's own rect width at awake).
 class ProgressBarWithAnimatedTexture : public Eng::Behaviour {
+  SYSTEM_CLASS(ProgressBarWithAnimatedTexture, "Quarn.Engine.UI.ProgressBarWithAnimatedTexture",
+               Eng::Behaviour)
+
  public:
-  Eng::Vector2 _speed;
-  Eng::Handle<Eng::RawImage> _animatedImage;
-  Eng::Handle<Eng::RectTransform> _barMaskTransform;
+  static void Describe(auto& t) {
+    t.Field("_speed", &ProgressBarWithAnimatedTexture::_speed)
+        .Field("_animatedImage", &ProgressBarWithAnimatedTexture::_animatedImage)
+        .Field("_barMaskTransform", &ProgressBarWithAnimatedTexture::_barMaskTransform)
+        .Field("FillAmount", &ProgressBarWithAnimatedTexture::FillAmount);
+  }
+
   float FillAmount = 0.0f;
 
   float BarMaskWidth() const { return _barMaskWidth; }
@@ -48,11 +64,17 @@ class ProgressBarWithAnimatedTexture : public Eng::Behaviour {
   void Update() override;
 
  private:
+  Eng::Vector2 _speed;
+  Eng::Handle<Eng::RawImage> _animatedImage;
+  Eng::Handle<Eng::RectTransform> _barMaskTransform;
   float _barMaskWidth = 0.0f;
 };
 
 // Shows a float property as its own rect's width: value x the width at awake.
 class RectTransformSizeDeltaBinding : public UIBinding::Base::BindingBaseOf<float> {
+  SYSTEM_CLASS(RectTransformSizeDeltaBinding, "Quarn.Engine.UI.RectTransformSizeDeltaBinding",
+               UIBinding::Base::BindingBase)
+
  public:
   float BarMaskWidth() const { return _barMaskWidth; }
 
@@ -68,9 +90,14 @@ class RectTransformSizeDeltaBinding : public UIBinding::Base::BindingBaseOf<floa
 // Copies the source renderer's alpha to the target on start and every late
 // update; nothing while either is unset.
 class CanvasRendererAlphaSynchronizer : public Eng::Behaviour {
+  SYSTEM_CLASS(CanvasRendererAlphaSynchronizer, "Quarn.Engine.UI.CanvasRendererAlphaSynchronizer",
+               Eng::Behaviour)
+
  public:
-  Eng::Handle<Eng::CanvasRenderer> _targetCanvasRenderer;
-  Eng::Handle<Eng::CanvasRenderer> _sourceCanvasRenderer;
+  static void Describe(auto& t) {
+    t.Field("_targetCanvasRenderer", &CanvasRendererAlphaSynchronizer::_targetCanvasRenderer)
+        .Field("_sourceCanvasRenderer", &CanvasRendererAlphaSynchronizer::_sourceCanvasRenderer);
+  }
 
  protected:
   void Start() override { Sync(); }
@@ -78,13 +105,21 @@ class CanvasRendererAlphaSynchronizer : public Eng::Behaviour {
 
  private:
   void Sync();
+
+  Eng::Handle<Eng::CanvasRenderer> _targetCanvasRenderer;
+  Eng::Handle<Eng::CanvasRenderer> _sourceCanvasRenderer;
 };
 
 // Copies a canvas renderer's alpha to a rich-text label, as above.
 class RichTextAlphaSynchroniser : public Eng::Behaviour {
+  SYSTEM_CLASS(RichTextAlphaSynchroniser, "Quarn.Engine.UI.RichTextAlphaSynchroniser",
+               Eng::Behaviour)
+
  public:
-  Eng::Handle<Eng::RichTextLabel> _target;
-  Eng::Handle<Eng::CanvasRenderer> _source;
+  static void Describe(auto& t) {
+    t.Field("_target", &RichTextAlphaSynchroniser::_target)
+        .Field("_source", &RichTextAlphaSynchroniser::_source);
+  }
 
  protected:
   void Start() override { Sync(); }
@@ -92,6 +127,9 @@ class RichTextAlphaSynchroniser : public Eng::Behaviour {
 
  private:
   void Sync();
+
+  Eng::Handle<Eng::RichTextLabel> _target;
+  Eng::Handle<Eng::CanvasRenderer> _source;
 };
 
 namespace detail {

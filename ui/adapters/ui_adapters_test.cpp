@@ -6,6 +6,7 @@
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/scene/transform.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/runtime/described_fields.h"
 #include "ui/adapters/draw_area.h"
 #include "ui/binding/property.h"
 #include "ui/ui_types.h"
@@ -19,15 +20,16 @@ using Eng::SceneObject;
 using Eng::Vector2;
 
 class FillViewModel : public UIBinding::Base::BindingSource {
+  SYSTEM_CLASS(FillViewModel, "Tests.Adapters.FillViewModel", UIBinding::Base::BindingSource)
+
  public:
+  static void Describe(auto& t) { UIBinding::Base::PropertyField(t, "Fill", &FillViewModel::Fill); }
   UIBinding::PropertyPtr<float> Fill = std::make_shared<UIBinding::Property<float>>(1.0f);
 };
 
 SYSTEM_TYPE_REGISTRATION(RegisterAdapterTestTypes, "Tests.Adapters", module,
                          Quarn::UI::RegisterUiTypes) {
-  module.Class<FillViewModel, UIBinding::Base::BindingSource>(
-      "Tests.Adapters.FillViewModel",
-      [](auto& t) { UIBinding::Base::PropertyField(t, "Fill", &FillViewModel::Fill); });
+  module.Types<FillViewModel>();
 }
 
 class UiAdaptersTest : public ::testing::Test {
@@ -51,8 +53,8 @@ TEST_F(UiAdaptersTest, VerticalBarGrowsFromTheStartHeightToTheFullHeight) {
   auto mask = Element("Mask", Vector2(30, 0));
   auto bar = Element("Bar", Vector2(40, 110));
   auto component = bar->Owner()->AddComponent<ProgressBarVertical>();
-  component->_barMaskTransform = mask;
-  component->_fillAmountStart = 10;
+  System::DescribedField<Eng::Handle<Eng::RectTransform>>(*component, "_barMaskTransform") = mask;
+  System::DescribedField<float>(*component, "_fillAmountStart") = 10;
   bar->Owner()->SetActive(true);
   EXPECT_FLOAT_EQ(component->MaskHeight(), 110);
 
@@ -81,9 +83,9 @@ TEST_F(UiAdaptersTest, AnimatedBarScrollsTheTextureAndSizesTheMaskWidth) {
   auto image = mask->Owner()->AddComponent<Eng::RawImage>();
   image->SetUvRect(Eng::Rect(0, 0, 2, 1));
   auto component = bar->Owner()->AddComponent<ProgressBarWithAnimatedTexture>();
-  component->_barMaskTransform = mask;
-  component->_animatedImage = image;
-  component->_speed = Vector2(0.5f, -1.0f);
+  System::DescribedField<Eng::Handle<Eng::RectTransform>>(*component, "_barMaskTransform") = mask;
+  System::DescribedField<Eng::Handle<Eng::RawImage>>(*component, "_animatedImage") = image;
+  System::DescribedField<Eng::Vector2>(*component, "_speed") = Vector2(0.5f, -1.0f);
   component->FillAmount = 0.25f;
   bar->Owner()->SetActive(true);
   device.StepFrames(5);  // 5 frames of 0.02 s
@@ -103,7 +105,7 @@ TEST_F(UiAdaptersTest, SizeDeltaBindingScalesTheWidthItHadOnAwake) {
   auto rect = Element("Bar", Vector2(200, 16));
   rect->SetParent(view->GetTransform().Get(), false);
   auto binding = rect->Owner()->AddComponent<RectTransformSizeDeltaBinding>();
-  binding->_propId = UIBinding::Base::PropertyID(std::string("Fill"));
+  binding->SetPropertyID(UIBinding::Base::PropertyID(std::string("Fill")));
   rect->Owner()->SetActive(true);
   EXPECT_FLOAT_EQ(rect->SizeDelta().x, 200);
 
@@ -124,13 +126,13 @@ TEST_F(UiAdaptersTest, AlphaSynchronisersCopyOnStartAndLateUpdateAndSkipWhenUnse
   auto target = SceneObject::Create("Target")->AddComponent<Eng::CanvasRenderer>();
   auto label = SceneObject::Create("Label")->AddComponent<Eng::RichTextLabel>();
   auto sync = object->AddComponent<CanvasRendererAlphaSynchronizer>();
-  sync->_sourceCanvasRenderer = source;
-  sync->_targetCanvasRenderer = target;
+  System::DescribedField<Eng::Handle<Eng::CanvasRenderer>>(*sync, "_sourceCanvasRenderer") = source;
+  System::DescribedField<Eng::Handle<Eng::CanvasRenderer>>(*sync, "_targetCanvasRenderer") = target;
   auto textSync = object->AddComponent<RichTextAlphaSynchroniser>();
-  textSync->_source = source;
-  textSync->_target = label;
+  System::DescribedField<Eng::Handle<Eng::CanvasRenderer>>(*textSync, "_source") = source;
+  System::DescribedField<Eng::Handle<Eng::RichTextLabel>>(*textSync, "_target") = label;
   auto unset = object->AddComponent<CanvasRendererAlphaSynchronizer>();
-  unset->_targetCanvasRenderer = source;  // no source: never touches the target
+  System::DescribedField<Eng::Handle<Eng::CanvasRenderer>>(*unset, "_targetCanvasRenderer") = source;  // no source: never touches the target
   source->SetAlpha(0.25f);
   device.StepFrame();
   EXPECT_FLOAT_EQ(target->GetAlpha(), 0.25f);

@@ -27,13 +27,24 @@
 
 #include "platform/engine/scene/component.h"
 #include "platform/engine/scene/scene_object.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/binding/binding_source.h"
 #include "ui/binding/list_element_source.h"
 
 namespace UIBinding::Base {
 
 class BindingBase : public Eng::Behaviour {
+  SYSTEM_CLASS(BindingBase, "UIBinding.Base.BindingBase", Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract()
+        .Field("_contextComponent", &BindingBase::_contextComponent)
+        .Field("_propId", &BindingBase::_propId)
+        .Field("_mode", &BindingBase::_mode)
+        .Field("_elementSource", &BindingBase::_elementSource);
+  }
+
   using BindingEvent = System::Event<BindingBase&>;
 
   // After each successful bind.
@@ -43,12 +54,6 @@ class BindingBase : public Eng::Behaviour {
 
   ~BindingBase() override;
 
-  // Template fields.
-  Eng::Handle<Eng::Component> _contextComponent;
-  PropertyID _propId;
-  BindingMode _mode = BindingMode::Default;
-  Eng::Handle<ListElementSourceBehaviour> _elementSource;
-
   const Eng::Handle<Eng::Component>& TargetComponent() const {
     return _contextComponent;
   }
@@ -57,6 +62,9 @@ class BindingBase : public Eng::Behaviour {
   }
   const PropertyID& GetPropertyID() const { return _propId; }
   void SetPropertyID(PropertyID id) { _propId = std::move(id); }
+  // The configured mode (Default: the class's DefaultMode).
+  BindingMode Mode() const { return _mode; }
+  void SetMode(BindingMode mode) { _mode = mode; }
   const Eng::Handle<ListElementSourceBehaviour>& ElementSource() const {
     return _elementSource;
   }
@@ -134,6 +142,12 @@ class BindingBase : public Eng::Behaviour {
   void SubscribeSourceChange();
   void UnsubscribeSourceChange();
   void FindNearestContext();
+
+  // Template fields.
+  Eng::Handle<Eng::Component> _contextComponent;
+  PropertyID _propId;
+  BindingMode _mode = BindingMode::Default;
+  Eng::Handle<ListElementSourceBehaviour> _elementSource;
 
   BindingContextRef _runtimeContext;
   PropertyPtr _property;

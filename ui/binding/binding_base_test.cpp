@@ -52,8 +52,8 @@ class BindingBaseTest : public ::testing::Test {
     if (parent) object->GetTransform()->SetParent(parent->GetTransform().Get(), false);
     auto binding = object->AddComponent<RecordingBinding>();
     binding->label = label;
-    binding->_propId = PropertyID(std::string(property));
-    binding->_mode = mode;
+    binding->SetPropertyID(PropertyID(std::string(property)));
+    binding->SetMode(mode);
     binding->Initialized.Subscribe([this](Base::BindingBase&) { ++initialized; });
     binding->Binded.Subscribe([this](Base::BindingBase&) { ++binded; });
     if (activate) object->SetActive(true);
@@ -180,7 +180,7 @@ TEST_F(BindingBaseTest, SettingTheContextOfAnActiveBindingReinitialisesAtOnce) {
   binding->SetEnabled(false);
   Take();
   auto informer = SceneObject::Create("Informer")->AddComponent<Testing::InformerContext>();
-  binding->_propId = PropertyID(std::string("Lives"));
+  binding->SetPropertyID(PropertyID(std::string("Lives")));
   binding->SetContext(BindingContextRef(informer.Get()));
   EXPECT_EQ(Take(), Lines{}) << "a disabled binding only switches";
   binding->SetEnabled(true);
@@ -219,7 +219,7 @@ TEST_F(BindingBaseTest, TheNearestContextUpTheHierarchyIsUsed) {
 TEST_F(BindingBaseTest, AnElementSourcesDataChangeReinitialisesTheBindingsBelowIt) {
   auto element = SceneObject::Create("Row")->AddComponent<Base::ListElementSourceBehaviour>();
   auto binding = MakeBinding(element->Owner(), "b", BindingMode::Default, false);
-  binding->_elementSource = element;
+  binding->SetElementSource(element);
   binding->Owner()->SetActive(true);
   EXPECT_EQ(Take(), Lines{}) << "no data yet: unbound";
   EXPECT_EQ(binding->TargetComponent().Get(), element.Get());
@@ -243,7 +243,7 @@ TEST_F(BindingBaseTest, ACloneBindsToItsOwnContextOnceItsSourceIsSet) {
   templateRoot->SetActive(false);
   auto templateContext = templateRoot->AddComponent<DynamicBindingContextBehaviour>();
   auto templateBinding = MakeBinding(templateRoot.Get(), "b");
-  templateBinding->_contextComponent = templateContext;
+  templateBinding->SetTargetComponent(templateContext);
 
   auto clone = Eng::Instantiate(*templateRoot);
   auto cloneContext = clone->GetComponent<DynamicBindingContextBehaviour>();
@@ -307,7 +307,7 @@ TEST_F(BindingBaseTest, AWriteBackFromInsideTheNotificationIsDropped) {
   object->GetTransform()->SetParent(context->Owner()->GetTransform().Get());
   auto binding = object->AddComponent<EchoingBinding>();
   binding->label = "echo";
-  binding->_propId = PropertyID(std::string("Count"));
+  binding->SetPropertyID(PropertyID(std::string("Count")));
   object->SetActive(true);
   EXPECT_EQ(Take(), (Lines{"echo OnBind", "echo Update 1", "echo Update 10"}))
       << "the push on attach writes 10; its notification's write-back is dropped";

@@ -8,12 +8,13 @@
 // A view model therefore registers its property fields:
 //
 //   class ItemViewModel : public UIBinding::Base::BindingSource {
+//     SYSTEM_CLASS(ItemViewModel, "Ns.ItemViewModel", UIBinding::Base::BindingSource)
 //    public:
+//     static void Describe(auto& t) { UIBinding::Base::PropertyField(t, "Name", &ItemViewModel::Name); }
 //     UIBinding::PropertyPtr<std::optional<std::string>> Name =
 //         std::make_shared<UIBinding::Property<std::optional<std::string>>>();
 //   };
-//   module.Class<ItemViewModel, UIBinding::Base::BindingSource>("Ns.ItemViewModel",
-//       [](auto& t) { UIBinding::PropertyField(t, "Name", &ItemViewModel::Name); });
+//   module.Types<ItemViewModel>();
 //
 // An unnamed property takes its field's name, and its owner becomes the
 // view model, when the properties are collected. A BindingSource collects
@@ -47,6 +48,8 @@ using BindingContextRef = Eng::InterfaceRef<IBindingContext>;
 using SourceChange = Quarn::ChangedEventArgument<BindingSourceRef>;
 
 class IBindingSource {
+  SYSTEM_INTERFACE(IBindingSource, "UIBinding.Base.IBindingSource")
+
  public:
   virtual ~IBindingSource() = default;
   virtual std::vector<PropertyPtr> GetProperties() = 0;
@@ -55,6 +58,8 @@ class IBindingSource {
 };
 
 class IBindingContext {
+  SYSTEM_INTERFACE(IBindingContext, "UIBinding.Base.IBindingContext")
+
  public:
   using SourceChangedEvent = System::Event<IBindingContext&, const SourceChange&>;
   virtual ~IBindingContext() = default;
@@ -74,7 +79,10 @@ BindingSourceRef SourceFromObject(const std::any& value);
 // The stock view model: a plain object in a std::shared_ptr.
 class BindingSource : public virtual IBindingSource,
                       public std::enable_shared_from_this<BindingSource> {
+  SYSTEM_CLASS(BindingSource, "UIBinding.Base.BindingSource", System::Object, IBindingSource)
+
  public:
+  static void Describe(auto& t) { t.Abstract(); }
   ~BindingSource() override = default;
 
   // The collected list.
@@ -128,6 +136,9 @@ class BindingSource : public virtual IBindingSource,
 
 // The properties of another object (a context that is no view model).
 class BindingSourceHandler : public virtual IBindingSource {
+  SYSTEM_CLASS(BindingSourceHandler, "UIBinding.Base.BindingSourceHandler", System::Object,
+               IBindingSource)
+
  public:
   // Collects the properties of the context object itself. The context is
   // not kept alive (it usually owns the handler).
@@ -154,7 +165,11 @@ class BindingSourceHandler : public virtual IBindingSource {
 class BindingSourceBehaviour : public Eng::Behaviour,
                                public virtual IBindingContext,
                                public virtual IBindingSource {
+  SYSTEM_CLASS(BindingSourceBehaviour, "UIBinding.Base.BindingSourceBehaviour", Eng::Behaviour,
+               IBindingContext, IBindingSource)
+
  public:
+  static void Describe(auto& t) { t.Abstract(); }
   SourceChangedEvent SourceChangedHandlers;
 
   // Not settable: Source is the component itself; SetSource ignores the
@@ -224,6 +239,9 @@ class BindingSourceBehaviourOf : public BindingSourceBehaviour {
 // A context whose source is assigned at run time (list elements).
 class DynamicBindingContextBehaviour final : public Eng::Behaviour,
                                              public virtual IBindingContext {
+  SYSTEM_CLASS(DynamicBindingContextBehaviour, "UIBinding.Base.DynamicBindingContextBehaviour",
+               Eng::Behaviour, IBindingContext)
+
  public:
   SourceChangedEvent SourceChangedHandlers;
 
@@ -238,13 +256,15 @@ class DynamicBindingContextBehaviour final : public Eng::Behaviour,
   BindingSourceRef _bindingSource;
 };
 
-// Registers a property field of a view model (publishing the property's
-// closed type first, so the field names it).
-template <class C, class P>
-void PropertyField(System::TypeBuilder<C>& t, std::string name, std::shared_ptr<P> C::*field,
-                   System::MemberOptions options = {}) {
+// Lists a property field of a view model in its Describe, for any member
+// visitor (publishing the property's closed type first, so the registry's
+// row names it).
+template <class V, class C, class P>
+V& PropertyField(V& t, std::string name, std::shared_ptr<P> C::*field,
+                 System::MemberOptions options = {}) {
   (void)System::TypeOf<P>();
   t.Field(std::move(name), field, std::move(options));
+  return t;
 }
 
 }  // namespace UIBinding::Base

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/scene/engine_test_support.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/binding/binding_base.h"
 #include "ui/binding/binding_source.h"
 #include "ui/binding/list_element_source.h"
@@ -18,6 +19,9 @@ using Text = std::optional<std::string>;
 
 // A plain object without an equality of its own.
 struct Named {
+  SYSTEM_CLASS(Named, "Tests.Binding.Named", System::Object)
+
+ public:
   explicit Named(std::string n = {}) : name(std::move(n)) {}
   virtual ~Named() = default;
   std::string name;
@@ -27,6 +31,9 @@ using NamedPtr = std::shared_ptr<Named>;
 
 // A plain object equal to any other with the same number.
 struct Valued {
+  SYSTEM_CLASS(Valued, "Tests.Binding.Valued", System::Object)
+
+ public:
   explicit Valued(int v = 0) : value(v) {}
   int value;
   bool Equals(const Valued& other) const { return value == other.value; }
@@ -38,7 +45,18 @@ std::string NameOf(const std::any& element);
 // A view model with two unnamed properties, an empty property field, a
 // plain field and two plain property members.
 class PlainViewModel : public Base::BindingSource {
+  SYSTEM_CLASS(PlainViewModel, "Tests.Binding.PlainViewModel", Base::BindingSource)
+
  public:
+  static void Describe(auto& t) {
+    Base::PropertyField(t, "Name", &PlainViewModel::Name);
+    Base::PropertyField(t, "IsSelected", &PlainViewModel::IsSelected);
+    Base::PropertyField(t, "Missing", &PlainViewModel::Missing);
+    t.Field("plainNumber", &PlainViewModel::plainNumber)
+        .Property("Score", &PlainViewModel::Score)
+        .Property("Tags", &PlainViewModel::Tags);
+  }
+
   PropertyPtr<Text> Name = std::make_shared<Property<Text>>();
   PropertyPtr<bool> IsSelected = std::make_shared<Property<bool>>();
   PropertyPtr<int> Missing;
@@ -50,7 +68,11 @@ class PlainViewModel : public Base::BindingSource {
 
 // Declares its own property under the base's name "Name".
 class DerivedViewModel : public PlainViewModel {
+  SYSTEM_CLASS(DerivedViewModel, "Tests.Binding.DerivedViewModel", PlainViewModel)
+
  public:
+  static void Describe(auto& t) { Base::PropertyField(t, "Title", &DerivedViewModel::Title); }
+
   PropertyPtr<Text> Title = [] {
     auto p = std::make_shared<Property<Text>>();
     p->SetName(std::string("Name"));
@@ -60,14 +82,25 @@ class DerivedViewModel : public PlainViewModel {
 
 // A screen component that is its own source.
 class ScreenContext : public Base::BindingSourceBehaviour {
+  SYSTEM_CLASS(ScreenContext, "Tests.Binding.ScreenContext", Base::BindingSourceBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    Base::PropertyField(t, "m_visible", &ScreenContext::m_visible);
+    Base::PropertyField(t, "Count", &ScreenContext::Count);
+  }
+
   PropertyPtr<bool> m_visible = std::make_shared<Property<bool>>();
   PropertyPtr<int> Count = std::make_shared<Property<int>>();
 };
 
 // A component source with one dynamic property "Score".
 class DynamicScreen : public Base::BindingSourceBehaviourOf<PlainViewModel> {
+  SYSTEM_CLASS(DynamicScreen, "Tests.Binding.DynamicScreen", Base::BindingSourceBehaviour)
+
  public:
+  static void Describe(auto& t) { Base::PropertyField(t, "Count", &DynamicScreen::Count); }
+
   PropertyPtr<int> Count = std::make_shared<Property<int>>();
   DynamicScreen() {
     auto score = std::make_shared<Property<int>>();
@@ -80,7 +113,12 @@ class DynamicScreen : public Base::BindingSourceBehaviourOf<PlainViewModel> {
 // A context that is no view model: serves its own properties through a
 // handler.
 class InformerContext : public Eng::Behaviour, public virtual Base::IBindingContext {
+  SYSTEM_CLASS(InformerContext, "Tests.Binding.InformerContext", Eng::Behaviour,
+               Base::IBindingContext)
+
  public:
+  static void Describe(auto& t) { Base::PropertyField(t, "Lives", &InformerContext::Lives); }
+
   PropertyPtr<int> Lives = std::make_shared<Property<int>>(3);
   SourceChangedEvent changed;
   bool IsSourceSettable() const override { return false; }
@@ -98,7 +136,14 @@ class InformerContext : public Eng::Behaviour, public virtual Base::IBindingCont
 
 // A view model with an int property "Count" (for bindings).
 class CounterViewModel : public Base::BindingSource {
+  SYSTEM_CLASS(CounterViewModel, "Tests.Binding.CounterViewModel", Base::BindingSource)
+
  public:
+  static void Describe(auto& t) {
+    Base::PropertyField(t, "Count", &CounterViewModel::Count);
+    Base::PropertyField(t, "Label", &CounterViewModel::Label);
+  }
+
   explicit CounterViewModel(int start = 0) : Count(std::make_shared<Property<int>>(start)) {}
   PropertyPtr<int> Count;
   PropertyPtr<Text> Label = std::make_shared<Property<Text>>();
@@ -106,7 +151,13 @@ class CounterViewModel : public Base::BindingSource {
 
 // A list element view model that reports its selection hook.
 class RowViewModel : public Base::ListElementBindingSource {
+  SYSTEM_CLASS(RowViewModel, "Tests.Binding.RowViewModel", Base::ListElementBindingSource)
+
  public:
+  static void Describe(auto& t) { Base::PropertyField(t, "Count", &RowViewModel::Count); }
+  const PropertyPtr<bool>& SelectedProperty() const { return _isSelected; }
+  const PropertyPtr<bool>& HoveredProperty() const { return _isHovered; }
+
   PropertyPtr<int> Count = std::make_shared<Property<int>>();
   std::vector<std::string>* trace = nullptr;
 
@@ -119,6 +170,8 @@ class RowViewModel : public Base::ListElementBindingSource {
 // An int binding that records its cycle in the device's trace:
 // "<label> OnBind", "<label> OnUnbind", "<label> Update <value>".
 class RecordingBinding : public Base::BindingBaseOf<int> {
+  SYSTEM_CLASS(RecordingBinding, "Tests.Binding.RecordingBinding", Base::BindingBase)
+
  public:
   std::string label = "binding";
   bool attachedWhenDisabled = false;

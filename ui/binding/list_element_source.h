@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/ui/event_system.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/binding/binding_source.h"
 
 namespace UIBinding::Base {
@@ -16,7 +17,15 @@ namespace UIBinding::Base {
 // unhovered, with sort 0 and no scene object. Selecting one element does not
 // deselect the others: that is the owner's work.
 class ListElementBindingSource : public BindingSource {
+  SYSTEM_CLASS(ListElementBindingSource, "UIBinding.Base.ListElementBindingSource", BindingSource)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract().Field("sort", &ListElementBindingSource::sort);
+    PropertyField(t, "_isSelected", &ListElementBindingSource::_isSelected);
+    PropertyField(t, "_isHovered", &ListElementBindingSource::_isHovered);
+  }
+
   using ElementEvent = System::Event<ListElementBindingSource&>;
 
   ElementEvent OnClick;
@@ -25,9 +34,6 @@ class ListElementBindingSource : public BindingSource {
   // The object that shows the element (set by ListElementSourceBehaviour::Init).
   Eng::Handle<Eng::SceneObject> SceneObject;
   int sort = 0;
-  // Bound as "_isSelected" and "_isHovered".
-  UIBinding::PropertyPtr<bool> _isSelected = std::make_shared<UIBinding::Property<bool>>();
-  UIBinding::PropertyPtr<bool> _isHovered = std::make_shared<UIBinding::Property<bool>>();
 
   // Ascending by sort.
   virtual int CompareTo(const ListElementBindingSource& other) const;
@@ -51,6 +57,10 @@ class ListElementBindingSource : public BindingSource {
   ListElementBindingSource() = default;
   // After a selection change was stored, before OnSelectionChanged.
   virtual void OnSetSelection() {}
+
+  // Bound as "_isSelected" and "_isHovered".
+  UIBinding::PropertyPtr<bool> _isSelected = std::make_shared<UIBinding::Property<bool>>();
+  UIBinding::PropertyPtr<bool> _isHovered = std::make_shared<UIBinding::Property<bool>>();
 };
 
 using ListElementBindingSourcePtr = std::shared_ptr<ListElementBindingSource>;
@@ -62,7 +72,16 @@ using ListElementBindingSourcePtr = std::shared_ptr<ListElementBindingSource>;
 class ListElementSourceBehaviour : public BindingSourceBehaviour,
                                    public virtual Eng::IPointerEnterHandler,
                                    public virtual Eng::IPointerExitHandler {
+  SYSTEM_CLASS(ListElementSourceBehaviour, "UIBinding.Base.ListElementSourceBehaviour",
+               BindingSourceBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("defaultData", &ListElementSourceBehaviour::defaultData)
+        .Method("ButtonClickHandler", &ListElementSourceBehaviour::ButtonClickHandler)
+        .Method("SecondButtonClickHandler", &ListElementSourceBehaviour::SecondButtonClickHandler);
+  }
+
   System::Event<> OnDataChanged;
   // The view model used while no data is assigned.
   ListElementBindingSourcePtr defaultData;
@@ -104,7 +123,14 @@ namespace UIBinding::Sources {
 
 // A selectable item with a name; bound as "Name" and "IsSelected".
 class SelectableItem : public Base::BindingSource {
+  SYSTEM_CLASS(SelectableItem, "UIBinding.Sources.SelectableItem", Base::BindingSource)
+
  public:
+  static void Describe(auto& t) {
+    Base::PropertyField(t, "Name", &SelectableItem::Name);
+    Base::PropertyField(t, "IsSelected", &SelectableItem::IsSelected);
+  }
+
   PropertyPtr<std::optional<std::string>> Name =
       std::make_shared<Property<std::optional<std::string>>>();
   PropertyPtr<bool> IsSelected = std::make_shared<Property<bool>>();

@@ -26,7 +26,7 @@ class ListElementSourceTest : public ::testing::Test {
   std::shared_ptr<RowViewModel> NewRow() {
     auto row = std::make_shared<RowViewModel>();
     row->trace = &trace;
-    row->_isSelected->OnValueChanged.Subscribe([this](Base::Property& p) {
+    row->SelectedProperty()->OnValueChanged.Subscribe([this](Base::Property& p) {
       trace.push_back("bound selection " +
                       std::string(static_cast<Property<bool>&>(p).Value() ? "true" : "false"));
     });
@@ -67,8 +67,8 @@ TEST_F(ListElementSourceTest, SelectionNotifiesBindingsThenTheHookThenTheEvent) 
 
 TEST_F(ListElementSourceTest, TheSelectionAndHoverPropertiesAreBoundUnderTheirFieldNames) {
   auto row = NewRow();
-  EXPECT_EQ(row->GetProperty(PropertyID(std::string("_isSelected"))), row->_isSelected);
-  EXPECT_EQ(row->GetProperty(PropertyID(std::string("_isHovered"))), row->_isHovered);
+  EXPECT_EQ(row->GetProperty(PropertyID(std::string("_isSelected"))), row->SelectedProperty());
+  EXPECT_EQ(row->GetProperty(PropertyID(std::string("_isHovered"))), row->HoveredProperty());
   EXPECT_EQ(row->GetProperty(PropertyID(std::string("Count"))), row->Count);
   EXPECT_EQ(row->GetProperties().size(), 3u);
   EXPECT_EQ(row->GetProperties().front(), row->Count) << "the derived class's fields first";

@@ -25,12 +25,15 @@
 #include <vector>
 
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/binding/property.h"
 
 namespace UIBinding {
 
 // The untyped side of a list property (what list bindings use).
 class IListProperty {
+  SYSTEM_INTERFACE(IListProperty, "UIBinding.IListProperty")
+
  public:
   virtual ~IListProperty() = default;
 
@@ -119,6 +122,9 @@ bool ElementLess(const T& a, const T& b) {
 template <class T>
 class ListProperty : public Property<std::optional<std::vector<T>>>, public virtual IListProperty {
   using Base = Property<std::optional<std::vector<T>>>;
+  // "UIBinding.ListProperty`1[...]".
+  SYSTEM_GENERIC_CLASS(ListProperty, "UIBinding.ListProperty`1", Base, IListProperty)
+  SYSTEM_TYPE_ARGUMENTS(typename detail::PropertyTypeArgument<T>::type)
 
  public:
   SYSTEM_TYPE_OVERRIDE()
@@ -407,14 +413,5 @@ class ListProperty : public Property<std::optional<std::vector<T>>>, public virt
 
 template <class T>
 using ListPropertyPtr = std::shared_ptr<ListProperty<T>>;
-
-// "UIBinding.ListProperty`1[...]".
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<ListProperty<T>>) {
-  return System::DescribeGenericClass<ListProperty<T>, Property<std::optional<std::vector<T>>>,
-                                      IListProperty>(
-      "UIBinding.ListProperty`1",
-      System::TypeArgs<typename detail::PropertyTypeArgument<T>::type>());
-}
 
 }  // namespace UIBinding

@@ -142,6 +142,8 @@ class PropertyOwner {
 class Property;
 // The holder's side of a property: set once, when the holder collects it.
 class IPropertyInternal {
+  SYSTEM_INTERFACE(IPropertyInternal, "UIBinding.Base.IPropertyInternal")
+
  public:
   virtual ~IPropertyInternal() = default;
   virtual void InitWithOwner(const PropertyOwner& owner) = 0;
@@ -317,8 +319,12 @@ namespace Base {
 
 // The untyped observable property.
 class Property : public virtual Quarn::ILogMessager, public virtual IPropertyInternal {
+  SYSTEM_CLASS(Property, "UIBinding.Base.Property", System::Object, Quarn::ILogMessager,
+               IPropertyInternal)
+
  public:
   SYSTEM_TYPE_ROOT()
+  static void Describe(auto& t) { t.Abstract(); }
 
   using ChangedEvent = System::Event<Property&>;
 
@@ -373,9 +379,34 @@ using PropertyPtr = std::shared_ptr<Property>;
 
 }  // namespace Base
 
+namespace detail {
+// The type argument a closed property type is named with: a reference
+// argument is named after what it holds.
+template <class T>
+struct PropertyTypeArgument {
+  using type = T;
+};
+template <class U>
+struct PropertyTypeArgument<std::shared_ptr<U>> {
+  using type = U;
+};
+template <class U>
+struct PropertyTypeArgument<std::optional<U>> {
+  using type = U;
+};
+template <class U>
+struct PropertyTypeArgument<Eng::Handle<U>> {
+  using type = U;
+};
+}  // namespace detail
+
 // A typed observable property.
 template <class T>
 class Property : public Base::Property {
+  // "UIBinding.Property`1[...]"; the argument must be registered.
+  SYSTEM_GENERIC_CLASS(Property, "UIBinding.Property`1", Base::Property)
+  SYSTEM_TYPE_ARGUMENTS(typename detail::PropertyTypeArgument<T>::type)
+
  public:
   SYSTEM_TYPE_OVERRIDE()
   using ValueType = T;
@@ -446,33 +477,6 @@ using PropertyPtr = std::shared_ptr<Property<T>>;
 template <class T>
 T ValueOf(const std::shared_ptr<Property<T>>& property) {
   return property ? property->Value() : T{};
-}
-
-namespace detail {
-// A reference argument is named after what it holds.
-template <class T>
-struct PropertyTypeArgument {
-  using type = T;
-};
-template <class U>
-struct PropertyTypeArgument<std::shared_ptr<U>> {
-  using type = U;
-};
-template <class U>
-struct PropertyTypeArgument<std::optional<U>> {
-  using type = U;
-};
-template <class U>
-struct PropertyTypeArgument<Eng::Handle<U>> {
-  using type = U;
-};
-}  // namespace detail
-
-// "UIBinding.Property`1[...]"; the argument must be registered.
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<Property<T>>) {
-  return System::DescribeGenericClass<Property<T>, Base::Property>(
-      "UIBinding.Property`1", System::TypeArgs<typename detail::PropertyTypeArgument<T>::type>());
 }
 
 }  // namespace UIBinding

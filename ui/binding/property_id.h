@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/runtime/type_registry.h"
+
 namespace UIBinding {
 
 // Binding directions (bit flags).
@@ -23,8 +25,13 @@ namespace Base {
 
 // A property's identity: its name and an optional custom numeric id.
 struct PropertyID {
-  // The custom id plus one; 0: no custom id.
-  std::uint32_t _customID = 0;
+  SYSTEM_STRUCT(PropertyID, "UIBinding.Base.PropertyID")
+
+ public:
+  static void Describe(auto& t) {
+    t.Field("_customID", &PropertyID::_customID).Field("Name", &PropertyID::Name);
+  }
+
   std::optional<std::string> Name;
 
   PropertyID() = default;
@@ -57,7 +64,13 @@ struct PropertyID {
     return text;
   }
 
+  // The stored form: the custom id plus one (0: none).
+  std::uint32_t StoredCustomID() const { return _customID; }
+
   bool operator==(const PropertyID&) const = default;
+
+ private:
+  std::uint32_t _customID = 0;
 };
 
 }  // namespace Base

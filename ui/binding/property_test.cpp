@@ -212,11 +212,11 @@ TEST_F(PropertyTest, PropertyIdCustomIdsNamesAndMatching) {
   id.SetCustomID(-5);
   EXPECT_EQ(id.CustomID(), -1);
   EXPECT_FALSE(id.IsByIndex());
-  EXPECT_EQ(id._customID, 0u);
+  EXPECT_EQ(id.StoredCustomID(), 0u);
   id.SetCustomID(0);
   EXPECT_EQ(id.CustomID(), 0);
   EXPECT_TRUE(id.IsByIndex());
-  EXPECT_EQ(id._customID, 1u);
+  EXPECT_EQ(id.StoredCustomID(), 1u);
 
   EXPECT_FALSE(PropertyID(std::string()).IsValid());
   EXPECT_FALSE(PropertyID().IsValid());

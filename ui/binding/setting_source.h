@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/runtime/type_registry.h"
 #include "ui/binding/binding_source.h"
 // After the core headers (it declares Quarn::Engine).
 #include "engine/storage/stored_setting.h"
@@ -18,7 +19,15 @@ namespace UIBinding::Sources {
 
 // Bound as "Name" and "TextValue"; the name is left to the creator.
 class SettingSource : public Base::BindingSource {
+  SYSTEM_CLASS(SettingSource, "UIBinding.Sources.SettingSource", Base::BindingSource)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract();
+    Base::PropertyField(t, "Name", &SettingSource::Name);
+    Base::PropertyField(t, "TextValue", &SettingSource::TextValue);
+  }
+
   PropertyPtr<std::optional<std::string>> Name =
       std::make_shared<Property<std::optional<std::string>>>();
   PropertyPtr<std::optional<std::string>> TextValue =
@@ -61,7 +70,13 @@ T ConvertFromText(const std::optional<std::string>& text) {
 // TextValue) starts as the setting's value, TextValue as its text.
 template <class T>
 class SettingSourceOf : public SettingSource {
+  // "UIBinding.Sources.SettingSource`1[...]".
+  SYSTEM_GENERIC_CLASS(SettingSourceOf, "UIBinding.Sources.SettingSource`1", SettingSource)
+  SYSTEM_TYPE_ARGUMENTS(typename UIBinding::detail::PropertyTypeArgument<T>::type)
+
  public:
+  static void Describe(auto& t) { Base::PropertyField(t, "Value", &SettingSourceOf::Value); }
+
   using Setting = Quarn::Engine::Settings::StoredSetting<T>;
 
   PropertyPtr<T> Value = std::make_shared<Property<T>>();
@@ -83,16 +98,5 @@ class SettingSourceOf : public SettingSource {
  private:
   std::shared_ptr<Setting> _storedSetting;
 };
-
-// "UIBinding.Sources.SettingSource`1[...]".
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<SettingSourceOf<T>>) {
-  return System::DescribeGenericClass<SettingSourceOf<T>, SettingSource>(
-      "UIBinding.Sources.SettingSource`1",
-      System::TypeArgs<typename UIBinding::detail::PropertyTypeArgument<T>::type>(),
-      [](System::TypeBuilder<SettingSourceOf<T>>& t) {
-        Base::PropertyField(t, "Value", &SettingSourceOf<T>::Value);
-      });
-}
 
 }  // namespace UIBinding::Sources

@@ -24,6 +24,8 @@ Lines& Log() { return Eng::Testing::CurrentTrace().lines; }
 Lines TakeLog() { return Eng::Testing::CurrentTrace().Take(); }
 
 class CountingWindow : public UIWindowContext {
+  SYSTEM_CLASS(CountingWindow, "Tests.Contexts.CountingWindow", UIWindowContext)
+
  public:
   int initializations = 0;
 
@@ -31,9 +33,13 @@ class CountingWindow : public UIWindowContext {
   void Initialization() override { ++initializations; }
 };
 
-class Row : public Base::ListElementBindingSource {};
+class Row : public Base::ListElementBindingSource {
+  SYSTEM_CLASS(Row, "Tests.Contexts.Row", Base::ListElementBindingSource)
+};
 
 class RowPanel : public ListUIPanelContext<Row> {
+  SYSTEM_CLASS(RowPanel, "Tests.Contexts.RowPanel", ListUIPanelContext<Row>)
+
  public:
   using ListUIPanelContext<Row>::HandleItemSelectionChanged;
   using ListUIPanelContext<Row>::ScrollToPosition;
@@ -48,9 +54,7 @@ class RowPanel : public ListUIPanelContext<Row> {
 
 SYSTEM_TYPE_REGISTRATION(RegisterContextTestTypes, "Tests.Contexts", module,
                          Testing::RegisterBindingTestTypes) {
-  module.Class<CountingWindow, UIWindowContext>("Tests.Contexts.CountingWindow");
-  module.Class<Row, Base::ListElementBindingSource>("Tests.Contexts.Row");
-  module.Class<RowPanel, ListUIPanelContext<Row>>("Tests.Contexts.RowPanel");
+  module.Types<CountingWindow, Row, RowPanel>();
 }
 
 class ContextsTest : public ::testing::Test {

@@ -18,6 +18,7 @@
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/scene/routine.h"
 #include "platform/engine/scene/transform.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/binding/binding_source.h"
 #include "ui/binding/property.h"
 
@@ -27,7 +28,21 @@ class JoystickContext : public Base::BindingSourceBehaviour,
                         public Eng::IDragHandler,
                         public Eng::IPointerDownHandler,
                         public Eng::IPointerUpHandler {
+  SYSTEM_CLASS(JoystickContext, "UIBinding.JoystickContext", Base::BindingSourceBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    Base::PropertyField(t, "handlePosition", &JoystickContext::handlePosition);
+    Base::PropertyField(t, "joystickSize", &JoystickContext::joystickSize);
+    Base::PropertyField(t, "handleSize", &JoystickContext::handleSize);
+    t.Field("joystickTransform", &JoystickContext::joystickTransform)
+        .Field("center", &JoystickContext::center)
+        .Field("scale", &JoystickContext::scale)
+        .Field("width", &JoystickContext::width)
+        .Field("maxMagnitude", &JoystickContext::maxMagnitude)
+        .Field("maxSqrMagnitude", &JoystickContext::maxSqrMagnitude);
+  }
+
   // An event wired in templates, with the input.
   class JoystickEvent : public Eng::EngineEvent<Eng::Vector2> {};
 
@@ -69,13 +84,23 @@ class JoystickContext : public Base::BindingSourceBehaviour,
 };
 
 class FixedJoystickContext : public JoystickContext {
+  SYSTEM_CLASS(FixedJoystickContext, "UIBinding.FixedJoystickContext", JoystickContext)
+
  protected:
   // Then the centre is the joystick's position (x, y) times the scale.
   void Initialization() override;
 };
 
 class DynamicJoystickContext : public JoystickContext {
+  SYSTEM_CLASS(DynamicJoystickContext, "UIBinding.DynamicJoystickContext", JoystickContext)
+
  public:
+  static void Describe(auto& t) {
+    Base::PropertyField(t, "isActive", &DynamicJoystickContext::isActive);
+    Base::PropertyField(t, "centerPosition", &DynamicJoystickContext::centerPosition);
+    t.Field("defaultPosition", &DynamicJoystickContext::defaultPosition);
+  }
+
   PropertyPtr<bool> isActive = std::make_shared<Property<bool>>();
   PropertyPtr<Eng::Vector2> centerPosition = std::make_shared<Property<Eng::Vector2>>();
   Eng::Vector3 defaultPosition;

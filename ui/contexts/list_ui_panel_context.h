@@ -23,7 +23,23 @@
 
 template <class T>
 class ListUIPanelContext : public UIBinding::Base::BindingSourceBehaviour {
+  // "ListUIPanelContext`1[T]".
+  SYSTEM_GENERIC_CLASS(ListUIPanelContext, "ListUIPanelContext`1",
+                       UIBinding::Base::BindingSourceBehaviour)
+  SYSTEM_TYPE_ARGUMENTS(T)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract();
+    UIBinding::Base::PropertyField(t, "list", &ListUIPanelContext::list);
+    t.Field("layout", &ListUIPanelContext::layout)
+        .Field("maxLayoutHeight", &ListUIPanelContext::maxLayoutHeight)
+        .Field("scrollRect", &ListUIPanelContext::scrollRect)
+        .Field("itemHeight", &ListUIPanelContext::itemHeight)
+        .Field("padding", &ListUIPanelContext::padding)
+        .Field("selectedItemIndex", &ListUIPanelContext::selectedItemIndex);
+  }
+
   using ItemPtr = std::shared_ptr<T>;
 
   UIBinding::ListPropertyPtr<ItemPtr> list = std::make_shared<UIBinding::ListProperty<ItemPtr>>();
@@ -93,20 +109,3 @@ class ListUIPanelContext : public UIBinding::Base::BindingSourceBehaviour {
 
   bool _inited = false;
 };
-
-// "ListUIPanelContext`1[T]".
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<ListUIPanelContext<T>>) {
-  return System::DescribeGenericClass<ListUIPanelContext<T>, UIBinding::Base::BindingSourceBehaviour>(
-      "ListUIPanelContext`1", System::TypeArgs<T>(), [](System::TypeBuilder<ListUIPanelContext<T>>& t) {
-        using P = ListUIPanelContext<T>;
-        t.Abstract();
-        UIBinding::Base::PropertyField(t, "list", &P::list);
-        t.Field("layout", &P::layout)
-            .Field("maxLayoutHeight", &P::maxLayoutHeight)
-            .Field("scrollRect", &P::scrollRect)
-            .Field("itemHeight", &P::itemHeight)
-            .Field("padding", &P::padding)
-            .Field("selectedItemIndex", &P::selectedItemIndex);
-      });
-}

@@ -3,13 +3,21 @@
 // hide events. The window is invisible until its first Show(), which runs
 // Initialization() once before it becomes visible.
 #include "platform/runtime/event.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/binding/binding_source.h"
 #include "ui/binding/property.h"
 
 namespace UIBinding {
 
 class UIWindowContext : public Base::BindingSourceBehaviour {
+  SYSTEM_CLASS(UIWindowContext, "UIBinding.UIWindowContext", Base::BindingSourceBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    Base::PropertyField(t, "m_visible", &UIWindowContext::m_visible);
+    t.Field("m_isInited", &UIWindowContext::m_isInited);
+  }
+
   PropertyPtr<bool> m_visible = std::make_shared<Property<bool>>();
   System::Event<> OnHide;
   System::Event<> OnShow;

@@ -370,27 +370,7 @@ void RegisterScreenLoggerTypes(System::ModuleBuilder& module) {
                                        {"TopRight", ScreenLogger::LogAnchor::TopRight},
                                        {"BottomLeft", ScreenLogger::LogAnchor::BottomLeft},
                                        {"BottomRight", ScreenLogger::LogAnchor::BottomRight}});
-  module.Class<ScreenLogger, Eng::Behaviour>("Quarn.Engine.ScreenLogger", [](auto& t) {
-    t.Field("ShowLog", &ScreenLogger::ShowLog)
-        .Field("ShowInEditor", &ScreenLogger::ShowInEditor)
-        .Field("Height", &ScreenLogger::Height)
-        .Field("Width", &ScreenLogger::Width)
-        .Field("Margin", &ScreenLogger::Margin)
-        .Field("AnchorPosition", &ScreenLogger::AnchorPosition)
-        .Field("FontSize", &ScreenLogger::FontSize)
-        .Field("BackgroundOpacity", &ScreenLogger::BackgroundOpacity)
-        .Field("BackgroundColor", &ScreenLogger::BackgroundColor)
-        .Field("LogMessages", &ScreenLogger::LogMessages)
-        .Field("LogWarnings", &ScreenLogger::LogWarnings)
-        .Field("LogErrors", &ScreenLogger::LogErrors)
-        .Field("MessageColor", &ScreenLogger::MessageColor)
-        .Field("WarningColor", &ScreenLogger::WarningColor)
-        .Field("ErrorColor", &ScreenLogger::ErrorColor)
-        .Field("StackTraceMessages", &ScreenLogger::StackTraceMessages)
-        .Field("StackTraceWarnings", &ScreenLogger::StackTraceWarnings)
-        .Field("StackTraceErrors", &ScreenLogger::StackTraceErrors)
-        .Field("padding", &ScreenLogger::padding);
-  });
+  module.Types<ScreenLogger>();
 }
 }  // namespace detail
 

@@ -22,13 +22,38 @@
 #include "platform/engine/device/engine_log.h"
 #include "platform/engine/ui/imgui.h"
 #include "platform/runtime/event.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/adapters/draw_area.h"
 #include "ui/debug/gui_list_view.h"
 
 namespace Quarn::Engine {
 
 class ScreenLogger : public Eng::Behaviour {
+  SYSTEM_CLASS(ScreenLogger, "Quarn.Engine.ScreenLogger", Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("ShowLog", &ScreenLogger::ShowLog)
+        .Field("ShowInEditor", &ScreenLogger::ShowInEditor)
+        .Field("Height", &ScreenLogger::Height)
+        .Field("Width", &ScreenLogger::Width)
+        .Field("Margin", &ScreenLogger::Margin)
+        .Field("AnchorPosition", &ScreenLogger::AnchorPosition)
+        .Field("FontSize", &ScreenLogger::FontSize)
+        .Field("BackgroundOpacity", &ScreenLogger::BackgroundOpacity)
+        .Field("BackgroundColor", &ScreenLogger::BackgroundColor)
+        .Field("LogMessages", &ScreenLogger::LogMessages)
+        .Field("LogWarnings", &ScreenLogger::LogWarnings)
+        .Field("LogErrors", &ScreenLogger::LogErrors)
+        .Field("MessageColor", &ScreenLogger::MessageColor)
+        .Field("WarningColor", &ScreenLogger::WarningColor)
+        .Field("ErrorColor", &ScreenLogger::ErrorColor)
+        .Field("StackTraceMessages", &ScreenLogger::StackTraceMessages)
+        .Field("StackTraceWarnings", &ScreenLogger::StackTraceWarnings)
+        .Field("StackTraceErrors", &ScreenLogger::StackTraceErrors)
+        .Field("padding", &ScreenLogger::padding);
+  }
+
   enum class LogAnchor { TopLeft = 0, TopRight = 1, BottomLeft = 2, BottomRight = 3 };
 
   struct LogLine {

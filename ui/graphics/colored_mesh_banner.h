@@ -7,12 +7,23 @@
 #include "platform/engine/render/material.h"
 #include "platform/engine/math/color.h"
 #include "platform/engine/render/mesh.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/graphics/colored_ui_banner.h"
 
 namespace Halcyra::App::Components::UI {
 
 class ColoredMeshBanner : public Eng::Behaviour {
+  SYSTEM_CLASS(ColoredMeshBanner, "Halcyra.App.Components.UI.ColoredMeshBanner", Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("material", &ColoredMeshBanner::material)
+        .Field("TriangleHeightCoef", &ColoredMeshBanner::TriangleHeightCoef)
+        .Field("TriangleLineWidth", &ColoredMeshBanner::TriangleLineWidth)
+        .Field("BannerColor", &ColoredMeshBanner::BannerColor)
+        .Field("LineColor", &ColoredMeshBanner::LineColor);
+  }
+
   ColoredMeshBanner() { SetReceivesFrameCalls(false); }
 
   // A new mesh of the banner (bounds recalculated); the object's canvas

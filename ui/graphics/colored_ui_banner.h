@@ -16,6 +16,7 @@
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/ui/ui_graphics.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::App::Components::UI {
 
@@ -31,7 +32,16 @@ struct BannerGeometry {
 // colour (8-bit) and texture coordinate (0, 0); the graphic's own colour
 // and texture play no part.
 class ColoredUIBanner : public Eng::Graphic {
+  SYSTEM_CLASS(ColoredUIBanner, "Halcyra.App.Components.UI.ColoredUIBanner", Eng::Graphic)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_triangleHeightRatio", &ColoredUIBanner::_triangleHeightRatio)
+        .Field("_underlineHeight", &ColoredUIBanner::_underlineHeight)
+        .Field("_color", &ColoredUIBanner::_color)
+        .Field("_underlineColor", &ColoredUIBanner::_underlineColor);
+  }
+
   ColoredUIBanner() = default;
 
   // Setting stores the colour and rebuilds the geometry at once, changed
@@ -43,6 +53,7 @@ class ColoredUIBanner : public Eng::Graphic {
 
   void OnPopulateMesh(Eng::VertexHelper& vh) override;
 
+ private:
   // Serialised fields.
   float _triangleHeightRatio = 0.1f;
   float _underlineHeight = 1.0f;

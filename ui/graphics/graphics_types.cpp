@@ -47,41 +47,10 @@ void RegisterGraphicsTypes(System::ModuleBuilder& module) {
                                           {"Right", SliceableImage::Origin360::Right},
                                           {"Top", SliceableImage::Origin360::Top},
                                           {"Left", SliceableImage::Origin360::Left}});
-  module.Class<SliceableImage, Eng::MaskableGraphic, Eng::ILayoutElement, Eng::ICanvasRaycastFilter>(
-      "Quarn.Engine.UI.SliceableImage", [](auto& t) {
-        t.Field("UseCustomPpu", &SliceableImage::UseCustomPpu)
-            .Field("PPU", &SliceableImage::PPU)
-            .Field("Slice", &SliceableImage::Slice)
-            .Field("ArrowTargets", &SliceableImage::ArrowTargets)
-            .Field("m_Sprite", &SliceableImage::m_Sprite)
-            .Field("m_OverrideSprite", &SliceableImage::m_OverrideSprite)
-            .Field("m_Type", &SliceableImage::m_Type)
-            .Field("m_PreserveAspect", &SliceableImage::m_PreserveAspect)
-            .Field("m_FillCenter", &SliceableImage::m_FillCenter)
-            .Field("m_FillMethod", &SliceableImage::m_FillMethod)
-            .Field("m_FillAmount", &SliceableImage::m_FillAmount)
-            .Field("m_FillClockwise", &SliceableImage::m_FillClockwise)
-            .Field("m_FillOrigin", &SliceableImage::m_FillOrigin)
-            .Field("m_EventAlphaThreshold", &SliceableImage::m_EventAlphaThreshold);
-      });
+  module.Types<SliceableImage>();
 
   using namespace Halcyra::App::Components::UI;
-  module.Class<ColoredUIBanner, Eng::Graphic>("Halcyra.App.Components.UI.ColoredUIBanner", [](auto& t) {
-    t.Field("_triangleHeightRatio", &ColoredUIBanner::_triangleHeightRatio)
-        .Field("_underlineHeight", &ColoredUIBanner::_underlineHeight)
-        .Field("_color", &ColoredUIBanner::_color)
-        .Field("_underlineColor", &ColoredUIBanner::_underlineColor);
-  });
-  module.Class<ColoredMeshBanner, Eng::Behaviour>("Halcyra.App.Components.UI.ColoredMeshBanner", [](auto& t) {
-    t.Field("material", &ColoredMeshBanner::material)
-        .Field("TriangleHeightCoef", &ColoredMeshBanner::TriangleHeightCoef)
-        .Field("TriangleLineWidth", &ColoredMeshBanner::TriangleLineWidth)
-        .Field("BannerColor", &ColoredMeshBanner::BannerColor)
-        .Field("LineColor", &ColoredMeshBanner::LineColor);
-  });
-  module.Class<UIParallelogram, Eng::Graphic>("Halcyra.App.Components.UI.UIParallelogram", [](auto& t) {
-    t.Field("_offset", &UIParallelogram::_offset).Field("_texture", &UIParallelogram::_texture);
-  });
+  module.Types<ColoredUIBanner, ColoredMeshBanner, UIParallelogram>();
 }
 
 }  // namespace Quarn::UI::detail

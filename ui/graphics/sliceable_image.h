@@ -22,13 +22,34 @@
 #include "platform/engine/render/texture.h"
 #include "platform/engine/ui/ui_graphics.h"
 #include "platform/engine/ui/ui_layout_element.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn::Engine::UI {
 
 class SliceableImage : public Eng::MaskableGraphic,
                        public virtual Eng::ILayoutElement,
                        public virtual Eng::ICanvasRaycastFilter {
+  SYSTEM_CLASS(SliceableImage, "Quarn.Engine.UI.SliceableImage",
+               Eng::MaskableGraphic, Eng::ILayoutElement, Eng::ICanvasRaycastFilter)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("UseCustomPpu", &SliceableImage::UseCustomPpu)
+        .Field("PPU", &SliceableImage::PPU)
+        .Field("Slice", &SliceableImage::Slice)
+        .Field("ArrowTargets", &SliceableImage::ArrowTargets)
+        .Field("m_Sprite", &SliceableImage::m_Sprite)
+        .Field("m_OverrideSprite", &SliceableImage::m_OverrideSprite)
+        .Field("m_Type", &SliceableImage::m_Type)
+        .Field("m_PreserveAspect", &SliceableImage::m_PreserveAspect)
+        .Field("m_FillCenter", &SliceableImage::m_FillCenter)
+        .Field("m_FillMethod", &SliceableImage::m_FillMethod)
+        .Field("m_FillAmount", &SliceableImage::m_FillAmount)
+        .Field("m_FillClockwise", &SliceableImage::m_FillClockwise)
+        .Field("m_FillOrigin", &SliceableImage::m_FillOrigin)
+        .Field("m_EventAlphaThreshold", &SliceableImage::m_EventAlphaThreshold);
+  }
+
   enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
   enum class SliceType { Usual = 0, Horizontal = 1, Vertical = 2, HorizontalFull = 3 };
   enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
@@ -127,16 +148,6 @@ class SliceableImage : public Eng::MaskableGraphic,
   float PPU = 100.0f;
   SliceType Slice = SliceType::Usual;
   std::vector<Eng::Vector3> ArrowTargets;
-  Eng::Handle<Eng::Sprite> m_Sprite;
-  Eng::Handle<Eng::Sprite> m_OverrideSprite;
-  Type m_Type = Type::Simple;
-  bool m_PreserveAspect = false;
-  bool m_FillCenter = true;
-  FillMethod m_FillMethod = FillMethod::Radial360;
-  float m_FillAmount = 1.0f;
-  bool m_FillClockwise = true;
-  int m_FillOrigin = 0;
-  float m_EventAlphaThreshold = 1.0f;
 
  private:
   // (x0, y0, x1, y1) of the sprite's pixels inside the drawing rectangle.
@@ -156,6 +167,17 @@ class SliceableImage : public Eng::MaskableGraphic,
   std::array<Eng::Vector2, 4> s_UVScratch{};
   std::array<Eng::Vector3, 4> s_Xy{};
   std::array<Eng::Vector3, 4> s_Uv{};
+
+  Eng::Handle<Eng::Sprite> m_Sprite;
+  Eng::Handle<Eng::Sprite> m_OverrideSprite;
+  Type m_Type = Type::Simple;
+  bool m_PreserveAspect = false;
+  bool m_FillCenter = true;
+  FillMethod m_FillMethod = FillMethod::Radial360;
+  float m_FillAmount = 1.0f;
+  bool m_FillClockwise = true;
+  int m_FillOrigin = 0;
+  float m_EventAlphaThreshold = 1.0f;
 };
 
 }  // namespace Quarn::Engine::UI

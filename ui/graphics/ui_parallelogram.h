@@ -5,11 +5,18 @@
 // on the pivot, in the graphic's colour; triangles (2, 0, 1), (3, 0, 2).
 #include "platform/engine/render/texture.h"
 #include "platform/engine/ui/ui_graphics.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::App::Components::UI {
 
 class UIParallelogram : public Eng::Graphic {
+  SYSTEM_CLASS(UIParallelogram, "Halcyra.App.Components.UI.UIParallelogram", Eng::Graphic)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_offset", &UIParallelogram::_offset).Field("_texture", &UIParallelogram::_texture);
+  }
+
   UIParallelogram() = default;
 
   void OnPopulateMesh(Eng::VertexHelper& vh) override;
@@ -17,6 +24,7 @@ class UIParallelogram : public Eng::Graphic {
   // material with _texture.
   void UpdateMaterial() override;
 
+ private:
   // Serialised fields.
   float _offset = 0.0f;
   Eng::Handle<Eng::Texture2D> _texture;

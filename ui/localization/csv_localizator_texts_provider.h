@@ -26,12 +26,25 @@
 
 #include "engine/assets/asset_reference.h"
 #include "platform/engine/scene/data_asset.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/localization/localizator_texts_provider.h"
 
 namespace Quarn::Engine::Localization {
 
 class CsvLocalizatorTextsProvider : public Eng::DataAsset, public virtual ILocalizatorTextsProvider {
+  SYSTEM_CLASS(CsvLocalizatorTextsProvider, "Quarn.Engine.Localization.CsvLocalizatorTextsProvider",
+               Eng::DataAsset, ILocalizatorTextsProvider)
+
  public:
+  static void Describe(auto& t) {
+    using C = CsvLocalizatorTextsProvider;
+    t.Field("_id", &C::_id)
+        .Field("_updateDate", &C::_updateDate)
+        .Field("_keyColumnName", &C::_keyColumnName)
+        .Field("_textAssetReference", &C::_textAssetReference)
+        .Field("_downloadUrl", &C::_downloadUrl);
+  }
+
   std::string Id() const override { return _id; }
   const std::string& KeyColumnName() const { return _keyColumnName; }
   const std::shared_ptr<::Quarn::Engine::TextAssetReference>& TextAssetReference() const {
@@ -73,12 +86,14 @@ class CsvLocalizatorTextsProvider : public Eng::DataAsset, public virtual ILocal
   // "Language [<name>] column not found" and adds nothing.
   static void LoadLanguageColumnFromCsv(LanguageInfo& languageInfo, const std::string& text);
 
+  std::shared_ptr<::Quarn::Engine::TextAssetReference> _textAssetReference =
+      std::make_shared<::Quarn::Engine::TextAssetReference>();
+
+ private:
   // Serialised fields.
   std::string _id = "Local";
   std::string _updateDate;
   std::string _keyColumnName = "Key";
-  std::shared_ptr<::Quarn::Engine::TextAssetReference> _textAssetReference =
-      std::make_shared<::Quarn::Engine::TextAssetReference>();
   std::string _downloadUrl;
 };
 

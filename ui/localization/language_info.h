@@ -7,10 +7,14 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn::Engine::Localization {
 
 class LanguageInfo {
+  SYSTEM_CLASS(LanguageInfo, "Quarn.Engine.Localization.LanguageInfo", System::Object)
+
+
  public:
   LanguageInfo(std::string name, bool isRightToLeft, std::string tag);
   LanguageInfo(const LanguageInfo&) = delete;

@@ -13,6 +13,7 @@
 #include "core/logger_switch.h"
 #include "engine/assets/data_assets.h"
 #include "engine/util/device_util.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/localization/localizator_texts_provider.h"
 
 namespace Quarn::Engine::Localization {
@@ -20,11 +21,26 @@ namespace Quarn::Engine::Localization {
 class LanguageInfo;
 
 class LocalizatorConfig : public DataAssetSingleton<LocalizatorConfig>, public virtual ILoggerSwitch {
+  SYSTEM_CLASS(LocalizatorConfig, "Quarn.Engine.Localization.LocalizatorConfig",
+               Eng::DataAsset, Quarn::ILoggerSwitch)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_isLogging", &LocalizatorConfig::_isLogging)
+        .Field("_localizatorTextsProviders", &LocalizatorConfig::_localizatorTextsProviders)
+        .Field("_languageOverride", &LocalizatorConfig::_languageOverride)
+        .Field("LogDuplicates", &LocalizatorConfig::LogDuplicates)
+        .AddAttribute(System::MakeAttribute<Eng::CreateAssetMenuAttribute>(LocalizatorConfig::kFileName,
+    LocalizatorConfig::kFileName));
+  }
+
   static constexpr const char* kFileName = "Localization/LocalizatorConfig";
 
   // The providers' child-asset list (serialised as {"_items": [...]}).
   class LocalizatorProvidersChildAssetProperty : public ChildAssetProperty<> {
+  SYSTEM_CLASS(LocalizatorProvidersChildAssetProperty, "Quarn.Engine.Localization.LocalizatorConfig+LocalizatorProvidersChildAssetProperty",
+               Quarn::Engine::ChildAssetProperty<>)
+
    public:
     // None when the list is none; else each element as a provider (none
     // stays none; a child that is no provider is an InvalidCastException).
@@ -46,13 +62,15 @@ class LocalizatorConfig : public DataAssetSingleton<LocalizatorConfig>, public v
   // 25 for the device's system language; 0 otherwise.
   int GetLanguageValue(const std::string& languageName) const;
 
-  // Serialised fields.
-  bool _isLogging = false;
   std::shared_ptr<LocalizatorProvidersChildAssetProperty> _localizatorTextsProviders =
       std::make_shared<LocalizatorProvidersChildAssetProperty>();
-  std::string _languageOverride;
   // Report keys that a table defines twice ("Duplicated <key> <text>").
   bool LogDuplicates = false;
+
+ private:
+  // Serialised fields.
+  bool _isLogging = false;
+  std::string _languageOverride;
 };
 
 }  // namespace Quarn::Engine::Localization
@@ -61,7 +79,14 @@ namespace Mirovast::Lib::Localization {
 
 // The languages the app offers, with their flags.
 class LocalizationConfigBase : public Eng::DataAsset {
+  SYSTEM_CLASS(LocalizationConfigBase, "Mirovast.Lib.Localization.LocalizationConfigBase",
+               Eng::DataAsset)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract();
+  }
+
   virtual std::vector<std::string> GetLanguageName() const = 0;
   // Nothing here.
   virtual void ApplyLanguages(const std::vector<std::string>& enabledLanguages) { (void)enabledLanguages; }
@@ -71,11 +96,19 @@ class LocalizationConfigBase : public Eng::DataAsset {
 };
 
 class LocalizationConfig : public LocalizationConfigBase {
+  SYSTEM_CLASS(LocalizationConfig, "Mirovast.Lib.Localization.LocalizationConfig",
+               LocalizationConfigBase)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_flagsSprites", &LocalizationConfig::_flagsSprites);
+  }
+
   const std::vector<LocalizedFlags>& FlagsSprites() const { return _flagsSprites; }
   // The records' language names in list order.
   std::vector<std::string> GetLanguageName() const override;
 
+ private:
   std::vector<LocalizedFlags> _flagsSprites;
 };
 

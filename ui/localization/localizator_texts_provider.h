@@ -6,12 +6,16 @@
 #include <string>
 
 #include "platform/runtime/date_time.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn::Engine::Localization {
 
 class LanguageInfo;
 
 class ILocalizatorTextsProvider {
+  SYSTEM_INTERFACE(ILocalizatorTextsProvider, "Quarn.Engine.Localization.ILocalizatorTextsProvider")
+
+
  public:
   virtual ~ILocalizatorTextsProvider() = default;
   virtual std::string Id() const = 0;

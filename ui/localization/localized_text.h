@@ -20,12 +20,15 @@
 #include "platform/engine/render/rich_text.h"
 #include "platform/engine/ui/ui_dropdown.h"
 #include "platform/engine/ui/ui_graphics.h"
+#include "platform/runtime/type_registry.h"
 #include "ui/localization/language_info.h"
 #include "ui/localization/name_value_pair.h"
 
 namespace Quarn::Engine::Localization {
 
 class ILocalizedText {
+  SYSTEM_INTERFACE(ILocalizedText, "Quarn.Engine.Localization.ILocalizedText")
+
  public:
   virtual ~ILocalizedText() = default;
   virtual const std::string& Key() const = 0;
@@ -39,17 +42,33 @@ class ILocalizedText {
 };
 
 class LocalizedBehaviour : public Eng::Behaviour {
+  SYSTEM_CLASS(LocalizedBehaviour, "Quarn.Engine.Localization.LocalizedBehaviour", Eng::Behaviour)
+
  public:
-  std::string _key;
-  std::vector<std::string> _parameters;
-  std::vector<NameValuePair> _namedParameters;
+  static void Describe(auto& t) {
+    t.Abstract()
+        .Field("_key", &LocalizedBehaviour::_key)
+        .Field("_parameters", &LocalizedBehaviour::_parameters)
+        .Field("_namedParameters", &LocalizedBehaviour::_namedParameters);
+  }
 
  protected:
   LocalizedBehaviour() = default;
+
+  std::string _key;
+  std::vector<std::string> _parameters;
+  std::vector<NameValuePair> _namedParameters;
 };
 
 class LocalizedTextBase : public LocalizedBehaviour, public ILocalizedText {
+  SYSTEM_CLASS(LocalizedTextBase, "Quarn.Engine.Localization.LocalizedTextBase",
+               LocalizedBehaviour, ILocalizedText)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract();
+  }
+
   const std::string& Key() const override { return _key; }
   // Drawn at the next per-frame update.
   void SetKey(const std::string& key) override;
@@ -65,8 +84,6 @@ class LocalizedTextBase : public LocalizedBehaviour, public ILocalizedText {
 
   virtual void UpdateText(bool forceUpdate) = 0;
 
-  bool _forceUpdate = false;
-
  protected:
   LocalizedTextBase() = default;
   void Awake() override;
@@ -77,14 +94,24 @@ class LocalizedTextBase : public LocalizedBehaviour, public ILocalizedText {
   // there are any: a bad placeholder throws FormatException) and then the
   // named ones.
   std::string ApplyParameters(const std::string& text) const;
+
+ protected:
+  bool _forceUpdate = false;
 };
 
 // For the engine's plain UI label.
 class LocalizedText : public LocalizedTextBase {
+  SYSTEM_CLASS(LocalizedText, "Quarn.Engine.Localization.LocalizedText", LocalizedTextBase)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_targetText", &LocalizedText::_targetText);
+  }
+
   void UpdateText(bool forceUpdate) override;
   Eng::Handle<Eng::Text> TargetText() const { return _targetText; }
 
+ private:
   std::string _currentText;
   std::shared_ptr<LanguageInfo> _currentLanguage;
   Eng::Handle<Eng::Text> _targetText;
@@ -92,7 +119,16 @@ class LocalizedText : public LocalizedTextBase {
 
 // For the rich-text label on the same object.
 class LocalizedRichTextUI : public LocalizedTextBase {
+  SYSTEM_CLASS(LocalizedRichTextUI, "Quarn.Engine.Localization.LocalizedRichTextUI",
+               LocalizedTextBase)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_overrideText", &LocalizedRichTextUI::_overrideText)
+        .Field("_removeTags", &LocalizedRichTextUI::_removeTags)
+        .Field("_showTid", &LocalizedRichTextUI::_showTid);
+  }
+
   void UpdateText(bool forceUpdate) override;
   // Shows the key instead of the text (or the text again), at once.
   void SwitchShowTids(bool showTid);
@@ -105,34 +141,44 @@ class LocalizedRichTextUI : public LocalizedTextBase {
   static void SetText(Eng::RichTextLabel& label, const std::string& text,
                       const std::vector<std::string>& parameters);
 
+ protected:
+  void Awake() override;
+
+ private:
   std::string _currentText;
   std::shared_ptr<LanguageInfo> _currentLanguage;
   Eng::Handle<Eng::RichTextLabel> _targetText;
   std::string _overrideText;
   bool _removeTags = false;
   bool _showTid = false;
-
- protected:
-  void Awake() override;
 };
 
 // Localizes the option texts of the rich-text dropdown on the same object,
 // one key per option.
 class LocalizedDropDownRichTextUI : public Eng::Behaviour {
+  SYSTEM_CLASS(LocalizedDropDownRichTextUI, "Quarn.Engine.Localization.LocalizedDropDownRichTextUI",
+               Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_keys", &LocalizedDropDownRichTextUI::_keys)
+        .Field("_removeTags", &LocalizedDropDownRichTextUI::_removeTags);
+  }
+
   void UpdateText(bool forceUpdate);
   void OnEditorButtonClicked() { UpdateText(true); }
-
-  std::vector<std::string> _keys;
-  bool _removeTags = false;
-  Eng::Handle<Eng::RichTextDropdown> _dropdown;
-  std::shared_ptr<LanguageInfo> _currentLanguage;
-  bool _forceUpdate = false;
 
  protected:
   void Awake() override;
   void OnEnable() override { UpdateText(true); }
   void Update() override;
+
+ private:
+  std::vector<std::string> _keys;
+  bool _removeTags = false;
+  Eng::Handle<Eng::RichTextDropdown> _dropdown;
+  std::shared_ptr<LanguageInfo> _currentLanguage;
+  bool _forceUpdate = false;
 };
 
 // Editor attribute of a string field that holds a text key: the editor shows

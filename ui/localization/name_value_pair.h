@@ -3,10 +3,18 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn::Engine::Localization {
 
 struct NameValuePair {
+  SYSTEM_STRUCT(NameValuePair, "Quarn.Engine.Localization.NameValuePair")
+
+ public:
+  static void Describe(auto& t) {
+    t.Field("Name", &NameValuePair::Name).Field("Value", &NameValuePair::Value);
+  }
+
   std::string Name;
   std::optional<std::string> Value;
 

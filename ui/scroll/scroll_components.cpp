@@ -235,32 +235,8 @@ float ScrollViewElementSnapperHorizontal::GetHorizontalNormalizedSnapPosition(
 
 namespace detail {
 void RegisterScrollTypes(System::ModuleBuilder& module) {
-  module.Class<ScrollRectScript, Eng::Behaviour>("Quarn.Engine.UI.ScrollRectScript", [](auto& t) {
-    t.Field("_scrollAmount", &ScrollRectScript::_scrollAmount)
-        .Method("ButtonUpIsPressed", &ScrollRectScript::ButtonUpIsPressed)
-        .Method("ButtonDownIsPressed", &ScrollRectScript::ButtonDownIsPressed)
-        .Method("ButtonLeftIsPressed", &ScrollRectScript::ButtonLeftIsPressed)
-        .Method("ButtonRightIsPressed", &ScrollRectScript::ButtonRightIsPressed);
-  });
-  module.Class<ScrollButton, Eng::Behaviour>("Quarn.Engine.UI.ScrollButton", [](auto& t) {
-    t.Field("scrollRectScript", &ScrollButton::scrollRectScript).Field("isDownButton", &ScrollButton::isDownButton);
-  });
-  module.Class<ScrollViewElementScaler, Eng::Behaviour>("Quarn.Engine.UI.ScrollViewElementScaler", [](auto& t) {
-    t.Field("_isHorizontal", &ScrollViewElementScaler::_isHorizontal)
-        .Field("_horizontalScaleCurve", &ScrollViewElementScaler::_horizontalScaleCurve)
-        .Field("_isVertical", &ScrollViewElementScaler::_isVertical)
-        .Field("_verticalScaleCurve", &ScrollViewElementScaler::_verticalScaleCurve);
-  });
-  module.Class<ScrollViewElementSnapperHorizontal, Eng::Behaviour>(
-      "Quarn.Engine.UI.ScrollViewElementSnapperHorizontal", [](auto& t) {
-        t.Field("_smoothTime", &ScrollViewElementSnapperHorizontal::_smoothTime)
-            .Field("_normalizedSnapPosition", &ScrollViewElementSnapperHorizontal::_normalizedSnapPosition)
-            .Method("CenterToItem", &ScrollViewElementSnapperHorizontal::CenterToItem)
-            .Method("SelectNext", &ScrollViewElementSnapperHorizontal::SelectNext)
-            .Method("SelectPrevious", &ScrollViewElementSnapperHorizontal::SelectPrevious)
-            .Method("StartSnapping", &ScrollViewElementSnapperHorizontal::StartSnapping)
-            .Method("StopSnapping", &ScrollViewElementSnapperHorizontal::StopSnapping);
-      });
+  module.Types<ScrollRectScript, ScrollButton, ScrollViewElementScaler,
+               ScrollViewElementSnapperHorizontal>();
 }
 }  // namespace detail
 

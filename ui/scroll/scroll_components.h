@@ -33,7 +33,17 @@
 namespace Quarn::Engine::UI {
 
 class ScrollRectScript : public Eng::Behaviour {
+  SYSTEM_CLASS(ScrollRectScript, "Quarn.Engine.UI.ScrollRectScript", Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_scrollAmount", &ScrollRectScript::_scrollAmount)
+        .Method("ButtonUpIsPressed", &ScrollRectScript::ButtonUpIsPressed)
+        .Method("ButtonDownIsPressed", &ScrollRectScript::ButtonDownIsPressed)
+        .Method("ButtonLeftIsPressed", &ScrollRectScript::ButtonLeftIsPressed)
+        .Method("ButtonRightIsPressed", &ScrollRectScript::ButtonRightIsPressed);
+  }
+
   float ScrollAmount() const { return _scrollAmount; }
   void SetScrollAmount(float value) { _scrollAmount = value; }
 
@@ -42,8 +52,6 @@ class ScrollRectScript : public Eng::Behaviour {
   void ButtonLeftIsPressed();
   void ButtonRightIsPressed();
 
-  float _scrollAmount = 0.01f;
-  Eng::Handle<Eng::ScrollRect> _scrollRect;
   bool mouseDown = false;
   bool buttonDown = false;
   bool buttonUp = false;
@@ -53,10 +61,20 @@ class ScrollRectScript : public Eng::Behaviour {
  protected:
   void Start() override;
   void Update() override;
+
+ private:
+  float _scrollAmount = 0.01f;
+  Eng::Handle<Eng::ScrollRect> _scrollRect;
 };
 
 class ScrollButton : public Eng::Behaviour, public Eng::IPointerDownHandler {
+  SYSTEM_CLASS(ScrollButton, "Quarn.Engine.UI.ScrollButton", Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("scrollRectScript", &ScrollButton::scrollRectScript).Field("isDownButton", &ScrollButton::isDownButton);
+  }
+
   ScrollButton() { SetReceivesFrameCalls(false); }
   Eng::Handle<ScrollRectScript> scrollRectScript;
   Quarn::Side isDownButton = Quarn::Side::None;
@@ -65,17 +83,32 @@ class ScrollButton : public Eng::Behaviour, public Eng::IPointerDownHandler {
 };
 
 class ScrollViewElementScaler : public Eng::Behaviour {
+  SYSTEM_CLASS(ScrollViewElementScaler, "Quarn.Engine.UI.ScrollViewElementScaler", Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_isHorizontal", &ScrollViewElementScaler::_isHorizontal)
+        .Field("_horizontalScaleCurve", &ScrollViewElementScaler::_horizontalScaleCurve)
+        .Field("_isVertical", &ScrollViewElementScaler::_isVertical)
+        .Field("_verticalScaleCurve", &ScrollViewElementScaler::_verticalScaleCurve);
+  }
+
+  // The layout group found on awake (none without one).
+  const Eng::Handle<Eng::HorizontalOrVerticalLayoutGroup>& LayoutGroup() const {
+    return _layoutGroup;
+  }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
   bool _isHorizontal = false;
   Eng::AnimationCurve _horizontalScaleCurve;
   bool _isVertical = false;
   Eng::AnimationCurve _verticalScaleCurve;
   Eng::Handle<Eng::HorizontalOrVerticalLayoutGroup> _layoutGroup;
   Eng::Handle<Eng::ScrollRect> _scrollRect;
-
- protected:
-  void Awake() override;
-  void Update() override;
 };
 
 // An event wired in templates, with a rect transform.
@@ -84,13 +117,23 @@ class EngineRectEvent : public Eng::EngineEvent<Eng::Handle<Eng::RectTransform>>
 class ScrollViewElementSnapperHorizontal : public Eng::Behaviour,
                                            public Eng::IBeginDragHandler,
                                            public Eng::IEndDragHandler {
+  SYSTEM_CLASS(ScrollViewElementSnapperHorizontal, "Quarn.Engine.UI.ScrollViewElementSnapperHorizontal",
+               Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_smoothTime", &ScrollViewElementSnapperHorizontal::_smoothTime)
+        .Field("_normalizedSnapPosition", &ScrollViewElementSnapperHorizontal::_normalizedSnapPosition)
+        .Method("CenterToItem", &ScrollViewElementSnapperHorizontal::CenterToItem)
+        .Method("SelectNext", &ScrollViewElementSnapperHorizontal::SelectNext)
+        .Method("SelectPrevious", &ScrollViewElementSnapperHorizontal::SelectPrevious)
+        .Method("StartSnapping", &ScrollViewElementSnapperHorizontal::StartSnapping)
+        .Method("StopSnapping", &ScrollViewElementSnapperHorizontal::StopSnapping);
+  }
+
   using RectHandle = Eng::Handle<Eng::RectTransform>;
   using TargetFunction = std::function<float(const RectHandle&, float)>;
 
-  float _smoothTime = 0.5f;
-  float _normalizedSnapPosition = 0.5f;
-  EngineRectEvent _onItemCentered;
   System::Event<> BeginDrag;
 
   bool IsDragging() const { return _isDragging; }
@@ -139,6 +182,10 @@ class ScrollViewElementSnapperHorizontal : public Eng::Behaviour,
   bool _isDragging = false;
   RectHandle _centeredItem;
   RectHandle _nextToCenter;
+
+  float _smoothTime = 0.5f;
+  float _normalizedSnapPosition = 0.5f;
+  EngineRectEvent _onItemCentered;
 };
 
 namespace detail {

@@ -14,11 +14,24 @@
 #include "platform/engine/scene/transform.h"
 #include "platform/engine/ui/ui_button.h"
 #include "platform/engine/ui/ui_graphics.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::App::Components::UI {
 
 class AdvancedButton : public Eng::Button {
+  SYSTEM_CLASS(AdvancedButton, "Halcyra.App.Components.UI.AdvancedButton", Eng::Button)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("ButtonShadow", &AdvancedButton::ButtonShadow)
+        .Field("ScaleFactor", &AdvancedButton::ScaleFactor)
+        .Field("_childOffsetOnPress", &AdvancedButton::_childOffsetOnPress)
+        .Field("_child", &AdvancedButton::_child)
+        .Field("_images", &AdvancedButton::_images)
+        .Field("_baseImage", &AdvancedButton::_baseImage)
+        .Field("_defaultScale", &AdvancedButton::_defaultScale);
+  }
+
   AdvancedButton() = default;
 
   void OnPointerDown(const Eng::PointerEventDataPtr& eventData) override;
@@ -30,11 +43,6 @@ class AdvancedButton : public Eng::Button {
   // Serialised fields.
   Eng::Handle<Eng::Shadow> ButtonShadow;
   float ScaleFactor = 1.0f;
-  Eng::Vector3 _childOffsetOnPress;
-  Eng::Handle<Eng::Transform> _child;
-  std::vector<Eng::Handle<Eng::MaskableGraphic>> _images;
-  Eng::Handle<Eng::Image> _baseImage;
-  Eng::Vector3 _defaultScale;
 
  protected:
   void Start() override;
@@ -42,6 +50,12 @@ class AdvancedButton : public Eng::Button {
  private:
   static bool IsPrimary(const Eng::PointerEventDataPtr& eventData);
   void Tint(Eng::Color color);
+
+  Eng::Vector3 _childOffsetOnPress;
+  Eng::Handle<Eng::Transform> _child;
+  std::vector<Eng::Handle<Eng::MaskableGraphic>> _images;
+  Eng::Handle<Eng::Image> _baseImage;
+  Eng::Vector3 _defaultScale;
 };
 
 }  // namespace Halcyra::App::Components::UI

@@ -14,22 +14,27 @@
 #include "platform/engine/scene/rect_transform.h"
 #include "platform/engine/scene/routine.h"
 #include "platform/engine/ui/ui_rich_text.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::App::Components::UI {
 
 class EndlessTextScroller : public Eng::Behaviour {
+  SYSTEM_CLASS(EndlessTextScroller, "Halcyra.App.Components.UI.EndlessTextScroller",
+               Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_text", &EndlessTextScroller::_text)
+        .Field("_scrollArea", &EndlessTextScroller::_scrollArea)
+        .Field("_delay", &EndlessTextScroller::_delay)
+        .Field("_scrollSpeed", &EndlessTextScroller::_scrollSpeed);
+  }
+
   EndlessTextScroller() = default;
 
   void CreateClone(float width);
   void RemoveClone();
   Eng::Handle<Eng::UIRichTextLabel> Clone() const { return _clone; }
-
-  // Serialised fields.
-  Eng::Handle<Eng::UIRichTextLabel> _text;
-  Eng::Handle<Eng::RectTransform> _scrollArea;
-  float _delay = 2.0f;
-  float _scrollSpeed = 40.0f;
 
  protected:
   void Awake() override;
@@ -46,6 +51,12 @@ class EndlessTextScroller : public Eng::Behaviour {
   Eng::Handle<Eng::UIRichTextLabel> _clone;
   bool _disabled = false;
   Eng::RoutineHandle _routine;
+
+  // Serialised fields.
+  Eng::Handle<Eng::UIRichTextLabel> _text;
+  Eng::Handle<Eng::RectTransform> _scrollArea;
+  float _delay = 2.0f;
+  float _scrollSpeed = 40.0f;
 };
 
 }  // namespace Halcyra::App::Components::UI

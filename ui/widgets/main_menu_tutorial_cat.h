@@ -18,12 +18,36 @@
 #include "platform/engine/render/mesh_renderer.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/event.h"
+#include "platform/runtime/type_registry.h"
 #include "platform/tween/tween.h"
 
 namespace Halcyra::App::Components::UI {
 
 class MainMenuTutorialCat : public Eng::Behaviour {
+  SYSTEM_CLASS(MainMenuTutorialCat, "Halcyra.App.Components.UI.MainMenuTutorialCat",
+               Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    using C = MainMenuTutorialCat;
+    t.Field("_mouseCatcher", &C::_mouseCatcher)
+        .Field("_audioSource", &C::_audioSource)
+        .Field("_draggableCat", &C::_draggableCat)
+        .Field("_draggableCatCollider2D", &C::_draggableCatCollider2D)
+        .Field("_draggableCatAnimator", &C::_draggableCatAnimator)
+        .Field("_constantMovements", &C::_constantMovements)
+        .Field("_tutorialHand", &C::_tutorialHand)
+        .Field("_tutorialHandAnimator", &C::_tutorialHandAnimator)
+        .Field("_clickHand", &C::_clickHand)
+        .Field("_arrowHeadLenght", &C::_arrowHeadLenght)
+        .Field("_arrowLineRenderer", &C::_arrowLineRenderer)
+        .Field("_arrow", &C::_arrow)
+        .Field("_arrowEnd", &C::_arrowEnd)
+        .Field("_mainPanel", &C::_mainPanel)
+        .Field("_skipTutorialButton", &C::_skipTutorialButton)
+        .Field("CurrentTutorialStep", &C::CurrentTutorialStep);
+  }
+
   MainMenuTutorialCat() = default;
 
   Eng::Handle<Eng::SceneObject> MouseCatcher() const { return _mouseCatcher; }
@@ -49,6 +73,21 @@ class MainMenuTutorialCat : public Eng::Behaviour {
   void RedrawArrow(Eng::Vector3 target, float fraction);
   const Tweening::SequencePtr& TutorialHandSequence() const { return _tutorialHandSequence; }
 
+  int CurrentTutorialStep = 0;
+  System::Event<> SkipTutorialClicked;
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void KillSequence();
+  void SetHandBool(const char* name, bool value);
+  Eng::Vector3 CatPosition() const;
+
+  Tweening::SequencePtr _tutorialHandSequence;
+  System::SubscriptionPtr _skipSubscription;
+
   // Serialised fields, in order.
   Eng::Handle<Eng::SceneObject> _mouseCatcher;
   Eng::Handle<Eng::AudioSource> _audioSource;
@@ -65,20 +104,6 @@ class MainMenuTutorialCat : public Eng::Behaviour {
   Eng::Handle<Eng::Transform> _arrowEnd;
   Eng::Handle<Eng::SceneObject> _mainPanel;
   Eng::Handle<Halcyra::Lib::Util::SimpleDraggableBehaviour> _skipTutorialButton;
-  int CurrentTutorialStep = 0;
-  System::Event<> SkipTutorialClicked;
-
- protected:
-  void Start() override;
-  void OnDestroy() override;
-
- private:
-  void KillSequence();
-  void SetHandBool(const char* name, bool value);
-  Eng::Vector3 CatPosition() const;
-
-  Tweening::SequencePtr _tutorialHandSequence;
-  System::SubscriptionPtr _skipSubscription;
 };
 
 }  // namespace Halcyra::App::Components::UI

@@ -11,10 +11,15 @@
 // direction, up to the clip range (a view straight along z is the point
 // query under the pointer), on the final event mask, in the query's order.
 #include "platform/engine/ui/event_system.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::App::Components::UI {
 
 class Physics2DRaycasterWithSorting : public Eng::Physics2DRaycaster {
+  SYSTEM_CLASS(Physics2DRaycasterWithSorting, "Halcyra.App.Components.UI.Physics2DRaycasterWithSorting",
+               Eng::Physics2DRaycaster)
+
+
  public:
   Physics2DRaycasterWithSorting() = default;
   void Raycast(const Eng::PointerEventData& eventData,

@@ -108,11 +108,7 @@ struct AnimatorSystem {
     for (const auto& handle : snapshot) {
       Animator* animator = handle.Get();
       if (!animator || !animator->IsActiveAndEnabled()) continue;
-      try {
-        animator->EngineStep(scaled, unscaled);
-      } catch (...) {
-        Debug::LogException(std::current_exception(), animator);
-      }
+      Debug::Guard([&] { animator->EngineStep(scaled, unscaled); }, animator);
     }
   }
 };
@@ -727,15 +723,15 @@ void Animator::CallBehaviours(LayerRuntime& layer, int state, std::int64_t state
   const AnimatorStateInfo info = Info(layer, state, stateNs);
   const int index = layer.index;
   for (const auto& b : behaviours) {
-    try {
-      switch (which) {
-        case kEnter: b->OnStateEnter(*this, info, index); break;
-        case kUpdate: b->OnStateUpdate(*this, info, index); break;
-        default: b->OnStateExit(*this, info, index); break;
-      }
-    } catch (...) {
-      Debug::LogException(std::current_exception(), this);
-    }
+    Debug::Guard(
+        [&] {
+          switch (which) {
+            case kEnter: b->OnStateEnter(*this, info, index); break;
+            case kUpdate: b->OnStateUpdate(*this, info, index); break;
+            default: b->OnStateExit(*this, info, index); break;
+          }
+        },
+        this);
     if (_runtime.get() != rt) return;
   }
 }

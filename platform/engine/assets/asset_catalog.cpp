@@ -92,6 +92,12 @@ struct CatalogState {
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
+      // A folder with a project table of its own is another application's
+      // content root: its catalogue is not this one's.
+      if (it->is_directory(ec) && fs::exists(it->path() / "project.json", ec)) {
+        it.disable_recursion_pending();
+        continue;
+      }
       const std::string name = it->path().filename().string();
       if (it->is_regular_file(ec) && name.size() > 13 && name.ends_with(".catalog.json"))
         files.push_back(it->path());
@@ -232,18 +238,12 @@ struct CatalogState {
       for (std::size_t i : op._entries) got.emplace_back(i, Acquire(entries[i], true));
     } catch (const std::exception& e) {
       for (auto& [i, object] : got) Drop(entries[i]);
-      return Fail(op, System::ExceptionTypeName(e) + ": " + e.what());
+      return Fail(op, ExceptionEntryText(e));
     }
     op._holds = true;
     for (auto& [i, object] : got) {
       op._objects.push_back(object);
-      if (op._perObject) {
-        try {
-          op._perObject(object);
-        } catch (const std::exception& e) {
-          device->Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what());
-        }
-      }
+      if (op._perObject) Guard(device->Log(), [&] { op._perObject(object); });
     }
     op._status = CatalogStatus::Succeeded;
     Finish(op);

@@ -42,12 +42,7 @@ void CompletePending(Device& device) {
   auto pending = std::move(state.pending);
   state.pending.clear();
   for (auto& request : pending) {
-    try {
-      request->Asset();
-    } catch (const std::exception& e) {
-      device.Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what());
-      request->Complete();
-    }
+    if (!Guard(device.Log(), [&] { request->Asset(); })) request->Complete();
   }
 }
 

@@ -32,11 +32,7 @@ System::Event<std::string, SpriteAtlasManager::AtlasCallback>& SpriteAtlasManage
 }
 
 void SpriteAtlasManager::RequestAtlas(const std::string& tag, AtlasCallback callback) {
-  try {
-    AtlasRequested().Raise(tag, std::move(callback));
-  } catch (...) {
-    Debug::LogException(std::current_exception());
-  }
+  Debug::Guard([&] { AtlasRequested().Raise(tag, std::move(callback)); });
 }
 
 }  // namespace Eng

@@ -29,6 +29,22 @@ std::filesystem::path FreshFolder(const std::string& name) {
                                       candidate.string() + ": " + ec.message());
   }
 }
+// Where the read-only content is: the given folder, else $PROJECT_CONTENT_DIR,
+// else "content" under the working directory when there is one, else the
+// source tree's content folder of this build (so a test binary run from the
+// build tree finds it), else "content" under the working directory.
+std::filesystem::path DefaultContentPath(const std::filesystem::path& given) {
+  if (!given.empty()) return given;
+  if (const char* env = std::getenv("PROJECT_CONTENT_DIR"); env && *env) return env;
+  std::error_code ec;
+  auto local = std::filesystem::current_path(ec) / "content";
+  if (std::filesystem::is_directory(local, ec)) return local;
+#ifdef PROJECT_SOURCE_CONTENT_DIR
+  if (std::filesystem::path built(PROJECT_SOURCE_CONTENT_DIR); std::filesystem::is_directory(built, ec))
+    return built;
+#endif
+  return local;
+}
 }  // namespace
 
 Device::Device(DeviceOptions options)
@@ -49,13 +65,7 @@ Device::Device(DeviceOptions options)
     std::error_code ec;
     std::filesystem::create_directories(_persistentDataPath, ec);
   }
-  if (!_options.contentPath.empty()) {
-    _contentPath = _options.contentPath;
-  } else if (const char* env = std::getenv("PROJECT_CONTENT_DIR"); env && *env) {
-    _contentPath = env;
-  } else {
-    _contentPath = std::filesystem::current_path() / "content";
-  }
+  _contentPath = DefaultContentPath(_options.contentPath);
 }
 
 Device::~Device() {
@@ -144,13 +154,7 @@ void Device::StepFrame() {
 void Device::RunHooks(int phase) {
   // A hook may add or remove hooks; walk a snapshot.
   auto hooks = _hooks[phase];
-  for (auto& hook : hooks) {
-    try {
-      hook.fn(*this);
-    } catch (const std::exception& e) {
-      _log.Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what());
-    }
-  }
+  for (auto& hook : hooks) Guard(_log, [&] { hook.fn(*this); });
 }
 
 void Device::StepFrames(int count) {

@@ -43,7 +43,8 @@ struct DeviceOptions {
   double frameDelta = 1.0 / 60.0;
   std::filesystem::path persistentDataPath;  // empty: a fresh folder under the temp dir
   // Read-only content (templates, scenes, data assets). Empty: $PROJECT_CONTENT_DIR
-  // when set, else "content" under the working directory.
+  // when set, else "content" under the working directory when it exists, else
+  // the source tree's content folder this build was made from.
   std::filesystem::path contentPath;
   bool echoLog = false;
 };

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <thread>
+
+#include <unistd.h>
 
 #include "platform/engine/scene/object.h"
 #include "platform/runtime/exceptions.h"
@@ -145,6 +150,53 @@ TEST(DeviceTest, TwoDevicesRunSideBySideOnTwoThreads) {
   EXPECT_EQ(r2.log.back(), "two 200");
   EXPECT_EQ(r1.lastId, 200);
   EXPECT_EQ(r2.lastId, 200);
+}
+
+}  // namespace
+}  // namespace Eng
+
+namespace Eng {
+namespace {
+
+// Restores the working directory and $PROJECT_CONTENT_DIR on leaving.
+class ContentLookupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _cwd = std::filesystem::current_path();
+    if (const char* env = std::getenv("PROJECT_CONTENT_DIR")) _env = env;
+    _elsewhere = std::filesystem::temp_directory_path() /
+                 ("content-lookup-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(_elsewhere);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(_cwd);
+    if (_env)
+      ::setenv("PROJECT_CONTENT_DIR", _env->c_str(), 1);
+    else
+      ::unsetenv("PROJECT_CONTENT_DIR");
+    std::filesystem::remove_all(_elsewhere);
+  }
+  std::filesystem::path _cwd, _elsewhere;
+  std::optional<std::string> _env;
+};
+
+TEST_F(ContentLookupTest, ContentIsFoundFromAnyFolderWithoutTheVariable) {
+  ::unsetenv("PROJECT_CONTENT_DIR");
+  std::filesystem::current_path(_elsewhere);
+  {
+    Device device;
+    EXPECT_TRUE(std::filesystem::exists(device.ContentPath() / "Tests" / "Engine"))
+        << device.ContentPath();
+  }
+  // A content folder under the working directory comes first ...
+  std::filesystem::create_directories(_elsewhere / "content");
+  EXPECT_EQ(Device().ContentPath(), _elsewhere / "content");
+  // ... the variable before it, and a given folder before everything.
+  ::setenv("PROJECT_CONTENT_DIR", "/from/variable", 1);
+  EXPECT_EQ(Device().ContentPath(), "/from/variable");
+  DeviceOptions options;
+  options.contentPath = "/given";
+  EXPECT_EQ(Device(options).ContentPath(), "/given");
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ const char* LogTypeName(LogType type) {
   return "Log";
 }
 
+std::string ExceptionEntryText(const std::exception& e) {
+  return System::ExceptionTypeName(e) + ": " + e.what();
+}
+
 void LogSink::Write(LogType type, std::string message, const Object* context,
                     std::string stackTrace) {
   LogEntry entry;
@@ -40,6 +44,22 @@ void LogSink::Write(LogType type, std::string message, const Object* context,
     MessageReceivedThreaded.Raise(entry.message, entry.stackTrace, type);
   }
   MessageReceived.Raise(entry.message, entry.stackTrace, type);
+}
+
+void LogSink::WriteException(const std::exception& e, const Object* context,
+                             std::string stackTrace) {
+  Write(LogType::Exception, ExceptionEntryText(e), context, std::move(stackTrace));
+}
+
+void LogSink::WriteException(std::exception_ptr e, const Object* context, std::string stackTrace) {
+  if (!e) return;
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    WriteException(ex, context, std::move(stackTrace));
+  } catch (...) {
+    Write(LogType::Exception, "System.Exception: unknown error", context, std::move(stackTrace));
+  }
 }
 
 namespace {
@@ -107,19 +127,12 @@ void Debug::LogError(const std::string& message, const Object* context) {
   Device::Current().Log().Write(LogType::Error, message, context);
 }
 void Debug::LogException(const std::exception& e, const Object* context) {
-  Device::Current().Log().Write(LogType::Exception,
-                                System::ExceptionTypeName(e) + ": " + e.what(), context);
+  Device::Current().Log().WriteException(e, context);
 }
 void Debug::LogException(std::exception_ptr e, const Object* context) {
   if (!e) return;
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    LogException(ex, context);
-  } catch (...) {
-    Device::Current().Log().Write(LogType::Exception, "System.Exception: unknown error",
-                                  context);
-  }
+  Device::Current().Log().WriteException(e, context);
 }
+LogSink& Debug::CurrentSink() { return Device::Current().Log(); }
 
 }  // namespace Eng

@@ -2,10 +2,12 @@
 // The engine's log: every device keeps its own sink of entries, which tests
 // read back, and raises the log-message callbacks the application listens to.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/event.h"
@@ -17,6 +19,9 @@ class Object;
 enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
 const char* LogTypeName(LogType type);
+
+// The message of an exception entry: "<full type name>: <message>".
+std::string ExceptionEntryText(const std::exception& e);
 
 struct LogEntry {
   LogType type = LogType::Log;
@@ -32,6 +37,13 @@ class LogSink {
 
   void Write(LogType type, std::string message, const Object* context = nullptr,
              std::string stackTrace = {});
+  // The exception entry of e: "<full type name>: <message>"; something thrown
+  // that is no std::exception reads "System.Exception: unknown error". A null
+  // pointer writes nothing.
+  void WriteException(const std::exception& e, const Object* context = nullptr,
+                      std::string stackTrace = {});
+  void WriteException(std::exception_ptr e, const Object* context = nullptr,
+                      std::string stackTrace = {});
 
   // A copy of the entries so far (safe while another thread logs).
   std::vector<LogEntry> Entries() const;
@@ -64,6 +76,20 @@ class LogSink {
   std::vector<LogEntry> _entries;
 };
 
+// Runs fn with fault isolation: whatever it throws is written to log as an
+// exception entry about context and goes no further. True when fn returned,
+// false when it threw.
+template <class F>
+bool Guard(LogSink& log, F&& fn, const Object* context = nullptr) {
+  try {
+    std::forward<F>(fn)();
+    return true;
+  } catch (...) {
+    log.WriteException(std::current_exception(), context);
+    return false;
+  }
+}
+
 // The engine's static log facade; writes to the current device's sink.
 struct Debug {
   static void Log(const std::string& message, const Object* context = nullptr);
@@ -71,6 +97,14 @@ struct Debug {
   static void LogError(const std::string& message, const Object* context = nullptr);
   static void LogException(const std::exception& e, const Object* context = nullptr);
   static void LogException(std::exception_ptr e, const Object* context = nullptr);
+  // Eng::Guard on the current device's log.
+  template <class F>
+  static bool Guard(F&& fn, const Object* context = nullptr) {
+    return Eng::Guard(CurrentSink(), std::forward<F>(fn), context);
+  }
+
+ private:
+  static LogSink& CurrentSink();
 };
 
 }  // namespace Eng

@@ -51,11 +51,13 @@ void MainThreadQueue::RunPending() {
   }
   Device* device = Device::CurrentOrNull();
   for (auto& action : batch) {
-    try {
-      action();
-    } catch (const std::exception& e) {
-      if (device)
-        device->Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what());
+    if (device) {
+      Guard(device->Log(), action);
+    } else {
+      try {
+        action();
+      } catch (...) {  // no device to log to
+      }
     }
   }
 }

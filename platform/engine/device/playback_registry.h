@@ -41,11 +41,7 @@ struct PlaybackRegistry {
     for (const auto& handle : snapshot) {
       T* item = handle.Get();
       if (!item || !item->IsActiveAndEnabled()) continue;
-      try {
-        item->EngineStep(scaled, unscaled);
-      } catch (...) {
-        Debug::LogException(std::current_exception(), item);
-      }
+      Guard(device.Log(), [&] { item->EngineStep(scaled, unscaled); }, item);
     }
   }
 };

@@ -52,11 +52,7 @@ void RegisterInteractionTypes(System::ModuleBuilder& module) {
       "Engine.CircleCollider2D", [](auto& t) { t.Field("_radius", &CircleCollider2D::_radius); });
   module.Class<PolygonCollider2D, Collider2D>(
       "Engine.PolygonCollider2D", [](auto& t) { t.Field("_paths", &PolygonCollider2D::_paths); });
-  module.Class<BaseRaycaster, Behaviour>("Engine.EventSystems.BaseRaycaster",
-                                         [](auto& t) { t.Abstract(); });
-  module.Class<Physics2DRaycaster, BaseRaycaster>(
-      "Engine.EventSystems.Physics2DRaycaster",
-      [](auto& t) { t.Field("_eventMask", &Physics2DRaycaster::_eventMask); });
+  module.Types<BaseRaycaster, Physics2DRaycaster>();
   module.Class<AudioClip, Object>("Engine.AudioClip");
   module.Class<AudioMixer, Object>("Engine.Audio.AudioMixer");
   module.Class<AudioMixerGroup, Object>("Engine.Audio.AudioMixerGroup");
@@ -68,10 +64,7 @@ void RegisterInteractionTypes(System::ModuleBuilder& module) {
         .Field("_mute", &AudioSource::_mute)
         .Field("_output", &AudioSource::_output);
   });
-  module.Class<EventSystem, Behaviour>("Engine.EventSystems.EventSystem", [](auto& t) {
-    t.Field("_pixelDragThreshold", &EventSystem::_pixelDragThreshold);
-  });
-  module.Class<EventTrigger, Behaviour>("Engine.EventSystems.EventTrigger");
+  module.Types<EventSystem, EventTrigger>();
 }
 
 }  // namespace Eng::detail

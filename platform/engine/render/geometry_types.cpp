@@ -1,6 +1,7 @@
 #include "platform/engine/render/geometry_types.h"
 
 #include "platform/engine/render/bezier_curve.h"
+#include "platform/engine/render/material.h"
 #include "platform/engine/physics/box_collider.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/physics/joints_2d.h"
@@ -36,22 +37,20 @@ void RegisterGeometryTypes(System::ModuleBuilder& module) {
         .Field("_startColor", &LineRenderer::_startColor)
         .Field("_endColor", &LineRenderer::_endColor);
   });
+  module.Enum<CompareFunction>("Engine.Rendering.CompareFunction",
+                               {{"Disabled", CompareFunction::Disabled},
+                                {"Never", CompareFunction::Never},
+                                {"Less", CompareFunction::Less},
+                                {"Equal", CompareFunction::Equal},
+                                {"LessEqual", CompareFunction::LessEqual},
+                                {"Greater", CompareFunction::Greater},
+                                {"NotEqual", CompareFunction::NotEqual},
+                                {"GreaterEqual", CompareFunction::GreaterEqual},
+                                {"Always", CompareFunction::Always}});
   module.Enum<RenderMode>("Engine.RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
                                                 {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
                                                 {"WorldSpace", RenderMode::WorldSpace}});
-  module.Class<Canvas, Behaviour>("Engine.Canvas", [](auto& t) {
-    t.Field("_renderMode", &Canvas::_renderMode)
-        .Field("_worldCamera", &Canvas::_worldCamera)
-        .Field("_planeDistance", &Canvas::_planeDistance)
-        .Field("_scaleFactor", &Canvas::_scaleFactor)
-        .Field("_referencePixelsPerUnit", &Canvas::_referencePixelsPerUnit);
-  });
-  module.Class<ScrollRect, Behaviour>("Engine.ScrollRect", [](auto& t) {
-    t.Field("_content", &ScrollRect::_content)
-        .Field("_viewport", &ScrollRect::_viewport)
-        .Field("m_Horizontal", &ScrollRect::m_Horizontal)
-        .Field("m_Vertical", &ScrollRect::m_Vertical);
-  });
+  module.Types<Canvas, ScrollRect>();
   module.Class<BoxCollider, Behaviour>("Engine.BoxCollider", [](auto& t) {
     t.Field("_center", &BoxCollider::_center)
         .Field("_size", &BoxCollider::_size)
@@ -63,19 +62,8 @@ void RegisterGeometryTypes(System::ModuleBuilder& module) {
         .Field("_velocity", &Rigidbody::_velocity)
         .Field("_angularVelocity", &Rigidbody::_angularVelocity);
   });
-  module.Class<CanvasRenderer, Component>("Engine.CanvasRenderer");
-  module.Interface<ILayoutElement>("Engine.ILayoutElement");
-  module.Interface<ICanvasRaycastFilter>("Engine.ICanvasRaycastFilter");
-  module.Class<Graphic, UIBehaviour>("Engine.Graphic", [](auto& t) {
-    t.Abstract().Field("_color", &Graphic::_color).Field("_material", &Graphic::_material);
-  });
-  module.Class<MaskableGraphic, Graphic>("Engine.MaskableGraphic", [](auto& t) {
-    t.Abstract().Field("_maskable", &MaskableGraphic::_maskable);
-  });
-  module.Class<Image, MaskableGraphic>("Engine.Image");
-  module.Class<Text, Graphic>("Engine.Text", [](auto& t) {
-    t.Field("_text", &Text::_text).Field("_fontSize", &Text::_fontSize);
-  });
+  module.Types<CanvasRenderer, ILayoutElement, ICanvasRaycastFilter, Graphic, MaskableGraphic,
+               Image, Text>();
   module.Class<HingeJoint2D, Behaviour>("Engine.HingeJoint2D", [](auto& t) {
     t.Field("_connectedBody", &HingeJoint2D::_connectedBody)
         .Field("_anchor", &HingeJoint2D::_anchor)

@@ -6,18 +6,6 @@
 
 namespace Eng {
 
-namespace {
-template <class F>
-void Guarded(const Object* context, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    context->OwnerDevice().Log().Write(LogType::Exception,
-                                       System::ExceptionTypeName(e) + ": " + e.what(), context);
-  }
-}
-}  // namespace
-
 Handle<DataAsset> DataAsset::CreateInstance(const System::TypeInfo& type) {
   World::Current();  // the engine's types are registered with the world
   if (!System::TypeOf<DataAsset>().IsAssignableFrom(type) || !type.HasFactory())
@@ -43,19 +31,19 @@ DataAsset* DataAsset::Adopt(std::shared_ptr<DataAsset> asset) {
 
 void DataAsset::NotifyEnabled() {
   if (_enabledNotified) return;
-  Guarded(this, [&] { Awake(); });
+  Guard(OwnerDevice().Log(), [&] { Awake(); }, this);
   _enabledNotified = true;
-  Guarded(this, [&] { OnEnable(); });
+  Guard(OwnerDevice().Log(), [&] { OnEnable(); }, this);
 }
 
 void DataAsset::NotifyDestroyed() {
   if (_enabledNotified) {
     _enabledNotified = false;
-    Guarded(this, [&] { OnDisable(); });
+    Guard(OwnerDevice().Log(), [&] { OnDisable(); }, this);
   }
   if (!_destroyCalled) {
     _destroyCalled = true;
-    Guarded(this, [&] { OnDestroy(); });
+    Guard(OwnerDevice().Log(), [&] { OnDestroy(); }, this);
   }
 }
 

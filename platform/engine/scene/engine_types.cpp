@@ -69,8 +69,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   module.Class<Texture, Object>("Engine.Texture", [](auto& t) { t.Abstract(); });
   module.Class<Texture2D, Texture>("Engine.Texture2D");
   module.Class<Sprite, Object>("Engine.Sprite");
-  module.Class<RawImage, Behaviour>("Engine.UI.RawImage", [](auto& t) { t.Field("_texture", &RawImage::_texture); });
-  module.Class<UIBehaviour, Behaviour>("Engine.EventSystems.UIBehaviour", [](auto& t) { t.Abstract(); });
+  module.Types<RawImage, UIBehaviour>();
   detail::RegisterInteractionTypes(module);
   detail::RegisterGeometryTypes(module);
   detail::RegisterAnimationTypes(module);

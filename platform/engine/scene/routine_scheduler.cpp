@@ -109,11 +109,7 @@ void RoutineScheduler::Resume(const std::shared_ptr<Record>& record) {
     if (record->finished) return;
     record->running = true;
     bool more = false;
-    try {
-      more = record->routine.Step();
-    } catch (...) {
-      Debug::LogException(std::current_exception(), record->owner);
-    }
+    Debug::Guard([&] { more = record->routine.Step(); }, record->owner);
     record->running = false;
     if (!more || record->stopRequested) {
       Finish(*record);
@@ -126,10 +122,8 @@ void RoutineScheduler::Resume(const std::shared_ptr<Record>& record) {
       case Wait::Kind::Done:
       case Wait::Kind::Routine: {
         bool satisfied = false;
-        try {
-          satisfied = record->routine.Current().IsSatisfied();
-        } catch (...) {
-          Debug::LogException(std::current_exception(), record->owner);
+        if (!Debug::Guard([&] { satisfied = record->routine.Current().IsSatisfied(); },
+                          record->owner)) {
           Finish(*record);
           return;
         }
@@ -187,10 +181,7 @@ void RoutineScheduler::RunRoutinesPhase() {
   for (auto& record : records) {
     if (record->finished || record->running) continue;
     bool ready = false;
-    try {
-      ready = Ready(*record);
-    } catch (...) {
-      Debug::LogException(std::current_exception(), record->owner);
+    if (!Debug::Guard([&] { ready = Ready(*record); }, record->owner)) {
       Finish(*record);
       continue;
     }

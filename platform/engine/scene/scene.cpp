@@ -151,14 +151,9 @@ void CarryOutLoad(Device& device, SceneRequest& request) {
   }
   // The content is read and checked before anything changes: a bad scene
   // file leaves the loaded scenes as they are.
-  if (source->prepare) {
-    try {
-      source->prepare();
-    } catch (const std::exception& e) {
-      device.Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what());
-      if (request.operation) request.operation->Complete();
-      return;
-    }
+  if (source->prepare && !Guard(device.Log(), [&] { source->prepare(); })) {
+    if (request.operation) request.operation->Complete();
+    return;
   }
   if (request.mode == LoadSceneMode::Single) {
     for (SceneData* old : world.LoadedScenes()) {
@@ -172,11 +167,7 @@ void CarryOutLoad(Device& device, SceneRequest& request) {
   Scene scene = Scene::FromData(data);
   if (request.mode == LoadSceneMode::Single) world.SetActiveScene(data);
   world.SetCreationScene(data);
-  try {
-    if (source->build) source->build(scene);
-  } catch (const std::exception& e) {
-    device.Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what());
-  }
+  if (source->build) Guard(device.Log(), [&] { source->build(scene); });
   world.SetCreationScene(nullptr);
   if (request.mode == LoadSceneMode::Single) state.activeSceneChanged.Raise(previousActive, scene);
   state.sceneLoaded.Raise(scene, request.mode);
@@ -204,14 +195,12 @@ void CarryOutRequests(Device& device) {
   for (auto& r : state.requests) (r.dueFrame <= frame ? due : later).push_back(std::move(r));
   state.requests = std::move(later);
   for (auto& request : due) {
-    try {
+    Guard(device.Log(), [&] {
       if (request.unload)
         CarryOutUnload(device, request);
       else
         CarryOutLoad(device, request);
-    } catch (const std::exception& e) {
-      device.Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what());
-    }
+    });
   }
 }
 

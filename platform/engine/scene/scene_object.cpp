@@ -80,12 +80,7 @@ void SceneObject::SendMessage(const std::string& methodName, std::span<const std
           m->ParameterCount() != static_cast<int>(arguments.size()))
         continue;
       received = true;
-      try {
-        m->Invoke(dynamic_cast<void*>(c), arguments);
-      } catch (const std::exception& e) {
-        OwnerDevice().Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what(),
-                                  c);
-      }
+      Guard(OwnerDevice().Log(), [&] { m->Invoke(dynamic_cast<void*>(c), arguments); }, c);
       break;
     }
   }

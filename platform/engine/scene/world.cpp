@@ -80,14 +80,7 @@ void World::EnsureScope() const {
 
 template <class Hook>
 void World::Call(Component* component, Hook hook) {
-  try {
-    (component->*hook)();
-  } catch (const std::exception& e) {
-    _device->Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what(),
-                         component);
-  } catch (...) {
-    _device->Log().Write(LogType::Exception, "System.Exception: unknown error", component);
-  }
+  Guard(_device->Log(), [&] { (component->*hook)(); }, component);
 }
 
 // --- objects ---------------------------------------------------------------
@@ -531,19 +524,11 @@ void World::NotifyAfterDeserialize(Component* component) {
 }
 
 void World::NotifyBeforeSerialize(DataAsset* asset) {
-  try {
-    asset->OnBeforeSerialize();
-  } catch (const std::exception& e) {
-    _device->Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what(), asset);
-  }
+  Guard(_device->Log(), [&] { asset->OnBeforeSerialize(); }, asset);
 }
 
 void World::NotifyAfterDeserialize(DataAsset* asset) {
-  try {
-    asset->OnAfterDeserialize();
-  } catch (const std::exception& e) {
-    _device->Log().Write(LogType::Exception, System::ExceptionTypeName(e) + ": " + e.what(), asset);
-  }
+  Guard(_device->Log(), [&] { asset->OnAfterDeserialize(); }, asset);
 }
 
 void World::MoveRootToScene(SceneObject* object, SceneData* scene) {

@@ -5,13 +5,24 @@
 // here.
 #include "platform/engine/scene/camera.h"
 #include "platform/engine/scene/component.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
 class Canvas : public Behaviour {
+  SYSTEM_CLASS(Canvas, "Engine.Canvas", Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_renderMode", &Canvas::_renderMode)
+        .Field("_worldCamera", &Canvas::_worldCamera)
+        .Field("_planeDistance", &Canvas::_planeDistance)
+        .Field("_scaleFactor", &Canvas::_scaleFactor)
+        .Field("_referencePixelsPerUnit", &Canvas::_referencePixelsPerUnit);
+  }
+
   Canvas() { SetReceivesFrameCalls(false); }
 
   Eng::RenderMode RenderMode() const { return _renderMode; }

@@ -8,10 +8,14 @@
 #include "platform/engine/math/color.h"
 #include "platform/engine/render/mesh.h"
 #include "platform/engine/render/texture.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
 class CanvasRenderer final : public Component {
+  SYSTEM_CLASS(CanvasRenderer, "Engine.CanvasRenderer", Component)
+
+
  public:
   CanvasRenderer() { SetReceivesFrameCalls(false); }
 

@@ -103,13 +103,7 @@ bool ShouldSendToComponent(const Component* component) {
 }
 
 void ReportHandlerFailure(const Component* component) {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    Debug::LogException(e, component);
-  } catch (...) {
-    Debug::LogError("A pointer event handler failed.", component);
-  }
+  Debug::LogException(std::current_exception(), component);
 }
 
 }  // namespace ExecuteEvents::detail

@@ -45,6 +45,7 @@
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/scene/scene_object.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
@@ -270,7 +271,13 @@ SceneObject* ExecuteHierarchy(SceneObject* object, F&& call) {
 
 // --- raycasters ---------------------------------------------------------------
 class BaseRaycaster : public Behaviour {
+  SYSTEM_CLASS(BaseRaycaster, "Engine.EventSystems.BaseRaycaster", Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract();
+  }
+
   // Appends the hits of a pointer at its position.
   virtual void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) = 0;
   virtual Camera* EventCamera() const = 0;
@@ -289,7 +296,13 @@ class BaseRaycaster : public Behaviour {
 // object or its nearest ancestor, else from a renderer on the collider's
 // object, else the "Default" layer and order 0; distance is |camera z - collider object z|.
 class Physics2DRaycaster : public BaseRaycaster {
+  SYSTEM_CLASS(Physics2DRaycaster, "Engine.EventSystems.Physics2DRaycaster", BaseRaycaster)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_eventMask", &Physics2DRaycaster::_eventMask);
+  }
+
   void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) override;
   Camera* EventCamera() const override;
   int EventMask() const { return _eventMask; }
@@ -301,7 +314,13 @@ class Physics2DRaycaster : public BaseRaycaster {
 
 // --- the event system --------------------------------------------------------
 class EventSystem : public Behaviour {
+  SYSTEM_CLASS(EventSystem, "Engine.EventSystems.EventSystem", Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_pixelDragThreshold", &EventSystem::_pixelDragThreshold);
+  }
+
   EventSystem() { SetReceivesFrameCalls(false); }
 
   // The first enabled event system on an active object, or none.

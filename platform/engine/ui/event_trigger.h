@@ -9,6 +9,7 @@
 
 #include "platform/engine/device/engine_event.h"
 #include "platform/engine/ui/event_system.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
@@ -46,6 +47,9 @@ class EventTrigger : public Behaviour,
                      public IDragHandler,
                      public IEndDragHandler,
                      public IDropHandler {
+  SYSTEM_CLASS(EventTrigger, "Engine.EventSystems.EventTrigger", Behaviour)
+
+
  public:
   using TriggerEvent = EngineEvent<BaseEventDataPtr>;
   struct Entry {

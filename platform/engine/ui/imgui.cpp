@@ -134,11 +134,7 @@ void RunOnePass(EventType type) {
   s.inPass = true;
   auto passes = s.passes;
   for (auto& p : passes) {
-    try {
-      p.fn();
-    } catch (...) {
-      Debug::LogException(std::current_exception());
-    }
+    Debug::Guard(p.fn);
     s.groups.resize(1);  // unbalanced groups end with their pass
   }
   s.inPass = false;

@@ -4,11 +4,18 @@
 #include "platform/engine/scene/component.h"
 #include "platform/engine/math/rect.h"
 #include "platform/engine/render/texture.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
 class RawImage : public Behaviour {
+  SYSTEM_CLASS(RawImage, "Engine.UI.RawImage", Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_texture", &RawImage::_texture);
+  }
+
   RawImage() { SetReceivesFrameCalls(false); }
   const Handle<Eng::Texture>& Texture() const noexcept { return _texture; }
   void SetTexture(Handle<Eng::Texture> texture) { _texture = std::move(texture); }

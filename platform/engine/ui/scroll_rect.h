@@ -27,6 +27,7 @@
 #include "platform/engine/math/bounds.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/scene/rect_transform.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
@@ -34,7 +35,16 @@ class ScrollRect : public Behaviour,
                    public IBeginDragHandler,
                    public IDragHandler,
                    public IEndDragHandler {
+  SYSTEM_CLASS(ScrollRect, "Engine.ScrollRect", Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_content", &ScrollRect::_content)
+        .Field("_viewport", &ScrollRect::_viewport)
+        .Field("m_Horizontal", &ScrollRect::m_Horizontal)
+        .Field("m_Vertical", &ScrollRect::m_Vertical);
+  }
+
   ScrollRect() { SetReceivesFrameCalls(false); }
 
   Handle<RectTransform> Content() const { return _content; }

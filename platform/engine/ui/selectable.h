@@ -15,10 +15,24 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/math/color.h"
 #include "platform/engine/ui/ui_graphics.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
 struct ColorBlock {
+  SYSTEM_STRUCT(ColorBlock, "Engine.UI.ColorBlock")
+
+ public:
+  static void Describe(auto& t) {
+    t.Field("normalColor", &ColorBlock::normalColor)
+        .Field("highlightedColor", &ColorBlock::highlightedColor)
+        .Field("pressedColor", &ColorBlock::pressedColor)
+        .Field("selectedColor", &ColorBlock::selectedColor)
+        .Field("disabledColor", &ColorBlock::disabledColor)
+        .Field("colorMultiplier", &ColorBlock::colorMultiplier)
+        .Field("fadeDuration", &ColorBlock::fadeDuration);
+  }
+
   Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
   Color highlightedColor{0.9607843f, 0.9607843f, 0.9607843f, 1.0f};
   Color pressedColor{0.78431374f, 0.78431374f, 0.78431374f, 1.0f};
@@ -29,7 +43,17 @@ struct ColorBlock {
 };
 
 class Selectable : public UIBehaviour, public IPointerDownHandler, public IPointerUpHandler {
+  SYSTEM_CLASS(Selectable, "Engine.UI.Selectable", UIBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract()
+        .Field("_interactable", &Selectable::_interactable)
+        .Field("_transition", &Selectable::_transition)
+        .Field("_colors", &Selectable::_colors)
+        .Field("_targetGraphic", &Selectable::_targetGraphic);
+  }
+
   enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
 
   bool Interactable() const { return _interactable; }

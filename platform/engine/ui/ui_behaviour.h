@@ -7,16 +7,23 @@
 // whose size changed, in pre-order. The parent-change hooks are the
 // component's own (OnBeforeTransformParentChanged, OnTransformParentChanged).
 // OnDidApplyAnimationProperties and OnCanvasGroupChanged come only from the
-// Send functions below: this engine animates no UI properties and has no
-// canvas groups, so whoever stands in for them sends them.
+// Send functions below: this engine animates no UI properties, and a canvas
+// group (canvas_group.h) sends the second when its values change.
 #include "platform/engine/scene/scene.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
 class RectTransform;
 
 class UIBehaviour : public Behaviour {
+  SYSTEM_CLASS(UIBehaviour, "Engine.EventSystems.UIBehaviour", Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract();
+  }
+
   // Sends to the object's awoken UI behaviours, in component order.
   static void SendRectTransformDimensionsChange(SceneObject& object);
   static void SendDidApplyAnimationProperties(SceneObject& object);

@@ -10,6 +10,7 @@
 #include "platform/engine/scene/component.h"
 #include "platform/engine/render/rich_text.h"
 #include "platform/engine/render/texture.h"
+#include "platform/runtime/type_registry.h"
 
 namespace System {
 class ModuleBuilder;
@@ -18,8 +19,24 @@ class ModuleBuilder;
 namespace Eng {
 
 class RichTextDropdown : public Behaviour {
+  SYSTEM_CLASS(RichTextDropdown, "Engine.RichTextDropdown", Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_options", &RichTextDropdown::_options)
+        .Field("_value", &RichTextDropdown::_value)
+        .Field("_alphaFadeSpeed", &RichTextDropdown::_alphaFadeSpeed)
+        .Field("_captionText", &RichTextDropdown::_captionText);
+  }
+
   struct OptionData {
+  SYSTEM_STRUCT(OptionData, "Engine.RichTextDropdown+OptionData")
+
+ public:
+  static void Describe(auto& t) {
+    t.Field("text", &RichTextDropdown::OptionData::text).Field("image", &RichTextDropdown::OptionData::image);
+  }
+
     std::string text;
     Handle<Sprite> image;
   };

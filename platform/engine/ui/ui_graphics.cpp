@@ -41,11 +41,7 @@ struct CanvasUpdate {
       graphic->_queued = false;
       if (!graphic->IsActiveAndEnabled()) continue;
       graphic->_dirtyLayout = false;
-      try {
-        graphic->Rebuild();
-      } catch (const std::exception& e) {
-        Debug::LogException(e, graphic);
-      }
+      Debug::Guard([&] { graphic->Rebuild(); }, graphic);
     }
     running.clear();
   }
@@ -65,6 +61,12 @@ void Graphic::SetMaterial(Handle<Eng::Material> material) {
   if (_material == material) return;
   _material = std::move(material);
   SetMaterialDirty();
+}
+
+void Image::SetSprite(Handle<Eng::Sprite> sprite) {
+  if (_sprite == sprite) return;
+  _sprite = std::move(sprite);
+  SetAllDirty();
 }
 
 Handle<Eng::Texture> Graphic::MainTexture() const {

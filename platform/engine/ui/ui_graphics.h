@@ -25,6 +25,7 @@
 #include "platform/engine/render/texture.h"
 #include "platform/engine/ui/ui_behaviour.h"
 #include "platform/engine/ui/ui_vertex_helper.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
@@ -61,7 +62,16 @@ void RunGraphicRebuilds(Device& device);
 //
 // Subclasses that override OnEnable or OnDestroy call the Graphic's first.
 class Graphic : public UIBehaviour {
+  SYSTEM_CLASS(Graphic, "Engine.Graphic", UIBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract()
+        .Field("_color", &Graphic::_color)
+        .Field("_material", &Graphic::_material)
+        .Field("_raycastTarget", &Graphic::_raycastTarget);
+  }
+
   static constexpr int kCanvasUpdateOrder = 0;
 
   Eng::Color Color() const { return _color; }
@@ -70,6 +80,10 @@ class Graphic : public UIBehaviour {
   // The material set on the graphic (none by default).
   Handle<Eng::Material> Material() const { return _material; }
   void SetMaterial(Handle<Eng::Material> material);
+  // Whether the graphic catches pointer input over its rectangle (a
+  // full-screen image that does blocks everything below it).
+  bool RaycastTarget() const noexcept { return _raycastTarget; }
+  void SetRaycastTarget(bool value) { _raycastTarget = value; }
   // The texture the graphic draws with: the material's main texture when
   // there is one, else the white texture.
   virtual Handle<Eng::Texture> MainTexture() const;
@@ -116,6 +130,7 @@ class Graphic : public UIBehaviour {
   // Serialised fields.
   Eng::Color _color = Eng::Color::White();
   Handle<Eng::Material> _material;
+  bool _raycastTarget = true;
 
  protected:
   Graphic() { SetReceivesFrameCalls(false); }
@@ -138,7 +153,13 @@ class Graphic : public UIBehaviour {
 
 // A graphic that masks can clip (masking itself is not modelled).
 class MaskableGraphic : public Graphic {
+  SYSTEM_CLASS(MaskableGraphic, "Engine.MaskableGraphic", Graphic)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract().Field("_maskable", &MaskableGraphic::_maskable);
+  }
+
   bool Maskable() const noexcept { return _maskable; }
   void SetMaskable(bool value) { _maskable = value; }
 
@@ -150,8 +171,19 @@ class MaskableGraphic : public Graphic {
 };
 
 class Image : public MaskableGraphic {
+  SYSTEM_CLASS(Image, "Engine.Image", MaskableGraphic)
+
  public:
+  static void Describe(auto& t) { t.Field("_sprite", &Image::_sprite); }
+
   Image() = default;
+  // The sprite the image shows (none: a plain coloured rectangle). A change
+  // marks everything dirty.
+  Handle<Eng::Sprite> Sprite() const { return _sprite; }
+  void SetSprite(Handle<Eng::Sprite> sprite);
+
+  // Serialised field.
+  Handle<Eng::Sprite> _sprite;
 };
 
 struct UICharInfo {
@@ -181,7 +213,13 @@ class TextGenerator {
 };
 
 class Text : public Graphic {
+  SYSTEM_CLASS(Text, "Engine.Text", Graphic)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_text", &Text::_text).Field("_fontSize", &Text::_fontSize);
+  }
+
   Text() = default;
 
   const std::string& GetText() const { return _text; }

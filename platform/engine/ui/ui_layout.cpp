@@ -54,11 +54,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
   auto run = [&](bool deepestFirst, auto&& step) {
     auto call = [&](Handle<LayoutGroup>& g) {
       if (!g) return;
-      try {
-        step(*g);
-      } catch (const std::exception& e) {
-        Debug::LogException(e, g.Get());
-      }
+      Debug::Guard([&] { step(*g); }, g.Get());
     };
     if (deepestFirst)
       for (auto it = groups.rbegin(); it != groups.rend(); ++it) call(*it);

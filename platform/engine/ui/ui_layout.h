@@ -30,6 +30,7 @@
 #include "platform/engine/ui/text_alignment.h"
 #include "platform/engine/ui/ui_behaviour.h"
 #include "platform/engine/ui/ui_layout_element.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
@@ -43,7 +44,20 @@ class ILayoutController {
 
 // The layout element component: sizes set in the template (-1 = not set).
 class LayoutElement : public UIBehaviour, public ILayoutElement {
+  SYSTEM_CLASS(LayoutElement, "Engine.UI.LayoutElement", UIBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_ignoreLayout", &LayoutElement::_ignoreLayout)
+        .Field("_minWidth", &LayoutElement::_minWidth)
+        .Field("_minHeight", &LayoutElement::_minHeight)
+        .Field("_preferredWidth", &LayoutElement::_preferredWidth)
+        .Field("_preferredHeight", &LayoutElement::_preferredHeight)
+        .Field("_flexibleWidth", &LayoutElement::_flexibleWidth)
+        .Field("_flexibleHeight", &LayoutElement::_flexibleHeight)
+        .Field("_layoutPriority", &LayoutElement::_layoutPriority);
+  }
+
   LayoutElement() { SetReceivesFrameCalls(false); }
   void CalculateLayoutInputHorizontal() override {}
   void CalculateLayoutInputVertical() override {}
@@ -72,7 +86,15 @@ class LayoutElement : public UIBehaviour, public ILayoutElement {
 };
 
 class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutController {
+  SYSTEM_CLASS(LayoutGroup, "Engine.UI.LayoutGroup", UIBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract()
+        .Field("_padding", &LayoutGroup::_padding)
+        .Field("_childAlignment", &LayoutGroup::_childAlignment);
+  }
+
   const RectOffset& Padding() const { return _padding; }
   void SetPadding(const RectOffset& padding) {
     _padding = padding;
@@ -120,7 +142,14 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutCon
 // the children's total scaled size plus padding and spacing as the group's
 // preferred (and minimum) size on the axis. Children are not resized.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+  SYSTEM_CLASS(HorizontalOrVerticalLayoutGroup, "Engine.UI.HorizontalOrVerticalLayoutGroup",
+               LayoutGroup)
+
  public:
+  static void Describe(auto& t) {
+    t.Abstract().Field("_spacing", &HorizontalOrVerticalLayoutGroup::_spacing);
+  }
+
   float Spacing() const { return _spacing; }
   void SetSpacing(float v) {
     if (_spacing == v) return;
@@ -137,6 +166,10 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+  SYSTEM_CLASS(HorizontalLayoutGroup, "Engine.UI.HorizontalLayoutGroup",
+               HorizontalOrVerticalLayoutGroup)
+
+
  public:
   HorizontalLayoutGroup() = default;
   void CalculateLayoutInputHorizontal() override { CalculateAlongAxis(0); }
@@ -144,6 +177,10 @@ class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+  SYSTEM_CLASS(VerticalLayoutGroup, "Engine.UI.VerticalLayoutGroup",
+               HorizontalOrVerticalLayoutGroup)
+
+
  public:
   VerticalLayoutGroup() = default;
   void CalculateLayoutInputVertical() override { CalculateAlongAxis(1); }
@@ -151,7 +188,16 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 };
 
 class GridLayoutGroup : public LayoutGroup {
+  SYSTEM_CLASS(GridLayoutGroup, "Engine.UI.GridLayoutGroup", LayoutGroup)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_cellSize", &GridLayoutGroup::_cellSize)
+        .Field("_spacing", &GridLayoutGroup::_spacing)
+        .Field("_constraint", &GridLayoutGroup::_constraint)
+        .Field("_constraintCount", &GridLayoutGroup::_constraintCount);
+  }
+
   enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
   GridLayoutGroup() = default;
 
@@ -197,7 +243,14 @@ class GridLayoutGroup : public LayoutGroup {
 };
 
 class ContentSizeFitter : public UIBehaviour {
+  SYSTEM_CLASS(ContentSizeFitter, "Engine.UI.ContentSizeFitter", UIBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_horizontalFit", &ContentSizeFitter::_horizontalFit)
+        .Field("_verticalFit", &ContentSizeFitter::_verticalFit);
+  }
+
   enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
   ContentSizeFitter() { SetReceivesFrameCalls(false); }
   FitMode _horizontalFit = FitMode::Unconstrained;

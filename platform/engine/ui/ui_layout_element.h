@@ -2,6 +2,7 @@
 // Contracts UI components implement for the layout and raycasting parts of
 // the UI system.
 #include "platform/engine/math/vector2.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
@@ -11,6 +12,9 @@ class Camera;
 // for the flexible sizes; the element of the highest priority on an
 // object wins.
 class ILayoutElement {
+  SYSTEM_INTERFACE(ILayoutElement, "Engine.ILayoutElement")
+
+
  public:
   virtual ~ILayoutElement() = default;
   virtual void CalculateLayoutInputHorizontal() = 0;
@@ -27,6 +31,9 @@ class ILayoutElement {
 // A component that refines a raycast hit on its object: false lets the
 // pointer pass through at that screen point.
 class ICanvasRaycastFilter {
+  SYSTEM_INTERFACE(ICanvasRaycastFilter, "Engine.ICanvasRaycastFilter")
+
+
  public:
   virtual ~ICanvasRaycastFilter() = default;
   virtual bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) = 0;

@@ -36,15 +36,7 @@ void RegisterUiTextLayoutTypes(System::ModuleBuilder& module) {
                                        {"LowerLeft", T::LowerLeft},
                                        {"LowerCenter", T::LowerCenter},
                                        {"LowerRight", T::LowerRight}});
-  module.Struct<RichTextDropdown::OptionData>("Engine.RichTextDropdown+OptionData", [](auto& t) {
-    t.Field("text", &RichTextDropdown::OptionData::text).Field("image", &RichTextDropdown::OptionData::image);
-  });
-  module.Class<RichTextDropdown, Behaviour>("Engine.RichTextDropdown", [](auto& t) {
-    t.Field("_options", &RichTextDropdown::_options)
-        .Field("_value", &RichTextDropdown::_value)
-        .Field("_alphaFadeSpeed", &RichTextDropdown::_alphaFadeSpeed)
-        .Field("_captionText", &RichTextDropdown::_captionText);
-  });
+  module.Types<RichTextDropdown::OptionData, RichTextDropdown>();
 }
 
 }  // namespace Eng::detail

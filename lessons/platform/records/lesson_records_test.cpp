@@ -1,0 +1,234 @@
+#include "lessons/platform/records/lesson_records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/serialization/data_linker.h"
+#include "core/serialization/engine_stream_serializer.h"
+#include "lessons/platform/lessons_test_support.h"
+#include "platform/room/room_harness.h"
+
+namespace Dedoreruz {
+namespace {
+
+using Quarn::Serialization::EngineStreamSerializerUtil::Deserialize;
+using Quarn::Serialization::EngineStreamSerializerUtil::Serialize;
+using Bytes = std::vector<std::uint8_t>;
+
+std::string Hex(const Bytes& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string s;
+  for (auto b : bytes) {
+    s += digits[b >> 4];
+    s += digits[b & 15];
+  }
+  return s;
+}
+
+std::shared_ptr<LessonData> Kind(const std::string& name) {
+  auto data = std::make_shared<LessonData>();
+  data->SetName(name);
+  data->SetStateType("Dedoreruz.States.LessonGameState");
+  return data;
+}
+
+System::Guid Counting() {
+  std::array<std::uint8_t, 16> bytes{};
+  for (std::uint8_t i = 0; i < 16; ++i) bytes[i] = i;
+  return System::Guid::FromBytes(bytes);
+}
+
+class LessonRecordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { service = Testing::InstallLessonSerializer(); }
+  Eng::Device device;
+  Eng::Device::Scope scope{device};
+  std::shared_ptr<Quarn::Serialization::EngineStreamSerializerService> service;
+};
+
+TEST_F(LessonRecordsTest, TheLessonNameIsTheKindAndTheEncodedGuid) {
+  LessonInfo info(Kind("Classroom"), Counting(), nullptr);
+  EXPECT_EQ(info.LessonName(), "Classroom_AAECAwQFBgcICQoLDA0ODw");
+  // Computed once, then kept.
+  info.Guid = System::Guid();
+  EXPECT_EQ(info.LessonName(), "Classroom_AAECAwQFBgcICQoLDA0ODw");
+
+  info.ResetGuid();
+  const std::string next = info.LessonName();
+  EXPECT_NE(next, "Classroom_AAECAwQFBgcICQoLDA0ODw");
+  EXPECT_EQ(next.rfind("Classroom_", 0), 0u);
+  EXPECT_EQ(next.size(), std::string("Classroom_").size() + 22);
+  info.ResetGuid();
+  EXPECT_NE(info.LessonName(), next);
+}
+
+TEST_F(LessonRecordsTest, TheWrittenNameTravelsAndTheGuidDoesNot) {
+  auto info = std::make_shared<LessonInfo>(Kind("Classroom"), Counting(), std::make_shared<LessonSettings>());
+  const std::string name = info->LessonName();
+  auto read = Deserialize<LessonInfo>(Serialize(info));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Guid, System::Guid());
+  EXPECT_EQ(read->LessonName(), name);
+  ASSERT_TRUE(read->Data);
+  EXPECT_EQ(read->Data->Name(), std::optional<std::string>("Classroom"));
+  EXPECT_EQ(read->Data->StateType(), std::optional<std::string>("Dedoreruz.States.LessonGameState"));
+  ASSERT_TRUE(read->Settings);
+}
+
+TEST_F(LessonRecordsTest, ANameNeverComputedIsMadeFromTheZeroGuidOnTheReader) {
+  auto info = std::make_shared<LessonInfo>(Kind("Puzzles"), Counting(), nullptr);
+  auto read = Deserialize<LessonInfo>(Serialize(info));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->LessonName(), "Puzzles_" + std::string(22, 'A'));
+}
+
+TEST_F(LessonRecordsTest, LessonInfoLayoutIsExact) {
+  auto kind = std::make_shared<LessonData>();
+  kind->SetName("K");
+  auto info = std::make_shared<LessonInfo>(kind, System::Guid(), nullptr);
+  info->LessonName();
+  // H, root 2; LessonInfo: Data 4, Settings 0, name "K_AAAA...A" (24 units);
+  // LessonData: Name "K", StateType none; header: 2 objects, ids 25 and 24.
+  std::string name;
+  for (char c : std::string("K_") + std::string(22, 'A')) name += Hex({static_cast<std::uint8_t>(c), 0});
+  EXPECT_EQ(Hex(Serialize(info)), "48000000"
+                                  "02000000"
+                                  "04000000"
+                                  "00000000"
+                                  "3100" + name +
+                                      "03004B00"
+                                      "0000"
+                                      "02000000"
+                                      "19001800");
+}
+
+TEST_F(LessonRecordsTest, CreationSettingsKeepMissingAndEmptyActivitiesApart) {
+  auto missing = std::make_shared<LessonCreationSettings>();
+  const Bytes bytes = Serialize(missing);
+  // H, root, difficulty none, count -1, one object of type 28.
+  EXPECT_EQ(Hex(bytes), "0E000000" "02000000" "0000" "FFFFFFFF" "01000000" "1C00");
+  EXPECT_FALSE(Deserialize<LessonCreationSettings>(bytes)->Activities.has_value());
+
+  auto empty = std::make_shared<LessonCreationSettings>();
+  empty->CurrentDifficultId = "";
+  empty->Activities.emplace();
+  auto read = Deserialize<LessonCreationSettings>(Serialize(empty));
+  ASSERT_TRUE(read->Activities.has_value());
+  EXPECT_TRUE(read->Activities->empty());
+  EXPECT_EQ(read->CurrentDifficultId, std::optional<std::string>(""));
+}
+
+TEST_F(LessonRecordsTest, SettingsCarryTheirRowsAsLinksOnceTheCatalogueIsLinked) {
+  auto row = std::make_shared<LessonActivityData>();
+  row->Id = "Count_To_5";
+  row->DetailId = "D1";
+  row->OptionId = "O1";
+  row->SkillId = "S";
+  row->GroupId = 3;
+  row->Properties->Set("TYPE", "2");
+  row->Properties->Set("MAX", "5");
+
+  auto settings = std::make_shared<LessonSettings>();
+  settings->CreationSettings = std::make_shared<LessonCreationSettings>();
+  settings->CreationSettings->CurrentDifficultId = "D1";
+  settings->CreationSettings->Activities = std::vector<std::shared_ptr<LessonActivityData>>{row, row};
+  settings->ActivityData = row;
+
+  // Not linked: the row travels once, in full, and comes back without its skill.
+  const Bytes full = Serialize(settings);
+  auto read = Deserialize<LessonSettings>(full);
+  ASSERT_TRUE(read && read->ActivityData && read->CreationSettings);
+  EXPECT_EQ(read->CreationSettings->Activities->at(0), read->ActivityData);
+  EXPECT_EQ(read->ActivityData->Id, std::optional<std::string>("Count_To_5"));
+  EXPECT_EQ(read->ActivityData->SkillId, std::optional<std::string>(""));
+  EXPECT_EQ(read->ActivityData->GroupId, 3);
+  ASSERT_EQ(read->ActivityData->Properties->Count(), 2);
+  EXPECT_EQ((*read->ActivityData->Properties)["TYPE"], "2");
+
+  // Linked as the catalogue service links its rows: only the link travels,
+  // and the reader gets its own linked row.
+  service->Serializer().Linker()->AddLink(row);
+  const Bytes linked = Serialize(settings);
+  auto viaLink = Deserialize<LessonSettings>(linked);
+  EXPECT_EQ(viaLink->ActivityData, row);
+  EXPECT_NE(Hex(full).find("43006F0075006E007400"), std::string::npos);  // "Count" written
+  EXPECT_EQ(Hex(linked).find("43006F0075006E007400"), std::string::npos);  // and now not
+}
+
+TEST_F(LessonRecordsTest, AnActivityRowWithoutPropertiesKeepsAnEmptyDictionary) {
+  auto row = std::make_shared<LessonActivityData>();
+  row->Properties = nullptr;
+  auto read = Deserialize<LessonActivityData>(Serialize(row));
+  ASSERT_TRUE(read && read->Properties);
+  EXPECT_EQ(read->Properties->Count(), 0);
+  EXPECT_FALSE(read->Id.has_value());
+  EXPECT_EQ(read->SectionId, std::optional<std::string>(""));
+}
+
+TEST_F(LessonRecordsTest, ModesTravelWithoutTheirTablesAndThemesWithTheirModes) {
+  auto mode = std::make_shared<Lessons::LessonMode>();
+  EXPECT_EQ(mode->MaxRounds, 1);
+  mode->Task = Lessons::LessonTask::Addition;
+  mode->Min = 2;
+  mode->Max = 9;
+  mode->MaxRounds = 3;
+  mode->Values = {{1, 2}, {3}};
+  mode->Letters = {u'a'};
+  auto theme = std::make_shared<Lessons::LessonTheme>();
+  theme->Name = "Sea";
+  theme->Modes = std::vector<std::shared_ptr<Lessons::LessonMode>>{mode};
+  auto choice = std::make_shared<LessonSettings::ThemeSettings>();
+  choice->SetTheme(theme);
+  choice->SetMode(mode);
+
+  auto read = Deserialize<LessonSettings::ThemeSettings>(Serialize(choice));
+  ASSERT_TRUE(read && read->Theme() && read->Mode());
+  EXPECT_EQ(read->Theme()->Name, std::optional<std::string>("Sea"));
+  EXPECT_EQ(read->Theme()->Modes->at(0), read->Mode());
+  EXPECT_EQ(read->Mode()->Task, Lessons::LessonTask::Addition);
+  EXPECT_EQ(read->Mode()->Max, 9);
+  EXPECT_EQ(read->Mode()->MaxRounds, 3);
+  EXPECT_TRUE(read->Mode()->Values.empty());
+  EXPECT_TRUE(read->Mode()->Letters.empty());
+
+  // Linked themes travel as links only.
+  service->Serializer().Linker()->AddLink(theme);
+  auto linked = Deserialize<LessonSettings::ThemeSettings>(Serialize(choice));
+  EXPECT_EQ(linked->Theme(), theme);
+  EXPECT_EQ(linked->Mode(), mode);
+}
+
+TEST(LessonInfoLink, TheLinkNamesTheRegionOfTheCurrentConnection) {
+  Net::RoomHarness harness;
+  auto& device = harness.AddDevice("teacher");
+  auto& client = harness.Client(0);
+  client.Settings().FixedRegion = "eu";
+  ASSERT_TRUE(client.Connect());
+  ASSERT_TRUE(harness.RunUntil([&] { return client.IsConnected(); }, 10));
+  client.Settings().FixedRegion = "us";  // configured now, not connected with
+
+  Eng::Device::Scope scope(device);
+  Testing::InstallLessonSerializer();
+  LessonInfo info(Kind("Classroom"), Counting(), nullptr);
+  EXPECT_EQ(info.GetLessonUrl("https://host/index.html"),
+            "https://host/index.html?region=eu&lessonId=Classroom_AAECAwQFBgcICQoLDA0ODw");
+}
+
+TEST(LessonWireTypes, TheLessonSlotFillsItsRecordsAndReservesTheKinds) {
+  const auto registry = Testing::LessonWireRegistry();
+  ASSERT_EQ(registry->Count(), 40);
+  for (std::int32_t id : {14, 15, 24, 25, 26, 27, 28, 29}) {
+    SCOPED_TRACE(id);
+    const auto& entry = registry->GetEntry(id);
+    EXPECT_FALSE(entry.IsReserved());
+    Eng::Device device;
+    Eng::Device::Scope scope(device);
+    EXPECT_EQ(registry->GetTypeID(*registry->Create(id)), id);
+  }
+  for (std::int32_t id : {16, 23, 30, 33, 35, 40}) EXPECT_TRUE(registry->GetEntry(id).IsReserved());
+}
+
+}  // namespace
+}  // namespace Dedoreruz
