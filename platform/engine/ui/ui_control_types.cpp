@@ -1,8 +1,11 @@
 #include "platform/engine/ui/ui_control_types.h"
 
+#include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/graphic_raycaster.h"
 #include "platform/engine/ui/ui_button.h"
 #include "platform/engine/ui/ui_layout.h"
 #include "platform/engine/ui/ui_rich_text.h"
+#include "platform/engine/ui/ui_toggle.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Eng::detail {
@@ -25,6 +28,11 @@ void RegisterUiControlTypes(System::ModuleBuilder& module) {
                                            {"MinSize", ContentSizeFitter::FitMode::MinSize},
                                            {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}});
   module.Types<ContentSizeFitter, UIRichTextLabel>();
+  module.Types<CanvasGroup>();
+  module.Enum<Toggle::ToggleTransition>("Engine.UI.Toggle+ToggleTransition",
+                                        {{"None", Toggle::ToggleTransition::None},
+                                         {"Fade", Toggle::ToggleTransition::Fade}});
+  module.Types<Toggle, ToggleGroup, GraphicRaycaster>();
 }
 
 }  // namespace Eng::detail
