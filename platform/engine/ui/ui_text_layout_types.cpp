@@ -1,5 +1,5 @@
-// Registration of the rich-text dropdown stand-in and of the text
-// alignments (called by RegisterEngineTypes, before the UI controls).
+// Registration of the text alignments and font styles (called by
+// RegisterEngineTypes, before the UI controls).
 #include "platform/engine/ui/text_alignment.h"
 #include "platform/engine/ui/ui_dropdown.h"
 #include "platform/engine/ui/ui_graphics.h"
@@ -41,7 +41,6 @@ void RegisterUiTextLayoutTypes(System::ModuleBuilder& module) {
                                        {"LowerLeft", T::LowerLeft},
                                        {"LowerCenter", T::LowerCenter},
                                        {"LowerRight", T::LowerRight}});
-  module.Types<RichTextDropdown::OptionData, RichTextDropdown>();
 }
 
 }  // namespace Eng::detail
