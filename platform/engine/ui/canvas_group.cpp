@@ -27,6 +27,13 @@ bool AllGroupsAllow(const SceneObject& object, F allows) {
 
 }  // namespace
 
+void CanvasGroup::SetAlpha(float value) {
+  value = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+  if (_alpha == value) return;
+  _alpha = value;
+  Changed();
+}
+
 void CanvasGroup::SetInteractable(bool value) {
   if (_interactable == value) return;
   _interactable = value;

@@ -6,9 +6,9 @@
 // up: the groups above it have no say.
 //
 // Changing interactable, blocksRaycasts or ignoreParentGroups (and enabling
-// or disabling the group) sends OnCanvasGroupChanged to the UI behaviours of
-// the object and of everything below it. The alpha is data: nothing is
-// drawn.
+// or disabling the group, and changing the alpha) sends OnCanvasGroupChanged
+// to the UI behaviours of the object and of everything below it. The alpha
+// is data: nothing is drawn.
 #include "platform/engine/scene/component.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/type_registry.h"
@@ -28,8 +28,9 @@ class CanvasGroup : public Behaviour {
 
   CanvasGroup() { SetReceivesFrameCalls(false); }
 
+  // 0 to 1 (clamped).
   float Alpha() const { return _alpha; }
-  void SetAlpha(float value) { _alpha = value; }
+  void SetAlpha(float value);
   bool Interactable() const { return _interactable; }
   void SetInteractable(bool value);
   bool BlocksRaycasts() const { return _blocksRaycasts; }

@@ -1,10 +1,10 @@
 #pragma once
-// The push button and the shadow effect of the UI layer.
+// The push button and the shadow and outline effects of the UI layer.
 //
 // Button: a Selectable whose click (the event system's pointer click with
 // the primary button, on an interactable, active and enabled button) raises
-// OnClick. The shadow is a mesh effect that, here, is only a switch: nothing
-// is drawn.
+// OnClick. The shadow and the outline are mesh effects that, here, are only
+// switches with a colour: nothing is drawn. (The toggle is in ui_toggle.h.)
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/ui/selectable.h"
@@ -44,6 +44,14 @@ class Shadow : public UIBehaviour {
 
   Color _effectColor{0.0f, 0.0f, 0.0f, 0.5f};
   Vector2 _effectDistance{1.0f, -1.0f};
+};
+
+// The shadow drawn on all four sides.
+class Outline : public Shadow {
+  SYSTEM_CLASS(Outline, "Engine.UI.Outline", Shadow)
+
+ public:
+  Outline() = default;
 };
 
 }  // namespace Eng

@@ -23,7 +23,7 @@ void RegisterUiControlTypes(System::ModuleBuilder& module) {
   module.Types<ColorBlock, Selectable>();
   // The dropdown is a selectable, so it comes after it.
   module.Types<RichTextDropdown::OptionData, RichTextDropdown>();
-  module.Types<Button, Shadow, LayoutElement, RectOffset, LayoutGroup,
+  module.Types<Button, Toggle, Shadow, Outline, CanvasGroup, LayoutElement, RectOffset, LayoutGroup,
                HorizontalOrVerticalLayoutGroup, HorizontalLayoutGroup, VerticalLayoutGroup>();
   module.Enum<GridLayoutGroup::Constraint>("Engine.UI.GridLayoutGroup+Constraint",
                                            {{"Flexible", GridLayoutGroup::Constraint::Flexible},
@@ -35,11 +35,10 @@ void RegisterUiControlTypes(System::ModuleBuilder& module) {
                                            {"MinSize", ContentSizeFitter::FitMode::MinSize},
                                            {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}});
   module.Types<ContentSizeFitter, UIRichTextLabel>();
-  module.Types<CanvasGroup>();
   module.Enum<Toggle::ToggleTransition>("Engine.UI.Toggle+ToggleTransition",
                                         {{"None", Toggle::ToggleTransition::None},
                                          {"Fade", Toggle::ToggleTransition::Fade}});
-  module.Types<Toggle, ToggleGroup, GraphicRaycaster>();
+  module.Types<ToggleGroup, GraphicRaycaster>();
   module.Enum<Slider::Direction>("Engine.UI.Slider+Direction",
                                  {{"LeftToRight", Slider::Direction::LeftToRight},
                                   {"RightToLeft", Slider::Direction::RightToLeft},

@@ -80,6 +80,10 @@ class Graphic : public UIBehaviour {
   // The material set on the graphic (none by default).
   Handle<Eng::Material> Material() const { return _material; }
   void SetMaterial(Handle<Eng::Material> material);
+  // Whether the graphic catches pointer input over its rectangle (a
+  // full-screen image that does blocks everything below it).
+  bool RaycastTarget() const noexcept { return _raycastTarget; }
+  void SetRaycastTarget(bool value) { _raycastTarget = value; }
   // The texture the graphic draws with: the material's main texture when
   // there is one, else the white texture.
   virtual Handle<Eng::Texture> MainTexture() const;
@@ -114,9 +118,6 @@ class Graphic : public UIBehaviour {
   // Sizes the rect transform after the graphic's content (nothing here).
   virtual void SetNativeSize() {}
 
-  // Whether pointers can hit the graphic (GraphicRaycaster).
-  bool RaycastTarget() const { return _raycastTarget; }
-  void SetRaycastTarget(bool value) { _raycastTarget = value; }
   // Whether a pointer at the screen point hits the graphic: it is a raycast
   // target inside its rect (seen through the camera; none: the screen point
   // is a world point), every canvas group at and above it blocks raycasts,

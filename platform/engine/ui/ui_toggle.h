@@ -1,7 +1,7 @@
 #pragma once
 // The toggle and the toggle group of the UI layer.
 //
-// Toggle: a Selectable with an on-state. A primary click on an interactable
+// Toggle: a Selectable with an on-state (on unless set). A primary click on an interactable
 // toggle flips it. Setting the state (SetIsOn) to the value it has does
 // nothing; otherwise the new state is stored and, when the toggle belongs to
 // an active group and is active itself:
@@ -80,7 +80,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
   ToggleTransition _toggleTransition = ToggleTransition::Fade;
   Handle<Graphic> _graphic;
   Handle<ToggleGroup> _group;
-  bool _isOn = false;
+  bool _isOn = true;
   ToggleEvent _onValueChanged;
 };
 
