@@ -3,6 +3,7 @@
 #include "appservices/app_services_types.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/catalogue/dedoreruz_service.h"
+#include "lessons/platform/lesson_flow_types.h"
 #include "lessons/platform/network/network_types.h"
 #include "lessons/platform/records/records_types.h"
 #include "lessons/platform/startup/dedoreruz_specific_config.h"
@@ -20,6 +21,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsPlatformTypes, "Dedoreruz", module,
   detail::RegisterStartupTypes(module);
   Lessons::detail::RegisterLessonDescriptorTypes(module);
   Lessons::detail::RegisterCatalogueServiceTypes(module);
+  detail::RegisterLessonFlowTypes(module);
 }
 
 }  // namespace Dedoreruz

@@ -12,6 +12,8 @@
 #include "engine/engine_util.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/catalogue/classroom_row_leveled_csv_scheme.h"
+#include "lessons/platform/dedoreruz_controller.h"
+#include "lessons/platform/network/network_service.h"
 #include "lessons/platform/startup/dedoreruz_specific_config.h"
 #include "lessons/platform/ui/ui_controller.h"
 #include "platform/engine/assets/file_system.h"
@@ -372,11 +374,60 @@ void DedoreruzService::CommandPupilsToEnterCreation() {
   Quarn::Network::NetworkSenderUtil::SendSignal(_enterCreationPipe);
 }
 
-void DedoreruzService::OnWaitForTeacher(DedoreruzService&) {}
+void DedoreruzService::CreateRoomOrSetOptionsToExisting(const std::shared_ptr<LessonInfo>& lessonInfo,
+                                                        std::uint8_t maxPlayers,
+                                                        std::function<void()> onCreating,
+                                                        std::function<void()> onCreated) {
+  auto network = Network::NetworkService::Instance();
+  if (Net::RoomClient::Current().IsInRoom()) {
+    network->SetRoomOptions(lessonInfo, lessonInfo->LessonName());
+    if (onCreated) onCreated();
+    return;
+  }
+  if (onCreating) onCreating();
+  network->CreateRoom(
+      lessonInfo,
+      [onCreated = std::move(onCreated)](const Net::RoomPtr&) {
+        if (onCreated) onCreated();
+      },
+      maxPlayers, [] { ::Lessons::AppController::ToCheckConnectionErrorState(std::nullopt); });
+}
+
+std::shared_ptr<LessonInfo> DedoreruzService::ResetRoom() {
+  auto& client = Net::RoomClient::Current();
+  const auto& room = client.CurrentRoom();
+  if (!room) return nullptr;
+  for (const auto& player : client.PlayerListOthers())
+    if (!player->IsMasterClient()) client.KickPlayer(player);
+  auto info = Network::NetworkUtil::GetInfo(*room);
+  if (!info) return nullptr;
+  info->ResetGuid();
+  Network::NetworkService::Instance()->SetRoomOptions(info, info->LessonName());
+  return info;
+}
+
+namespace {
+// The two signals are for pupils: a teacher's device drops them.
+bool OnTeacherDevice(const char* signal) {
+  auto* config = AppContext::SpecificConfig();
+  if (config && config->PlayerType() != PlayerType::Teacher) return false;
+  Quarn::LogUtil::DebugLogWarning(std::string("A teacher's device ignores the ") + signal + " signal.");
+  return true;
+}
+}  // namespace
+
+void DedoreruzService::OnWaitForTeacher(DedoreruzService&) {
+  if (OnTeacherDevice("wait")) return;
+  DedoreruzController::CommandPupilWaitingForTeacher();
+}
 
 void DedoreruzService::OnEnterCreation(DedoreruzService&) {
-  if (!Net::RoomClient::Current().CurrentRoom())
+  if (OnTeacherDevice("enter-creation")) return;
+  if (!Net::RoomClient::Current().IsInRoom()) {
     ::Lessons::AppController::ToCheckConnectionErrorState(std::nullopt);
+    return;
+  }
+  DedoreruzController::CommandPupilEnterLessonCreation();
 }
 
 namespace detail {

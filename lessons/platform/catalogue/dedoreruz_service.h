@@ -36,6 +36,7 @@
 #include "engine/assets/asset_reference_info.h"
 #include "lessons/platform/catalogue/lesson_descriptor.h"
 #include "lessons/platform/records/lesson_activity_data.h"
+#include "lessons/platform/records/lesson_records.h"
 #include "platform/engine/scene/routine.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
@@ -126,6 +127,18 @@ class DedoreruzService : public Quarn::Service::ServiceBase, public Quarn::Netwo
   void CommandPupilsToWait();
   // The enter-creation signal to the other participants.
   void CommandPupilsToEnterCreation();
+
+  // The teacher's lobby: in a room already, the room's options are set for
+  // the lesson (its name and player limit stay) and onCreated runs at once;
+  // otherwise onCreating, the room is created with maxPlayers places, and
+  // onCreated runs once the device is in it (a refused creation: the
+  // check-connection error).
+  void CreateRoomOrSetOptionsToExisting(const std::shared_ptr<LessonInfo>& lessonInfo,
+                                        std::uint8_t maxPlayers, std::function<void()> onCreating,
+                                        std::function<void()> onCreated);
+  // Puts every player but the master out of the room and gives the room's
+  // lesson information a new lesson name; that information.
+  std::shared_ptr<LessonInfo> ResetRoom();
 
   // A settable language name (nothing in the catalogue reads it).
   const std::string& LanguageName() const { return _languageName; }
