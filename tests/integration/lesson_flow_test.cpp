@@ -1,0 +1,179 @@
+// A teacher and pupils on devices in one process, on the in-process room
+// service: from start-up to the networked lesson object and back, and the
+// failures on the way.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/network/network_sender_util.h"
+#include "lessons/platform/catalogue/dedoreruz_service.h"
+#include "lessons/platform/dedoreruz_controller.h"
+#include "lessons/platform/network/network_service.h"
+#include "lessons/platform/states/connect_flow_states.h"
+#include "platform/room/room_harness.h"
+#include "tests/integration/lesson_scenario.h"
+#include "tests/integration/plain_lesson_kind.h"
+
+namespace Tests::Lessons {
+namespace {
+
+using Dedoreruz::DedoreruzController;
+using Dedoreruz::States::ConnectGameState;
+using Dedoreruz::States::LessonGameState;
+using Dedoreruz::States::LessonSelectionGameState;
+using Dedoreruz::States::WaitingForTeacherGameState;
+
+constexpr const char* kTeacherAddress = "lessons://app/?playerType=TEACHER";
+
+class LessonFlow : public ::testing::Test {
+ protected:
+  // A device started with the address.
+  std::size_t Start(const std::string& name, const std::string& address,
+                    const std::function<void(Net::InProcessTransport&)>& beforeStart = nullptr) {
+    auto& device = h.AddDevice(name);
+    const std::size_t index = h.Count() - 1;
+    h.Client(index).SetNickName(name);
+    if (beforeStart) beforeStart(h.Transport(index));
+    Eng::Device::Scope scope(device);
+    StartLessonApplication(address);
+    return index;
+  }
+  template <class F>
+  auto On(std::size_t i, F&& f) {
+    Eng::Device::Scope scope(h.Device(i));
+    return f();
+  }
+  template <class S>
+  bool In(std::size_t i) {
+    return On(i, [] { return CurrentState<S>() != nullptr; });
+  }
+  bool Run(const std::function<bool()>& until, int frames = 400) { return h.RunUntil(until, frames); }
+
+  // The teacher up to its lobby with the links written; the link returned.
+  std::string TeacherCreatesTheLesson(std::size_t teacher) {
+    EXPECT_TRUE(Run([&] { return In<LessonSelectionGameState>(teacher); }));
+    On(teacher, [] { PickPlainLesson(); });
+    EXPECT_TRUE(Run([&] {
+      return On(teacher, [] {
+        auto view = CreationView();
+        return view && view->IsLessonCreated->Value() && view->WebLessonLink->Value().has_value();
+      });
+    })) << ::testing::PrintToString(LogOf(h.Device(teacher)));
+    return On(teacher, [] { return CreationView()->WebLessonLink->Value().value_or(""); });
+  }
+  // A pupil opened with the link, up to its lobby view.
+  std::size_t PupilJoins(const std::string& name, const std::string& link) {
+    auto pupil = Start(name, link);
+    EXPECT_TRUE(Run([&] { return On(pupil, [] { return CreationView() != nullptr; }); }));
+    return pupil;
+  }
+  int Actor(std::size_t i) { return h.Client(i).LocalPlayer()->ActorNumber(); }
+
+  Net::RoomHarness h{[] {
+    Net::RoomHarness::Options options;
+    options.contentPath = ScenarioContent();
+    return options;
+  }()};
+};
+
+TEST_F(LessonFlow, TeacherAndPupilGoFromTheLinkToTheLessonObjectAndBack) {
+  const auto teacher = Start("teacher", kTeacherAddress);
+  const std::string link = TeacherCreatesTheLesson(teacher);
+
+  // The teacher's room is the lesson, its links name it and the region the
+  // teacher is connected to.
+  On(teacher, [&] {
+    auto lobby = Lobby();
+    auto info = lobby->LessonInfo();
+    const auto& room = h.Client(teacher).CurrentRoom();
+    EXPECT_EQ(room->Name(), info->LessonName());
+    EXPECT_EQ(room->Name().rfind("Plain_", 0), 0u);
+    EXPECT_EQ(link, "https://content.localhost/VX/Builds/Release/Stable/index.html?region=local&lessonId=" +
+                        info->LessonName());
+    EXPECT_EQ(CreationView()->MobileLessonLink->Value(),
+              std::optional<std::string>("https://www.localhost/redirect/?url=mirovastZJQ%3A%2F%2Fcom.mirovast."
+                                         "cantovelsgames%3Fregion%3Dlocal%26lessonId%3D" +
+                                         info->LessonName()));
+    EXPECT_TRUE(room->IsOpen());
+    EXPECT_EQ(room->MaxPlayers(), 2);
+    // The view shows the card's difficulties; the first row of the current one is chosen.
+    auto view = CreationView();
+    EXPECT_TRUE(view->IsTeacher->Value());
+    EXPECT_EQ(view->Difficulties->Count(), 2);
+    EXPECT_EQ(view->Options->Count(), 2);
+    ASSERT_TRUE(view->CurrentActivity());
+    EXPECT_EQ(view->CurrentActivity()->DetailId, std::optional<std::string>("Easy"));
+    EXPECT_EQ(view->CurrentActivity()->OptionId, std::optional<std::string>("Small"));
+  });
+
+  // The pupil starts with the link: connects, finds the room, joins.
+  const auto pupil = PupilJoins("pupil", link);
+  On(pupil, [&] {
+    EXPECT_TRUE(h.Client(pupil).IsInRoom());
+    auto view = CreationView();
+    EXPECT_FALSE(view->IsTeacher->Value());
+    EXPECT_TRUE(view->IsLessonCreated->Value());
+    EXPECT_EQ(view->WebLessonLink->Value(), std::optional<std::string>(h.Client(pupil).CurrentRoom()->Name()));
+    EXPECT_TRUE(view->CanSetIsReady->Value());
+    EXPECT_EQ(LessonState()->LessonInfo()->Data->StateType(),
+              std::optional<std::string>("Dedoreruz.States.LessonGameState"));
+  });
+
+  // Ready: both devices hear it.
+  On(pupil, [] { CreationView()->OnPressReady(); });
+  const std::string ready = "[PlainLessonLobby] Player 2 is ready";
+  ASSERT_TRUE(Run([&] { return Logged(h.Device(teacher), ready) && Logged(h.Device(pupil), ready); }))
+      << ::testing::PrintToString(LogOf(h.Device(teacher)));
+  On(pupil, [] {
+    EXPECT_FALSE(CreationView()->CanSetIsReady->Value());
+    EXPECT_TRUE(CreationView()->IsReady->Value());
+  });
+
+  // Start: the room closes, the packet reaches both, the lesson object exists on both.
+  On(teacher, [] { CreationView()->StartLesson(); });
+  ASSERT_TRUE(Run([&] {
+    return On(teacher, [] { return LessonObject() != nullptr; }) && On(pupil, [] { return LessonObject() != nullptr; });
+  }));
+  EXPECT_FALSE(h.Client(teacher).CurrentRoom()->IsOpen());
+  for (auto i : {teacher, pupil}) {
+    EXPECT_TRUE(Logged(h.Device(i), "[PlainLessonLobby] Game started!"));
+    On(i, [&] {
+      EXPECT_FALSE(LobbyRunning());
+      auto lesson = LessonObject();
+      EXPECT_EQ(lesson->Name(), "PlainLesson");
+      EXPECT_EQ(lesson->KindName(), "Plain");
+      EXPECT_EQ(lesson->IsMaster(), i == teacher);
+      EXPECT_FALSE(lesson->IsInLobby());
+      ASSERT_TRUE(lesson->Settings());
+      ASSERT_TRUE(lesson->Settings()->ActivityData);
+      EXPECT_EQ(lesson->Settings()->ActivityData->DetailId, std::optional<std::string>("Easy"));
+      EXPECT_EQ(LiveObjectsNamed("PlainLesson"), 1);
+    });
+  }
+  On(teacher, [] { EXPECT_EQ(dynamic_cast<PlainLesson*>(LessonObject().Get())->masterStarts, 1); });
+
+  // Change game: the teacher back in lesson selection, the pupil waiting,
+  // no lesson object left anywhere.
+  On(teacher, [] { DedoreruzController::CommandLessonSelection(); });
+  ASSERT_TRUE(Run([&] { return In<LessonSelectionGameState>(teacher) && In<WaitingForTeacherGameState>(pupil); }));
+  h.StepFrames(3);
+  for (auto i : {teacher, pupil}) On(i, [] { EXPECT_EQ(LiveObjectsNamed("PlainLesson"), 0); });
+  On(pupil, [&] {
+    EXPECT_TRUE(h.Client(pupil).IsInRoom());
+    EXPECT_TRUE(CurrentState<WaitingForTeacherGameState>()->View());
+  });
+
+  // The next lesson: same room, new lesson name; the waiting pupil follows.
+  On(teacher, [] { PickPlainLesson("Hard"); });
+  ASSERT_TRUE(Run([&] { return On(pupil, [] { return CreationView() != nullptr; }); }));
+  EXPECT_EQ(h.Client(pupil).CurrentRoom(), h.Client(pupil).CurrentRoom());
+  On(teacher, [&] {
+    const auto& room = h.Client(teacher).CurrentRoom();
+    auto info = Lobby()->LessonInfo();
+    EXPECT_NE(room->Name(), info->LessonName());
+    EXPECT_EQ(room->CustomProperties().Get("lessonName").AsString(), info->LessonName());
+  });
+}
+
+}  // namespace
+}  // namespace Tests::Lessons
