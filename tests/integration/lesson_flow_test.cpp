@@ -177,3 +177,94 @@ TEST_F(LessonFlow, TeacherAndPupilGoFromTheLinkToTheLessonObjectAndBack) {
 
 }  // namespace
 }  // namespace Tests::Lessons
+
+namespace Tests::Lessons {
+namespace {
+
+TEST_F(LessonFlow, PlayAgainReusesTheLobbyAndRestartsTheLessonObject) {
+  const auto teacher = Start("teacher", kTeacherAddress);
+  const auto pupil = PupilJoins("pupil", TeacherCreatesTheLesson(teacher));
+  On(teacher, [] { CreationView()->StartLesson(); });
+  ASSERT_TRUE(Run([&] { return On(pupil, [] { return LessonObject() != nullptr; }); }));
+  auto firstLobby = On(teacher, [] { return Lobby(); });
+  const std::string firstName = On(teacher, [] { return Lobby()->LessonInfo()->LessonName(); });
+
+  // The victory view's play-again button: the same lobby again, with a new
+  // lesson name for the room; the pupil follows the enter-creation signal.
+  On(teacher, [] {
+    auto lesson = dynamic_cast<PlainLesson*>(LessonObject().Get());
+    auto victory = lesson->ShowVictoryView(nullptr);
+    ASSERT_TRUE(victory);
+    EXPECT_TRUE(victory->IsTeacher->Value());
+    EXPECT_FALSE(victory->IsTasksEnable->Value());
+    victory->PlayAgainOnClick();
+  });
+  ASSERT_TRUE(Run([&] { return On(pupil, [] { return LobbyRunning() && CreationView() != nullptr; }); }));
+  On(teacher, [&] {
+    EXPECT_EQ(Lobby(), firstLobby);
+    EXPECT_TRUE(LobbyRunning());
+    EXPECT_TRUE(LessonObject()->IsInLobby());
+    EXPECT_NE(Lobby()->LessonInfo()->LessonName(), firstName);
+  });
+
+  // The next start restarts the lesson object instead of making another.
+  On(teacher, [] { CreationView()->StartLesson(); });
+  ASSERT_TRUE(Run([&] { return On(pupil, [] { return !LobbyRunning(); }); }));
+  h.StepFrames(5);
+  On(teacher, [] {
+    EXPECT_EQ(dynamic_cast<PlainLesson*>(LessonObject().Get())->masterStarts, 2);
+    EXPECT_FALSE(LessonObject()->IsInLobby());
+    EXPECT_EQ(LiveObjectsNamed("PlainLesson"), 1);
+  });
+  On(pupil, [] { EXPECT_EQ(LiveObjectsNamed("PlainLesson"), 1); });
+
+  // Change game from the victory view runs once, however often it is pressed.
+  On(teacher, [&] {
+    auto lesson = dynamic_cast<PlainLesson*>(LessonObject().Get());
+    auto victory = lesson->ShowVictoryView(nullptr);
+    victory->ChangeGameOnCLick();
+    EXPECT_TRUE(CurrentState<LessonSelectionGameState>());
+    auto selection = CurrentState<LessonSelectionGameState>();
+    victory->ChangeGameOnCLick();
+    EXPECT_EQ(CurrentState<LessonSelectionGameState>(), selection);
+  });
+}
+
+TEST_F(LessonFlow, ARoomNamingAnUnknownLessonStateIsNotPlayed) {
+  // A device publishes a room whose lesson data names a class this build
+  // does not play.
+  const auto forger = Start("forger", "lessons://app/?playerType=EMPTY");
+  On(forger, [&] {
+    Dedoreruz::Network::NetworkService::Instance()->Connect(nullptr, nullptr, 0);
+  });
+  ASSERT_TRUE(Run([&] { return h.Client(forger).IsInLobby(); }));
+  On(forger, [&] {
+    auto data = std::make_shared<Dedoreruz::LessonData>();
+    data->SetName("Plain");
+    data->SetStateType("Dedoreruz.States.ConnectGameState");  // a real class, but no lesson state kind
+    auto info = std::make_shared<Dedoreruz::LessonInfo>(data, Dedoreruz::LessonInfo::NewGuid(),
+                                                        std::make_shared<Dedoreruz::LessonSettings>());
+    Dedoreruz::Network::NetworkService::Instance()->CreateRoom(info, nullptr, 2, nullptr);
+  });
+  ASSERT_TRUE(Run([&] { return h.Client(forger).IsInRoom(); }));
+  const std::string name = h.Client(forger).CurrentRoom()->Name();
+  const auto pupil = Start("pupil", "https://content.localhost/index.html?region=local&lessonId=" + name);
+  ASSERT_TRUE(Run([&] { return On(pupil, [] { return ShowsError("ZJQ_RoomNotFound_Title", "ZJQ_RoomNotFound_Description"); }); }));
+  EXPECT_FALSE(h.Client(pupil).IsInRoom());
+  EXPECT_TRUE(Logged(h.Device(pupil), "[Log] Unknown lesson state type 'Dedoreruz.States.ConnectGameState'."))
+      << ::testing::PrintToString(LogOf(h.Device(pupil)));
+
+  // Lesson information that does not read: the room has none.
+  On(forger, [&] {
+    Net::Properties broken;
+    broken.Set("lessonInfo", Net::Bytes{1, 2, 3});
+    h.Client(forger).CurrentRoom()->SetCustomProperties(broken);
+  });
+  h.StepFrames(5);
+  const auto second = Start("second", "https://content.localhost/index.html?region=local&lessonId=" + name);
+  ASSERT_TRUE(Run([&] { return On(second, [] { return ShowsError("ZJQ_RoomNotFound_Title", "ZJQ_RoomNotFound_Description"); }); }));
+  EXPECT_FALSE(h.Client(second).IsInRoom());
+}
+
+}  // namespace
+}  // namespace Tests::Lessons
