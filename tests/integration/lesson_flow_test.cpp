@@ -268,3 +268,77 @@ TEST_F(LessonFlow, ARoomNamingAnUnknownLessonStateIsNotPlayed) {
 
 }  // namespace
 }  // namespace Tests::Lessons
+
+namespace Tests::Lessons {
+namespace {
+
+TEST_F(LessonFlow, TheLessonObjectShowsItsInterfaceByRoleAndItsSettingsRestartOnTheMaster) {
+  const auto teacher = Start("teacher", kTeacherAddress);
+  const auto pupil = PupilJoins("pupil", TeacherCreatesTheLesson(teacher));
+  On(teacher, [] { CreationView()->StartLesson(); });
+  ASSERT_TRUE(Run([&] { return On(pupil, [] { return LessonObject() != nullptr; }); }));
+  for (auto i : {teacher, pupil}) {
+    SCOPED_TRACE(i);
+    On(i, [&] {
+      auto lesson = dynamic_cast<PlainLesson*>(LessonObject().Get());
+      auto view = lesson->ViewInformer();
+      ASSERT_TRUE(view);
+      EXPECT_EQ(view->IsTeacher->Value(), i == teacher);
+      EXPECT_EQ(view->IsBackAvailable->Value(), i == teacher);
+      lesson->ShowInterface();  // open already: nothing
+      EXPECT_EQ(lesson->ViewInformer(), view);
+      EXPECT_EQ(LiveObjectsNamed("PlainLessonView"), 1);
+    });
+  }
+
+  // A restart runs MasterStart on the master client only.
+  On(pupil, [] {
+    auto lesson = dynamic_cast<PlainLesson*>(LessonObject().Get());
+    lesson->CommandRestart();
+    EXPECT_EQ(lesson->masterStarts, 0);
+  });
+  // The teacher's settings view of the running lesson: its start button
+  // writes the choice into the settings and restarts the lesson.
+  for (auto i : {teacher}) {
+    On(i, [&] {
+      auto lesson = dynamic_cast<PlainLesson*>(LessonObject().Get());
+      const int before = lesson->masterStarts;
+      lesson->ViewInformer()->OnSettingsPressed();
+      Eng::Handle<Dedoreruz::UI::LessonCreationViewInformer> form;
+      for (const auto& found : Eng::FindObjectsOfType<Dedoreruz::UI::LessonCreationViewInformer>())
+        if (found->IsSettingsMode->Value()) form = found;
+      ASSERT_TRUE(form);
+      EXPECT_TRUE(form->IsTeacher->Value());
+      EXPECT_TRUE(form->IsLessonCreated->Value());
+      form->OnDifficultSelected(1);
+      form->StartLesson();
+      EXPECT_TRUE(form->Owner()->IsMarkedForDestroy());
+      EXPECT_EQ(lesson->Settings()->ActivityData->DetailId, std::optional<std::string>("Hard"));
+      EXPECT_EQ(lesson->masterStarts, before + (i == teacher ? 1 : 0));
+    });
+    h.StepFrames(2);
+  }
+
+  // The in-lesson view's back button takes the teacher to lesson selection.
+  On(teacher, [] {
+    dynamic_cast<PlainLesson*>(LessonObject().Get())->ViewInformer()->OnClosePressed();
+    EXPECT_TRUE(CurrentState<LessonSelectionGameState>());
+  });
+  ASSERT_TRUE(Run([&] { return In<WaitingForTeacherGameState>(pupil); }));
+}
+
+TEST_F(LessonFlow, ALessonTemplateNamedLessonNamesNoKind) {
+  const auto device = Start("device", "lessons://app/?playerType=EMPTY");
+  On(device, [] {
+    auto object = Eng::SceneObject::Create("Lesson");
+    object->SetActive(false);
+    auto lesson = object->AddComponent<PlainLesson>();
+    EXPECT_EQ(lesson->KindName(), "");
+    object->SetName("ClassroomLesson");
+    EXPECT_EQ(lesson->KindName(), "Classroom");
+    EXPECT_FALSE(lesson->IsMaster());
+  });
+}
+
+}  // namespace
+}  // namespace Tests::Lessons
