@@ -56,7 +56,7 @@ class LessonFailures : public ::testing::Test {
     On(teacher, [] { PickPlainLesson(); });
     EXPECT_TRUE(Run([&] {
       return On(teacher, [] { return CreationView() && CreationView()->WebLessonLink->Value().has_value(); });
-    }));
+    })) << ::testing::PrintToString(LogOf(h.Device(teacher)));
     return On(teacher, [] { return CreationView()->WebLessonLink->Value().value_or(""); });
   }
   std::size_t PupilJoins(const std::string& name, const std::string& link) {

@@ -7,6 +7,7 @@
 #include "lessons/platform/catalogue/dedoreruz_service.h"
 #include "lessons/platform/dedoreruz_controller.h"
 #include "lessons/platform/records/lessons_wire_types.h"
+#include "lessons/platform/ui/ui_controller.h"
 
 namespace Dedoreruz {
 
@@ -16,6 +17,7 @@ void PermanentServicesCreator::CreatePermanentServices() {
   Add(std::make_shared<DedoreruzController>());
   Add(std::make_shared<::Lessons::Account>());
   Add(std::make_shared<Lessons::DedoreruzService>());
+  Add(UiControllerCreator::Create());
   // The wire table is the same for every device: filled once.
   static const std::shared_ptr<const Quarn::Serialization::TypeCreatorStream> wireTypes =
       Quarn::Serialization::CreateWireTypeRegistry(LessonWireTypeLibraries());
