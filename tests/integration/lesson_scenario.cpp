@@ -5,6 +5,8 @@
 #include "lessons/platform/catalogue/lesson_descriptor.h"
 #include "lessons/platform/dedoreruz_controller.h"
 #include "lessons/platform/startup/dedoreruz_specific_config.h"
+#include "lessons/platform/states/connect_flow_states.h"
+#include "lessons/platform/ui/activity_selection_view.h"
 #include "platform/engine/device/application_state.h"
 #include "platform/engine/scene/scene.h"
 #include "platform/runtime/exceptions.h"
@@ -31,18 +33,17 @@ void StartLessonApplication(const std::string& launchAddress) {
 }
 
 void PickPlainLesson(const std::string& difficulty) {
-  auto service = Dedoreruz::Lessons::DedoreruzService::Instance();
-  auto collector = service->LessonAssetCollector();
-  if (!collector) throw System::InvalidOperationException("The lesson descriptors are not loaded.");
-  Eng::Handle<Dedoreruz::Lessons::LessonDescriptor> plain;
-  for (const auto& descriptor : collector->Assets())
-    if (descriptor && descriptor->Name() == "Plain") plain = descriptor;
-  auto settings = std::make_shared<Dedoreruz::LessonCreationSettings>();
-  settings->CurrentDifficultId = difficulty;
-  settings->Activities.emplace();
-  for (const auto& row : *service->Activities())
-    if (row->Id == std::optional<std::string>("Plain")) settings->Activities->push_back(row);
-  Dedoreruz::DedoreruzController::CommandTeacherEnterLessonCreation(plain, settings);
+  auto selection = CurrentState<Dedoreruz::States::LessonSelectionGameState>();
+  if (!selection || !selection->Window()) throw System::InvalidOperationException("No activity selection view.");
+  auto view = selection->Window();
+  for (int i = 0; i < view->Details->Count(); ++i)
+    if (view->Details->At(i)->Id == std::optional<std::string>(difficulty)) view->OnDetailSelected(i);
+  for (const auto& item : view->Items())
+    if (item->Id == std::optional<std::string>("Plain")) {
+      view->OnActivityToggled(nullptr, item, true);
+      return;
+    }
+  throw System::InvalidOperationException("The catalogue shows no Plain card.");
 }
 
 std::shared_ptr<Dedoreruz::States::LessonGameState> LessonState() {
