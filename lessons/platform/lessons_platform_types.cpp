@@ -7,6 +7,7 @@
 #include "lessons/platform/network/network_types.h"
 #include "lessons/platform/records/records_types.h"
 #include "lessons/platform/startup/dedoreruz_specific_config.h"
+#include "lessons/platform/startup/starter.h"
 #include "lessons/platform/ui/activity_selection_view.h"
 #include "lessons/platform/ui/ui_controller.h"
 #include "lessons/platform/ui/views.h"
@@ -26,6 +27,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsPlatformTypes, "Dedoreruz", module,
   Lessons::detail::RegisterCatalogueServiceTypes(module);
   detail::RegisterLessonFlowTypes(module);
   UI::detail::RegisterActivitySelectionTypes(module);
+  detail::RegisterStarterTypes(module);
 }
 
 }  // namespace Dedoreruz
