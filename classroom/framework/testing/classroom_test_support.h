@@ -160,6 +160,14 @@ class TestClassroomService final : public Quarn::Service::ServiceBase,
 // A new device-wide permanent layer with the test service, initialised.
 std::shared_ptr<TestClassroomService> InstallTestClassroomService();
 
+// A level screen from the test content's template, with its controller.
+std::shared_ptr<Halcyra::App::Classroom::Level::UI::ClassroomLevelViewController> CreateLevelView(
+    std::int32_t items = 1);
+// The test content's count activity (not shown yet).
+Eng::Handle<TestCountActivity> CreateCountActivity();
+// An entry of the count activity with COUNT = count.
+std::shared_ptr<ClassroomActivityData> CountEntry(const std::string& count);
+
 // The level runner's call sequence, offline, for one level of activities
 // that share one level screen (the level view template of the test
 // content). The runner writes its own steps to the log as "runner: <step>".

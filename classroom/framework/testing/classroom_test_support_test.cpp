@@ -138,6 +138,31 @@ std::shared_ptr<TestClassroomService> InstallTestClassroomService() {
   return service;
 }
 
+std::shared_ptr<Halcyra::App::Classroom::Level::UI::ClassroomLevelViewController> CreateLevelView(
+    std::int32_t items) {
+  auto source = Eng::Resources::Load<ClassroomLevelViewInformer>("Tests/Classroom/LevelView");
+  auto object = Eng::Instantiate(*source->Owner());
+  auto view = std::make_shared<Halcyra::App::Classroom::Level::UI::ClassroomLevelViewController>(
+      object->GetComponent<ClassroomLevelViewInformer>().Get());
+  view->Initialize();
+  view->Init(items, false, false);
+  return view;
+}
+
+Eng::Handle<TestCountActivity> CreateCountActivity() {
+  auto source = Eng::Resources::Load<TestCountActivity>("Tests/Classroom/CountActivity");
+  auto clone = Eng::Instantiate(*source->Owner());
+  return clone->GetComponent<TestCountActivity>();
+}
+
+std::shared_ptr<ClassroomActivityData> CountEntry(const std::string& count) {
+  auto data = std::make_shared<ClassroomActivityData>();
+  data->Config = "CountActivity";
+  data->Properties = Halcyra::App::Classroom::Data::NewPropertyDictionary(true);
+  data->Properties->Set("COUNT", count);
+  return data;
+}
+
 // --- the level runner --------------------------------------------------------------------
 
 TestLevelRunner::TestLevelRunner(std::vector<std::shared_ptr<ClassroomActivityData>> activities, CallLog* log)
