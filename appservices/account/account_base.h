@@ -20,11 +20,14 @@
 #include "appservices/services/settings/server_settings.h"
 #include "engine/storage/stored_setting.h"
 #include "platform/runtime/event.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Mirovast::Analytics {
 
 // Marks the object that describes the user to the analytics.
 class IUserInfo {
+  SYSTEM_INTERFACE(IUserInfo, "Mirovast.Analytics.IUserInfo")
+
  public:
   virtual ~IUserInfo() = default;
 };
@@ -44,6 +47,8 @@ inline bool operator==(const CrossPromoApp& a, const CrossPromoApp& b) {
 }
 
 class IUserData {
+  SYSTEM_INTERFACE(IUserData, "Halcyra.Gamelib.Account.IUserData")
+
  public:
   virtual ~IUserData() = default;
   virtual std::int64_t UserId() const = 0;
@@ -51,6 +56,8 @@ class IUserData {
 };
 
 class IUserPropertiesProvider {
+  SYSTEM_INTERFACE(IUserPropertiesProvider, "Halcyra.Gamelib.Account.IUserPropertiesProvider")
+
  public:
   virtual ~IUserPropertiesProvider() = default;
   // False (and none) when there is no such property.
@@ -72,6 +79,8 @@ struct UserDataAnalytics {
 
 // The server's user record.
 struct UserDataBase {
+  SYSTEM_CLASS(UserDataBase, "Halcyra.Gamelib.Account.UserDataBase", System::Object)
+
   Text Country;
   TextArray Tags;
   std::optional<std::vector<ABTestOptionId>> SelectedABTestOptionIds;
@@ -101,7 +110,12 @@ struct UserDataBase {
 class AccountBase : public virtual Quarn::Service::IService,
                     public virtual IUserData,
                     public virtual Mirovast::Analytics::IUserInfo {
+  SYSTEM_CLASS(AccountBase, "Halcyra.Gamelib.Account.AccountBase", System::Object, Quarn::Service::IService,
+               IUserData, Mirovast::Analytics::IUserInfo)
+
  public:
+  static void Describe(auto& t) { t.Abstract(); }
+
   // Compared by name with the server's tag texts.
   enum class UserTags { internal_tester = 0, external_tester = 1, focus_group = 2, classroom_tester = 3 };
   static std::string TagName(UserTags tag);

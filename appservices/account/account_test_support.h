@@ -17,6 +17,7 @@
 #include "platform/engine/device/engine_log.h"
 #include "platform/engine/assets/resources.h"
 #include "ui/localization/localization_test_support.h"
+#include "appservices/testing/serialized_fields.h"
 
 namespace Halcyra::Gamelib::Account::Testing {
 
@@ -43,7 +44,7 @@ struct AccountDevice {
     auto applicationConfig = Eng::DataAsset::CreateInstance<ApplicationConfig>();
     applicationConfig->ApplicationId = "kids.app";
     config = Eng::DataAsset::CreateInstance<Halcyra::Core::Config>();
-    config->_applicationConfig = applicationConfig;
+    Quarn::AppServices::Testing::SetSerialized(*config, "ApplicationConfig", applicationConfig);
     Eng::Resources::Register(Halcyra::Core::Config::kFileName, config);
     Log().Clear();
   }

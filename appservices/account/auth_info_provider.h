@@ -24,6 +24,7 @@
 #include "appservices/services/settings/server_settings.h"
 #include "engine/storage/stored_setting.h"
 #include "platform/runtime/event.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::Gamelib::Account {
 
@@ -48,6 +49,8 @@ struct AccessTokensCollection {
 };
 
 class AuthInfoProvider : public Quarn::Service::ServiceBase {
+  SYSTEM_CLASS(AuthInfoProvider, "Halcyra.Gamelib.Account.AuthInfoProvider", Quarn::Service::ServiceBase)
+
  public:
   // Makes the settings (reads none of them). The configuration asset must
   // load and name an application config (the install id's key is its

@@ -18,11 +18,15 @@
 
 #include "core/services/service_base.h"
 #include "engine/storage/storage_service.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::Gamelib::Account {
 
 class SecureStorageService : public Quarn::Service::ServiceBase,
                              public virtual Quarn::Storage::IStorageService {
+  SYSTEM_CLASS(SecureStorageService, "Halcyra.Gamelib.Account.SecureStorageService", Quarn::Service::ServiceBase,
+               Quarn::Storage::IStorageService)
+
  public:
   static constexpr const char* kDefaultFileName = "secure_settings.json";
 

@@ -15,12 +15,17 @@
 #include "platform/engine/scene/rect_transform.h"
 #include "platform/engine/scene/routine.h"
 #include "platform/engine/ui/ui_behaviour.h"
+#include "platform/runtime/type_registry.h"
 
 namespace GameLib::Code::UI::Carousel {
 
 // The base of an item view; screens derive their items from it.
 class UICarouselItemBase : public Eng::Behaviour {
+  SYSTEM_CLASS(UICarouselItemBase, "GameLib.Code.UI.Carousel.UICarouselItemBase", Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) { t.Field("_active", &UICarouselItemBase::_active); }
+
   using ClickedAction = std::function<void(UICarouselItemBase&)>;
 
   // Sets the index, renames the object "Item#<index>", takes its own UI
@@ -36,6 +41,8 @@ class UICarouselItemBase : public Eng::Behaviour {
   int Index() const { return _index; }
   const Eng::Handle<Eng::RectTransform>& RectTransform() const { return _rectTransform; }
 
+ protected:
+  // Shown while the item is current (set in the item's template).
   Eng::Handle<Eng::SceneObject> _active;
 
  private:
@@ -48,7 +55,19 @@ class UICarousel : public Eng::UIBehaviour,
                    public virtual Eng::IBeginDragHandler,
                    public virtual Eng::IDragHandler,
                    public virtual Eng::IEndDragHandler {
+  SYSTEM_CLASS(UICarousel, "GameLib.Code.UI.Carousel.UICarousel", Eng::UIBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_content", &UICarousel::_content)
+        .Field("_spasing", &UICarousel::_spasing)
+        .Field("_elementWidth", &UICarousel::_elementWidth)
+        .Field("_minElementsCount", &UICarousel::_minElementsCount)
+        .Field("_smoothTime", &UICarousel::_smoothTime)
+        .Field("_maxSpeed", &UICarousel::_maxSpeed)
+        .Field("_delta", &UICarousel::_delta);
+  }
+
   const Eng::Handle<Eng::RectTransform>& Content() const { return _content; }
 
   // Lays the item out after the earlier ones (to the left for a
@@ -78,6 +97,11 @@ class UICarousel : public Eng::UIBehaviour,
   const std::vector<Eng::Handle<UICarouselItemBase>>& Elements() const { return _elements; }
   const Eng::Handle<UICarouselItemBase>& ActiveButton() const { return _activeButton; }
 
+
+ protected:
+  void Start() override { _maxDelta = _elementWidth * 0.5f; }
+
+ private:
   // Template settings.
   Eng::Handle<Eng::RectTransform> _content;
   float _spasing = 100;
@@ -87,10 +111,6 @@ class UICarousel : public Eng::UIBehaviour,
   float _maxSpeed = 10000;
   float _delta = 1;
 
- protected:
-  void Start() override { _maxDelta = _elementWidth * 0.5f; }
-
- private:
   void Moving(bool drag);
   Eng::Routine MoveRoutine();
   void Finish(bool moving);

@@ -10,10 +10,13 @@
 #include "platform/runtime/exceptions.h"
 #include "ui/localization/language_info.h"
 #include "ui/localization/localizator.h"
+#include "appservices/testing/serialized_fields.h"
 
 namespace GameLib::Code::UI::Carousel {
 namespace {
 
+using Quarn::AppServices::Testing::GetSerialized;
+using Quarn::AppServices::Testing::SetSerialized;
 using Eng::Handle;
 using Eng::Vector2;
 using Quarn::Engine::Localization::LanguageInfo;
@@ -36,7 +39,7 @@ class CarouselTest : public ::testing::Test {
     root->AddComponent<Eng::RectTransform>();
     carousel = root->AddComponent<UICarousel>();
     auto content = Eng::SceneObject::Create("Content");
-    carousel->_content = content->AddComponent<Eng::RectTransform>();
+    SetSerialized(*carousel, "_content", content->AddComponent<Eng::RectTransform>());
     content->GetTransform()->SetParent(root->GetTransform().Get(), false);
     for (int i = 0; i < count; ++i) {
       auto object = Eng::SceneObject::Create("View");
@@ -45,7 +48,7 @@ class CarouselTest : public ::testing::Test {
       auto item = object->AddComponent<CountingItem>();
       auto active = Eng::SceneObject::Create("Active");
       active->GetTransform()->SetParent(object->GetTransform().Get(), false);
-      item->_active = active;
+      SetSerialized<UICarouselItemBase>(*item, "_active", active);
       items.push_back(item);
       carousel->AddItem(item);
     }
@@ -57,7 +60,10 @@ class CarouselTest : public ::testing::Test {
     return items[static_cast<std::size_t>(item)]->RectTransform()->LocalScale().x;
   }
   float ContentX() const { return carousel->Content()->AnchoredPosition().x; }
-  bool Shown(int item) const { return items[static_cast<std::size_t>(item)]->_active->ActiveSelf(); }
+  bool Shown(int item) const {
+    UICarouselItemBase& view = *items[static_cast<std::size_t>(item)];
+    return GetSerialized<Eng::Handle<Eng::SceneObject>>(view, "_active")->ActiveSelf();
+  }
   int Current() const { return carousel->ActiveButton() ? carousel->ActiveButton()->Index() : -1; }
 
   // Steps until the move ends (the target shows its active object).
@@ -73,7 +79,7 @@ class CarouselTest : public ::testing::Test {
     auto data = std::make_shared<Eng::PointerEventData>(pointer);
     const float start = ContentX();
     carousel->OnBeginDrag(data);
-    carousel->_content->SetAnchoredPosition(Vector2(start + distance, 0));  // the scroll view's part
+    carousel->Content()->SetAnchoredPosition(Vector2(start + distance, 0));  // the scroll view's part
     carousel->OnDrag(data);
     carousel->OnEndDrag(data);
   }
@@ -188,7 +194,7 @@ TEST_F(CarouselTest, DuringADragNoItemIsCurrentAndOtherPointersAreIgnored) {
   EXPECT_EQ(carousel->ActiveButton(), nullptr);
   EXPECT_FALSE(Shown(0));
   EXPECT_EQ(carousel->CurrentIndex(), 0) << "the item nearest the centre";
-  carousel->_content->SetAnchoredPosition(Vector2(-900, 0));
+  carousel->Content()->SetAnchoredPosition(Vector2(-900, 0));
   carousel->OnDrag(data);
   EXPECT_FLOAT_EQ(Scale(0), 1.05f);
   EXPECT_FLOAT_EQ(Scale(1), 1.0444444f);

@@ -65,43 +65,9 @@ void RegisterConfigTypes(System::ModuleBuilder& module) {
                                            {"LocalBundles", BundleAssetsSourceInEditor::LocalBundles},
                                            {"RemoteBundles", BundleAssetsSourceInEditor::RemoteBundles}},
                                           false);
-  module.Struct<EnvSpecificConfig::RemotePointSettings>(
-      "Halcyra.Core.EnvSpecificConfig+RemotePointSettings",
-      [](auto& t) { t.Field("ServiceEndPoints", &EnvSpecificConfig::RemotePointSettings::ServiceEndPoints); });
-  module.Class<EnvSpecificConfig, Eng::DataAsset>("Halcyra.Core.EnvSpecificConfig", [](auto& t) {
-    using E = EnvSpecificConfig;
-    t.Field("CrossPromoDebugMode", &E::CrossPromoDebugMode)
-        .Field("OfflineMode", &E::OfflineMode)
-        .Field("InternetConnectionWaitTimout", &E::InternetConnectionWaitTimout)
-        .Field("EnableDebugButtons", &E::EnableDebugButtons)
-        .Field("ProductDisplayName", &E::ProductDisplayName)
-        .Field("AdditionalEmbeddedBundles", &E::AdditionalEmbeddedBundles)
-        .Field("RemoteServiceEndPoints", &E::RemoteServiceEndPoints)
-        .Field("AdditionalRemotePointSettings", &E::AdditionalRemotePointSettings)
-        .AddAttribute(System::MakeAttribute<Eng::CreateAssetMenuAttribute>(E::kFileName, E::kMenuName));
-  });
-  module.Struct<IosLocalizationsConfig::IosLocalizationConfigItem>(
-      "Halcyra.Core.IosLocalizationsConfig+IosLocalizationConfigItem", [](auto& t) {
-        t.Field("LanguageName", &IosLocalizationsConfig::IosLocalizationConfigItem::LanguageName)
-            .Field("Code", &IosLocalizationsConfig::IosLocalizationConfigItem::Code);
-      });
-  module.Class<IosLocalizationsConfig, Eng::DataAsset>(
-      "Halcyra.Core.IosLocalizationsConfig", [](auto& t) { t.Field("Items", &IosLocalizationsConfig::Items); });
-  module.Struct<Config::EnvConfigSettings>("Halcyra.Core.Config+EnvConfigSettings", [](auto& t) {
-    t.Field("Release", &Config::EnvConfigSettings::Release)
-        .Field("Develpment", &Config::EnvConfigSettings::Develpment);
-  });
-  module.Class<Config, Eng::DataAsset>("Halcyra.Core.Config", [](auto& t) {
-    t.Field("AssetBundleVersion", &Config::_assetBundleVersion)
-        .Field("SpecificConfig", &Config::_specificConfig)
-        .Field("EnvConfig", &Config::_envConfig)
-        .Field("EnvConfigs", &Config::_envConfigs)
-        .Field("IosLocalizationsConfig", &Config::_iosLocalizationsConfig)
-        .Field("LocalizationConfig", &Config::_localizationConfig)
-        .Field("ApplicationConfig", &Config::_applicationConfig)
-        .AddAttribute(
-            System::MakeAttribute<Eng::CreateAssetMenuAttribute>(Config::kFileName, Config::kMenuName));
-  });
+  module.Types<EnvSpecificConfig::RemotePointSettings, EnvSpecificConfig,
+               IosLocalizationsConfig::IosLocalizationConfigItem, IosLocalizationsConfig,
+               Config::EnvConfigSettings, Config>();
 }
 
 }  // namespace detail

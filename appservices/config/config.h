@@ -19,6 +19,9 @@
 #include "platform/engine/scene/data_asset.h"
 #include "platform/engine/scene/object.h"
 #include "ui/localization/localizator_config.h"
+#include "platform/engine/scene/create_asset_menu.h"
+#include "platform/engine/scene/engine_value_kinds.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::Core {
 
@@ -27,12 +30,31 @@ enum class BundleAssetsSourceInEditor { EngineDatabase = 0, LocalBundles = 1, Re
 // The settings of one deployment environment (release, development). An
 // application derives its own from it.
 class EnvSpecificConfig : public Eng::DataAsset {
+  SYSTEM_CLASS(EnvSpecificConfig, "Halcyra.Core.EnvSpecificConfig", Eng::DataAsset)
+
  public:
+  static void Describe(auto& t) {
+    using E = EnvSpecificConfig;
+    t.Field("CrossPromoDebugMode", &E::CrossPromoDebugMode)
+        .Field("OfflineMode", &E::OfflineMode)
+        .Field("InternetConnectionWaitTimout", &E::InternetConnectionWaitTimout)
+        .Field("EnableDebugButtons", &E::EnableDebugButtons)
+        .Field("ProductDisplayName", &E::ProductDisplayName)
+        .Field("AdditionalEmbeddedBundles", &E::AdditionalEmbeddedBundles)
+        .Field("RemoteServiceEndPoints", &E::RemoteServiceEndPoints)
+        .Field("AdditionalRemotePointSettings", &E::AdditionalRemotePointSettings)
+        .AddAttribute(System::MakeAttribute<Eng::CreateAssetMenuAttribute>(E::kFileName, E::kMenuName));
+  }
+
   static constexpr const char* kFileName = "EnvSpecificConfig";
   static constexpr const char* kMenuName = "Configs/EnvSpecificConfig";
 
   // The alternative (test) account-server list.
   struct RemotePointSettings {
+    SYSTEM_STRUCT(RemotePointSettings, "Halcyra.Core.EnvSpecificConfig+RemotePointSettings")
+
+   public:
+    static void Describe(auto& t) { t.Field("ServiceEndPoints", &RemotePointSettings::ServiceEndPoints); }
     std::vector<std::string> ServiceEndPoints{"https://account-test-1.example.com/api/",
                                               "https://account-test-2.example.com/api/"};
   };
@@ -42,6 +64,10 @@ class EnvSpecificConfig : public Eng::DataAsset {
   BundleAssetsSourceInEditor GetBundleAssetsSourceInEditor() const {
     return BundleAssetsSourceInEditor::RemoteBundles;
   }
+
+  // The application's start-up, run once by its start-up component (an
+  // application's own environment config overrides it); nothing here.
+  virtual void Start() {}
 
   // Serialised fields, in their stored order.
   bool CrossPromoDebugMode = false;
@@ -58,8 +84,19 @@ class EnvSpecificConfig : public Eng::DataAsset {
 
 // Language names with their codes (nothing here reads them).
 class IosLocalizationsConfig : public Eng::DataAsset {
+  SYSTEM_CLASS(IosLocalizationsConfig, "Halcyra.Core.IosLocalizationsConfig", Eng::DataAsset)
+
  public:
+  static void Describe(auto& t) { t.Field("Items", &IosLocalizationsConfig::Items); }
+
   struct IosLocalizationConfigItem {
+    SYSTEM_STRUCT(IosLocalizationConfigItem, "Halcyra.Core.IosLocalizationsConfig+IosLocalizationConfigItem")
+
+   public:
+    static void Describe(auto& t) {
+      t.Field("LanguageName", &IosLocalizationConfigItem::LanguageName)
+          .Field("Code", &IosLocalizationConfigItem::Code);
+    }
     std::string LanguageName;
     std::string Code;
   };
@@ -68,12 +105,31 @@ class IosLocalizationsConfig : public Eng::DataAsset {
 
 // The application's configuration (one data asset per device).
 class Config : public Quarn::Engine::DataAssetSingleton<Config> {
+  SYSTEM_CLASS(Config, "Halcyra.Core.Config", Eng::DataAsset)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("AssetBundleVersion", &Config::_assetBundleVersion)
+        .Field("SpecificConfig", &Config::_specificConfig)
+        .Field("EnvConfig", &Config::_envConfig)
+        .Field("EnvConfigs", &Config::_envConfigs)
+        .Field("IosLocalizationsConfig", &Config::_iosLocalizationsConfig)
+        .Field("LocalizationConfig", &Config::_localizationConfig)
+        .Field("ApplicationConfig", &Config::_applicationConfig)
+        .AddAttribute(System::MakeAttribute<Eng::CreateAssetMenuAttribute>(Config::kFileName, Config::kMenuName));
+  }
+
   static constexpr const char* kFileName = "Configs/Config";
   static constexpr const char* kMenuName = "Configs/Config";
   static constexpr const char* RemoteEndPointIndex_PrefsKey = "RemoteEndPointIndex";
 
   struct EnvConfigSettings {
+    SYSTEM_STRUCT(EnvConfigSettings, "Halcyra.Core.Config+EnvConfigSettings")
+
+   public:
+    static void Describe(auto& t) {
+      t.Field("Release", &EnvConfigSettings::Release).Field("Develpment", &EnvConfigSettings::Develpment);
+    }
     Eng::Handle<EnvSpecificConfig> Release;
     Eng::Handle<EnvSpecificConfig> Develpment;
   };
@@ -129,6 +185,7 @@ class Config : public Quarn::Engine::DataAssetSingleton<Config> {
   // none.
   static Config& Require();
 
+ private:
   // Serialised fields, in their stored order (registered under the names
   // without the underscore and lower-case start).
   int _assetBundleVersion = 1;
@@ -139,7 +196,6 @@ class Config : public Quarn::Engine::DataAssetSingleton<Config> {
   Eng::Handle<Mirovast::Lib::Localization::LocalizationConfigBase> _localizationConfig;
   Eng::Handle<Halcyra::Gamelib::Account::ApplicationConfig> _applicationConfig;
 
- private:
   const EnvSpecificConfig& Env() const;
   bool _enableDebugButtonsInRuntime = false;
 };

@@ -7,6 +7,7 @@
 #include "appservices/services/services_test_support.h"
 #include "platform/engine/assets/player_prefs.h"
 #include "platform/engine/assets/resources.h"
+#include "appservices/testing/serialized_fields.h"
 
 namespace Halcyra::Core {
 namespace {
@@ -21,8 +22,10 @@ struct ConfigFixture : ::testing::Test {
     release->RemoteServiceEndPoints = {"https://main.example.com/api/"};
     development = Eng::DataAsset::CreateInstance<EnvSpecificConfig>();
     config = Eng::DataAsset::CreateInstance<Config>();
-    config->_envConfigs.Release = release;
-    config->_envConfigs.Develpment = development;
+    Config::EnvConfigSettings candidates;
+    candidates.Release = release;
+    candidates.Develpment = development;
+    Quarn::AppServices::Testing::SetSerialized(*config, "EnvConfigs", candidates);
     config->SetEnvConfig(false);
     Eng::Resources::Register(Config::kFileName, config);
   }

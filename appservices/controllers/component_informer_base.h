@@ -15,7 +15,12 @@ namespace Halcyra::Gamelib::Informers {
 // on the per-frame and fixed-step reporter components of its scene object
 // (added on first subscription); the informer keeps no list of its own.
 class ComponentInformerBase : public Eng::Behaviour, public virtual IComponentInformer {
+  SYSTEM_CLASS(ComponentInformerBase, "Halcyra.Gamelib.Informers.ComponentInformerBase", Eng::Behaviour,
+               IComponentInformer)
+
  public:
+  static void Describe(auto& t) { t.Abstract(); }
+
   System::SubscriptionPtr AddUpdated(std::function<void()> handler, System::HandlerKey key = {}) override;
   void RemoveUpdated(System::HandlerKey key) override;
   System::SubscriptionPtr AddFixedUpdated(std::function<void()> handler,
@@ -43,18 +48,20 @@ class ComponentInformerBase : public Eng::Behaviour, public virtual IComponentIn
 };
 
 // An informer that knows its controller (T implements IController). The
-// controller owns its informer's handle; the informer points back weakly.
+// informer owns its controller: the pair lives as long as the informer's
+// component (the engine owns that); the controller reaches its informer
+// through a liveness-checked pointer, so there is no cycle.
 template <class T>
 class ComponentControllerInformerBase : public ComponentInformerBase,
                                         public virtual IControlledComponentInformer<T> {
  public:
-  std::shared_ptr<T> Controller() const override { return _controller.lock(); }
+  std::shared_ptr<T> Controller() const override { return _controller; }
   // Stores the controller, nothing else.
   void Initialize(const std::shared_ptr<T>& controller) override { _controller = controller; }
 
  protected:
   ComponentControllerInformerBase() = default;
-  std::weak_ptr<T> _controller;
+  std::shared_ptr<T> _controller;
 };
 
 }  // namespace Halcyra::Gamelib::Informers

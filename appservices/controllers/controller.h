@@ -24,6 +24,8 @@ void DestroyInformerSceneObject(Eng::Component* component);
 // Controllers are created in a std::shared_ptr (the factory does so), which
 // lets a controller hand itself to its informer.
 class IController : public std::enable_shared_from_this<IController> {
+  SYSTEM_INTERFACE(IController, "Halcyra.Gamelib.Controllers.IController")
+
  public:
   virtual ~IController() = default;
   virtual IInformer* Informer() const = 0;

@@ -1,18 +1,25 @@
 #pragma once
 // Finding and creating the controller for an informer.
 //
-// A controller class is "marked" for an informer type by the registration
-// table of its type (the one type registry): its registration attaches a
-// ControllerForAttribute naming the informer type, and the constructors the
-// factory may call as ControllerConstructorAttribute rows (C++ cannot list a
-// class's constructors). A controller's constructor taking the informer is
-// kept out of its public interface: it is protected or private, and the
-// class befriends the factory (GAMELIB_CONTROLLER_FACTORY_ACCESS()).
+// A controller class is "marked" for an informer type by its description
+// (the one type registry): its Describe attaches a ControllerForAttribute
+// naming the informer type, and the constructors the factory may call as
+// ControllerConstructorAttribute rows (C++ cannot list a class's
+// constructors). A controller's constructor taking the informer is kept out
+// of its public interface: it is protected or private, and the class
+// befriends the factory (GAMELIB_CONTROLLER_FACTORY_ACCESS()).
 //
-//   module.Class<MenuController, ControllerBase<MenuInformer>>("Ns.MenuController", [](auto& t) {
-//     t.AddAttribute(ControllerFactory::For<MenuInformer>())
-//         .AddAttribute(ControllerFactory::Constructor<MenuController, MenuInformer>());
-//   });
+//   class MenuController : public ControllerBase<MenuInformer> {
+//     SYSTEM_CLASS(MenuController, "Ns.MenuController", ControllerBase<MenuInformer>)
+//    public:
+//     static void Describe(auto& t) {
+//       t.AddAttribute(ControllerFactory::For<MenuInformer>())
+//           .AddAttribute(ControllerFactory::Constructor<MenuController, MenuInformer>());
+//     }
+//    protected:
+//     GAMELIB_CONTROLLER_FACTORY_ACCESS();
+//     explicit MenuController(MenuInformer* informer) : ControllerBase(informer) {}
+//   };
 //
 // The factory's candidates are the types carrying ControllerForAttribute in
 // the order of TypeUtil::GetTypesWithAttribute (modules in registration

@@ -258,11 +258,14 @@ TEST_F(ControllerFactoryTest, ControllerInformerPairKnowEachOther) {
   EXPECT_EQ(controller->controllerSeenAtInitialize, controller);
   controller->controllerSeenAtInitialize.reset();
   EXPECT_EQ(panel->Controller(), controller);
-  // The informer does not own its controller.
+  // The informer owns its controller: the pair lives until the informer's
+  // object is swept.
   std::weak_ptr<PanelController> weak = controller;
   controller.reset();
+  EXPECT_FALSE(weak.expired());
+  Eng::Object::Destroy(panel->GetSceneObject().Get());
+  device.StepFrame();
   EXPECT_TRUE(weak.expired());
-  EXPECT_EQ(panel->Controller(), nullptr);
 }
 
 TEST_F(ControllerFactoryTest, DestroyRemovesTheInformerObjectOnlyWhileAlive) {

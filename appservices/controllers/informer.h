@@ -7,13 +7,14 @@
 // Interfaces are abstract classes inherited virtually. Controllers are
 // reference types (std::shared_ptr); informers are engine components owned
 // by the engine, so a controller holds its informer as a liveness-checked
-// pointer and an informer points back at its controller without owning it
-// (std::weak_ptr).
+// pointer; an informer that knows its controller owns it (std::shared_ptr),
+// so a window lives on with its scene object whoever opened it.
 #include <functional>
 #include <memory>
 
 #include "platform/engine/scene/object.h"
 #include "platform/runtime/event.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 class Component;
@@ -25,6 +26,8 @@ namespace Halcyra::Gamelib::Informers {
 
 // Marker: every informer implements it.
 class IInformer {
+  SYSTEM_INTERFACE(IInformer, "Halcyra.Gamelib.Informers.IInformer")
+
  public:
   virtual ~IInformer() = default;
 };
@@ -32,6 +35,8 @@ class IInformer {
 // An informer that is an engine component. The two events carry no
 // arguments; their add and remove forms are the event's accessors.
 class IComponentInformer : public virtual IInformer {
+  SYSTEM_INTERFACE(IComponentInformer, "Halcyra.Gamelib.Informers.IComponentInformer", IInformer)
+
  public:
   virtual System::SubscriptionPtr AddUpdated(std::function<void()> handler,
                                              System::HandlerKey key = {}) = 0;
@@ -48,8 +53,7 @@ class IComponentInformer : public virtual IInformer {
 template <class T>
 class IControlledComponentInformer : public virtual IComponentInformer {
  public:
-  // The controller handed over by Initialize; none before, and none once the
-  // controller's last owner let it go.
+  // The controller handed over by Initialize; none before.
   virtual std::shared_ptr<T> Controller() const = 0;
   virtual void Initialize(const std::shared_ptr<T>& controller) = 0;
 };

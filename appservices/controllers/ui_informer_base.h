@@ -13,6 +13,9 @@ namespace Halcyra::Gamelib::UI {
 
 class UIInformerBase : public Quarn::ComponentSingleton<UIInformerBase>,
                        public virtual Informers::IInformer {
+  // A component singleton registers with the engine's behaviour as its base.
+  SYSTEM_CLASS(UIInformerBase, "Halcyra.Gamelib.UI.UIInformerBase", Eng::Behaviour, Informers::IInformer)
+
  public:
   // Seconds.
   float FadeDuration() const { return _fadeDuration; }
@@ -23,7 +26,19 @@ class UIInformerBase : public Quarn::ComponentSingleton<UIInformerBase>,
   Eng::Handle<Eng::RectTransform> FrontPanel() const { return _frontPanel; }
   Eng::Handle<Eng::CanvasScaler> CanvasScaler() const { return _canvasScaler; }
 
-  // Serialised fields.
+  static void Describe(auto& t) {
+    const System::MemberOptions hidden{.access = System::MemberAccess::Private};
+    t.Field("_fadeDuration", &UIInformerBase::_fadeDuration, hidden)
+        .Field("_hudPanel", &UIInformerBase::_hudPanel, hidden)
+        .Field("_foregroundPanel", &UIInformerBase::_foregroundPanel, hidden)
+        .Field("_fadeoutImage", &UIInformerBase::_fadeoutImage, hidden)
+        .Field("_uiCamera", &UIInformerBase::_uiCamera, hidden)
+        .Field("_frontPanel", &UIInformerBase::_frontPanel, hidden)
+        .Field("_canvasScaler", &UIInformerBase::_canvasScaler, hidden);
+  }
+
+ private:
+  // Serialised fields, set in the UI root's template.
   float _fadeDuration = 0.5f;
   Eng::Handle<Eng::RectTransform> _hudPanel;
   Eng::Handle<Eng::RectTransform> _foregroundPanel;

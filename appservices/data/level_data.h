@@ -12,6 +12,8 @@ namespace Halcyra::Gamelib::Data {
 
 // Empty base of data records.
 class DataBase {
+  SYSTEM_CLASS(DataBase, "Halcyra.Gamelib.Data.DataBase", System::Object)
+
  public:
   virtual ~DataBase() = default;
 };
@@ -22,7 +24,15 @@ namespace Halcyra::Gamelib::ChildProfile {
 
 // One level's progress.
 class LevelDataBase {
+  SYSTEM_CLASS(LevelDataBase, "Halcyra.Gamelib.ChildProfile.LevelDataBase", System::Object)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("Complited", &LevelDataBase::Complited)
+        .Field("LevelStartCount", &LevelDataBase::LevelStartCount)
+        .Field("LevelSeen", &LevelDataBase::LevelSeen);
+  }
+
   virtual ~LevelDataBase() = default;
   bool Complited = false;
   std::uint32_t LevelStartCount = 0;

@@ -9,11 +9,15 @@
 #include "core/services/service_base.h"
 #include "platform/engine/assets/asset_bundle.h"
 #include "platform/engine/assets/sprite_atlas.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::Gamelib::SpriteAtlas {
 
 // A source of atlases; raises Disposed(self) when disposed.
 class ISpriteAtlasLoader : public virtual Quarn::Disposable::IObservableDisposable {
+  SYSTEM_INTERFACE(ISpriteAtlasLoader, "Halcyra.Gamelib.SpriteAtlas.ISpriteAtlasLoader",
+                   Quarn::Disposable::IObservableDisposable)
+
  public:
   virtual bool Contains(const std::string& atlasName) = 0;
   virtual Eng::Handle<Eng::SpriteAtlas> LoadAtlas(const std::string& atlasName) = 0;
@@ -21,6 +25,9 @@ class ISpriteAtlasLoader : public virtual Quarn::Disposable::IObservableDisposab
 
 // Finds atlases in one loaded asset bundle, by the asset paths of its atlases.
 class SpriteAtlasFromAssetBundleLoader : public virtual ISpriteAtlasLoader {
+  SYSTEM_CLASS(SpriteAtlasFromAssetBundleLoader, "Halcyra.Gamelib.SpriteAtlas.SpriteAtlasFromAssetBundleLoader",
+               System::Object, ISpriteAtlasLoader)
+
  public:
   SpriteAtlasFromAssetBundleLoader(Eng::Handle<Eng::AssetBundle> assetBundle,
                                    std::vector<std::string> paths)
@@ -47,6 +54,8 @@ class SpriteAtlasFromAssetBundleLoader : public virtual ISpriteAtlasLoader {
 };
 
 class SpriteAtlasService : public Quarn::Service::ServiceBase {
+  SYSTEM_CLASS(SpriteAtlasService, "Halcyra.Gamelib.SpriteAtlas.SpriteAtlasService", Quarn::Service::ServiceBase)
+
  public:
   // Subscribes the request handler to the engine's atlas requests; the
   // service's disposal unsubscribes it.

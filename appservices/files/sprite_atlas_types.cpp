@@ -5,11 +5,7 @@
 namespace Halcyra::Gamelib::SpriteAtlas::detail {
 
 void RegisterSpriteAtlasTypes(System::ModuleBuilder& module) {
-  module.Interface<ISpriteAtlasLoader, Quarn::Disposable::IObservableDisposable>(
-      "Halcyra.Gamelib.SpriteAtlas.ISpriteAtlasLoader");
-  module.Class<SpriteAtlasFromAssetBundleLoader, System::Object, ISpriteAtlasLoader>(
-      "Halcyra.Gamelib.SpriteAtlas.SpriteAtlasFromAssetBundleLoader");
-  module.Class<SpriteAtlasService, Quarn::Service::ServiceBase>("Halcyra.Gamelib.SpriteAtlas.SpriteAtlasService");
+  module.Types<ISpriteAtlasLoader, SpriteAtlasFromAssetBundleLoader, SpriteAtlasService>();
 }
 
 }  // namespace Halcyra::Gamelib::SpriteAtlas::detail

@@ -13,39 +13,62 @@
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/render/scene_rich_text.h"
 #include "platform/engine/scene/transform.h"
+#include "platform/runtime/type_registry.h"
+#include "platform/engine/scene/engine_value_kinds.h"
 
 namespace Halcyra::Gamelib::Numbers {
 
 // Cells 0 to n - 1 shown; accepts 0 to the number of cells.
 class TenFrame : public NumberBase {
- public:
-  const std::vector<Eng::Handle<Eng::SpriteRenderer>>& Items() const { return _items; }
+  SYSTEM_CLASS(TenFrame, "Halcyra.Gamelib.Numbers.TenFrame", NumberBase)
 
-  std::vector<Eng::Handle<Eng::SpriteRenderer>> _items;
+ public:
+  static void Describe(auto& t) { t.Field("_items", &TenFrame::_items); }
+
+  const std::vector<Eng::Handle<Eng::SpriteRenderer>>& Items() const { return _items; }
 
  protected:
   int _minValue() const override { return 0; }
   bool CheckNumber(int value) override;
   void SetNumber(int value) override;
+
+  std::vector<Eng::Handle<Eng::SpriteRenderer>> _items;
 };
 
 // 1 to 5: one hand (`_sprite`); 6 to 10: a full hand (`_left`, its template
 // picture) and the picture of n - 5 (`_right`).
 class Hands : public Number {
+  SYSTEM_CLASS(Hands, "Halcyra.Gamelib.Numbers.Hands", Number)
+
  public:
-  Eng::Handle<Eng::SpriteRenderer> _left;
-  Eng::Handle<Eng::SpriteRenderer> _right;
+  static void Describe(auto& t) { t.Field("_left", &Hands::_left).Field("_right", &Hands::_right); }
+
 
  protected:
   bool CheckNumber(int value) override;
   void SetNumber(int value) override;
+
+  Eng::Handle<Eng::SpriteRenderer> _left;
+  Eng::Handle<Eng::SpriteRenderer> _right;
 };
 
 // 0 to 99 as one digit sprite or two (`_ten` holding `_tenSprite` and
 // `_unitSprite`); a label, when present, shows the decimal text instead.
 // Here `_numbers` is indexed from 0: entry d is the digit d.
 class DoubleNumber : public Number, public virtual INumberWithPosition {
+  SYSTEM_CLASS(DoubleNumber, "Halcyra.Gamelib.Numbers.DoubleNumber", Number, INumberWithPosition)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_ten", &DoubleNumber::_ten)
+        .Field("_tenSprite", &DoubleNumber::_tenSprite)
+        .Field("_unitSprite", &DoubleNumber::_unitSprite)
+        .Field("_text", &DoubleNumber::_text)
+        .Field("_textDefaultMaterial", &DoubleNumber::_textDefaultMaterial)
+        .Field("_textHighlightedMaterial", &DoubleNumber::_textHighlightedMaterial)
+        .Method("ButtonClickHandler", &DoubleNumber::ButtonClickHandler);
+  }
+
   System::Event<DoubleNumber*> OnNumberClick;
 
   int CurrentNumber() const override { return Number::CurrentNumber(); }
@@ -60,6 +83,7 @@ class DoubleNumber : public Number, public virtual INumberWithPosition {
   // Wired to the number's click control in its template.
   void ButtonClickHandler() { OnNumberClick.Raise(this); }
 
+ protected:
   Eng::Handle<Eng::SceneObject> _ten;
   Eng::Handle<Eng::SpriteRenderer> _tenSprite;
   Eng::Handle<Eng::SpriteRenderer> _unitSprite;
@@ -67,7 +91,6 @@ class DoubleNumber : public Number, public virtual INumberWithPosition {
   Eng::Handle<Eng::Material> _textDefaultMaterial;
   Eng::Handle<Eng::Material> _textHighlightedMaterial;
 
- protected:
   void Awake() override;
   int _minValue() const override { return 0; }
   void SetNumber(int value) override;
@@ -76,11 +99,18 @@ class DoubleNumber : public Number, public virtual INumberWithPosition {
 };
 
 class MaskInteractiveDoubleNumber : public DoubleNumber {
+  SYSTEM_CLASS(MaskInteractiveDoubleNumber, "Halcyra.Gamelib.Numbers.MaskInteractiveDoubleNumber", DoubleNumber)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_maskInteractiveSprites", &MaskInteractiveDoubleNumber::_maskInteractiveSprites);
+  }
+
   // The mode of `_sprite`, `_tenSprite`, `_unitSprite` and every extra
   // sprite of the template.
   void SetMaskInteraction(Eng::SpriteMaskInteraction mode);
 
+ protected:
   std::vector<Eng::Handle<Eng::SpriteRenderer>> _maskInteractiveSprites;
 };
 
@@ -89,7 +119,18 @@ class MaskInteractiveDoubleNumber : public DoubleNumber {
 // accepted again (the form is applied anew and Changed raised again), and
 // the minimum is the active child's.
 class MixedNumber : public NumberBase {
+  SYSTEM_CLASS(MixedNumber, "Halcyra.Gamelib.Numbers.MixedNumber", NumberBase)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_tenFrame", &MixedNumber::_tenFrame)
+        .Field("_hands", &MixedNumber::_hands)
+        .Field("_dice", &MixedNumber::_dice)
+        .Field("_simpleNumber", &MixedNumber::_simpleNumber)
+        .Field("_number", &MixedNumber::_number)
+        .Field("_type", &MixedNumber::_type);
+  }
+
   enum class Type { TenFrame = 0, Hands = 1, Dice = 2, Number = 3, Count = 4 };
 
   Eng::Handle<NumberBase> TenFrame() const { return _tenFrame; }
@@ -101,6 +142,7 @@ class MixedNumber : public NumberBase {
   // Sets the form, then the number through CurrentNumber.
   void SetInfo(Type type, int number);
 
+ protected:
   Eng::Handle<NumberBase> _tenFrame;
   Eng::Handle<NumberBase> _hands;
   Eng::Handle<NumberBase> _dice;
@@ -108,7 +150,6 @@ class MixedNumber : public NumberBase {
   int _number = -1;          // applied on awake together with `_type`
   Type _type = Type::Count;  // Count: nothing is applied on awake
 
- protected:
   // Applies the template's form and number unless the form is Count.
   void Awake() override;
   int _minValue() const override;
@@ -122,7 +163,13 @@ class MixedNumber : public NumberBase {
 };
 
 class MaskInteractiveMixedNumber : public MixedNumber {
+  SYSTEM_CLASS(MaskInteractiveMixedNumber, "Halcyra.Gamelib.Numbers.MaskInteractiveMixedNumber", MixedNumber)
+
  public:
+  static void Describe(auto& t) {
+    t.Method("ButtonClickHandler", &MaskInteractiveMixedNumber::ButtonClickHandler);
+  }
+
   System::Event<MaskInteractiveMixedNumber*> OnNumberClick;
 
   // The mode of every sprite collected on awake, and while the form is Dice

@@ -7,11 +7,14 @@
 #include "platform/engine/render/material.h"
 #include "platform/engine/render/mesh_renderer.h"
 #include "platform/runtime/exceptions.h"
+#include "appservices/testing/serialized_fields.h"
 
 namespace NumberTests {
 namespace {
 
 using namespace Halcyra::Gamelib::Numbers;
+using Quarn::AppServices::Testing::GetSerialized;
+using Quarn::AppServices::Testing::SetSerialized;
 using Eng::Color;
 using Eng::Handle;
 using Eng::SceneObject;
@@ -91,7 +94,7 @@ TEST_F(CompositeNumbersTest, HandsShowOneHandUpToFiveAndTwoAbove) {
   EXPECT_EQ(hands->MinValue(), 1);
 
   // A table too short for the value: nothing changes.
-  hands->_numbers.resize(2);
+  SetSerialized(static_cast<Number&>(*hands), "_numbers", std::vector<std::string>{"one", "two"});
   EXPECT_THROW(hands->SetCurrentNumber(8), System::IndexOutOfRangeException);
   EXPECT_EQ(hands->CurrentNumber(), 1);
   EXPECT_EQ(state(), "+hand_1 -hand_full -hand_1");
@@ -150,20 +153,22 @@ TEST_F(CompositeNumbersTest, HighlightingGivesTheLabelItsOwnGlowingMaterial) {
   auto root = Clone("DoubleNumberLabel");
   auto number = root->GetComponent<DoubleNumber>();
   auto renderer = Child<Eng::MeshRenderer>(root, "Label");
-  number->_textDefaultMaterial = Eng::Material::Create("Default");
-  number->_textHighlightedMaterial = Eng::Material::Create("Glow");
+  auto defaultMaterial = Eng::Material::Create("Default");
+  auto glow = Eng::Material::Create("Glow");
+  SetSerialized(*number, "_textDefaultMaterial", defaultMaterial);
+  SetSerialized(*number, "_textHighlightedMaterial", glow);
   const Color gold(1, 0.75f, 0, 1);
 
   number->Highlight(gold);
   auto own = renderer->SharedMaterial();
   ASSERT_TRUE(own);
-  EXPECT_NE(own, number->_textHighlightedMaterial) << "an instance, not the material itself";
+  EXPECT_NE(own, glow) << "an instance, not the material itself";
   EXPECT_EQ(own->Name(), "Glow");
   EXPECT_EQ(own->GetColor("_GlowColor"), gold);
-  EXPECT_FALSE(number->_textHighlightedMaterial->HasProperty("_GlowColor"));
+  EXPECT_FALSE(glow->HasProperty("_GlowColor"));
 
   number->Unhighlight();
-  EXPECT_EQ(renderer->SharedMaterial(), number->_textDefaultMaterial);
+  EXPECT_EQ(renderer->SharedMaterial(), defaultMaterial);
 }
 
 TEST_F(CompositeNumbersTest, ADoubleNumberHasThePositionOfItsTransformAndAClickEvent) {

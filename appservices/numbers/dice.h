@@ -11,11 +11,24 @@
 #include "platform/engine/scene/object.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/scene/transform.h"
+#include "platform/runtime/type_registry.h"
+#include "platform/engine/scene/engine_value_kinds.h"
 
 namespace Halcyra::Gamelib::Numbers {
 
 class Dice : public NumberBase {
+  SYSTEM_CLASS(Dice, "Halcyra.Gamelib.Numbers.Dice", NumberBase)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_sizeX", &Dice::_sizeX)
+        .Field("_sizeY", &Dice::_sizeY)
+        .Field("_spacing", &Dice::_spacing)
+        .Field("_type", &Dice::_type)
+        .Field("_prefab", &Dice::_prefab)
+        .Field("_items", &Dice::_items);
+  }
+
   // The direction in which groups follow each other.
   enum class Type { Horizontal = 0, Vertical = 1 };
   // A pip's place within its group.
@@ -47,6 +60,7 @@ class Dice : public NumberBase {
   // index outside 0 to number - 1.
   Eng::Vector3 GetLocalPositionForItem(int number, int index) const;
 
+ protected:
   float _sizeX = 0;    // horizontal distance of a corner pip from its group's centre
   float _sizeY = 0;    // vertical distance of a corner pip from its group's centre
   float _spacing = 0;  // distance between the centres of neighbouring groups
@@ -54,7 +68,6 @@ class Dice : public NumberBase {
   Eng::Handle<Eng::SceneObject> _prefab;
   std::vector<Eng::Handle<Eng::Transform>> _items;
 
- protected:
   int _minValue() const override { return 0; }
   void SetNumber(int value) override;
 

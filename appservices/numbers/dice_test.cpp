@@ -4,11 +4,14 @@
 
 #include "appservices/numbers/number_test_support.h"
 #include "platform/engine/scene/object.h"
+#include "appservices/testing/serialized_fields.h"
 
 namespace NumberTests {
 namespace {
 
 using namespace Halcyra::Gamelib::Numbers;
+using Quarn::AppServices::Testing::GetSerialized;
+using Quarn::AppServices::Testing::SetSerialized;
 using Eng::Handle;
 using Eng::SceneObject;
 using Eng::Transform;
@@ -71,7 +74,7 @@ TEST_F(DiceTest, LayoutOfPipsByNumberIndexAndDirection) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + " " + std::to_string(c.number) + "/" +
                  std::to_string(c.index));
-    dice->_type = c.type;
+    SetSerialized(*dice, "_type", c.type);
     const Vector3 p = dice->GetLocalPositionForItem(c.number, c.index);
     EXPECT_FLOAT_EQ(p.x, c.x);
     EXPECT_FLOAT_EQ(p.y, c.y);
@@ -237,8 +240,8 @@ TEST_F(DiceTest, AnimatedDrawingHidesAtOnceAndRelaysTheCurrentNumber) {
   ExpectAt(pips[1], 0, 0);
 
   dice->SetCurrentNumber(7);
-  dice->_spacing = 4;
-  dice->_type = Dice::Type::Vertical;
+  SetSerialized(*dice, "_spacing", 4.0f);
+  SetSerialized(*dice, "_type", Dice::Type::Vertical);
   dice->SetNumberAnimated(0.5f);  // the same number again: no check, a new layout
   ExpectAt(pips[2], -1, 0);
   device.StepFrames(4);

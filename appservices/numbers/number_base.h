@@ -15,11 +15,16 @@
 #include "platform/engine/math/vector3.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::Gamelib::Numbers {
 
 class NumberBase : public Eng::Behaviour {
+  SYSTEM_CLASS(NumberBase, "Halcyra.Gamelib.Numbers.NumberBase", Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) { t.Abstract(); }
+
   // (the number visual, its new value)
   System::Event<NumberBase*, int> Changed;
 
@@ -50,6 +55,8 @@ class NumberBase : public Eng::Behaviour {
 // A number whose world position the activities read (to fly something to
 // it, or to point at it).
 class INumberWithPosition {
+  SYSTEM_INTERFACE(INumberWithPosition, "Halcyra.Gamelib.Numbers.INumberWithPosition")
+
  public:
   virtual ~INumberWithPosition() = default;
   virtual int CurrentNumber() const = 0;

@@ -9,6 +9,8 @@
 #include "appservices/numbers/composite_numbers.h"
 #include "platform/engine/physics/collider_2d.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/runtime/type_registry.h"
+#include "platform/engine/scene/engine_value_kinds.h"
 
 namespace Halcyra::Gamelib::Numbers {
 
@@ -17,7 +19,11 @@ enum class PlatePartSide { Left = 0, Right = 1 };
 // The side and number of a plate half (a reference type: parts keep the
 // object they are given).
 class PlatePartInfo {
+  SYSTEM_CLASS(PlatePartInfo, "Halcyra.Gamelib.Numbers.PlatePart+Info", System::Object)
+
  public:
+  static void Describe(auto& t) { t.Field("Side", &PlatePartInfo::Side).Field("Number", &PlatePartInfo::Number); }
+
   PlatePartInfo() = default;
   PlatePartInfo(PlatePartSide side, int number) : Side(side), Number(number) {}
   PlatePartInfo(const PlatePartInfo& info) = default;
@@ -28,7 +34,18 @@ class PlatePartInfo {
 };
 
 class PlatePart : public MaskInteractiveDoubleNumber {
+  SYSTEM_CLASS(PlatePart, "Halcyra.Gamelib.Numbers.PlatePart", MaskInteractiveDoubleNumber)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_platePart", &PlatePart::_platePart)
+        .Field("_sprites", &PlatePart::_sprites)
+        .Field("_part", &PlatePart::_part)
+        .Field("_root", &PlatePart::_root)
+        .Field("_defaultInfo", &PlatePart::_defaultInfo)
+        .Field("_collider", &PlatePart::_collider);
+  }
+
   using Side = PlatePartSide;
   using Info = PlatePartInfo;
   using InfoPtr = std::shared_ptr<PlatePartInfo>;
@@ -50,6 +67,7 @@ class PlatePart : public MaskInteractiveDoubleNumber {
   Eng::Vector3 DefaultPosition() const { return _defaultPosition; }
   Eng::Vector3 DefaultLocalPosition() const { return _defaultLocalPosition; }
 
+ protected:
   Eng::Handle<Eng::SpriteRenderer> _platePart;
   std::vector<std::string> _sprites;  // half-plate sprites by side: 0 left, 1 right
   Eng::Handle<Eng::Transform> _part;
@@ -57,7 +75,6 @@ class PlatePart : public MaskInteractiveDoubleNumber {
   InfoPtr _defaultInfo;
   Eng::Handle<Eng::Collider2D> _collider;
 
- protected:
   void Awake() override;
 
  private:
@@ -67,7 +84,13 @@ class PlatePart : public MaskInteractiveDoubleNumber {
 };
 
 class Plate : public Eng::Behaviour {
+  SYSTEM_CLASS(Plate, "Halcyra.Gamelib.Numbers.Plate", Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_plate", &Plate::_plate).Field("_left", &Plate::_left).Field("_right", &Plate::_right).Field("_plus", &Plate::_plus);
+  }
+
   Plate() { SetReceivesFrameCalls(false); }
 
   Eng::Handle<Eng::SpriteRenderer> PlateSprite() const { return _plate; }
@@ -89,12 +112,12 @@ class Plate : public Eng::Behaviour {
   // No plate sprite, both parts hidden, no plus.
   void Reset();
 
+ private:
   Eng::Handle<Eng::SpriteRenderer> _plate;
   Eng::Handle<PlatePart> _left;
   Eng::Handle<PlatePart> _right;
   Eng::Handle<Eng::SceneRichTextLabel> _plus;
 
- private:
   const Eng::Handle<PlatePart>& PartOf(PlatePartSide side) const {
     return side == PlatePartSide::Left ? _left : _right;
   }

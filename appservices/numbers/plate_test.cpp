@@ -5,11 +5,14 @@
 #include <memory>
 
 #include "appservices/numbers/number_test_support.h"
+#include "appservices/testing/serialized_fields.h"
 
 namespace NumberTests {
 namespace {
 
 using namespace Halcyra::Gamelib::Numbers;
+using Quarn::AppServices::Testing::GetSerialized;
+using Quarn::AppServices::Testing::SetSerialized;
 using Eng::Handle;
 using Eng::SceneObject;
 using Eng::SpriteRenderer;
@@ -20,6 +23,9 @@ using Side = PlatePart::Side;
 // digits sit on a root at (0.75, 0.5).
 class PlateTest : public NumberTest {
  protected:
+  static Handle<Eng::SpriteRenderer> PlateSprite(PlatePart& part) {
+    return GetSerialized<Handle<Eng::SpriteRenderer>>(part, "_platePart");
+  }
   void SetUp() override {
     root = Clone("Plate");
     plate = root->GetComponent<Plate>();
@@ -29,7 +35,7 @@ class PlateTest : public NumberTest {
   // Whole plate, then per part: visible and its half-plate sprite enabled.
   std::string State() const {
     auto part = [](const Handle<PlatePart>& p) {
-      return std::string(p->Visible() ? "v" : "-") + (p->_platePart->Enabled() ? "h" : "-");
+      return std::string(p->Visible() ? "v" : "-") + (PlateSprite(*p)->Enabled() ? "h" : "-");
     };
     return std::string(whole->Enabled() ? "W" : "-") + " " + part(plate->Left()) + " " + part(plate->Right());
   }
@@ -41,7 +47,7 @@ class PlateTest : public NumberTest {
 TEST_F(PlateTest, APartStartsWithItsTemplateInfoAndPositions) {
   auto left = plate->Left();
   ASSERT_TRUE(left->CurrentInfo());
-  EXPECT_EQ(left->CurrentInfo(), left->_defaultInfo) << "the template's object itself";
+  EXPECT_EQ(left->CurrentInfo(), GetSerialized<PlatePart::InfoPtr>(*left, "_defaultInfo")) << "the template's object itself";
   EXPECT_EQ(left->CurrentSide(), Side::Left);
   EXPECT_EQ(left->CurrentInfo()->Number, 2);
   EXPECT_EQ(plate->Right()->CurrentSide(), Side::Right);
@@ -80,7 +86,7 @@ TEST_F(PlateTest, SetInfoKeepsTheInfoShowsTheSideAndMovesTheRootToThatSide) {
     EXPECT_EQ(part->CurrentInfo(), info);
     EXPECT_EQ(part->CurrentSide(), c.side);
     EXPECT_EQ(part->CurrentNumber(), number);
-    EXPECT_EQ(part->_platePart->Sprite(), c.sprite);
+    EXPECT_EQ(PlateSprite(*part)->Sprite(), c.sprite);
     EXPECT_FLOAT_EQ(digitsRoot->LocalPosition().x, c.x);
     EXPECT_FLOAT_EQ(digitsRoot->LocalPosition().y, 0.5f);
     EXPECT_FLOAT_EQ(digitsRoot->LocalPosition().z, 2);
@@ -128,9 +134,9 @@ TEST_F(PlateTest, ThePlusAndTheColliderAreSwitchedDirectly) {
 
   auto part = plate->Right();
   part->SetColliderEnabled(false);
-  EXPECT_FALSE(part->_collider->Enabled());
+  EXPECT_FALSE(GetSerialized<Handle<Eng::Collider2D>>(*part, "_collider")->Enabled());
   part->SetPlatePartVisible(false);
-  EXPECT_FALSE(part->_platePart->Enabled());
+  EXPECT_FALSE(PlateSprite(*part)->Enabled());
   part->SetVisible(false);
   EXPECT_FALSE(part->Visible());
   EXPECT_FALSE(Object(root, "Right")->ActiveSelf());

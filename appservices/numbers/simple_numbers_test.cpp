@@ -9,11 +9,14 @@
 #include "platform/engine/math/color.h"
 #include "platform/engine/physics/physics_2d.h"
 #include "platform/runtime/exceptions.h"
+#include "appservices/testing/serialized_fields.h"
 
 namespace NumberTests {
 namespace {
 
 using namespace Halcyra::Gamelib::Numbers;
+using Quarn::AppServices::Testing::GetSerialized;
+using Quarn::AppServices::Testing::SetSerialized;
 using Eng::Color;
 using Eng::Handle;
 using Eng::SceneObject;
@@ -173,12 +176,14 @@ TEST_F(SimpleNumbersTest, ClickHandlersRaiseTheirEventsWithTheNumber) {
 TEST_F(SimpleNumbersTest, ALightableNumberSwapsItsLabelsSharedMaterialAndHasAPosition) {
   auto number = Form<LightableTextNumber>("Lightable");
   auto renderer = Form<SceneRichTextLabel>("Lightable")->GetRenderer();
-  number->_textDefaultMaterial = Eng::Material::Create("Default");
-  number->_textHighlightedMaterial = Eng::Material::Create("Glow");
+  auto defaultMaterial = Eng::Material::Create("Default");
+  auto glow = Eng::Material::Create("Glow");
+  SetSerialized(*number, "_textDefaultMaterial", defaultMaterial);
+  SetSerialized(*number, "_textHighlightedMaterial", glow);
   number->Highlight();
-  EXPECT_EQ(renderer->SharedMaterial(), number->_textHighlightedMaterial) << "shared, not a copy";
+  EXPECT_EQ(renderer->SharedMaterial(), glow) << "shared, not a copy";
   number->Unhighlight();
-  EXPECT_EQ(renderer->SharedMaterial(), number->_textDefaultMaterial);
+  EXPECT_EQ(renderer->SharedMaterial(), defaultMaterial);
 
   INumberWithPosition& positioned = *number;
   EXPECT_EQ(positioned.Position(), Eng::Vector3(3, 4, 0));

@@ -188,10 +188,7 @@ namespace Quarn::AppServices::detail {
 
 void RegisterConnectionTypes(System::ModuleBuilder& module) {
   using namespace Halcyra::Gamelib::RemoteServices;
-  module.Class<InternetReachabilityCheckerService, Service::ServiceBase>(
-      "Halcyra.Gamelib.RemoteServices.InternetReachabilityCheckerService");
-  module.Class<ConnectionCheckService, Service::ServiceBase>(
-      "Halcyra.Gamelib.RemoteServices.ConnectionCheckService");
+  module.Types<InternetReachabilityCheckerService, ConnectionCheckService>();
 }
 
 }  // namespace Quarn::AppServices::detail

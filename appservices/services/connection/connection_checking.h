@@ -20,10 +20,14 @@
 #include "core/services/service_base.h"
 #include "platform/engine/device/application_state.h"
 #include "platform/runtime/event.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::Gamelib::RemoteServices {
 
 class InternetReachabilityCheckerService : public Quarn::Service::ServiceBase {
+  SYSTEM_CLASS(InternetReachabilityCheckerService, "Halcyra.Gamelib.RemoteServices.InternetReachabilityCheckerService",
+               Quarn::Service::ServiceBase)
+
  public:
   InternetReachabilityCheckerService() = default;
 
@@ -65,6 +69,9 @@ class ConnectionChecker : public System::IDisposable {
 };
 
 class ConnectionCheckService : public Quarn::Service::ServiceBase {
+  SYSTEM_CLASS(ConnectionCheckService, "Halcyra.Gamelib.RemoteServices.ConnectionCheckService",
+               Quarn::Service::ServiceBase)
+
  public:
   explicit ConnectionCheckService(std::vector<std::string> urls) : _urls(std::move(urls)) {}
 

@@ -8,10 +8,13 @@
 
 #include "core/collections/ordered_map.h"
 #include "core/services/service_base.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::Gamelib::Core::News {
 
 class ActionsService : public Quarn::Service::ServiceBase {
+  SYSTEM_CLASS(ActionsService, "Halcyra.Gamelib.Core.News.ActionsService", Quarn::Service::ServiceBase)
+
  public:
   // (action address, reference).
   using Handler = std::function<void(const std::string&, const std::optional<std::string>&)>;

@@ -124,19 +124,9 @@ std::string ShopUtil::StoreName() { return ToString(Store()); }
 namespace Quarn::AppServices::detail {
 
 void RegisterPlatformUtilTypes(System::ModuleBuilder& module) {
-  module.Class<Halcyra::Gamelib::ScheduledActions::ScheduledActionsService, Service::ServiceBase>(
-      "Halcyra.Gamelib.ScheduledActions.ScheduledActionsService");
-  module.Class<Halcyra::Gamelib::Core::News::ActionsService, Service::ServiceBase>(
-      "Halcyra.Gamelib.Core.News.ActionsService");
-  module.Class<Halcyra::Gamelib::Social::SocialNetworkServices, Service::ServiceBase>(
-      "Halcyra.Gamelib.Social.SocialNetworkServices");
-  module.Class<Mirovast::Analytics::AttributionEventsListener, Eng::Behaviour>(
-      "Mirovast.Analytics.AttributionEventsListener");
-  module.Struct<Halcyra::Gamelib::Core::Images::NamedImage>(
-      "Halcyra.Gamelib.Core.Images.NamedImage", [](auto& t) {
-        t.Field("Name", &Halcyra::Gamelib::Core::Images::NamedImage::Name);
-        t.Field("Image", &Halcyra::Gamelib::Core::Images::NamedImage::Image);
-      });
+  module.Types<Halcyra::Gamelib::ScheduledActions::ScheduledActionsService,
+               Halcyra::Gamelib::Core::News::ActionsService, Halcyra::Gamelib::Social::SocialNetworkServices,
+               Mirovast::Analytics::AttributionEventsListener, Halcyra::Gamelib::Core::Images::NamedImage>();
 }
 
 }  // namespace Quarn::AppServices::detail

@@ -9,12 +9,15 @@
 #include "core/services/service_base.h"
 #include "platform/engine/scene/scene.h"
 #include "platform/engine/render/texture.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Mirovast::Analytics {
 
 // Receives the callbacks of the mobile attribution analytics kit (not part
 // of this build, so nothing calls them but tests). Survives scene loads.
 class AttributionEventsListener : public Eng::Behaviour {
+  SYSTEM_CLASS(AttributionEventsListener, "Mirovast.Analytics.AttributionEventsListener", Eng::Behaviour)
+
  public:
   void OnConversionDataReceived(const std::string& conversionData);
   void OnConversionDataFailed(const std::string& error);
@@ -53,6 +56,8 @@ namespace Halcyra::Gamelib::Social {
 
 // Stands for a social network SDK this build does not include.
 class SocialNetworkServices : public Quarn::Service::ServiceBase {
+  SYSTEM_CLASS(SocialNetworkServices, "Halcyra.Gamelib.Social.SocialNetworkServices", Quarn::Service::ServiceBase)
+
  public:
   static constexpr const char* SocialNetworkName = "FACEBOOK";
   SocialNetworkServices() = default;
@@ -115,6 +120,11 @@ const char* ToString(ShopUtil::Stores value);
 namespace Halcyra::Gamelib::Core::Images {
 
 struct NamedImage {
+  SYSTEM_STRUCT(NamedImage, "Halcyra.Gamelib.Core.Images.NamedImage")
+
+ public:
+  static void Describe(auto& t) { t.Field("Name", &NamedImage::Name).Field("Image", &NamedImage::Image); }
+
   std::string Name;
   Eng::Handle<Eng::Sprite> Image;
 };

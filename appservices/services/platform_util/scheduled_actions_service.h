@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "core/services/service_base.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::Gamelib::ScheduledActions {
 
 class ScheduledActionsService : public Quarn::Service::ServiceBase {
+  SYSTEM_CLASS(ScheduledActionsService, "Halcyra.Gamelib.ScheduledActions.ScheduledActionsService",
+               Quarn::Service::ServiceBase)
+
  public:
   struct NotificationAction {
     std::string Action;

@@ -105,9 +105,7 @@ void EngineEventProxy::PeriodicalUpdater::Dispose() {
 
 namespace detail {
 void RegisterEngineEventProxyTypes(System::ModuleBuilder& module) {
-  module.Class<EngineEventProxyComponent, Eng::Behaviour>(
-      "Halcyra.Gamelib.Core.EngineEventProxyComponent");
-  module.Class<EngineEventProxy, Quarn::Service::ServiceBase>("Halcyra.Gamelib.Core.EngineEventProxy");
+  module.Types<EngineEventProxyComponent, EngineEventProxy>();
 }
 }  // namespace detail
 

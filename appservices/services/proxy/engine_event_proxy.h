@@ -17,6 +17,7 @@
 #include "platform/engine/scene/scene.h"
 #include "platform/runtime/event.h"
 #include "platform/tween/tween.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::Gamelib::Core {
 
@@ -25,6 +26,8 @@ namespace Halcyra::Gamelib::Core {
 // ApplicationFocused(hasFocus) (heard while the component is enabled). When
 // enabled it marks its object to survive scene loads.
 class EngineEventProxyComponent : public Eng::Behaviour {
+  SYSTEM_CLASS(EngineEventProxyComponent, "Halcyra.Gamelib.Core.EngineEventProxyComponent", Eng::Behaviour)
+
  public:
   System::Event<> Updated;
   System::Event<> FixedUpdated;
@@ -43,6 +46,8 @@ class EngineEventProxyComponent : public Eng::Behaviour {
 };
 
 class EngineEventProxy : public Quarn::Service::ServiceBase {
+  SYSTEM_CLASS(EngineEventProxy, "Halcyra.Gamelib.Core.EngineEventProxy", Quarn::Service::ServiceBase)
+
  public:
   // A repeating timer on unscaled time: its callback runs every `period`
   // seconds from the timer's first tween step (the next tween step after it

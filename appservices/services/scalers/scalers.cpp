@@ -153,37 +153,9 @@ namespace Quarn::AppServices::detail {
 
 void RegisterScalerTypes(System::ModuleBuilder& module) {
   using namespace GameLib::UI::Components;
-  using Halcyra::Gamelib::Components::SceneObjectScreenRatioScaler;
-  module.Class<Scaler, Eng::UIBehaviour>("GameLib.UI.Components.Scaler", [](auto& t) {
-    t.Field("_maxWidth", &Scaler::_maxWidth)
-        .Field("_maxHeight", &Scaler::_maxHeight)
-        .Field("_transform", &Scaler::_transform)
-        .Field("_parentTransform", &Scaler::_parentTransform);
-  });
-  using Item = SceneObjectScaleActivator::ScaleActivatorItem;
-  module.Struct<Item>("GameLib.UI.Components.SceneObjectScaleActivator+ScaleActivatorItem",
-                      [](auto& t) {
-                        t.Field("MaxRatioScale", &Item::MaxRatioScale)
-                            .Field("SceneObject", &Item::SceneObject);
-                      });
-  module.Class<SceneObjectScaleActivator, Eng::UIBehaviour>(
-      "GameLib.UI.Components.SceneObjectScaleActivator", [](auto& t) {
-        t.Field("_items", &SceneObjectScaleActivator::_items)
-            .Field("_transform", &SceneObjectScaleActivator::_transform);
-      });
-  module.Class<UIBehaviorEventsHandler, Eng::UIBehaviour>(
-      "GameLib.UI.Components.UIBehaviorEventsHandler");
-  module.Class<SceneObjectScreenRatioScaler, Eng::Behaviour>(
-      "Halcyra.Gamelib.Components.SceneObjectScreenRatioScaler", [](auto& t) {
-        t.Field("_referenceResolution", &SceneObjectScreenRatioScaler::_referenceResolution)
-            .Field("_matchWidthOrHeight", &SceneObjectScreenRatioScaler::_matchWidthOrHeight)
-            .Field("_savedScale", &SceneObjectScreenRatioScaler::_savedScale);
-      });
-  module.Class<Halcyra::Velmora::RigidBody2DFollower, Eng::Behaviour>(
-      "Halcyra.Velmora.RigidBody2DFollower", [](auto& t) {
-        t.Field("_target", &Halcyra::Velmora::RigidBody2DFollower::_target)
-            .Field("_follower", &Halcyra::Velmora::RigidBody2DFollower::_follower);
-      });
+  module.Types<Scaler, SceneObjectScaleActivator::ScaleActivatorItem, SceneObjectScaleActivator,
+               UIBehaviorEventsHandler, Halcyra::Gamelib::Components::SceneObjectScreenRatioScaler,
+               Halcyra::Velmora::RigidBody2DFollower>();
 }
 
 }  // namespace Quarn::AppServices::detail

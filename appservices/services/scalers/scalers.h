@@ -13,6 +13,7 @@
 #include "platform/engine/ui/ui_behaviour.h"
 #include "platform/runtime/disposable.h"
 #include "platform/runtime/event.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::Gamelib::Core {
 class EngineEventProxy;
@@ -24,15 +25,19 @@ namespace GameLib::UI::Components {
 // shares of its parent's width and height, two ends of frame after awaking
 // and after each change of its size.
 class Scaler : public Eng::UIBehaviour {
+  SYSTEM_CLASS(Scaler, "GameLib.UI.Components.Scaler", Eng::UIBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_maxWidth", &Scaler::_maxWidth)
+        .Field("_maxHeight", &Scaler::_maxHeight)
+        .Field("_transform", &Scaler::_transform)
+        .Field("_parentTransform", &Scaler::_parentTransform);
+  }
+
   // Starts the scale routine when the object is active in the hierarchy and
   // has a parent rectangle.
   void Scale();
-
-  float _maxWidth = 1.0f;
-  float _maxHeight = 1.0f;
-  Eng::Handle<Eng::RectTransform> _transform;
-  Eng::Handle<Eng::RectTransform> _parentTransform;
 
  protected:
   void Awake() override;
@@ -40,22 +45,38 @@ class Scaler : public Eng::UIBehaviour {
 
  private:
   Eng::Routine ScaleRoutine();
+
+  float _maxWidth = 1.0f;
+  float _maxHeight = 1.0f;
+  Eng::Handle<Eng::RectTransform> _transform;
+  Eng::Handle<Eng::RectTransform> _parentTransform;
 };
 
 // Shows exactly the first item whose MaxRatioScale is above its rectangle's
 // aspect ratio (none when no item qualifies), two ends of frame after awaking
 // and after each change of its size; logs "<w>x<h>=<ratio, 2 decimals>".
 class SceneObjectScaleActivator : public Eng::UIBehaviour {
+  SYSTEM_CLASS(SceneObjectScaleActivator, "GameLib.UI.Components.SceneObjectScaleActivator", Eng::UIBehaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_items", &SceneObjectScaleActivator::_items)
+        .Field("_transform", &SceneObjectScaleActivator::_transform);
+  }
+
   struct ScaleActivatorItem {
+    SYSTEM_STRUCT(ScaleActivatorItem, "GameLib.UI.Components.SceneObjectScaleActivator+ScaleActivatorItem")
+
+   public:
+    static void Describe(auto& t) {
+      t.Field("MaxRatioScale", &ScaleActivatorItem::MaxRatioScale)
+          .Field("SceneObject", &ScaleActivatorItem::SceneObject);
+    }
     float MaxRatioScale = 0;
     Eng::Handle<Eng::SceneObject> SceneObject;
   };
 
   void StartActivate();
-
-  std::vector<ScaleActivatorItem> _items;
-  Eng::Handle<Eng::RectTransform> _transform;
 
  protected:
   void Awake() override;
@@ -63,10 +84,15 @@ class SceneObjectScaleActivator : public Eng::UIBehaviour {
 
  private:
   Eng::Routine ChooseRoutine();
+
+  std::vector<ScaleActivatorItem> _items;
+  Eng::Handle<Eng::RectTransform> _transform;
 };
 
 // Re-raises five UI notifications of its object.
 class UIBehaviorEventsHandler : public Eng::UIBehaviour {
+  SYSTEM_CLASS(UIBehaviorEventsHandler, "GameLib.UI.Components.UIBehaviorEventsHandler", Eng::UIBehaviour)
+
  public:
   System::Event<> RectTransformDimensionsChangeEvent;
   System::Event<> BeforeTransformParentChangedEvent;
@@ -90,17 +116,26 @@ namespace Halcyra::Gamelib::Components {
 // reference resolution: factor = m × R ÷ A + (1 − m) × A ÷ R, applied to
 // the local scale found at start.
 class SceneObjectScreenRatioScaler : public Eng::Behaviour {
+  SYSTEM_CLASS(SceneObjectScreenRatioScaler, "Halcyra.Gamelib.Components.SceneObjectScreenRatioScaler", Eng::Behaviour)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("_referenceResolution", &SceneObjectScreenRatioScaler::_referenceResolution)
+        .Field("_matchWidthOrHeight", &SceneObjectScreenRatioScaler::_matchWidthOrHeight)
+        .Field("_savedScale", &SceneObjectScreenRatioScaler::_savedScale);
+  }
+
   // Reference width ÷ height; 1 when either is 0.
   float ReferenceRatio() const;
-
-  Eng::Vector2Int _referenceResolution{1024, 768};
-  float _matchWidthOrHeight = 0.0f;
-  Eng::Vector3 _savedScale;
 
  protected:
   void Start() override;
   void Update() override;
+
+ private:
+  Eng::Vector2Int _referenceResolution{1024, 768};
+  float _matchWidthOrHeight = 0.0f;
+  Eng::Vector3 _savedScale;
 };
 
 // Copies the master's world rotation and position, and its lossy scale as the
@@ -142,14 +177,21 @@ namespace Halcyra::Velmora {
 // target's world x and y and its world rotation, every physics step; callers
 // may also call Follow directly.
 class RigidBody2DFollower : public Eng::Behaviour {
- public:
-  void Follow();
+  SYSTEM_CLASS(RigidBody2DFollower, "Halcyra.Velmora.RigidBody2DFollower", Eng::Behaviour)
 
-  Eng::Handle<Eng::Transform> _target;
-  Eng::Handle<Eng::Rigidbody2D> _follower;
+ public:
+  static void Describe(auto& t) {
+    t.Field("_target", &RigidBody2DFollower::_target).Field("_follower", &RigidBody2DFollower::_follower);
+  }
+
+  void Follow();
 
  protected:
   void FixedUpdate() override { Follow(); }
+
+ private:
+  Eng::Handle<Eng::Transform> _target;
+  Eng::Handle<Eng::Rigidbody2D> _follower;
 };
 
 }  // namespace Halcyra::Velmora

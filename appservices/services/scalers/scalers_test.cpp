@@ -7,6 +7,10 @@
 
 #include "appservices/services/services_test_support.h"
 #include "platform/engine/device/screen.h"
+#include "appservices/testing/serialized_fields.h"
+
+using Quarn::AppServices::Testing::GetSerialized;
+using Quarn::AppServices::Testing::SetSerialized;
 
 namespace GameLib::UI::Components {
 namespace {
@@ -73,7 +77,7 @@ TEST(ScalerTest, AChangeOfItsSizeScalesAgainAndAnElementWithoutParentRectIsLeftA
   alone->GetSceneObject()->AddComponent<Scaler>();
   d.device.StepFrames(2);
   EXPECT_TRUE(ScaleOf(alone).Equals(Vector3(1, 1, 1)));
-  EXPECT_EQ(scaler->_parentTransform, parent);
+  EXPECT_EQ(GetSerialized<Eng::Handle<Eng::RectTransform>>(*scaler, "_parentTransform"), parent);
 }
 
 TEST(SceneObjectScaleActivatorTest, ShowsTheFirstItemAboveTheRatio) {
@@ -83,7 +87,8 @@ TEST(SceneObjectScaleActivatorTest, ShowsTheFirstItemAboveTheRatio) {
   auto host = Element("Host", {160, 100});
   host->GetSceneObject()->SetActive(false);
   auto activator = host->GetSceneObject()->AddComponent<SceneObjectScaleActivator>();
-  activator->_items = {{1.5f, narrow}, {2.0f, wide}};
+  using Item = SceneObjectScaleActivator::ScaleActivatorItem;
+  SetSerialized(*activator, "_items", std::vector<Item>{{1.5f, narrow}, {2.0f, wide}});
   host->GetSceneObject()->SetActive(true);  // awakes now, with its items
   d.device.StepFrames(2);
   EXPECT_FALSE(narrow->ActiveSelf());
@@ -156,17 +161,17 @@ TEST(SceneObjectScreenRatioScalerTest, ScalesByScreenRatioAgainstTheReference) {
     auto object = Eng::SceneObject::Create("Scaled");
     object->GetTransform()->SetLocalScale(Vector3(2, 2, 2));
     auto scaler = object->AddComponent<SceneObjectScreenRatioScaler>();
-    scaler->_matchWidthOrHeight = c.match;
+    SetSerialized(*scaler, "_matchWidthOrHeight", c.match);
     Eng::Screen::SetResolution(c.width, c.height);
     d.device.StepFrame();
     EXPECT_TRUE(object->GetTransform()->LocalScale().Equals(c.expected))
         << c.width << "x" << c.height << " m=" << c.match;
-    EXPECT_TRUE(scaler->_savedScale.Equals(Vector3(2, 2, 2)));
+    EXPECT_TRUE(GetSerialized<Vector3>(*scaler, "_savedScale").Equals(Vector3(2, 2, 2)));
     Eng::Object::DestroyImmediate(object.Get());
   }
   SceneObjectScreenRatioScaler plain;
   EXPECT_FLOAT_EQ(plain.ReferenceRatio(), 1024.0f / 768.0f);
-  plain._referenceResolution = {0, 768};
+  SetSerialized(plain, "_referenceResolution", Eng::Vector2Int{0, 768});
   EXPECT_EQ(plain.ReferenceRatio(), 1.0f);
 }
 
@@ -224,8 +229,8 @@ TEST(RigidBody2DFollowerTest, TheBodyReachesTheTargetInThePhysicsStep) {
   bodyObject->GetTransform()->SetPosition(Vector3(0, 0, 5));
   auto body = bodyObject->AddComponent<Eng::Rigidbody2D>();
   auto follower = bodyObject->AddComponent<RigidBody2DFollower>();
-  follower->_target = target;
-  follower->_follower = body;
+  SetSerialized(*follower, "_target", target);
+  SetSerialized(*follower, "_follower", body);
 
   follower->Follow();  // called directly: applied at the next physics step
   EXPECT_TRUE(body->Position().Equals(Vector2(0, 0)));

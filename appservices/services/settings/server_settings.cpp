@@ -172,12 +172,7 @@ bool SessionBasedParameters::Check(int session, bool isNewUser) const {
 namespace Quarn::AppServices::detail {
 
 void RegisterServerSettingsTypes(System::ModuleBuilder& module) {
-  using Halcyra::Gamelib::Account::ApplicationConfig;
-  module.Class<ApplicationConfig, Eng::DataAsset>(
-      "Halcyra.Gamelib.Account.ApplicationConfig", [](auto& t) {
-        t.Field("ApplicationId", &ApplicationConfig::ApplicationId);
-        t.Field("ApplicationNewId", &ApplicationConfig::ApplicationNewId);
-      });
+  module.Types<Halcyra::Gamelib::Account::ApplicationConfig>();
 }
 
 }  // namespace Quarn::AppServices::detail

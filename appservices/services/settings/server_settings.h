@@ -12,6 +12,7 @@
 #include "appservices/services/settings/settings_json.h"
 #include "platform/engine/scene/data_asset.h"
 #include "platform/runtime/date_time.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Halcyra::Gamelib::Account {
 
@@ -232,7 +233,14 @@ struct ServerSettingsBase {
 
 // The data asset with the application's id.
 class ApplicationConfig : public Eng::DataAsset {
+  SYSTEM_CLASS(ApplicationConfig, "Halcyra.Gamelib.Account.ApplicationConfig", Eng::DataAsset)
+
  public:
+  static void Describe(auto& t) {
+    t.Field("ApplicationId", &ApplicationConfig::ApplicationId)
+        .Field("ApplicationNewId", &ApplicationConfig::ApplicationNewId);
+  }
+
   std::string ApplicationId;     // install-id key prefix, user-service path prefix
   std::string ApplicationNewId;  // not read
 };

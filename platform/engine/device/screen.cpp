@@ -23,3 +23,20 @@ void Screen::SetResolution(int width, int height) {
 void Screen::SetDpi(float dpi) { State().dpi = dpi; }
 
 }  // namespace Eng
+
+namespace Eng {
+
+ScreenOrientation Screen::Orientation() { return State().orientation; }
+void Screen::SetOrientation(ScreenOrientation orientation) { State().orientation = orientation; }
+bool Screen::AutorotateToPortrait() { return State().autorotateToPortrait; }
+void Screen::SetAutorotateToPortrait(bool value) { State().autorotateToPortrait = value; }
+bool Screen::AutorotateToPortraitUpsideDown() { return State().autorotateToPortraitUpsideDown; }
+void Screen::SetAutorotateToPortraitUpsideDown(bool value) {
+  State().autorotateToPortraitUpsideDown = value;
+}
+bool Screen::AutorotateToLandscapeLeft() { return State().autorotateToLandscapeLeft; }
+void Screen::SetAutorotateToLandscapeLeft(bool value) { State().autorotateToLandscapeLeft = value; }
+bool Screen::AutorotateToLandscapeRight() { return State().autorotateToLandscapeRight; }
+void Screen::SetAutorotateToLandscapeRight(bool value) { State().autorotateToLandscapeRight = value; }
+
+}  // namespace Eng

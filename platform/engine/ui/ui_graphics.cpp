@@ -63,6 +63,12 @@ void Graphic::SetMaterial(Handle<Eng::Material> material) {
   SetMaterialDirty();
 }
 
+void Image::SetSprite(Handle<Eng::Sprite> sprite) {
+  if (_sprite == sprite) return;
+  _sprite = std::move(sprite);
+  SetAllDirty();
+}
+
 Handle<Eng::Texture> Graphic::MainTexture() const {
   if (_material && _material->MainTexture()) return _material->MainTexture();
   return Texture2D::WhiteTexture();

@@ -66,7 +66,10 @@ class Graphic : public UIBehaviour {
 
  public:
   static void Describe(auto& t) {
-    t.Abstract().Field("_color", &Graphic::_color).Field("_material", &Graphic::_material);
+    t.Abstract()
+        .Field("_color", &Graphic::_color)
+        .Field("_material", &Graphic::_material)
+        .Field("_raycastTarget", &Graphic::_raycastTarget);
   }
 
   static constexpr int kCanvasUpdateOrder = 0;
@@ -77,6 +80,10 @@ class Graphic : public UIBehaviour {
   // The material set on the graphic (none by default).
   Handle<Eng::Material> Material() const { return _material; }
   void SetMaterial(Handle<Eng::Material> material);
+  // Whether the graphic catches pointer input over its rectangle (a
+  // full-screen image that does blocks everything below it).
+  bool RaycastTarget() const noexcept { return _raycastTarget; }
+  void SetRaycastTarget(bool value) { _raycastTarget = value; }
   // The texture the graphic draws with: the material's main texture when
   // there is one, else the white texture.
   virtual Handle<Eng::Texture> MainTexture() const;
@@ -123,6 +130,7 @@ class Graphic : public UIBehaviour {
   // Serialised fields.
   Eng::Color _color = Eng::Color::White();
   Handle<Eng::Material> _material;
+  bool _raycastTarget = true;
 
  protected:
   Graphic() { SetReceivesFrameCalls(false); }
@@ -165,9 +173,17 @@ class MaskableGraphic : public Graphic {
 class Image : public MaskableGraphic {
   SYSTEM_CLASS(Image, "Engine.Image", MaskableGraphic)
 
-
  public:
+  static void Describe(auto& t) { t.Field("_sprite", &Image::_sprite); }
+
   Image() = default;
+  // The sprite the image shows (none: a plain coloured rectangle). A change
+  // marks everything dirty.
+  Handle<Eng::Sprite> Sprite() const { return _sprite; }
+  void SetSprite(Handle<Eng::Sprite> sprite);
+
+  // Serialised field.
+  Handle<Eng::Sprite> _sprite;
 };
 
 struct UICharInfo {
