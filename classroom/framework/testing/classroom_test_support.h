@@ -157,7 +157,8 @@ class TestClassroomService final : public Quarn::Service::ServiceBase,
   std::int32_t tutorialVideoRequests = 0;
 };
 
-// A new device-wide permanent layer with the test service, initialised.
+// The permanent layer of the current device with a UI controller over the
+// window tests' UI root and the test classroom service, initialised.
 std::shared_ptr<TestClassroomService> InstallTestClassroomService();
 
 // A level screen from the test content's template, with its controller.
@@ -209,7 +210,6 @@ class TestLevelRunner {
   std::int32_t _index = 0;
   bool _completed = false;
   Eng::Handle<TestCountActivity> _activity;
-  Eng::Handle<Eng::SceneObject> _viewObject;
   std::shared_ptr<ViewController> _view;
   std::vector<std::shared_ptr<ClassroomActivityResult>> _results;
   Tweening::TweenPtr _glowCheck;
