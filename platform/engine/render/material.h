@@ -12,6 +12,7 @@
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/scene/object.h"
 #include "platform/engine/render/texture.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
@@ -30,6 +31,8 @@ enum class CompareFunction {
 };
 
 class Material : public Object {
+  SYSTEM_CLASS(Material, "Engine.Material", Object)
+
  public:
   static constexpr const char* kMainColor = "_Color";
   static constexpr int kGeometryQueue = 2000;
