@@ -262,7 +262,7 @@ TEST_F(AnimatorBehavioursTest, ARandomStartTimeIsAppliedOnTheFirstEntryOnlyAndOn
             (Lines{"Animator.GotoState: State could not be found"}));
 }
 
-TEST_F(AnimatorBehavioursTest, AReactorHandlerReactsOncePerSubscriptionAndFiltersByTag) {
+TEST_F(AnimatorBehavioursTest, AReactorHandlerListensWhileEnabledAndFiltersByTag) {
   auto animator = Make(Machine(
       R"({"$type": "AnimatorStateReactorBehaviour", "normalizedTime": 0.1, "_tag": "Hit"},
          {"$type": "AnimatorStateReactorBehaviour", "normalizedTime": 0.1})"));
@@ -283,11 +283,22 @@ TEST_F(AnimatorBehavioursTest, AReactorHandlerReactsOncePerSubscriptionAndFilter
     tagged->SetEnabled(true);
     tagged->SetEnabled(false);
   }
+  tagged->SetEnabled(true);
   device.StepFrame();
   device.StepFrames(5);  // 0.1: both reactors raise once
-  EXPECT_EQ(taggedCount, 3) << "enabled three times: three reactions";
-  EXPECT_EQ(wired, 3) << "OnReact before Reacted, each time";
+  EXPECT_EQ(taggedCount, 1) << "enabled four times, disabled in between: one subscription";
+  EXPECT_EQ(wired, 1) << "OnReact before Reacted";
   EXPECT_EQ(untaggedCount, 1) << "the untagged reactor only";
+
+  // A disabled handler no longer listens; the state entered anew raises again.
+  tagged->SetEnabled(false);
+  animator->SetTrigger("Leave");
+  device.StepFrames(2);
+  animator->SetTrigger("Back");
+  device.StepFrames(10);
+  EXPECT_EQ(untaggedCount, 2);
+  EXPECT_EQ(taggedCount, 1);
+  EXPECT_EQ(wired, 1);
 }
 
 TEST_F(AnimatorBehavioursTest, SkeletonPoseResetsKeepControlledSlotsHidden) {
