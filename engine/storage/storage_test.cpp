@@ -114,8 +114,11 @@ TEST(StorageServiceTest, BooleansFloatsAndTextsAsTheStoreKeepsThem) {
   EXPECT_EQ(s.GetInt("count"), 7);
   EXPECT_EQ(s.GetInt("absent"), 0);
 
+  // Text another writer left that is not a number: 0, and one warning.
   s.Set("bad", "a,b");
-  EXPECT_THROW(s.GetFloat("bad"), System::FormatException);
+  EXPECT_EQ(s.GetFloat("bad"), 0.0f);
+  EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Warning),
+            (std::vector<std::string>{"[StorageService] The entry 'bad' is not a number; 0 is used."}));
 
   s.Remove("count");
   EXPECT_FALSE(s.Exists("count"));
@@ -379,15 +382,25 @@ TEST(StoredSettingTest, JsonFormsOfTheValueKinds) {
   EXPECT_EQ(qualityAgain.Value(), Quality::High);
 }
 
-TEST(StoredSettingTest, ForeignTextFailsOnceThenReadsAsTheTypesDefault) {
+TEST(StoredSettingTest, ForeignTextReadsAsTheSettingsOwnDefaultWithOneWarning) {
   StorageDevice d;
   d.storage->Set("count", "not json");
   StoredSetting<int> count("count", 9, nullptr);
-  EXPECT_THROW(count.Value(), System::FormatException);
-  EXPECT_EQ(count.Value(), 0);
+  EXPECT_EQ(count.Value(), 9);
+  EXPECT_EQ(count.Value(), 9);
   d.storage->Set("flag", "\"text\"");
   StoredSetting<bool> flag("flag", true, nullptr);
-  EXPECT_THROW(flag.Value(), System::FormatException);
+  EXPECT_TRUE(flag.Value());
+  d.storage->Set("made", "[1,");
+  StoredSetting<std::vector<int>> made("made", [] { return std::vector<int>{4}; }, nullptr);
+  EXPECT_EQ(made.Value(), (std::vector<int>{4})) << "as for an absent entry";
+  EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Warning),
+            (std::vector<std::string>{"The stored setting 'count' cannot be read; its default is used.",
+                                      "The stored setting 'flag' cannot be read; its default is used.",
+                                      "The stored setting 'made' cannot be read; its default is used."}));
+  EXPECT_EQ(d.storage->Get("count"), "not json") << "reading writes nothing";
+  count.SetValue(3);
+  EXPECT_EQ(d.storage->Get("count"), "3");
 }
 
 TEST(StoredSettingTest, WithoutAStorageServiceTheFirstUseFails) {
