@@ -839,9 +839,13 @@ struct Described {
       return false;
   }();
 
-  // The nearest class that declares its identity: C itself or a base.
+  // The nearest class that declares its identity: C itself or a base. (The
+  // member is named inside a member function of Described, whose friendship
+  // covers it; an alias naming it directly is checked where it is used.)
   template <class C>
-  using DeclaredClass = typename C::SystemSelf_;
+  static std::type_identity<typename C::SystemSelf_> DeclaredSelf();
+  template <class C>
+  using DeclaredClass = typename decltype(DeclaredSelf<C>())::type;
 
   // Whether C has members of its own for visitor V.
   template <class C, class V>

@@ -243,7 +243,8 @@ struct CatalogState {
       return Fail(op, ExceptionEntryText(e));
     }
     op._holds = true;
-    for (auto& [i, object] : got) {
+    for (auto& entry : got) {
+      const Handle<Object>& object = entry.second;
       op._objects.push_back(object);
       if (op._perObject) Guard(device->Log(), [&] { op._perObject(object); });
     }
