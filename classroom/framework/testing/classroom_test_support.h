@@ -157,8 +157,17 @@ class TestClassroomService final : public Quarn::Service::ServiceBase,
   std::int32_t tutorialVideoRequests = 0;
 };
 
-// A new device-wide permanent layer with the test service, initialised.
+// The permanent layer of the current device with a UI controller over the
+// window tests' UI root and the test classroom service, initialised.
 std::shared_ptr<TestClassroomService> InstallTestClassroomService();
+
+// A level screen from the test content's template, with its controller.
+std::shared_ptr<Halcyra::App::Classroom::Level::UI::ClassroomLevelViewController> CreateLevelView(
+    std::int32_t items = 1);
+// The test content's count activity (not shown yet).
+Eng::Handle<TestCountActivity> CreateCountActivity();
+// An entry of the count activity with COUNT = count.
+std::shared_ptr<ClassroomActivityData> CountEntry(const std::string& count);
 
 // The level runner's call sequence, offline, for one level of activities
 // that share one level screen (the level view template of the test
@@ -201,7 +210,6 @@ class TestLevelRunner {
   std::int32_t _index = 0;
   bool _completed = false;
   Eng::Handle<TestCountActivity> _activity;
-  Eng::Handle<Eng::SceneObject> _viewObject;
   std::shared_ptr<ViewController> _view;
   std::vector<std::shared_ptr<ClassroomActivityResult>> _results;
   Tweening::TweenPtr _glowCheck;

@@ -31,7 +31,7 @@ bool Lesson::IsMaster() const {
 }
 
 std::string Lesson::KindName() const {
-  std::string name = Eng::Object::Name();
+  std::string name = Name();
   const std::string word = "Lesson";
   for (auto at = name.find(word); at != std::string::npos; at = name.find(word, at)) name.erase(at, word.size());
   return name;

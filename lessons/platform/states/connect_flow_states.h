@@ -79,6 +79,8 @@ class LessonSelectionGameState : public ::Lessons::States::GameStateBase {
 
  public:
   static constexpr const char* ViewPath = "UI/Views/ActivitySelectionView";
+  // The open selection view (none once it closed).
+  const Eng::Handle<UI::ActivitySelectionViewInformer>& Window() const { return _window; }
 
  protected:
   void OnBegin() override;
