@@ -845,9 +845,13 @@ struct Described {
       return false;
   }();
 
-  // The nearest class that declares its identity: C itself or a base.
+  // The nearest class that declares its identity: C itself or a base. (The
+  // private name is read in a member function's declaration: clang checks an
+  // alias template's access where it is used, outside this friend.)
   template <class C>
-  using DeclaredClass = typename C::SystemSelf_;
+  static auto DeclaredClassOf() -> std::type_identity<typename C::SystemSelf_>;
+  template <class C>
+  using DeclaredClass = typename decltype(DeclaredClassOf<C>())::type;
 
   // Whether C has members of its own for visitor V.
   template <class C, class V>
