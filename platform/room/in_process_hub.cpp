@@ -9,8 +9,8 @@ namespace Net {
 bool InProcessTransport::Start() {
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
-  if (link.refuseNext) {
-    link.refuseNext = false;
+  if (link.refuseNext > 0) {
+    --link.refuseNext;
     return false;
   }
   if (link.current != 0 && !link.closed)
@@ -66,9 +66,9 @@ int InProcessTransport::RoundTripTime() const {
   return static_cast<int>(ms + 0.5);
 }
 
-void InProcessTransport::RefuseNextConnect() {
+void InProcessTransport::RefuseNextConnect(int count) {
   std::lock_guard lock(_hub._mutex);
-  _hub.LinkOf(*this).refuseNext = true;
+  _hub.LinkOf(*this).refuseNext = std::max(0, count);
 }
 
 void InProcessTransport::SetExtraLatency(int frames) {

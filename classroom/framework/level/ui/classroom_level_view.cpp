@@ -209,7 +209,7 @@ void ClassroomLevelViewInformer::Awake() {
                &ClassroomLevelViewInformer::OnFaqPopupPressedHandler);
   if (_musicToggle) {
     Eng::Handle<ClassroomLevelViewInformer> self(this);
-    (void)_musicToggle->OnValueChanged().Subscribe([self](bool isOn) {
+    (void)_musicToggle->OnValueChanged().AddListener([self](bool isOn) {
       if (self) self->OnMusicToggleHandler(isOn);
     });
   }

@@ -31,6 +31,7 @@
 #include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/text_alignment.h"
 #include "platform/engine/ui/ui_button.h"
+#include "platform/engine/ui/ui_toggle.h"
 #include "platform/engine/ui/ui_graphics.h"
 #include "platform/engine/ui/ui_layout.h"
 #include "platform/engine/ui/ui_rich_text.h"
