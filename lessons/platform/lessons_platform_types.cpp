@@ -3,6 +3,7 @@
 #include "appservices/app_services_types.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/catalogue/dedoreruz_service.h"
+#include "lessons/platform/debug/debug_panel.h"
 #include "lessons/platform/lesson_flow_types.h"
 #include "lessons/platform/network/network_types.h"
 #include "lessons/platform/records/records_types.h"
@@ -28,6 +29,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsPlatformTypes, "Dedoreruz", module,
   detail::RegisterLessonFlowTypes(module);
   UI::detail::RegisterActivitySelectionTypes(module);
   detail::RegisterStarterTypes(module);
+  detail::RegisterDebugTypes(module);
 }
 
 }  // namespace Dedoreruz

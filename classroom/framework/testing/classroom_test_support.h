@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classroom/framework/activities/level_descriptors.h"
@@ -20,6 +21,7 @@
 #include "core/services/service_base.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/scene/routine.h"
+#include "platform/runtime/described_fields.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Tests::Classroom {
@@ -30,6 +32,13 @@ using Halcyra::App::Classroom::Level::View::ClassroomActivityBase;
 using ResultType = ClassroomActivityResult::ResultType;
 
 void RegisterClassroomTestTypes();
+
+// A described template field by its registered name (the way content sets
+// it); V is the field's exact type.
+template <class V, class O>
+auto& Field(O& object, std::string_view name) {
+  return System::DescribedField<V>(object, name);
+}
 
 // The calls an activity and its runner make, in order ("Activate",
 // "runner: Show", ...), for the lifecycle tests.

@@ -187,7 +187,9 @@ void TestLevelRunner::Log(const std::string& step) {
 
 bool TestLevelRunner::AcceptGlows() const {
   const auto* informer = _view ? _view->Informer() : nullptr;
-  return informer && informer->_acceptButtonGlowStyle && informer->_acceptButtonGlowStyle->ActiveSelf();
+  if (!informer) return false;
+  const auto& glow = Field<Eng::Handle<Eng::SceneObject>>(*informer, "_acceptButtonGlowStyle");
+  return glow && glow->ActiveSelf();
 }
 
 void TestLevelRunner::Start() {
