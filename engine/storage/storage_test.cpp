@@ -217,6 +217,38 @@ TEST(FileStorageServiceTest, EntriesKeepTheirKindsAndSurviveANewInstance) {
   EXPECT_FALSE(again.Exists("count"));
 }
 
+TEST(FileStorageServiceTest, NullArrayAndObjectEntriesAreKeptAsTheFileHasThem) {
+  StorageDevice d;
+  const std::string text =
+      "{\n  \"none\": null,\n  \"list\": [\n    1,\n    \"two\"\n  ],\n"
+      "  \"map\": {\n    \"a\": {\n      \"b\": false\n    }\n  },\n  \"n\": 2\n}";
+  Eng::File::WriteAllText(StorageUtil::GetPathInStorage("kinds.json"), text);
+  FileStorageService files("kinds.json");
+  EXPECT_TRUE(d.device.Log().Messages(Eng::LogType::Error).empty());
+  for (const char* id : {"none", "list", "map", "n"}) EXPECT_TRUE(files.Exists(id)) << id;
+  // None reads as the empty text and as no number or boolean.
+  EXPECT_EQ(files.Get("none"), "");
+  EXPECT_THROW(files.GetInt("none"), System::InvalidCastException);
+  EXPECT_THROW(files.GetFloat("none"), System::InvalidCastException);
+  EXPECT_THROW(files.GetBool("none"), System::InvalidCastException);
+  // Arrays and objects are no text, number or boolean.
+  for (const char* id : {"list", "map"}) {
+    EXPECT_THROW(files.Get(id), System::InvalidCastException) << id;
+    EXPECT_THROW(files.GetInt(id), System::InvalidCastException) << id;
+    EXPECT_THROW(files.GetFloat(id), System::InvalidCastException) << id;
+    EXPECT_THROW(files.GetBool(id), System::InvalidCastException) << id;
+  }
+  EXPECT_EQ(files.GetInt("n"), 2);
+  // Saved back in their places and kinds, whatever was changed beside them.
+  files.SetInt("n", 3);
+  files.Save();
+  std::string expected = text;
+  expected.replace(expected.find("\"n\": 2"), 6, "\"n\": 3");
+  EXPECT_EQ(Eng::File::ReadAllText(files.FilePath()), expected);
+  files.Set("none", "now a text");
+  EXPECT_EQ(files.Get("none"), "now a text");
+}
+
 TEST(FileStorageServiceTest, AnUnreadableFileGivesAnEmptyStoreAndAnErrorLine) {
   StorageDevice d;
   Eng::File::WriteAllText(StorageUtil::GetPathInStorage("broken.json"), "{\"a\": ");
