@@ -146,11 +146,14 @@ class ListProperty : public Property<std::optional<std::vector<T>>>, public virt
   void AddRange(std::initializer_list<T> collection) {
     for (const auto& item : collection) Add(item);
   }
-  // Raises nothing. An index outside [0, Count] is out of range.
+  // An index outside [0, Count] is out of range. There is no element event
+  // for an insertion, so it raises OnFullReset: a bound list view rebuilds
+  // and shows the new element.
   void Insert(int index, T item) {
     if (index < 0 || index > Count()) throw System::ArgumentOutOfRangeException("index");
     Touch();
     _items.insert(_items.begin() + index, std::move(item));
+    OnFullReset.Raise();
   }
 
   // --- removing -----------------------------------------------------------
