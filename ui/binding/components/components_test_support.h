@@ -43,6 +43,9 @@ class ScreenModel : public Base::BindingSource {
     Base::PropertyField(t, "Mode", &ScreenModel::Mode);
     Base::PropertyField(t, "Items", &ScreenModel::Items);
     Base::PropertyField(t, "Selected", &ScreenModel::Selected);
+    Base::PropertyField(t, "Hovered", &ScreenModel::Hovered);
+    Base::PropertyField(t, "Hot", &ScreenModel::Hot);
+    Base::PropertyField(t, "Offset", &ScreenModel::Offset);
   }
 
   template <class T>
@@ -66,6 +69,9 @@ class ScreenModel : public Base::BindingSource {
       std::make_shared<ListProperty<std::shared_ptr<Sources::SelectableItem>>>();
   PropertyPtr<std::shared_ptr<Sources::SelectableItem>> Selected =
       Make<std::shared_ptr<Sources::SelectableItem>>();
+  PropertyPtr<bool> Hovered = Make<bool>();
+  PropertyPtr<bool> Hot = Make<bool>();
+  PropertyPtr<Eng::Vector2> Offset = Make<Eng::Vector2>();
 };
 
 void RegisterComponentTestTypes();
@@ -87,12 +93,15 @@ struct ComponentsScene {
   }
 
   // Instantiates the template at the content path under the canvas and, with
-  // a model, makes it the screen's source.
+  // a model, makes it the screen's source. A template whose root is inactive
+  // gets its model before it is activated (as list elements do), so its
+  // bindings wake with their source.
   Eng::Handle<Eng::SceneObject> Open(const std::string& path,
                                      const std::shared_ptr<Base::BindingSource>& model = nullptr) {
     auto templateRoot = Eng::Content::LoadTemplate(path);
     auto screen = Eng::Instantiate(*templateRoot, ui->canvasObject->TransformPtr(), false);
     if (model) SetModel(screen, model);
+    screen->SetActive(true);
     return screen;
   }
   static void SetModel(const Eng::Handle<Eng::SceneObject>& screen,
