@@ -10,6 +10,7 @@
 #include "platform/engine/assets/content.h"
 #include "platform/engine/scene/engine_test_support.h"
 #include "platform/engine/scene/instantiate.h"
+#include "platform/engine/ui/ui_graphics.h"
 #include "platform/engine/ui/ui_test_scene.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/binding/binding_source.h"
@@ -46,6 +47,7 @@ class ScreenModel : public Base::BindingSource {
     Base::PropertyField(t, "Hovered", &ScreenModel::Hovered);
     Base::PropertyField(t, "Hot", &ScreenModel::Hot);
     Base::PropertyField(t, "Offset", &ScreenModel::Offset);
+    Base::PropertyField(t, "Widgets", &ScreenModel::Widgets);
   }
 
   template <class T>
@@ -72,6 +74,8 @@ class ScreenModel : public Base::BindingSource {
   PropertyPtr<bool> Hovered = Make<bool>();
   PropertyPtr<bool> Hot = Make<bool>();
   PropertyPtr<Eng::Vector2> Offset = Make<Eng::Vector2>();
+  ListPropertyPtr<Eng::Handle<Eng::Image>> Widgets =
+      std::make_shared<ListProperty<Eng::Handle<Eng::Image>>>();
 };
 
 void RegisterComponentTestTypes();

@@ -383,16 +383,19 @@ void DropDownListBinding::OnUpdateValue() {
   }
   _component->SetOptions(texts);
   if (!_isSelectedProperty.IsValid()) return;
+  // Every item's flag is followed (a later item's flag may choose its option
+  // later), the first that holds chooses now.
   Eng::Handle<DropDownListBinding> self(this);
+  bool chosen = false;
   for (int i = 0; i < list->Count(); ++i) {
     const std::any item = list->ObjectAt(i);
     _flags.Follow(item, _isSelectedProperty, [self](Base::Property& p) {
       if (self) self->SelectedFlagChanged(p);
     });
     auto flag = std::dynamic_pointer_cast<Property<bool>>(PropertyOfItem(item, _isSelectedProperty));
-    if (flag && flag->Value()) {
+    if (!chosen && flag && flag->Value()) {
+      chosen = true;
       _component->SetValue(i);
-      break;
     }
   }
 }
