@@ -92,8 +92,10 @@ struct PropertyTypeArgument<std::optional<std::vector<U>>> {
 
 template <class T>
 bool SameElement(const T& a, const T& b) {
-  if constexpr (IsSharedPointer<T>::value || IsInterfaceRef<T>::value) {
+  if constexpr (IsSharedPointer<T>::value) {
     return a.get() == b.get();
+  } else if constexpr (IsInterfaceRef<T>::value) {
+    return a == b;  // identity
   } else if constexpr (IsEngineHandle<T>::value) {
     return a.Unchecked() == b.Unchecked() && a.IsAssigned() == b.IsAssigned();
   } else {
