@@ -10,6 +10,7 @@
 #include "platform/engine/math/color.h"
 #include "platform/engine/scene/object.h"
 #include "platform/engine/render/texture.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
@@ -28,6 +29,8 @@ enum class CompareFunction {
 };
 
 class Material : public Object {
+  SYSTEM_CLASS(Material, "Engine.Material", Object)
+
  public:
   static constexpr const char* kMainColor = "_Color";
   static constexpr int kGeometryQueue = 2000;
