@@ -6,6 +6,7 @@
 #include "classroom/framework/data/classroom_activity_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
+#include "classroom/framework/props/selectable_ten_frame.h"
 #include "classroom/framework/services/classroom_service.h"
 #include "lessons/platform/lessons_platform_types.h"
 #include "platform/runtime/type_registry.h"
@@ -76,6 +77,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterClassroomFrameworkTypes, "Halcyra.App.Classroom
       {{"Right", BubbleDirectionType::Right}, {"Left", BubbleDirectionType::Left}});
   module.Types<ClassroomLevelItemInformer, ClassroomLevelBubbleInformer, ClassroomLevelViewInformer,
                ClassroomLevelViewController>();
+
+  // Number props.
+  module.Types<SelectableTenFrame>();
 }
 
 }  // namespace Halcyra::App::Classroom
