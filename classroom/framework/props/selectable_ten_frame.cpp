@@ -1,8 +1,21 @@
 #include "classroom/framework/props/selectable_ten_frame.h"
 
 #include "platform/engine/scene/scene_object.h"
+#include "platform/engine/ui/event_trigger.h"
 
 namespace Halcyra::App::Classroom::Activities {
+
+void SelectableTenFrame::Awake() {
+  auto trigger = Owner()->GetComponent<Eng::EventTrigger>();
+  if (!trigger) return;
+  auto entry = std::make_shared<Eng::EventTrigger::Entry>();
+  entry->eventID = Eng::EventTriggerType::PointerClick;
+  Eng::Handle<SelectableTenFrame> self(this);
+  entry->callback.AddListener([self](const Eng::BaseEventDataPtr&) {
+    if (self) self->ButtonClickHandler();
+  });
+  trigger->Triggers().push_back(std::move(entry));
+}
 
 void SelectableTenFrame::SetCurrentNumber(std::int32_t value) {
   if (value == _currentNumber || value < 0 || value > static_cast<std::int32_t>(_crystals.size())) return;

@@ -5,7 +5,9 @@
 // activity through OnTenFrameClick.
 //
 // The least of the number props that the number activities need until the
-// props library lands beside it.
+// props library lands beside it. Templates cannot wire an event to a method
+// yet, so the frame binds its own pointer click (an event trigger on its
+// object, over its 2-D collider) to ButtonClickHandler when it wakes.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -43,6 +45,9 @@ class SelectableTenFrame : public Eng::Behaviour {
   void Select(bool selected);
   // The button's click: raises OnTenFrameClick(this).
   void ButtonClickHandler();
+
+ protected:
+  void Awake() override;
 
  private:
   std::vector<Eng::Handle<Eng::SpriteRenderer>> _crystals;
