@@ -8,6 +8,7 @@
 #include "classroom/framework/level/view/classroom_activity_base.h"
 #include "classroom/framework/props/selectable_ten_frame.h"
 #include "classroom/framework/services/classroom_service.h"
+#include "classroom/framework/widgets/widget_types.h"
 #include "lessons/platform/lessons_platform_types.h"
 #include "platform/runtime/type_registry.h"
 
@@ -77,6 +78,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterClassroomFrameworkTypes, "Halcyra.App.Classroom
       {{"Right", BubbleDirectionType::Right}, {"Left", BubbleDirectionType::Left}});
   module.Types<ClassroomLevelItemInformer, ClassroomLevelBubbleInformer, ClassroomLevelViewInformer,
                ClassroomLevelViewController>();
+
+  // The shared interaction widgets.
+  detail::RegisterClassroomWidgetTypes(module);
 
   // Number props.
   module.Types<SelectableTenFrame>();
