@@ -1,20 +1,17 @@
 #include "classroom/framework/props/selectable_ten_frame.h"
 
 #include "platform/engine/scene/scene_object.h"
-#include "platform/engine/ui/event_trigger.h"
+#include "classroom/framework/widgets/button_2d.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
 void SelectableTenFrame::Awake() {
-  auto trigger = Owner()->GetComponent<Eng::EventTrigger>();
-  if (!trigger) return;
-  auto entry = std::make_shared<Eng::EventTrigger::Entry>();
-  entry->eventID = Eng::EventTriggerType::PointerClick;
+  auto button = Owner()->GetComponent<UI2D::Button2D>();
+  if (!button) return;
   Eng::Handle<SelectableTenFrame> self(this);
-  entry->callback.AddListener([self](const Eng::BaseEventDataPtr&) {
+  _buttonClick = button->OnButtonClicked.Subscribe([self](UI2D::Button2D*) {
     if (self) self->ButtonClickHandler();
   });
-  trigger->Triggers().push_back(std::move(entry));
 }
 
 void SelectableTenFrame::SetCurrentNumber(std::int32_t value) {

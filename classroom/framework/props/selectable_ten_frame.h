@@ -6,13 +6,15 @@
 //
 // The least of the number props that the number activities need until the
 // props library lands beside it. Templates cannot wire an event to a method
-// yet, so the frame binds its own pointer click (an event trigger on its
-// object, over its 2-D collider) to ButtonClickHandler when it wakes.
+// yet, so the frame binds the click of the 2-D button on its own object to
+// ButtonClickHandler when it wakes (the synchroniser's button item replays
+// that button's clicks on a watching device).
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "platform/engine/render/renderer.h"
+#include "platform/runtime/event.h"
 #include "platform/engine/scene/component.h"
 #include "platform/runtime/type_registry.h"
 
@@ -54,6 +56,7 @@ class SelectableTenFrame : public Eng::Behaviour {
   Eng::Handle<Eng::SpriteRenderer> _tenFrame;
   Eng::Handle<Eng::SpriteRenderer> _selectedTenFrame;
   std::int32_t _currentNumber = -1;
+  System::SubscriptionPtr _buttonClick;
 };
 
 }  // namespace Halcyra::App::Classroom::Activities
