@@ -129,6 +129,8 @@ TEST(MathChooseTenFrameVoiceNumberTest, ATapSelectsOnceAndTheNumeralShowsOnlyFor
     Eng::Device::Scope scope(lesson.Pupil().device);
     auto& activity = Shown(lesson);
     EXPECT_EQ(activity.Numeral()->Owner()->ActiveSelf(), right);
+    // The gates opened on the right answer only.
+    EXPECT_EQ(Eng::Animator::IsInState(activity.Gates().Get(), "Open", 0), right);
     if (right) {
       EXPECT_EQ(activity.Numeral()->GetInteger("Number"), 4);
     }
