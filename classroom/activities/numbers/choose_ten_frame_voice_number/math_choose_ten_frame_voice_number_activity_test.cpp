@@ -8,6 +8,7 @@
 #include "classroom/activities/classroom_activities_types.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "classroom/activities/testing/activity_test_support.h"
+#include "platform/engine/audio/audio.h"
 
 namespace Halcyra::App::Classroom::Activities {
 namespace {
@@ -135,6 +136,56 @@ TEST(MathChooseTenFrameVoiceNumberTest, ATapSelectsOnceAndTheNumeralShowsOnlyFor
       EXPECT_EQ(activity.Numeral()->GetInteger("Number"), 4);
     }
   }
+}
+
+// The voice lines played on the pupil's device since the last read.
+std::vector<std::string> Voice(ScriptedChildLesson& lesson) {
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  std::vector<std::string> lines;
+  for (const auto& e : Eng::AudioLog::Entries())
+    if (e.kind == "play" && e.clip.rfind("TOBBLE_", 0) != 0 && e.clip != "LEVEL_CLICK") lines.push_back(e.clip);
+  Eng::AudioLog::Clear();
+  return lines;
+}
+
+TEST(MathChooseTenFrameVoiceNumberTest, WorkOnMistakesSaysTheNumberThenCountsTheRightFrameAndKeepsItsCounts) {
+  ScriptedChildLesson lesson(Lesson(9, "3", "10"));
+  for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) seat->service->canStartWorkOnMistakes = true;
+  lesson.Start();
+  // First failure: "let's listen", then the number in the bubble.
+  lesson.Answer(false);
+  ASSERT_TRUE(lesson.AcceptAndWait());
+  Voice(lesson);
+  lesson.Advance(8.0f);
+  auto first = Voice(lesson);
+  // (the goodbye began before the read above)
+  const std::vector<std::string> firstWalk{"CLASSROOM_MATH_BLOCK1_CHOOSE_TENFRAME_VOICENUMBER_MIS1_ENGLISH",
+                                           "CLASSROOM_NUMBER_3_ENGLISH"};
+  EXPECT_EQ(first, firstWalk);
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    EXPECT_EQ(Counts(Shown(lesson)).size(), 4u);
+  }
+  // Second failure: the number again, "let's count", one, two, three on the
+  // right frame; the rewind leaves the counts of that reset.
+  lesson.Answer(false);
+  ASSERT_TRUE(lesson.AcceptAndWait());
+  lesson.Advance(20.0f);
+  const auto second = Voice(lesson);
+  const std::vector<std::string> counting{"CLASSROOM_MATH_BLOCK1_CHOOSE_TENFRAME_VOICENUMBER_MIS1_ENGLISH",
+                                          "CLASSROOM_NUMBER_3_ENGLISH",
+                                          "CLASSROOM_MATH_BLOCK1_CHOOSE_TENFRAME_VOICENUMBER_MIS2_ENGLISH",
+                                          "CLASSROOM_NUMBER_1_ENGLISH", "CLASSROOM_NUMBER_2_ENGLISH",
+                                          "CLASSROOM_NUMBER_3_ENGLISH"};
+  auto at = std::search(second.begin(), second.end(), counting.begin(), counting.end());
+  EXPECT_NE(at, second.end()) << ::testing::PrintToString(second);
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  auto& activity = Shown(lesson);
+  EXPECT_FALSE(activity.IsWorkingOnMistakes());
+  const auto after = Counts(activity);
+  EXPECT_EQ(std::count(after.begin(), after.end(), 3), 1);
+  EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Error).empty());
+  EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
 }
 
 TEST(MathChooseTenFrameVoiceNumberTest, TheScriptedChildGetsTheSameResultOnBothDevices) {
