@@ -148,7 +148,7 @@ std::vector<std::string> Voice(ScriptedChildLesson& lesson) {
   return lines;
 }
 
-TEST(MathChooseTenFrameVoiceNumberTest, WorkOnMistakesSaysTheNumberThenCountsTheRightFrameAndKeepsItsCounts) {
+TEST(MathChooseTenFrameVoiceNumberTest, WorkOnMistakesSaysTheNumberThenCountsTheRightFrame) {
   ScriptedChildLesson lesson(Lesson(9, "3", "10"));
   for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) seat->service->canStartWorkOnMistakes = true;
   lesson.Start();
@@ -167,7 +167,7 @@ TEST(MathChooseTenFrameVoiceNumberTest, WorkOnMistakesSaysTheNumberThenCountsThe
     EXPECT_EQ(Counts(Shown(lesson)).size(), 4u);
   }
   // Second failure: the number again, "let's count", one, two, three on the
-  // right frame; the rewind leaves the counts of that reset.
+  // right frame.
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
   lesson.Advance(20.0f);
