@@ -1,6 +1,7 @@
 #include "appservices/services/services_types.h"
 
 #include "appservices/services/connection/connection_checking.h"
+#include "appservices/services/localization/localizations_service.h"
 #include "appservices/services/platform_util/platform_utilities.h"
 #include "appservices/services/proxy/engine_event_proxy.h"
 #include "appservices/services/scalers/scalers.h"
@@ -14,6 +15,7 @@ void RegisterServicesTypes(System::ModuleBuilder& module) {
   RegisterServerSettingsTypes(module);
   RegisterConnectionTypes(module);
   RegisterScalerTypes(module);
+  module.Types<GameLib::Code::Localizations::LocalizationsService>();
 }
 
 }  // namespace Quarn::AppServices::detail

@@ -8,6 +8,8 @@
 //                  ("0.1", "3.0"); NaN and infinities as the strings "NaN",
 //                  "Infinity", "-Infinity"
 //   strings        JSON strings
+//   date-times     JSON strings in the round-trip form ("o"), read as
+//                  universal time
 //   Vector3        {"x": .., "y": .., "z": ..}
 //   vectors, arrays, lists      JSON arrays
 //   maps with text keys         JSON objects (insertion or key order)
@@ -33,6 +35,7 @@
 
 #include "platform/engine/math/vector3.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/date_time_parse.h"
 
 namespace Quarn::Engine::Settings {
 
@@ -87,6 +90,8 @@ Json ToJson(const T& value) {
     return Json(static_cast<std::underlying_type_t<T>>(value));
   } else if constexpr (std::is_same_v<T, std::string>) {
     return Json(value);
+  } else if constexpr (std::is_same_v<T, System::DateTime>) {
+    return Json(value.ToString("o"));
   } else if constexpr (std::is_same_v<T, Eng::Vector3>) {
     Json j = Json::object();
     j["x"] = RealToJson(value.x, true);
@@ -139,6 +144,11 @@ T FromJson(const Json& j) {
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!j.is_string()) throw System::FormatException("A JSON string was expected.");
     return j.get<std::string>();
+  } else if constexpr (std::is_same_v<T, System::DateTime>) {
+    if (!j.is_string()) throw System::FormatException("A JSON date-time string was expected.");
+    auto parsed = System::TryParseRoundTripUniversal(j.get<std::string>());
+    if (!parsed) throw System::FormatException("The JSON date-time is not in the round-trip form.");
+    return *parsed;
   } else if constexpr (std::is_same_v<T, Eng::Vector3>) {
     if (!j.is_object()) throw System::FormatException("A JSON object was expected.");
     Eng::Vector3 v;
