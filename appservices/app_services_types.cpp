@@ -5,6 +5,7 @@
 #include "appservices/config/config.h"
 #include "appservices/controllers/controller_types.h"
 #include "appservices/data/data_types.h"
+#include "appservices/files/asset_bundles.h"
 #include "appservices/files/sprite_atlas_types.h"
 #include "appservices/numbers/number_types.h"
 #include "appservices/services/services_types.h"
@@ -20,6 +21,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
   Halcyra::Gamelib::Numbers::detail::RegisterNumberTypes(module);
   Halcyra::Gamelib::Data::detail::RegisterDataTypes(module);
   Halcyra::Gamelib::SpriteAtlas::detail::RegisterSpriteAtlasTypes(module);
+  Halcyra::Gamelib::AssetBundles::detail::RegisterAssetBundleTypes(module);
   Halcyra::Core::detail::RegisterConfigTypes(module);
   Halcyra::Gamelib::Account::detail::RegisterAccountTypes(module);
   GameLib::Code::UI::Carousel::detail::RegisterCarouselTypes(module);

@@ -65,6 +65,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   module.Class<Transform, Component>("Engine.Transform");
   module.Class<DataAsset, Object>("Engine.DataAsset", [](auto& t) { t.Abstract(); });
   module.Class<TextAsset, Object>("Engine.TextAsset");
+  module.Class<Shader, Object>("Engine.Shader");
   module.Class<Material, Object>("Engine.Material");
   module.Class<Texture, Object>("Engine.Texture", [](auto& t) { t.Abstract(); });
   module.Class<Texture2D, Texture>("Engine.Texture2D");
