@@ -1,5 +1,6 @@
 #include "appservices/services/services_types.h"
 
+#include "appservices/services/audio/audio_services.h"
 #include "appservices/services/connection/connection_checking.h"
 #include "appservices/services/localization/localizations_service.h"
 #include "appservices/services/platform_util/platform_utilities.h"
@@ -16,6 +17,7 @@ void RegisterServicesTypes(System::ModuleBuilder& module) {
   RegisterConnectionTypes(module);
   RegisterScalerTypes(module);
   module.Types<GameLib::Code::Localizations::LocalizationsService>();
+  Halcyra::Gamelib::Audio::detail::RegisterAudioTypes(module);
 }
 
 }  // namespace Quarn::AppServices::detail
