@@ -1,10 +1,12 @@
 #pragma once
-// Registered types of the engine integration layer (module "Quarn.Engine"):
-// timers, task kinds (created by run-time type and copied through it), the
-// task host's component, pooled components and scene-object containers,
-// the visual effects and the effect texts.
-// Component singletons register with the engine's behaviour as their base:
-// the registry cannot describe a base that names the class being registered.
+// Registered types of the engine integration layer (module "Quarn.Engine"),
+// in one ordered list: each class names its identity and members in its own
+// body (SYSTEM_CLASS and Describe); enums and generic definitions are module
+// calls in the list.
+// Component singletons, reporters and the generic bases of the tile
+// generators and folder collectors are not registered bases: the registry
+// cannot describe a base that names the class being registered, so those
+// classes declare the engine class below it as their base.
 namespace Quarn::Engine {
 
 void RegisterEngineIntegrationTypes();

@@ -21,6 +21,8 @@ struct TimerCallback {
 // Instance(), so the timer object "[Singleton] EngineTimeHelper" is made on
 // first use. A wait cannot be cancelled.
 class EngineTimeHelper : public Quarn::ComponentSingleton<EngineTimeHelper> {
+  SYSTEM_CLASS(EngineTimeHelper, "Halcyra.Lib.Util.EngineTimeHelper", Eng::Behaviour)
+
  public:
   // Unscaled, once.
   void Wait(float seconds, std::function<void()> callback);
@@ -46,6 +48,8 @@ class EngineTimeHelper : public Quarn::ComponentSingleton<EngineTimeHelper> {
 
 // Raises its event once, at the end of the first frame after it starts.
 class EndOfFrameWait : public Eng::Behaviour {
+  SYSTEM_CLASS(EndOfFrameWait, "Halcyra.Lib.Util.EndOfFrameWait", Eng::Behaviour)
+
  public:
   System::Event<> _endOfFrameCallback;
 

@@ -65,6 +65,10 @@ class EnvSpecificConfig : public Eng::DataAsset {
     return BundleAssetsSourceInEditor::RemoteBundles;
   }
 
+  // The application's start-up, run once by its start-up component (an
+  // application's own environment config overrides it); nothing here.
+  virtual void Start() {}
+
   // Serialised fields, in their stored order.
   bool CrossPromoDebugMode = false;
   bool OfflineMode = false;

@@ -39,6 +39,39 @@
 
 namespace Quarn::Collections {
 
+namespace detail {
+// The live walk of the growable arrays for range-for, in every form they
+// give (items, references, untyped values): each comparison with end()
+// re-reads the container's Count, each dereference reads the current buffer
+// through Read::Get(container, index).
+template <class Container, class Read, class Value>
+class LiveIterator {
+ public:
+  using difference_type = std::ptrdiff_t;
+  using value_type = Value;
+  LiveIterator() = default;
+  LiveIterator(Container& container, std::int32_t index) : _container(&container), _index(index) {}
+  decltype(auto) operator*() const { return Read::Get(*_container, _index); }
+  LiveIterator& operator++() {
+    ++_index;
+    return *this;
+  }
+  LiveIterator operator++(int) {
+    LiveIterator old = *this;
+    ++_index;
+    return old;
+  }
+  friend bool operator==(const LiveIterator& it, std::default_sentinel_t) {
+    return it._index >= it._container->Count;
+  }
+  std::int32_t Index() const { return _index; }
+
+ private:
+  Container* _container = nullptr;
+  std::int32_t _index = 0;
+};
+}  // namespace detail
+
 template <class T>
 class Array {
  public:
@@ -407,33 +440,14 @@ class Array {
 
   // The same walk for range-for: each comparison with end() re-reads Count,
   // each dereference reads the current buffer.
-  template <bool IsConst>
-  class Iterator {
-   public:
-    using ArrayRef = std::conditional_t<IsConst, const Array, Array>;
-    using difference_type = std::ptrdiff_t;
-    using value_type = T;
-    Iterator() = default;
-    Iterator(ArrayRef& array, std::int32_t index) : _array(&array), _index(index) {}
-    decltype(auto) operator*() const { return _array->Slot(_index); }
-    Iterator& operator++() {
-      ++_index;
-      return *this;
+  struct SlotRead {
+    template <class A>
+    static decltype(auto) Get(A& array, std::int32_t index) {
+      return array.Slot(index);
     }
-    Iterator operator++(int) {
-      Iterator old = *this;
-      ++_index;
-      return old;
-    }
-    friend bool operator==(const Iterator& it, std::default_sentinel_t) {
-      return it._index >= it._array->Count;
-    }
-    std::int32_t Index() const { return _index; }
-
-   private:
-    ArrayRef* _array = nullptr;
-    std::int32_t _index = 0;
   };
+  template <bool IsConst>
+  using Iterator = detail::LiveIterator<std::conditional_t<IsConst, const Array, Array>, SlotRead, T>;
   Iterator<false> begin() { return {*this, 0}; }
   Iterator<true> begin() const { return {*this, 0}; }
   std::default_sentinel_t end() const { return {}; }
@@ -584,27 +598,13 @@ class Array {
     }
 
     // The same walk as the typed enumeration, each item as an untyped value.
-    class Iterator {
-     public:
-      using difference_type = std::ptrdiff_t;
-      using value_type = std::any;
-      Iterator() = default;
-      explicit Iterator(const Array& array) : _array(&array) {}
-      std::any operator*() const { return std::any(T(_array->Slot(_index))); }
-      Iterator& operator++() {
-        ++_index;
-        return *this;
+    struct UntypedRead {
+      static std::any Get(const Array& array, std::int32_t index) {
+        return std::any(T(array.Slot(index)));
       }
-      void operator++(int) { ++_index; }
-      friend bool operator==(const Iterator& it, std::default_sentinel_t) {
-        return it._index >= it._array->Count;
-      }
-
-     private:
-      const Array* _array = nullptr;
-      std::int32_t _index = 0;
     };
-    Iterator begin() const { return Iterator(*_array); }
+    using Iterator = detail::LiveIterator<const Array, UntypedRead, std::any>;
+    Iterator begin() const { return Iterator(*_array, 0); }
     std::default_sentinel_t end() const { return {}; }
 
    private:

@@ -131,30 +131,11 @@ class ArrayP : public Array<Pointer<T>> {
   };
   Enumerator GetEnumerator() const { return Enumerator(*this); }
 
-  class Iterator {
-   public:
-    using difference_type = std::ptrdiff_t;
-    using value_type = Ref;
-    Iterator() = default;
-    Iterator(const ArrayP& array, std::int32_t index) : _array(&array), _index(index) {}
-    const Ref& operator*() const { return _array->Slot(_index).Item; }
-    Iterator& operator++() {
-      ++_index;
-      return *this;
-    }
-    Iterator operator++(int) {
-      Iterator old = *this;
-      ++_index;
-      return old;
-    }
-    friend bool operator==(const Iterator& it, std::default_sentinel_t) {
-      return it._index >= it._array->Count;
-    }
-
-   private:
-    const ArrayP* _array = nullptr;
-    std::int32_t _index = 0;
+  // The growable array's live walk, giving the references.
+  struct RefRead {
+    static const Ref& Get(const ArrayP& array, std::int32_t index) { return array.GetItem(index); }
   };
+  using Iterator = detail::LiveIterator<const ArrayP, RefRead, Ref>;
   Iterator begin() const { return Iterator(*this, 0); }
   std::default_sentinel_t end() const { return {}; }
 
@@ -204,27 +185,13 @@ class ArrayP : public Array<Pointer<T>> {
       }
     }
 
-    class Iterator {
-     public:
-      using difference_type = std::ptrdiff_t;
-      using value_type = std::any;
-      Iterator() = default;
-      explicit Iterator(const ArrayP& array) : _array(&array) {}
-      std::any operator*() const { return std::any(_array->GetItem(_index)); }
-      Iterator& operator++() {
-        ++_index;
-        return *this;
+    struct UntypedRead {
+      static std::any Get(const ArrayP& array, std::int32_t index) {
+        return std::any(array.GetItem(index));
       }
-      void operator++(int) { ++_index; }
-      friend bool operator==(const Iterator& it, std::default_sentinel_t) {
-        return it._index >= it._array->Count;
-      }
-
-     private:
-      const ArrayP* _array = nullptr;
-      std::int32_t _index = 0;
     };
-    Iterator begin() const { return Iterator(*_array); }
+    using Iterator = detail::LiveIterator<const ArrayP, UntypedRead, std::any>;
+    Iterator begin() const { return Iterator(*_array, 0); }
     std::default_sentinel_t end() const { return {}; }
 
    private:

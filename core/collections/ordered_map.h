@@ -11,7 +11,8 @@
 // - Get throws KeyNotFoundException; Find gives a pointer or nullptr;
 //   TryGetValue copies into an output.
 // - The key comparison is given by Hash and Eq (for example
-//   System::IgnoreCaseHash / IgnoreCaseEqual for case-insensitive text keys).
+//   System::IgnoreCaseHash / IgnoreCaseEqual for case-insensitive text keys);
+//   stateful comparers are passed to the constructor.
 // - Walking gives std::pair<K, V>; change values through it, never keys.
 // - The std-style members (find, emplace, insert_or_assign, erase, size,
 //   contains) let generic code use it like a standard map.
@@ -38,6 +39,9 @@ class OrderedMap {
   using const_iterator = typename Entries::const_iterator;
 
   OrderedMap() = default;
+  // Keys compared by these hash and equality objects (comparers that carry a
+  // setting, such as exact or ignore-case text keys chosen per dictionary).
+  OrderedMap(Hash hash, Eq eq) : _index(0, std::move(hash), std::move(eq)) {}
   OrderedMap(std::initializer_list<value_type> entries) {
     for (const auto& [k, v] : entries) Add(k, v);
   }

@@ -19,9 +19,10 @@
 //   lambdas); callback objects (core/callbacks.h) are passed by reference.
 // - A grid read from a stream is outside input: its sizes must be
 //   consistent (Width, Height >= 0, TileMax = size - 1, tile count -1 or
-//   Width * Height) or the read throws FormatException; the tile array grows
-//   only with the elements really read, so a lying count cannot make a huge
-//   allocation.
+//   Width * Height; or the form a grid made without sizes writes: all four
+//   sizes 0 and count -1) or the read throws FormatException; the tile array
+//   grows only with the elements really read, so a lying count cannot make a
+//   huge allocation.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -302,15 +303,19 @@ class Grid final : public Serialization::IStreamSerializable {
     writer.WriteInt(_tileMaxY);
   }
   // Reads the four sizes; inconsistent ones throw FormatException and leave
-  // the grid unchanged. The tile array is replaced by GenericRead.
+  // the grid unchanged. The tile array is replaced by GenericRead. The sizes
+  // of a grid made without any (all four 0) are accepted as they are, for a
+  // grid without tiles only (GenericRead checks the count).
   void Read(Serialization::IStreamSerializer& reader) override {
     const std::int32_t width = reader.ReadInt();
     const std::int32_t height = reader.ReadInt();
     const std::int32_t tileMaxX = reader.ReadInt();
     const std::int32_t tileMaxY = reader.ReadInt();
-    if (width < 0 || height < 0 || static_cast<std::int64_t>(tileMaxX) != static_cast<std::int64_t>(width) - 1 ||
-        static_cast<std::int64_t>(tileMaxY) != static_cast<std::int64_t>(height) - 1 ||
-        static_cast<std::int64_t>(width) * height > INT32_MAX)
+    const bool parameterless = width == 0 && height == 0 && tileMaxX == 0 && tileMaxY == 0;
+    if (!parameterless &&
+        (width < 0 || height < 0 || static_cast<std::int64_t>(tileMaxX) != static_cast<std::int64_t>(width) - 1 ||
+         static_cast<std::int64_t>(tileMaxY) != static_cast<std::int64_t>(height) - 1 ||
+         static_cast<std::int64_t>(width) * height > INT32_MAX))
       throw System::FormatException("Grid sizes " + std::to_string(width) + " x " + std::to_string(height) +
                                     " (max " + std::to_string(tileMaxX) + "|" + std::to_string(tileMaxY) +
                                     ") are not consistent.");
@@ -339,9 +344,10 @@ class Grid final : public Serialization::IStreamSerializable {
     for (std::int32_t i = 0; i < grid._count; ++i) elementWriter(writer, grid, grid._tiles[static_cast<std::size_t>(i)]);
   }
   // Reads the tile count and the tiles. The count must be -1 (no tiles) or
-  // Width * Height of the sizes just read; otherwise, or when tiles follow
-  // and the type has no element reader, FormatException. The grid keeps its
-  // old tiles when the read fails.
+  // Width * Height of the sizes just read (-1 only, after the sizes of a grid
+  // made without any); otherwise, or when tiles follow and the type has no
+  // element reader, FormatException. The grid keeps its old tiles when the
+  // read fails.
   static void GenericRead(Serialization::IStreamSerializer& reader, Grid& grid, const ElementReader& elementReader) {
     const std::int32_t count = reader.ReadInt();
     if (count < 0) {
@@ -350,6 +356,9 @@ class Grid final : public Serialization::IStreamSerializable {
       grid._count = 0;
       return;
     }
+    if (grid._width == 0 && grid._height == 0 && grid._tileMaxX == 0)
+      throw System::FormatException("Grid tile count " + std::to_string(count) +
+                                    " is not valid for a grid without sizes.");
     if (static_cast<std::int64_t>(count) != static_cast<std::int64_t>(grid._width) * grid._height)
       throw System::FormatException("Grid tile count " + std::to_string(count) + " does not match " +
                                     std::to_string(grid._width) + " x " + std::to_string(grid._height) + ".");

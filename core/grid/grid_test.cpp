@@ -307,6 +307,25 @@ TEST(Grid, BinaryFormRoundTrips) {
   EXPECT_THROW(Grid<int>::GenericWrite(refused, g, nullptr), System::InvalidOperationException);
 }
 
+TEST(Grid, AParameterlessGridReadsBackAsWritten) {
+  // The form a grid made without sizes writes: all four sizes 0, no tiles.
+  Grid<int> none;
+  ByteBufferStream s;
+  none.Write(s);
+  Grid<int>::GenericWrite(s, none, WriteInt);
+  ASSERT_EQ(s.Bytes(), Ints({0, 0, 0, 0, -1}));
+  Grid<int> back(I2(2, 2));
+  ReadGrid(back, s.Bytes());
+  EXPECT_TRUE(back.IsNull());
+  EXPECT_EQ(back.Size(), I2(0, 0));
+  EXPECT_EQ(back.Max(), I2(0, 0));
+  // Only without tiles: sizes 0 | 0 with a tile array are another form.
+  Grid<int> g(I2(1, 1));
+  g.Set(0, 0, 5);
+  EXPECT_THROW(ReadGrid(g, Ints({0, 0, 0, 0, 0})), System::FormatException);
+  EXPECT_EQ(g.Get(0, 0), 5);
+}
+
 TEST(Grid, MalformedInputIsRejected) {
   struct Case {
     const char* what;
@@ -317,6 +336,9 @@ TEST(Grid, MalformedInputIsRejected) {
       {"negative height", Ints({2, -1, 1, -2, -1})},
       {"TileMaxX not width - 1", Ints({2, 1, 5, 0, 2, 1, 2})},
       {"TileMaxY not height - 1", Ints({2, 1, 1, 1, 2, 1, 2})},
+      {"TileMax 0 with a width", Ints({1, 0, 0, 0, -1})},
+      {"TileMax 0 with a height", Ints({0, 1, 0, 0, -1})},
+      {"TileMaxX 0 beside TileMaxY -1", Ints({0, 0, 0, -1, -1})},
       {"more than 2^31 - 1 tiles", Ints({65536, 65536, 65535, 65535, 0})},
       {"count other than width * height", Ints({2, 2, 1, 1, 3, 1, 2, 3})},
       {"negative count other than -1", Ints({2, 1, 1, 0, -5})},

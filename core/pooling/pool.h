@@ -19,7 +19,9 @@
 //   an item that is already free, or returning none, is refused with an error
 //   line instead of handing one object out twice; a negative initial count
 //   is an argument error.
+#include <algorithm>
 #include <any>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/collections/next_power_of_two.h"
 #include "platform/engine/scene/object.h"
 #include "platform/runtime/disposable.h"
 #include "platform/runtime/exceptions.h"
@@ -128,6 +131,84 @@ inline std::int32_t CheckedInitialCount(std::int32_t initialSizedObjectCount) {
   }
   return initialSizedObjectCount;
 }
+
+// The free stack of both pools: cells that only grow (doubling when a push
+// finds them full), the free items at 0 .. Count - 1, the top last.
+template <class Ref>
+class FreeStack {
+ public:
+  // Room for max(1, poolSize).
+  explicit FreeStack(std::int32_t poolSize)
+      : _cells(static_cast<std::size_t>(poolSize < 1 ? 1 : poolSize)) {}
+
+  // The pool's first items: min(room, initialSizedObjectCount) of them, made
+  // with `make` and stacked in that order (Count stays 0 until all are made).
+  template <class Make>
+  void Fill(std::int32_t initialSizedObjectCount, Make&& make) {
+    const std::int32_t initial = CheckedInitialCount(initialSizedObjectCount);
+    const std::int32_t n = initial < Capacity() ? initial : Capacity();
+    for (std::int32_t i = 0; i < n; ++i) _cells[static_cast<std::size_t>(i)] = make();
+    _count = n;
+  }
+
+  std::int32_t Count() const { return _count; }
+  std::int32_t Capacity() const { return static_cast<std::int32_t>(_cells.size()); }
+
+  // The top item, taken off (the cell keeps it until it is overwritten).
+  // Only with Count() > 0.
+  Ref Pop() {
+    --_count;
+    return _cells[static_cast<std::size_t>(_count)];
+  }
+  void Push(const Ref& item) {
+    if (_count == Capacity()) _cells.resize(_cells.size() * 2);
+    _cells[static_cast<std::size_t>(_count)] = item;
+    ++_count;
+  }
+  // Pushes the first count items at once: into the cells from Count on when
+  // Count + count is below the number of cells; else into a new storage of
+  // NextPowerOfTwo(max(4, Count + count)) cells.
+  void PushRange(const std::vector<Ref>& items, std::int32_t count) {
+    if (count < 0 || static_cast<std::size_t>(count) > items.size()) {
+      throw System::ArgumentException(
+          "Source array was not long enough. Check the source index, length, and the "
+          "array's lower bounds.");
+    }
+    const std::int64_t total = std::int64_t{_count} + count;
+    if (total > INT32_MAX) throw System::OverflowException();
+    if (total < Capacity()) {
+      std::copy(items.begin(), items.begin() + count, _cells.begin() + _count);
+    } else {
+      const std::int32_t size = MathUtil::NextPowerOfTwo(static_cast<std::int32_t>(total < 4 ? 4 : total));
+      if (size < total) throw System::OverflowException();
+      std::vector<Ref> fresh(static_cast<std::size_t>(size));
+      std::copy(_cells.begin(), _cells.begin() + _count, fresh.begin());
+      std::copy(items.begin(), items.begin() + count, fresh.begin() + _count);
+      _cells = std::move(fresh);
+    }
+    _count = static_cast<std::int32_t>(total);
+  }
+  // Count 0, every cell emptied.
+  void Clear() {
+    for (auto& cell : _cells) cell = Ref();
+    _count = 0;
+  }
+  // The action on each free item, from the bottom of the stack to the top.
+  template <class Action>
+  void ForEach(Action&& action) const {
+    for (std::int32_t i = 0; i < _count; ++i) action(_cells[static_cast<std::size_t>(i)]);
+  }
+  // The cell at index (a free item for 0 <= index < Count); checked against
+  // the cells only.
+  const Ref& operator[](std::int32_t index) const {
+    if (index < 0 || index >= Capacity()) throw System::IndexOutOfRangeException();
+    return _cells[static_cast<std::size_t>(index)];
+  }
+
+ private:
+  std::vector<Ref> _cells;
+  std::int32_t _count = 0;
+};
 }  // namespace detail
 
 template <class T>
@@ -141,27 +222,21 @@ class Pool final : public IPool {
   // items are made at once (constructor, then OnCreated; no on-taken call).
   Pool(Constructor constructor, std::int32_t poolSize, std::int32_t initialSizedObjectCount,
        OnTakenCallback onTaken = nullptr)
-      : _onTaken(std::move(onTaken)), _constructor(std::move(constructor)) {
-    const std::int32_t capacity = poolSize < 1 ? 1 : poolSize;
-    const std::int32_t initial = detail::CheckedInitialCount(initialSizedObjectCount);
-    _cells.resize(static_cast<std::size_t>(capacity));
-    const std::int32_t n = initial < capacity ? initial : capacity;
-    for (std::int32_t i = 0; i < n; ++i) {
+      : _onTaken(std::move(onTaken)), _constructor(std::move(constructor)), _free(poolSize) {
+    _free.Fill(initialSizedObjectCount, [this] {
       Ref item = _constructor(*this);
       detail::RequireItem(item);
       item->OnCreated(*this);
       Flag(item) = true;
-      _cells[static_cast<std::size_t>(i)] = std::move(item);
-    }
-    _count = n;
+      return item;
+    });
   }
 
   // The top free item (on-taken callback, then OnTaken), or a new one
   // (constructor, OnCreated, then the on-taken callback; no OnTaken).
   Ref Get() {
-    if (_count > 0) {
-      --_count;
-      Ref item = _cells[static_cast<std::size_t>(_count)];
+    if (_free.Count() > 0) {
+      Ref item = _free.Pop();
       Flag(item) = false;
       if (_onTaken) _onTaken(*this, item);
       item->OnTaken();
@@ -186,37 +261,31 @@ class Pool final : public IPool {
       detail::LogRefusedReturn("Pool", false);
       return;
     }
-    if (_count == Capacity()) _cells.resize(_cells.size() * 2);
-    _cells[static_cast<std::size_t>(_count)] = item;
-    ++_count;
+    _free.Push(item);
     Flag(item) = true;
   }
 
   // Forgets every free item (Count 0, every cell emptied); nothing is destroyed.
   void Clear() override {
-    for (std::int32_t i = 0; i < _count; ++i) {
-      if (auto& item = _cells[static_cast<std::size_t>(i)]) Flag(item) = false;
-    }
-    for (auto& cell : _cells) cell = Ref();
-    _count = 0;
+    _free.ForEach([](const Ref& item) {
+      if (item) Flag(item) = false;
+    });
+    _free.Clear();
   }
 
   // The action on each free item, from the bottom of the stack to the top.
   template <class Action>
   void ForEach(Action&& action) const {
-    for (std::int32_t i = 0; i < _count; ++i) action(_cells[static_cast<std::size_t>(i)]);
+    _free.ForEach(std::forward<Action>(action));
   }
 
-  std::int32_t Count() const { return _count; }
-  bool HasFree() const { return _count > 0; }
+  std::int32_t Count() const { return _free.Count(); }
+  bool HasFree() const { return _free.Count() > 0; }
   // The number of cells of the free stack (grows by doubling, never shrinks).
-  std::int32_t Capacity() const { return static_cast<std::int32_t>(_cells.size()); }
+  std::int32_t Capacity() const { return _free.Capacity(); }
   // The cell at index (the free item there for 0 <= index < Count); checked
   // against the cells only.
-  const Ref& operator[](std::int32_t index) const {
-    if (index < 0 || index >= Capacity()) throw System::IndexOutOfRangeException();
-    return _cells[static_cast<std::size_t>(index)];
-  }
+  const Ref& operator[](std::int32_t index) const { return _free[index]; }
 
   std::any GetUntyped() override { return std::any(Get()); }
   void ReturnUntyped(const std::any& o) override {
@@ -265,10 +334,9 @@ class Pool final : public IPool {
     return static_cast<IPoolable&>(*item)._freeInPool;
   }
 
-  std::vector<Ref> _cells;
-  std::int32_t _count = 0;
   OnTakenCallback _onTaken;
   Constructor _constructor;
+  detail::FreeStack<Ref> _free;
 };
 
 }  // namespace Quarn::Pooling

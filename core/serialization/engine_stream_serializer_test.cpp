@@ -146,6 +146,14 @@ TEST_F(EngineStreamSerializerTest, AGridOfGeneratorsTravelsWithItsGenerators) {
   EXPECT_EQ(back->Get(0, 0)->Next(), grid->Get(0, 0)->Next());
 }
 
+TEST_F(EngineStreamSerializerTest, AGridWithoutSizesTravels) {
+  auto grid = std::make_shared<Grid::RandomGrid>();
+  auto back = Read<Grid::RandomGrid>(serializer->Serialize(grid));
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->IsNull());
+  EXPECT_EQ(back->Size(), Integer2(0, 0));
+}
+
 TEST(StreamSerializerService, InitialisedByThePermanentLayer) {
   Eng::Device device;
   Eng::Device::Scope scope(device);

@@ -39,11 +39,26 @@ System::TypeDescription DescribeType(System::TypeTag<AnimatorParameter<T>>) {
       });
 }
 
-class AnimatorParameterBool : public AnimatorParameter<bool> {};
-class AnimatorParameterInt : public AnimatorParameter<std::int32_t> {};
-class AnimatorParameterFloat : public AnimatorParameter<float> {};
+class AnimatorParameterBool : public AnimatorParameter<bool> {
+  SYSTEM_CLASS(AnimatorParameterBool, "Quarn.Engine.Animations.AnimatorParameterBool",
+               AnimatorParameter<bool>)
+};
+class AnimatorParameterInt : public AnimatorParameter<std::int32_t> {
+  SYSTEM_CLASS(AnimatorParameterInt, "Quarn.Engine.Animations.AnimatorParameterInt",
+               AnimatorParameter<std::int32_t>)
+};
+class AnimatorParameterFloat : public AnimatorParameter<float> {
+  SYSTEM_CLASS(AnimatorParameterFloat, "Quarn.Engine.Animations.AnimatorParameterFloat",
+               AnimatorParameter<float>)
+};
 
 class AnimatorTrigger {
+  SYSTEM_CLASS(AnimatorTrigger, "Quarn.Engine.Animations.AnimatorTrigger", System::Object)
+  static void Describe(auto& t) {
+    t.Field("_name", &AnimatorTrigger::_name)
+        .Field("_hash", &AnimatorTrigger::_hash);
+  }
+
  public:
   std::string _name;
   std::int32_t _hash = 0;
@@ -56,6 +71,15 @@ class AnimatorTrigger {
 // One trigger, one reset trigger and one parameter of each kind; each is set
 // only when present and named.
 class AnimatorParameterSet {
+  SYSTEM_CLASS(AnimatorParameterSet, "Quarn.Engine.Animations.AnimatorParameterSet", System::Object)
+  static void Describe(auto& t) {
+    t.Field("_trigger", &AnimatorParameterSet::_trigger)
+        .Field("_resetTrigger", &AnimatorParameterSet::_resetTrigger)
+        .Field("_parameterBool", &AnimatorParameterSet::_parameterBool)
+        .Field("_parameterInt", &AnimatorParameterSet::_parameterInt)
+        .Field("_parameterFloat", &AnimatorParameterSet::_parameterFloat);
+  }
+
  public:
   std::shared_ptr<AnimatorTrigger> _trigger;
   std::shared_ptr<AnimatorTrigger> _resetTrigger;
@@ -72,6 +96,13 @@ class AnimatorParameterSet {
 };
 
 class AnimatorParameterTriggerSet {
+  SYSTEM_CLASS(AnimatorParameterTriggerSet, "Quarn.Engine.Animations.AnimatorParameterTriggerSet",
+               System::Object)
+  static void Describe(auto& t) {
+    t.Field("_trigger", &AnimatorParameterTriggerSet::_trigger)
+        .Field("_resetTrigger", &AnimatorParameterTriggerSet::_resetTrigger);
+  }
+
  public:
   std::shared_ptr<AnimatorTrigger> _trigger;
   std::shared_ptr<AnimatorTrigger> _resetTrigger;
@@ -84,6 +115,14 @@ class AnimatorParameterTriggerSet {
 };
 
 class AnimatorParameterTriggerIntSet {
+  SYSTEM_CLASS(AnimatorParameterTriggerIntSet,
+               "Quarn.Engine.Animations.AnimatorParameterTriggerIntSet", System::Object)
+  static void Describe(auto& t) {
+    t.Field("_trigger", &AnimatorParameterTriggerIntSet::_trigger)
+        .Field("_resetTrigger", &AnimatorParameterTriggerIntSet::_resetTrigger)
+        .Field("_parameterInt", &AnimatorParameterTriggerIntSet::_parameterInt);
+  }
+
  public:
   std::shared_ptr<AnimatorTrigger> _trigger;
   std::shared_ptr<AnimatorTrigger> _resetTrigger;
@@ -99,6 +138,16 @@ class AnimatorParameterTriggerIntSet {
 // Arrays of each; every entry is applied, empty names included (an empty
 // array is the absent one).
 class AnimatorParametersSet {
+  SYSTEM_CLASS(AnimatorParametersSet, "Quarn.Engine.Animations.AnimatorParametersSet",
+               System::Object)
+  static void Describe(auto& t) {
+    t.Field("_triggers", &AnimatorParametersSet::_triggers)
+        .Field("_resetTriggers", &AnimatorParametersSet::_resetTriggers)
+        .Field("_parameterBools", &AnimatorParametersSet::_parameterBools)
+        .Field("_parameterInts", &AnimatorParametersSet::_parameterInts)
+        .Field("_parameterFloats", &AnimatorParametersSet::_parameterFloats);
+  }
+
  public:
   std::vector<std::shared_ptr<AnimatorTrigger>> _triggers;
   std::vector<std::shared_ptr<AnimatorTrigger>> _resetTriggers;
@@ -119,6 +168,13 @@ namespace Halcyra::Lib::SceneObjects {
 
 // When enabled: sets the integer of its object's animator.
 class AnimatorIntegerSetter : public Eng::Behaviour {
+  SYSTEM_CLASS(AnimatorIntegerSetter, "Halcyra.Lib.SceneObjects.AnimatorIntegerSetter",
+               Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("ParameterName", &AnimatorIntegerSetter::ParameterName)
+        .Field("Value", &AnimatorIntegerSetter::Value);
+  }
+
  public:
   std::string ParameterName;
   std::int32_t Value = 0;
@@ -133,6 +189,13 @@ namespace Halcyra::Lib::Animation {
 
 // When enabled: the integer gets a random element of Values (0 when empty).
 class AnimatorIntegerRandomFromArraySetter : public Eng::Behaviour {
+  SYSTEM_CLASS(AnimatorIntegerRandomFromArraySetter,
+               "Halcyra.Lib.Animation.AnimatorIntegerRandomFromArraySetter", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("ParameterName", &AnimatorIntegerRandomFromArraySetter::ParameterName)
+        .Field("Values", &AnimatorIntegerRandomFromArraySetter::Values);
+  }
+
  public:
   std::string ParameterName;
   std::vector<std::int32_t> Values;
@@ -143,6 +206,14 @@ class AnimatorIntegerRandomFromArraySetter : public Eng::Behaviour {
 
 // When enabled: the integer gets an engine random value in [MinValue, MaxValue].
 class AnimatorIntegerRandomFromRangeSetter : public Eng::Behaviour {
+  SYSTEM_CLASS(AnimatorIntegerRandomFromRangeSetter,
+               "Halcyra.Lib.Animation.AnimatorIntegerRandomFromRangeSetter", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("ParameterName", &AnimatorIntegerRandomFromRangeSetter::ParameterName)
+        .Field("MinValue", &AnimatorIntegerRandomFromRangeSetter::MinValue)
+        .Field("MaxValue", &AnimatorIntegerRandomFromRangeSetter::MaxValue);
+  }
+
  public:
   std::string ParameterName;
   std::int32_t MinValue = 0;
@@ -153,6 +224,14 @@ class AnimatorIntegerRandomFromRangeSetter : public Eng::Behaviour {
 };
 
 class AnimatorSetBool : public Eng::Behaviour {
+  SYSTEM_CLASS(AnimatorSetBool, "Halcyra.Lib.Animation.AnimatorSetBool", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_parameterName", &AnimatorSetBool::_parameterName)
+        .Field("_animator", &AnimatorSetBool::_animator)
+        .Method("SetTrue", &AnimatorSetBool::SetTrue)
+        .Method("SetFalse", &AnimatorSetBool::SetFalse);
+  }
+
  public:
   std::string _parameterName;
   Eng::Handle<Eng::Animator> _animator;
@@ -165,6 +244,13 @@ class AnimatorSetBool : public Eng::Behaviour {
 
 // Each frame: every float parameter named in _parameters gets _value.
 class AnimatorUpdateFloats : public Eng::Behaviour {
+  SYSTEM_CLASS(AnimatorUpdateFloats, "Halcyra.Lib.Animation.AnimatorUpdateFloats", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_value", &AnimatorUpdateFloats::_value)
+        .Field("_parameters", &AnimatorUpdateFloats::_parameters)
+        .Field("_animator", &AnimatorUpdateFloats::_animator);
+  }
+
  public:
   float _value = 0.0f;
   std::vector<std::string> _parameters;
@@ -180,6 +266,17 @@ class AnimatorUpdateFloats : public Eng::Behaviour {
 // [_periodFrom, _periodTo] seconds, never repeating the current one (but
 // through the fallback to the last index).
 class AnimationParameterRandomizer : public Eng::Behaviour {
+  SYSTEM_CLASS(AnimationParameterRandomizer, "Halcyra.Lib.Animation.AnimationParameterRandomizer",
+               Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_parameterName", &AnimationParameterRandomizer::_parameterName)
+        .Field("_initialParameterValue", &AnimationParameterRandomizer::_initialParameterValue)
+        .Field("_weights", &AnimationParameterRandomizer::_weights)
+        .Field("_periodFrom", &AnimationParameterRandomizer::_periodFrom)
+        .Field("_periodTo", &AnimationParameterRandomizer::_periodTo)
+        .Field("_animator", &AnimationParameterRandomizer::_animator);
+  }
+
  public:
   std::string _parameterName = "RandomizedIndex";
   std::int32_t _initialParameterValue = 0;

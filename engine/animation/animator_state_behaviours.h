@@ -33,6 +33,14 @@ bool TryAt(float t, float at, bool& fired);
 
 // Sets a parameter once per visit, when the first pass reaches NormalizedTime.
 class AnimatorStateSetBoolBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(AnimatorStateSetBoolBehaviour, "Halcyra.Lib.Animation.AnimatorStateSetBoolBehaviour",
+               Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("NormalizedTime", &AnimatorStateSetBoolBehaviour::NormalizedTime)
+        .Field("_parameterName", &AnimatorStateSetBoolBehaviour::_parameterName)
+        .Field("_value", &AnimatorStateSetBoolBehaviour::_value);
+  }
+
  public:
   float NormalizedTime = 0.0f;
   std::string _parameterName;
@@ -48,6 +56,14 @@ class AnimatorStateSetBoolBehaviour : public Eng::StateMachineBehaviour {
 };
 
 class AnimatorStateSetFloatBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(AnimatorStateSetFloatBehaviour,
+               "Halcyra.Lib.Animation.AnimatorStateSetFloatBehaviour", Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("NormalizedTime", &AnimatorStateSetFloatBehaviour::NormalizedTime)
+        .Field("_parameterName", &AnimatorStateSetFloatBehaviour::_parameterName)
+        .Field("_value", &AnimatorStateSetFloatBehaviour::_value);
+  }
+
  public:
   float NormalizedTime = 0.0f;
   std::string _parameterName;
@@ -63,6 +79,14 @@ class AnimatorStateSetFloatBehaviour : public Eng::StateMachineBehaviour {
 };
 
 class AnimatorStateSetIntBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(AnimatorStateSetIntBehaviour, "Halcyra.Lib.Animation.AnimatorStateSetIntBehaviour",
+               Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("NormalizedTime", &AnimatorStateSetIntBehaviour::NormalizedTime)
+        .Field("_parameterName", &AnimatorStateSetIntBehaviour::_parameterName)
+        .Field("_value", &AnimatorStateSetIntBehaviour::_value);
+  }
+
  public:
   float NormalizedTime = 0.0f;
   std::string _parameterName;
@@ -79,6 +103,14 @@ class AnimatorStateSetIntBehaviour : public Eng::StateMachineBehaviour {
 
 // _value true sets the trigger, false resets it.
 class AnimatorStateSetTriggerBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(AnimatorStateSetTriggerBehaviour,
+               "Halcyra.Lib.Animation.AnimatorStateSetTriggerBehaviour", Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("NormalizedTime", &AnimatorStateSetTriggerBehaviour::NormalizedTime)
+        .Field("_parameterName", &AnimatorStateSetTriggerBehaviour::_parameterName)
+        .Field("_value", &AnimatorStateSetTriggerBehaviour::_value);
+  }
+
  public:
   float NormalizedTime = 0.0f;
   std::string _parameterName;
@@ -97,6 +129,14 @@ class AnimatorStateSetTriggerBehaviour : public Eng::StateMachineBehaviour {
 // state left earlier raises it on exit; a looping state only in its first
 // loop).
 class AnimatorStateReactorBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(AnimatorStateReactorBehaviour, "Halcyra.Lib.Animation.AnimatorStateReactorBehaviour",
+               Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("normalizedTime", &AnimatorStateReactorBehaviour::normalizedTime)
+        .Field("_tag", &AnimatorStateReactorBehaviour::_tag)
+        .Property("Tag", &AnimatorStateReactorBehaviour::Tag);
+  }
+
  public:
   Util::GenericArgEvent<const AnimatorStateInfo&> InRange;
   float normalizedTime = 0.0f;
@@ -117,6 +157,14 @@ class AnimatorStateReactorBehaviour : public Eng::StateMachineBehaviour {
 // Raises InReactionRange on every call whose time lies in [ReactFrom,
 // ReactTo], with lerp(ReactFrom, ReactTo, clamp01(t - ReactFrom)).
 class AnimatorStateRangeReactorBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(AnimatorStateRangeReactorBehaviour,
+               "Halcyra.Lib.Animation.AnimatorStateRangeReactorBehaviour",
+               Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("ReactFrom", &AnimatorStateRangeReactorBehaviour::ReactFrom)
+        .Field("ReactTo", &AnimatorStateRangeReactorBehaviour::ReactTo);
+  }
+
  public:
   System::Event<float, const AnimatorStateInfo&> InReactionRange;
   float ReactFrom = 0.0f;
@@ -137,6 +185,16 @@ class AnimatorStateRangeReactorBehaviour : public Eng::StateMachineBehaviour {
 // Drives a float parameter from the normalized time within [BeginReactTime,
 // EndReactTime].
 class AnimatorStateFloatTweenBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(AnimatorStateFloatTweenBehaviour,
+               "Halcyra.Lib.Animation.AnimatorStateFloatTweenBehaviour", Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("BeginReactTime", &AnimatorStateFloatTweenBehaviour::BeginReactTime)
+        .Field("EndReactTime", &AnimatorStateFloatTweenBehaviour::EndReactTime)
+        .Field("_parameterName", &AnimatorStateFloatTweenBehaviour::_parameterName)
+        .Field("_factor", &AnimatorStateFloatTweenBehaviour::_factor)
+        .Field("_addValue", &AnimatorStateFloatTweenBehaviour::_addValue);
+  }
+
  public:
   float BeginReactTime = 0.0f;
   float EndReactTime = 1.0f;
@@ -155,6 +213,14 @@ class AnimatorStateFloatTweenBehaviour : public Eng::StateMachineBehaviour {
 
 // Reads the layer's transition info on exit and changes nothing.
 class AnimatorStateExitSetLayerWeightBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(AnimatorStateExitSetLayerWeightBehaviour,
+               "Halcyra.Lib.Animation.AnimatorStateExitSetLayerWeightBehaviour",
+               Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("_parameterName", &AnimatorStateExitSetLayerWeightBehaviour::_parameterName)
+        .Field("_value", &AnimatorStateExitSetLayerWeightBehaviour::_value);
+  }
+
  public:
   std::string _parameterName;
   std::int32_t _value = 0;
@@ -163,6 +229,14 @@ class AnimatorStateExitSetLayerWeightBehaviour : public Eng::StateMachineBehavio
 };
 
 class SetParameterOnEnterStateMachineBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(SetParameterOnEnterStateMachineBehaviour,
+               "Halcyra.Lib.Animation.SetParameterOnEnterStateMachineBehaviour",
+               Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("ParameterName", &SetParameterOnEnterStateMachineBehaviour::ParameterName)
+        .Field("Value", &SetParameterOnEnterStateMachineBehaviour::Value);
+  }
+
  public:
   std::string ParameterName;
   std::int32_t Value = 0;
@@ -170,6 +244,14 @@ class SetParameterOnEnterStateMachineBehaviour : public Eng::StateMachineBehavio
 };
 
 class SetParameterOnExitStateMachineBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(SetParameterOnExitStateMachineBehaviour,
+               "Halcyra.Lib.Animation.SetParameterOnExitStateMachineBehaviour",
+               Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("ParameterName", &SetParameterOnExitStateMachineBehaviour::ParameterName)
+        .Field("Value", &SetParameterOnExitStateMachineBehaviour::Value);
+  }
+
  public:
   std::string ParameterName;
   std::int32_t Value = 0;
@@ -178,6 +260,15 @@ class SetParameterOnExitStateMachineBehaviour : public Eng::StateMachineBehaviou
 
 // On enter: the integer gets an engine random value in [Min, Max].
 class RandomParameterOnEnterStateMachineBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(RandomParameterOnEnterStateMachineBehaviour,
+               "Halcyra.Lib.Animation.RandomParameterOnEnterStateMachineBehaviour",
+               Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("ParameterName", &RandomParameterOnEnterStateMachineBehaviour::ParameterName)
+        .Field("Min", &RandomParameterOnEnterStateMachineBehaviour::Min)
+        .Field("Max", &RandomParameterOnEnterStateMachineBehaviour::Max);
+  }
+
  public:
   std::string ParameterName;
   std::int32_t Min = 0;
@@ -186,6 +277,12 @@ class RandomParameterOnEnterStateMachineBehaviour : public Eng::StateMachineBeha
 };
 
 struct ValueAndChance {
+  SYSTEM_STRUCT(ValueAndChance, "Halcyra.Lib.Animation.ValueAndChance")
+  static void Describe(auto& t) {
+    t.Field("Value", &ValueAndChance::Value)
+        .Field("Chance", &ValueAndChance::Chance);
+  }
+
   std::int32_t Value = 0;
   std::int32_t Chance = 0;
 };
@@ -193,6 +290,14 @@ struct ValueAndChance {
 // On enter: the integer gets the value of an entry rolled by weight (the
 // weighted table is built once per instance).
 class RandomChancedIntParameterOnEnterStateMachineBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(RandomChancedIntParameterOnEnterStateMachineBehaviour,
+               "Halcyra.Lib.Animation.RandomChancedIntParameterOnEnterStateMachineBehaviour",
+               Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("ParameterName", &RandomChancedIntParameterOnEnterStateMachineBehaviour::ParameterName)
+        .Field("Chances", &RandomChancedIntParameterOnEnterStateMachineBehaviour::Chances);
+  }
+
  public:
   std::string ParameterName;
   std::vector<ValueAndChance> Chances;
@@ -205,6 +310,14 @@ class RandomChancedIntParameterOnEnterStateMachineBehaviour : public Eng::StateM
 
 // On enter: sets the trigger when Chance (percent) >= a draw in [1, 100].
 class RandomChancedParameterTriggerOnEnterStateMachineBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(RandomChancedParameterTriggerOnEnterStateMachineBehaviour,
+               "Halcyra.Lib.Animation.RandomChancedParameterTriggerOnEnterStateMachineBehaviour",
+               Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("ParameterName", &RandomChancedParameterTriggerOnEnterStateMachineBehaviour::ParameterName)
+        .Field("Chance", &RandomChancedParameterTriggerOnEnterStateMachineBehaviour::Chance);
+  }
+
  public:
   std::string ParameterName;
   float Chance = 0.0f;
@@ -214,6 +327,14 @@ class RandomChancedParameterTriggerOnEnterStateMachineBehaviour : public Eng::St
 // On the first entry only: replays the state on layer 0 at a random
 // normalized time in [Min, Max].
 class RandomTimeOnEnterStateMachineBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(RandomTimeOnEnterStateMachineBehaviour,
+               "Halcyra.Lib.Animation.RandomTimeOnEnterStateMachineBehaviour",
+               Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("Min", &RandomTimeOnEnterStateMachineBehaviour::Min)
+        .Field("Max", &RandomTimeOnEnterStateMachineBehaviour::Max);
+  }
+
  public:
   float Min = 0.0f;
   float Max = 0.0f;
@@ -225,6 +346,12 @@ class RandomTimeOnEnterStateMachineBehaviour : public Eng::StateMachineBehaviour
 // controlled slots that were hidden. Without a skeleton renderer on the
 // animator's object it does nothing.
 class ResetPoseBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(ResetPoseBehaviour, "Halcyra.Lib.Animation.ResetPoseBehaviour",
+               Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("ControlledSlots", &ResetPoseBehaviour::ControlledSlots);
+  }
+
  public:
   bool _gotSkeletonRenderer = false;
   Eng::Handle<Anim::SkeletonRenderer> _skeletonRenderer;
@@ -241,6 +368,13 @@ enum class DisableMode { OnExit = 0, OnEnter = 1 };
 // Hides the listed slots on exit or on enter. Without a skeleton renderer on
 // the animator's object it does nothing.
 class SkeletonSlotDisablerBehaviour : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(SkeletonSlotDisablerBehaviour, "Halcyra.Lib.Animation.SkeletonSlotDisablerBehaviour",
+               Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("Slots", &SkeletonSlotDisablerBehaviour::Slots)
+        .Field("Mode", &SkeletonSlotDisablerBehaviour::Mode);
+  }
+
  public:
   std::vector<std::string> Slots;
   DisableMode Mode = DisableMode::OnExit;
@@ -256,6 +390,13 @@ class SkeletonSlotDisablerBehaviour : public Eng::StateMachineBehaviour {
 // untagged ones when it lists none): each InRange invokes OnReact, then
 // raises Reacted. Every enabling subscribes again (never unsubscribed).
 class AnimatorStateReactorHandler : public Eng::Behaviour {
+  SYSTEM_CLASS(AnimatorStateReactorHandler, "Halcyra.Lib.Animation.AnimatorStateReactorHandler",
+               Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_animator", &AnimatorStateReactorHandler::_animator)
+        .Field("_stateReactorTags", &AnimatorStateReactorHandler::_stateReactorTags);
+  }
+
  public:
   Eng::Handle<Animator> _animator;
   std::vector<std::string> _stateReactorTags;

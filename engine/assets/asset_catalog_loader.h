@@ -31,9 +31,14 @@ struct CatalogAssetsHandle {
   Eng::CatalogHandle operation;
 };
 
-class AssetCatalogLoaderInformer : public ComponentSingleton<AssetCatalogLoaderInformer> {};
+class AssetCatalogLoaderInformer : public ComponentSingleton<AssetCatalogLoaderInformer> {
+  SYSTEM_CLASS(AssetCatalogLoaderInformer, "Quarn.Assets.AssetCatalogLoaderInformer",
+               Eng::Behaviour)
+};
 
 class AssetCatalogLoader : public Service::ServiceBase {
+  SYSTEM_CLASS(AssetCatalogLoader, "Quarn.Assets.AssetCatalogLoader", Service::ServiceBase)
+
  public:
   // One release of one load-all-assets operation, shared by every info that
   // operation produced: the first unload releases it, later ones nothing.

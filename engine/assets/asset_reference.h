@@ -28,6 +28,14 @@ class AssetReference;
 
 template <>
 class AssetReference<void> {
+  SYSTEM_CLASS(AssetReference, "Quarn.Engine.AssetReference", System::Object)
+  static void Describe(auto& t) {
+    t.Field("_name", &AssetReference::_name)
+        .Field("_guid", &AssetReference::_guid)
+        .Field("_path", &AssetReference::_path)
+        .Field("_cachedObject", &AssetReference::_cachedObject);
+  }
+
  public:
   virtual ~AssetReference() = default;
   const std::string& Guid() const { return _guid; }
@@ -73,16 +81,34 @@ class AssetReference : public AssetReference<> {
   }
 };
 
-class SceneObjectReference : public AssetReference<Eng::SceneObject> {};
-class AudioClipReference : public AssetReference<Eng::AudioClip> {};
-class MaterialReference : public AssetReference<Eng::Material> {};
-class TextAssetReference : public AssetReference<Eng::TextAsset> {};
-class TextureReference : public AssetReference<Eng::Texture> {};
-class Texture2DReference : public AssetReference<Eng::Texture2D> {};
+class SceneObjectReference : public AssetReference<Eng::SceneObject> {
+  SYSTEM_CLASS(SceneObjectReference, "Quarn.Engine.SceneObjectReference", AssetReference<>)
+};
+class AudioClipReference : public AssetReference<Eng::AudioClip> {
+  SYSTEM_CLASS(AudioClipReference, "Quarn.Engine.AudioClipReference", AssetReference<>)
+};
+class MaterialReference : public AssetReference<Eng::Material> {
+  SYSTEM_CLASS(MaterialReference, "Quarn.Engine.MaterialReference", AssetReference<>)
+};
+class TextAssetReference : public AssetReference<Eng::TextAsset> {
+  SYSTEM_CLASS(TextAssetReference, "Quarn.Engine.TextAssetReference", AssetReference<>)
+};
+class TextureReference : public AssetReference<Eng::Texture> {
+  SYSTEM_CLASS(TextureReference, "Quarn.Engine.TextureReference", AssetReference<>)
+};
+class Texture2DReference : public AssetReference<Eng::Texture2D> {
+  SYSTEM_CLASS(Texture2DReference, "Quarn.Engine.Texture2DReference", AssetReference<>)
+};
 // An image's sprite (the sub-asset of its path).
-class SpriteReference : public AssetReference<Eng::Sprite> {};
-class DataAssetReference : public AssetReference<Eng::DataAsset> {};
+class SpriteReference : public AssetReference<Eng::Sprite> {
+  SYSTEM_CLASS(SpriteReference, "Quarn.Engine.SpriteReference", AssetReference<>)
+};
+class DataAssetReference : public AssetReference<Eng::DataAsset> {
+  SYSTEM_CLASS(DataAssetReference, "Quarn.Engine.DataAssetReference", AssetReference<>)
+};
 // A scene named by its path and name; nothing is loaded through it.
-class SceneReference : public AssetReference<> {};
+class SceneReference : public AssetReference<> {
+  SYSTEM_CLASS(SceneReference, "Quarn.Engine.SceneReference", AssetReference<>)
+};
 
 }  // namespace Quarn::Engine

@@ -15,6 +15,7 @@
 #include "platform/engine/device/device.h"
 #include "platform/engine/assets/resources.h"
 #include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/serialized_property.h"
 #include "platform/engine/assets/text_asset.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
@@ -49,6 +50,11 @@ class DataAssetSingleton : public Eng::DataAsset {
 
 // A data asset that knows where it is stored (set by the tools).
 class DataAssetLocationAware : public Eng::DataAsset {
+  SYSTEM_CLASS(DataAssetLocationAware, "Quarn.Engine.DataAssetLocationAware", Eng::DataAsset)
+  static void Describe(auto& t) {
+    t.Field("_assetPath", &DataAssetLocationAware::_assetPath, ReadOnlyMember());
+  }
+
  public:
   const std::string& AssetPath() const { return _assetPath; }
   std::string _assetPath;
@@ -87,13 +93,31 @@ class AssetsFolderCollector : public DataAssetLocationAware {
   std::string _subFolder;
   SearchOption _searchOption = SearchOption::TopDirectoryOnly;
   std::vector<Eng::Handle<Eng::Object>> _assets;
+
+ protected:
+  // The fields each collector lists as its own (this generic base is not a
+  // registered class).
+  static void DescribeCollector(auto& t) {
+    t.Field("_subFolder", &AssetsFolderCollector::_subFolder)
+        .Field("_searchOption", &AssetsFolderCollector::_searchOption)
+        .Field("_assets", &AssetsFolderCollector::_assets, ReadOnlyMember());
+  }
 };
 
-class SceneObjectAssetCollector : public AssetsFolderCollector<Eng::SceneObject> {};
-class TextAssetsCollector : public AssetsFolderCollector<Eng::TextAsset> {};
+class SceneObjectAssetCollector : public AssetsFolderCollector<Eng::SceneObject> {
+  SYSTEM_CLASS(SceneObjectAssetCollector, "Quarn.Engine.SceneObjectAssetCollector",
+               DataAssetLocationAware)
+  static void Describe(auto& t) { DescribeCollector(t); }
+};
+class TextAssetsCollector : public AssetsFolderCollector<Eng::TextAsset> {
+  SYSTEM_CLASS(TextAssetsCollector, "Quarn.Engine.TextAssetsCollector", DataAssetLocationAware)
+  static void Describe(auto& t) { DescribeCollector(t); }
+};
 
 // The base of data assets that own child data assets in the same file.
 class DataAssetWithChildren : public Eng::DataAsset {
+  SYSTEM_CLASS(DataAssetWithChildren, "Quarn.Engine.DataAssetWithChildren", Eng::DataAsset)
+
  protected:
   // When the asset is made by the tools; nothing here.
   virtual void OnCreated() {}
@@ -107,6 +131,14 @@ class ChildAssetProperty;
 
 template <>
 class ChildAssetProperty<void> {
+  SYSTEM_CLASS(ChildAssetProperty, "Quarn.Engine.ChildAssetProperty", System::Object)
+  static void Describe(auto& t) {
+    t.Abstract().Property(
+        "_items", &ChildAssetProperty::SerializedItems, &ChildAssetProperty::SetSerializedItems,
+        System::MemberOptions{System::MemberAccess::Public,
+                              {System::MakeAttribute<Eng::SerializedPropertyAttribute>()}});
+  }
+
  public:
   virtual ~ChildAssetProperty() = default;
   // None, or the list (possibly empty).
@@ -189,6 +221,9 @@ class BaseChildAssetEvent : public EventChildAssetProperty<T> {};
 namespace Halcyra::Lib::DataAssets {
 
 class ChildAsset : public Eng::DataAsset {
+  SYSTEM_CLASS(ChildAsset, "Halcyra.Lib.DataAssets.ChildAsset", Eng::DataAsset)
+  static void Describe(auto& t) { t.Abstract(); }
+
  protected:
   ChildAsset() = default;
 };
@@ -199,6 +234,9 @@ class ParentAsset;
 
 template <>
 class ParentAsset<void> : public Eng::DataAsset {
+  SYSTEM_CLASS(ParentAsset, "Halcyra.Lib.DataAssets.ParentAsset", Eng::DataAsset)
+  static void Describe(auto& t) { t.Field("Children", &ParentAsset::Children); }
+
  public:
   // A new read-only copy of the children.
   std::vector<Eng::Handle<ChildAsset>> Items() const { return Children; }
@@ -237,6 +275,9 @@ namespace Halcyra::Lib::Util {
 
 // Paths the tools keep; nothing reads them at run time.
 class SpriteRef {
+  SYSTEM_CLASS(SpriteRef, "Halcyra.Lib.Util.SpriteRef", System::Object)
+  static void Describe(auto& t) { t.Field("_spritePath", &SpriteRef::_spritePath); }
+
  public:
   SpriteRef() = default;
   explicit SpriteRef(std::string path) : _spritePath(std::move(path)) {}
@@ -246,6 +287,9 @@ class SpriteRef {
 };
 
 class AudioClipRef {
+  SYSTEM_CLASS(AudioClipRef, "Halcyra.Lib.Util.AudioClipRef", System::Object)
+  static void Describe(auto& t) { t.Field("_audioClipPath", &AudioClipRef::_audioClipPath); }
+
  public:
   AudioClipRef() = default;
   explicit AudioClipRef(std::string sceneObjectPath) : _audioClipPath(std::move(sceneObjectPath)) {}
@@ -256,6 +300,13 @@ class AudioClipRef {
 
 // Sprite pairs the tools use (sprites are named by text in this engine).
 class SpriteReplacer : public Eng::Behaviour {
+  SYSTEM_CLASS(SpriteReplacer, "Halcyra.Lib.Util.SpriteReplacer", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("SourceSprites", &SpriteReplacer::SourceSprites)
+        .Field("DestinationSprites", &SpriteReplacer::DestinationSprites)
+        .Field("ReplaceSprites", &SpriteReplacer::ReplaceSprites);
+  }
+
  public:
   std::vector<std::string> SourceSprites;
   std::vector<std::string> DestinationSprites;
@@ -267,6 +318,12 @@ class SpriteReplacer : public Eng::Behaviour {
 namespace Halcyra::Core::Lib::Util {
 
 class BundleReference : public Eng::DataAsset {
+  SYSTEM_CLASS(BundleReference, "Halcyra.Core.Lib.Util.BundleReference", Eng::DataAsset)
+  static void Describe(auto& t) {
+    t.Field("LinkedObjects", &BundleReference::LinkedObjects)
+        .AddAttribute(System::MakeAttribute<Eng::CreateAssetMenuAttribute>(Filename, Menuname));
+  }
+
  public:
   static constexpr const char* Filename = "BundleReference";
   static constexpr const char* Menuname = "Data/BundleReference";

@@ -210,8 +210,20 @@ namespace Quarn::Components::Services {
 
 // Refreshes its configured text files when its scene starts.
 class AssetDownloaderComponent : public ComponentSingleton<AssetDownloaderComponent> {
+  SYSTEM_CLASS(AssetDownloaderComponent, "Quarn.Components.Services.AssetDownloaderComponent",
+               Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_assetEntries", &AssetDownloaderComponent::_assetEntries);
+  }
+
  public:
   struct AssetEntry {
+    SYSTEM_STRUCT(AssetEntry, "Quarn.Components.Services.AssetEntry")
+    static void Describe(auto& t) {
+      t.Field("_assetPath", &AssetEntry::_assetPath)
+          .Field("_url", &AssetEntry::_url);
+    }
+
     std::string _assetPath;
     std::string _url;
     const std::string& AssetPath() const { return _assetPath; }

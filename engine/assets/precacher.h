@@ -15,6 +15,8 @@
 namespace Quarn {
 
 class IPrecachable {
+  SYSTEM_INTERFACE(IPrecachable, "Quarn.IPrecachable")
+
  public:
   virtual ~IPrecachable() = default;
   // A routine to run, or an empty routine (IsValid() false) when there is
@@ -24,6 +26,9 @@ class IPrecachable {
 
 // Warmed at most once per load.
 class PrecachableDataAsset : public Eng::DataAsset, public virtual IPrecachable {
+  SYSTEM_CLASS(PrecachableDataAsset, "Quarn.PrecachableDataAsset", Eng::DataAsset, IPrecachable)
+  static void Describe(auto& t) { t.Abstract(); }
+
  public:
   // Empty once warmed; else the warm-up routine.
   Eng::Routine Precache() override;
@@ -38,6 +43,9 @@ class PrecachableDataAsset : public Eng::DataAsset, public virtual IPrecachable 
 };
 
 class Precacher : public Eng::DataAsset {
+  SYSTEM_CLASS(Precacher, "Quarn.Precacher", Eng::DataAsset)
+  static void Describe(auto& t) { t.Field("Materials", &Precacher::Materials); }
+
  public:
   // Set by the tools; nothing reads it.
   std::vector<Eng::Handle<Eng::Material>> Materials;

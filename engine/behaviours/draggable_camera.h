@@ -31,6 +31,16 @@ class DraggableCamera : public Eng::Behaviour,
                         public Eng::IBeginDragHandler,
                         public Eng::IDragHandler,
                         public Eng::IEndDragHandler {
+  SYSTEM_CLASS(DraggableCamera, "Halcyra.Lib.Cameras.DraggableCamera", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("AllowXAxisDrag", &DraggableCamera::AllowXAxisDrag)
+        .Field("AllowYAxisDrag", &DraggableCamera::AllowYAxisDrag)
+        .Field("IntertiaEasing", &DraggableCamera::IntertiaEasing)
+        .Field("IntertiaFalloff", &DraggableCamera::IntertiaFalloff)
+        .Field("AverageOffsetMeasureTime", &DraggableCamera::AverageOffsetMeasureTime)
+        .Field("InertiaFactor", &DraggableCamera::InertiaFactor);
+  }
+
  public:
   bool AllowXAxisDrag = true;
   bool AllowYAxisDrag = true;
@@ -76,6 +86,18 @@ class BoundedDraggableObject : public Eng::Behaviour,
                                public Eng::IBeginDragHandler,
                                public Eng::IDragHandler,
                                public Eng::IEndDragHandler {
+  SYSTEM_CLASS(BoundedDraggableObject, "Halcyra.Lib.Cameras.BoundedDraggableObject", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("AllowXAxisDrag", &BoundedDraggableObject::AllowXAxisDrag)
+        .Field("AllowYAxisDrag", &BoundedDraggableObject::AllowYAxisDrag)
+        .Field("IntertiaEasing", &BoundedDraggableObject::IntertiaEasing)
+        .Field("IntertiaFalloff", &BoundedDraggableObject::IntertiaFalloff)
+        .Field("AverageOffsetMeasureTime", &BoundedDraggableObject::AverageOffsetMeasureTime)
+        .Field("InertiaFactor", &BoundedDraggableObject::InertiaFactor)
+        .Field("ObjectBorderBounds", &BoundedDraggableObject::ObjectBorderBounds)
+        .Field("ConstraintCamera", &BoundedDraggableObject::ConstraintCamera);
+  }
+
  public:
   bool AllowXAxisDrag = true;
   bool AllowYAxisDrag = true;
@@ -120,6 +142,9 @@ class BoundedDraggableObject : public Eng::Behaviour,
 // Keeps its camera's view inside a box (the right or top rule wins when the
 // view is wider or taller than the box).
 class BoundedCamera : public Eng::Behaviour {
+  SYSTEM_CLASS(BoundedCamera, "Halcyra.Lib.Cameras.BoundedCamera", Eng::Behaviour)
+  static void Describe(auto& t) { t.Field("CameraBounds", &BoundedCamera::CameraBounds); }
+
  public:
   Eng::Bounds CameraBounds;
   void InvokeLateUpdate();
@@ -134,6 +159,17 @@ class BoundedCamera : public Eng::Behaviour {
 
 // A glint that sweeps across a box, hides, and sweeps again.
 class BoundedBlickMover : public Eng::Behaviour {
+  SYSTEM_CLASS(BoundedBlickMover, "Halcyra.Lib.Cameras.BoundedBlickMover", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_moveBounds", &BoundedBlickMover::_moveBounds)
+        .Field("_blick", &BoundedBlickMover::_blick)
+        .Field("_speedX", &BoundedBlickMover::_speedX)
+        .Field("_startDelay", &BoundedBlickMover::_startDelay)
+        .Field("_hideDuration", &BoundedBlickMover::_hideDuration)
+        .Field("_enableOnStart", &BoundedBlickMover::_enableOnStart)
+        .Field("_enabled", &BoundedBlickMover::_enabled);
+  }
+
  public:
   Eng::Bounds _moveBounds;  // its x range is an offset from the mover's x
   Eng::Handle<Eng::SceneObject> _blick;
@@ -159,6 +195,16 @@ class BoundedBlickMover : public Eng::Behaviour {
 
 // Pins its object to an edge of the camera's view each late frame.
 class Anchor2Camera : public Eng::Behaviour {
+  SYSTEM_CLASS(Anchor2Camera, "Halcyra.Lib.Cameras.Anchor2Camera", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_camera", &Anchor2Camera::_camera)
+        .Field("_offset", &Anchor2Camera::_offset)
+        .Field("_left", &Anchor2Camera::_left)
+        .Field("_top", &Anchor2Camera::_top)
+        .Field("_constraintHorizontal", &Anchor2Camera::_constraintHorizontal)
+        .Field("_constraintVertical", &Anchor2Camera::_constraintVertical);
+  }
+
  public:
   Eng::Handle<Eng::Camera> _camera;
   Eng::Vector2 _offset;
@@ -186,6 +232,13 @@ namespace Quarn::Components {
 // Sets the orthographic size of the camera on its object to the width of a
 // renderer's world bounds times a factor (on start and on request).
 class CameraOrthographicSizeSetter : public Eng::Behaviour {
+  SYSTEM_CLASS(CameraOrthographicSizeSetter, "Quarn.Components.CameraOrthographicSizeSetter",
+               Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_renderer", &CameraOrthographicSizeSetter::_renderer)
+        .Field("_coef", &CameraOrthographicSizeSetter::_coef);
+  }
+
  public:
   Eng::Handle<Eng::Renderer> _renderer;
   float _coef = 1.0f;
@@ -197,6 +250,8 @@ class CameraOrthographicSizeSetter : public Eng::Behaviour {
 
 // Faces the main camera's direction every frame.
 class LookAtCamera : public Eng::Behaviour {
+  SYSTEM_CLASS(LookAtCamera, "Quarn.Components.LookAtCamera", Eng::Behaviour)
+
  protected:
   void Update() override;
 };

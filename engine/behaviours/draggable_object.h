@@ -22,6 +22,15 @@ using PointerEventDataEngineEvent = Eng::EngineEvent<Eng::PointerEventDataPtr>;
 // and end steps come from the concrete kinds (pointer down and up, or the
 // engine's begin and end drag).
 class BaseDraggableObject : public Eng::Behaviour, public Eng::IDragHandler {
+  SYSTEM_CLASS(BaseDraggableObject, "Halcyra.Lib.Util.BaseDraggableObject", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Abstract()
+        .Field("Shift", &BaseDraggableObject::Shift)
+        .Field("SortingLayerOnDrag", &BaseDraggableObject::SortingLayerOnDrag)
+        .Field("LayerOnDrag", &BaseDraggableObject::LayerOnDrag)
+        .Field("Centered", &BaseDraggableObject::Centered);
+  }
+
  public:
   GenericSenderEvent<BaseDraggableObject*> Drag;
   GenericSenderEvent<BaseDraggableObject*> BeginDrag;
@@ -90,6 +99,8 @@ class BaseDraggableObject : public Eng::Behaviour, public Eng::IDragHandler {
 class DraggableObject : public BaseDraggableObject,
                         public Eng::IPointerDownHandler,
                         public Eng::IPointerUpHandler {
+  SYSTEM_CLASS(DraggableObject, "Halcyra.Lib.Util.DraggableObject", BaseDraggableObject)
+
  public:
   void OnPointerDown(const Eng::PointerEventDataPtr& eventData) override { DragStart(eventData); }
   void OnPointerUp(const Eng::PointerEventDataPtr& eventData) override { DragEnd(eventData); }
@@ -100,6 +111,9 @@ class DraggableObject : public BaseDraggableObject,
 class DraggableObjectForButton : public BaseDraggableObject,
                                  public Eng::IBeginDragHandler,
                                  public Eng::IEndDragHandler {
+  SYSTEM_CLASS(DraggableObjectForButton, "Halcyra.Lib.Util.DraggableObjectForButton",
+               BaseDraggableObject)
+
  public:
   void OnBeginDrag(const Eng::PointerEventDataPtr& eventData) override { DragStart(eventData); }
   void OnEndDrag(const Eng::PointerEventDataPtr& eventData) override { DragEnd(eventData); }
@@ -111,6 +125,8 @@ class DraggableEventTrigger : public Eng::Behaviour,
                               public Eng::IPointerDownHandler,
                               public Eng::IDragHandler,
                               public Eng::IPointerUpHandler {
+  SYSTEM_CLASS(DraggableEventTrigger, "Halcyra.Lib.Util.DraggableEventTrigger", Eng::Behaviour)
+
  public:
   PointerEventDataEngineEvent Drag;
   PointerEventDataEngineEvent BeginDrag;
@@ -136,6 +152,8 @@ class DraggableBehaviour : public Eng::Behaviour,
                            public Eng::IBeginDragHandler,
                            public Eng::IDragHandler,
                            public Eng::IEndDragHandler {
+  SYSTEM_CLASS(DraggableBehaviour, "Halcyra.Lib.Util.DraggableBehaviour", Eng::Behaviour)
+
  public:
   System::Event<Eng::PointerEventDataPtr> InitializePotentialDragHandler;
   System::Event<Eng::PointerEventDataPtr> BeginDrag;
@@ -160,6 +178,9 @@ class SimpleDraggableBehaviour : public Eng::Behaviour,
                                  public Eng::IPointerDownHandler,
                                  public Eng::IPointerUpHandler,
                                  public Eng::IPointerClickHandler {
+  SYSTEM_CLASS(SimpleDraggableBehaviour, "Halcyra.Lib.Util.SimpleDraggableBehaviour",
+               Eng::Behaviour)
+
  public:
   using EventList = std::vector<std::shared_ptr<Eng::EngineEvent<>>>;
 
@@ -191,6 +212,9 @@ class SimpleDraggableBehaviour : public Eng::Behaviour,
 
 // Reports clicks of every pointer.
 class SimpleClickableBehaviour : public Eng::Behaviour, public Eng::IPointerClickHandler {
+  SYSTEM_CLASS(SimpleClickableBehaviour, "Halcyra.Lib.Util.SimpleClickableBehaviour",
+               Eng::Behaviour)
+
  public:
   System::Event<Eng::PointerEventDataPtr> PointerClicked;
   void OnPointerClick(const Eng::PointerEventDataPtr& e) override { PointerClicked.Raise(e); }
@@ -202,6 +226,8 @@ class SimpleClickableBehaviour : public Eng::Behaviour, public Eng::IPointerClic
 class ColliderEventTrigger : public Eng::Behaviour,
                              public Eng::IPointerEnterHandler,
                              public Eng::IPointerExitHandler {
+  SYSTEM_CLASS(ColliderEventTrigger, "Halcyra.Lib.Util.ColliderEventTrigger", Eng::Behaviour)
+
  public:
   PointerEventDataEngineEvent OnPointerEnterEvent;
   PointerEventDataEngineEvent OnPointerExitEvent;

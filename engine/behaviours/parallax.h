@@ -14,6 +14,12 @@ namespace Halcyra::Lib::Util {
 // layer fixed on screen, 0 leaves it in the world. Nothing happens while
 // there is no main camera.
 class ParallaxLayer : public Eng::Behaviour {
+  SYSTEM_CLASS(ParallaxLayer, "Halcyra.Lib.Util.ParallaxLayer", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("ParallaxFactorX", &ParallaxLayer::ParallaxFactorX)
+        .Field("ParallaxFactorY", &ParallaxLayer::ParallaxFactorY);
+  }
+
  public:
   float ParallaxFactorX = 0.0f;
   float ParallaxFactorY = 0.0f;
@@ -32,6 +38,9 @@ class ParallaxLayer : public Eng::Behaviour {
 // (its edges included) nothing changes. Only the world y changes. Nothing
 // happens while Area is none.
 class EndlessVerticalMoveArea : public Eng::Behaviour {
+  SYSTEM_CLASS(EndlessVerticalMoveArea, "Halcyra.Lib.Util.EndlessVerticalMoveArea", Eng::Behaviour)
+  static void Describe(auto& t) { t.Field("Area", &EndlessVerticalMoveArea::Area); }
+
  public:
   Eng::Handle<Eng::RectTransform> Area;
 
@@ -46,6 +55,14 @@ namespace Halcyra::Calypto::Components {
 // The parallax layer over the camera given to Init (which also remembers
 // its position); nothing happens while no camera is set.
 class ParallaxLayerComponent : public Eng::Behaviour {
+  SYSTEM_CLASS(ParallaxLayerComponent, "Halcyra.Calypto.Components.ParallaxLayerComponent",
+               Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("ParallaxFactorX", &ParallaxLayerComponent::ParallaxFactorX)
+        .Field("ParallaxFactorY", &ParallaxLayerComponent::ParallaxFactorY)
+        .Field("_targetCamera", &ParallaxLayerComponent::_targetCamera);
+  }
+
  public:
   float ParallaxFactorX = 0.0f;
   float ParallaxFactorY = 0.0f;

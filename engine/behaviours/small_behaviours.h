@@ -37,6 +37,8 @@ class Reporter : public Eng::Behaviour {
 
 // Raises UpdateEvent from every frame's update.
 class UpdateRepoter : public Reporter<UpdateRepoter> {
+  SYSTEM_CLASS(UpdateRepoter, "Halcyra.Lib.ComponentEventReporters.UpdateRepoter", Eng::Behaviour)
+
  public:
   System::Event<> UpdateEvent;
 
@@ -46,6 +48,9 @@ class UpdateRepoter : public Reporter<UpdateRepoter> {
 
 // Raises FixedUpdateEvent from every physics step.
 class FixedUpdateReporter : public Reporter<FixedUpdateReporter> {
+  SYSTEM_CLASS(FixedUpdateReporter, "Halcyra.Lib.ComponentEventReporters.FixedUpdateReporter",
+               Eng::Behaviour)
+
  public:
   System::Event<> FixedUpdateEvent;
 
@@ -57,6 +62,12 @@ class FixedUpdateReporter : public Reporter<FixedUpdateReporter> {
 
 // Turns by eulers × speed degrees per second about its own axes.
 class Rotator : public Eng::Behaviour {
+  SYSTEM_CLASS(Rotator, "Rotator", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("speed", &Rotator::speed)
+        .Field("eulers", &Rotator::eulers);
+  }
+
  public:
   float speed = 0.0f;
   Eng::Vector3 eulers{0, 1, 0};
@@ -67,6 +78,9 @@ class Rotator : public Eng::Behaviour {
 
 // Turns by Speed degrees per second about each of its own axes.
 class Rotor3d : public Eng::Behaviour {
+  SYSTEM_CLASS(Rotor3d, "Rotor3d", Eng::Behaviour)
+  static void Describe(auto& t) { t.Field("Speed", &Rotor3d::Speed); }
+
  public:
   Eng::Vector3 Speed;
 
@@ -77,6 +91,9 @@ class Rotor3d : public Eng::Behaviour {
 // Keeps a world rotation (set after every frame's updates), whatever the
 // parents do.
 class FixedRotation : public Eng::Behaviour {
+  SYSTEM_CLASS(FixedRotation, "FixedRotation", Eng::Behaviour)
+  static void Describe(auto& t) { t.Field("_eulers", &FixedRotation::_eulers); }
+
  public:
   Eng::Vector3 _eulers;
 
@@ -87,6 +104,12 @@ class FixedRotation : public Eng::Behaviour {
 // Gives the renderer a random sprite of the list each time it is enabled.
 // Sprites are named by text in this engine.
 class RandomSprite : public Eng::Behaviour {
+  SYSTEM_CLASS(RandomSprite, "RandomSprite", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_sprites", &RandomSprite::_sprites)
+        .Field("_renderer", &RandomSprite::_renderer);
+  }
+
  public:
   std::vector<std::string> _sprites;
   Eng::Handle<Eng::SpriteRenderer> _renderer;
@@ -101,6 +124,8 @@ class RandomSprite : public Eng::Behaviour {
 // objects included) into the transparent queue 3000, for every user of
 // that material.
 class RenderQueueSetter : public Eng::Behaviour {
+  SYSTEM_CLASS(RenderQueueSetter, "RenderQueueSetter", Eng::Behaviour)
+
  public:
   static constexpr int kRenderQueue = 3000;
 
@@ -113,6 +138,13 @@ class RenderQueueSetter : public Eng::Behaviour {
 class RichText_TextHyperLinkIndexHandler : public Eng::Behaviour,
                                            public Eng::IPointerClickHandler,
                                            public Eng::IPointerDownHandler {
+  SYSTEM_CLASS(RichText_TextHyperLinkIndexHandler, "RichText_TextHyperLinkIndexHandler",
+               Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("OverrideLinks", &RichText_TextHyperLinkIndexHandler::OverrideLinks)
+        .Field("_text", &RichText_TextHyperLinkIndexHandler::_text);
+  }
+
  public:
   std::vector<std::string> OverrideLinks;
   Eng::EngineEvent<std::string> OnHyperLinkClick;
@@ -131,6 +163,9 @@ namespace Halcyra::Lib::Util {
 
 // Moves by Speed world units per second.
 class ConstantMovement : public Eng::Behaviour {
+  SYSTEM_CLASS(ConstantMovement, "Halcyra.Lib.Util.ConstantMovement", Eng::Behaviour)
+  static void Describe(auto& t) { t.Field("Speed", &ConstantMovement::Speed); }
+
  public:
   Eng::Vector3 Speed;
 
@@ -140,6 +175,12 @@ class ConstantMovement : public Eng::Behaviour {
 
 // Gives the renderer on its object a sorting layer and order on creation.
 class SortingLayerSetter : public Eng::Behaviour {
+  SYSTEM_CLASS(SortingLayerSetter, "Halcyra.Lib.Util.SortingLayerSetter", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_sortingLayer", &SortingLayerSetter::_sortingLayer)
+        .Field("_sortingOrder", &SortingLayerSetter::_sortingOrder);
+  }
+
  public:
   std::string _sortingLayer;
   std::int32_t _sortingOrder = 0;
@@ -149,6 +190,9 @@ class SortingLayerSetter : public Eng::Behaviour {
 };
 
 class ToggleActive : public Eng::Behaviour {
+  SYSTEM_CLASS(ToggleActive, "Halcyra.Lib.Util.ToggleActive", Eng::Behaviour)
+  static void Describe(auto& t) { t.Method("ToggleState", &ToggleActive::ToggleState); }
+
  public:
   // Activates its scene object when inactive, deactivates it when active.
   void ToggleState();
@@ -156,6 +200,9 @@ class ToggleActive : public Eng::Behaviour {
 
 // Invokes Action once, a delay of scaled time after Execute.
 class DelayedEventExecution : public Eng::Behaviour {
+  SYSTEM_CLASS(DelayedEventExecution, "Halcyra.Lib.Util.DelayedEventExecution", Eng::Behaviour)
+  static void Describe(auto& t) { t.Method("Execute", &DelayedEventExecution::Execute); }
+
  public:
   Eng::EngineEvent<> Action;
 
@@ -169,6 +216,16 @@ class DelayedEventExecution : public Eng::Behaviour {
 // they are used; the animator's trigger is set on enabling and on
 // disabling.
 class RandomTriggerSwitcher : public Eng::Behaviour {
+  SYSTEM_CLASS(RandomTriggerSwitcher, "Halcyra.Lib.Util.RandomTriggerSwitcher", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_enabledTriggersCount", &RandomTriggerSwitcher::_enabledTriggersCount)
+        .Field("_triggers", &RandomTriggerSwitcher::_triggers)
+        .Field("_animator", &RandomTriggerSwitcher::_animator)
+        .Field("_audioSource", &RandomTriggerSwitcher::_audioSource)
+        .Field("_enableClip", &RandomTriggerSwitcher::_enableClip)
+        .Method("UseTrigger", &RandomTriggerSwitcher::UseTrigger);
+  }
+
  public:
   std::int32_t _enabledTriggersCount = 0;
   std::vector<std::string> _triggers;
@@ -204,6 +261,9 @@ namespace Halcyra::Lib::Animation {
 // tween library that ignores the time scale). Held by shared pointer: a
 // pending call keeps its entry alive.
 class DelayedEngineEvent : public std::enable_shared_from_this<DelayedEngineEvent> {
+  SYSTEM_CLASS(DelayedEngineEvent, "Halcyra.Lib.Animation.DelayedEngineEvent", System::Object)
+  static void Describe(auto& t) { t.Field("Delay", &DelayedEngineEvent::Delay); }
+
  public:
   float Delay = 0.0f;
   Eng::EngineEvent<> EngineEvent;
@@ -214,6 +274,13 @@ class DelayedEngineEvent : public std::enable_shared_from_this<DelayedEngineEven
 };
 
 class DelayedEngineEventBehaviour : public Eng::Behaviour {
+  SYSTEM_CLASS(DelayedEngineEventBehaviour, "Halcyra.Lib.Animation.DelayedEngineEventBehaviour",
+               Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_delayedEngineEvents", &DelayedEngineEventBehaviour::_delayedEngineEvents)
+        .Method("InvokeDelayedEvents", &DelayedEngineEventBehaviour::InvokeDelayedEvents);
+  }
+
  public:
   std::vector<std::shared_ptr<DelayedEngineEvent>> _delayedEngineEvents;
 

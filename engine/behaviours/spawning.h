@@ -23,6 +23,10 @@ namespace Halcyra::Lib::Spawning {
 
 // One named layout: the local points to spawn at.
 class SpawnLayout : public Halcyra::Lib::DataAssets::ChildAsset {
+  SYSTEM_CLASS(SpawnLayout, "Halcyra.Lib.Spawning.SpawnLayout",
+               Halcyra::Lib::DataAssets::ChildAsset)
+  static void Describe(auto& t) { t.Field("_points", &SpawnLayout::_points); }
+
  public:
   const std::vector<Eng::Vector3>& Points() const { return _points; }
   // The asset's name.
@@ -33,6 +37,12 @@ class SpawnLayout : public Halcyra::Lib::DataAssets::ChildAsset {
 
 // The layouts of a spawn system, as the children of one data asset.
 class SpawnSystemData : public Halcyra::Lib::DataAssets::ParentAsset<SpawnLayout> {
+  SYSTEM_CLASS(SpawnSystemData, "Halcyra.Lib.Spawning.SpawnSystemData",
+               Halcyra::Lib::DataAssets::ParentAsset<>)
+  static void Describe(auto& t) {
+    t.AddAttribute(System::MakeAttribute<Eng::CreateAssetMenuAttribute>(Filename, Menuname));
+  }
+
  public:
   static constexpr const char* Filename = "SpawnSystemData";
   static constexpr const char* Menuname = "Data/Spawn system/Spawn System Data";
@@ -41,6 +51,12 @@ class SpawnSystemData : public Halcyra::Lib::DataAssets::ParentAsset<SpawnLayout
 
 // What to spawn: a layout and the templates for its points, in order.
 class SpawnInfo {
+  SYSTEM_CLASS(SpawnInfo, "Halcyra.Lib.Spawning.SpawnInfo", System::Object)
+  static void Describe(auto& t) {
+    t.Field("Layout", &SpawnInfo::Layout)
+        .Field("Templates", &SpawnInfo::Templates);
+  }
+
  public:
   Eng::Handle<SpawnLayout> Layout;
   std::vector<Eng::Handle<Eng::SceneObject>> Templates;
@@ -50,6 +66,12 @@ class SpawnInfo {
 };
 
 class SpawnSystem : public Eng::Behaviour {
+  SYSTEM_CLASS(SpawnSystem, "Halcyra.Lib.Spawning.SpawnSystem", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_data", &SpawnSystem::_data)
+        .Field("_container", &SpawnSystem::_container);
+  }
+
  public:
   using TemplateAtPosition = Quarn::Pair<Eng::Handle<Eng::SceneObject>, Eng::Vector3>;
 
@@ -94,6 +116,12 @@ namespace Halcyra::Lib::Util {
 void DestroyAfterRealtime(Eng::Handle<Eng::SceneObject> object, float lifeTime);
 
 class SpawnHelper : public Eng::Behaviour {
+  SYSTEM_CLASS(SpawnHelper, "Halcyra.Lib.Util.SpawnHelper", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_template", &SpawnHelper::_template)
+        .Field("_spawnObjectLifeTime", &SpawnHelper::_spawnObjectLifeTime);
+  }
+
  public:
   // A clone of the template at this object's world position, parented under
   // this object (world position kept), gone after its lifetime.
@@ -109,6 +137,12 @@ class SpawnHelper : public Eng::Behaviour {
 // to this object's z, gone after its lifetime; then _onClick. Without a press
 // camera the pointer's screen point is taken as the world point.
 class SpawnOnClick : public Eng::Behaviour, public Eng::IPointerClickHandler {
+  SYSTEM_CLASS(SpawnOnClick, "Halcyra.Lib.Util.SpawnOnClick", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_template", &SpawnOnClick::_template)
+        .Field("_spawnObjectLifeTime", &SpawnOnClick::_spawnObjectLifeTime);
+  }
+
  public:
   void OnPointerClick(const Eng::PointerEventDataPtr& eventData) override;
 

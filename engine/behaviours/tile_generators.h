@@ -75,6 +75,15 @@ class HorizontalTileGenerator : public Eng::Behaviour {
   Eng::Vector2 TileSize;  // x: the tile width in world units
   std::int32_t ExtraTiles = 0;
 
+  // The editor-set fields, which each generator lists as its own (this
+  // generic base is not a registered class: its closed types would name the
+  // generators being registered).
+  static void DescribeGenerator(auto& t) {
+    t.Field("Tiles", &HorizontalTileGenerator::Tiles)
+        .Field("TileSize", &HorizontalTileGenerator::TileSize)
+        .Field("ExtraTiles", &HorizontalTileGenerator::ExtraTiles);
+  }
+
   // TileSize.x / the generator's lossy scale x.
   float ScaledTileWidth() const { return TileSize.x / Owner()->TransformPtr()->LossyScale().x; }
 
@@ -202,6 +211,10 @@ class HorizontalTileGenerator : public Eng::Behaviour {
 // Tiles cloned from template objects under the generator.
 class SceneObjectHorizontalTileGenerator
     : public HorizontalTileGenerator<Eng::Handle<Eng::SceneObject>, Eng::Handle<Eng::SceneObject>> {
+  SYSTEM_CLASS(SceneObjectHorizontalTileGenerator,
+               "Halcyra.Lib.TileGenerator.SceneObjectHorizontalTileGenerator", Eng::Behaviour)
+  static void Describe(auto& t) { DescribeGenerator(t); }
+
  protected:
   // The tile's local position becomes (x / its lossy scale x, local y, local z).
   void SetX(const Eng::Handle<Eng::SceneObject>& tile, float x) override;
@@ -221,6 +234,10 @@ class SceneObjectHorizontalTileGenerator
 class SceneHorizontalTileGenerator
     : public HorizontalTileGenerator<Eng::Handle<Eng::SceneObject>,
                                      std::shared_ptr<Quarn::Engine::SceneReference>> {
+  SYSTEM_CLASS(SceneHorizontalTileGenerator,
+               "Halcyra.Lib.TileGenerator.SceneHorizontalTileGenerator", Eng::Behaviour)
+  static void Describe(auto& t) { DescribeGenerator(t); }
+
  public:
   using SceneReferencePtr = std::shared_ptr<Quarn::Engine::SceneReference>;
   using LoadedTileMap = Quarn::Collections::OrderedMap<SceneReferencePtr, Eng::Scene>;

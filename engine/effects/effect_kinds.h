@@ -29,6 +29,9 @@
 namespace Quarn::Engine::Effects {
 
 class AnimationEffect : public VisualEffect {
+  SYSTEM_CLASS(AnimationEffect, "Quarn.Engine.Effects.AnimationEffect", VisualEffect)
+  static void Describe(auto& t) { t.Field("_endAnimation", &AnimationEffect::_endAnimation); }
+
  public:
   void Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation = {},
             const Vimo::TaskContext& context = {},
@@ -52,6 +55,9 @@ class AnimationEffect : public VisualEffect {
 };
 
 class AnimatorParticleEffect : public VisualEffect {
+  SYSTEM_CLASS(AnimatorParticleEffect, "Quarn.Engine.Effects.AnimatorParticleEffect", VisualEffect)
+  static void Describe(auto& t) { t.Field("IsAutoStop", &AnimatorParticleEffect::IsAutoStop); }
+
  public:
   void Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation = {},
             const Vimo::TaskContext& context = {},
@@ -89,6 +95,14 @@ class AnimatorParticleEffect : public VisualEffect {
 // A soft stop turns emission off while emitting. The stop deactivates the
 // copy.
 class ParticleEffect : public VisualEffect {
+  SYSTEM_CLASS(ParticleEffect, "Quarn.Engine.Effects.ParticleEffect", VisualEffect)
+  static void Describe(auto& t) {
+    t.Field("_emitMode", &ParticleEffect::_emitMode)
+        .Field("_emissionTime", &ParticleEffect::_emissionTime)
+        .Field("_duration", &ParticleEffect::_duration)
+        .Field("_startDelay", &ParticleEffect::_startDelay);
+  }
+
  public:
   static constexpr float MinimumParticlesTimeCheck = 0.1f;
   enum class EmitMode : std::int32_t { UntilStop = 0, EmitTime = 1, EmitOnce = 2 };
@@ -134,6 +148,8 @@ class ParticleEffect : public VisualEffect {
 };
 
 class TemplateEffect : public VisualEffect {
+  SYSTEM_CLASS(TemplateEffect, "Quarn.Engine.Effects.TemplateEffect", VisualEffect)
+
  public:
   void Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation = {},
             const Vimo::TaskContext& context = {},
@@ -155,6 +171,9 @@ namespace Pelagon {
 // Runs until its watched object's own active flag is off (a watched object
 // that is gone counts as off). Copies always come from the template's pool.
 class EnablerEffect : public Quarn::Engine::Effects::VisualEffect {
+  SYSTEM_CLASS(EnablerEffect, "Pelagon.EnablerEffect", VisualEffect)
+  static void Describe(auto& t) { t.Field("WatchObject", &EnablerEffect::WatchObject); }
+
  public:
   using EffectTaskCallback = Quarn::Engine::Effects::EffectTaskCallback;
   void Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation = {},

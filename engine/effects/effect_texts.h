@@ -29,6 +29,14 @@ namespace Vimo {
 // the main camera. Its tweens are killed (not completed) when it is
 // destroyed; disabling does not kill them.
 class FlyUpTextComponent : public Eng::Behaviour {
+  SYSTEM_CLASS(FlyUpTextComponent, "Vimo.FlyUpTextComponent", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_distance", &FlyUpTextComponent::_distance)
+        .Field("_duration", &FlyUpTextComponent::_duration)
+        .Field("_textMesh", &FlyUpTextComponent::_textMesh)
+        .Field("_stopEffect", &FlyUpTextComponent::_stopEffect);
+  }
+
  public:
   Tweening::FloatTweenPtr MoveTween() const { return _moveTween; }
   Tweening::FloatTweenPtr ColorTween() const { return _colorTween; }
@@ -56,6 +64,12 @@ class FlyUpTextComponent : public Eng::Behaviour {
 // integer (halves to even); any other context gives its own text form. A
 // non-empty _template is shown with every "{value}" replaced by that text.
 class TextFromEffectArgument : public Eng::Behaviour {
+  SYSTEM_CLASS(TextFromEffectArgument, "Vimo.TextFromEffectArgument", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_textMesh", &TextFromEffectArgument::_textMesh)
+        .Field("_template", &TextFromEffectArgument::_template);
+  }
+
  public:
   Eng::Handle<Quarn::Engine::Effects::VisualEffect> EffectContainer() const {
     return _effectContainer;
@@ -86,6 +100,14 @@ class TextFromEffectArgument : public Eng::Behaviour {
 // last character's cursor x, in the canvas's units (divided by its scale
 // factor), and hidden while the text has no characters.
 class TextEffect : public Eng::Behaviour {
+  SYSTEM_CLASS(TextEffect, "TextEffect", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_underlineWidthMultiplier", &TextEffect::_underlineWidthMultiplier)
+        .Field("_underlineShift", &TextEffect::_underlineShift)
+        .Field("_strikeWidthMultiplier", &TextEffect::_strikeWidthMultiplier)
+        .Field("_strikeShift", &TextEffect::_strikeShift);
+  }
+
  public:
   Eng::Handle<Eng::RectTransform> UnderlineRectTransform() const {
     return _underlineRectTransform;

@@ -38,11 +38,32 @@
 namespace Quarn::Engine::Effects {
 
 class GeometryHitEffect : public VisualEffect {
+  SYSTEM_CLASS(GeometryHitEffect, "Quarn.Engine.Effects.GeometryHitEffect", VisualEffect)
+  static void Describe(auto& t) {
+    t.Field("SpawnMin", &GeometryHitEffect::SpawnMin)
+        .Field("SpawnMax", &GeometryHitEffect::SpawnMax)
+        .Field("Velocity", &GeometryHitEffect::Velocity)
+        .Field("VelocityRandom", &GeometryHitEffect::VelocityRandom)
+        .Field("AngularVelocity", &GeometryHitEffect::AngularVelocity)
+        .Field("AngularVelocityRandom", &GeometryHitEffect::AngularVelocityRandom)
+        .Field("Ellipsoid", &GeometryHitEffect::Ellipsoid)
+        .Field("ScaleRandomCoef", &GeometryHitEffect::ScaleRandomCoef)
+        .Field("SleepTime", &GeometryHitEffect::SleepTime)
+        .Field("DisappearVelocity", &GeometryHitEffect::DisappearVelocity)
+        .Field("DestroyTime", &GeometryHitEffect::DestroyTime)
+        .Field("Duration", &GeometryHitEffect::Duration)
+        .Field("EmissionDelta", &GeometryHitEffect::EmissionDelta);
+  }
+
  public:
   enum class _State : std::int32_t { Falling = 0, Disappearing = 1 };
 
   // The fountain: a pooled duration task that bursts its template.
   class FountainGeometryEffectTask : public Vimo::DurationTask {
+    SYSTEM_CLASS(FountainGeometryEffectTask,
+                 "Quarn.Engine.Effects.GeometryHitEffect+FountainGeometryEffectTask",
+                 Vimo::DurationTask)
+
    public:
     Eng::Handle<Effects::GeometryHitEffect> GeometryHitEffect() const {
       return _geometryHitEffect;

@@ -37,6 +37,8 @@ namespace Quarn::Engine::Effects {
 using EffectTaskCallback = std::function<void(const Vimo::TaskRef&)>;
 
 class IEffectEmitter {
+  SYSTEM_INTERFACE(IEffectEmitter, "Quarn.Engine.Effects.IEffectEmitter")
+
  public:
   virtual ~IEffectEmitter() = default;
   // A missing rotation is the identity.
@@ -46,6 +48,8 @@ class IEffectEmitter {
 };
 
 class IVisualEffect {
+  SYSTEM_INTERFACE(IVisualEffect, "Quarn.Engine.Effects.IVisualEffect")
+
  public:
   virtual ~IVisualEffect() = default;
   virtual bool IsPlaying() const = 0;
@@ -58,6 +62,10 @@ class VisualEffect : public PooledComponent,
                      public virtual IVisualEffect,
                      public virtual IEffectEmitter,
                      public virtual Quarn::IPrecachable {
+  SYSTEM_CLASS(VisualEffect, "Quarn.Engine.Effects.VisualEffect", PooledComponent, Vimo::ITask,
+               IVisualEffect, IEffectEmitter, Quarn::IPrecachable)
+  static void Describe(auto& t) { t.Field("_isPooled", &VisualEffect::_isPooled); }
+
  public:
   // --- shared containers (per device) ---
 
@@ -187,6 +195,12 @@ Eng::Handle<T> VisualEffect::TakeCopy(T& templateEffect, bool pooled,
 
 // A serialisable field through which a component emits one template.
 class EffectField {
+  SYSTEM_CLASS(EffectField, "Quarn.Engine.Effects.EffectField", System::Object)
+  static void Describe(auto& t) {
+    t.Field("_effect", &EffectField::_effect)
+        .Field("Hash", &EffectField::Hash);
+  }
+
  public:
   Eng::Handle<VisualEffect> Effect() const { return _effect; }
   void SetEffect(Eng::Handle<VisualEffect> effect) { _effect = std::move(effect); }
@@ -205,6 +219,12 @@ class EffectField {
 
 // A serialisable field through which a component emits several templates.
 class EffectsField {
+  SYSTEM_CLASS(EffectsField, "Quarn.Engine.Effects.EffectsField", System::Object)
+  static void Describe(auto& t) {
+    t.Field("_effects", &EffectsField::_effects)
+        .Field("Hash", &EffectsField::Hash);
+  }
+
  public:
   // Every template of the list, in order, once (missing entries skipped).
   void Emit(Eng::Vector3 position, std::optional<Eng::Quaternion> rotation = {},

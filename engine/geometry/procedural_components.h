@@ -15,6 +15,13 @@
 
 // Samples the curve on its object into the line renderer on its object.
 class GenerateLineFromSpline : public Eng::Behaviour {
+  SYSTEM_CLASS(GenerateLineFromSpline, "GenerateLineFromSpline", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_segments", &GenerateLineFromSpline::_segments)
+        .Field("_lineRenderer", &GenerateLineFromSpline::_lineRenderer)
+        .Field("_bezier", &GenerateLineFromSpline::_bezier);
+  }
+
  public:
   // The curve recomputed (marked dirty, length read), then the points at
   // t = (1 / segments) i for i = 0 .. segments - 1 (the end is not sampled).
@@ -29,6 +36,15 @@ class GenerateLineFromSpline : public Eng::Behaviour {
 // A stream from the pouring point (this object) down to the target's
 // height; its lower end trails the pouring point horizontally.
 class Liquid : public Eng::Behaviour {
+  SYSTEM_CLASS(Liquid, "Liquid", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_lineRenderer", &Liquid::_lineRenderer)
+        .Field("_targetTransform", &Liquid::_targetTransform)
+        .Field("_endFlowTransform", &Liquid::_endFlowTransform)
+        .Field("_lerpTime", &Liquid::_lerpTime)
+        .Field("_positionCount", &Liquid::_positionCount);
+  }
+
  public:
   Eng::Handle<Eng::Transform> TargetTransform() const { return _targetTransform; }
   void SetTargetTransform(Eng::Handle<Eng::Transform> target);
@@ -55,6 +71,16 @@ class Liquid : public Eng::Behaviour {
 // A sliced rectangle mesh lifted into an arch: no lift at the left and
 // right edges, RoundShift at the centre, a sine profile between.
 class RoundDistortedRectangle : public Eng::Behaviour {
+  SYSTEM_CLASS(RoundDistortedRectangle, "RoundDistortedRectangle", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("rectangle", &RoundDistortedRectangle::rectangle)
+        .Field("uv", &RoundDistortedRectangle::uv)
+        .Field("_meshFilter", &RoundDistortedRectangle::_meshFilter)
+        .Field("RoundShift", &RoundDistortedRectangle::RoundShift)
+        .Field("HorizontalSlices", &RoundDistortedRectangle::HorizontalSlices)
+        .Field("VerticalSlices", &RoundDistortedRectangle::VerticalSlices);
+  }
+
  public:
   void Generate();
 
@@ -73,6 +99,13 @@ class RoundDistortedRectangle : public Eng::Behaviour {
 // Colours every vertex of the shared mesh of its object's filter (so every
 // object sharing the mesh changes) whenever the colour changed.
 class MeshVertexColorModifyer : public Eng::Behaviour {
+  SYSTEM_CLASS(MeshVertexColorModifyer, "MeshVertexColorModifyer", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_vertexColor", &MeshVertexColorModifyer::_vertexColor)
+        .Field("_lastColor", &MeshVertexColorModifyer::_lastColor)
+        .Field("_meshFilter", &MeshVertexColorModifyer::_meshFilter);
+  }
+
  public:
   void Animate();
 
@@ -90,6 +123,15 @@ namespace Halcyra::Lib::Effects {
 
 // Keeps its object's mesh filter showing the polygon collider's outline.
 class PolygonCollider2DMeshGenerator : public Eng::Behaviour {
+  SYSTEM_CLASS(PolygonCollider2DMeshGenerator, "Halcyra.Lib.Effects.PolygonCollider2DMeshGenerator",
+               Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("Regenerate", &PolygonCollider2DMeshGenerator::Regenerate)
+        .Field("_updateMeshInRuntime", &PolygonCollider2DMeshGenerator::_updateMeshInRuntime)
+        .Field("_collider2D", &PolygonCollider2DMeshGenerator::_collider2D)
+        .Field("_meshFilter", &PolygonCollider2DMeshGenerator::_meshFilter);
+  }
+
  public:
   Eng::Handle<Eng::PolygonCollider2D> Collider2D() const { return _collider2D; }
   Eng::Handle<Eng::MeshFilter> MeshFilter() const { return _meshFilter; }

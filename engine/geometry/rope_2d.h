@@ -13,6 +13,14 @@
 namespace Quarn::Components {
 
 class Rope2D : public Eng::Behaviour {
+  SYSTEM_CLASS(Rope2D, "Quarn.Components.Rope2D", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_links", &Rope2D::_links)
+        .Field("_linkTemplate", &Rope2D::_linkTemplate)
+        .Field("_ropeEnd", &Rope2D::_ropeEnd)
+        .Field("_ropeHinges", &Rope2D::_ropeHinges);
+  }
+
  public:
   const std::vector<Eng::Handle<Eng::HingeJoint2D>>& RopeHinges() const { return _ropeHinges; }
   Eng::Vector2 RopeEnd() const { return _ropeEnd; }
@@ -42,6 +50,14 @@ class Rope2D : public Eng::Behaviour {
 
 // Draws the rope's line: its start, every link, then the end transform.
 class Rope2DLineRenderer : public Eng::Behaviour {
+  SYSTEM_CLASS(Rope2DLineRenderer, "Quarn.Components.Rope2DLineRenderer", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_endTransform", &Rope2DLineRenderer::_endTransform)
+        .Field("_rope", &Rope2DLineRenderer::_rope)
+        .Field("_lineRenderer", &Rope2DLineRenderer::_lineRenderer)
+        .Field("_verts", &Rope2DLineRenderer::_verts);
+  }
+
  public:
   // Serialised fields.
   Eng::Handle<Eng::Transform> _endTransform;

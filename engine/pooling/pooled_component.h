@@ -7,11 +7,15 @@
 #include "core/pooling/pool.h"
 #include "platform/engine/scene/component.h"
 #include "platform/engine/scene/transform.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn::Engine {
 
 class PooledComponent : public Eng::Behaviour, public virtual Pooling::IPoolable {
+  SYSTEM_CLASS(PooledComponent, "Quarn.Engine.PooledComponent", Eng::Behaviour, Pooling::IPoolable)
+
  public:
+  static void Describe(auto& t) { t.Field("DestroyOnReturn", &PooledComponent::DestroyOnReturn); }
   bool DestroyOnReturn = true;
 
   Eng::Handle<Eng::Transform> Transform() const { return _transform; }

@@ -4,10 +4,13 @@
 // object deactivated).
 #include "core/pooling/pooled.h"
 #include "platform/engine/scene/scene_object.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn::Engine {
 
 class SceneObjectContainer : public Pooling::Pooled {
+  SYSTEM_CLASS(SceneObjectContainer, "Quarn.Engine.SceneObjectContainer", Pooling::Pooled)
+
  public:
   Eng::Handle<Eng::SceneObject> SceneObject() const { return _sceneObject; }
   // Stores the object and caches its transform.

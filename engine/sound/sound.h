@@ -49,14 +49,32 @@ struct AudioInfo {
 
 // Base of the sound assets.
 class Sound : public Eng::DataAsset {
+  SYSTEM_CLASS(Sound, "Quarn.Sound.Sound", Eng::DataAsset)
+  static void Describe(auto& t) { t.Abstract(); }
+
  public:
   struct SoundData {
+    SYSTEM_STRUCT(SoundData, "Quarn.Sound.Sound+SoundData")
+    static void Describe(auto& t) {
+      t.Field("Clip", &SoundData::Clip)
+          .Field("Volume", &SoundData::Volume)
+          .Field("Delay", &SoundData::Delay)
+          .Field("IsLooping", &SoundData::IsLooping);
+    }
+
     Eng::Handle<Eng::AudioClip> Clip;
     float Volume = 1.0f;
     float Delay = 0.0f;  // seconds between two plays of the asset
     bool IsLooping = false;
   };
   struct SoundSetting {
+    SYSTEM_STRUCT(SoundSetting, "Quarn.Sound.Sound+SoundSetting")
+    static void Describe(auto& t) {
+      t.Field("Volume", &SoundSetting::Volume)
+          .Field("Delay", &SoundSetting::Delay)
+          .Field("IsLooping", &SoundSetting::IsLooping);
+    }
+
     float Volume = 1.0f;
     float Delay = 0.0f;
     bool IsLooping = false;
@@ -74,6 +92,9 @@ class Sound : public Eng::DataAsset {
 };
 
 class AudioClipSound : public Sound {
+  SYSTEM_CLASS(AudioClipSound, "Quarn.Sound.AudioClipSound", Sound)
+  static void Describe(auto& t) { t.Field("Data", &AudioClipSound::Data); }
+
  public:
   SoundData Data;
   float _lastPlayedTime = 0.0f;
@@ -90,6 +111,9 @@ class AudioClipSound : public Sound {
 };
 
 class RandomSound : public Sound {
+  SYSTEM_CLASS(RandomSound, "Quarn.Sound.RandomSound", Sound)
+  static void Describe(auto& t) { t.Field("Sounds", &RandomSound::Sounds); }
+
  public:
   std::vector<SoundData> Sounds;
   float _lastPlayedTime = 0.0f;
@@ -103,6 +127,8 @@ class RandomSound : public Sound {
 // the sound plays (or for its Duration), and returns to its pool when it
 // stops (its object deactivated, which cuts the sound).
 class AudioTask : public Vimo::ContainerTask {
+  SYSTEM_CLASS(AudioTask, "Quarn.Sound.AudioTask", Vimo::ContainerTask)
+
  public:
   std::optional<float> Duration;
   const Eng::Handle<Eng::AudioSource>& AudioSource() const { return _audioSource; }

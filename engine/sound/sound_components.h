@@ -16,6 +16,13 @@ namespace Quarn::Sound {
 // Start sound, then (when it ends by itself) a looping cycle sound that
 // follows the object, and an end sound when the object is destroyed.
 class SoundCycle : public Eng::Behaviour {
+  SYSTEM_CLASS(SoundCycle, "Quarn.Sound.SoundCycle", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_startSound", &SoundCycle::_startSound)
+        .Field("_cycleSound", &SoundCycle::_cycleSound)
+        .Field("_endSound", &SoundCycle::_endSound);
+  }
+
  public:
   Eng::Handle<Sound> _startSound;
   Eng::Handle<Sound> _cycleSound;
@@ -33,6 +40,14 @@ class SoundCycle : public Eng::Behaviour {
 };
 
 class SoundPlayBase : public Eng::Behaviour {
+  SYSTEM_CLASS(SoundPlayBase, "Quarn.Sound.SoundPlayBase", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Abstract()
+        .Field("_audioClip", &SoundPlayBase::_audioClip)
+        .Field("_onlyOnInteractable", &SoundPlayBase::_onlyOnInteractable)
+        .Field("_selectable", &SoundPlayBase::_selectable);
+  }
+
  public:
   Eng::Handle<Eng::AudioClip> _audioClip;
   bool _onlyOnInteractable = false;
@@ -48,11 +63,15 @@ class SoundPlayBase : public Eng::Behaviour {
 };
 
 class OnClickSoundPlay : public SoundPlayBase, public Eng::IPointerClickHandler {
+  SYSTEM_CLASS(OnClickSoundPlay, "Quarn.Sound.OnClickSoundPlay", SoundPlayBase)
+
  public:
   void OnPointerClick(const Eng::PointerEventDataPtr&) override { TryPlay(); }
 };
 
 class OnPointerDownSoundPlay : public SoundPlayBase, public Eng::IPointerDownHandler {
+  SYSTEM_CLASS(OnPointerDownSoundPlay, "Quarn.Sound.OnPointerDownSoundPlay", SoundPlayBase)
+
  public:
   void OnPointerDown(const Eng::PointerEventDataPtr&) override { TryPlay(); }
 };
@@ -61,6 +80,9 @@ class OnPointerDownSoundPlay : public SoundPlayBase, public Eng::IPointerDownHan
 class OnClickBumpScale : public Eng::Behaviour,
                          public Eng::IPointerDownHandler,
                          public Eng::IPointerUpHandler {
+  SYSTEM_CLASS(OnClickBumpScale, "Quarn.Sound.OnClickBumpScale", Eng::Behaviour)
+  static void Describe(auto& t) { t.Field("ScaleFactor", &OnClickBumpScale::ScaleFactor); }
+
  public:
   float ScaleFactor = 1.2f;
   Eng::Vector3 _defaultScale;
@@ -71,12 +93,21 @@ class OnClickBumpScale : public Eng::Behaviour,
 
 // A springy pulse of the scale by (_scale, _scale, _scale) over 0.6 s.
 class PingObject : public Eng::Behaviour {
+  SYSTEM_CLASS(PingObject, "Quarn.Sound.PingObject", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_scale", &PingObject::_scale)
+        .Method("Invoke", &PingObject::Invoke);
+  }
+
  public:
   float _scale = 0.2f;
   void Invoke();
 };
 
 class PingObjectOnEnable : public Eng::Behaviour {
+  SYSTEM_CLASS(PingObjectOnEnable, "Quarn.Sound.PingObjectOnEnable", Eng::Behaviour)
+  static void Describe(auto& t) { t.Field("_scale", &PingObjectOnEnable::_scale); }
+
  public:
   float _scale = 0.2f;
 
@@ -91,6 +122,14 @@ class PingObjectOnEnable : public Eng::Behaviour {
 // gone or has stopped, sets it false and disables itself until enabled
 // again. The 256-band buffer is shared by every switcher of the device.
 class AudioSpectrumDataAnimatorBooleanSwitcher : public Eng::Behaviour {
+  SYSTEM_CLASS(AudioSpectrumDataAnimatorBooleanSwitcher, "AudioSpectrumDataAnimatorBooleanSwitcher",
+               Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_animator", &AudioSpectrumDataAnimatorBooleanSwitcher::_animator)
+        .Field("_booleanName", &AudioSpectrumDataAnimatorBooleanSwitcher::_booleanName)
+        .Field("_audioSource", &AudioSpectrumDataAnimatorBooleanSwitcher::_audioSource);
+  }
+
  public:
   static constexpr int kSpectrumBands = 256;
 

@@ -24,6 +24,18 @@
 namespace Quarn::Sound {
 
 class SoundPlayer : public ComponentSingleton<SoundPlayer> {
+  SYSTEM_CLASS(SoundPlayer, "Quarn.Sound.SoundPlayer", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_mixer", &SoundPlayer::_mixer)
+        .Field("_defaultAudioSource", &SoundPlayer::_defaultAudioSource)
+        .Field("_defaultAudioInstanceTemplate", &SoundPlayer::_defaultAudioInstanceTemplate)
+        .Field("_defaultMusicAudioSourceTemplate", &SoundPlayer::_defaultMusicAudioSourceTemplate)
+        .Field("_overallSoundVolume", &SoundPlayer::_overallSoundVolume)
+        .Field("_fxVolumeParameterName", &SoundPlayer::_fxVolumeParameterName)
+        .Field("_musicVolumeParameterName", &SoundPlayer::_musicVolumeParameterName)
+        .Field("_masterVolume", &SoundPlayer::_masterVolume);
+  }
+
  public:
   Eng::Handle<Eng::AudioMixer> _mixer;
   Eng::Handle<Eng::AudioSource> _defaultAudioSource;

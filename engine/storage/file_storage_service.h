@@ -15,6 +15,10 @@ namespace Code::Lib::Quarn::Storage {
 
 class FileStorageService : public ::Quarn::Service::ServiceBase,
                            public virtual ::Quarn::Storage::IStorageService {
+  SYSTEM_CLASS(FileStorageService, "Code.Lib.Quarn.Storage.FileStorageService",
+               ::Quarn::Service::ServiceBase, ::Quarn::Storage::IStorageService)
+  static void Describe(auto& t) { t.Factory(nullptr); }
+
  public:
   // Reads the file when it exists; an unreadable file gives an empty store
   // and the error line "Error reading FileStorageService file <name>.

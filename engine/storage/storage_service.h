@@ -14,6 +14,8 @@
 namespace Quarn::Storage {
 
 class IStorageService : public virtual Service::IService {
+  SYSTEM_INTERFACE(IStorageService, "Quarn.Storage.IStorageService", Service::IService)
+
  public:
   virtual void Set(const std::string& id, const std::string& val) = 0;
   virtual void SetBool(const std::string& id, bool val) = 0;
@@ -34,6 +36,9 @@ class IStorageService : public virtual Service::IService {
 };
 
 class StorageService : public Service::ServiceBase, public virtual IStorageService {
+  SYSTEM_CLASS(StorageService, "Quarn.Storage.StorageService", Service::ServiceBase,
+               Storage::IStorageService)
+
  public:
   static constexpr const char* YES_BOOL = "1";
   static constexpr const char* NO_BOOL = "0";

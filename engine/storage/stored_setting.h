@@ -39,6 +39,8 @@
 namespace Quarn::Engine::Settings {
 
 class IStoredSetting {
+  SYSTEM_INTERFACE(IStoredSetting, "Quarn.Engine.Settings.IStoredSetting")
+
  public:
   virtual ~IStoredSetting() = default;
   virtual void Reset() = 0;

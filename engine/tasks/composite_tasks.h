@@ -16,6 +16,8 @@ namespace Vimo {
 // the task stops itself in the next walk. A duration of 0 or less stops it in
 // its first walk without a step.
 class DurationTask : public Task {
+  SYSTEM_CLASS(DurationTask, "Vimo.DurationTask", Task)
+
  public:
   float Duration() const { return _duration; }
   void SetDuration(float duration) { _duration = duration; }
@@ -34,22 +36,30 @@ class DurationTask : public Task {
   // Copies Duration.
   void CopyTo(ITask& target) override;
 
-  float _duration = 0;
-  float _elapsedTime = 0;
+  static void Describe(auto& t) { t.Field("_duration", &DurationTask::_duration); }
 
  protected:
   void _onStart() override;
   // After a stop DurationNormalized reads 1.
   void _onStop(bool isCancelled) override;
   virtual void _updateStep() = 0;
+
+  float _elapsedTime = 0;
+
+ private:
+  float _duration = 0;
 };
 
 class WaitTask : public DurationTask {
+  SYSTEM_CLASS(WaitTask, "Vimo.WaitTask", DurationTask)
+
  protected:
   void _updateStep() override {}
 };
 
 class OmitStartTask : public Task, public virtual IOmitStartTask {
+  SYSTEM_CLASS(OmitStartTask, "Vimo.OmitStartTask", Task, IOmitStartTask)
+
  public:
   bool OmitStart() const final { return _omitStart; }
   void SetOmitStart(bool value) final { _omitStart = value; }
@@ -59,15 +69,20 @@ class OmitStartTask : public Task, public virtual IOmitStartTask {
   }
   void CopyTo(ITask& target) override;
 
-  bool _omitStart = false;
+  static void Describe(auto& t) { t.Field("_omitStart", &OmitStartTask::_omitStart); }
 
  protected:
   void _reset() override { _omitStart = false; }
+
+ private:
+  bool _omitStart = false;
 };
 
 // Runs both children side by side; stops once both are stopped. The
 // children are not returned to their pools by the pair.
 class PairTask : public Task, public virtual IContainerTask {
+  SYSTEM_CLASS(PairTask, "Vimo.PairTask", Task, IContainerTask)
+
  public:
   Eng::Handle<Task> One() const { return _one; }
   void SetOne(Eng::Handle<Task> task) { _one = std::move(task); }
@@ -95,6 +110,8 @@ class PairTask : public Task, public virtual IContainerTask {
 // Runs the first child, then the second (its first step one walk after the
 // first stopped); stops in the step in which the second stops.
 class SequencePairTask : public Task, public virtual IContainerTask {
+  SYSTEM_CLASS(SequencePairTask, "Vimo.SequencePairTask", Task, IContainerTask)
+
  public:
   Eng::Handle<Task> One() const { return _one; }
   Eng::Handle<Task> Two() const { return _two; }
@@ -120,6 +137,8 @@ class SequencePairTask : public Task, public virtual IContainerTask {
 // returns every element to its pool (children must be pooled tasks). A
 // sequence without elements stops in its first step.
 class SequenceTask : public Task, public virtual IContainerTask {
+  SYSTEM_CLASS(SequenceTask, "Vimo.SequenceTask", Task, IContainerTask)
+
  public:
   Quarn::Collections::Array<Eng::Handle<Task>>& Items() { return _items; }
   int CurrentTaskIndex = 0;
@@ -151,6 +170,8 @@ class SequenceTask : public Task, public virtual IContainerTask {
 // Watches a task: cancels itself when that task has stopped, or cancels the
 // task and stops itself once the condition holds.
 class ConditionalTaskCancellerTask : public Task {
+  SYSTEM_CLASS(ConditionalTaskCancellerTask, "Vimo.ConditionalTaskCancellerTask", Vimo::Task)
+
  public:
   std::function<bool(ConditionalTaskCancellerTask&, const TaskContext&)> Condition;
   TaskRef Task;
@@ -161,6 +182,8 @@ class ConditionalTaskCancellerTask : public Task {
 // Once the condition holds: cancels TaskToStop, starts TaskToSTart on the
 // main host and stops itself; cancels itself when TaskToStop has stopped.
 class TaskSwitcherTask : public Vimo::Task {
+  SYSTEM_CLASS(TaskSwitcherTask, "Vimo.TaskSwitcherTask", Vimo::Task)
+
  public:
   std::function<bool(TaskSwitcherTask&)> Condition;
   Eng::Handle<Vimo::Task> TaskToStop;

@@ -67,7 +67,7 @@ TEST_F(CompositeTasksTest, DurationZeroStopsInTheFirstWalkAndCancellingReadsNorm
   EXPECT_EQ(ends.lines, (Lines{"p cancelled"}));
   EXPECT_FLOAT_EQ(probe->DurationNormalized(), 1.0f);
   probe->SetDurationNormalized(0.25f);
-  EXPECT_FLOAT_EQ(probe->_elapsedTime, 0.5f);
+  EXPECT_FLOAT_EQ(probe->Elapsed(), 0.5f);
 }
 
 TEST_F(CompositeTasksTest, PairStopsWhenTheLaterChildIsFoundStopped) {

@@ -11,6 +11,8 @@
 namespace Vimo {
 
 class ContainerTask : public Quarn::Engine::SceneObjectContainer, public virtual ITask {
+  SYSTEM_CLASS(ContainerTask, "Vimo.ContainerTask", Quarn::Engine::SceneObjectContainer, ITask)
+
  public:
   ContainerTask() = default;
 
@@ -51,7 +53,10 @@ class ContainerTask : public Quarn::Engine::SceneObjectContainer, public virtual
 // Stops itself once Duration seconds of scaled time have passed (a duration
 // of 0 stops it in its first step).
 class DurationContainerTask : public ContainerTask {
+  SYSTEM_CLASS(DurationContainerTask, "Vimo.DurationContainerTask", ContainerTask)
+
  public:
+  static void Describe(auto& t) { t.Field("Duration", &DurationContainerTask::Duration); }
   float Duration = 0;
   float ElapsedTime() const { return _elapsedTime; }
 

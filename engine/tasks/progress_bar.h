@@ -4,19 +4,23 @@
 // transform has when it awakes. The fill is set by whoever drives the bar.
 #include "platform/engine/scene/component.h"
 #include "platform/engine/scene/rect_transform.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn::Engine::Tasks {
 
 class ProgressBar : public Eng::Behaviour {
+  SYSTEM_CLASS(ProgressBar, "Quarn.Engine.Tasks.ProgressBar", Eng::Behaviour)
+
  public:
   float FillAmount() const { return _fillAmount; }
   void SetFillAmount(float value) { _fillAmount = value; }
   // The full width taken on creation.
   float BarMaskWidth() const { return _barMaskWidth; }
 
-  // Serialised fields.
-  Eng::Handle<Eng::RectTransform> _barMaskTransform;
-  float _fillAmount = 0.0f;
+  static void Describe(auto& t) {
+    t.Field("_barMaskTransform", &ProgressBar::_barMaskTransform)
+        .Field("_fillAmount", &ProgressBar::_fillAmount);
+  }
 
  protected:
   // The full width = the size delta x of the own rect transform; an
@@ -26,6 +30,8 @@ class ProgressBar : public Eng::Behaviour {
   void Update() override;
 
  private:
+  Eng::Handle<Eng::RectTransform> _barMaskTransform;
+  float _fillAmount = 0.0f;
   float _barMaskWidth = 0.0f;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/engine_integration_types.h"
 #include "platform/engine/scene/engine_test_support.h"
 #include "platform/engine/scene/scene.h"
+#include "platform/runtime/described_fields.h"
 
 namespace Quarn::Engine::Tasks {
 namespace {
@@ -30,7 +31,7 @@ class ProgressBarTest : public ::testing::Test {
     mask->SetParent(bar->TransformPtr(), false);
     mask->SetSizeDelta({200, 12});
     auto component = bar->AddComponent<ProgressBar>();
-    component->_barMaskTransform = mask;
+    System::DescribedField<Handle<RectTransform>>(*component, "_barMaskTransform") = mask;
     return component;
   }
   Handle<RectTransform> mask;

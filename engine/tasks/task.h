@@ -22,6 +22,7 @@
 #include "platform/engine/scene/data_asset.h"
 #include "platform/engine/scene/transform.h"
 #include "platform/runtime/event.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Vimo {
 
@@ -33,6 +34,8 @@ class TaskHost;
 using TaskEndEvent = System::Event<ITask&, const TaskContext&, bool>;
 
 class ITask {
+  SYSTEM_INTERFACE(ITask, "Vimo.ITask")
+
  public:
   virtual ~ITask() = default;
   virtual TaskEndEvent& End() = 0;
@@ -68,26 +71,36 @@ class ComponentTaskStep : public virtual ITask {
 
 // Composites: their children, by index.
 class IContainerTask : public virtual ITask {
+  SYSTEM_INTERFACE(IContainerTask, "Vimo.IContainerTask", ITask)
+
  public:
   virtual int TaskCount() const = 0;
   virtual TaskRef GetTask(int index) const = 0;
 };
 // A task acting on one object (TaskHelper::ExecuteTypeExclusive).
 class ITargetableTask : public virtual ITask {
+  SYSTEM_INTERFACE(ITargetableTask, "Vimo.ITargetableTask", ITask)
+
  public:
   virtual TaskContext TaskTarget() const = 0;
 };
 class ITransformTask : public virtual ITask {
+  SYSTEM_INTERFACE(ITransformTask, "Vimo.ITransformTask", ITask)
+
  public:
   virtual Eng::Handle<Eng::Transform> Transform() const = 0;
   virtual void SetTransform(Eng::Handle<Eng::Transform> transform) = 0;
 };
 class IOmitStartTask : public virtual ITask {
+  SYSTEM_INTERFACE(IOmitStartTask, "Vimo.IOmitStartTask", ITask)
+
  public:
   virtual bool OmitStart() const = 0;
   virtual void SetOmitStart(bool value) = 0;
 };
 class INormalizedTime : public virtual ITask {
+  SYSTEM_INTERFACE(INormalizedTime, "Vimo.INormalizedTime", ITask)
+
  public:
   virtual float NormalizedTime() const = 0;
 };
@@ -95,6 +108,8 @@ class INormalizedTime : public virtual ITask {
 class Task : public Eng::DataAsset,
              public virtual ITask,
              public virtual Quarn::Pooling::IPoolable {
+  SYSTEM_CLASS(Task, "Vimo.Task", Eng::DataAsset, ITask, Quarn::Pooling::IPoolable)
+
  public:
   Task() = default;
 

@@ -118,6 +118,8 @@ class TaskHost {
 
 // Steps its host every frame.
 class TaskHostComponent : public Eng::Behaviour {
+  SYSTEM_CLASS(TaskHostComponent, "Vimo.TaskHostComponent", Eng::Behaviour)
+
  public:
   std::shared_ptr<Vimo::TaskHost> TaskHost;
 

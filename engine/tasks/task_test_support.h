@@ -65,6 +65,7 @@ class Recorder : public Task {
 class Probe : public DurationTask {
  public:
   std::vector<float> seen;
+  float Elapsed() const { return _elapsedTime; }
 
  protected:
   void _updateStep() override { seen.push_back(_elapsedTime); }

@@ -14,6 +14,9 @@ namespace Vimo {
 class TransformSmoothTask : public Task,
                             public virtual ITransformTask,
                             public virtual ITargetableTask {
+  SYSTEM_CLASS(TransformSmoothTask, "Vimo.TransformSmoothTask", Task, ITransformTask,
+               ITargetableTask)
+
  public:
   static constexpr float kLandingVelocity = 0.00001f;
 
@@ -49,7 +52,23 @@ class TransformSmoothTask : public Task,
 
   void Update() override;
 
-  // Fields in declaration order (the settings are serialised).
+  // The serialised settings.
+  static void Describe(auto& t) {
+    t.Field("_transform", &TransformSmoothTask::_transform)
+        .Field("_endRotation", &TransformSmoothTask::_endRotation)
+        .Field("_targetPosition", &TransformSmoothTask::_targetPosition)
+        .Field("_targetScale", &TransformSmoothTask::_targetScale)
+        .Field("_applyPosition", &TransformSmoothTask::_applyPosition)
+        .Field("_applyRotation", &TransformSmoothTask::_applyRotation)
+        .Field("_applyScale", &TransformSmoothTask::_applyScale)
+        .Field("_smoothTime", &TransformSmoothTask::_smoothTime)
+        .Field("_isLocal", &TransformSmoothTask::_isLocal);
+  }
+
+ protected:
+  void _onStart() override;
+
+ private:
   float _velocity = 0;
   Eng::Handle<Eng::Transform> _transform;
   Eng::Quaternion _startRotation;
@@ -64,9 +83,6 @@ class TransformSmoothTask : public Task,
   float _smoothTime = 0;
   bool _isLocal = false;
   float _current = 0;
-
- protected:
-  void _onStart() override;
 };
 
 }  // namespace Vimo

@@ -35,8 +35,26 @@ struct DeviceUtil {
 // The build's version record: one data asset ("VersionInfo"), loaded on
 // first use.
 class VersionInfo : public DataAssetSingleton<VersionInfo> {
+  SYSTEM_CLASS(VersionInfo, "Quarn.Engine.VersionInfo", Eng::DataAsset)
+  static void Describe(auto& t) {
+    t.Field("VersionNumber", &VersionInfo::VersionNumber)
+        .Field("BuildNumber", &VersionInfo::BuildNumber)
+        .Field("RevisionVersion", &VersionInfo::RevisionVersion)
+        .AddAttribute(
+            System::MakeAttribute<Eng::CreateAssetMenuAttribute>("VersionInfo", "Data/VersionInfo"));
+  }
+
  public:
   struct RevisionInfo {
+    SYSTEM_STRUCT(RevisionInfo, "Quarn.Engine.VersionInfo+RevisionInfo")
+    static void Describe(auto& t) {
+      t.Field("Sha", &RevisionInfo::Sha)
+          .Field("BranchName", &RevisionInfo::BranchName)
+          .Field("DateTimeUtcLong", &RevisionInfo::DateTimeUtcLong)
+          .Field("IsDirty", &RevisionInfo::IsDirty)
+          .Field("BuildTimeUtcLong", &RevisionInfo::BuildTimeUtcLong);
+    }
+
     std::string Sha;
     std::string BranchName;
     std::int64_t DateTimeUtcLong = 0;  // Unix seconds of the source revision
@@ -70,6 +88,12 @@ namespace Mirovast::Lib::Localization {
 // One language of the localisation configuration and its flag (a sprite
 // name in this engine).
 struct LocalizedFlags {
+  SYSTEM_STRUCT(LocalizedFlags, "Mirovast.Lib.Localization.LocalizedFlags")
+  static void Describe(auto& t) {
+    t.Field("Language", &LocalizedFlags::Language)
+        .Field("Sprite", &LocalizedFlags::Sprite);
+  }
+
   std::string Language = "English";
   std::string Sprite;
 };

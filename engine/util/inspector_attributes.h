@@ -11,6 +11,7 @@
 #include "platform/engine/math/color.h"
 #include "platform/engine/scene/property_attribute.h"
 #include "platform/runtime/type_info.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Quarn::Engine {
 
@@ -37,6 +38,12 @@ class ReadOnlyAttribute : public MultiPropertyAttribute {
   explicit ReadOnlyAttribute(std::string callback) : Callback(std::move(callback)) {}
   std::optional<std::string> Callback;
 };
+
+// The options of a public field shown read-only in the inspector.
+inline System::MemberOptions ReadOnlyMember() {
+  return System::MemberOptions{System::MemberAccess::Public,
+                               {System::MakeAttribute<ReadOnlyAttribute>()}};
+}
 
 // A type selector restricted by the given type.
 class TypeSelectorAttribute : public MultiPropertyAttribute {

@@ -20,6 +20,8 @@
 namespace Quarn::Engine {
 
 class SceneLoader : public Quarn::ComponentSingleton<SceneLoader> {
+  SYSTEM_CLASS(SceneLoader, "Quarn.Engine.SceneLoader", Eng::Behaviour)
+
  public:
   using Callback = std::function<void(Eng::Scene)>;
   using CallbackLists = std::unordered_map<std::string, std::vector<Callback>>;

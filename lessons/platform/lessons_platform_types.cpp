@@ -2,8 +2,12 @@
 
 #include "appservices/app_services_types.h"
 #include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/catalogue/dedoreruz_service.h"
+#include "lessons/platform/lesson_flow_types.h"
 #include "lessons/platform/network/network_types.h"
 #include "lessons/platform/records/records_types.h"
+#include "lessons/platform/startup/dedoreruz_specific_config.h"
+#include "lessons/platform/ui/views.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Dedoreruz {
@@ -13,6 +17,11 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsPlatformTypes, "Dedoreruz", module,
   ::Lessons::detail::RegisterAppControllerTypes(module);
   detail::RegisterRecordTypes(module);
   detail::RegisterNetworkTypes(module);
+  ::Lessons::UI::detail::RegisterViewTypes(module);
+  detail::RegisterStartupTypes(module);
+  Lessons::detail::RegisterLessonDescriptorTypes(module);
+  Lessons::detail::RegisterCatalogueServiceTypes(module);
+  detail::RegisterLessonFlowTypes(module);
 }
 
 }  // namespace Dedoreruz

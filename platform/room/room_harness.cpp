@@ -15,6 +15,7 @@ Eng::Device& RoomHarness::AddDevice(const std::string& name) {
   options.name = name;
   options.frameDelta = _options.frameDelta;
   options.idSeed = _devices.size() + 1;
+  options.contentPath = _options.contentPath;
   _devices.push_back(std::make_unique<Eng::Device>(options));
   auto transport = _hub.CreateTransport(name);
   _transports.push_back(transport);

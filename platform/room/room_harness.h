@@ -4,6 +4,7 @@
 // relay's timers, then every device's frame in the order the devices were
 // added, then the relay takes what each device flushed, in that same order.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@ class RoomHarness {
     int latencyFrames = 1;
     std::string appId = "app";
     std::string gameVersion = "1";
+    // Every device's content folder (empty: the device's default).
+    std::filesystem::path contentPath;
   };
 
   explicit RoomHarness(Options options);

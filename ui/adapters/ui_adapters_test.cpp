@@ -6,9 +6,9 @@
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/scene/transform.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/runtime/described_fields.h"
 #include "ui/adapters/draw_area.h"
 #include "ui/binding/property.h"
-#include "ui/ui_test_support.h"
 #include "ui/ui_types.h"
 
 namespace Quarn::Engine::UI {
@@ -53,8 +53,8 @@ TEST_F(UiAdaptersTest, VerticalBarGrowsFromTheStartHeightToTheFullHeight) {
   auto mask = Element("Mask", Vector2(30, 0));
   auto bar = Element("Bar", Vector2(40, 110));
   auto component = bar->Owner()->AddComponent<ProgressBarVertical>();
-  Quarn::UI::Testing::SetField(*component, "_barMaskTransform", mask);
-  Quarn::UI::Testing::SetField(*component, "_fillAmountStart", 10);
+  System::DescribedField<Eng::Handle<Eng::RectTransform>>(*component, "_barMaskTransform") = mask;
+  System::DescribedField<float>(*component, "_fillAmountStart") = 10;
   bar->Owner()->SetActive(true);
   EXPECT_FLOAT_EQ(component->MaskHeight(), 110);
 
@@ -83,9 +83,9 @@ TEST_F(UiAdaptersTest, AnimatedBarScrollsTheTextureAndSizesTheMaskWidth) {
   auto image = mask->Owner()->AddComponent<Eng::RawImage>();
   image->SetUvRect(Eng::Rect(0, 0, 2, 1));
   auto component = bar->Owner()->AddComponent<ProgressBarWithAnimatedTexture>();
-  Quarn::UI::Testing::SetField(*component, "_barMaskTransform", mask);
-  Quarn::UI::Testing::SetField(*component, "_animatedImage", image);
-  Quarn::UI::Testing::SetField(*component, "_speed", Vector2(0.5f, -1.0f));
+  System::DescribedField<Eng::Handle<Eng::RectTransform>>(*component, "_barMaskTransform") = mask;
+  System::DescribedField<Eng::Handle<Eng::RawImage>>(*component, "_animatedImage") = image;
+  System::DescribedField<Eng::Vector2>(*component, "_speed") = Vector2(0.5f, -1.0f);
   component->FillAmount = 0.25f;
   bar->Owner()->SetActive(true);
   device.StepFrames(5);  // 5 frames of 0.02 s
@@ -126,13 +126,13 @@ TEST_F(UiAdaptersTest, AlphaSynchronisersCopyOnStartAndLateUpdateAndSkipWhenUnse
   auto target = SceneObject::Create("Target")->AddComponent<Eng::CanvasRenderer>();
   auto label = SceneObject::Create("Label")->AddComponent<Eng::RichTextLabel>();
   auto sync = object->AddComponent<CanvasRendererAlphaSynchronizer>();
-  Quarn::UI::Testing::SetField(*sync, "_sourceCanvasRenderer", source);
-  Quarn::UI::Testing::SetField(*sync, "_targetCanvasRenderer", target);
+  System::DescribedField<Eng::Handle<Eng::CanvasRenderer>>(*sync, "_sourceCanvasRenderer") = source;
+  System::DescribedField<Eng::Handle<Eng::CanvasRenderer>>(*sync, "_targetCanvasRenderer") = target;
   auto textSync = object->AddComponent<RichTextAlphaSynchroniser>();
-  Quarn::UI::Testing::SetField(*textSync, "_source", source);
-  Quarn::UI::Testing::SetField(*textSync, "_target", label);
+  System::DescribedField<Eng::Handle<Eng::CanvasRenderer>>(*textSync, "_source") = source;
+  System::DescribedField<Eng::Handle<Eng::RichTextLabel>>(*textSync, "_target") = label;
   auto unset = object->AddComponent<CanvasRendererAlphaSynchronizer>();
-  Quarn::UI::Testing::SetField(*unset, "_targetCanvasRenderer", source);  // no source: never touches the target
+  System::DescribedField<Eng::Handle<Eng::CanvasRenderer>>(*unset, "_targetCanvasRenderer") = source;  // no source: never touches the target
   source->SetAlpha(0.25f);
   device.StepFrame();
   EXPECT_FLOAT_EQ(target->GetAlpha(), 0.25f);

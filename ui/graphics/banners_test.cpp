@@ -6,6 +6,7 @@
 #include "platform/engine/device/engine_time.h"
 #include "platform/engine/render/material.h"
 #include "platform/engine/scene/world.h"
+#include "platform/runtime/described_fields.h"
 #include "ui/graphics/colored_mesh_banner.h"
 #include "ui/graphics/colored_ui_banner.h"
 #include "ui/graphics/graphics_test_support.h"
@@ -39,8 +40,8 @@ class BannersTest : public GraphicsTest {
 
 TEST_F(BannersTest, TheUIBannerIsABodyFanAndABandAlongItsV) {
   auto banner = Make<ColoredUIBanner>(200, 100, {0.5f, 0.5f});
-  banner->_color = Eng::Color(1, 0, 0, 1);
-  banner->_underlineColor = Eng::Color(0, 0, 1, 0.5f);
+  banner->SetColor(Eng::Color(1, 0, 0, 1));
+  banner->SetUnderlineColor(Eng::Color(0, 0, 1, 0.5f));
   banner->Eng::Graphic::SetColor(Eng::Color(0, 1, 0, 1));  // plays no part
   const auto vh = Populate(*banner);
   ExpectPositions(vh, BannerPoints(-40, 1), "defaults");
@@ -64,8 +65,8 @@ TEST_F(BannersTest, TheVsDepthAndTheBandsThicknessShapeTheBanner) {
   };
   auto banner = Make<ColoredUIBanner>(200, 100, {0.5f, 0.5f});
   for (const Case& c : cases) {
-    banner->_triangleHeightRatio = c.ratio;
-    banner->_underlineHeight = c.thickness;
+    System::DescribedField<float>(*banner, "_triangleHeightRatio") = c.ratio;
+    System::DescribedField<float>(*banner, "_underlineHeight") = c.thickness;
     ExpectPositions(Populate(*banner), BannerPoints(c.e, c.thickness), c.name);
   }
 }
@@ -93,7 +94,7 @@ TEST_F(BannersTest, SettingAColourRebuildsTheBannerAtOnceEvenWhenUnchanged) {
   EXPECT_EQ(banner->UnderlineColor(), Eng::Color(0, 1, 0, 1));
   EXPECT_EQ(mesh->Colors32()[10], Color32(0, 255, 0, 255));
 
-  banner->_triangleHeightRatio = 0.5f;
+  System::DescribedField<float>(*banner, "_triangleHeightRatio") = 0.5f;
   banner->SetColor(banner->Color());
   EXPECT_EQ(mesh->Vertices()[0].y, 0.0f);
 }
@@ -165,7 +166,7 @@ TEST_F(BannersTest, TheParallelogramSlantsItsTopRightAndItsBottomLeft) {
       {0.25f, {{-100, -50, 0}, {-50, 50, 0}, {100, 50, 0}, {50, -50, 0}}, {{0, 0}, {0.25f, 1}, {1, 1}, {0.75f, 0}}},
   };
   for (const Case& c : cases) {
-    shape->_offset = c.offset;
+    System::DescribedField<float>(*shape, "_offset") = c.offset;
     const auto vh = Populate(*shape);
     ExpectPositions(vh, c.points, "parallelogram");
     EXPECT_EQ(vh.Indices(), (std::vector<int>{2, 0, 1, 3, 0, 2}));
@@ -181,12 +182,12 @@ TEST_F(BannersTest, TheParallelogramDrawsWithItsOwnTexture) {
   auto material = Eng::Material::Create("Stripes");
   material->SetMainTexture(Eng::Texture2D::Create(2, 2, "Ignored"));
   shape->SetMaterial(material);
-  shape->_texture = Eng::Texture2D::Create(8, 8, "Stripes");
+  System::DescribedField<Eng::Handle<Eng::Texture2D>>(*shape, "_texture") = Eng::Texture2D::Create(8, 8, "Stripes");
   device.StepFrames(1);
   auto renderer = shape->GetComponent<Eng::CanvasRenderer>();
   ASSERT_TRUE(renderer);
   EXPECT_EQ(renderer->GetMaterial(), material);
-  EXPECT_EQ(renderer->GetTexture(), shape->_texture);
+  EXPECT_EQ(renderer->GetTexture(), System::DescribedField<Eng::Handle<Eng::Texture2D>>(*shape, "_texture"));
 }
 
 }  // namespace

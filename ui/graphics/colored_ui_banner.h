@@ -53,6 +53,7 @@ class ColoredUIBanner : public Eng::Graphic {
 
   void OnPopulateMesh(Eng::VertexHelper& vh) override;
 
+ private:
   // Serialised fields.
   float _triangleHeightRatio = 0.1f;
   float _underlineHeight = 1.0f;

@@ -148,16 +148,6 @@ class SliceableImage : public Eng::MaskableGraphic,
   float PPU = 100.0f;
   SliceType Slice = SliceType::Usual;
   std::vector<Eng::Vector3> ArrowTargets;
-  Eng::Handle<Eng::Sprite> m_Sprite;
-  Eng::Handle<Eng::Sprite> m_OverrideSprite;
-  Type m_Type = Type::Simple;
-  bool m_PreserveAspect = false;
-  bool m_FillCenter = true;
-  FillMethod m_FillMethod = FillMethod::Radial360;
-  float m_FillAmount = 1.0f;
-  bool m_FillClockwise = true;
-  int m_FillOrigin = 0;
-  float m_EventAlphaThreshold = 1.0f;
 
  private:
   // (x0, y0, x1, y1) of the sprite's pixels inside the drawing rectangle.
@@ -177,6 +167,17 @@ class SliceableImage : public Eng::MaskableGraphic,
   std::array<Eng::Vector2, 4> s_UVScratch{};
   std::array<Eng::Vector3, 4> s_Xy{};
   std::array<Eng::Vector3, 4> s_Uv{};
+
+  Eng::Handle<Eng::Sprite> m_Sprite;
+  Eng::Handle<Eng::Sprite> m_OverrideSprite;
+  Type m_Type = Type::Simple;
+  bool m_PreserveAspect = false;
+  bool m_FillCenter = true;
+  FillMethod m_FillMethod = FillMethod::Radial360;
+  float m_FillAmount = 1.0f;
+  bool m_FillClockwise = true;
+  int m_FillOrigin = 0;
+  float m_EventAlphaThreshold = 1.0f;
 };
 
 }  // namespace Quarn::Engine::UI

@@ -11,6 +11,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/render/material.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/runtime/described_fields.h"
 #include "ui/graphics/graphics_test_support.h"
 
 namespace Quarn::UI::Testing {
@@ -374,10 +375,10 @@ TEST_F(SliceableImageTest, LoadingPutsOriginsThatDoNotFitTheMethodBackToZero) {
   };
   auto image = Make(10, 10);
   for (const Case& c : cases) {
-    image->m_FillMethod = c.method;
-    image->m_FillOrigin = c.origin;
+    System::DescribedField<FillMethod>(*image, "m_FillMethod") = c.method;
+    System::DescribedField<int>(*image, "m_FillOrigin") = c.origin;
     image->OnAfterDeserialize();
-    EXPECT_EQ(image->m_FillOrigin, c.expected) << static_cast<int>(c.method) << " " << c.origin;
+    EXPECT_EQ(System::DescribedField<int>(*image, "m_FillOrigin"), c.expected) << static_cast<int>(c.method) << " " << c.origin;
   }
 
   // From a template, by the serialised names.

@@ -24,6 +24,7 @@ class UIParallelogram : public Eng::Graphic {
   // material with _texture.
   void UpdateMaterial() override;
 
+ private:
   // Serialised fields.
   float _offset = 0.0f;
   Eng::Handle<Eng::Texture2D> _texture;

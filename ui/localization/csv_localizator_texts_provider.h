@@ -86,12 +86,14 @@ class CsvLocalizatorTextsProvider : public Eng::DataAsset, public virtual ILocal
   // "Language [<name>] column not found" and adds nothing.
   static void LoadLanguageColumnFromCsv(LanguageInfo& languageInfo, const std::string& text);
 
+  std::shared_ptr<::Quarn::Engine::TextAssetReference> _textAssetReference =
+      std::make_shared<::Quarn::Engine::TextAssetReference>();
+
+ private:
   // Serialised fields.
   std::string _id = "Local";
   std::string _updateDate;
   std::string _keyColumnName = "Key";
-  std::shared_ptr<::Quarn::Engine::TextAssetReference> _textAssetReference =
-      std::make_shared<::Quarn::Engine::TextAssetReference>();
   std::string _downloadUrl;
 };
 

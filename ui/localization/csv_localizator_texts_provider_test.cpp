@@ -10,6 +10,7 @@
 #include "platform/engine/device/system_language.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/described_fields.h"
 #include "ui/localization/csv_localizator_texts_provider.h"
 #include "ui/localization/language_info.h"
 #include "ui/localization/localization_test_support.h"
@@ -83,7 +84,7 @@ TEST(CsvLocalizatorTextsProviderTest, AWrongKeyColumnOrFlagIsAFormatErrorAndLeav
   EXPECT_EQ(Localizator::Languages(), nullptr);
 
   // Another key column name is configured per provider (exact, case-sensitive).
-  provider->_keyColumnName = "key";
+  System::DescribedField<std::string>(*provider, "_keyColumnName") = "key";
   ASSERT_TRUE(provider->Load());
   const auto before = Localizator::Languages();
   EXPECT_EQ(Rows(), (std::vector<LanguageRow>{{"English", "en", false}}));
@@ -250,23 +251,23 @@ TEST(CsvLocalizatorTextsProviderTest, UpdateDateReadsTheRoundTripPattern) {
   LocalizationDevice d;
   auto provider = d.AddProvider("Local", std::nullopt);
   EXPECT_EQ(provider->UpdateDate(), System::DateTime());
-  EXPECT_EQ(provider->_updateDate, "0001-01-01T00:00:00.0000000");
+  EXPECT_EQ(System::DescribedField<std::string>(*provider, "_updateDate"), "0001-01-01T00:00:00.0000000");
 
-  provider->_updateDate = "2025-06-01T12:30:00.5000000";
+  System::DescribedField<std::string>(*provider, "_updateDate") = "2025-06-01T12:30:00.5000000";
   EXPECT_EQ(provider->UpdateDate().Ticks(), System::DateTime(2025, 6, 1, 12, 30, 0, 500).Ticks());
-  provider->_updateDate = "2025-06-01T12:30:00.5000000+02:00";
+  System::DescribedField<std::string>(*provider, "_updateDate") = "2025-06-01T12:30:00.5000000+02:00";
   EXPECT_EQ(provider->UpdateDate().Ticks(), System::DateTime(2025, 6, 1, 10, 30, 0, 500).Ticks());
   EXPECT_TRUE(d.Lines().empty());
 
-  provider->_updateDate = "2025-06-01";
+  System::DescribedField<std::string>(*provider, "_updateDate") = "2025-06-01";
   EXPECT_EQ(provider->UpdateDate(), System::DateTime());
   Eng::DeviceLocale::SetCurrentCultureName("en-US");
   EXPECT_EQ(provider->UpdateDate(), System::DateTime());
   EXPECT_EQ(d.Lines(), (std::vector<std::string>{"Can't parse 2025-06-01 for ", "Can't parse 2025-06-01 for en-US"}));
-  EXPECT_EQ(provider->_updateDate, "2025-06-01") << "an unreadable text stays";
+  EXPECT_EQ(System::DescribedField<std::string>(*provider, "_updateDate"), "2025-06-01") << "an unreadable text stays";
 
   provider->SetUpdateDate(System::DateTime(2026, 1, 2, 3, 4, 5, 6, System::DateTimeKind::Utc));
-  EXPECT_EQ(provider->_updateDate, "2026-01-02T03:04:05.0060000Z");
+  EXPECT_EQ(System::DescribedField<std::string>(*provider, "_updateDate"), "2026-01-02T03:04:05.0060000Z");
   EXPECT_EQ(provider->UpdateDate().Ticks(), System::DateTime(2026, 1, 2, 3, 4, 5, 6).Ticks());
 }
 

@@ -16,6 +16,7 @@
 #include "platform/engine/assets/resources.h"
 #include "platform/engine/assets/text_asset.h"
 #include "platform/engine/scene/world.h"
+#include "platform/runtime/described_fields.h"
 #include "ui/localization/csv_localizator_texts_provider.h"
 #include "ui/localization/localizator.h"
 #include "ui/localization/localizator_config.h"
@@ -38,7 +39,7 @@ struct LocalizationDevice {
   Eng::Handle<CsvLocalizatorTextsProvider> AddProvider(const std::string& id,
                                                             const std::optional<std::string>& builtIn) {
     auto provider = Eng::DataAsset::CreateInstance<CsvLocalizatorTextsProvider>();
-    provider->_id = id;
+    System::DescribedField<std::string>(*provider, "_id") = id;
     provider->_textAssetReference->_path = "Assets/Resources/Tests/Localization/Generated/" + id + ".csv";
     if (builtIn) SetBuiltIn(id, *builtIn);
     auto items = config->_localizatorTextsProviders->SerializedItems();

@@ -41,7 +41,6 @@ class LocalizatorConfig : public DataAssetSingleton<LocalizatorConfig>, public v
   SYSTEM_CLASS(LocalizatorProvidersChildAssetProperty, "Quarn.Engine.Localization.LocalizatorConfig+LocalizatorProvidersChildAssetProperty",
                Quarn::Engine::ChildAssetProperty<>)
 
-
    public:
     // None when the list is none; else each element as a provider (none
     // stays none; a child that is no provider is an InvalidCastException).
@@ -63,13 +62,15 @@ class LocalizatorConfig : public DataAssetSingleton<LocalizatorConfig>, public v
   // 25 for the device's system language; 0 otherwise.
   int GetLanguageValue(const std::string& languageName) const;
 
-  // Serialised fields.
-  bool _isLogging = false;
   std::shared_ptr<LocalizatorProvidersChildAssetProperty> _localizatorTextsProviders =
       std::make_shared<LocalizatorProvidersChildAssetProperty>();
-  std::string _languageOverride;
   // Report keys that a table defines twice ("Duplicated <key> <text>").
   bool LogDuplicates = false;
+
+ private:
+  // Serialised fields.
+  bool _isLogging = false;
+  std::string _languageOverride;
 };
 
 }  // namespace Quarn::Engine::Localization
@@ -107,6 +108,7 @@ class LocalizationConfig : public LocalizationConfigBase {
   // The records' language names in list order.
   std::vector<std::string> GetLanguageName() const override;
 
+ private:
   std::vector<LocalizedFlags> _flagsSprites;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/runtime/date_time.h"
 #include "platform/engine/device/system_language.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/described_fields.h"
 #include "ui/localization/csv_localizator_texts_provider.h"
 #include "ui/localization/language_info.h"
 #include "ui/localization/localization_test_support.h"
@@ -375,9 +376,9 @@ TEST(LocalizatorTest, TheConfigurationListsProvidersAndAnswersLanguageQueries) {
   d.config->_localizatorTextsProviders->SetItems(std::vector<Eng::Handle<Eng::DataAsset>>{first});
 
   Localizator::LoadLanguageHeaders(false);
-  d.config->_languageOverride = "Russian";
+  System::DescribedField<std::string>(*d.config, "_languageOverride") = "Russian";
   EXPECT_EQ(d.config->LanguageOverride(), (*Localizator::Languages())[1]);
-  d.config->_languageOverride = "russian";
+  System::DescribedField<std::string>(*d.config, "_languageOverride") = "russian";
   EXPECT_EQ(d.config->LanguageOverride(), nullptr);
   struct Case {
     const char* name;
@@ -394,7 +395,7 @@ TEST(LocalizatorTest, TheConfigurationListsProvidersAndAnswersLanguageQueries) {
   Quarn::ILoggerSwitch& logging = *d.config;
   EXPECT_FALSE(logging.IsLogging());
   logging.SetIsLogging(true);
-  EXPECT_TRUE(d.config->_isLogging);
+  EXPECT_TRUE(System::DescribedField<bool>(*d.config, "_isLogging"));
 }
 
 TEST(LocalizatorTest, EachDeviceHasItsOwnLanguagesAndChoice) {

@@ -43,16 +43,17 @@ class LocalizedRtlAnchorToCameraChanger : public Eng::Behaviour {
 
   void Run();
 
+ protected:
+  void Awake() override;
+  void Update() override { Run(); }
+
+ private:
   Eng::Handle<Halcyra::Lib::Cameras::Anchor2Camera> _anchor2Camera;
   bool _flipHorizontalAnchors = false;
   bool _initialized = false;
   Eng::Vector3 _savedOffset;
   bool _savedHorizontalAlign = false;
   bool _isRightToLeft = false;
-
- protected:
-  void Awake() override;
-  void Update() override { Run(); }
 };
 
 // Reverses a horizontal layout group's children (those that ignore layout
@@ -76,6 +77,12 @@ class LocalizedRtlHorizontalLayoutGroupChanger : public Eng::Behaviour {
   // LowerLeft - LowerRight, both ways); none for the others.
   static std::optional<Eng::TextAnchor> TextAnchorPair(Eng::TextAnchor anchor);
 
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override { Run(); }
+
+ private:
   Eng::Handle<Eng::HorizontalLayoutGroup> _targetHorizontalLayoutGroup;
   bool _flipHorizontalChildren = false;
   bool _flipHorizontalPadding = false;
@@ -83,11 +90,6 @@ class LocalizedRtlHorizontalLayoutGroupChanger : public Eng::Behaviour {
   bool _isRightToLeft = false;
   Eng::RectOffset _savedPadding;
   Eng::TextAnchor _savedChildAlignment = Eng::TextAnchor::UpperLeft;
-
- protected:
-  void Awake() override;
-  void Start() override;
-  void Update() override { Run(); }
 };
 
 // Mirrors a rect transform's scale, pivot, anchors, positions and z rotation
@@ -110,6 +112,11 @@ class LocalizedRtlRectTransformChanger : public Eng::Behaviour {
 
   void Run();
 
+ protected:
+  void Awake() override;
+  void LateUpdate() override { Run(); }
+
+ private:
   Eng::Handle<Eng::RectTransform> _targetRectTransform;
   bool _flipHorizontalScale = false;
   bool _flipHorizontalPosition = false;
@@ -125,10 +132,6 @@ class LocalizedRtlRectTransformChanger : public Eng::Behaviour {
   Eng::Vector2 _savedPivot;
   Eng::Vector2 _savedAnchoredPosition;
   bool _initialized = false;
-
- protected:
-  void Awake() override;
-  void LateUpdate() override { Run(); }
 };
 
 // Mirrors a rich-text label's alignment and can force its right-to-left flag.
@@ -150,16 +153,17 @@ class LocalizedRtlRichTextChanger : public Eng::Behaviour {
   // CaplineLeft - CaplineRight, both ways; none for the others.
   static std::optional<Eng::TextAlignmentOptions> TextAnchorPair(Eng::TextAlignmentOptions alignment);
 
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override { Run(); }
+
+ private:
   Eng::Handle<Eng::RichTextLabel> _targetRichText;
   bool _flipHorizontalTextAllignment = false;
   bool _forceSetRtl = false;
   bool _isRightToLeft = false;
   Eng::TextAlignmentOptions _savedTextAlignment = Eng::TextAlignmentOptions::TopLeft;
-
- protected:
-  void Awake() override;
-  void Start() override;
-  void Update() override { Run(); }
 };
 
 class LocalizedSiblingOrderSwitcher : public LocalizedBehaviour {
@@ -174,15 +178,16 @@ class LocalizedSiblingOrderSwitcher : public LocalizedBehaviour {
 
   void UpdateOrder();
 
-  Eng::Handle<Eng::SceneObject> _sibling1;
-  Eng::Handle<Eng::SceneObject> _sibling2;
-  std::vector<std::string> _languages;
-  std::shared_ptr<LanguageInfo> _currentLanguage;
-
  protected:
   void Awake() override { UpdateOrder(); }
   void OnEnable() override { UpdateOrder(); }
   void Update() override { UpdateOrder(); }
+
+ private:
+  Eng::Handle<Eng::SceneObject> _sibling1;
+  Eng::Handle<Eng::SceneObject> _sibling2;
+  std::vector<std::string> _languages;
+  std::shared_ptr<LanguageInfo> _currentLanguage;
 };
 
 }  // namespace Quarn::Engine::Localization

@@ -29,7 +29,6 @@ namespace Quarn::Engine::Localization {
 class ILocalizedText {
   SYSTEM_INTERFACE(ILocalizedText, "Quarn.Engine.Localization.ILocalizedText")
 
-
  public:
   virtual ~ILocalizedText() = default;
   virtual const std::string& Key() const = 0;
@@ -53,12 +52,12 @@ class LocalizedBehaviour : public Eng::Behaviour {
         .Field("_namedParameters", &LocalizedBehaviour::_namedParameters);
   }
 
+ protected:
+  LocalizedBehaviour() = default;
+
   std::string _key;
   std::vector<std::string> _parameters;
   std::vector<NameValuePair> _namedParameters;
-
- protected:
-  LocalizedBehaviour() = default;
 };
 
 class LocalizedTextBase : public LocalizedBehaviour, public ILocalizedText {
@@ -85,8 +84,6 @@ class LocalizedTextBase : public LocalizedBehaviour, public ILocalizedText {
 
   virtual void UpdateText(bool forceUpdate) = 0;
 
-  bool _forceUpdate = false;
-
  protected:
   LocalizedTextBase() = default;
   void Awake() override;
@@ -97,6 +94,9 @@ class LocalizedTextBase : public LocalizedBehaviour, public ILocalizedText {
   // there are any: a bad placeholder throws FormatException) and then the
   // named ones.
   std::string ApplyParameters(const std::string& text) const;
+
+ protected:
+  bool _forceUpdate = false;
 };
 
 // For the engine's plain UI label.
@@ -111,6 +111,7 @@ class LocalizedText : public LocalizedTextBase {
   void UpdateText(bool forceUpdate) override;
   Eng::Handle<Eng::Text> TargetText() const { return _targetText; }
 
+ private:
   std::string _currentText;
   std::shared_ptr<LanguageInfo> _currentLanguage;
   Eng::Handle<Eng::Text> _targetText;
@@ -140,15 +141,16 @@ class LocalizedRichTextUI : public LocalizedTextBase {
   static void SetText(Eng::RichTextLabel& label, const std::string& text,
                       const std::vector<std::string>& parameters);
 
+ protected:
+  void Awake() override;
+
+ private:
   std::string _currentText;
   std::shared_ptr<LanguageInfo> _currentLanguage;
   Eng::Handle<Eng::RichTextLabel> _targetText;
   std::string _overrideText;
   bool _removeTags = false;
   bool _showTid = false;
-
- protected:
-  void Awake() override;
 };
 
 // Localizes the option texts of the rich-text dropdown on the same object,
@@ -166,16 +168,17 @@ class LocalizedDropDownRichTextUI : public Eng::Behaviour {
   void UpdateText(bool forceUpdate);
   void OnEditorButtonClicked() { UpdateText(true); }
 
+ protected:
+  void Awake() override;
+  void OnEnable() override { UpdateText(true); }
+  void Update() override;
+
+ private:
   std::vector<std::string> _keys;
   bool _removeTags = false;
   Eng::Handle<Eng::RichTextDropdown> _dropdown;
   std::shared_ptr<LanguageInfo> _currentLanguage;
   bool _forceUpdate = false;
-
- protected:
-  void Awake() override;
-  void OnEnable() override { UpdateText(true); }
-  void Update() override;
 };
 
 // Editor attribute of a string field that holds a text key: the editor shows

@@ -15,6 +15,7 @@
 #include "platform/engine/ui/ui_graphics.h"
 #include "platform/engine/ui/ui_layout.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/described_fields.h"
 #include "ui/localization/localization_test_support.h"
 #include "ui/localization/localizator.h"
 #include "ui/localization/localized_rtl_changers.h"
@@ -61,8 +62,8 @@ class LocalizedTextTest : public ::testing::Test {
     object->SetActive(false);
     object->AddComponent<RichTextLabel>();
     auto text = object->AddComponent<LocalizedRichTextUI>();
-    text->_key = key;
-    text->_removeTags = removeTags;
+    System::DescribedField<std::string>(*text, "_key") = key;
+    System::DescribedField<bool>(*text, "_removeTags") = removeTags;
     object->SetActive(true);
     return text;
   }
@@ -125,15 +126,15 @@ TEST_F(LocalizedTextTest, NamedParametersAreAddedReplacedAndInserted) {
   EXPECT_EQ(Shown(text), "Hi {user}!");
   text->AddParameter("user", "Bob", false);
   text->AddParameter("user", "Ann", false);
-  ASSERT_EQ(text->_namedParameters.size(), 1u);
-  EXPECT_EQ(text->_namedParameters[0].Value, "Ann");
+  ASSERT_EQ(System::DescribedField<std::vector<NameValuePair>>(*text, "_namedParameters").size(), 1u);
+  EXPECT_EQ(System::DescribedField<std::vector<NameValuePair>>(*text, "_namedParameters")[0].Value, "Ann");
   Frame();
   EXPECT_EQ(Shown(text), "Hi Ann!");
 
   text->AddParameter("other", "x", false);
-  EXPECT_EQ(text->_namedParameters.size(), 2u);
+  EXPECT_EQ(System::DescribedField<std::vector<NameValuePair>>(*text, "_namedParameters").size(), 2u);
   text->SetParameter("user", "Eve", true);
-  ASSERT_EQ(text->_namedParameters.size(), 1u);
+  ASSERT_EQ(System::DescribedField<std::vector<NameValuePair>>(*text, "_namedParameters").size(), 1u);
   EXPECT_EQ(Shown(text), "Hi Eve!");
 
   text->SetParameters(std::vector<NameValuePair>{{"", "Zed"}});
@@ -183,7 +184,7 @@ TEST_F(LocalizedTextTest, AnUnchangedTextDoesNotTouchTheLabel) {
 
 TEST_F(LocalizedTextTest, AnOverrideTextIsWrittenAndLoggedEveryFrame) {
   auto text = RichText("Hello");
-  text->_overrideText = "با";
+  System::DescribedField<std::string>(*text, "_overrideText") = "با";
   Frame();
   // beh initial, alef final; then reversed for the label
   EXPECT_EQ(Shown(text), "\uFE8E\uFE91");
@@ -195,7 +196,7 @@ TEST_F(LocalizedTextTest, AnOverrideTextIsWrittenAndLoggedEveryFrame) {
   EXPECT_EQ(Shown(text), "\uFE8E\uFE91");
   EXPECT_EQ(d.Lines(), (std::vector<std::string>{line, line}));
 
-  text->_overrideText = "Plain";
+  System::DescribedField<std::string>(*text, "_overrideText") = "Plain";
   Frame();
   EXPECT_EQ(Shown(text), "Plain");
   EXPECT_FALSE(text->TargetText()->IsRightToLeftText());
@@ -219,7 +220,7 @@ TEST_F(LocalizedTextTest, ThePlainLabelComponentFollowsTheLanguage) {
   auto object = SceneObject::Create("Label");
   auto label = object->AddComponent<Eng::Text>();
   auto text = object->AddComponent<LocalizedText>();
-  text->_targetText = label;
+  System::DescribedField<Eng::Handle<Eng::Text>>(*text, "_targetText") = label;
   text->SetKey("Red");
   Frame();
   EXPECT_EQ(label->GetText(), "Red");
@@ -236,7 +237,7 @@ TEST_F(LocalizedTextTest, ADropdownUpdatesTheOptionsItHasKeysFor) {
   auto dropdown = object->AddComponent<Eng::RichTextDropdown>();
   dropdown->_options = {{"a", {}}, {"b", {}}, {"c", {}}};
   auto localized = object->AddComponent<LocalizedDropDownRichTextUI>();
-  localized->_keys = {"Red", "Green"};
+  System::DescribedField<std::vector<std::string>>(*localized, "_keys") = std::vector<std::string>{"Red", "Green"};
   object->SetActive(true);
   EXPECT_EQ(dropdown->AlphaFadeSpeed(), 0.0f);
   auto texts = [&] {
@@ -273,7 +274,9 @@ TEST_F(RtlChangersTest, ALayoutGroupReversesItsChildrenButNotThoseThatIgnoreLayo
     if (std::string(name) == "C") child->AddComponent<Eng::LayoutElement>()->SetIgnoreLayout(true);
   }
   auto changer = group->AddComponent<LocalizedRtlHorizontalLayoutGroupChanger>();
-  changer->_flipHorizontalChildren = changer->_flipHorizontalPadding = changer->_flipHorizontalChildAligment = true;
+  System::DescribedField<bool>(*changer, "_flipHorizontalChildren") = true;
+  System::DescribedField<bool>(*changer, "_flipHorizontalPadding") = true;
+  System::DescribedField<bool>(*changer, "_flipHorizontalChildAligment") = true;
   auto order = [&] {
     std::string out;
     for (const auto& child : group->GetTransform()->GetChildren()) out += child->Name();
@@ -302,8 +305,10 @@ TEST_F(RtlChangersTest, ARectIsMirroredFromItsSavedValues) {
   rect->SetLocalScale({2, 3, 1});
   rect->SetEulerAngles({0, 0, 30});
   auto changer = object->AddComponent<LocalizedRtlRectTransformChanger>();
-  changer->_flipHorizontalAnchors = changer->_flipHorizontalPivot = changer->_flipHorizontalScale = true;
-  changer->_flipZRotation = true;
+  System::DescribedField<bool>(*changer, "_flipHorizontalAnchors") = true;
+  System::DescribedField<bool>(*changer, "_flipHorizontalPivot") = true;
+  System::DescribedField<bool>(*changer, "_flipHorizontalScale") = true;
+  System::DescribedField<bool>(*changer, "_flipZRotation") = true;
   Frame();
   Localizator::SetCurrentLanguage("Arabic");
   Frame();
@@ -330,12 +335,13 @@ TEST_F(RtlChangersTest, ALabelsAlignmentAndFlagAndACameraAnchorFollowTheDirectio
   auto label = object->AddComponent<RichTextLabel>();
   label->SetAlignment(Eng::TextAlignmentOptions::BaselineLeft);
   auto changer = object->AddComponent<LocalizedRtlRichTextChanger>();
-  changer->_flipHorizontalTextAllignment = changer->_forceSetRtl = true;
+  System::DescribedField<bool>(*changer, "_flipHorizontalTextAllignment") = true;
+  System::DescribedField<bool>(*changer, "_forceSetRtl") = true;
   auto anchor = object->AddComponent<Halcyra::Lib::Cameras::Anchor2Camera>();
   anchor->SetOffset({2, 3, 0});
   anchor->SetLeft(true);
   auto cameraChanger = object->AddComponent<LocalizedRtlAnchorToCameraChanger>();
-  cameraChanger->_flipHorizontalAnchors = true;
+  System::DescribedField<bool>(*cameraChanger, "_flipHorizontalAnchors") = true;
   Frame();
   Localizator::SetCurrentLanguage("Arabic");
   Frame();
@@ -361,9 +367,9 @@ TEST_F(RtlChangersTest, ASiblingSwitcherPutsTheSecondFirstForItsLanguages) {
   auto holder = SceneObject::Create("Switcher");
   holder->SetActive(false);
   auto switcher = holder->AddComponent<LocalizedSiblingOrderSwitcher>();
-  switcher->_sibling1 = first;
-  switcher->_sibling2 = second;
-  switcher->_languages = {"English"};
+  System::DescribedField<Eng::Handle<Eng::SceneObject>>(*switcher, "_sibling1") = first;
+  System::DescribedField<Eng::Handle<Eng::SceneObject>>(*switcher, "_sibling2") = second;
+  System::DescribedField<std::vector<std::string>>(*switcher, "_languages") = std::vector<std::string>{"English"};
   holder->SetActive(true);
   EXPECT_EQ(parent->GetTransform()->GetChild(0)->Name(), "Two");
   Localizator::SetCurrentLanguage("Arabic");

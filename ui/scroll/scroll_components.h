@@ -52,8 +52,6 @@ class ScrollRectScript : public Eng::Behaviour {
   void ButtonLeftIsPressed();
   void ButtonRightIsPressed();
 
-  float _scrollAmount = 0.01f;
-  Eng::Handle<Eng::ScrollRect> _scrollRect;
   bool mouseDown = false;
   bool buttonDown = false;
   bool buttonUp = false;
@@ -63,6 +61,10 @@ class ScrollRectScript : public Eng::Behaviour {
  protected:
   void Start() override;
   void Update() override;
+
+ private:
+  float _scrollAmount = 0.01f;
+  Eng::Handle<Eng::ScrollRect> _scrollRect;
 };
 
 class ScrollButton : public Eng::Behaviour, public Eng::IPointerDownHandler {
@@ -91,16 +93,22 @@ class ScrollViewElementScaler : public Eng::Behaviour {
         .Field("_verticalScaleCurve", &ScrollViewElementScaler::_verticalScaleCurve);
   }
 
+  // The layout group found on awake (none without one).
+  const Eng::Handle<Eng::HorizontalOrVerticalLayoutGroup>& LayoutGroup() const {
+    return _layoutGroup;
+  }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
   bool _isHorizontal = false;
   Eng::AnimationCurve _horizontalScaleCurve;
   bool _isVertical = false;
   Eng::AnimationCurve _verticalScaleCurve;
   Eng::Handle<Eng::HorizontalOrVerticalLayoutGroup> _layoutGroup;
   Eng::Handle<Eng::ScrollRect> _scrollRect;
-
- protected:
-  void Awake() override;
-  void Update() override;
 };
 
 // An event wired in templates, with a rect transform.
@@ -126,9 +134,6 @@ class ScrollViewElementSnapperHorizontal : public Eng::Behaviour,
   using RectHandle = Eng::Handle<Eng::RectTransform>;
   using TargetFunction = std::function<float(const RectHandle&, float)>;
 
-  float _smoothTime = 0.5f;
-  float _normalizedSnapPosition = 0.5f;
-  EngineRectEvent _onItemCentered;
   System::Event<> BeginDrag;
 
   bool IsDragging() const { return _isDragging; }
@@ -177,6 +182,10 @@ class ScrollViewElementSnapperHorizontal : public Eng::Behaviour,
   bool _isDragging = false;
   RectHandle _centeredItem;
   RectHandle _nextToCenter;
+
+  float _smoothTime = 0.5f;
+  float _normalizedSnapPosition = 0.5f;
+  EngineRectEvent _onItemCentered;
 };
 
 namespace detail {

@@ -9,6 +9,7 @@
 #include "platform/engine/scene/engine_test_support.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/scene/scene_object.h"
+#include "platform/runtime/described_fields.h"
 #include "ui/ui_types.h"
 
 namespace Quarn::Engine::UI {
@@ -127,9 +128,9 @@ TEST_F(ScrollTest, DirectionPrecedenceIsDownUpRightThenLeft) {
 
 TEST_F(ScrollTest, ScalerScalesItemsByTheirPlaceInTheView) {
   auto scaler = view->AddComponent<ScrollViewElementScaler>();
-  scaler->_horizontalScaleCurve = Eng::AnimationCurve::Linear(0, 0.5f, 1, 1.5f);
-  scaler->_verticalScaleCurve = Eng::AnimationCurve::Linear(0, 0.3f, 1, 1.3f);
-  ASSERT_EQ(scaler->_layoutGroup, group);
+  System::DescribedField<Eng::AnimationCurve>(*scaler, "_horizontalScaleCurve") = Eng::AnimationCurve::Linear(0, 0.5f, 1, 1.5f);
+  System::DescribedField<Eng::AnimationCurve>(*scaler, "_verticalScaleCurve") = Eng::AnimationCurve::Linear(0, 0.3f, 1, 1.3f);
+  ASSERT_EQ(scaler->LayoutGroup(), group);
   struct Case {
     bool horizontal, vertical;
     float position;
@@ -148,8 +149,8 @@ TEST_F(ScrollTest, ScalerScalesItemsByTheirPlaceInTheView) {
     for (auto& item : items) item->SetLocalScale({1, 1, 1});
     Eng::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
     scroll->SetHorizontalNormalizedPosition(c.position);
-    scaler->_isHorizontal = c.horizontal;
-    scaler->_isVertical = c.vertical;
+    System::DescribedField<bool>(*scaler, "_isHorizontal") = c.horizontal;
+    System::DescribedField<bool>(*scaler, "_isVertical") = c.vertical;
     device.StepFrame();
     for (int i = 0; i < 5; ++i) {
       EXPECT_NEAR(items[i]->LocalScale().x, c.scales[i], 1e-5f) << i;
@@ -201,7 +202,7 @@ TEST_F(SnapperTest, TargetPositionsAndNearestItem) {
     EXPECT_EQ(snapper->GetCurrentSnappingTarget(), items[c.nearest]) << c.position;
   }
   // A tie between items 1 and 2 (places 0.25 and 0.75) goes to the earlier.
-  snapper->_normalizedSnapPosition = 0.5f;
+  System::DescribedField<float>(*snapper, "_normalizedSnapPosition") = 0.5f;
   scroll->SetHorizontalNormalizedPosition(45.0f / 140);
   EXPECT_EQ(snapper->GetCurrentSnappingTarget(), items[1]);
 }

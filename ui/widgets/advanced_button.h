@@ -43,11 +43,6 @@ class AdvancedButton : public Eng::Button {
   // Serialised fields.
   Eng::Handle<Eng::Shadow> ButtonShadow;
   float ScaleFactor = 1.0f;
-  Eng::Vector3 _childOffsetOnPress;
-  Eng::Handle<Eng::Transform> _child;
-  std::vector<Eng::Handle<Eng::MaskableGraphic>> _images;
-  Eng::Handle<Eng::Image> _baseImage;
-  Eng::Vector3 _defaultScale;
 
  protected:
   void Start() override;
@@ -55,6 +50,12 @@ class AdvancedButton : public Eng::Button {
  private:
   static bool IsPrimary(const Eng::PointerEventDataPtr& eventData);
   void Tint(Eng::Color color);
+
+  Eng::Vector3 _childOffsetOnPress;
+  Eng::Handle<Eng::Transform> _child;
+  std::vector<Eng::Handle<Eng::MaskableGraphic>> _images;
+  Eng::Handle<Eng::Image> _baseImage;
+  Eng::Vector3 _defaultScale;
 };
 
 }  // namespace Halcyra::App::Components::UI

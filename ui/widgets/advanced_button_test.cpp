@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/ui/canvas_renderer.h"
+#include "platform/runtime/described_fields.h"
 #include "ui/graphics/sliceable_image.h"
 #include "ui/widgets/widgets_test_support.h"
 
@@ -39,7 +40,7 @@ class AdvancedButtonTest : public WidgetsTest {
     button = object->AddComponent<AdvancedButton>();
     button->ButtonShadow = shadow;
     button->ScaleFactor = 0.9f;
-    button->_childOffsetOnPress = Vector3(0, -5, 0);
+    System::DescribedField<Eng::Vector3>(*button, "_childOffsetOnPress") = Vector3(0, -5, 0);
     Eng::ColorBlock colors;
     colors.pressedColor = Color(1.0f, 0.0f, 0.0f, 0.5f);
     colors.normalColor = Color(0.0f, 0.0f, 1.0f, 0.25f);
@@ -62,15 +63,15 @@ TEST_F(AdvancedButtonTest, StartCollectsTheChildGraphicsWithoutItsOwnImageAndTak
   ASSERT_EQ(button->Images().size(), 2u);
   EXPECT_EQ(button->Images()[0].Get(), iconImage.Get());  // images first, then sliceable images
   EXPECT_EQ(button->Images()[1].Get(), faceImage.Get());
-  EXPECT_EQ(button->_baseImage.Get(), baseImage.Get());
-  EXPECT_EQ(button->_child.Get(), face.Get());
+  EXPECT_EQ(System::DescribedField<Eng::Handle<Eng::Image>>(*button, "_baseImage").Get(), baseImage.Get());
+  EXPECT_EQ(System::DescribedField<Eng::Handle<Eng::Transform>>(*button, "_child").Get(), face.Get());
 }
 
 TEST_F(AdvancedButtonTest, APressScalesHidesTheShadowNudgesAndTintsAndTheReleaseUndoesIt) {
   button->OnPointerDown(Pointer(InputButton::Left));
   EXPECT_TRUE(button->IsPressed());
   EXPECT_TRUE(object->TransformPtr()->LocalScale().Equals(Vector3(1.8f, 1.8f, 0.9f)));
-  EXPECT_TRUE(button->_defaultScale.Equals(Vector3(2, 2, 1)));
+  EXPECT_TRUE(System::DescribedField<Eng::Vector3>(*button, "_defaultScale").Equals(Vector3(2, 2, 1)));
   EXPECT_FALSE(shadow->Enabled());
   EXPECT_TRUE(face->LocalPosition().Equals(Vector3(0, -5, 0)));
 

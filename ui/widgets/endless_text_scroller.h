@@ -36,12 +36,6 @@ class EndlessTextScroller : public Eng::Behaviour {
   void RemoveClone();
   Eng::Handle<Eng::UIRichTextLabel> Clone() const { return _clone; }
 
-  // Serialised fields.
-  Eng::Handle<Eng::UIRichTextLabel> _text;
-  Eng::Handle<Eng::RectTransform> _scrollArea;
-  float _delay = 2.0f;
-  float _scrollSpeed = 40.0f;
-
  protected:
   void Awake() override;
   void Start() override;
@@ -57,6 +51,12 @@ class EndlessTextScroller : public Eng::Behaviour {
   Eng::Handle<Eng::UIRichTextLabel> _clone;
   bool _disabled = false;
   Eng::RoutineHandle _routine;
+
+  // Serialised fields.
+  Eng::Handle<Eng::UIRichTextLabel> _text;
+  Eng::Handle<Eng::RectTransform> _scrollArea;
+  float _delay = 2.0f;
+  float _scrollSpeed = 40.0f;
 };
 
 }  // namespace Halcyra::App::Components::UI

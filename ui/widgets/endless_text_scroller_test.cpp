@@ -1,3 +1,4 @@
+#include "platform/runtime/described_fields.h"
 #include "ui/widgets/endless_text_scroller.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ class EndlessTextScrollerTest : public WidgetsTest {
     auto holder = SceneObject::Create("Scroller");
     holder->SetActive(false);  // the template's fields are set before it awakes
     scroller = holder->AddComponent<EndlessTextScroller>();
-    scroller->_text = label;
-    scroller->_scrollArea = area;
+    System::DescribedField<Eng::Handle<Eng::UIRichTextLabel>>(*scroller, "_text") = label;
+    System::DescribedField<Eng::Handle<Eng::RectTransform>>(*scroller, "_scrollArea") = area;
     holder->SetActive(true);
   }
   float LabelX() const { return labelRectTransform->AnchoredPosition().x; }

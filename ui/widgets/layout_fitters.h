@@ -44,13 +44,14 @@ class LayoutElementPreferedSizeAnimator : public Eng::Behaviour {
   void SetRatio(float value) { _ratio = value; }
   const LayoutElementProviders& OtherElements() const { return _otherElements; }
 
-  float _ratio = 1.0f;
-  Eng::Handle<Eng::LayoutElement> _layoutElement;
-  LayoutElementProviders _otherElements;
-
  protected:
   void Start() override;
   void Update() override;
+
+ private:
+  float _ratio = 1.0f;
+  Eng::Handle<Eng::LayoutElement> _layoutElement;
+  LayoutElementProviders _otherElements;
 };
 
 class LayoutElementPreferedSizeFitter : public Eng::Behaviour {
@@ -69,13 +70,14 @@ class LayoutElementPreferedSizeFitter : public Eng::Behaviour {
   void HHH();
   const LayoutElementProviders& OtherElements() const { return _otherElements; }
 
-  Eng::Handle<Eng::LayoutElement> _layoutElement;
-  Eng::Handle<Eng::HorizontalLayoutGroup> _horizontalLayoutGroup;
-  LayoutElementProviders _otherElements;
-
  protected:
   void Start() override;
   void Update() override;
+
+ private:
+  Eng::Handle<Eng::LayoutElement> _layoutElement;
+  Eng::Handle<Eng::HorizontalLayoutGroup> _horizontalLayoutGroup;
+  LayoutElementProviders _otherElements;
 };
 
 class LayoutElementPreferedImageSizeFitter : public Eng::Behaviour {
@@ -91,13 +93,14 @@ class LayoutElementPreferedImageSizeFitter : public Eng::Behaviour {
   // Logs "Refresh" and takes the components again.
   void Refresh();
 
-  float _scale = 1.0f;
-  Eng::Handle<Eng::LayoutElement> _layoutElement;
-  Eng::Handle<Quarn::Engine::UI::SliceableImage> _image;
-
  protected:
   void Start() override;
   void Update() override;
+
+ private:
+  float _scale = 1.0f;
+  Eng::Handle<Eng::LayoutElement> _layoutElement;
+  Eng::Handle<Quarn::Engine::UI::SliceableImage> _image;
 };
 
 class LeftPanelFillAreaFitter : public Eng::UIBehaviour {
@@ -110,13 +113,15 @@ class LeftPanelFillAreaFitter : public Eng::UIBehaviour {
     t.Field("_rectTransform", &C::_rectTransform).Field("_parentTransform", &C::_parentTransform).Field("MinWidth", &C::MinWidth);
   }
 
-  Eng::Handle<Eng::RectTransform> _rectTransform;
-  Eng::Handle<Eng::RectTransform> _parentTransform;
   float MinWidth = 0.0f;
 
  protected:
   void Awake() override;
   void Update() override;
+
+ private:
+  Eng::Handle<Eng::RectTransform> _rectTransform;
+  Eng::Handle<Eng::RectTransform> _parentTransform;
 };
 
 class RightPanelMinSizedFitter : public Eng::UIBehaviour {
@@ -129,13 +134,15 @@ class RightPanelMinSizedFitter : public Eng::UIBehaviour {
     t.Field("_rectTransform", &C::_rectTransform).Field("_parentTransform", &C::_parentTransform).Field("MinWidth", &C::MinWidth);
   }
 
-  Eng::Handle<Eng::RectTransform> _rectTransform;
-  Eng::Handle<Eng::RectTransform> _parentTransform;
   float MinWidth = 0.0f;
 
  protected:
   void Awake() override;
   void Update() override;
+
+ private:
+  Eng::Handle<Eng::RectTransform> _rectTransform;
+  Eng::Handle<Eng::RectTransform> _parentTransform;
 };
 
 class ContentSizeFitterSwitcher : public Eng::UIBehaviour {
@@ -154,13 +161,9 @@ class ContentSizeFitterSwitcher : public Eng::UIBehaviour {
         .Field("_isTurnedOn", &C::_isTurnedOn);
   }
 
-  Eng::Handle<Eng::RectTransform> _rectTransform;
-  Eng::Handle<Eng::RectTransform> _targetTransform;
-  Eng::Handle<Eng::ContentSizeFitter> _contentSizeFitter;
   float LeftOffset = 0.0f;
   float StartWidth = 0.0f;
   std::string TargetTransformName;
-  bool _isTurnedOn = false;
 
  protected:
   void Awake() override;
@@ -168,6 +171,11 @@ class ContentSizeFitterSwitcher : public Eng::UIBehaviour {
 
  private:
   void ResetOffsets();
+
+  Eng::Handle<Eng::RectTransform> _rectTransform;
+  Eng::Handle<Eng::RectTransform> _targetTransform;
+  Eng::Handle<Eng::ContentSizeFitter> _contentSizeFitter;
+  bool _isTurnedOn = false;
 };
 
 class ContentWidthFollower : public Eng::UIBehaviour {
@@ -183,14 +191,16 @@ class ContentWidthFollower : public Eng::UIBehaviour {
         .Field("TargetTransformName", &C::TargetTransformName);
   }
 
-  Eng::Handle<Eng::RectTransform> _rectTransform;
-  Eng::Handle<Eng::RectTransform> _targetTransform;
   float MaxWidth = 3.4028235e38f;
   std::string TargetTransformName;
 
  protected:
   void Awake() override;
   void Update() override;
+
+ private:
+  Eng::Handle<Eng::RectTransform> _rectTransform;
+  Eng::Handle<Eng::RectTransform> _targetTransform;
 };
 
 // Caches its rectangle; MaxWidth is never applied (its reaction to size
@@ -205,11 +215,13 @@ class MaxWidthFitter : public Eng::UIBehaviour {
 
   MaxWidthFitter() { SetReceivesFrameCalls(false); }
   float MaxWidth = 0.0f;
-  Eng::Handle<Eng::RectTransform> _rectTransform;
 
  protected:
   void Awake() override;
   void OnRectTransformDimensionsChange() override {}
+
+ private:
+  Eng::Handle<Eng::RectTransform> _rectTransform;
 };
 
 // A grid that fixes its column count from its width and, when the spare
@@ -254,8 +266,6 @@ class AlignmentSwitcher : public Eng::UIBehaviour {
 
   using AnchorPresets = Quarn::Engine::RectTransformUtil::AnchorPresets;
 
-  Eng::Handle<Eng::RectTransform> _rectTransform;
-  Eng::Handle<Eng::RectTransform> _parentTransform;
   Eng::Vector2 Pivot1;
   AnchorPresets Anchor1 = AnchorPresets::TopLeft;
   Eng::Vector2 AnchorOffset1;
@@ -264,7 +274,6 @@ class AlignmentSwitcher : public Eng::UIBehaviour {
   AnchorPresets Anchor2 = AnchorPresets::TopLeft;
   Eng::Vector2 AnchorOffset2;
   Eng::Vector2 AnchoredPosition2;
-  bool _mode2 = false;
 
  protected:
   void Awake() override;
@@ -272,6 +281,10 @@ class AlignmentSwitcher : public Eng::UIBehaviour {
 
  private:
   void Apply(Eng::Vector2 pivot, AnchorPresets anchor, Eng::Vector2 offset, Eng::Vector2 position);
+
+  Eng::Handle<Eng::RectTransform> _rectTransform;
+  Eng::Handle<Eng::RectTransform> _parentTransform;
+  bool _mode2 = false;
 };
 
 }  // namespace Halcyra::App::Components::UI

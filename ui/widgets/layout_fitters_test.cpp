@@ -4,6 +4,7 @@
 
 #include "platform/engine/device/engine_log.h"
 #include "platform/engine/ui/ui_rich_text.h"
+#include "platform/runtime/described_fields.h"
 #include "ui/widgets/widgets_test_support.h"
 
 namespace Quarn::UI::Testing {
@@ -92,7 +93,7 @@ TEST_F(LayoutFittersTest, TheFitterSwitcherTurnsTheFitterOnAndOffOnceAtEachCross
   root->SetSizeDelta(Vector2(1000, 500));
   device.StepFrames(1);
   EXPECT_TRUE(fitter->Enabled());
-  EXPECT_TRUE(switcher->_isTurnedOn);
+  EXPECT_TRUE(System::DescribedField<bool>(*switcher, "_isTurnedOn"));
   fitter->SetEnabled(false);  // only the crossing switches
   device.StepFrames(1);
   EXPECT_FALSE(fitter->Enabled());
@@ -165,13 +166,13 @@ TEST_F(LayoutFittersTest, TheAlignmentSwitcherAppliesSetTwoWhenTheParentIsWiderA
   switcher->AnchorOffset2 = Vector2(99, 99);
   switcher->AnchoredPosition2 = Vector2(-20, -30);
   device.StepFrames(1);  // wider parent: set 2 on the first frame
-  EXPECT_TRUE(switcher->_mode2);
+  EXPECT_TRUE(System::DescribedField<bool>(*switcher, "_mode2"));
   EXPECT_TRUE(rect->Pivot().Equals(Vector2(1, 1)));
   EXPECT_TRUE(rect->AnchorMin().Equals(Vector2(1, 1)));
   EXPECT_TRUE(rect->AnchoredPosition().Equals(Vector2(-20, -30)));
   parent->SetSizeDelta(Vector2(300, 500));
   device.StepFrames(1);
-  EXPECT_FALSE(switcher->_mode2);
+  EXPECT_FALSE(System::DescribedField<bool>(*switcher, "_mode2"));
   EXPECT_TRUE(rect->Pivot().Equals(Vector2(0, 0)));
   EXPECT_TRUE(rect->AnchorMax().Equals(Vector2(0, 0)));
   EXPECT_TRUE(rect->AnchoredPosition().Equals(Vector2(11, 12)));
@@ -255,7 +256,7 @@ TEST_F(LayoutFittersTest, TheImageSizeFitterScalesTheImagesPreferredSize) {
   image->SetSprite(sprite);
   ASSERT_GT(image->PreferredWidth(), 0.0f);
   auto fitter = rect->Owner()->AddComponent<LayoutElementPreferedImageSizeFitter>();
-  fitter->_scale = 1.5f;
+  System::DescribedField<float>(*fitter, "_scale") = 1.5f;
   device.StepFrames(1);
   EXPECT_EQ(own->PreferredWidth(), image->PreferredWidth() * 1.5f);
   EXPECT_EQ(rect->Rect().Height(), image->PreferredHeight() * 1.5f);

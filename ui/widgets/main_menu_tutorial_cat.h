@@ -73,6 +73,21 @@ class MainMenuTutorialCat : public Eng::Behaviour {
   void RedrawArrow(Eng::Vector3 target, float fraction);
   const Tweening::SequencePtr& TutorialHandSequence() const { return _tutorialHandSequence; }
 
+  int CurrentTutorialStep = 0;
+  System::Event<> SkipTutorialClicked;
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void KillSequence();
+  void SetHandBool(const char* name, bool value);
+  Eng::Vector3 CatPosition() const;
+
+  Tweening::SequencePtr _tutorialHandSequence;
+  System::SubscriptionPtr _skipSubscription;
+
   // Serialised fields, in order.
   Eng::Handle<Eng::SceneObject> _mouseCatcher;
   Eng::Handle<Eng::AudioSource> _audioSource;
@@ -89,20 +104,6 @@ class MainMenuTutorialCat : public Eng::Behaviour {
   Eng::Handle<Eng::Transform> _arrowEnd;
   Eng::Handle<Eng::SceneObject> _mainPanel;
   Eng::Handle<Halcyra::Lib::Util::SimpleDraggableBehaviour> _skipTutorialButton;
-  int CurrentTutorialStep = 0;
-  System::Event<> SkipTutorialClicked;
-
- protected:
-  void Start() override;
-  void OnDestroy() override;
-
- private:
-  void KillSequence();
-  void SetHandBool(const char* name, bool value);
-  Eng::Vector3 CatPosition() const;
-
-  Tweening::SequencePtr _tutorialHandSequence;
-  System::SubscriptionPtr _skipSubscription;
 };
 
 }  // namespace Halcyra::App::Components::UI

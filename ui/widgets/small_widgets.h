@@ -21,13 +21,13 @@ class Object2DFollower : public Eng::Behaviour {
   Object2DFollower() = default;
   void SetTarget(Eng::Transform* target);
 
-  Eng::Handle<Eng::Transform> _target;
-
  protected:
   void LateUpdate() override { Follow(); }
 
  private:
   void Follow();
+
+  Eng::Handle<Eng::Transform> _target;
 };
 
 // Opens its fixed address through the platform (a button calls OpenURL).
@@ -42,6 +42,7 @@ class URLOpener : public Eng::Behaviour {
   URLOpener() { SetReceivesFrameCalls(false); }
   void OpenURL();
 
+ private:
   std::string _url;
 };
 

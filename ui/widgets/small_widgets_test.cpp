@@ -8,6 +8,7 @@
 #include "platform/engine/physics/collider_2d.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/render/renderer.h"
+#include "platform/runtime/described_fields.h"
 #include "ui/widgets/main_menu_tutorial_cat.h"
 #include "ui/widgets/physics_2d_raycaster_with_sorting.h"
 #include "ui/widgets/widgets_test_support.h"
@@ -116,7 +117,7 @@ TEST_F(WidgetsTest, TheFollowerCopiesTheTargetsXAndYAndKeepsItsOwnZ) {
 
 TEST_F(WidgetsTest, TheOpenerHandsItsAddressToThePlatform) {
   auto opener = SceneObject::Create("Link")->AddComponent<URLOpener>();
-  opener->_url = "https://example.org/privacy";
+  System::DescribedField<std::string>(*opener, "_url") = "https://example.org/privacy";
   opener->OpenURL();
   ASSERT_FALSE(Eng::ApplicationState::OpenedUrls().empty());
   EXPECT_EQ(Eng::ApplicationState::OpenedUrls().back(), "https://example.org/privacy");
@@ -130,17 +131,17 @@ class TutorialCatTest : public WidgetsTest {
     auto cat = SceneObject::Create("Cat");
     cat->TransformPtr()->SetPosition(Vector3(1, 1, 0));
     guide = SceneObject::Create("Guide")->AddComponent<MainMenuTutorialCat>();
-    guide->_draggableCat = cat->AddComponent<Halcyra::Lib::Util::SimpleDraggableBehaviour>();
-    guide->_arrowHeadLenght = 2.0f;
-    guide->_arrowLineRenderer = SceneObject::Create("Shaft")->AddComponent<Eng::LineRenderer>();
+    System::DescribedField<Eng::Handle<Halcyra::Lib::Util::SimpleDraggableBehaviour>>(*guide, "_draggableCat") = cat->AddComponent<Halcyra::Lib::Util::SimpleDraggableBehaviour>();
+    System::DescribedField<float>(*guide, "_arrowHeadLenght") = 2.0f;
+    System::DescribedField<Eng::Handle<Eng::LineRenderer>>(*guide, "_arrowLineRenderer") = SceneObject::Create("Shaft")->AddComponent<Eng::LineRenderer>();
     arrow = SceneObject::Create("Arrow");
     arrow->SetActive(false);
-    guide->_arrow = arrow;
-    guide->_arrowEnd = SceneObject::Create("Head")->GetTransform();
+    System::DescribedField<Eng::Handle<Eng::SceneObject>>(*guide, "_arrow") = arrow;
+    System::DescribedField<Eng::Handle<Eng::Transform>>(*guide, "_arrowEnd") = SceneObject::Create("Head")->GetTransform();
     hand = SceneObject::Create("Hand");
-    guide->_tutorialHand = hand;
+    System::DescribedField<Eng::Handle<Eng::SceneObject>>(*guide, "_tutorialHand") = hand;
     auto skip = SceneObject::Create("Skip");
-    guide->_skipTutorialButton = skip->AddComponent<Halcyra::Lib::Util::SimpleDraggableBehaviour>();
+    System::DescribedField<Eng::Handle<Halcyra::Lib::Util::SimpleDraggableBehaviour>>(*guide, "_skipTutorialButton") = skip->AddComponent<Halcyra::Lib::Util::SimpleDraggableBehaviour>();
     device.StepFrames(1);
   }
   Handle<MainMenuTutorialCat> guide;
@@ -150,22 +151,22 @@ class TutorialCatTest : public WidgetsTest {
 TEST_F(TutorialCatTest, TheArrowRunsFromTheCatTowardTheTargetLessItsHead) {
   const Vector3 target(4, 5, 0);  // D = (3, 4), |D| = 5
   guide->RedrawArrow(target, 1.0f);  // shaft 5 - 2 = 3
-  const auto& points = guide->_arrowLineRenderer->Positions();
+  const auto& points = System::DescribedField<Eng::Handle<Eng::LineRenderer>>(*guide, "_arrowLineRenderer")->Positions();
   ASSERT_EQ(points.size(), 20u);
   const Vector3 u = Vector3(3, 4, 0).Normalized();
   for (int i = 0; i < 20; ++i)
     EXPECT_TRUE(points[static_cast<std::size_t>(i)].Equals(Vector3(1, 1, 0) + u * 3.0f * static_cast<float>(i) / 19.0f))
         << i;
-  EXPECT_TRUE(guide->_arrowEnd->Position().Equals(Vector3(1, 1, 0) + Vector3(3, 4, 0) * 1.0f));
+  EXPECT_TRUE(System::DescribedField<Eng::Handle<Eng::Transform>>(*guide, "_arrowEnd")->Position().Equals(Vector3(1, 1, 0) + Vector3(3, 4, 0) * 1.0f));
   const float angle = Quarn::Vector2Util::SignedAngleDeg(Vector2(3, 4), Vector2(1, 0));
   EXPECT_GT(angle, 53.0f);
-  EXPECT_TRUE(guide->_arrowEnd->LocalRotation() == Eng::Quaternion::Euler(0, 0, angle));
+  EXPECT_TRUE(System::DescribedField<Eng::Handle<Eng::Transform>>(*guide, "_arrowEnd")->LocalRotation() == Eng::Quaternion::Euler(0, 0, angle));
 
   // A fraction that leaves the shaft shorter than the head: all 20 points at the cat.
   guide->RedrawArrow(target, 0.2f);
   ASSERT_EQ(points.size(), 20u);
   for (const Vector3& p : points) EXPECT_TRUE(p.Equals(Vector3(1, 1, 0)));
-  EXPECT_TRUE(guide->_arrowEnd->Position().Equals(Vector3(1, 1, 0) + Vector3(3, 4, 0) * 0.2f));
+  EXPECT_TRUE(System::DescribedField<Eng::Handle<Eng::Transform>>(*guide, "_arrowEnd")->Position().Equals(Vector3(1, 1, 0) + Vector3(3, 4, 0) * 0.2f));
 }
 
 TEST_F(TutorialCatTest, TheHandMovesFromTheCatToTheTargetAgainAndAgainUntilStopped) {
@@ -195,7 +196,7 @@ TEST_F(TutorialCatTest, TheHandMovesFromTheCatToTheTargetAgainAndAgainUntilStopp
 TEST_F(TutorialCatTest, TheSkipButtonsClickIsReported) {
   int skips = 0;
   auto subscription = guide->SkipTutorialClicked.Subscribe([&] { ++skips; });
-  guide->_skipTutorialButton->PointerClick.Raise(std::make_shared<Eng::PointerEventData>());
+  System::DescribedField<Eng::Handle<Halcyra::Lib::Util::SimpleDraggableBehaviour>>(*guide, "_skipTutorialButton")->PointerClick.Raise(std::make_shared<Eng::PointerEventData>());
   EXPECT_EQ(skips, 1);
 }
 

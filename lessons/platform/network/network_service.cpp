@@ -6,13 +6,32 @@
 #include "core/collections/array_ext_random.h"
 #include "core/serialization/engine_stream_serializer.h"
 #include "lessons/platform/app/app_controller.h"
-#include "lessons/platform/network/network_app_links.h"
+#include "lessons/platform/startup/dedoreruz_specific_config.h"
 #include "platform/engine/device/device.h"
 #include "platform/runtime/format.h"
 
 namespace Dedoreruz::Network {
 
 namespace {
+
+// The environment configuration's room-service settings (none without one).
+struct RoomServiceSettings {
+  bool IsRoomServiceOffline = false;
+  std::optional<std::string> CloudRegion;
+  bool CreateOrJoinDebugRooms = false;
+  bool JoinAnyRoom = false;
+};
+
+RoomServiceSettings RoomSettings() {
+  RoomServiceSettings settings;
+  if (auto* config = AppContext::SpecificConfig()) {
+    settings.IsRoomServiceOffline = config->IsRoomServiceOffline();
+    settings.CloudRegion = config->CloudRegion();
+    settings.CreateOrJoinDebugRooms = config->CreateOrJoinDebugRooms();
+    settings.JoinAnyRoom = config->JoinAnyRoom();
+  }
+  return settings;
+}
 
 std::string PropertiesText(const Net::Properties& properties) {
   std::string text;
@@ -87,7 +106,7 @@ void NetworkService::ConnectToRoomNetwork() {
   auto& client = Client();
   client.SetAuthValues(Net::AuthenticationValues{});
   client.SetGameVersion(NETWORK_GAME_VERSION);
-  const auto& config = detail::CurrentRoomServiceConfig();
+  const auto config = RoomSettings();
   if (config.IsRoomServiceOffline) {
     client.SetOfflineMode(true);
     return;
@@ -107,7 +126,7 @@ void NetworkService::ConnectToRoomNetwork() {
 Net::RoomOptions NetworkService::CreateRoomOptions(const std::shared_ptr<LessonInfo>& lessonInfo,
                                                    const std::string& roomName,
                                                    std::uint8_t maxPlayers) {
-  const bool debugRooms = detail::CurrentRoomServiceConfig().CreateOrJoinDebugRooms;
+  const bool debugRooms = RoomSettings().CreateOrJoinDebugRooms;
   Log(System::Format("Creating room roomName={0} DebugRoom={1}", roomName, debugRooms));
   Net::RoomOptions options;
   options.MaxPlayers = maxPlayers;
@@ -125,7 +144,7 @@ Net::RoomOptions NetworkService::CreateRoomOptions(const std::shared_ptr<LessonI
 
 void NetworkService::SetRoomOptions(const std::shared_ptr<LessonInfo>& lessonInfo,
                                     const std::string& roomName) {
-  const bool debugRooms = detail::CurrentRoomServiceConfig().CreateOrJoinDebugRooms;
+  const bool debugRooms = RoomSettings().CreateOrJoinDebugRooms;
   Log(System::Format("Setting room options roomName={0} DebugRoom={1}", roomName, debugRooms));
   const auto& room = Client().CurrentRoom();
   if (!room) return;
@@ -152,7 +171,7 @@ void NetworkService::JoinRoom(const Net::RoomInfoPtr& roomInfo, RoomInfoAction o
 }
 
 Net::RoomInfoPtr NetworkService::FindRoom(const std::string& roomName) {
-  const bool joinAny = detail::CurrentRoomServiceConfig().JoinAnyRoom;
+  const bool joinAny = RoomSettings().JoinAnyRoom;
   Net::RoomInfoPtr match;
   for (const auto& room : _roomList) {
     if (!room) continue;

@@ -20,9 +20,11 @@ std::shared_ptr<LessonInfo> Lesson(const std::string& kind) {
 class NetworkServiceTest : public NetworkServiceRig {
  protected:
   static constexpr std::size_t kTeacher = 0, kPupil = 1;
-  void SetUp() override {
-    Add("teacher");
-    Add("pupil");
+  // The teacher and the pupil, started with the given addresses.
+  void AddBoth(const std::string& teacherAddress = kIdle, const std::string& pupilAddress = kIdle,
+               const std::function<void()>& configureTeacher = nullptr) {
+    Add("teacher", teacherAddress, configureTeacher);
+    Add("pupil", pupilAddress);
   }
   // Connects and waits for the first room list.
   void ConnectBoth() {
@@ -47,6 +49,7 @@ class NetworkServiceTest : public NetworkServiceRig {
 };
 
 TEST_F(NetworkServiceTest, ConnectReportsTheLobbyAndListWaitsForTheFirstRoomList) {
+  AddBoth();
   std::vector<std::string> order;
   {
     Eng::Device::Scope scope(D(kTeacher));
@@ -72,6 +75,7 @@ TEST_F(NetworkServiceTest, ConnectReportsTheLobbyAndListWaitsForTheFirstRoomList
 }
 
 TEST_F(NetworkServiceTest, ASecondConnectWhileConnectingDropsTheFirstHandlerAndTheConnection) {
+  AddBoth();
   int first = 0, second = 0, refused = 0;
   {
     Eng::Device::Scope scope(D(kTeacher));
@@ -89,6 +93,7 @@ TEST_F(NetworkServiceTest, ASecondConnectWhileConnectingDropsTheFirstHandlerAndT
 }
 
 TEST_F(NetworkServiceTest, AnAttemptThatCannotStartCallsTheFailureHandlerOnce) {
+  AddBoth();
   h.Transport(kTeacher).RefuseNextConnect();
   int failures = 0, successes = 0;
   {
@@ -111,8 +116,8 @@ TEST_F(NetworkServiceTest, AnAttemptThatCannotStartCallsTheFailureHandlerOnce) {
 }
 
 TEST_F(NetworkServiceTest, TheConfiguredRegionAppliesToOneAttemptOnly) {
-  C(kTeacher).Settings().FixedRegion = "eu";
-  Config(kTeacher).CloudRegion = "";  // set, although empty
+  AddBoth(kIdle, "lessons://app/?playerType=EMPTY&region=us");
+  C(kTeacher).Settings().FixedRegion = "eu";  // the configured region is "": set, although empty
   {
     Eng::Device::Scope scope(D(kTeacher));
     S(kTeacher).Connect(nullptr, nullptr, 0.75f);
@@ -121,18 +126,19 @@ TEST_F(NetworkServiceTest, TheConfiguredRegionAppliesToOneAttemptOnly) {
   EXPECT_EQ(C(kTeacher).CloudRegion(), "local");
   EXPECT_EQ(C(kTeacher).Settings().FixedRegion, std::optional<std::string>("eu"));
 
-  Config(kPupil).CloudRegion = std::nullopt;
+  // The address's region, for this attempt.
   C(kPupil).Settings().FixedRegion = "eu";
   {
     Eng::Device::Scope scope(D(kPupil));
     S(kPupil).Connect(nullptr, nullptr, 0.75f);
   }
   ASSERT_TRUE(Run([&] { return C(kPupil).IsConnected(); }));
-  EXPECT_EQ(C(kPupil).CloudRegion(), "eu");
+  EXPECT_EQ(C(kPupil).CloudRegion(), "us");
+  EXPECT_EQ(C(kPupil).Settings().FixedRegion, std::optional<std::string>("eu"));
 }
 
 TEST_F(NetworkServiceTest, OfflineTheConnectionCountsAsALobbyWithAnEmptyList) {
-  Config(kTeacher).IsRoomServiceOffline = true;
+  AddBoth(kIdle, kIdle, [] { Testing::SetConfigField("_isRoomServiceOffline", true); });
   int joined = 0, listed = 0;
   {
     Eng::Device::Scope scope(D(kTeacher));
@@ -158,8 +164,8 @@ TEST_F(NetworkServiceTest, OfflineTheConnectionCountsAsALobbyWithAnEmptyList) {
 }
 
 TEST_F(NetworkServiceTest, TheLessonRoomCarriesItsOptionsAndTheLessonInfo) {
+  AddBoth(kIdle, kIdle, [] { Testing::SetConfigField("createOrJoinDebugRooms", true); });
   ConnectBoth();
-  Config(kTeacher).CreateOrJoinDebugRooms = true;
   auto info = CreateLesson();
   const auto& room = C(kTeacher).CurrentRoom();
   EXPECT_EQ(room->Name(), info->LessonName());
@@ -189,6 +195,7 @@ TEST_F(NetworkServiceTest, TheLessonRoomCarriesItsOptionsAndTheLessonInfo) {
 }
 
 TEST_F(NetworkServiceTest, JoiningCallsItsHandlersAndTheJoinCallbackStaysForLaterJoins) {
+  AddBoth();
   ConnectBoth();
   auto info = CreateLesson();
   std::vector<std::string> order;
@@ -233,6 +240,7 @@ Net::RoomInfoPtr Entry(const std::string& name, bool open, int players, int max,
 }
 
 TEST_F(NetworkServiceTest, FindRoomReportsMissingClosedAndFullRooms) {
+  AddBoth();
   struct Case {
     const char* name;
     bool joinAny;
@@ -262,7 +270,7 @@ TEST_F(NetworkServiceTest, FindRoomReportsMissingClosedAndFullRooms) {
     SCOPED_TRACE(c.name);
     Eng::Device::Scope scope(D(kPupil));
     ::Lessons::AppController::SMachine().StopAndClear();
-    Network::detail::CurrentRoomServiceConfig().JoinAnyRoom = c.joinAny;
+    AppContext::SpecificConfig()->SetJoinAnyRoom(c.joinAny);
     S(kPupil).OnRoomListUpdate(list);
     auto found = S(kPupil).FindRoom(c.wanted);
     if (c.expectRoom) {
@@ -288,6 +296,7 @@ TEST_F(NetworkServiceTest, FindRoomReportsMissingClosedAndFullRooms) {
 }
 
 TEST_F(NetworkServiceTest, ARoomWhoseLessonInfoDoesNotReadHasNone) {
+  AddBoth();
   Eng::Device::Scope scope(D(kPupil));
   Net::RoomListEntry e;
   e.Name = "Forged";
@@ -304,6 +313,7 @@ TEST_F(NetworkServiceTest, ARoomWhoseLessonInfoDoesNotReadHasNone) {
 }
 
 TEST_F(NetworkServiceTest, EveryDisconnectionShowsTheCheckConnectionErrorWithItsCause) {
+  AddBoth();
   ConnectBoth();
   {
     Eng::Device::Scope scope(D(kTeacher));
@@ -322,6 +332,7 @@ TEST_F(NetworkServiceTest, EveryDisconnectionShowsTheCheckConnectionErrorWithIts
 }
 
 TEST_F(NetworkServiceTest, AFailedCreationDisconnectsWhileConnectedAndAbortsOtherwise) {
+  AddBoth();
   ConnectBoth();
   h.GetRelay().FailNextCreate(h.Transport(kTeacher).Connection(), 1, "busy");
   {
@@ -345,6 +356,7 @@ TEST_F(NetworkServiceTest, AFailedCreationDisconnectsWhileConnectedAndAbortsOthe
 }
 
 TEST_F(NetworkServiceTest, RoomEventsReachTheSubscribers) {
+  AddBoth();
   ConnectBoth();
   auto info = CreateLesson();
   std::vector<std::string> teacher, pupil;
@@ -379,6 +391,7 @@ TEST_F(NetworkServiceTest, RoomEventsReachTheSubscribers) {
 }
 
 TEST_F(NetworkServiceTest, SwitchingTheMasterWithNobodyElseSendsNothing) {
+  AddBoth();
   ConnectBoth();
   CreateLesson();
   Eng::Device::Scope scope(D(kTeacher));
@@ -389,6 +402,7 @@ TEST_F(NetworkServiceTest, SwitchingTheMasterWithNobodyElseSendsNothing) {
 }
 
 TEST_F(NetworkServiceTest, PlayerNamesHaveSevenDifferentCharacters) {
+  AddBoth();
   Eng::Device::Scope scope(D(kTeacher));
   const std::string name = NetworkService::GenerateNewPlayerName();
   ASSERT_EQ(name.size(), 14u);

@@ -12,7 +12,6 @@
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/app/error_game_state.h"
 #include "lessons/platform/lessons_test_support.h"
-#include "lessons/platform/network/network_app_links.h"
 #include "lessons/platform/network/network_service.h"
 #include "platform/engine/device/engine_log.h"
 #include "platform/room/room_harness.h"
@@ -27,15 +26,6 @@ struct ShownError {
   bool HasButton = false;
 };
 
-// The current device's application controller and account in its
-// permanent layer (initialised).
-inline void InstallApplicationServices() {
-  auto layer = Quarn::Service::ServiceContainer::PermanentServices();
-  layer->Add(std::make_shared<::Lessons::AppController>());
-  layer->Add(std::make_shared<::Lessons::Account>());
-  layer->Initialize();
-}
-
 // The error state the current device shows, if any.
 inline std::optional<ShownError> CurrentError() {
   auto error = std::dynamic_pointer_cast<::Lessons::States::ErrorGameState>(::Lessons::AppController::State());
@@ -43,15 +33,19 @@ inline std::optional<ShownError> CurrentError() {
   return ShownError{error->TitleKey, error->MessageKey, error->MessageInfo, error->OnConfirm != nullptr};
 }
 
+// Devices that start the application from the test content with a launch
+// address (by default one that connects nothing: playerType=EMPTY).
 class NetworkServiceRig : public ::testing::Test {
  protected:
-  Eng::Device& Add(const std::string& name) {
+  static constexpr const char* kIdle = "lessons://app/?playerType=EMPTY";
+
+  Eng::Device& Add(const std::string& name, const std::string& launchAddress = kIdle,
+                   const std::function<void()>& configure = nullptr) {
     auto& device = h.AddDevice(name);
     Eng::Device::Scope scope(device);
     RegisterLessonsPlatformTypes();
-    InstallApplicationServices();
-    ::Lessons::AppController::OnCheckConnectionPress() = [] {};
-    InstallLessonSerializer();
+    if (configure) configure();
+    StartApplication(launchAddress);
     Network::NetworkService::Instance();
     h.Client(h.Count() - 1).SetNickName(name);
     return device;
@@ -61,10 +55,6 @@ class NetworkServiceRig : public ::testing::Test {
   Network::NetworkService& S(std::size_t i) {
     Eng::Device::Scope scope(D(i));
     return *Network::NetworkService::Instance();
-  }
-  Network::detail::RoomServiceConfig& Config(std::size_t i) {
-    Eng::Device::Scope scope(D(i));
-    return Network::detail::CurrentRoomServiceConfig();
   }
   std::optional<ShownError> Error(std::size_t i) {
     Eng::Device::Scope scope(D(i));
@@ -83,7 +73,11 @@ class NetworkServiceRig : public ::testing::Test {
   }
   bool Run(const std::function<bool()>& until, int frames = 30) { return h.RunUntil(until, frames); }
 
-  Net::RoomHarness h;
+  Net::RoomHarness h{[] {
+    Net::RoomHarness::Options options;
+    options.contentPath = LessonTestContent();
+    return options;
+  }()};
 };
 
 }  // namespace Dedoreruz::Testing

@@ -3,10 +3,25 @@
 #include <array>
 
 #include "core/guid_encoder.h"
+#include "lessons/platform/catalogue/dedoreruz_service.h"
+#include "lessons/platform/catalogue/lesson_descriptor.h"
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
 
 namespace Dedoreruz {
+
+Eng::Handle<Lessons::LessonDescriptor> LessonData::Descriptor() const {
+  if (_lessonDescriptor) return _lessonDescriptor;
+  auto service = Lessons::DedoreruzService::Instance();
+  auto collector = service ? service->LessonAssetCollector() : nullptr;
+  if (!collector || !_name) return nullptr;
+  for (const auto& descriptor : collector->Assets())
+    if (descriptor && descriptor->Name() == *_name) {
+      _lessonDescriptor = descriptor;
+      break;
+    }
+  return _lessonDescriptor;
+}
 
 LessonInfo::LessonInfo(std::shared_ptr<LessonData> data, System::Guid guid,
                        std::shared_ptr<LessonSettings> settings)

@@ -25,8 +25,13 @@
 #include "core/serialization/wire_fields.h"
 #include "lessons/platform/records/lesson_activity_data.h"
 #include "lessons/platform/records/lesson_theme.h"
+#include "platform/engine/scene/object.h"
 #include "platform/runtime/guid.h"
 #include "platform/runtime/type_registry.h"
+
+namespace Dedoreruz::Lessons {
+class LessonDescriptor;
+}
 
 namespace Dedoreruz {
 
@@ -41,6 +46,10 @@ class LessonData final : public Quarn::Data::DataBase, public Quarn::Serializati
   void SetName(std::optional<std::string> name) { _name = std::move(name); }
   const std::optional<std::string>& StateType() const { return _stateType; }
   void SetStateType(std::optional<std::string> stateType) { _stateType = std::move(stateType); }
+  // The lesson kind's descriptor: the cached one, else the first loaded
+  // descriptor of the catalogue service whose asset name is Name (kept
+  // then). None when there is none; the next read looks again.
+  Eng::Handle<Lessons::LessonDescriptor> Descriptor() const;
 
   QUARN_WIRE_TYPE_ID(24)
   QUARN_WIRE_DESCRIBED(LessonData)
@@ -51,6 +60,7 @@ class LessonData final : public Quarn::Data::DataBase, public Quarn::Serializati
  private:
   std::optional<std::string> _name;
   std::optional<std::string> _stateType;
+  mutable Eng::Handle<Lessons::LessonDescriptor> _lessonDescriptor;
 };
 
 class LessonCreationSettings final : public Quarn::Serialization::SerializableObject {

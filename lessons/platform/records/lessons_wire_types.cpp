@@ -4,6 +4,7 @@
 
 #include "lessons/platform/lessons_platform_types.h"
 #include "lessons/platform/records/lesson_records.h"
+#include "lessons/platform/states/lesson_lobby_game_state.h"
 
 namespace Dedoreruz {
 
@@ -30,7 +31,9 @@ void EngineStreamSerializerAssemblyMainTypeCreator::FillTypes(
   AddType<LessonSettings::ThemeSettings>(typeCreator, 27);
   AddType<LessonCreationSettings>(typeCreator, 28);
   AddType<LessonActivityData>(typeCreator, 29);
-  Reserve(typeCreator, 30, 40);
+  Reserve(typeCreator, 30, 33);
+  AddType<States::LessonLobbyGameState::StartGamePacket>(typeCreator, 34);
+  Reserve(typeCreator, 35, 40);
 }
 
 Quarn::Serialization::WireTypeLibraries LessonWireTypeLibraries() {

@@ -92,6 +92,12 @@ struct CatalogState {
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
+      // A folder with a project table of its own is another application's
+      // content root: its catalogue is not this one's.
+      if (it->is_directory(ec) && fs::exists(it->path() / "project.json", ec)) {
+        it.disable_recursion_pending();
+        continue;
+      }
       const std::string name = it->path().filename().string();
       if (it->is_regular_file(ec) && name.size() > 13 && name.ends_with(".catalog.json"))
         files.push_back(it->path());

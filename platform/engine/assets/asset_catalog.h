@@ -4,7 +4,9 @@
 // handles and released by handle or by object. One catalogue per device.
 //
 // Entries come from every "*.catalog.json" file under the content folder
-// (read on first use, in path order) and from code (AddEntry, AddObject):
+// (read on first use, in path order; a sub-folder holding a "project.json"
+// is another application's content root and is skipped) and from code
+// (AddEntry, AddObject):
 //   {"entries": [{"key": "ClassroomLevelView", "path": "Classroom/LevelView",
 //                 "labels": ["Classroom"], "guid": "5f0c..."}]}
 // "path" is a resource path (default: the key). A catalogue file that cannot

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -180,6 +181,27 @@ TEST(CatalogFileTest, AnUnreadableCatalogueFileIsLoggedAndIgnored) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "The asset catalogue file 'content/bad.catalog.json' cannot be read: an entry without a key");
     EXPECT_EQ(AssetCatalog::CatalogPath(), "content/A/good.catalog.json");
+  }
+  fs::remove_all(root);
+}
+
+TEST(CatalogFileTest, AnotherApplicationsContentRootIsNotScanned) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("catalog-roots-" + std::to_string(::getpid()));
+  fs::create_directories(root / "App" / "Deep");
+  std::ofstream(root / "project.json") << R"({"scenes": []})";
+  std::ofstream(root / "own.catalog.json") << R"({"entries": [{"key": "Own"}]})";
+  std::ofstream(root / "App" / "project.json") << R"({"scenes": []})";
+  std::ofstream(root / "App" / "app.catalog.json") << R"({"entries": [{"key": "AppKey"}]})";
+  std::ofstream(root / "App" / "Deep" / "deep.catalog.json") << R"({"entries": [{"key": "DeepKey"}]})";
+  for (const auto& [contentPath, own, other] :
+       {std::tuple{root, "Own", "AppKey"}, std::tuple{root / "App", "DeepKey", "Own"}}) {
+    DeviceOptions options;
+    options.contentPath = contentPath;
+    Device device(options);
+    Device::Scope scope(device);
+    EXPECT_TRUE(AssetCatalog::Contains(own)) << contentPath;
+    EXPECT_FALSE(AssetCatalog::Contains(other)) << contentPath;
   }
   fs::remove_all(root);
 }

@@ -1,5 +1,7 @@
 #include "platform/engine/assets/content.h"
 
+#include "platform/engine/audio/audio_clip_table.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -712,6 +714,9 @@ class Reader {
           if (subType && fieldType->IsAssignableFrom(*subType)) return std::any(sub);
         }
       }
+    } else if (key == "clip") {
+      found = AudioClipTable::Find(text);
+      if (!found) Fail(where, "no clip \"" + text + "\" in the sound table");
     } else {
       auto& resolvers = State().resolvers;
       auto it = resolvers.find(key);

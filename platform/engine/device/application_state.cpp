@@ -1,5 +1,7 @@
 #include "platform/engine/device/application_state.h"
 
+#include <utility>
+
 #include "platform/engine/device/device.h"
 
 namespace Eng {
@@ -10,6 +12,8 @@ struct StateSlot {
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   System::Event<bool> focusChanged;
   std::vector<std::string> openedUrls;
+  std::string absoluteUrl;
+  System::Event<const std::string&> deepLinkActivated;
 };
 StateSlot& State() { return Device::Current().Slot<StateSlot>(); }
 }  // namespace
@@ -41,5 +45,18 @@ void ApplicationState::SetInternetReachability(NetworkReachability value) {
 
 void ApplicationState::OpenURL(const std::string& url) { State().openedUrls.push_back(url); }
 const std::vector<std::string>& ApplicationState::OpenedUrls() { return State().openedUrls; }
+
+const std::string& ApplicationState::AbsoluteURL() { return State().absoluteUrl; }
+void ApplicationState::SetAbsoluteURL(std::string url) { State().absoluteUrl = std::move(url); }
+
+void ApplicationState::ActivateDeepLink(const std::string& url) {
+  auto& state = State();
+  state.absoluteUrl = url;
+  state.deepLinkActivated.Raise(url);
+}
+
+System::Event<const std::string&>& ApplicationState::DeepLinkActivated() {
+  return State().deepLinkActivated;
+}
 
 }  // namespace Eng

@@ -1,6 +1,7 @@
 #pragma once
 // What the operating system tells the application about its situation: whether
-// it has the focus, how the network can be reached, and the URL opener.
+// it has the focus, how the network can be reached, the address it was opened
+// with and the links it is handed while it runs, and the URL opener.
 //
 // A headless device starts focused and reachable through a local area network
 // (a desktop's answers). Tests and programs change the answers per device:
@@ -36,6 +37,16 @@ struct ApplicationState {
   // app). Headless: recorded only.
   static void OpenURL(const std::string& url);
   static const std::vector<std::string>& OpenedUrls();
+
+  // The address the application was opened with (empty when it was opened
+  // without one), and the latest deep link once one arrived. Headless: set
+  // by tests and programs before start-up.
+  static const std::string& AbsoluteURL();
+  static void SetAbsoluteURL(std::string url);
+  // A link handed to the running application: it becomes the absolute
+  // address, then DeepLinkActivated is raised with it (the device current).
+  static void ActivateDeepLink(const std::string& url);
+  static System::Event<const std::string&>& DeepLinkActivated();
 };
 
 }  // namespace Eng

@@ -1,6 +1,7 @@
 #include "platform/engine/render/geometry_types.h"
 
 #include "platform/engine/render/bezier_curve.h"
+#include "platform/engine/render/material.h"
 #include "platform/engine/physics/box_collider.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/physics/joints_2d.h"
@@ -36,6 +37,16 @@ void RegisterGeometryTypes(System::ModuleBuilder& module) {
         .Field("_startColor", &LineRenderer::_startColor)
         .Field("_endColor", &LineRenderer::_endColor);
   });
+  module.Enum<CompareFunction>("Engine.Rendering.CompareFunction",
+                               {{"Disabled", CompareFunction::Disabled},
+                                {"Never", CompareFunction::Never},
+                                {"Less", CompareFunction::Less},
+                                {"Equal", CompareFunction::Equal},
+                                {"LessEqual", CompareFunction::LessEqual},
+                                {"Greater", CompareFunction::Greater},
+                                {"NotEqual", CompareFunction::NotEqual},
+                                {"GreaterEqual", CompareFunction::GreaterEqual},
+                                {"Always", CompareFunction::Always}});
   module.Enum<RenderMode>("Engine.RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
                                                 {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
                                                 {"WorldSpace", RenderMode::WorldSpace}});

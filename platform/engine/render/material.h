@@ -27,6 +27,20 @@ class Shader : public Object {
   static Handle<Shader> Create(const std::string& name);
 };
 
+// The rendering pipeline's comparison functions (depth and stencil tests);
+// content also uses them to name a comparison of two numbers.
+enum class CompareFunction {
+  Disabled = 0,
+  Never = 1,
+  Less = 2,
+  Equal = 3,
+  LessEqual = 4,
+  Greater = 5,
+  NotEqual = 6,
+  GreaterEqual = 7,
+  Always = 8,
+};
+
 class Material : public Object {
  public:
   static constexpr const char* kMainColor = "_Color";

@@ -7,8 +7,8 @@
 // whose size changed, in pre-order. The parent-change hooks are the
 // component's own (OnBeforeTransformParentChanged, OnTransformParentChanged).
 // OnDidApplyAnimationProperties and OnCanvasGroupChanged come only from the
-// Send functions below: this engine animates no UI properties and has no
-// canvas groups, so whoever stands in for them sends them.
+// Send functions below: this engine animates no UI properties, and a canvas
+// group (canvas_group.h) sends the second when its values change.
 #include "platform/engine/scene/scene.h"
 #include "platform/runtime/type_registry.h"
 

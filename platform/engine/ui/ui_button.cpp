@@ -50,4 +50,16 @@ void Button::OnPointerClick(const PointerEventDataPtr& eventData) {
   _onClick.Raise();
 }
 
+void Toggle::SetIsOn(bool value) {
+  if (_isOn == value) return;
+  _isOn = value;
+  _onValueChanged.Raise(value);
+}
+
+void Toggle::OnPointerClick(const PointerEventDataPtr& eventData) {
+  if (eventData && eventData->Button() != InputButton::Left) return;
+  if (!IsActiveAndEnabled() || !IsInteractable()) return;
+  SetIsOn(!_isOn);
+}
+
 }  // namespace Eng

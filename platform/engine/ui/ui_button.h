@@ -1,10 +1,13 @@
 #pragma once
-// The push button and the shadow effect of the UI layer.
+// The push button, the toggle and the shadow and outline effects of the UI
+// layer.
 //
 // Button: a Selectable whose click (the event system's pointer click with
 // the primary button, on an interactable, active and enabled button) raises
-// OnClick. The shadow is a mesh effect that, here, is only a switch: nothing
-// is drawn.
+// OnClick. Toggle: such a click flips IsOn and raises OnValueChanged with the
+// new value; SetIsOn raises it too (when the value changes), while
+// SetIsOnWithoutNotify does not. The shadow and the outline are mesh effects
+// that, here, are only switches with a colour: nothing is drawn.
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/ui/selectable.h"
@@ -28,6 +31,26 @@ class Button : public Selectable, public IPointerClickHandler {
   System::Event<> _onClick;
 };
 
+class Toggle : public Selectable, public IPointerClickHandler {
+  SYSTEM_CLASS(Toggle, "Engine.UI.Toggle", Selectable)
+
+ public:
+  static void Describe(auto& t) { t.Field("_isOn", &Toggle::_isOn); }
+
+  Toggle() = default;
+
+  bool IsOn() const { return _isOn; }
+  void SetIsOn(bool value);
+  void SetIsOnWithoutNotify(bool value) { _isOn = value; }
+  System::Event<bool>& OnValueChanged() { return _onValueChanged; }
+  void OnPointerClick(const PointerEventDataPtr& eventData) override;
+
+  bool _isOn = true;
+
+ private:
+  System::Event<bool> _onValueChanged;
+};
+
 class Shadow : public UIBehaviour {
   SYSTEM_CLASS(Shadow, "Engine.UI.Shadow", UIBehaviour)
 
@@ -44,6 +67,14 @@ class Shadow : public UIBehaviour {
 
   Color _effectColor{0.0f, 0.0f, 0.0f, 0.5f};
   Vector2 _effectDistance{1.0f, -1.0f};
+};
+
+// The shadow drawn on all four sides.
+class Outline : public Shadow {
+  SYSTEM_CLASS(Outline, "Engine.UI.Outline", Shadow)
+
+ public:
+  Outline() = default;
 };
 
 }  // namespace Eng

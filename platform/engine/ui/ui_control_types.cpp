@@ -1,5 +1,6 @@
 #include "platform/engine/ui/ui_control_types.h"
 
+#include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/ui_button.h"
 #include "platform/engine/ui/ui_layout.h"
 #include "platform/engine/ui/ui_rich_text.h"
@@ -13,7 +14,7 @@ void RegisterUiControlTypes(System::ModuleBuilder& module) {
                                        {"ColorTint", Selectable::Transition::ColorTint},
                                        {"SpriteSwap", Selectable::Transition::SpriteSwap},
                                        {"Animation", Selectable::Transition::Animation}});
-  module.Types<ColorBlock, Selectable, Button, Shadow, LayoutElement, RectOffset, LayoutGroup,
+  module.Types<ColorBlock, Selectable, Button, Toggle, Shadow, Outline, CanvasGroup, LayoutElement, RectOffset, LayoutGroup,
                HorizontalOrVerticalLayoutGroup, HorizontalLayoutGroup, VerticalLayoutGroup>();
   module.Enum<GridLayoutGroup::Constraint>("Engine.UI.GridLayoutGroup+Constraint",
                                            {{"Flexible", GridLayoutGroup::Constraint::Flexible},

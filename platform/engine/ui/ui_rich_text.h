@@ -13,6 +13,7 @@
 // CanvasUpdates::ForceUpdateCanvases).
 #include <string>
 
+#include "platform/engine/math/color.h"
 #include "platform/engine/render/rich_text.h"
 #include "platform/engine/ui/ui_layout_element.h"
 #include "platform/runtime/type_registry.h"
@@ -26,7 +27,7 @@ class UIRichTextLabel : public RichTextLabel, public ILayoutElement {
 
  public:
   static void Describe(auto& t) {
-    t.Field("_fontSize", &UIRichTextLabel::_fontSize);
+    t.Field("_fontSize", &UIRichTextLabel::_fontSize).Field("_color", &UIRichTextLabel::_color);
   }
 
   UIRichTextLabel() = default;
@@ -36,6 +37,14 @@ class UIRichTextLabel : public RichTextLabel, public ILayoutElement {
   void SetFontSize(float size);
   bool HavePropertiesChanged() const { return _havePropertiesChanged; }
   void SetAllDirty();
+  // The text's colour (white unless set).
+  Eng::Color Color() const { return _color; }
+  void SetColor(Eng::Color color) {
+    _color = color;
+    SetAllDirty();
+  }
+  // Rebuilds the label's mesh now: the changed properties count as applied.
+  void ForceMeshUpdate() { _havePropertiesChanged = false; }
 
   void CalculateLayoutInputHorizontal() override {}
   void CalculateLayoutInputVertical() override {}
@@ -48,6 +57,7 @@ class UIRichTextLabel : public RichTextLabel, public ILayoutElement {
   int LayoutPriority() const override { return 0; }
 
   float _fontSize = 36.0f;
+  Eng::Color _color = Eng::Color::White();
 
  protected:
   void OnEnable() override { SetAllDirty(); }
