@@ -7,6 +7,7 @@
 #include "appservices/controllers/show_state.h"
 #include "appservices/controllers/ui_controller.h"
 #include "appservices/controllers/ui_informer_base.h"
+#include "appservices/controllers/ui_notifications.h"
 #include "appservices/controllers/ui_orientation_service.h"
 #include "appservices/controllers/window.h"
 #include "platform/engine/scene/engine_value_kinds.h"
@@ -56,6 +57,7 @@ void RegisterControllerTypes(System::ModuleBuilder& module) {
                                {"Speaker", WindowIconType::Speaker}});
   module.Types<ConfirmWindowInformer::WindowIcon, ConfirmWindowInformer, ConfirmWindowController,
                BubbleMentorController>();
+  UiNotifications::detail::RegisterNotificationTypes(module);
 }
 
 }  // namespace Halcyra::Gamelib::Controllers::detail
