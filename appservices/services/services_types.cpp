@@ -2,6 +2,8 @@
 
 #include "appservices/services/audio/audio_services.h"
 #include "appservices/services/connection/connection_checking.h"
+#include "appservices/services/debug/debug_info.h"
+#include "appservices/services/debug/debug_menu.h"
 #include "appservices/services/localization/localizations_service.h"
 #include "appservices/services/platform_util/platform_utilities.h"
 #include "appservices/services/proxy/engine_event_proxy.h"
@@ -18,6 +20,8 @@ void RegisterServicesTypes(System::ModuleBuilder& module) {
   RegisterScalerTypes(module);
   module.Types<GameLib::Code::Localizations::LocalizationsService>();
   Halcyra::Gamelib::Audio::detail::RegisterAudioTypes(module);
+  Halcyra::Gamelib::DebugMenu::detail::RegisterDebugMenuTypes(module);
+  Halcyra::Gamelib::DebugMenu::detail::RegisterDebugInfoTypes(module);
 }
 
 }  // namespace Quarn::AppServices::detail
