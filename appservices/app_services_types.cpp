@@ -8,6 +8,7 @@
 #include "appservices/files/asset_bundles.h"
 #include "appservices/files/sprite_atlas_types.h"
 #include "appservices/numbers/number_types.h"
+#include "appservices/paginator/paginators.h"
 #include "appservices/services/services_types.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/ui_types.h"
@@ -25,6 +26,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
   Halcyra::Core::detail::RegisterConfigTypes(module);
   Halcyra::Gamelib::Account::detail::RegisterAccountTypes(module);
   GameLib::Code::UI::Carousel::detail::RegisterCarouselTypes(module);
+  Halcyra::Gamelib::UI::Slider::detail::RegisterPaginatorTypes(module);
 }
 
 }  // namespace Quarn::AppServices
