@@ -6,6 +6,7 @@
 #include "appservices/controllers/controller.h"
 #include "appservices/controllers/show_state.h"
 #include "appservices/controllers/ui_controller.h"
+#include "appservices/controllers/tutorial_helpers.h"
 #include "appservices/controllers/ui_informer_base.h"
 #include "appservices/controllers/ui_notifications.h"
 #include "appservices/controllers/ui_orientation_service.h"
@@ -58,6 +59,7 @@ void RegisterControllerTypes(System::ModuleBuilder& module) {
   module.Types<ConfirmWindowInformer::WindowIcon, ConfirmWindowInformer, ConfirmWindowController,
                BubbleMentorController>();
   UiNotifications::detail::RegisterNotificationTypes(module);
+  Halcyra::Tutorials::detail::RegisterTutorialTypes(module);
 }
 
 }  // namespace Halcyra::Gamelib::Controllers::detail
