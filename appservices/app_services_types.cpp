@@ -4,6 +4,7 @@
 #include "appservices/carousel/carousel_types.h"
 #include "appservices/config/config.h"
 #include "appservices/controllers/controller_types.h"
+#include "appservices/controllers/video_records.h"
 #include "appservices/data/data_types.h"
 #include "appservices/files/asset_bundles.h"
 #include "appservices/files/sprite_atlas_types.h"
@@ -21,6 +22,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
   detail::RegisterServicesTypes(module);
   Halcyra::Gamelib::Numbers::detail::RegisterNumberTypes(module);
   Halcyra::Gamelib::Data::detail::RegisterDataTypes(module);
+  Halcyra::Gamelib::Video::detail::RegisterVideoTypes(module);
   Halcyra::Gamelib::SpriteAtlas::detail::RegisterSpriteAtlasTypes(module);
   Halcyra::Gamelib::AssetBundles::detail::RegisterAssetBundleTypes(module);
   Halcyra::Core::detail::RegisterConfigTypes(module);

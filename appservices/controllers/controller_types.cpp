@@ -4,12 +4,14 @@
 #include "appservices/controllers/component_informer_base.h"
 #include "appservices/controllers/confirm_window.h"
 #include "appservices/controllers/controller.h"
+#include "appservices/controllers/profile_windows.h"
 #include "appservices/controllers/show_state.h"
 #include "appservices/controllers/ui_controller.h"
 #include "appservices/controllers/tutorial_helpers.h"
 #include "appservices/controllers/ui_informer_base.h"
 #include "appservices/controllers/ui_notifications.h"
 #include "appservices/controllers/ui_orientation_service.h"
+#include "appservices/controllers/video_records.h"
 #include "appservices/controllers/window.h"
 #include "platform/engine/scene/engine_value_kinds.h"
 
@@ -60,6 +62,7 @@ void RegisterControllerTypes(System::ModuleBuilder& module) {
                BubbleMentorController>();
   UiNotifications::detail::RegisterNotificationTypes(module);
   Halcyra::Tutorials::detail::RegisterTutorialTypes(module);
+  Profile::detail::RegisterProfileTypes(module);
 }
 
 }  // namespace Halcyra::Gamelib::Controllers::detail

@@ -13,6 +13,8 @@
 //   Vector3        {"x": .., "y": .., "z": ..}
 //   vectors, arrays, lists      JSON arrays
 //   maps with text keys         JSON objects (insertion or key order)
+//   maps with int32 keys        JSON objects whose names are the keys' decimal
+//                               texts
 //   optional, shared_ptr        null when absent, else the value
 //   anything else  nlohmann's own conversion (to_json/from_json found by
 //                  ADL, e.g. NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE for records)
@@ -36,6 +38,7 @@
 #include "platform/engine/math/vector3.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/date_time_parse.h"
+#include "platform/runtime/number_parse.h"
 
 namespace Quarn::Engine::Settings {
 
@@ -65,6 +68,10 @@ template <class V, class C, class A>
 struct IsTextMap<std::map<std::string, V, C, A>> : std::true_type {};
 template <class V, class H, class E, class A>
 struct IsTextMap<std::unordered_map<std::string, V, H, E, A>> : std::true_type {};
+template <class T>
+struct IsIntMap : std::false_type {};
+template <class V, class C, class A>
+struct IsIntMap<std::map<std::int32_t, V, C, A>> : std::true_type {};
 
 // A float or double as the JSON number whose shortest text reads back to it.
 Json RealToJson(double value, bool single);
@@ -108,6 +115,10 @@ Json ToJson(const T& value) {
   } else if constexpr (IsTextMap<T>::value) {
     Json j = Json::object();
     for (const auto& [key, element] : value) j[key] = ToJson(element);
+    return j;
+  } else if constexpr (IsIntMap<T>::value) {
+    Json j = Json::object();
+    for (const auto& [key, element] : value) j[std::to_string(key)] = ToJson(element);
     return j;
   } else {
     return Json(value);
@@ -182,6 +193,16 @@ T FromJson(const Json& j) {
     T out;
     for (auto it = j.begin(); it != j.end(); ++it)
       out.emplace(it.key(), FromJson<typename T::mapped_type>(it.value()));
+    return out;
+  } else if constexpr (IsIntMap<T>::value) {
+    if (j.is_null()) return T{};
+    if (!j.is_object()) throw System::FormatException("A JSON object was expected.");
+    T out;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      auto key = System::TryParseInt32(it.key());
+      if (!key) throw System::FormatException("The JSON object's name '" + it.key() + "' is not an integer.");
+      out.emplace(*key, FromJson<typename T::mapped_type>(it.value()));
+    }
     return out;
   } else {
     try {
