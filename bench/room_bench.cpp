@@ -39,14 +39,14 @@ class Ticker : public IRoomObservable {
 
 struct Room31 {
   std::vector<std::shared_ptr<TemplatePool>> pools;
-  std::vector<std::unique_ptr<Ticker>> tickers;
+  std::vector<std::shared_ptr<Ticker>> tickers;
 
   void Prepare(RoomClient& c) {
     auto pool = std::make_shared<TemplatePool>();
     pool->Register("Sync", [this] {
       auto o = std::make_shared<BasicNetworkObject>("Sync");
-      tickers.push_back(std::make_unique<Ticker>());
-      o->View().AddObserved(tickers.back().get());
+      tickers.push_back(std::make_shared<Ticker>());
+      o->View().AddObserved(tickers.back());
       return o;
     });
     c.SetPrefabPool(pool);

@@ -27,12 +27,13 @@ enum class Mood { Calm, Cross };
 std::string ToString(Mood m) { return m == Mood::Calm ? "Calm" : "Cross"; }
 
 struct Named {
+  SYSTEM_CLASS(Named, "Quarn.Tests.Named", System::Object)
   std::string ToString() const { return "named"; }
 };
 
 SYSTEM_TYPE_REGISTRATION(RegisterEventTestTypes, "Tests.Events", module, RegisterCoreTypes) {
   module.Enum<Mood>("Quarn.Tests.Mood", {{"Calm", Mood::Calm}, {"Cross", Mood::Cross}});
-  module.Class<Named>("Quarn.Tests.Named");
+  module.Types<Named>();
 }
 
 TEST(EventArgumentsTest, ChangedArgumentText) {

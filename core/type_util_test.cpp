@@ -15,94 +15,105 @@ struct Marker : System::Attribute {
 struct Other : System::Attribute {};
 
 class IWidget {
+  SYSTEM_INTERFACE(IWidget, "Reflected.IWidget")
+
  public:
   virtual ~IWidget() = default;
   virtual int Id() const = 0;
 };
-class IClickable : public virtual IWidget {};
-
-// A (abstract) <- B <- C, C implements IClickable.
-class A : public virtual IWidget {
- public:
-  int a1 = 1;
-  int a2 = 2;
-  int aProtected = 0;  // registered as protected
+class IClickable : public virtual IWidget {
+  SYSTEM_INTERFACE(IClickable, "Reflected.IClickable", IWidget)
 };
-class B : public A {
- public:
-  int Id() const override { return 2; }
-  int b1 = 3;
-  int bPrivate = 4;  // registered as private
-};
-class C : public B, public virtual IClickable {
- public:
-  int c1 = 5;
-  std::string Title() const { return "c"; }
-  void Click() {}
-};
-class D : public B {
- public:
-  D() { throw System::InvalidOperationException("no"); }
-};
-class E : public B {
- public:
-  explicit E(int) {}
-};
-class Unrelated {
- public:
-  int x = 0;
-};
-template <class T>
-class G {};
-template <class T>
-class H {};
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<G<T>>) {
-  return System::DescribeGenericClass<G<T>, System::Object>("Reflected.G`1", System::TypeArgs<T>());
-}
-template <class T, class U>
-struct Map {};
-template <class T, class U>
-System::TypeDescription DescribeType(System::TypeTag<Map<T, U>>) {
-  return System::DescribeGenericClass<Map<T, U>, System::Object>("Reflected.Map`2",
-                                                                 System::TypeArgs<T, U>());
-}
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<H<T>>) {
-  return System::DescribeGenericClass<H<T>, System::Object>("Reflected.H`1", System::TypeArgs<T>());
-}
-
-enum class Flags : std::int32_t { None = 0, Red = 1, Green = 2, Blue = 4 };
-enum class Signed : std::int32_t { Low = -1, Zero = 0, High = 7 };
 
 int g_counter = 0;
 
-void RegisterReflectedTypes();
-SYSTEM_TYPE_REGISTRATION(RegisterReflectedTypes, "Tests.Reflected", module) {
-  using System::MakeAttribute;
-  module.Interface<IWidget>("Reflected.IWidget");
-  module.Interface<IClickable, IWidget>("Reflected.IClickable");
-  module.Class<A, System::Object, IWidget>("Reflected.A", [](auto& t) {
+// A (abstract) <- B <- C, C implements IClickable.
+class A : public virtual IWidget {
+  SYSTEM_CLASS(A, "Reflected.A", System::Object, IWidget)
+
+ public:
+  static void Describe(auto& t) {
+    using System::MakeAttribute;
     t.AddAttribute(MakeAttribute<Marker>(1));
     t.Field("a1", &A::a1, {.attributes = {MakeAttribute<Marker>(10)}})
         .Field("a2", &A::a2)
         .Field("aProtected", &A::aProtected, {.access = System::MemberAccess::Protected})
         .template StaticProperty<int>("Counter", [] { return g_counter; },
                                       [](int v) { g_counter = v; });
-  });
-  module.Class<B, A>("Reflected.B", [](auto& t) {
+  }
+  int a1 = 1;
+  int a2 = 2;
+  int aProtected = 0;  // registered as protected
+};
+class B : public A {
+  SYSTEM_CLASS(B, "Reflected.B", A)
+
+ public:
+  static void Describe(auto& t) {
+    using System::MakeAttribute;
     t.Field("b1", &B::b1, {.attributes = {MakeAttribute<Marker>(30), MakeAttribute<Marker>(31)}})
         .Field("bPrivate", &B::bPrivate, {.access = System::MemberAccess::Private});
-  });
-  module.Class<C, B, IClickable>("Reflected.C", [](auto& t) {
+  }
+  int Id() const override { return 2; }
+  int b1 = 3;
+  int bPrivate = 4;  // registered as private
+};
+class C : public B, public virtual IClickable {
+  SYSTEM_CLASS(C, "Reflected.C", B, IClickable)
+
+ public:
+  static void Describe(auto& t) {
+    using System::MakeAttribute;
     t.AddAttribute(MakeAttribute<Other>());
     t.Field("c1", &C::c1)
         .Property("Title", &C::Title, {.attributes = {MakeAttribute<Marker>(50)}})
         .Method("Click", &C::Click, {.attributes = {MakeAttribute<Marker>(60)}});
-  });
-  module.Class<D, B>("Reflected.D");
-  module.Class<E, B>("Reflected.E");
-  module.Class<Unrelated>("Reflected.Unrelated", [](auto& t) { t.Field("x", &Unrelated::x); });
+  }
+  int c1 = 5;
+  std::string Title() const { return "c"; }
+  void Click() {}
+};
+class D : public B {
+  SYSTEM_CLASS(D, "Reflected.D", B)
+
+ public:
+  D() { throw System::InvalidOperationException("no"); }
+};
+class E : public B {
+  SYSTEM_CLASS(E, "Reflected.E", B)
+
+ public:
+  explicit E(int) {}
+};
+class Unrelated {
+  SYSTEM_CLASS(Unrelated, "Reflected.Unrelated", System::Object)
+
+ public:
+  static void Describe(auto& t) { t.Field("x", &Unrelated::x); }
+  int x = 0;
+};
+template <class T>
+class G {
+  SYSTEM_GENERIC_CLASS(G, "Reflected.G`1", System::Object)
+  SYSTEM_TYPE_ARGUMENTS(T)
+};
+template <class T>
+class H {
+  SYSTEM_GENERIC_CLASS(H, "Reflected.H`1", System::Object)
+  SYSTEM_TYPE_ARGUMENTS(T)
+};
+template <class T, class U>
+struct Map {
+  SYSTEM_GENERIC_CLASS(Map, "Reflected.Map`2", System::Object)
+  SYSTEM_TYPE_ARGUMENTS(T, U)
+};
+
+enum class Flags : std::int32_t { None = 0, Red = 1, Green = 2, Blue = 4 };
+enum class Signed : std::int32_t { Low = -1, Zero = 0, High = 7 };
+
+void RegisterReflectedTypes();
+SYSTEM_TYPE_REGISTRATION(RegisterReflectedTypes, "Tests.Reflected", module) {
+  module.Types<IWidget, IClickable, A, B, C, D, E, Unrelated>();
   module.GenericDefinition("Reflected.G`1");
   module.GenericDefinition("Reflected.H`1");
   module.GenericDefinition("Reflected.Map`2");

@@ -70,7 +70,8 @@ std::optional<std::string> UriHelper::GetURLWithoutParameters() {
   const auto& url = State().dummyUrlString;
   if (!url || url->empty()) return std::nullopt;
   auto parsed = CurrentAddress();
-  if (!parsed) return *url;
+  // A malformed address keeps what stands before its query or fragment.
+  if (!parsed) return url->substr(0, url->find_first_of("?#"));
   return parsed->GetLeftPartPath();
 }
 

@@ -37,7 +37,8 @@ class UriHelper {
 
   static std::optional<std::string> GetURLFromPage();
   // Scheme, authority and path of the current address; absent when it is
-  // absent or empty; a malformed address is returned unchanged.
+  // absent or empty. A malformed address is returned without its query and
+  // fragment (the text before the first "?" or "#").
   static std::optional<std::string> GetURLWithoutParameters();
 
   // The simple decoders: split at any splitter, then at "=", no escapes

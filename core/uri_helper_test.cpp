@@ -100,11 +100,31 @@ TEST_F(UriHelperTest, MalformedAddressesHaveNoParametersAndAreLogged) {
     device.Log().Clear();
     UriHelper::SetDummyUrlString(std::string(address));
     EXPECT_EQ(UriHelper::TryGetUrlQueryParameter("lessonId"), std::nullopt) << address;
-    EXPECT_EQ(UriHelper::GetURLWithoutParameters(), std::string(address)) << address;
+    const std::string text(address);
+    EXPECT_EQ(UriHelper::GetURLWithoutParameters(), text.substr(0, text.find('?'))) << address;
     ASSERT_EQ(Warnings().size(), 2u) << address;
     EXPECT_EQ(Warnings()[0],
               "[UriHelper] The current address is not a well-formed absolute address; it has no "
               "parameters: " + std::string(address));
+  }
+}
+
+// A malformed address loses its query and fragment too: everything from the
+// first "?" or "#" on; one without either comes back unchanged.
+TEST_F(UriHelperTest, AMalformedAddressWithoutParametersHasNoQueryOrFragment) {
+  struct Case {
+    const char* address;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"app://ho st/lesson?lessonId=1#top", "app://ho st/lesson"},
+      {"app://ho st/lesson#top?lessonId=1", "app://ho st/lesson"},
+      {"no-scheme-here", "no-scheme-here"},
+      {"?lessonId=1", ""},
+  };
+  for (const auto& c : cases) {
+    UriHelper::SetDummyUrlString(std::string(c.address));
+    EXPECT_EQ(UriHelper::GetURLWithoutParameters(), std::string(c.expected)) << c.address;
   }
 }
 

@@ -46,6 +46,14 @@ TEST(UtilTest, Swaps) {
 }
 
 struct Pupil {
+  SYSTEM_CLASS(Pupil, "Quarn.Tests.Pupil", System::Object)
+  static void Describe(auto& t) {
+    t.Field("Name", &Pupil::Name)
+        .Field("Score", &Pupil::Score)
+        .Property("Level", &Pupil::Level, &Pupil::SetLevel)
+        .Property("ReadOnly", &Pupil::ReadOnly);
+  }
+
   virtual ~Pupil() = default;
   std::string Name;
   int Score = 0;
@@ -57,18 +65,13 @@ struct Pupil {
   int _level = 0;
 };
 struct Monitor final : Pupil {
+  SYSTEM_CLASS(Monitor, "Quarn.Tests.Monitor", Pupil)
+  static void Describe(auto& t) { t.Field("OnDuty", &Monitor::OnDuty); }
   bool OnDuty = false;
 };
 
 SYSTEM_TYPE_REGISTRATION(RegisterUtilTestTypes, "Tests.Util", module) {
-  module.Class<Pupil>("Quarn.Tests.Pupil", [](auto& t) {
-    t.Field("Name", &Pupil::Name)
-        .Field("Score", &Pupil::Score)
-        .Property("Level", &Pupil::Level, &Pupil::SetLevel)
-        .Property("ReadOnly", &Pupil::ReadOnly);
-  });
-  module.Class<Monitor, Pupil>("Quarn.Tests.Monitor",
-                               [](auto& t) { t.Field("OnDuty", &Monitor::OnDuty); });
+  module.Types<Pupil, Monitor>();
 }
 
 TEST(UtilTest, FieldsAndPropertiesByName) {

@@ -31,7 +31,7 @@ class Probe : public Net::IRoomCallbacks, public Net::IRoomObservable {
     _client.SetTransport(std::make_shared<Net::LoopbackTransport>(t));
     _client.SetGameVersion("1");
     _client.SetNickName(role);
-    _client.AddCallbackTarget(this);
+    _client.AddCallbackTarget(_self);
     _sub = _client.EventReceived.Subscribe([this](const Net::EventData& e) {
       Add("event " + std::to_string(e.Code) + " from " + std::to_string(e.Sender) + ": " +
           e.CustomData.ToString());
@@ -42,7 +42,7 @@ class Probe : public Net::IRoomCallbacks, public Net::IRoomObservable {
       o->OnAwake = [this](Net::BasicNetworkObject& self) {
         auto& v = self.View();
         Add("created Lesson view " + std::to_string(v.ViewID()));
-        v.AddObserved(this);
+        v.AddObserved(_self);
         v.RegisterRpc("OnReceiveObjectRPC", [this](const Net::ValueArray& args, const Net::MessageInfo& info) {
           Add("rpc from " + std::to_string(info.Sender->ActorNumber()) + ": " +
               Net::Value(args).ToString());
@@ -53,7 +53,6 @@ class Probe : public Net::IRoomCallbacks, public Net::IRoomObservable {
     });
     _client.SetPrefabPool(pool);
   }
-  ~Probe() override { _client.RemoveCallbackTarget(this); }
 
   Net::RoomClient& Client() { return _client; }
   std::vector<std::string> log;
@@ -145,6 +144,8 @@ class Probe : public Net::IRoomCallbacks, public Net::IRoomObservable {
   System::SubscriptionPtr _sub;
   std::vector<std::shared_ptr<Net::BasicNetworkObject>> _objects;
   int _ticksWritten = 0, _lastTick = 0;
+  // The client holds the probe weakly, through this non-owning pointer.
+  std::shared_ptr<Probe> _self{this, [](Probe*) {}};
 };
 
 Net::RoomOptions LessonOptions() {

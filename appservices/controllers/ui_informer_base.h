@@ -26,8 +26,10 @@ class UIInformerBase : public Quarn::ComponentSingleton<UIInformerBase>,
   Eng::Handle<Eng::RectTransform> FrontPanel() const { return _frontPanel; }
   Eng::Handle<Eng::CanvasScaler> CanvasScaler() const { return _canvasScaler; }
 
+  // Protected in the member table: an application's own UI root informer
+  // derives from this one, and its template sets these fields.
   static void Describe(auto& t) {
-    const System::MemberOptions hidden{.access = System::MemberAccess::Private};
+    const System::MemberOptions hidden{.access = System::MemberAccess::Protected};
     t.Field("_fadeDuration", &UIInformerBase::_fadeDuration, hidden)
         .Field("_hudPanel", &UIInformerBase::_hudPanel, hidden)
         .Field("_foregroundPanel", &UIInformerBase::_foregroundPanel, hidden)

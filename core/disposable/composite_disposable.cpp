@@ -35,26 +35,17 @@ std::vector<System::DisposablePtr>& CompositeDisposable::List() {
 
 std::shared_ptr<CompositeDisposable::DisposableAction> CompositeDisposable::Add(
     std::function<void()> callback) {
-  if (!Accept()) return nullptr;
-  auto wrapper = std::make_shared<DisposableAction>(std::move(callback));
-  List().push_back(wrapper);
-  return wrapper;
+  return AddWrapper(std::make_shared<DisposableAction>(std::move(callback)));
 }
 
 std::shared_ptr<CompositeDisposable::DisposableSceneObject> CompositeDisposable::Add(
     Eng::Handle<Eng::SceneObject> sceneObject) {
-  if (!Accept()) return nullptr;
-  auto wrapper = std::make_shared<DisposableSceneObject>(std::move(sceneObject));
-  List().push_back(wrapper);
-  return wrapper;
+  return AddWrapper(std::make_shared<DisposableSceneObject>(std::move(sceneObject)));
 }
 
 std::shared_ptr<CompositeDisposable::DisposableTween> CompositeDisposable::Add(
     Tweening::TweenPtr tween) {
-  if (!Accept()) return nullptr;
-  auto wrapper = std::make_shared<DisposableTween>(std::move(tween));
-  List().push_back(wrapper);
-  return wrapper;
+  return AddWrapper(std::make_shared<DisposableTween>(std::move(tween)));
 }
 
 void CompositeDisposable::Remove(const System::IDisposable* disposable) {

@@ -94,22 +94,27 @@ class CompositeDisposable : public virtual System::IDisposable {
   CompositeDisposable(const CompositeDisposable&) = delete;
   CompositeDisposable& operator=(const CompositeDisposable&) = delete;
 
-  // Appends the item and returns it; on a disposed composite writes "Try to
-  // add to disposed object" to the error log and returns nothing.
+  // Appends the item and returns it. A disposed composite owns nothing: it
+  // writes "Try to add to disposed object" to the error log, disposes the
+  // item at once and returns nothing.
   template <class T>
     requires std::is_base_of_v<System::IDisposable, T>
   std::shared_ptr<T> Add(std::shared_ptr<T> disposable) {
-    if (!Accept()) return nullptr;
+    if (!Accept()) {
+      if (disposable) disposable->Dispose();
+      return nullptr;
+    }
     if (!disposable) throw System::ArgumentNullException("disposable");
     List().push_back(disposable);
     return disposable;
   }
-  // Wraps the callback, appends the wrapper and returns it (nothing, and no
-  // wrapper, on a disposed composite).
+  // Wraps the callback, appends the wrapper and returns it. On a disposed
+  // composite the callback runs at once (it is what disposing would do) and
+  // nothing is returned.
   std::shared_ptr<DisposableAction> Add(std::function<void()> callback);
-  // Wraps the scene object the same way.
+  // Wraps the scene object the same way (destroyed at once when disposed).
   std::shared_ptr<DisposableSceneObject> Add(Eng::Handle<Eng::SceneObject> sceneObject);
-  // Wraps the tween the same way.
+  // Wraps the tween the same way (killed at once when disposed).
   std::shared_ptr<DisposableTween> Add(Tweening::TweenPtr tween);
 
   // Removes the first occurrence without disposing it.
@@ -128,6 +133,16 @@ class CompositeDisposable : public virtual System::IDisposable {
 
  private:
   bool Accept();
+  // Appends the new wrapper, or disposes it at once on a disposed composite.
+  template <class W>
+  std::shared_ptr<W> AddWrapper(std::shared_ptr<W> wrapper) {
+    if (!Accept()) {
+      wrapper->Dispose();
+      return nullptr;
+    }
+    List().push_back(wrapper);
+    return wrapper;
+  }
   std::vector<System::DisposablePtr>& List();
 
   std::unique_ptr<std::vector<System::DisposablePtr>> _list;  // made on first use

@@ -24,9 +24,9 @@ class DisposableBase : public virtual IObservableDisposable {
 
   // Takes ownership of a disposable (a Subscription of an event, another
   // owner, a wrapper, ...). An observable item gets the self-removal handler
-  // first, even when the owner refuses it. Returns the item; a plain
-  // disposable refused by a disposed owner gives nothing, an observable one
-  // is returned anyway.
+  // first, even when the owner refuses it. Returns the item. A disposed
+  // owner refuses it with the error line and disposes it at once: a plain
+  // disposable then gives nothing, an observable one is returned anyway.
   template <class T>
     requires std::is_base_of_v<System::IDisposable, T>
   std::shared_ptr<T> AddDisposable(std::shared_ptr<T> disposable) {
@@ -43,7 +43,8 @@ class DisposableBase : public virtual IObservableDisposable {
     }
   }
   // Owns a callback, run when the owner is disposed (or when the returned
-  // wrapper is disposed first). Nothing is made on a disposed owner.
+  // wrapper is disposed first). A disposed owner runs it at once and returns
+  // nothing; the same holds for the scene object and the tween below.
   std::shared_ptr<CompositeDisposable::DisposableAction> AddDisposable(
       std::function<void()> callback);
 

@@ -17,6 +17,8 @@ using Trace = std::vector<std::string>;
 
 // An owner that records its hook and can be an owned item itself.
 class Owner : public DisposableBase {
+  SYSTEM_CLASS(Owner, "Quarn.Tests.Owner", DisposableBase)
+
  public:
   Owner(std::string name, Trace& trace) : _name(std::move(name)), _trace(trace) {}
   const std::string& Name() const { return _name; }
@@ -48,7 +50,7 @@ class Failing : public System::IDisposable {
 void RegisterDisposableTestTypes();
 SYSTEM_TYPE_REGISTRATION(RegisterDisposableTestTypes, "Tests.Disposable", module,
                          Quarn::RegisterCoreTypes) {
-  module.Class<Owner, DisposableBase>("Quarn.Tests.Owner");
+  module.Types<Owner>();
 }
 
 class DisposableTest : public ::testing::Test {
@@ -149,17 +151,37 @@ TEST_F(DisposableTest, SecondDisposeLogsTheFullTypeNameAndDoesNothingElse) {
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Object already disposed Quarn.Tests.Owner "}));
 }
 
-TEST_F(DisposableTest, AddingToADisposedOwnerIsRefused) {
+// A disposed owner owns nothing: what comes late is refused with the error
+// line and disposed at once, so a late tween or scene object cannot live on.
+TEST_F(DisposableTest, AddingToADisposedOwnerDisposesTheItemAtOnce) {
   auto owner = MakeOwner("owner");
   owner->Dispose();
   trace.clear();
-  EXPECT_EQ(owner->AddDisposable([this] { trace.push_back("never"); }), nullptr);
+  EXPECT_EQ(owner->AddDisposable([this] { trace.push_back("late.callback"); }), nullptr);
   EXPECT_EQ(owner->AddDisposable(MakePlain("plain")), nullptr);
   auto observable = MakeOwner("observable");
-  EXPECT_EQ(owner->AddDisposable(observable), observable);  // returned, not owned
-  observable->Dispose();
-  EXPECT_EQ(trace, (Trace{"observable.OnDispose", "observable.Disposed"}));
-  EXPECT_EQ(Errors(), (std::vector<std::string>(3, "Try to add to disposed object")));
+  EXPECT_EQ(owner->AddDisposable(observable), observable);  // returned, already disposed
+  EXPECT_TRUE(observable->IsDisposed());
+  EXPECT_EQ(trace, (Trace{"late.callback", "plain.Dispose", "observable.OnDispose",
+                          "observable.Disposed"}));
+
+  auto tween = Tweening::Virtual(0, 1, 1.0f, [](float) {});
+  tween->OnComplete([this] { trace.push_back("tween.complete"); });
+  EXPECT_EQ(owner->AddDisposable(tween), nullptr);
+  EXPECT_FALSE(tween->IsActive());
+  auto sceneObject = Eng::SceneObject::Create("late");
+  EXPECT_EQ(owner->AddDisposable(sceneObject), nullptr);
+  EXPECT_TRUE(sceneObject->IsMarkedForDestroy());
+  device.StepFrame();
+  EXPECT_FALSE(sceneObject.IsAlive());
+  EXPECT_EQ(trace.back(), "observable.Disposed");  // the tween did not complete
+  EXPECT_EQ(Errors(), (std::vector<std::string>(5, "Try to add to disposed object")));
+
+  CompositeDisposable composite;
+  composite.Dispose();
+  EXPECT_EQ(composite.Add(MakePlain("composite.plain")), nullptr);
+  EXPECT_EQ(trace.back(), "composite.plain.Dispose");
+  EXPECT_EQ(composite.Count(), 0u);
 }
 
 TEST_F(DisposableTest, CompositeDisposeTwiceLogsOnce) {

@@ -164,7 +164,8 @@ bool GridShape::IsOnOutline(Integer2 point) {
 bool GridShape::IsInside(Integer2 point) {
   if (IsUnitShape()) return false;
   // A crossing count over the vertical sides along the point's row would
-  // count a tile on a horizontal side as inside; outline tiles never are.
+  // count a tile on a horizontal side as inside; outline tiles never are
+  // (a deliberate choice, see the header): no early answer for them.
   if (IsOnOutline(point)) return false;
   std::int32_t left = 0, right = 0;
   Side previousDirection = Side::None;

@@ -68,8 +68,11 @@ class GridShape : public CloneBase<IGridShape>, public IGridShape {
   // Moves every point one step inward (minus its line normal), the normals
   // taken from the directions before the move; those directions stay current.
   void Shrink();
-  // The tile lies strictly inside the outline (outline tiles are not inside;
-  // nothing is inside a unit shape).
+  // The tile lies strictly inside the outline; nothing is inside a unit
+  // shape. Deliberately, a tile of the outline is never inside: not even the
+  // tile where a horizontal step joins two sides running the same way, which
+  // the crossing count along the row would otherwise answer as inside at
+  // once. Callers that want the outline too ask IsOnOutline as well.
   bool IsInside(Integer2 point);
   // The tile lies on one of the outline's sides (ends included).
   bool IsOnOutline(Integer2 point);

@@ -73,8 +73,9 @@ void NetworkPipe<>::LogWrongType(const std::type_info& needed, const PacketPtr& 
                                          System::FullTypeNameOf(needed), System::FullTypeNameOf(*data)));
 }
 
-bool NetworkPipe<>::Resolve(SendTarget flags, const std::function<void()>& deliverLocally) {
-  auto& client = Net::RoomClient::Current();
+std::optional<PipeTarget> NetworkPipe<>::Resolve(SendTarget flags,
+                                                 const std::function<void()>& deliverLocally) {
+  auto& client = _service->Room();
   const auto& local = client.LocalPlayer();
   const std::int32_t self = local ? local->ActorNumber() : -1;
 
@@ -100,14 +101,13 @@ bool NetworkPipe<>::Resolve(SendTarget flags, const std::function<void()>& deliv
         ~Restore() { slot = saved; }
       } restore{_senderId, _senderId};
       _senderId = self;
+      // The handler acts for the pipe's own device, whoever called in.
+      Eng::Device::Scope scope(client.Device());
       deliverLocally();
     }
-    if (group == SendTarget::None) return true;
-    if (!_service) return true;  // the handler disposed the service
-    _service->SetTarget(group, std::nullopt);
+    if (group == SendTarget::None) return std::nullopt;
+    if (!_service) return std::nullopt;  // the handler disposed the service
     actor.reset();
-  } else {
-    _service->SetTarget(group, actor);
   }
   if (_isLogging) {
     if (actor) {
@@ -116,7 +116,7 @@ bool NetworkPipe<>::Resolve(SendTarget flags, const std::function<void()>& deliv
       LogInfo("Sending sendFlags:" + ToString(group));
     }
   }
-  return false;
+  return PipeTarget{group, actor};
 }
 
 void NetworkPipe<>::Register(NetworkPipeOwner* owner, std::int32_t id, INetworkPipeService* service) {

@@ -53,6 +53,7 @@
 
 namespace Net {
 class Player;
+class RoomClient;
 }
 
 namespace Quarn::Network {
@@ -187,8 +188,16 @@ class NetworkPipeOwner {
     Base::CollectPipes(collector);                                             \
   }
 
+// Where one pipe message goes: the one actor when given, else the group.
+struct PipeTarget {
+  SendTarget Group = SendTarget::None;
+  std::optional<std::int32_t> Actor;
+};
+
 // What carries pipes between the devices of a room.
 class INetworkPipeService {
+  SYSTEM_INTERFACE(INetworkPipeService, "Quarn.Network.INetworkPipeService")
+
  public:
   virtual ~INetworkPipeService() = default;
   // Registers a pipe of that owner; its id is its position in the
@@ -196,13 +205,13 @@ class INetworkPipeService {
   virtual void Add(NetworkPipeOwner* target, const NetworkPipePtr& pipe) = 0;
   // Removes every registered pipe whose owner is that very object.
   virtual void Remove(const NetworkPipeOwner* target) = 0;
-  // Where the next Send goes: the one actor when given, else the group.
-  virtual void SetTarget(SendTarget target, std::optional<std::int32_t> targetId) = 0;
-  // Serializes the packet and sends (pipe id, bytes).
-  virtual void Send(std::int32_t id, const PacketPtr& data) = 0;
+  // Serializes the packet and sends (pipe id, bytes) to the target.
+  virtual void Send(std::int32_t id, const PacketPtr& data, const PipeTarget& target) = 0;
   // The actor number of the device whose message is being handled; -1
   // outside any handling.
   virtual std::int32_t Sender() const = 0;
+  // The room client of the device whose pipes this service carries.
+  virtual Net::RoomClient& Room() const = 0;
 };
 
 template <class T>
@@ -223,6 +232,10 @@ class ValueQueryPipe;
 template <>
 class NetworkPipe<void, void, void, void> : public virtual ILogMessager,
                                             public virtual System::IDisposable {
+  SYSTEM_CLASS(NetworkPipe, "Quarn.Network.NetworkPipe", System::Object, ILogMessager,
+               System::IDisposable)
+  static void Describe(auto& t) { t.Abstract(); }
+
  public:
   // The envelope of queries and answers.
   using DataPacket = Network::DataPacket;
@@ -347,10 +360,10 @@ class NetworkPipe<void, void, void, void> : public virtual ILogMessager,
   // False (after the error line) when the pipe has no service.
   bool CheckInitialized();
   void LogWrongType(const std::type_info& needed, const PacketPtr& data);
-  // Target resolution: runs deliverLocally at once when the flags ask for
-  // it and this device is one of the targets, then sets the service's
-  // target. True when nothing is left to send.
-  bool Resolve(SendTarget flags, const std::function<void()>& deliverLocally);
+  // Target resolution (the room is the service's): runs deliverLocally at
+  // once when the flags ask for it and this device is one of the targets;
+  // then where the message still goes, none when nothing is left to send.
+  std::optional<PipeTarget> Resolve(SendTarget flags, const std::function<void()>& deliverLocally);
   // Stores the owner (first registration only), the id and the service.
   void Register(NetworkPipeOwner* owner, std::int32_t id, INetworkPipeService* service);
   void LogInfo(const std::string& text) const { LogUtil::Log(this, text); }
@@ -432,8 +445,8 @@ class NetworkPipe<T, D, void, void> : public NetworkPipe<> {
       LogWrongType(typeid(D), data);
       return;
     }
-    if (Resolve(flags, [&] { _onObjectReceived(Owner(), *value); })) return;
-    NetworkPipeService()->Send(ID(), data);
+    auto to = Resolve(flags, [&] { _onObjectReceived(Owner(), *value); });
+    if (to) NetworkPipeService()->Send(ID(), data, *to);
   }
 
   void OnReceived(const PacketPtr& data) override {
@@ -564,11 +577,12 @@ class QueryPipe : public NetworkPipe<> {
       LogWrongType(typeid(Q), data);
       return;
     }
-    if (Resolve(flags, [&] { ReceiveQueryAndSendAnswer(Owner(), *query); })) return;
+    auto to = Resolve(flags, [&] { ReceiveQueryAndSendAnswer(Owner(), *query); });
+    if (!to) return;
     auto packet = std::make_shared<DataPacket>();
     packet->IsAnswer = false;
     packet->Data = data;
-    NetworkPipeService()->Send(ID(), packet);
+    NetworkPipeService()->Send(ID(), packet, *to);
   }
 
   // Sends an answer that no query asked for, as a computed answer goes.
@@ -604,11 +618,12 @@ class QueryPipe : public NetworkPipe<> {
       packet = std::make_shared<ValuePacket<A>>(answer);
     }
     if (!CheckInitialized()) return;
-    if (Resolve(_defaultAnswerTarget, [&] { _onAnswerReceived(Owner(), answer); })) return;
+    auto to = Resolve(_defaultAnswerTarget, [&] { _onAnswerReceived(Owner(), answer); });
+    if (!to) return;
     auto envelope = std::make_shared<DataPacket>();
     envelope->IsAnswer = true;
     envelope->Data = packet;
-    NetworkPipeService()->Send(ID(), envelope);
+    NetworkPipeService()->Send(ID(), envelope, *to);
   }
 
   T& Owner() const {

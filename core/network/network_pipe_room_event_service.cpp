@@ -53,19 +53,15 @@ Net::ReceiverGroup NetworkPipeRoomEventService::ReceiversOf(SendTarget target) {
   }
 }
 
-void NetworkPipeRoomEventService::SetTarget(SendTarget target, std::optional<std::int32_t> targetId) {
-  _targetId = targetId;
-  _receivers = ReceiversOf(target);
-}
-
-void NetworkPipeRoomEventService::Send(std::int32_t id, const PacketPtr& data) {
+void NetworkPipeRoomEventService::Send(std::int32_t id, const PacketPtr& data,
+                                       const PipeTarget& target) {
   Net::Bytes body = Serialization::EngineStreamSerializerUtil::Serialize(data);
   Net::ValueArray content{Net::Value(_serviceId), Net::Value(id), Net::Value(std::move(body))};
   Net::RoomEventOptions options;
-  if (_targetId) {
-    options.TargetActors = {*_targetId};
+  if (target.Actor) {
+    options.TargetActors = {*target.Actor};
   } else {
-    options.Receivers = _receivers;
+    options.Receivers = ReceiversOf(target.Group);
   }
   _client.SendRoomEvent(SerializableObjectEventCode, Net::Value(std::move(content)), options, true);
 }

@@ -27,6 +27,10 @@ namespace Quarn::Network {
 class NetworkPipeRoomEventService : public virtual INetworkPipeService,
                                     public virtual System::IDisposable,
                                     public virtual ILogMessager {
+  SYSTEM_CLASS(NetworkPipeRoomEventService, "Quarn.Network.NetworkPipeRoomEventService",
+               System::Object, INetworkPipeService, System::IDisposable, ILogMessager)
+  static void Describe(auto& t) { t.Factory(nullptr); }
+
  public:
   static constexpr std::uint8_t SerializableObjectEventCode = 100;
 
@@ -57,9 +61,11 @@ class NetworkPipeRoomEventService : public virtual INetworkPipeService,
   void Add(NetworkPipeOwner* target, const NetworkPipePtr& pipe) override;
   // From the last pipe to the first; the others keep their ids.
   void Remove(const NetworkPipeOwner* target) override;
-  void SetTarget(SendTarget target, std::optional<std::int32_t> targetId) override;
-  void Send(std::int32_t id, const PacketPtr& data) override;
+  // The room event goes to the target's actor when it has one, else to its
+  // group's receivers.
+  void Send(std::int32_t id, const PacketPtr& data, const PipeTarget& target) override;
   std::int32_t Sender() const override;
+  Net::RoomClient& Room() const override { return _client; }
   // Stops listening, detaches every registered pipe, empties the list.
   void Dispose() override;
 
@@ -77,8 +83,6 @@ class NetworkPipeRoomEventService : public virtual INetworkPipeService,
   std::int32_t _serviceId = 0;
   const Net::EventData* _eventData = nullptr;
   std::vector<NetworkPipePtr> _pipes;
-  Net::ReceiverGroup _receivers = Net::ReceiverGroup::Others;
-  std::optional<std::int32_t> _targetId;
   std::optional<std::string> _logName;
   System::SubscriptionPtr _subscription;
 };

@@ -30,13 +30,13 @@ void NetworkPipeRoomEventServiceBehaviour::Remove(const NetworkPipeOwner* target
   RequireService().Remove(target);
 }
 
-void NetworkPipeRoomEventServiceBehaviour::SetTarget(SendTarget target,
-                                                     std::optional<std::int32_t> targetId) {
-  RequireService().SetTarget(target, targetId);
+void NetworkPipeRoomEventServiceBehaviour::Send(std::int32_t id, const PacketPtr& data,
+                                                const PipeTarget& target) {
+  RequireService().Send(id, data, target);
 }
 
-void NetworkPipeRoomEventServiceBehaviour::Send(std::int32_t id, const PacketPtr& data) {
-  RequireService().Send(id, data);
+Net::RoomClient& NetworkPipeRoomEventServiceBehaviour::Room() const {
+  return RequireService().Client();
 }
 
 std::int32_t NetworkPipeRoomEventServiceBehaviour::Sender() const {

@@ -2,9 +2,9 @@
 // The room-event pipe service as an engine component. On creation (Awake)
 // it makes its service with the component's service id and registers its
 // own pipe members in it (it does not start listening there); it listens
-// while it is enabled. Add, Remove, SetTarget, Send and Sender pass through
-// to the service, which exists from Awake on (before that they throw
-// InvalidOperationException, and Sender is -1).
+// while it is enabled. Add, Remove, Send and Room pass through to the
+// service, which exists from Awake on (before that they throw
+// InvalidOperationException; Sender is -1).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +19,13 @@ namespace Quarn::Network {
 class NetworkPipeRoomEventServiceBehaviour : public Eng::Behaviour,
                                              public virtual INetworkPipeService,
                                              public NetworkPipeOwner {
+  SYSTEM_CLASS(NetworkPipeRoomEventServiceBehaviour,
+               "Quarn.Network.NetworkPipeRoomEventServiceBehaviour", Eng::Behaviour,
+               INetworkPipeService)
+  static void Describe(auto& t) {
+    t.Field("_serviceId", &NetworkPipeRoomEventServiceBehaviour::_serviceId);
+  }
+
  public:
   std::int32_t ServiceId() const { return _serviceId; }
   // Taken by the service on creation.
@@ -28,9 +35,9 @@ class NetworkPipeRoomEventServiceBehaviour : public Eng::Behaviour,
 
   void Add(NetworkPipeOwner* target, const NetworkPipePtr& pipe) override;
   void Remove(const NetworkPipeOwner* target) override;
-  void SetTarget(SendTarget target, std::optional<std::int32_t> targetId) override;
-  void Send(std::int32_t id, const PacketPtr& data) override;
+  void Send(std::int32_t id, const PacketPtr& data, const PipeTarget& target) override;
   std::int32_t Sender() const override;
+  Net::RoomClient& Room() const override;
 
  protected:
   // The creation hook.
@@ -41,7 +48,6 @@ class NetworkPipeRoomEventServiceBehaviour : public Eng::Behaviour,
   std::int32_t _serviceId = 0;
 
  private:
-  friend void RegisterPipeTypes(System::ModuleBuilder& module);
   NetworkPipeRoomEventService& RequireService() const;
 
   std::shared_ptr<NetworkPipeRoomEventService> _service;

@@ -25,23 +25,24 @@ void NetworkPipeRoomRPCServiceBehaviour::OnDestroy() {
 }
 
 void NetworkPipeRoomRPCServiceBehaviour::SetNetworkView(Net::NetworkView* view) {
-  if (view == _view) return;
+  if (_view && _view.Get() == view) return;
   UnregisterRpc();
-  _view = view;
+  _view = view ? view->GetHandle() : Net::NetworkView::Handle();
+  _rpcRegistered = false;
   if (HasAwoken()) RegisterRpc();
 }
 
 void NetworkPipeRoomRPCServiceBehaviour::RegisterRpc() {
   if (!_view || _rpcRegistered) return;
-  _view->RegisterRpc(RpcMethodName, [this](const Net::ValueArray& args, const Net::MessageInfo& info) {
-    OnReceiveObjectRPC(args, info);
-  });
+  _view->RegisterRpc(RpcMethodName, this,
+                     [this](const Net::ValueArray& args, const Net::MessageInfo& info) {
+                       OnReceiveObjectRPC(args, info);
+                     });
   _rpcRegistered = true;
 }
 
 void NetworkPipeRoomRPCServiceBehaviour::UnregisterRpc() {
-  if (!_view || !_rpcRegistered) return;
-  _view->UnregisterRpc(RpcMethodName);
+  if (_view && _rpcRegistered) _view->UnregisterRpc(RpcMethodName);
   _rpcRegistered = false;
 }
 
@@ -69,13 +70,12 @@ Net::RpcTarget NetworkPipeRoomRPCServiceBehaviour::RpcTargetOf(SendTarget target
   }
 }
 
-void NetworkPipeRoomRPCServiceBehaviour::SetTarget(SendTarget sendTarget,
-                                                   std::optional<std::int32_t> targetId) {
-  _targetId = targetId;
-  _rpcTarget = RpcTargetOf(sendTarget);
+Net::RoomClient& NetworkPipeRoomRPCServiceBehaviour::Room() const {
+  return Net::RoomClient::Of(OwnerDevice());
 }
 
-void NetworkPipeRoomRPCServiceBehaviour::Send(std::int32_t id, const PacketPtr& data) {
+void NetworkPipeRoomRPCServiceBehaviour::Send(std::int32_t id, const PacketPtr& data,
+                                              const PipeTarget& target) {
   if (!_view) {
     LogUtil::LogError(static_cast<const ILogMessager*>(this),
                       "Trying to send data without a network view!");
@@ -83,11 +83,11 @@ void NetworkPipeRoomRPCServiceBehaviour::Send(std::int32_t id, const PacketPtr& 
   }
   Net::Bytes body = Serialization::EngineStreamSerializerUtil::Serialize(data);
   Net::ValueArray args{Net::Value(id), Net::Value(std::move(body))};
-  if (_targetId) {
-    const auto& room = Net::RoomClient::Of(OwnerDevice()).CurrentRoom();
-    _view->Rpc(RpcMethodName, room ? room->GetPlayer(*_targetId) : nullptr, std::move(args));
+  if (target.Actor) {
+    const auto& room = Room().CurrentRoom();
+    _view->Rpc(RpcMethodName, room ? room->GetPlayer(*target.Actor) : nullptr, std::move(args));
   } else {
-    _view->Rpc(RpcMethodName, _rpcTarget, std::move(args));
+    _view->Rpc(RpcMethodName, RpcTargetOf(target.Group), std::move(args));
   }
 }
 

@@ -10,9 +10,9 @@
 // SetNetworkView before the object is activated (the room service fills a
 // view before it activates what it creates); the method is registered on the
 // view from Awake on, and unregistered when the component is destroyed. The
-// view must outlive the component, or be taken away with
-// SetNetworkView(nullptr) first. Once the component is destroyed, the pipes
-// it carried have no service.
+// component holds the view by handle and the view holds the method with the
+// component as its owner, so either may go first. Once the component is
+// destroyed, the pipes it carried have no service.
 //
 // Sends follow the room service's remote-call rules: target All runs this
 // device's copy at once, inside the send, and so does the master client or
@@ -39,6 +39,10 @@ class NetworkPipeRoomRPCServiceBehaviour : public Eng::Behaviour,
                                            public virtual INetworkPipeService,
                                            public virtual ILogMessager,
                                            public NetworkPipeOwner {
+  SYSTEM_CLASS(NetworkPipeRoomRPCServiceBehaviour,
+               "Quarn.Network.NetworkPipeRoomRPCServiceBehaviour", Eng::Behaviour,
+               INetworkPipeService, ILogMessager)
+
  public:
   static constexpr const char* RpcMethodName = "OnReceiveObjectRPC";
 
@@ -50,13 +54,16 @@ class NetworkPipeRoomRPCServiceBehaviour : public Eng::Behaviour,
 
   void Add(NetworkPipeOwner* target, const NetworkPipePtr& pipe) override;
   void Remove(const NetworkPipeOwner* target) override;
-  void SetTarget(SendTarget sendTarget, std::optional<std::int32_t> targetId) override;
-  void Send(std::int32_t id, const PacketPtr& data) override;
+  // The call goes to the target's actor when it has one, else to the
+  // remote-call target of its group.
+  void Send(std::int32_t id, const PacketPtr& data, const PipeTarget& target) override;
   std::int32_t Sender() const override;
+  // The room client of the component's device.
+  Net::RoomClient& Room() const override;
   // Whether creation registers the component's own pipes (true).
   virtual bool CollectPipesOnAwake() const { return true; }
 
-  Net::NetworkView* GetNetworkView() const { return _view; }
+  Net::NetworkView* GetNetworkView() const { return _view.Get(); }
   void SetNetworkView(Net::NetworkView* view);
   const std::vector<NetworkPipePtr>& Pipes() const { return _pipes; }
 
@@ -79,10 +86,8 @@ class NetworkPipeRoomRPCServiceBehaviour : public Eng::Behaviour,
   void DetachPipes();
 
   std::vector<NetworkPipePtr> _pipes;
-  std::optional<std::int32_t> _targetId;
-  Net::RpcTarget _rpcTarget = Net::RpcTarget::All;
   const Net::MessageInfo* _messageInfo = nullptr;
-  Net::NetworkView* _view = nullptr;
+  Net::NetworkView::Handle _view;
   bool _rpcRegistered = false;
 };
 

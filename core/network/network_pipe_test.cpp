@@ -22,15 +22,16 @@ class RecordingService : public INetworkPipeService {
     for (std::size_t i = pipes.size(); i-- > 0;)
       if (pipes[i]->Target() == target) pipes.erase(pipes.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  void SetTarget(SendTarget target, std::optional<std::int32_t> targetId) override {
-    calls.push_back("target " + ToString(target) + (targetId ? " " + std::to_string(*targetId) : ""));
-  }
-  void Send(std::int32_t id, const PacketPtr& data) override {
+  void Send(std::int32_t id, const PacketPtr& data, const PipeTarget& target) override {
+    calls.push_back("target " + ToString(target.Group) +
+                    (target.Actor ? " " + std::to_string(*target.Actor) : ""));
     calls.push_back("send " + std::to_string(id) + " " + (data ? System::TypeNameOf(*data) : "none"));
     sent.push_back(data);
   }
   std::int32_t Sender() const override { return sender; }
+  Net::RoomClient& Room() const override { return Net::RoomClient::Of(*device); }
 
+  Eng::Device* device = nullptr;
   std::int32_t sender = 42;
   std::vector<NetworkPipePtr> pipes;
   Log calls;
@@ -45,6 +46,7 @@ class PipeTest : public ::testing::Test {
     RegisterPipeTestTypes();
     InstallSerializer(device);
     peer.device = &device;
+    service.device = &device;
   }
   Log Errors() { return device.Log().Messages(Eng::LogType::Error); }
   Log Infos() { return device.Log().Messages(Eng::LogType::Log); }

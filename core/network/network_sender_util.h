@@ -25,7 +25,7 @@ class NetworkSenderUtil {
   // The same with the room's master client (none outside a room).
   template <class P>
   static const std::shared_ptr<P>& ToMaster(const std::shared_ptr<P>& pipe) {
-    pipe->SetTargetActor(MasterActorNumber());
+    pipe->SetTargetActor(MasterActorNumber(*pipe));
     return pipe;
   }
   // The target of the next send of a typed pipe only.
@@ -102,13 +102,15 @@ class NetworkSenderUtil {
   // The pipe has a service.
   static bool IsInitialized(const NetworkPipe<>& pipe) { return pipe.NetworkPipeService() != nullptr; }
   static bool IsInitialized(const NetworkPipePtr& pipe) { return pipe && IsInitialized(*pipe); }
-  // The player of the current room whose actor number is the pipe's
-  // SenderId; none when no player matches.
+  // The player of the pipe's room (as MasterActorNumber) whose actor number
+  // is the pipe's SenderId; none when no player matches.
   static Net::PlayerPtr GetSender(const NetworkPipe<>& pipe);
   static Net::PlayerPtr GetSender(const NetworkPipePtr& pipe) { return GetSender(*pipe); }
 
  private:
-  static std::optional<std::int32_t> MasterActorNumber();
+  // The master client of the pipe's room (its service's; the current
+  // device's when the pipe has no service).
+  static std::optional<std::int32_t> MasterActorNumber(const NetworkPipe<>& pipe);
 };
 
 }  // namespace Quarn::Network

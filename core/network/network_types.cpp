@@ -14,9 +14,7 @@ void RegisterPipeTypes(System::ModuleBuilder& module) {
                                                        {"AllViaServer", SendTarget::AllViaServer},
                                                        {"ImmediateToMe", SendTarget::ImmediateToMe},
                                                        {"Sender", SendTarget::Sender}});
-  module.Interface<INetworkPipeService>("Quarn.Network.INetworkPipeService");
-  module.Class<NetworkPipe<>, System::Object, ILogMessager, System::IDisposable>(
-      "Quarn.Network.NetworkPipe", [](auto& t) { t.Abstract(); });
+  module.Types<INetworkPipeService, NetworkPipe<>>();
   module.GenericDefinition("Quarn.Network.NetworkPipe`2");
   module.GenericDefinition("Quarn.Network.NetworkPipe`3");
   module.GenericDefinition("Quarn.Network.NetworkPipe`4");
@@ -26,16 +24,8 @@ void RegisterPipeTypes(System::ModuleBuilder& module) {
   module.GenericDefinition("Quarn.Network.QueryPipe`3");
   module.GenericDefinition("Quarn.Network.SignalQueryPipe`2");
   module.GenericDefinition("Quarn.Network.ValueQueryPipe`3");
-  module.Class<NetworkPipeRoomEventService, System::Object, INetworkPipeService, System::IDisposable,
-               ILogMessager>("Quarn.Network.NetworkPipeRoomEventService",
-                             [](auto& t) { t.Factory(nullptr); });
-  auto serviceId = &NetworkPipeRoomEventServiceBehaviour::_serviceId;
-  module.Class<NetworkPipeRoomEventServiceBehaviour, Eng::Behaviour, INetworkPipeService>(
-      "Quarn.Network.NetworkPipeRoomEventServiceBehaviour",
-      [serviceId](auto& t) { t.Field("_serviceId", serviceId); });
-  module.Class<NetworkPipeRoomRPCServiceBehaviour, Eng::Behaviour, INetworkPipeService,
-               ILogMessager>(
-      "Quarn.Network.NetworkPipeRoomRPCServiceBehaviour");
+  module.Types<NetworkPipeRoomEventService, NetworkPipeRoomEventServiceBehaviour,
+               NetworkPipeRoomRPCServiceBehaviour>();
 }
 
 }  // namespace Quarn::Network

@@ -9,8 +9,7 @@ namespace Quarn::Network::Testing {
 using Serialization::IStreamSerializer;
 
 SYSTEM_TYPE_REGISTRATION(RegisterPipeTestTypes, "Tests.Network", module, Quarn::RegisterCoreTypes) {
-  module.Class<TestPacket>("Tests.Network.TestPacket");
-  module.Class<TestLesson, NetworkPipeRoomRPCServiceBehaviour>("Tests.Network.TestLesson");
+  module.Types<TestPacket, TestLesson>();
 }
 
 std::shared_ptr<const Serialization::TypeCreatorStream> PipeTestRegistry() {

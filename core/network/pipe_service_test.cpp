@@ -136,6 +136,23 @@ TEST_P(PipeScenario, EverySendTargetReachesItsDevicesOnce) {
   }
 }
 
+// A pipe resolves its targets in the room of its own service, whichever
+// device happens to be current: here the master's "master client and
+// myself" send while a pupil's device is current reaches the master at once
+// and nobody else.
+TEST_P(PipeScenario, ASendResolvesItsTargetsInTheRoomOfItsOwnService) {
+  {
+    Eng::Device::Scope other(rig->Device(P2));
+    rig->P(T).sending = true;
+    NSU::SendValue(NSU::ToTarget(O(T).value, SendTarget::MasterClient | SendTarget::ImmediateToMe), 77);
+    rig->P(T).sending = false;
+  }
+  Settle(T);
+  EXPECT_EQ(L(T), Log{"value 77 from 1 now"});
+  EXPECT_TRUE(L(P1).empty());
+  EXPECT_TRUE(L(P2).empty());
+}
+
 TEST_P(PipeScenario, TargetActorStaysUntilSetAgainAndToTargetLastsOneSend) {
   From(P1, [&](TestOwner& o) {
     NSU::ToActor(o.signal, 3);

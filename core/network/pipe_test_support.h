@@ -34,6 +34,8 @@ namespace Quarn::Network::Testing {
 
 // A packet with an id of its own.
 class TestPacket final : public Serialization::SerializableObject {
+  SYSTEM_CLASS(TestPacket, "Tests.Network.TestPacket", System::Object)
+
  public:
   std::int32_t Number = 0;
   std::optional<std::string> Text;
@@ -116,6 +118,8 @@ class TestOwner : public OwnerBase {
 // The networked lesson object's component: a remote-call pipe service with
 // one pipe of its own.
 class TestLesson : public NetworkPipeRoomRPCServiceBehaviour {
+  SYSTEM_CLASS(TestLesson, "Tests.Network.TestLesson", NetworkPipeRoomRPCServiceBehaviour)
+
  public:
   TestLesson();
   std::shared_ptr<SignalPipe<TestLesson>> ready;

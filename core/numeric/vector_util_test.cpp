@@ -78,6 +78,58 @@ TEST(Vector2Util, Rectangles) {
   EXPECT_TRUE(half.Equals(Vector3(1, 2, 9)));
 }
 
+// The rectangle [1, 3] x [2, 5] holds its edges and corners; a point past
+// any one side is outside.
+TEST(Vector2Util, RectangleContainsAPointOnItsEdgesButNotPastThem) {
+  const Vector2 mn(1, 2), mx(3, 5);
+  struct Case {
+    Vector2 point;
+    bool inside;
+  };
+  const Case cases[] = {
+      {{2, 3}, true},      {{1, 3}, true},      {{3, 3}, true},    {{2, 2}, true},
+      {{2, 5}, true},      {{1, 2}, true},      {{3, 5}, true},    {{0.9f, 3}, false},
+      {{3.1f, 3}, false},  {{2, 1.9f}, false},  {{2, 5.1f}, false}, {{4, 6}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.point.x << "|" << c.point.y);
+    EXPECT_EQ(Vector2Util::AABRContains(mn, mx, c.point), c.inside);
+    EXPECT_EQ(Vector2Util::AABRTest(c.point, mn, mx), c.inside);
+  }
+}
+
+// Boxes overlap when they share a point in X and in Y (touching counts);
+// apart on either axis, on either side, they do not; Z is never compared.
+TEST(Vector3Util, BoxesTouchingOrApart) {
+  const Vector3 mnA(0, 0, 0), mxA(2, 2, 2);
+  struct Case {
+    const char* what;
+    Vector3 mnB, mxB;
+    bool overlap;
+  };
+  const Case cases[] = {
+      {"overlapping", {1, 1, 1}, {3, 3, 3}, true},
+      {"inside", {0.5f, 0.5f, 0.5f}, {1, 1, 1}, true},
+      {"touching on the right", {2, 0, 0}, {3, 2, 2}, true},
+      {"touching on the left", {-1, 0, 0}, {0, 2, 2}, true},
+      {"touching above", {0, 2, 0}, {2, 3, 2}, true},
+      {"touching below", {0, -1, 0}, {2, 0, 2}, true},
+      {"apart in Z only", {0, 0, 5}, {2, 2, 6}, true},
+      {"right of A", {2.5f, 0, 0}, {3, 2, 2}, false},
+      {"left of A", {-1, 0, 0}, {-0.5f, 2, 2}, false},
+      {"above A", {0, 2.5f, 0}, {2, 3, 2}, false},
+      {"below A", {0, -1, 0}, {2, -0.5f, 2}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Vector3Util::Test(mnA, mxA, c.mnB, c.mxB), c.overlap);
+    EXPECT_EQ(Vector3Util::Test(c.mnB, c.mxB, mnA, mxA), c.overlap);
+    EXPECT_EQ(Vector2Util::AABRTest(Vector2(mnA.x, mnA.y), Vector2(mxA.x, mxA.y),
+                                    Vector2(c.mnB.x, c.mnB.y), Vector2(c.mxB.x, c.mxB.y)),
+              c.overlap);
+  }
+}
+
 TEST(Vector2Util, ClassifyAndShapes) {
   struct Case {
     Vector2 p;

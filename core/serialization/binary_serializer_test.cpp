@@ -17,6 +17,30 @@ namespace {
 enum class Mood : std::int16_t { Calm = 0, Happy = 3 };
 
 struct Profile {
+  SYSTEM_CLASS(Profile, "Tests.Binary.Profile", System::Object)
+  static void Describe(auto& t) {
+    t.Field("Name", &Profile::Name)
+        .Field("Nick", &Profile::Nick)
+        .Field("NoNick", &Profile::NoNick)
+        .Field("Age", &Profile::Age, {System::MemberAccess::Private})
+        .Field("Height", &Profile::Height)
+        .Field("Precise", &Profile::Precise)
+        .Field("Active", &Profile::Active)
+        .Field("Initial", &Profile::Initial)
+        .Field("Tiny", &Profile::Tiny)
+        .Field("Big", &Profile::Big)
+        .Field("Feeling", &Profile::Feeling)
+        .Field("Spot", &Profile::Spot)
+        .Field("Scores", &Profile::Scores)
+        .Field("Tags", &Profile::Tags)
+        .Field("Path", &Profile::Path)
+        .Field("Friend", &Profile::Friend)
+        .Field("Siblings", &Profile::Siblings)
+        .Field("Cache", &Profile::Cache,
+               {System::MemberAccess::Public, {System::MakeAttribute<OmitSerializationAttribute>()}})
+        .Property("Doubled", &Profile::Doubled);
+  }
+
   virtual ~Profile() = default;
   std::string Name;
   std::optional<std::string> Nick;
@@ -41,21 +65,29 @@ struct Profile {
 };
 
 struct ChildProfile : Profile {
+  SYSTEM_CLASS(ChildProfile, "Tests.Binary.ChildProfile", Profile)
+  static void Describe(auto& t) { t.Field("Grade", &ChildProfile::Grade); }
   std::int32_t Grade = 0;
 };
 
 // Registered with a factory, but never a Profile.
 struct Stranger {
+  SYSTEM_CLASS(Stranger, "Tests.Binary.Outside", System::Object)
+  static void Describe(auto& t) { t.Field("Age", &Stranger::Age); }
   virtual ~Stranger() = default;
   std::int32_t Age = 0;
 };
 
 struct WithScalar {
+  SYSTEM_CLASS(WithScalar, "Tests.Binary.WithScalar", System::Object)
+  static void Describe(auto& t) { t.Field("Amount", &WithScalar::Amount); }
   virtual ~WithScalar() = default;
   FInt Amount;  // a value type without registration: not supported
 };
 
 struct Gadget : Eng::DataAsset {
+  SYSTEM_CLASS(Gadget, "Tests.Binary.Gadget1", Eng::DataAsset)
+  static void Describe(auto& t) { t.Field("Power", &Gadget::Power); }
   std::int32_t Power = 0;
 };
 
@@ -64,36 +96,7 @@ void RegisterBinaryTestTypes() {
     RegisterCoreTypes();
     auto module = System::TypeRegistry::Instance().Module("Tests.Binary");
     module.Enum<Mood>("Tests.Binary.Mood", {{"Calm", Mood::Calm}, {"Happy", Mood::Happy}});
-    module.Class<Profile>("Tests.Binary.Profile", [](auto& t) {
-      t.Field("Name", &Profile::Name)
-          .Field("Nick", &Profile::Nick)
-          .Field("NoNick", &Profile::NoNick)
-          .Field("Age", &Profile::Age, {System::MemberAccess::Private})
-          .Field("Height", &Profile::Height)
-          .Field("Precise", &Profile::Precise)
-          .Field("Active", &Profile::Active)
-          .Field("Initial", &Profile::Initial)
-          .Field("Tiny", &Profile::Tiny)
-          .Field("Big", &Profile::Big)
-          .Field("Feeling", &Profile::Feeling)
-          .Field("Spot", &Profile::Spot)
-          .Field("Scores", &Profile::Scores)
-          .Field("Tags", &Profile::Tags)
-          .Field("Path", &Profile::Path)
-          .Field("Friend", &Profile::Friend)
-          .Field("Siblings", &Profile::Siblings)
-          .Field("Cache", &Profile::Cache,
-                 {System::MemberAccess::Public, {System::MakeAttribute<OmitSerializationAttribute>()}})
-          .Property("Doubled", &Profile::Doubled);
-    });
-    module.Class<ChildProfile, Profile>("Tests.Binary.ChildProfile",
-                                        [](auto& t) { t.Field("Grade", &ChildProfile::Grade); });
-    module.Class<Stranger>("Tests.Binary.Outside",
-                           [](auto& t) { t.Field("Age", &Stranger::Age); });
-    module.Class<WithScalar>("Tests.Binary.WithScalar",
-                             [](auto& t) { t.Field("Amount", &WithScalar::Amount); });
-    module.Class<Gadget, Eng::DataAsset>("Tests.Binary.Gadget1",
-                                            [](auto& t) { t.Field("Power", &Gadget::Power); });
+    module.Types<Profile, ChildProfile, Stranger, WithScalar, Gadget>();
     return true;
   }();
   (void)registered;

@@ -204,6 +204,8 @@ TEST(StreamSerializerService, OneInstancePerDevice) {
 // ---- the engine registry ----
 
 class SerializableAsset final : public Eng::DataAsset, public SerializableObject {
+  SYSTEM_CLASS(SerializableAsset, "Tests.Serialization.SerializableAsset", Eng::DataAsset)
+
  public:
   bool awakened = false;
   QUARN_WIRE_TYPE_ID(1)
@@ -215,7 +217,7 @@ class SerializableAsset final : public Eng::DataAsset, public SerializableObject
 
 SYSTEM_TYPE_REGISTRATION(RegisterAssetTestTypes, "Tests.SerializationAssets", module,
                          Eng::RegisterEngineTypes) {
-  module.Class<SerializableAsset, Eng::DataAsset>("Tests.Serialization.SerializableAsset");
+  module.Types<SerializableAsset>();
 }
 
 TEST(TypeCreatorStreamEngine, TheEngineMakesDataAssets) {

@@ -87,11 +87,14 @@ TEST_F(ParserTest, ResultsArePooled) {
 // ---- the property reader, through a recording callback ----
 
 struct Node : NamedSerializableBase {
+  SYSTEM_CLASS(Node, "Tests.Fon.Node", NamedSerializableBase)
+  static void Describe(auto& t) { t.Field("Name", &Node::Name).Field("Size", &Node::Size); }
   std::string Name;
   std::int32_t Size = 0;
 };
 
 struct Box : NamedSerializableBase, Fon::IFonContainer {
+  SYSTEM_CLASS(Box, "Tests.Fon.Box", NamedSerializableBase, Fon::IFonContainer)
   std::vector<std::shared_ptr<Activity>> Content;
   void SetContent(const std::any& content, Fon::FonSerializer& serializer) override {
     if (auto items = serializer.TryGetValidArrayContents<Activity>(content))
@@ -103,10 +106,7 @@ void RegisterFonTestTypes() {
   static const bool registered = [] {
     RegisterSerializationTestTypes();
     auto module = System::TypeRegistry::Instance().Module("Tests.Fon");
-    module.Class<Node, NamedSerializableBase>("Tests.Fon.Node", [](auto& t) {
-      t.Field("Name", &Node::Name).Field("Size", &Node::Size);
-    });
-    module.Class<Box, NamedSerializableBase, Fon::IFonContainer>("Tests.Fon.Box");
+    module.Types<Node, Box>();
     return true;
   }();
   (void)registered;

@@ -23,6 +23,8 @@ using Bytes = std::vector<std::uint8_t>;
 // One reference (contents: 4 bytes). Two classes so that a message can name
 // two type ids.
 class NodeA final : public SerializableObject {
+  SYSTEM_CLASS(NodeA, "Tests.Serialization.NodeA", System::Object)
+
  public:
   IStreamSerializer::Pointer Other;
   QUARN_WIRE_TYPE_ID(41)
@@ -30,6 +32,8 @@ class NodeA final : public SerializableObject {
   static void Describe(auto& t) { t.Field("Other", &NodeA::Other); }
 };
 class NodeB final : public SerializableObject {
+  SYSTEM_CLASS(NodeB, "Tests.Serialization.NodeB", System::Object)
+
  public:
   IStreamSerializer::Pointer Other;
   QUARN_WIRE_TYPE_ID(42)
@@ -39,6 +43,8 @@ class NodeB final : public SerializableObject {
 
 // A record with one field of each common kind.
 class Record final : public SerializableObject {
+  SYSTEM_CLASS(Record, "Tests.Serialization.Record", System::Object)
+
  public:
   std::int32_t Count = 0;
   std::optional<std::string> Name;
@@ -56,6 +62,8 @@ class Record final : public SerializableObject {
 
 // A theme with its modes (linked through CollectLinks).
 class Mode final : public SerializableObject {
+  SYSTEM_CLASS(Mode, "Tests.Serialization.Mode", System::Object)
+
  public:
   std::int32_t Number = 0;
   QUARN_WIRE_TYPE_ID(44)
@@ -63,6 +71,8 @@ class Mode final : public SerializableObject {
   static void Describe(auto& t) { t.Field("Number", &Mode::Number); }
 };
 class Theme final : public SerializableObject {
+  SYSTEM_CLASS(Theme, "Tests.Serialization.Theme", System::Object)
+
  public:
   std::optional<std::string> Name;
   std::optional<std::vector<std::shared_ptr<Mode>>> Modes;
@@ -83,6 +93,8 @@ class PointerOnly final : public IStreamSerializablePointer {
 
 // Writes a fixed number of ints but its Read can be told to throw.
 class Faulty final : public SerializableObject {
+  SYSTEM_CLASS(Faulty, "Tests.Serialization.Faulty", System::Object)
+
  public:
   IStreamSerializer::Pointer Other;
   bool failWrite = false;
@@ -101,6 +113,8 @@ class Faulty final : public SerializableObject {
 
 // Counts its live instances.
 class Counted final : public SerializableObject {
+  SYSTEM_CLASS(Counted, "Tests.Serialization.Counted", System::Object)
+
  public:
   IStreamSerializer::Pointer Other;
   static inline int alive = 0;

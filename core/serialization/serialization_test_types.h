@@ -25,6 +25,40 @@ enum class Shade : std::int32_t { None = 0, Red = 1, Green = 2, Blue = 4 };
 
 // One member of every readable value type, and some that are not readable.
 struct Sample : NamedSerializableBase {
+  SYSTEM_CLASS(Sample, "Tests.Serialization.Sample", NamedSerializableBase)
+  static void Describe(auto& t) {
+    t.Field("Name", &Sample::Name)
+        .Field("Label", &Sample::Label)
+        .Field("Flag", &Sample::Flag)
+        .Field("Small", &Sample::Small)
+        .Field("Medium", &Sample::Medium)
+        .Field("Count", &Sample::Count)
+        .Field("Rate", &Sample::Rate)
+        .Field("Big", &Sample::Big)
+        .Field("Long", &Sample::Long)
+        .Field("Scalar", &Sample::Scalar)
+        .Field("Cell", &Sample::Cell)
+        .Field("Pos", &Sample::Pos)
+        .Field("Checker", &Sample::Checker)
+        .Field("Ranged", &Sample::Ranged)
+        .Field("Modified", &Sample::Modified)
+        .Field("RangeF", &Sample::RangeF)
+        .Field("RangeI", &Sample::RangeI)
+        .Field("Id", &Sample::Id)
+        .Field("Shades", &Sample::Shades)
+        .Field("Numbers", &Sample::Numbers)
+        .Field("Words", &Sample::Words)
+        .Field("Scalars", &Sample::Scalars)
+        .Field("ShadeList", &Sample::ShadeList)
+        .Field("Precise", &Sample::Precise)
+        .Property("Dual", &Sample::DualProperty)
+        .Field("Dual", &Sample::Dual)
+        .Field("_secret", &Sample::_secret, {System::MemberAccess::Private})
+        .Field("_guarded", &Sample::_guarded, {System::MemberAccess::Protected})
+        .Property("Level", &Sample::Level, &Sample::SetLevel)
+        .Property("Fixed", &Sample::Fixed);
+  }
+
   std::optional<std::string> Name;
   std::string Label;
   bool Flag = false;
@@ -63,11 +97,22 @@ struct Sample : NamedSerializableBase {
 };
 
 struct DerivedSample : Sample {
+  SYSTEM_CLASS(DerivedSample, "Tests.Serialization.DerivedSample", Sample)
+  static void Describe(auto& t) { t.Field("Extra", &DerivedSample::Extra); }
   std::int32_t Extra = 0;
 };
 
 // Classroom shaped records: levels holding activities.
 struct Activity : Data::DataBase {
+  SYSTEM_CLASS(Activity, "Tests.Serialization.Activity", Data::DataBase)
+  static void Describe(auto& t) {
+    t.Field("Id", &Activity::Id)
+        .Field("Rounds", &Activity::Rounds)
+        .Field("Speed", &Activity::Speed)
+        .Field("Tags", &Activity::Tags)
+        .Field("BufferIndex", &Activity::BufferIndex, {System::MemberAccess::Private});
+  }
+
   std::string Id;
   std::int32_t Rounds = 0;
   float Speed = 0.0f;
@@ -76,17 +121,28 @@ struct Activity : Data::DataBase {
 };
 
 struct Level : Data::DataBase {
+  SYSTEM_CLASS(Level, "Tests.Serialization.Level", Data::DataBase)
+  static void Describe(auto& t) { t.Field("Id", &Level::Id).Field("Activities", &Level::Activities); }
   std::string Id;
   std::vector<std::shared_ptr<Activity>> Activities;
 };
 
 struct Holder : NamedSerializableBase {
+  SYSTEM_CLASS(Holder, "Tests.Serialization.Holder", NamedSerializableBase)
+  static void Describe(auto& t) { t.Field("Child", &Holder::Child).Field("Children", &Holder::Children); }
   std::shared_ptr<Activity> Child;
   std::vector<std::shared_ptr<Activity>> Children;
 };
 
 // A named-serializable type without a parameterless constructor.
 struct NeedsArguments : NamedSerializableBase {
+  SYSTEM_CLASS(NeedsArguments, "Tests.Serialization.NeedsArguments", NamedSerializableBase)
+  static void Describe(auto& t) {
+    t.AddAttribute(System::MakeAttribute<PublicConstructorsAttribute>(
+        std::vector<std::vector<PublicConstructorsAttribute::Parameter>>{
+            {{"Int32", "size"}, {"String", "name"}}, {}}));
+  }
+
   NeedsArguments(std::int32_t size, std::string name) : Size(size), Name(std::move(name)) {}
   std::int32_t Size;
   std::string Name;
@@ -94,6 +150,8 @@ struct NeedsArguments : NamedSerializableBase {
 
 // A data-asset record.
 struct AssetRecord : Data::DataAssetDataBase {
+  SYSTEM_CLASS(AssetRecord, "Tests.Serialization.AssetRecord", Data::DataAssetDataBase)
+  static void Describe(auto& t) { t.Field("Weight", &AssetRecord::Weight); }
   std::int32_t Weight = 0;
 };
 
@@ -107,62 +165,7 @@ inline void RegisterSerializationTestTypes() {
                         {"Green", Shade::Green},
                         {"Blue", Shade::Blue}},
                        true);
-    module.Class<Sample, NamedSerializableBase>("Tests.Serialization.Sample", [](auto& t) {
-      t.Field("Name", &Sample::Name)
-          .Field("Label", &Sample::Label)
-          .Field("Flag", &Sample::Flag)
-          .Field("Small", &Sample::Small)
-          .Field("Medium", &Sample::Medium)
-          .Field("Count", &Sample::Count)
-          .Field("Rate", &Sample::Rate)
-          .Field("Big", &Sample::Big)
-          .Field("Long", &Sample::Long)
-          .Field("Scalar", &Sample::Scalar)
-          .Field("Cell", &Sample::Cell)
-          .Field("Pos", &Sample::Pos)
-          .Field("Checker", &Sample::Checker)
-          .Field("Ranged", &Sample::Ranged)
-          .Field("Modified", &Sample::Modified)
-          .Field("RangeF", &Sample::RangeF)
-          .Field("RangeI", &Sample::RangeI)
-          .Field("Id", &Sample::Id)
-          .Field("Shades", &Sample::Shades)
-          .Field("Numbers", &Sample::Numbers)
-          .Field("Words", &Sample::Words)
-          .Field("Scalars", &Sample::Scalars)
-          .Field("ShadeList", &Sample::ShadeList)
-          .Field("Precise", &Sample::Precise)
-          .Property("Dual", &Sample::DualProperty)
-          .Field("Dual", &Sample::Dual)
-          .Field("_secret", &Sample::_secret, {System::MemberAccess::Private})
-          .Field("_guarded", &Sample::_guarded, {System::MemberAccess::Protected})
-          .Property("Level", &Sample::Level, &Sample::SetLevel)
-          .Property("Fixed", &Sample::Fixed);
-    });
-    module.Class<DerivedSample, Sample>("Tests.Serialization.DerivedSample", [](auto& t) {
-      t.Field("Extra", &DerivedSample::Extra);
-    });
-    module.Class<Activity, Data::DataBase>("Tests.Serialization.Activity", [](auto& t) {
-      t.Field("Id", &Activity::Id)
-          .Field("Rounds", &Activity::Rounds)
-          .Field("Speed", &Activity::Speed)
-          .Field("Tags", &Activity::Tags)
-          .Field("BufferIndex", &Activity::BufferIndex, {System::MemberAccess::Private});
-    });
-    module.Class<Level, Data::DataBase>("Tests.Serialization.Level", [](auto& t) {
-      t.Field("Id", &Level::Id).Field("Activities", &Level::Activities);
-    });
-    module.Class<Holder, NamedSerializableBase>("Tests.Serialization.Holder", [](auto& t) {
-      t.Field("Child", &Holder::Child).Field("Children", &Holder::Children);
-    });
-    module.Class<NeedsArguments, NamedSerializableBase>(
-        "Tests.Serialization.NeedsArguments", [](auto& t) {
-          t.AddAttribute(System::MakeAttribute<PublicConstructorsAttribute>(
-              std::vector<std::vector<PublicConstructorsAttribute::Parameter>>{
-                  {{"Int32", "size"}, {"String", "name"}}, {}}));
-        });
-    module.Class<AssetRecord, Data::DataAssetDataBase>(
-        "Tests.Serialization.AssetRecord", [](auto& t) { t.Field("Weight", &AssetRecord::Weight); });
+    module.Types<Sample, DerivedSample, Activity, Level, Holder, NeedsArguments, AssetRecord>();
     return true;
   }();
   (void)registered;

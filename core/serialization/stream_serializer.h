@@ -40,6 +40,12 @@
 // done with them. The serializer is not
 // re-entrant: starting a whole-message operation from inside a Write, Read
 // or handler of another throws InvalidOperationException.
+//
+// Not built, on purpose: the delegate-list form (WriteEvent / ReadEvent: a
+// uint16 count, then each handler's target reference and method name, bound
+// again by name on reading). Nothing in the application writes or reads a
+// delegate list. Add it with its first caller, binding the names read
+// through a fixed table of named methods per class.
 #include <concepts>
 #include <cstdint>
 #include <functional>

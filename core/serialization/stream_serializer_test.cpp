@@ -13,13 +13,7 @@ namespace Quarn::Serialization::Testing {
 
 SYSTEM_TYPE_REGISTRATION(RegisterSerializationTestTypes, "Tests.Serialization", module,
                          Quarn::RegisterCoreTypes) {
-  module.Class<NodeA>("Tests.Serialization.NodeA");
-  module.Class<NodeB>("Tests.Serialization.NodeB");
-  module.Class<Record>("Tests.Serialization.Record");
-  module.Class<Mode>("Tests.Serialization.Mode");
-  module.Class<Theme>("Tests.Serialization.Theme");
-  module.Class<Faulty>("Tests.Serialization.Faulty");
-  module.Class<Counted>("Tests.Serialization.Counted");
+  module.Types<NodeA, NodeB, Record, Mode, Theme, Faulty, Counted>();
 }
 
 std::shared_ptr<const TypeCreatorStream> TestRegistry() {

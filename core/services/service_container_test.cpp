@@ -19,11 +19,17 @@ void Note(const std::string& s) {
   if (g_trace) g_trace->push_back(s);
 }
 
-class IScoreService : public virtual IService {};
-class IClassroomService : public virtual IService {};
+class IScoreService : public virtual IService {
+  SYSTEM_INTERFACE(IScoreService, "Halcyra.IScoreService", IService)
+};
+class IClassroomService : public virtual IService {
+  SYSTEM_INTERFACE(IClassroomService, "Halcyra.IClassroomService", IService)
+};
 
 // A service base between the application's services and ServiceBase.
 class ProviderBase : public ServiceBase {
+  SYSTEM_CLASS(ProviderBase, "Halcyra.ProviderBase", ServiceBase)
+
  public:
   virtual std::string Kind() const = 0;
   void Initialize() override {
@@ -36,19 +42,27 @@ class ProviderBase : public ServiceBase {
   void OnDispose() override { Note(Kind() + ".Dispose"); }
 };
 class AppProvider : public ProviderBase, public virtual IScoreService {
+  SYSTEM_CLASS(AppProvider, "Halcyra.AppProvider", ProviderBase, IScoreService)
+
  public:
   std::string Kind() const override { return "AppProvider"; }
 };
 class OtherProvider : public ProviderBase {
+  SYSTEM_CLASS(OtherProvider, "Halcyra.OtherProvider", ProviderBase)
+
  public:
   std::string Kind() const override { return "OtherProvider"; }
 };
 class ClassroomService : public ServiceBase, public virtual IClassroomService {
+  SYSTEM_CLASS(ClassroomService, "Halcyra.ClassroomService", ServiceBase, IClassroomService)
+
  public:
   void Initialize() override { Note("ClassroomService.Initialize"); }
 };
 // A service implementing the interface itself.
 class AccountService : public virtual IService {
+  SYSTEM_CLASS(AccountService, "Halcyra.AccountService", System::Object, IService)
+
  public:
   const std::optional<std::string>& Layer() const override { return _layer; }
   void SetLayer(std::optional<std::string> layer) override { _layer = std::move(layer); }
@@ -62,6 +76,8 @@ class AccountService : public virtual IService {
 };
 
 class Probe : public ServiceBase {
+  SYSTEM_CLASS(Probe, "Halcyra.Probe", ServiceBase)
+
  public:
   std::shared_ptr<ServiceContainerLayer> Own() const { return CurrentServices(); }
   std::shared_ptr<ServiceContainerLayer> Permanent() const { return PermanentServices(); }
@@ -69,14 +85,8 @@ class Probe : public ServiceBase {
 
 void RegisterServiceTestTypes();
 SYSTEM_TYPE_REGISTRATION(RegisterServiceTestTypes, "Tests.Services", module, RegisterCoreTypes) {
-  module.Interface<IScoreService, IService>("Halcyra.IScoreService");
-  module.Interface<IClassroomService, IService>("Halcyra.IClassroomService");
-  module.Class<ProviderBase, ServiceBase>("Halcyra.ProviderBase");
-  module.Class<AppProvider, ProviderBase, IScoreService>("Halcyra.AppProvider");
-  module.Class<OtherProvider, ProviderBase>("Halcyra.OtherProvider");
-  module.Class<ClassroomService, ServiceBase, IClassroomService>("Halcyra.ClassroomService");
-  module.Class<AccountService, System::Object, IService>("Halcyra.AccountService");
-  module.Class<Probe, ServiceBase>("Halcyra.Probe");
+  module.Types<IScoreService, IClassroomService, ProviderBase, AppProvider, OtherProvider,
+               ClassroomService, AccountService, Probe>();
 }
 
 class ServiceContainerTest : public ::testing::Test {

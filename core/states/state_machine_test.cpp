@@ -28,11 +28,15 @@ const char* StatusName(StateStatus s) {
   }
 }
 
-class ITestState : public virtual IState {};
+class ITestState : public virtual IState {
+  SYSTEM_INTERFACE(ITestState, "Tests.ITestState", IState)
+};
 using TestMachine = StateMachine<ITestState>;
 
 // Records every hook and event with the status it sees.
 class TestState : public State<TestMachine>, public virtual ITestState {
+  SYSTEM_CLASS(TestState, "Tests.TestState", State<TestMachine>, ITestState)
+
  public:
   void Attach(std::string name, Trace* trace) {
     _name = std::move(name);
@@ -87,9 +91,15 @@ class TestState : public State<TestMachine>, public virtual ITestState {
   bool _subscribed = false;
 };
 
-class Alpha : public TestState {};
-class Beta : public TestState {};
-class Gamma : public TestState {};
+class Alpha : public TestState {
+  SYSTEM_CLASS(Alpha, "Tests.Alpha", TestState)
+};
+class Beta : public TestState {
+  SYSTEM_CLASS(Beta, "Tests.Beta", TestState)
+};
+class Gamma : public TestState {
+  SYSTEM_CLASS(Gamma, "Tests.Gamma", TestState)
+};
 
 // Asked through IStateMachine but not an ITestState.
 class Stranger : public State<TestMachine> {};
@@ -99,11 +109,7 @@ class ForOther : public State<OtherMachine>, public virtual ITestState {};
 
 void RegisterStateTestTypes();
 SYSTEM_TYPE_REGISTRATION(RegisterStateTestTypes, "Tests.States", module, RegisterCoreTypes) {
-  module.Interface<ITestState, IState>("Tests.ITestState");
-  module.Class<TestState, State<TestMachine>, ITestState>("Tests.TestState");
-  module.Class<Alpha, TestState>("Tests.Alpha");
-  module.Class<Beta, TestState>("Tests.Beta");
-  module.Class<Gamma, TestState>("Tests.Gamma");
+  module.Types<ITestState, TestState, Alpha, Beta, Gamma>();
 }
 
 class StateMachineTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "platform/engine/assets/content.h"
 #include "platform/engine/scene/engine_test_support.h"
 #include "platform/engine/scene/scene.h"
+#include "platform/runtime/described_fields.h"
 #include "platform/runtime/format.h"
 
 namespace Halcyra::Lib::Animation {
@@ -17,6 +18,26 @@ using Eng::Animator;
 using Eng::AnimatorController;
 using Eng::Handle;
 using Lines = std::vector<std::string>;
+namespace A = Quarn::Engine::Animations;
+
+// Writes a described field as the inspector does; V is the field's type.
+template <class V, class O>
+void Set(O& object, std::string_view name, V value) {
+  System::DescribedField<V>(object, name) = std::move(value);
+}
+// Parameter descriptions as a designer fills them in.
+std::shared_ptr<A::AnimatorTrigger> Trigger(std::string name) {
+  auto trigger = std::make_shared<A::AnimatorTrigger>();
+  Set(*trigger, "_name", std::move(name));
+  return trigger;
+}
+template <class P, class V>
+std::shared_ptr<P> Parameter(std::string name, V value) {
+  auto parameter = std::make_shared<P>();
+  Set(*parameter, "_name", std::move(name));
+  System::DescribedField<decltype(parameter->Value())>(*parameter, "_value") = value;
+  return parameter;
+}
 
 // A controller with a looping state "Loop" and a non-looping state "Once"
 // (both 1 s), each carrying the given behaviours; triggers "ToOnce" and
@@ -247,7 +268,7 @@ TEST_F(AnimatorBehavioursTest, AReactorHandlerReactsOncePerSubscriptionAndFilter
   auto owner = animator->Owner();
   owner->SetActive(false);
   auto tagged = owner->AddComponent<AnimatorStateReactorHandler>();
-  tagged->_stateReactorTags = {"Hit"};
+  System::DescribedField<std::vector<std::string>>(*tagged, "_stateReactorTags") = {"Hit"};
   tagged->SetEnabled(false);
   auto untagged = owner->AddComponent<AnimatorStateReactorHandler>();
   owner->SetActive(true);
@@ -318,42 +339,33 @@ TEST_F(AnimatorBehavioursTest, EnterAndExitIntegerSetters) {
 // --- parameter sets and components -------------------------------------------------------------
 
 TEST_F(AnimatorBehavioursTest, ParameterSetsApplyPresentNamedMembersInOrder) {
-  namespace A = Quarn::Engine::Animations;
   auto animator = Make(Machine(""));
   A::AnimatorParameterSet set;
-  set._trigger = std::make_shared<A::AnimatorTrigger>();  // empty name: skipped
-  set._parameterFloat = std::make_shared<A::AnimatorParameterFloat>();
-  set._parameterFloat->_name = "Level";
-  set._parameterFloat->_value = 0.5f;
+  Set(set, "_trigger", Trigger(""));  // empty name: skipped
+  Set(set, "_parameterFloat", Parameter<A::AnimatorParameterFloat>("Level", 0.5f));
   set.Apply(*animator);
   EXPECT_EQ(Writes(*animator), (Lines{"SetFloat Level 0.5"}));
-  EXPECT_EQ(set._parameterFloat->Hash(), Animator::StringToHash("Level"));
+  const auto& level = System::DescribedField<std::shared_ptr<A::AnimatorParameterFloat>>(set, "_parameterFloat");
+  EXPECT_EQ(level->Hash(), Animator::StringToHash("Level"));
   EXPECT_TRUE(set._isHashed);
 
   animator->ClearHistory();
   A::AnimatorParametersSet many;
-  many._resetTriggers = {std::make_shared<A::AnimatorTrigger>()};
-  many._resetTriggers[0]->_name = "Go";
-  many._parameterBools = {std::make_shared<A::AnimatorParameterBool>()};
-  many._parameterBools[0]->_name = "Flag";
-  many._parameterBools[0]->_value = true;
-  many._parameterInts = {std::make_shared<A::AnimatorParameterInt>(), std::make_shared<A::AnimatorParameterInt>()};
-  many._parameterInts[0]->_name = "Count";
-  many._parameterInts[0]->_value = 2;  // the second has an empty name: still set
-  many._parameterFloats = {std::make_shared<A::AnimatorParameterFloat>()};
-  many._parameterFloats[0]->_name = "Level";
-  many._parameterFloats[0]->_value = 1.0f;
+  Set(many, "_resetTriggers", std::vector{Trigger("Go")});
+  Set(many, "_parameterBools", std::vector{Parameter<A::AnimatorParameterBool>("Flag", true)});
+  // The second has an empty name: still set.
+  Set(many, "_parameterInts",
+      std::vector{Parameter<A::AnimatorParameterInt>("Count", 2),
+                  std::make_shared<A::AnimatorParameterInt>()});
+  Set(many, "_parameterFloats", std::vector{Parameter<A::AnimatorParameterFloat>("Level", 1.0f)});
   many.Apply(*animator);
   EXPECT_EQ(Writes(*animator), (Lines{"ResetTrigger Go", "SetBool Flag True", "SetInteger Count 2",
                                       "SetInteger  0", "SetFloat Level 1"}));
 
   animator->ClearHistory();
   A::AnimatorParameterTriggerIntSet triggerInt;
-  triggerInt._trigger = std::make_shared<A::AnimatorTrigger>();
-  triggerInt._trigger->_name = "Go";
-  triggerInt._parameterInt = std::make_shared<A::AnimatorParameterInt>();
-  triggerInt._parameterInt->_name = "Count";
-  triggerInt._parameterInt->_value = 8;
+  Set(triggerInt, "_trigger", Trigger("Go"));
+  Set(triggerInt, "_parameterInt", Parameter<A::AnimatorParameterInt>("Count", 8));
   triggerInt.Apply(*animator);
   EXPECT_EQ(Writes(*animator), (Lines{"SetTrigger Go", "SetInteger Count 8"}));
 }
@@ -376,7 +388,7 @@ TEST_F(AnimatorBehavioursTest, TheRandomizerAlternatesAndNeverRepeatsTheCurrentV
     for (float d : c.draws) scripted->PushFloat(d);
     auto animator = Make(Machine(""));
     auto randomizer = animator->Owner()->AddComponent<AnimationParameterRandomizer>();
-    randomizer->_weights = c.weights;
+    System::DescribedField<std::vector<float>>(*randomizer, "_weights") = c.weights;
     device.Advance(5.0 * static_cast<double>(c.expected.size()) + 0.1);
     Lines writes;
     for (const auto& w : Writes(*animator))
@@ -407,10 +419,10 @@ TEST_F(AnimatorBehavioursTest, ParameterComponentsOnEnableAndEachFrame) {
   fromRange->MaxValue = 4;
   scripted->PushInt(4);
   auto floats = object->AddComponent<AnimatorUpdateFloats>();
-  floats->_value = 0.25f;
-  floats->_parameters = {"Level"};
+  System::DescribedField<float>(*floats, "_value") = 0.25f;
+  System::DescribedField<std::vector<std::string>>(*floats, "_parameters") = {"Level"};
   auto setBool = object->AddComponent<AnimatorSetBool>();
-  setBool->_parameterName = "Flag";
+  System::DescribedField<std::string>(*setBool, "_parameterName") = "Flag";
   object->SetActive(true);
   device.StepFrames(2);
   setBool->SetTrue();

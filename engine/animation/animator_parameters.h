@@ -18,26 +18,26 @@ namespace Quarn::Engine::Animations {
 // A named parameter with the value to set and the engine's hash of the name.
 template <class T>
 class AnimatorParameter {
- public:
-  std::string _name;
-  T _value{};
-  std::int32_t _hash = 0;
+  SYSTEM_GENERIC_CLASS(AnimatorParameter, "Quarn.Engine.Animations.AnimatorParameter`1",
+                       System::Object)
+  SYSTEM_TYPE_ARGUMENTS(T)
+  static void Describe(auto& t) {
+    t.Field("_name", &AnimatorParameter::_name)
+        .Field("_value", &AnimatorParameter::_value)
+        .Field("_hash", &AnimatorParameter::_hash);
+  }
 
+ public:
   const std::string& Name() const { return _name; }
   T Value() const { return _value; }
   std::int32_t Hash() const { return _hash; }
   void UpdateHash() { _hash = Eng::Animator::StringToHash(_name); }
-};
 
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<AnimatorParameter<T>>) {
-  return System::DescribeGenericClass<AnimatorParameter<T>, System::Object>(
-      "Quarn.Engine.Animations.AnimatorParameter`1", System::TypeArgs<T>(), [](auto& t) {
-        t.Field("_name", &AnimatorParameter<T>::_name)
-            .Field("_value", &AnimatorParameter<T>::_value)
-            .Field("_hash", &AnimatorParameter<T>::_hash);
-      });
-}
+ private:
+  std::string _name;
+  T _value{};
+  std::int32_t _hash = 0;
+};
 
 class AnimatorParameterBool : public AnimatorParameter<bool> {
   SYSTEM_CLASS(AnimatorParameterBool, "Quarn.Engine.Animations.AnimatorParameterBool",
@@ -60,12 +60,13 @@ class AnimatorTrigger {
   }
 
  public:
-  std::string _name;
-  std::int32_t _hash = 0;
-
   const std::string& Name() const { return _name; }
   std::int32_t Hash() const { return _hash; }
   void UpdateHash() { _hash = Eng::Animator::StringToHash(_name); }
+
+ private:
+  std::string _name;
+  std::int32_t _hash = 0;
 };
 
 // One trigger, one reset trigger and one parameter of each kind; each is set
@@ -81,11 +82,6 @@ class AnimatorParameterSet {
   }
 
  public:
-  std::shared_ptr<AnimatorTrigger> _trigger;
-  std::shared_ptr<AnimatorTrigger> _resetTrigger;
-  std::shared_ptr<AnimatorParameterBool> _parameterBool;
-  std::shared_ptr<AnimatorParameterInt> _parameterInt;
-  std::shared_ptr<AnimatorParameterFloat> _parameterFloat;
   bool _isHashed = false;
 
   // In order: trigger, reset trigger, bool, integer, float. `log` is unused.
@@ -93,6 +89,12 @@ class AnimatorParameterSet {
 
  private:
   void Hash();
+
+  std::shared_ptr<AnimatorTrigger> _trigger;
+  std::shared_ptr<AnimatorTrigger> _resetTrigger;
+  std::shared_ptr<AnimatorParameterBool> _parameterBool;
+  std::shared_ptr<AnimatorParameterInt> _parameterInt;
+  std::shared_ptr<AnimatorParameterFloat> _parameterFloat;
 };
 
 class AnimatorParameterTriggerSet {
@@ -104,14 +106,15 @@ class AnimatorParameterTriggerSet {
   }
 
  public:
-  std::shared_ptr<AnimatorTrigger> _trigger;
-  std::shared_ptr<AnimatorTrigger> _resetTrigger;
   bool _isHashed = false;
 
   void Apply(Eng::Animator& animator, bool log = false);
 
  private:
   void Hash();
+
+  std::shared_ptr<AnimatorTrigger> _trigger;
+  std::shared_ptr<AnimatorTrigger> _resetTrigger;
 };
 
 class AnimatorParameterTriggerIntSet {
@@ -124,15 +127,16 @@ class AnimatorParameterTriggerIntSet {
   }
 
  public:
-  std::shared_ptr<AnimatorTrigger> _trigger;
-  std::shared_ptr<AnimatorTrigger> _resetTrigger;
-  std::shared_ptr<AnimatorParameterInt> _parameterInt;
   bool _isHashed = false;
 
   void Apply(Eng::Animator& animator, bool log = false);
 
  private:
   void Hash();
+
+  std::shared_ptr<AnimatorTrigger> _trigger;
+  std::shared_ptr<AnimatorTrigger> _resetTrigger;
+  std::shared_ptr<AnimatorParameterInt> _parameterInt;
 };
 
 // Arrays of each; every entry is applied, empty names included (an empty
@@ -149,17 +153,18 @@ class AnimatorParametersSet {
   }
 
  public:
-  std::vector<std::shared_ptr<AnimatorTrigger>> _triggers;
-  std::vector<std::shared_ptr<AnimatorTrigger>> _resetTriggers;
-  std::vector<std::shared_ptr<AnimatorParameterBool>> _parameterBools;
-  std::vector<std::shared_ptr<AnimatorParameterInt>> _parameterInts;
-  std::vector<std::shared_ptr<AnimatorParameterFloat>> _parameterFloats;
   bool _isHashed = false;
 
   void Apply(Eng::Animator& animator, bool log = false);
 
  private:
   void Hash();
+
+  std::vector<std::shared_ptr<AnimatorTrigger>> _triggers;
+  std::vector<std::shared_ptr<AnimatorTrigger>> _resetTriggers;
+  std::vector<std::shared_ptr<AnimatorParameterBool>> _parameterBools;
+  std::vector<std::shared_ptr<AnimatorParameterInt>> _parameterInts;
+  std::vector<std::shared_ptr<AnimatorParameterFloat>> _parameterFloats;
 };
 
 }  // namespace Quarn::Engine::Animations
@@ -233,13 +238,14 @@ class AnimatorSetBool : public Eng::Behaviour {
   }
 
  public:
-  std::string _parameterName;
-  Eng::Handle<Eng::Animator> _animator;
-
   // Its own object's animator, fetched on first use when unset.
   Eng::Animator* Animator();
   void SetTrue();
   void SetFalse();
+
+ private:
+  std::string _parameterName;
+  Eng::Handle<Eng::Animator> _animator;
 };
 
 // Each frame: every float parameter named in _parameters gets _value.
@@ -252,14 +258,15 @@ class AnimatorUpdateFloats : public Eng::Behaviour {
   }
 
  public:
-  float _value = 0.0f;
-  std::vector<std::string> _parameters;
-  Eng::Handle<Eng::Animator> _animator;
-
   Eng::Animator* Animator();
 
  protected:
   void Update() override;
+
+ private:
+  float _value = 0.0f;
+  std::vector<std::string> _parameters;
+  Eng::Handle<Eng::Animator> _animator;
 };
 
 // Switches an integer parameter to a new weighted-random index every
@@ -278,12 +285,6 @@ class AnimationParameterRandomizer : public Eng::Behaviour {
   }
 
  public:
-  std::string _parameterName = "RandomizedIndex";
-  std::int32_t _initialParameterValue = 0;
-  std::vector<float> _weights{1.0f, 0.0f};
-  float _periodFrom = 5.0f;
-  float _periodTo = 10.0f;
-  Eng::Handle<Eng::Animator> _animator;
   std::int32_t _currentValue = 0;
   float _weightSum = 0.0f;
 
@@ -295,6 +296,13 @@ class AnimationParameterRandomizer : public Eng::Behaviour {
 
  private:
   Eng::Routine Run();
+
+  std::string _parameterName = "RandomizedIndex";
+  std::int32_t _initialParameterValue = 0;
+  std::vector<float> _weights{1.0f, 0.0f};
+  float _periodFrom = 5.0f;
+  float _periodTo = 10.0f;
+  Eng::Handle<Eng::Animator> _animator;
 };
 
 }  // namespace Halcyra::Lib::Animation

@@ -21,30 +21,6 @@ bool detail::TryAt(float t, float at, bool& fired) {
   return false;
 }
 
-// --- timed setters ------------------------------------------------------------------------
-
-#define HALCYRA_TIMED_SETTER(Class, Apply)                                                   \
-  void Class::OnStateEnter(Animator& animator, const AnimatorStateInfo&, int) {             \
-    _fired = false;                                                                          \
-    Try(animator, 0.0f);                                                                     \
-  }                                                                                          \
-  void Class::OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int) {  \
-    if (stateInfo.NormalizedTime() < 1.0f) Try(animator, stateInfo.NormalizedTime());       \
-  }                                                                                          \
-  void Class::OnStateExit(Animator& animator, const AnimatorStateInfo&, int) {              \
-    Try(animator, 1.0f);                                                                     \
-  }                                                                                          \
-  void Class::Try(Animator& animator, float t) {                                            \
-    if (detail::TryAt(t, NormalizedTime, _fired)) Apply;                                     \
-  }
-
-HALCYRA_TIMED_SETTER(AnimatorStateSetBoolBehaviour, animator.SetBool(_parameterName, _value))
-HALCYRA_TIMED_SETTER(AnimatorStateSetFloatBehaviour, animator.SetFloat(_parameterName, _value))
-HALCYRA_TIMED_SETTER(AnimatorStateSetIntBehaviour, animator.SetInteger(_parameterName, _value))
-HALCYRA_TIMED_SETTER(AnimatorStateSetTriggerBehaviour,
-                     _value ? animator.SetTrigger(_parameterName) : animator.ResetTrigger(_parameterName))
-#undef HALCYRA_TIMED_SETTER
-
 // --- reactors -------------------------------------------------------------------------------
 
 void AnimatorStateReactorBehaviour::Try(float t, const AnimatorStateInfo& stateInfo) {

@@ -31,98 +31,75 @@ namespace detail {
 bool TryAt(float t, float at, bool& fired);
 }  // namespace detail
 
-// Sets a parameter once per visit, when the first pass reaches NormalizedTime.
-class AnimatorStateSetBoolBehaviour : public Eng::StateMachineBehaviour {
+// The timed setters: once per visit, when the first pass reaches
+// NormalizedTime, the kind applies _value to the parameter _parameterName.
+// T is the value's type; each kind is a registered class that lists these
+// fields as its own (this generic base is not a registered class).
+template <class T>
+class AnimatorStateSetBehaviour : public Eng::StateMachineBehaviour {
+ public:
+  float NormalizedTime = 0.0f;
+
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo&, int) final {
+    _fired = false;
+    Try(animator, 0.0f);
+  }
+  void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int) final {
+    if (stateInfo.NormalizedTime() < 1.0f) Try(animator, stateInfo.NormalizedTime());
+  }
+  void OnStateExit(Animator& animator, const AnimatorStateInfo&, int) final { Try(animator, 1.0f); }
+
+ protected:
+  static void DescribeSetter(auto& t) {
+    t.Field("NormalizedTime", &AnimatorStateSetBehaviour::NormalizedTime)
+        .Field("_parameterName", &AnimatorStateSetBehaviour::_parameterName)
+        .Field("_value", &AnimatorStateSetBehaviour::_value);
+  }
+  virtual void Apply(Animator& animator) = 0;
+
+  std::string _parameterName;
+  T _value{};
+
+ private:
+  void Try(Animator& animator, float t) {
+    if (detail::TryAt(t, NormalizedTime, _fired)) Apply(animator);
+  }
+
+  bool _fired = false;  // run-time
+};
+
+class AnimatorStateSetBoolBehaviour final : public AnimatorStateSetBehaviour<bool> {
   SYSTEM_CLASS(AnimatorStateSetBoolBehaviour, "Halcyra.Lib.Animation.AnimatorStateSetBoolBehaviour",
                Eng::StateMachineBehaviour)
-  static void Describe(auto& t) {
-    t.Field("NormalizedTime", &AnimatorStateSetBoolBehaviour::NormalizedTime)
-        .Field("_parameterName", &AnimatorStateSetBoolBehaviour::_parameterName)
-        .Field("_value", &AnimatorStateSetBoolBehaviour::_value);
-  }
-
- public:
-  float NormalizedTime = 0.0f;
-  std::string _parameterName;
-  bool _value = false;
-  bool _fired = false;
-
-  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
-  void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
-  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
-
- private:
-  void Try(Animator& animator, float t);
+  static void Describe(auto& t) { DescribeSetter(t); }
+  void Apply(Animator& animator) override { animator.SetBool(_parameterName, _value); }
 };
 
-class AnimatorStateSetFloatBehaviour : public Eng::StateMachineBehaviour {
+class AnimatorStateSetFloatBehaviour final : public AnimatorStateSetBehaviour<float> {
   SYSTEM_CLASS(AnimatorStateSetFloatBehaviour,
                "Halcyra.Lib.Animation.AnimatorStateSetFloatBehaviour", Eng::StateMachineBehaviour)
-  static void Describe(auto& t) {
-    t.Field("NormalizedTime", &AnimatorStateSetFloatBehaviour::NormalizedTime)
-        .Field("_parameterName", &AnimatorStateSetFloatBehaviour::_parameterName)
-        .Field("_value", &AnimatorStateSetFloatBehaviour::_value);
-  }
-
- public:
-  float NormalizedTime = 0.0f;
-  std::string _parameterName;
-  float _value = 0.0f;
-  bool _fired = false;
-
-  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
-  void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
-  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
-
- private:
-  void Try(Animator& animator, float t);
+  static void Describe(auto& t) { DescribeSetter(t); }
+  void Apply(Animator& animator) override { animator.SetFloat(_parameterName, _value); }
 };
 
-class AnimatorStateSetIntBehaviour : public Eng::StateMachineBehaviour {
+class AnimatorStateSetIntBehaviour final : public AnimatorStateSetBehaviour<std::int32_t> {
   SYSTEM_CLASS(AnimatorStateSetIntBehaviour, "Halcyra.Lib.Animation.AnimatorStateSetIntBehaviour",
                Eng::StateMachineBehaviour)
-  static void Describe(auto& t) {
-    t.Field("NormalizedTime", &AnimatorStateSetIntBehaviour::NormalizedTime)
-        .Field("_parameterName", &AnimatorStateSetIntBehaviour::_parameterName)
-        .Field("_value", &AnimatorStateSetIntBehaviour::_value);
-  }
-
- public:
-  float NormalizedTime = 0.0f;
-  std::string _parameterName;
-  std::int32_t _value = 0;
-  bool _fired = false;
-
-  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
-  void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
-  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
-
- private:
-  void Try(Animator& animator, float t);
+  static void Describe(auto& t) { DescribeSetter(t); }
+  void Apply(Animator& animator) override { animator.SetInteger(_parameterName, _value); }
 };
 
 // _value true sets the trigger, false resets it.
-class AnimatorStateSetTriggerBehaviour : public Eng::StateMachineBehaviour {
+class AnimatorStateSetTriggerBehaviour final : public AnimatorStateSetBehaviour<bool> {
   SYSTEM_CLASS(AnimatorStateSetTriggerBehaviour,
                "Halcyra.Lib.Animation.AnimatorStateSetTriggerBehaviour", Eng::StateMachineBehaviour)
-  static void Describe(auto& t) {
-    t.Field("NormalizedTime", &AnimatorStateSetTriggerBehaviour::NormalizedTime)
-        .Field("_parameterName", &AnimatorStateSetTriggerBehaviour::_parameterName)
-        .Field("_value", &AnimatorStateSetTriggerBehaviour::_value);
+  static void Describe(auto& t) { DescribeSetter(t); }
+  void Apply(Animator& animator) override {
+    if (_value)
+      animator.SetTrigger(_parameterName);
+    else
+      animator.ResetTrigger(_parameterName);
   }
-
- public:
-  float NormalizedTime = 0.0f;
-  std::string _parameterName;
-  bool _value = false;
-  bool _fired = false;
-
-  void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
-  void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
-  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
-
- private:
-  void Try(Animator& animator, float t);
 };
 
 // Raises InRange at most once per visit when normalizedTime is reached (a
@@ -140,7 +117,6 @@ class AnimatorStateReactorBehaviour : public Eng::StateMachineBehaviour {
  public:
   Util::GenericArgEvent<const AnimatorStateInfo&> InRange;
   float normalizedTime = 0.0f;
-  std::string _tag;
   bool _fired = false;
 
   const std::string& Tag() const { return _tag; }
@@ -152,6 +128,8 @@ class AnimatorStateReactorBehaviour : public Eng::StateMachineBehaviour {
 
  private:
   void Try(float t, const AnimatorStateInfo& stateInfo);
+
+  std::string _tag;
 };
 
 // Raises InReactionRange on every call whose time lies in [ReactFrom,
@@ -198,9 +176,6 @@ class AnimatorStateFloatTweenBehaviour : public Eng::StateMachineBehaviour {
  public:
   float BeginReactTime = 0.0f;
   float EndReactTime = 1.0f;
-  std::string _parameterName;
-  float _factor = 1.0f;
-  float _addValue = 0.0f;
   bool _fired = false;
 
   void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
@@ -209,6 +184,10 @@ class AnimatorStateFloatTweenBehaviour : public Eng::StateMachineBehaviour {
 
  private:
   void Try(Animator& animator, float t);
+
+  std::string _parameterName;
+  float _factor = 1.0f;
+  float _addValue = 0.0f;
 };
 
 // Reads the layer's transition info on exit and changes nothing.
@@ -222,10 +201,11 @@ class AnimatorStateExitSetLayerWeightBehaviour : public Eng::StateMachineBehavio
   }
 
  public:
+  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
+
+ private:
   std::string _parameterName;
   std::int32_t _value = 0;
-
-  void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) override;
 };
 
 class SetParameterOnEnterStateMachineBehaviour : public Eng::StateMachineBehaviour {
@@ -398,13 +378,15 @@ class AnimatorStateReactorHandler : public Eng::Behaviour {
   }
 
  public:
-  Eng::Handle<Animator> _animator;
-  std::vector<std::string> _stateReactorTags;
   System::Event<> Reacted;
   Eng::EngineEvent<> OnReact;
 
  protected:
   void OnEnable() override;
+
+ private:
+  Eng::Handle<Animator> _animator;
+  std::vector<std::string> _stateReactorTags;
 };
 
 }  // namespace Halcyra::Lib::Animation

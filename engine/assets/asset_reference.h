@@ -52,6 +52,8 @@ class AssetReference<void> {
   // AssetReference", when _path is empty.
   std::optional<std::string> GetResourceRelativePath() const;
 
+  // Public while code outside this library still writes them directly; the
+  // registered fields are the way in (System::DescribedField).
   std::string _name;
   std::string _guid;
   std::string _path;

@@ -121,9 +121,15 @@ class AssetReferenceInfo : public AssetReferenceInfoBase<T> {
 
 // An info named by a catalogue reference held as a serialised field
 // ("_reference": {"m_AssetGUID": "..."} in content). Two field infos match
-// when they wrap the same reference object.
+// when they wrap the same reference object. Closed types are
+// "Quarn.Assets.AssetReferenceField`1[T]": name a closed type once
+// (System::TypeOf) before registering a class that holds it as a field.
 template <class T>
 class AssetReferenceField : public AssetReferenceInfoBase<T> {
+  SYSTEM_GENERIC_CLASS(AssetReferenceField, "Quarn.Assets.AssetReferenceField`1", System::Object)
+  SYSTEM_TYPE_ARGUMENTS(T)
+  static void Describe(auto& t) { t.Field("_reference", &AssetReferenceField::_reference); }
+
  public:
   AssetReferenceField() = default;
   explicit AssetReferenceField(std::shared_ptr<Eng::CatalogReference> reference)
@@ -135,17 +141,8 @@ class AssetReferenceField : public AssetReferenceInfoBase<T> {
   }
   const std::shared_ptr<Eng::CatalogReference>& Reference() const { return _reference; }
 
+ private:
   std::shared_ptr<Eng::CatalogReference> _reference;
 };
-
-// Closed field types are "Quarn.Assets.AssetReferenceField`1[T]", with the
-// serialised field "_reference". Name a closed type once (System::TypeOf)
-// before registering a class that holds it as a field.
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<AssetReferenceField<T>>) {
-  return System::DescribeGenericClass<AssetReferenceField<T>, System::Object>(
-      "Quarn.Assets.AssetReferenceField`1", System::TypeArgs<T>(),
-      [](auto& t) { t.Field("_reference", &AssetReferenceField<T>::_reference); });
-}
 
 }  // namespace Quarn::Assets

@@ -57,12 +57,14 @@ class DataAssetLocationAware : public Eng::DataAsset {
 
  public:
   const std::string& AssetPath() const { return _assetPath; }
-  std::string _assetPath;
 
  protected:
   // Called when the asset is enabled (loaded); nothing here.
   virtual void OnEnabled() {}
   void OnEnable() override { OnEnabled(); }
+
+ private:
+  std::string _assetPath;
 };
 
 enum class SearchOption { TopDirectoryOnly = 0, AllDirectories = 1 };
@@ -283,6 +285,8 @@ class SpriteRef {
   explicit SpriteRef(std::string path) : _spritePath(std::move(path)) {}
   const std::string& SpritePath() const { return _spritePath; }
   void SetSpritePath(std::string path) { _spritePath = std::move(path); }
+
+ private:
   std::string _spritePath;
 };
 
@@ -295,6 +299,8 @@ class AudioClipRef {
   explicit AudioClipRef(std::string sceneObjectPath) : _audioClipPath(std::move(sceneObjectPath)) {}
   const std::string& AudioClipPath() const { return _audioClipPath; }
   void SetAudioClipPath(std::string path) { _audioClipPath = std::move(path); }
+
+ private:
   std::string _audioClipPath;
 };
 

@@ -234,10 +234,11 @@ class AssetDownloaderComponent : public ComponentSingleton<AssetDownloaderCompon
   // downloaded inside the call and saved when it changed.
   void DownloadAll();
 
-  std::vector<AssetEntry> _assetEntries;
-
  protected:
   void Start() override { DownloadAll(); }
+
+ private:
+  std::vector<AssetEntry> _assetEntries;
 };
 
 }  // namespace Quarn::Components::Services

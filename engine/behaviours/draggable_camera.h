@@ -171,14 +171,6 @@ class BoundedBlickMover : public Eng::Behaviour {
   }
 
  public:
-  Eng::Bounds _moveBounds;  // its x range is an offset from the mover's x
-  Eng::Handle<Eng::SceneObject> _blick;
-  float _speedX = 1.0f;  // world units per second; the sign is the direction
-  float _startDelay = 0.0f;
-  float _hideDuration = 0.0f;
-  bool _enableOnStart = false;
-  bool _enabled = false;
-
   void Enable();
   void Disable();
 
@@ -191,6 +183,14 @@ class BoundedBlickMover : public Eng::Behaviour {
 
  private:
   Eng::Routine Sweep();
+
+  Eng::Bounds _moveBounds;  // its x range is an offset from the mover's x
+  Eng::Handle<Eng::SceneObject> _blick;
+  float _speedX = 1.0f;  // world units per second; the sign is the direction
+  float _startDelay = 0.0f;
+  float _hideDuration = 0.0f;
+  bool _enableOnStart = false;
+  bool _enabled = false;
 };
 
 // Pins its object to an edge of the camera's view each late frame.
@@ -206,13 +206,6 @@ class Anchor2Camera : public Eng::Behaviour {
   }
 
  public:
-  Eng::Handle<Eng::Camera> _camera;
-  Eng::Vector2 _offset;
-  bool _left = false;
-  bool _top = false;
-  bool _constraintHorizontal = true;
-  bool _constraintVertical = true;
-
   void SetAnchoredCamera(Eng::Camera* camera) { _camera = Eng::Handle<Eng::Camera>(camera); }
   void InvokeUpdate();
   // (x, y, 0); setting keeps x and y and ignores z.
@@ -223,6 +216,14 @@ class Anchor2Camera : public Eng::Behaviour {
 
  protected:
   void LateUpdate() override { InvokeUpdate(); }
+
+ private:
+  Eng::Handle<Eng::Camera> _camera;
+  Eng::Vector2 _offset;
+  bool _left = false;
+  bool _top = false;
+  bool _constraintHorizontal = true;
+  bool _constraintVertical = true;
 };
 
 }  // namespace Halcyra::Lib::Cameras
@@ -240,12 +241,14 @@ class CameraOrthographicSizeSetter : public Eng::Behaviour {
   }
 
  public:
-  Eng::Handle<Eng::Renderer> _renderer;
-  float _coef = 1.0f;
   void UpdateSize();
 
  protected:
   void Start() override { UpdateSize(); }
+
+ private:
+  Eng::Handle<Eng::Renderer> _renderer;
+  float _coef = 1.0f;
 };
 
 // Faces the main camera's direction every frame.

@@ -8,6 +8,7 @@
 #include "platform/engine/input/input.h"
 #include "platform/engine/device/screen.h"
 #include "platform/engine/scene/world.h"
+#include "platform/runtime/described_fields.h"
 
 namespace Halcyra::Lib::Cameras {
 namespace {
@@ -199,10 +200,11 @@ TEST_F(CameraDragTest, TheGlintSweepsHidesAndSweepsAgainWithOneRoutine) {
   auto blick = SceneObject::Create("Blick");
   blick->SetActive(false);
   auto m = mover->AddComponent<BoundedBlickMover>();
-  m->_moveBounds = Eng::Bounds(Vector3(0.5f, 0, 0), Vector3(1, 1, 0));  // x 0..1
-  m->_blick = blick;
-  m->_speedX = 5.0f;  // 0.2 s a sweep
-  m->_hideDuration = 0.1f;
+  System::DescribedField<Eng::Bounds>(*m, "_moveBounds") =
+      Eng::Bounds(Vector3(0.5f, 0, 0), Vector3(1, 1, 0));  // x 0..1
+  System::DescribedField<Handle<SceneObject>>(*m, "_blick") = blick;
+  System::DescribedField<float>(*m, "_speedX") = 5.0f;  // 0.2 s a sweep
+  System::DescribedField<float>(*m, "_hideDuration") = 0.1f;
   m->Enable();
   m->Enable();
   EXPECT_EQ(m->RunningRoutineCount(), 1);
@@ -228,12 +230,12 @@ TEST_F(CameraDragTest, AnchorsSizeSettersAndCameraFacing) {
   auto anchor = pinned->AddComponent<Anchor2Camera>();
   anchor->SetAnchoredCamera(camera.Get());
   anchor->SetLeft(true);
-  anchor->_top = true;
+  System::DescribedField<bool>(*anchor, "_top") = true;
   anchor->SetOffset({0.5f, -0.5f, 99});
   EXPECT_EQ(anchor->Offset(), Vector3(0.5f, -0.5f, 0));
   device.StepFrame();
   EXPECT_EQ(pinned->GetTransform()->Position(), Vector3(-3.5f, 6.5f, 7));
-  anchor->_constraintVertical = false;
+  System::DescribedField<bool>(*anchor, "_constraintVertical") = false;
   anchor->SetLeft(false);
   anchor->InvokeUpdate();
   EXPECT_EQ(pinned->GetTransform()->Position(), Vector3(6.5f, 6.5f, 7));
@@ -243,8 +245,8 @@ TEST_F(CameraDragTest, AnchorsSizeSettersAndCameraFacing) {
   auto sprite = backdrop->AddComponent<Eng::SpriteRenderer>();
   sprite->SetSize({4, 1});
   auto setter = camera->Owner()->AddComponent<Quarn::Components::CameraOrthographicSizeSetter>();
-  setter->_renderer = sprite;
-  setter->_coef = 0.5f;
+  System::DescribedField<Handle<Eng::Renderer>>(*setter, "_renderer") = sprite;
+  System::DescribedField<float>(*setter, "_coef") = 0.5f;
   device.StepFrame();  // on start
   EXPECT_EQ(camera->OrthographicSize(), 4.0f);
 

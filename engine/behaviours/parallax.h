@@ -69,14 +69,13 @@ class ParallaxLayerComponent : public Eng::Behaviour {
 
   void Init(Eng::Camera* targetCamera);
 
-  Eng::Handle<Eng::Camera> _targetCamera;
-
  protected:
   void OnEnable() override;
   void LateUpdate() override;
 
  private:
   Eng::Vector3 _prevCameraPosition;
+  Eng::Handle<Eng::Camera> _targetCamera;
 };
 
 }  // namespace Halcyra::Calypto::Components

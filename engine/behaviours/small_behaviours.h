@@ -94,11 +94,11 @@ class FixedRotation : public Eng::Behaviour {
   SYSTEM_CLASS(FixedRotation, "FixedRotation", Eng::Behaviour)
   static void Describe(auto& t) { t.Field("_eulers", &FixedRotation::_eulers); }
 
- public:
-  Eng::Vector3 _eulers;
-
  protected:
   void LateUpdate() override;
+
+ private:
+  Eng::Vector3 _eulers;
 };
 
 // Gives the renderer a random sprite of the list each time it is enabled.
@@ -110,14 +110,14 @@ class RandomSprite : public Eng::Behaviour {
         .Field("_renderer", &RandomSprite::_renderer);
   }
 
- public:
-  std::vector<std::string> _sprites;
-  Eng::Handle<Eng::SpriteRenderer> _renderer;
-
  protected:
   // An empty list is an index error, as a missing renderer is a null
   // reference (both logged by the engine).
   void OnEnable() override;
+
+ private:
+  std::vector<std::string> _sprites;
+  Eng::Handle<Eng::SpriteRenderer> _renderer;
 };
 
 // Puts the shared material of the first renderer below it (inactive
@@ -148,7 +148,6 @@ class RichText_TextHyperLinkIndexHandler : public Eng::Behaviour,
  public:
   std::vector<std::string> OverrideLinks;
   Eng::EngineEvent<std::string> OnHyperLinkClick;
-  Eng::Handle<Eng::RichTextLabel> _text;
 
   // Looks the link up under the input's current mouse position (not the
   // event's), through the camera of the pointer's enter event.
@@ -157,6 +156,9 @@ class RichText_TextHyperLinkIndexHandler : public Eng::Behaviour,
 
  protected:
   void Awake() override;
+
+ private:
+  Eng::Handle<Eng::RichTextLabel> _text;
 };
 
 namespace Halcyra::Lib::Util {
@@ -181,12 +183,12 @@ class SortingLayerSetter : public Eng::Behaviour {
         .Field("_sortingOrder", &SortingLayerSetter::_sortingOrder);
   }
 
- public:
-  std::string _sortingLayer;
-  std::int32_t _sortingOrder = 0;
-
  protected:
   void Awake() override;
+
+ private:
+  std::string _sortingLayer;
+  std::int32_t _sortingOrder = 0;
 };
 
 class ToggleActive : public Eng::Behaviour {
@@ -227,12 +229,6 @@ class RandomTriggerSwitcher : public Eng::Behaviour {
   }
 
  public:
-  std::int32_t _enabledTriggersCount = 0;
-  std::vector<std::string> _triggers;
-  Eng::Handle<Eng::Animator> _animator;
-  Eng::Handle<Eng::AudioSource> _audioSource;
-  Eng::Handle<Eng::AudioClip> _enableClip;
-
   // When the trigger is enabled: a random disabled one is enabled (with
   // the enable clip), then this one is disabled. Otherwise nothing.
   void UseTrigger(const std::string& trigger);
@@ -251,6 +247,11 @@ class RandomTriggerSwitcher : public Eng::Behaviour {
 
   std::vector<std::string> _enabledTriggers;
   std::vector<std::string> _disabledTriggers;
+  std::int32_t _enabledTriggersCount = 0;
+  std::vector<std::string> _triggers;
+  Eng::Handle<Eng::Animator> _animator;
+  Eng::Handle<Eng::AudioSource> _audioSource;
+  Eng::Handle<Eng::AudioClip> _enableClip;
 };
 
 }  // namespace Halcyra::Lib::Util
@@ -282,10 +283,11 @@ class DelayedEngineEventBehaviour : public Eng::Behaviour {
   }
 
  public:
-  std::vector<std::shared_ptr<DelayedEngineEvent>> _delayedEngineEvents;
-
   // Starts every entry, in order; the delays run side by side from now.
   void InvokeDelayedEvents();
+
+ private:
+  std::vector<std::shared_ptr<DelayedEngineEvent>> _delayedEngineEvents;
 };
 
 }  // namespace Halcyra::Lib::Animation

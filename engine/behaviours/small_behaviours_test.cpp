@@ -16,6 +16,7 @@
 #include "platform/engine/scene/scene.h"
 #include "platform/engine/device/screen.h"
 #include "platform/engine/scene/transform.h"
+#include "platform/runtime/described_fields.h"
 #include "platform/runtime/exceptions.h"
 
 namespace {
@@ -26,6 +27,7 @@ using Eng::Quaternion;
 using Eng::SceneObject;
 using Eng::Vector3;
 using Lines = std::vector<std::string>;
+using DelayedEvents = std::vector<std::shared_ptr<Halcyra::Lib::Animation::DelayedEngineEvent>>;
 
 // Quarter-second frames, so per-frame steps of time are exact in binary;
 // fixed steps stay at 0.02 s (12 or 13 per frame).
@@ -83,11 +85,13 @@ TEST_F(SmallBehavioursTest, TheComponentsLoadFromContentByTheirRegisteredNames) 
   EXPECT_EQ(rotator->speed, 30.0f);
   EXPECT_EQ(rotator->eulers, Vector3(1, 0, 0));
   auto switcher = prop->GetComponent<Halcyra::Lib::Util::RandomTriggerSwitcher>();
-  EXPECT_EQ(switcher->_triggers, (Lines{"Wave", "Jump"}));
-  EXPECT_EQ(switcher->_animator.Get(), prop->GetComponent<Eng::Animator>().Get());
+  EXPECT_EQ(System::DescribedField<Lines>(*switcher, "_triggers"), (Lines{"Wave", "Jump"}));
+  EXPECT_EQ(System::DescribedField<Handle<Eng::Animator>>(*switcher, "_animator").Get(),
+            prop->GetComponent<Eng::Animator>().Get());
   auto delayed = prop->GetComponent<Halcyra::Lib::Animation::DelayedEngineEventBehaviour>();
-  ASSERT_EQ(delayed->_delayedEngineEvents.size(), 2u);
-  EXPECT_EQ(delayed->_delayedEngineEvents[1]->Delay, 1.5f);
+  const auto& events = System::DescribedField<DelayedEvents>(*delayed, "_delayedEngineEvents");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1]->Delay, 1.5f);
   EXPECT_EQ(prop->GetComponent<RichText_TextHyperLinkIndexHandler>()->OverrideLinks, (Lines{"Help"}));
   EXPECT_TRUE(prop->GetComponent<Halcyra::Lib::ComponentEventReporters::UpdateRepoter>());
 }
@@ -148,7 +152,8 @@ TEST_F(SmallBehavioursTest, FixedRotationHoldsItsWorldRotationUnderATurningParen
   parent->AddComponent<Rotor3d>()->Speed = Vector3(0, 0, 40);
   auto child = SceneObject::Create("Lamp");
   child->GetTransform()->SetParent(parent->GetTransform().Get());
-  child->AddComponent<FixedRotation>()->_eulers = Vector3(0, 0, 10);
+  System::DescribedField<Vector3>(*child->AddComponent<FixedRotation>(), "_eulers") =
+      Vector3(0, 0, 10);
   device.StepFrames(3);
   ExpectRotation(parent->GetTransform()->Rotation(), Quaternion::Euler(Vector3(0, 0, 30)));
   ExpectRotation(child->GetTransform()->Rotation(), Quaternion::Euler(Vector3(0, 0, 10)));
@@ -177,8 +182,9 @@ TEST_F(SmallBehavioursTest, RandomSpritePicksOnEveryEnableWithOneDraw) {
   auto object = Inactive("Flower");
   auto renderer = object->AddComponent<Eng::SpriteRenderer>();
   auto picker = object->AddComponent<RandomSprite>();
-  picker->_sprites = {"rose", "tulip", "daisy"};
-  picker->_renderer = renderer;
+  System::DescribedField<std::vector<std::string>>(*picker, "_sprites") =
+      {"rose", "tulip", "daisy"};
+  System::DescribedField<Handle<Eng::SpriteRenderer>>(*picker, "_renderer") = renderer;
   object->SetActive(true);
   EXPECT_EQ(renderer->Sprite(), "daisy");
   picker->SetEnabled(false);
@@ -187,7 +193,7 @@ TEST_F(SmallBehavioursTest, RandomSpritePicksOnEveryEnableWithOneDraw) {
   EXPECT_EQ(scripted->DrawCount(), 2u);
 
   picker->SetEnabled(false);
-  picker->_sprites.clear();
+  System::DescribedField<std::vector<std::string>>(*picker, "_sprites").clear();
   picker->SetEnabled(true);
   EXPECT_EQ(renderer->Sprite(), "rose") << "an empty list changes nothing";
   EXPECT_EQ(Exceptions(), (Lines{"System.IndexOutOfRangeException: Index was outside the bounds of the array."}));
@@ -214,8 +220,8 @@ TEST_F(SmallBehavioursTest, SortingLayerSetterSetsTheRendererOnCreation) {
   auto object = Inactive("Badge");
   auto renderer = object->AddComponent<Eng::SpriteRenderer>();
   auto setter = object->AddComponent<Halcyra::Lib::Util::SortingLayerSetter>();
-  setter->_sortingLayer = "UI";
-  setter->_sortingOrder = 7;
+  System::DescribedField<std::string>(*setter, "_sortingLayer") = "UI";
+  System::DescribedField<int32_t>(*setter, "_sortingOrder") = 7;
   EXPECT_EQ(renderer->SortingLayerName(), "Default");
   object->SetActive(true);
   EXPECT_EQ(renderer->SortingLayerName(), "UI");
@@ -292,9 +298,10 @@ TEST_F(SmallBehavioursTest, DelayedEngineEventBehaviourStartsEveryEntryAtOnce) {
     entry->EngineEvent.AddListener([&calls, &device = device, n = std::string(name)] {
       calls.push_back(n + "@" + std::to_string(device.Clock().FrameCount()));
     });
-    behaviour->_delayedEngineEvents.push_back(entry);
+    System::DescribedField<DelayedEvents>(*behaviour, "_delayedEngineEvents").push_back(entry);
   }
-  behaviour->_delayedEngineEvents.push_back(nullptr);  // an empty slot is passed over
+  // An empty slot is passed over.
+  System::DescribedField<DelayedEvents>(*behaviour, "_delayedEngineEvents").push_back(nullptr);
   device.StepFrames(2);
   behaviour->InvokeDelayedEvents();
   // The entries outlive their behaviour: the pending calls hold them.
@@ -313,12 +320,14 @@ class RandomTriggerSwitcherTest : public SmallBehavioursTest {
     auto object = SceneObject::Create("Choices");
     animator = object->AddComponent<Eng::Animator>();
     auto switcher = object->AddComponent<Switcher>();
-    switcher->_enabledTriggersCount = count;
-    switcher->_triggers = std::move(triggers);
-    switcher->_animator = animator;
+    System::DescribedField<int32_t>(*switcher, "_enabledTriggersCount") = count;
+    System::DescribedField<std::vector<std::string>>(*switcher, "_triggers") = std::move(triggers);
+    System::DescribedField<Handle<Eng::Animator>>(*switcher, "_animator") = animator;
     if (withSound) {
-      switcher->_audioSource = object->AddComponent<Eng::AudioSource>();
-      switcher->_enableClip = Eng::AudioClip::Create("ding", 0.2f);
+      System::DescribedField<Handle<Eng::AudioSource>>(*switcher, "_audioSource") =
+          object->AddComponent<Eng::AudioSource>();
+      System::DescribedField<Handle<Eng::AudioClip>>(*switcher, "_enableClip") =
+          Eng::AudioClip::Create("ding", 0.2f);
     }
     return switcher;
   }
@@ -334,7 +343,7 @@ TEST_F(RandomTriggerSwitcherTest, ACountAboveTheTriggersKeepsAllButOneEnabledAnd
   auto scripted = ScriptRandom({1, 0, 1, 0});
   auto switcher = Make(9, {"A", "B", "C", "D"});
   device.StepFrame();
-  EXPECT_EQ(switcher->_enabledTriggersCount, 3);
+  EXPECT_EQ(System::DescribedField<int32_t>(*switcher, "_enabledTriggersCount"), 3);
   EXPECT_EQ(switcher->EnabledTriggers(), (Lines{"B", "A", "D"}));
   EXPECT_EQ(switcher->DisabledTriggers(), (Lines{"C"}));
   EXPECT_EQ(TakeHistory(), (Lines{"SetTrigger B", "SetTrigger A", "SetTrigger D"}));
@@ -363,7 +372,7 @@ TEST_F(RandomTriggerSwitcherTest, NothingWithoutACountAndNoSoundWithoutSourceOrC
 
   ScriptRandom({0, 0});
   auto quiet = Make(1, {"A", "B"});
-  quiet->_enableClip = nullptr;
+  System::DescribedField<Handle<Eng::AudioClip>>(*quiet, "_enableClip") = nullptr;
   device.StepFrame();
   quiet->UseTrigger("A");
   EXPECT_EQ(TakeHistory(), (Lines{"SetTrigger A", "SetTrigger B", "SetTrigger A"}));
@@ -407,7 +416,8 @@ class HyperLinkTest : public SmallBehavioursTest {
 };
 
 TEST_F(HyperLinkTest, AClickReportsTheOverrideTextWhenThereIsOneForTheLinkElseItsId) {
-  EXPECT_EQ(handler->_text.Get(), label.Get()) << "taken on creation";
+  EXPECT_EQ(System::DescribedField<Handle<Eng::RichTextLabel>>(*handler, "_text").Get(), label.Get())
+      << "taken on creation";
   EXPECT_EQ(label->LinkIds(), (Lines{"terms", "privacy"}));
   struct Case {
     std::vector<std::string> overrides;

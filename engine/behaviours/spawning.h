@@ -32,6 +32,7 @@ class SpawnLayout : public Halcyra::Lib::DataAssets::ChildAsset {
   // The asset's name.
   std::string ToString() const { return Name(); }
 
+ private:
   std::vector<Eng::Vector3> _points;
 };
 
@@ -94,9 +95,6 @@ class SpawnSystem : public Eng::Behaviour {
   // Destroys every child of the container (at the end of the frame).
   void ClearContainer();
 
-  Eng::Handle<Spawning::SpawnSystemData> _data;
-  Eng::Handle<Eng::Transform> _container;
-
  protected:
   // Without a container: a new object "<name>Container" under this one
   // (local values) becomes it.
@@ -105,6 +103,8 @@ class SpawnSystem : public Eng::Behaviour {
  private:
   Eng::Handle<Eng::SceneObject> SpawnAt(const Eng::SceneObject& templateObject,
                                                   Eng::Vector3 localPosition);
+  Eng::Handle<Spawning::SpawnSystemData> _data;
+  Eng::Handle<Eng::Transform> _container;
 };
 
 }  // namespace Halcyra::Lib::Spawning
@@ -127,6 +127,7 @@ class SpawnHelper : public Eng::Behaviour {
   // this object (world position kept), gone after its lifetime.
   void Spawn();
 
+ private:
   Eng::Handle<Eng::SceneObject> _template;
   float _spawnObjectLifeTime = 1.0f;
 };
@@ -146,9 +147,11 @@ class SpawnOnClick : public Eng::Behaviour, public Eng::IPointerClickHandler {
  public:
   void OnPointerClick(const Eng::PointerEventDataPtr& eventData) override;
 
+  Eng::EngineEvent<> _onClick;
+
+ private:
   Eng::Handle<Eng::SceneObject> _template;
   float _spawnObjectLifeTime = 1.0f;
-  Eng::EngineEvent<> _onClick;
 };
 
 }  // namespace Halcyra::Lib::Util

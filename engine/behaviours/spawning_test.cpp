@@ -13,6 +13,7 @@
 #include "platform/engine/input/input.h"
 #include "platform/engine/physics/physics_2d.h"
 #include "platform/engine/device/screen.h"
+#include "platform/runtime/described_fields.h"
 
 namespace Halcyra::Lib::Spawning {
 namespace {
@@ -37,7 +38,7 @@ class SpawningTest : public ::testing::Test {
   static Handle<SpawnLayout> Layout(std::vector<Vector3> points) {
     auto layout = Eng::DataAsset::CreateInstance<SpawnLayout>();
     layout->SetName("Row");
-    layout->_points = std::move(points);
+    System::DescribedField<std::vector<Vector3>>(*layout, "_points") = std::move(points);
     return layout;
   }
   static Handle<SpawnSystem> System(const char* name = "Spawner") {
@@ -142,7 +143,7 @@ TEST_F(SpawningTest, TemplatesWithPositionsAndAGivenContainer) {
   auto object = SceneObject::Create("Spawner");
   object->SetActive(false);
   auto spawner = object->AddComponent<SpawnSystem>();
-  spawner->_container = holder->GetTransform();
+  System::DescribedField<Handle<Eng::Transform>>(*spawner, "_container") = holder->GetTransform();
   object->SetActive(true);
   EXPECT_EQ(spawner->Container().Get(), holder->TransformPtr());
   EXPECT_EQ(object->TransformPtr()->ChildCount(), 0);
@@ -186,7 +187,7 @@ TEST_F(SpawningTest, HelperClonesLiveOneLifetimeOfUnscaledTimeEach) {
   auto helperObject = SceneObject::Create("Helper");
   helperObject->TransformPtr()->SetPosition({3, 4, 5});
   auto helper = helperObject->AddComponent<Halcyra::Lib::Util::SpawnHelper>();
-  helper->_template = Template("Puff");
+  System::DescribedField<Handle<SceneObject>>(*helper, "_template") = Template("Puff");
   helper->Spawn();
   auto first = Children(*helperObject->TransformPtr()).back();
   EXPECT_TRUE(first->TransformPtr()->Position().Equals(Vector3(3, 4, 5)));
@@ -228,8 +229,8 @@ class SpawnOnClickTest : public SpawningTest {
     object->TransformPtr()->SetPosition({0, 0, 3});
     object->AddComponent<Eng::BoxCollider2D>()->SetSize({8, 8});
     pad = object->AddComponent<Halcyra::Lib::Util::SpawnOnClick>();
-    pad->_template = Template("Star");
-    pad->_spawnObjectLifeTime = 0.5f;
+    System::DescribedField<Handle<SceneObject>>(*pad, "_template") = Template("Star");
+    System::DescribedField<float>(*pad, "_spawnObjectLifeTime") = 0.5f;
     sub = pad->_onClick.AddListener([this] { ++clicks; });
   }
   Handle<Halcyra::Lib::Util::SpawnOnClick> pad;

@@ -39,9 +39,6 @@ class AnimationEffect : public VisualEffect {
   IEffectEmitter& CreateEmitter() override { return *this; }
   void OnStart() override;
 
-  // The closing animation's name (editor-set).
-  std::string _endAnimation;
-
  protected:
   void Awake() override;
   void _taskUpdate() override;
@@ -52,6 +49,8 @@ class AnimationEffect : public VisualEffect {
   Eng::Handle<Eng::Animation> _animation;
   bool _isEnding = false;
   std::shared_ptr<Quarn::Pooling::Pool<AnimationEffect>> _resourcePool;
+  // The closing animation's name (editor-set).
+  std::string _endAnimation;
 };
 
 class AnimatorParticleEffect : public VisualEffect {
@@ -120,12 +119,6 @@ class ParticleEffect : public VisualEffect {
     return _particleSystems;
   }
 
-  // Editor-set.
-  EmitMode _emitMode = EmitMode::UntilStop;
-  float _emissionTime = 0.0f;
-  float _duration = 0.1f;
-  float _startDelay = 0.0f;
-
  protected:
   void Awake() override;
   void OnEnable() override;
@@ -145,6 +138,11 @@ class ParticleEffect : public VisualEffect {
   float _elapsedTime = 0.0f;
   bool _isParticlesEnabled = false;
   std::shared_ptr<Quarn::Pooling::Pool<ParticleEffect>> _resourcePool;
+  // Editor-set.
+  EmitMode _emitMode = EmitMode::UntilStop;
+  float _emissionTime = 0.0f;
+  float _duration = 0.1f;
+  float _startDelay = 0.0f;
 };
 
 class TemplateEffect : public VisualEffect {

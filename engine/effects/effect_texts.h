@@ -41,12 +41,6 @@ class FlyUpTextComponent : public Eng::Behaviour {
   Tweening::FloatTweenPtr MoveTween() const { return _moveTween; }
   Tweening::FloatTweenPtr ColorTween() const { return _colorTween; }
 
-  // Editor-set.
-  float _distance = 0.0f;
-  float _duration = 0.0f;
-  Eng::Handle<Eng::TextMesh> _textMesh;
-  bool _stopEffect = false;
-
  protected:
   void Awake() override;
   void OnEnable() override;
@@ -57,6 +51,11 @@ class FlyUpTextComponent : public Eng::Behaviour {
   Eng::Handle<Quarn::Engine::Effects::VisualEffect> _visualEffect;
   Tweening::FloatTweenPtr _moveTween;
   Tweening::FloatTweenPtr _colorTween;
+  // Editor-set.
+  float _distance = 0.0f;
+  float _duration = 0.0f;
+  Eng::Handle<Eng::TextMesh> _textMesh;
+  bool _stopEffect = false;
 };
 
 // When enabled while its effect is Active with a context: writes the
@@ -75,10 +74,6 @@ class TextFromEffectArgument : public Eng::Behaviour {
     return _effectContainer;
   }
 
-  // Editor-set.
-  Eng::Handle<Eng::TextMesh> _textMesh;
-  std::string _template;
-
  protected:
   // The effect of its own object, else the first among its parents.
   void Awake() override;
@@ -86,6 +81,9 @@ class TextFromEffectArgument : public Eng::Behaviour {
 
  private:
   Eng::Handle<Quarn::Engine::Effects::VisualEffect> _effectContainer;
+  // Editor-set.
+  Eng::Handle<Eng::TextMesh> _textMesh;
+  std::string _template;
 };
 
 }  // namespace Vimo
@@ -114,12 +112,6 @@ class TextEffect : public Eng::Behaviour {
   }
   Eng::Handle<Eng::RectTransform> StrikeRectTransform() const { return _strikeRectTransform; }
 
-  // Editor-set.
-  float _underlineWidthMultiplier = 1.0f;
-  float _underlineShift = 0.0f;
-  float _strikeWidthMultiplier = 0.0f;
-  float _strikeShift = 0.0f;
-
  protected:
   void Awake() override;
   void LateUpdate() override;
@@ -134,4 +126,9 @@ class TextEffect : public Eng::Behaviour {
   const Eng::TextGenerator* _textGenerator = nullptr;
   Eng::Handle<Eng::RectTransform> _underlineRectTransform;
   Eng::Handle<Eng::RectTransform> _strikeRectTransform;
+  // Editor-set.
+  float _underlineWidthMultiplier = 1.0f;
+  float _underlineShift = 0.0f;
+  float _strikeWidthMultiplier = 0.0f;
+  float _strikeShift = 0.0f;
 };

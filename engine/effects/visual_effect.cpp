@@ -178,7 +178,7 @@ void EffectsField::ClearPools() const {
   for (const auto& effect : _effects) {
     if (!effect) continue;
     EffectField field;
-    field._effect = effect;
+    field.SetEffect(effect);
     field.ClearPools();
   }
 }

@@ -131,9 +131,6 @@ class VisualEffect : public PooledComponent,
   // Drops the End handlers, then returns the copy to its pool (or destroys it).
   void Dispose() override;
 
-  // Editor-set: emit copies through the template's component pool.
-  bool _isPooled = false;
-
  protected:
   VisualEffect() = default;
 
@@ -182,6 +179,8 @@ class VisualEffect : public PooledComponent,
   bool _isPrecached = false;
   bool _isEffectPlaying = false;
   bool _isBeingDestroyed = false;
+  // Editor-set: emit copies through the template's component pool.
+  bool _isPooled = false;
 };
 
 template <class T>
@@ -212,9 +211,11 @@ class EffectField {
   // Destroys the idle copies of this one template.
   void ClearPools() const;
 
-  Eng::Handle<VisualEffect> _effect;
   // Not used at run time.
   int Hash = 0;
+
+ private:
+  Eng::Handle<VisualEffect> _effect;
 };
 
 // A serialisable field through which a component emits several templates.
@@ -233,9 +234,11 @@ class EffectsField {
   // ClearPools of every template of the list that is set.
   void ClearPools() const;
 
-  std::vector<Eng::Handle<VisualEffect>> _effects;
   // Not used at run time.
   int Hash = 0;
+
+ private:
+  std::vector<Eng::Handle<VisualEffect>> _effects;
 };
 
 }  // namespace Quarn::Engine::Effects

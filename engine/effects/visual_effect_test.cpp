@@ -11,6 +11,7 @@
 #include "engine/tasks/task_helper.h"
 #include "platform/engine/scene/camera.h"
 #include "platform/engine/scene/transform.h"
+#include "platform/runtime/described_fields.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Quarn::Engine::Effects {
@@ -132,7 +133,8 @@ TEST_F(VisualEffectTest, ACopyDestroyedWhileActiveIsCancelled) {
 
 TEST_F(VisualEffectTest, EffectsFieldEmitsEachTemplateOnceInOrderAndSkipsMissingOnes) {
   EffectsField field;
-  field._effects = {Named("A"), Handle<VisualEffect>(), Named("B"), Named("C")};
+  System::DescribedField<std::vector<Handle<VisualEffect>>>(field, "_effects") =
+      {Named("A"), Handle<VisualEffect>(), Named("B"), Named("C")};
   Lines started;
   field.Emit(Vector3(), std::nullopt, {}, [&started](const Vimo::TaskRef& task) {
     started.push_back(task.As<VisualEffect>()->Owner()->Name());

@@ -27,6 +27,7 @@ class GenerateLineFromSpline : public Eng::Behaviour {
   // t = (1 / segments) i for i = 0 .. segments - 1 (the end is not sampled).
   void Generate();
 
+ private:
   // Serialised fields.
   int _segments = 0;
   Eng::Handle<Eng::LineRenderer> _lineRenderer;
@@ -52,13 +53,6 @@ class Liquid : public Eng::Behaviour {
   // there is one, at the target.
   void UpdateEndTransformPosition();
 
-  // Serialised fields.
-  Eng::Handle<Eng::LineRenderer> _lineRenderer;
-  Eng::Handle<Eng::Transform> _targetTransform;
-  Eng::Handle<Eng::Transform> _endFlowTransform;
-  float _lerpTime = 0.0f;
-  int _positionCount = 2;
-
   Eng::Handle<Eng::Transform> _cachedTransform;
   Eng::Vector3 _currentPosition;
   bool _isEndFlowTransformNotNull = false;
@@ -66,6 +60,14 @@ class Liquid : public Eng::Behaviour {
  protected:
   void Start() override;
   void LateUpdate() override;
+
+ private:
+  // Serialised fields.
+  Eng::Handle<Eng::LineRenderer> _lineRenderer;
+  Eng::Handle<Eng::Transform> _targetTransform;
+  Eng::Handle<Eng::Transform> _endFlowTransform;
+  float _lerpTime = 0.0f;
+  int _positionCount = 2;
 };
 
 // A sliced rectangle mesh lifted into an arch: no lift at the left and
@@ -87,13 +89,15 @@ class RoundDistortedRectangle : public Eng::Behaviour {
   // Serialised fields.
   Eng::Rect rectangle;
   Eng::Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
-  Eng::Handle<Eng::MeshFilter> _meshFilter;
   float RoundShift = 0.0f;
   int HorizontalSlices = 5;
   int VerticalSlices = 5;
 
  protected:
   void Awake() override { Generate(); }
+
+ private:
+  Eng::Handle<Eng::MeshFilter> _meshFilter;
 };
 
 // Colours every vertex of the shared mesh of its object's filter (so every
@@ -109,14 +113,15 @@ class MeshVertexColorModifyer : public Eng::Behaviour {
  public:
   void Animate();
 
+ protected:
+  void Start() override;
+  void LateUpdate() override;
+
+ private:
   // Serialised fields.
   Eng::Color _vertexColor = Eng::Color::White();
   Eng::Color _lastColor = Eng::Color::White();
   Eng::Handle<Eng::MeshFilter> _meshFilter;
-
- protected:
-  void Start() override;
-  void LateUpdate() override;
 };
 
 namespace Halcyra::Lib::Effects {
@@ -143,14 +148,16 @@ class PolygonCollider2DMeshGenerator : public Eng::Behaviour {
 
   // Serialised fields.
   bool Regenerate = false;
-  bool _updateMeshInRuntime = false;
-  Eng::Handle<Eng::PolygonCollider2D> _collider2D;
-  Eng::Handle<Eng::MeshFilter> _meshFilter;
 
  protected:
   void Awake() override;
   void Start() override;
   void Update() override;
+
+ private:
+  bool _updateMeshInRuntime = false;
+  Eng::Handle<Eng::PolygonCollider2D> _collider2D;
+  Eng::Handle<Eng::MeshFilter> _meshFilter;
 };
 
 }  // namespace Halcyra::Lib::Effects

@@ -14,6 +14,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/physics/joints_2d.h"
 #include "platform/engine/scene/scene.h"
+#include "platform/runtime/described_fields.h"
 
 namespace {
 
@@ -43,9 +44,10 @@ class ProceduralComponentsTest : public ::testing::Test {
     auto rope = SceneObject::Create("Rope");
     rope->AddComponent<Eng::Rigidbody2D>();
     auto component = rope->AddComponent<Quarn::Components::Rope2D>();
-    component->_links = links;
-    component->_ropeEnd = end;
-    component->_linkTemplate = templateRoot->GetComponent<Eng::HingeJoint2D>();
+    System::DescribedField<int>(*component, "_links") = links;
+    System::DescribedField<Vector2>(*component, "_ropeEnd") = end;
+    System::DescribedField<Handle<Eng::HingeJoint2D>>(*component, "_linkTemplate") =
+        templateRoot->GetComponent<Eng::HingeJoint2D>();
     return component;
   }
 };
@@ -79,7 +81,7 @@ TEST_F(ProceduralComponentsTest, RopeLinksAreSpreadToTheEndAndChained) {
   EXPECT_EQ(rope->RopeHinges().back()->ConnectedBody().Get(), end.Get());
 
   auto noTemplate = NewRope(2, {0, -1});
-  noTemplate->_linkTemplate = nullptr;
+  System::DescribedField<Handle<Eng::HingeJoint2D>>(*noTemplate, "_linkTemplate") = nullptr;
   noTemplate->Generate();
   EXPECT_TRUE(noTemplate->RopeHinges().empty());
 }
@@ -92,7 +94,7 @@ TEST_F(ProceduralComponentsTest, RopeLineRunsFromTheStartThroughTheLinksToTheEnd
   auto end = SceneObject::Create("End");
   end->GetTransform()->SetPosition({5, 5, 0});
   auto renderer = rope->Owner()->AddComponent<Quarn::Components::Rope2DLineRenderer>();
-  renderer->_endTransform = end->GetTransform();
+  System::DescribedField<Handle<Eng::Transform>>(*renderer, "_endTransform") = end->GetTransform();
   device.StepFrame();
   ASSERT_EQ(line->PositionCount(), 5);
   ExpectNear(line->GetPosition(0), {1, 0, 0});
@@ -109,11 +111,14 @@ TEST_F(ProceduralComponentsTest, LiquidStreamTrailsThePouringPoint) {
   auto flow = SceneObject::Create("Flow");
   auto line = pour->AddComponent<Eng::LineRenderer>();
   auto liquid = pour->AddComponent<Liquid>();
-  liquid->_lineRenderer = line;
-  liquid->_targetTransform = target->GetTransform();
-  liquid->_endFlowTransform = flow->GetTransform();
-  liquid->_lerpTime = 25;  // 25 * 0.02 s = half the way per frame
-  liquid->_positionCount = 4;
+  System::DescribedField<Handle<Eng::LineRenderer>>(*liquid, "_lineRenderer") = line;
+  System::DescribedField<Handle<Eng::Transform>>(*liquid, "_targetTransform") =
+      target->GetTransform();
+  System::DescribedField<Handle<Eng::Transform>>(*liquid, "_endFlowTransform") =
+      flow->GetTransform();
+  // 25 * 0.02 s = half the way per frame.
+  System::DescribedField<float>(*liquid, "_lerpTime") = 25;
+  System::DescribedField<int>(*liquid, "_positionCount") = 4;
 
   device.StepFrame();  // Start: lower end under the pouring point at the cup's height
   ASSERT_EQ(line->PositionCount(), 4);
@@ -143,11 +148,11 @@ TEST_F(ProceduralComponentsTest, LineFromACurveLeavesTheEndOut) {
   curve->AddPoint({4, 0, 0});
   auto line = object->AddComponent<Eng::LineRenderer>();
   auto generator = object->AddComponent<GenerateLineFromSpline>();
-  generator->_segments = 4;
+  System::DescribedField<int>(*generator, "_segments") = 4;
   generator->Generate();
   ASSERT_EQ(line->PositionCount(), 4);
   for (int i = 0; i < 4; ++i) ExpectNear(line->GetPosition(i), {static_cast<float>(i), 0, 0}, 1e-3f);
-  EXPECT_EQ(generator->_bezier.Get(), curve.Get());
+  EXPECT_EQ(System::DescribedField<Handle<Eng::BezierCurve>>(*generator, "_bezier").Get(), curve.Get());
 }
 
 TEST_F(ProceduralComponentsTest, ArchedRectangleLiftsTheMiddle) {
@@ -176,16 +181,16 @@ TEST_F(ProceduralComponentsTest, VertexTintFollowsTheColour) {
   mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   filter->SetSharedMesh(mesh);
   auto tint = object->AddComponent<MeshVertexColorModifyer>();
-  tint->_vertexColor = Eng::Color(1, 0, 0, 1);
+  System::DescribedField<Eng::Color>(*tint, "_vertexColor") = Eng::Color(1, 0, 0, 1);
   device.StepFrame();
   ASSERT_EQ(mesh->Colors().size(), 3u);
   EXPECT_TRUE(mesh->Colors()[0].Equals(Eng::Color(1, 0, 0, 1)));
 
   // A change below the equality threshold does not re-colour.
-  tint->_vertexColor = Eng::Color(1, 0, 0.000001f, 1);
+  System::DescribedField<Eng::Color>(*tint, "_vertexColor") = Eng::Color(1, 0, 0.000001f, 1);
   device.StepFrame();
   EXPECT_TRUE(mesh->Colors()[0].Equals(Eng::Color(1, 0, 0, 1)));
-  tint->_vertexColor = Eng::Color(0, 0, 1, 1);
+  System::DescribedField<Eng::Color>(*tint, "_vertexColor") = Eng::Color(0, 0, 1, 1);
   device.StepFrame();
   EXPECT_TRUE(mesh->Colors()[2].Equals(Eng::Color(0, 0, 1, 1)));
 
@@ -216,7 +221,7 @@ TEST_F(ProceduralComponentsTest, ColliderMeshFollowsTheOutline) {
 
   device.StepFrame();  // no run-time updates unless asked
   EXPECT_EQ(filter->SharedMesh().Get(), first.Get());
-  generator->_updateMeshInRuntime = true;
+  System::DescribedField<bool>(*generator, "_updateMeshInRuntime") = true;
   device.StepFrame();
   EXPECT_NE(filter->SharedMesh().Get(), first.Get());
 }

@@ -35,17 +35,17 @@ class Rope2D : public Eng::Behaviour {
   // Hinges the last link to `body`.
   void AttachToEnd(const Eng::Handle<Eng::Rigidbody2D>& body);
 
-  // Serialised fields.
-  int _links = 0;
-  Eng::Handle<Eng::HingeJoint2D> _linkTemplate;
-  Eng::Vector2 _ropeEnd;
-  std::vector<Eng::Handle<Eng::HingeJoint2D>> _ropeHinges;
-
  private:
   // Puts the links back on their places; a destroyed link regenerates the rope.
   void UpdateRope();
   // The rope transform's vector (rotation and scale) of the fraction f of the end.
   Eng::Vector3 LinkPosition(float f) const;
+
+  // Serialised fields.
+  int _links = 0;
+  Eng::Handle<Eng::HingeJoint2D> _linkTemplate;
+  Eng::Vector2 _ropeEnd;
+  std::vector<Eng::Handle<Eng::HingeJoint2D>> _ropeHinges;
 };
 
 // Draws the rope's line: its start, every link, then the end transform.
@@ -58,19 +58,18 @@ class Rope2DLineRenderer : public Eng::Behaviour {
         .Field("_verts", &Rope2DLineRenderer::_verts);
   }
 
- public:
-  // Serialised fields.
-  Eng::Handle<Eng::Transform> _endTransform;
-  Eng::Handle<Rope2D> _rope;
-  Eng::Handle<Eng::LineRenderer> _lineRenderer;
-  std::vector<Eng::Vector3> _verts;
-
  protected:
   void Awake() override;
   void Update() override { UpdateRope(); }
 
  private:
   void UpdateRope();
+
+  // Serialised fields.
+  Eng::Handle<Eng::Transform> _endTransform;
+  Eng::Handle<Rope2D> _rope;
+  Eng::Handle<Eng::LineRenderer> _lineRenderer;
+  std::vector<Eng::Vector3> _verts;
 };
 
 }  // namespace Quarn::Components

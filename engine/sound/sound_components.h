@@ -24,9 +24,6 @@ class SoundCycle : public Eng::Behaviour {
   }
 
  public:
-  Eng::Handle<Sound> _startSound;
-  Eng::Handle<Sound> _cycleSound;
-  Eng::Handle<Sound> _endSound;
   const AudioInfo& CycleAudioInfo() const { return _cycleAudioInfo; }
 
  protected:
@@ -37,6 +34,9 @@ class SoundCycle : public Eng::Behaviour {
  private:
   Eng::Vector3 Position() const;
   AudioInfo _cycleAudioInfo;
+  Eng::Handle<Sound> _startSound;
+  Eng::Handle<Sound> _cycleSound;
+  Eng::Handle<Sound> _endSound;
 };
 
 class SoundPlayBase : public Eng::Behaviour {
@@ -49,10 +49,6 @@ class SoundPlayBase : public Eng::Behaviour {
   }
 
  public:
-  Eng::Handle<Eng::AudioClip> _audioClip;
-  bool _onlyOnInteractable = false;
-  Eng::Handle<Eng::Selectable> _selectable;
-
   // Plays the clip as a one-shot at the sound player (only while the
   // control on this object is interactable, when asked; without a control
   // nothing plays then).
@@ -60,6 +56,11 @@ class SoundPlayBase : public Eng::Behaviour {
 
  protected:
   SoundPlayBase() = default;
+
+ private:
+  Eng::Handle<Eng::AudioClip> _audioClip;
+  bool _onlyOnInteractable = false;
+  Eng::Handle<Eng::Selectable> _selectable;
 };
 
 class OnClickSoundPlay : public SoundPlayBase, public Eng::IPointerClickHandler {
@@ -100,19 +101,21 @@ class PingObject : public Eng::Behaviour {
   }
 
  public:
-  float _scale = 0.2f;
   void Invoke();
+
+ private:
+  float _scale = 0.2f;
 };
 
 class PingObjectOnEnable : public Eng::Behaviour {
   SYSTEM_CLASS(PingObjectOnEnable, "Quarn.Sound.PingObjectOnEnable", Eng::Behaviour)
   static void Describe(auto& t) { t.Field("_scale", &PingObjectOnEnable::_scale); }
 
- public:
-  float _scale = 0.2f;
-
  protected:
   void OnEnable() override;
+
+ private:
+  float _scale = 0.2f;
 };
 
 }  // namespace Quarn::Sound
@@ -133,10 +136,6 @@ class AudioSpectrumDataAnimatorBooleanSwitcher : public Eng::Behaviour {
  public:
   static constexpr int kSpectrumBands = 256;
 
-  Eng::Handle<Eng::Animator> _animator;
-  std::string _booleanName;
-  Eng::Handle<Eng::AudioSource> _audioSource;
-
   const Eng::Handle<Eng::AudioSource>& AudioSource() const { return _audioSource; }
   void SetAudioSource(Eng::Handle<Eng::AudioSource> source) {
     _audioSource = std::move(source);
@@ -144,4 +143,9 @@ class AudioSpectrumDataAnimatorBooleanSwitcher : public Eng::Behaviour {
 
  protected:
   void Update() override;
+
+ private:
+  Eng::Handle<Eng::Animator> _animator;
+  std::string _booleanName;
+  Eng::Handle<Eng::AudioSource> _audioSource;
 };

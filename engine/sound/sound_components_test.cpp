@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_integration_types.h"
+#include "platform/runtime/described_fields.h"
 #include "platform/tween/tweens.h"
 #include "platform/engine/physics/collider_2d.h"
 #include "platform/engine/scene/engine_test_support.h"
@@ -59,9 +60,9 @@ TEST_F(SoundComponentsTest, ASoundCycleStartsLoopsFollowsItsObjectAndEnds) {
   auto owner = SceneObject::Create("Engine");
   owner->SetActive(false);
   auto cycle = owner->AddComponent<SoundCycle>();
-  cycle->_startSound = ClipSound("start", 0.1f);
-  cycle->_cycleSound = ClipSound("hum", 0.5f, true);
-  cycle->_endSound = ClipSound("stop", 0.1f);
+  System::DescribedField<Handle<Sound>>(*cycle, "_startSound") = ClipSound("start", 0.1f);
+  System::DescribedField<Handle<Sound>>(*cycle, "_cycleSound") = ClipSound("hum", 0.5f, true);
+  System::DescribedField<Handle<Sound>>(*cycle, "_endSound") = ClipSound("stop", 0.1f);
   owner->SetActive(true);
   device.StepFrames(5);
   ASSERT_TRUE(cycle->CycleAudioInfo().IsPlaying());
@@ -79,8 +80,9 @@ TEST_F(SoundComponentsTest, NoCycleWithoutAStartSoundThatEndsByItself) {
   auto quiet = SceneObject::Create("Quiet");
   quiet->SetActive(false);
   auto delayed = quiet->AddComponent<SoundCycle>();
-  delayed->_startSound = ClipSound("start", 0.1f, false, 5.0f);
-  delayed->_cycleSound = ClipSound("hum", 0.5f, true);
+  System::DescribedField<Handle<Sound>>(*delayed, "_startSound") =
+      ClipSound("start", 0.1f, false, 5.0f);
+  System::DescribedField<Handle<Sound>>(*delayed, "_cycleSound") = ClipSound("hum", 0.5f, true);
   quiet->SetActive(true);
   device.StepFrames(10);
   EXPECT_FALSE(delayed->CycleAudioInfo().IsPlaying());
@@ -88,8 +90,8 @@ TEST_F(SoundComponentsTest, NoCycleWithoutAStartSoundThatEndsByItself) {
   auto second = SceneObject::Create("Second");
   second->SetActive(false);
   auto gone = second->AddComponent<SoundCycle>();
-  gone->_startSound = ClipSound("long start", 0.5f);
-  gone->_cycleSound = ClipSound("hum2", 0.5f, true);
+  System::DescribedField<Handle<Sound>>(*gone, "_startSound") = ClipSound("long start", 0.5f);
+  System::DescribedField<Handle<Sound>>(*gone, "_cycleSound") = ClipSound("hum2", 0.5f, true);
   second->SetActive(true);
   device.StepFrame();
   // Destroying the component while its start sound plays: the end handler
@@ -105,21 +107,22 @@ TEST_F(SoundComponentsTest, ClickAndPressSoundsRespectTheControlsInteractableFla
   o->AddComponent<Eng::BoxCollider2D>();
   auto button = o->AddComponent<Button>();
   auto onClick = o->AddComponent<OnClickSoundPlay>();
-  onClick->_audioClip = clip;
-  onClick->_onlyOnInteractable = true;
+  System::DescribedField<Handle<AudioClip>>(*onClick, "_audioClip") = clip;
+  System::DescribedField<bool>(*onClick, "_onlyOnInteractable") = true;
   button->SetInteractable(false);
   SimulatedInput::Tap(500, 500, 0);
   device.StepFrames(3);
   EXPECT_TRUE(AudioLog::Lines().empty()) << "not interactable: no sound";
-  onClick->_onlyOnInteractable = false;
+  System::DescribedField<bool>(*onClick, "_onlyOnInteractable") = false;
   SimulatedInput::Tap(500, 500, 0);
   device.StepFrames(3);
   EXPECT_EQ(AudioLog::Lines(), (Lines{"play click"}));
   AudioLog::Clear();
 
   auto press = o->AddComponent<OnPointerDownSoundPlay>();
-  press->_audioClip = AudioClip::Create("press", 0.1f);
-  press->_onlyOnInteractable = true;
+  System::DescribedField<Handle<AudioClip>>(*press, "_audioClip") =
+      AudioClip::Create("press", 0.1f);
+  System::DescribedField<bool>(*press, "_onlyOnInteractable") = true;
   button->SetInteractable(true);
   SimulatedInput::PointerDown(500, 500, 0);
   device.StepFrame();
@@ -143,7 +146,7 @@ TEST_F(SoundComponentsTest, ThePressBumpAndThePings) {
 
   auto star = SceneObject::Create("Star");
   star->SetActive(false);
-  star->AddComponent<PingObjectOnEnable>()->_scale = 0.5f;
+  System::DescribedField<float>(*star->AddComponent<PingObjectOnEnable>(), "_scale") = 0.5f;
   star->SetActive(true);
   EXPECT_TRUE(Tweening::IsTweening(star->TransformPtr()));
   device.StepFrames(31);
@@ -168,8 +171,8 @@ class SpectrumSwitcherTest : public SoundComponentsTest {
     source->SetMute(muted);
     source->Play();
     auto switcher = o->AddComponent<Switcher>();
-    switcher->_animator = animator;
-    switcher->_booleanName = "Talk";
+    System::DescribedField<Handle<Eng::Animator>>(*switcher, "_animator") = animator;
+    System::DescribedField<std::string>(*switcher, "_booleanName") = "Talk";
     switcher->SetAudioSource(source);
     return switcher;
   }

@@ -37,15 +37,6 @@ class SoundPlayer : public ComponentSingleton<SoundPlayer> {
   }
 
  public:
-  Eng::Handle<Eng::AudioMixer> _mixer;
-  Eng::Handle<Eng::AudioSource> _defaultAudioSource;
-  Eng::Handle<Eng::AudioSource> _defaultAudioInstanceTemplate;
-  Eng::Handle<Eng::AudioSource> _defaultMusicAudioSourceTemplate;
-  float _overallSoundVolume = 1.0f;
-  std::string _fxVolumeParameterName = "fxVolume";
-  std::string _musicVolumeParameterName = "musicVolume";
-  std::string _masterVolume = "masterVolume";
-
   Eng::Handle<Eng::AudioMixer> AudioMixer() const { return _mixer; }
   Eng::Handle<Eng::AudioSource> DefaultMusicAudioSourceTemplate() const {
     return _defaultMusicAudioSourceTemplate;
@@ -95,12 +86,21 @@ class SoundPlayer : public ComponentSingleton<SoundPlayer> {
   void OnAwake() override;
 
  private:
+  friend struct SoundUtil;  // plays on the default source
   void OnAudioTaskTaken(AudioTask& task);
   Eng::Handle<Eng::AudioSource> NewInstanceSource();
   void SetMixer(const std::string& name, float decibels);
 
   bool _isSoundCached = false;
   Eng::Handle<Eng::AudioSource> _musicAudioSource;
+  Eng::Handle<Eng::AudioMixer> _mixer;
+  Eng::Handle<Eng::AudioSource> _defaultAudioSource;
+  Eng::Handle<Eng::AudioSource> _defaultAudioInstanceTemplate;
+  Eng::Handle<Eng::AudioSource> _defaultMusicAudioSourceTemplate;
+  float _overallSoundVolume = 1.0f;
+  std::string _fxVolumeParameterName = "fxVolume";
+  std::string _musicVolumeParameterName = "musicVolume";
+  std::string _masterVolume = "masterVolume";
 };
 
 // One music channel: its own persistent source and the sound last asked for.

@@ -6,6 +6,7 @@
 #include "platform/engine/scene/engine_test_support.h"
 #include "platform/engine/scene/scene.h"
 #include "platform/engine/scene/world.h"
+#include "platform/runtime/described_fields.h"
 
 namespace Quarn::Sound {
 namespace {
@@ -164,7 +165,7 @@ TEST_F(SoundTest, PlaysOnTheDefaultSourceAndTheOverallVolume) {
   auto tap = ClipSound("tap", 0.2f, 0.0f, false, 0.8f);
   AudioInfo shot = SoundUtil::Play(tap.Get());
   auto player = SoundPlayer::Instance();
-  EXPECT_EQ(shot.Source, player->_defaultAudioSource);
+  EXPECT_EQ(shot.Source, System::DescribedField<Handle<Eng::AudioSource>>(*player, "_defaultAudioSource"));
   EXPECT_EQ(shot.Source->OneShotCount(), 1) << "a non-looping non-instance play overlaps as a one-shot";
   EXPECT_FLOAT_EQ(AudioLog::Entries().back().volume, 0.8f);
   SoundUtil::PlayInstance(tap.Get(), std::nullopt, 0.0f, std::nullopt, 0.5f);

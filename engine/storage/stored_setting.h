@@ -68,8 +68,15 @@ struct SettingTypeArgument<std::shared_ptr<U>> {
 std::shared_ptr<Storage::IStorageService> PermanentStorageService();
 }  // namespace detail
 
+// A closed StoredSetting<T> is "Quarn.Engine.Settings.StoredSetting`1[...]":
+// classes that list their settings as registered properties (values of type
+// std::shared_ptr<StoredSetting<T>>) can have them reset together.
 template <class T>
 class StoredSetting : public virtual IStoredSetting {
+  SYSTEM_GENERIC_CLASS(StoredSetting, "Quarn.Engine.Settings.StoredSetting`1", System::Object,
+                       IStoredSetting)
+  SYSTEM_TYPE_ARGUMENTS(typename detail::SettingTypeArgument<T>::type)
+
  public:
   using ChangedHandler = System::Event<StoredSetting<T>&, const ChangedEventArgument<T>&>;
 
@@ -179,16 +186,6 @@ class StoredSetting : public virtual IStoredSetting {
   bool _isCached = false;
   T _cachedValue{};
 };
-
-// A closed StoredSetting<T> is "Quarn.Engine.Settings.StoredSetting`1[...]":
-// classes that list their settings as registered properties (values of type
-// std::shared_ptr<StoredSetting<T>>) can have them reset together.
-template <class T>
-System::TypeDescription DescribeType(System::TypeTag<StoredSetting<T>>) {
-  return System::DescribeGenericClass<StoredSetting<T>, System::Object, IStoredSetting>(
-      "Quarn.Engine.Settings.StoredSetting`1",
-      System::TypeArgs<typename detail::SettingTypeArgument<T>::type>());
-}
 
 struct StoredSettingUtil {
   // Resets every stored setting that `value`'s class and each of its base

@@ -12,7 +12,7 @@
 #include "lessons/platform/startup/dedoreruz_specific_config.h"
 #include "lessons/platform/states/connect_flow_states.h"
 #include "lessons/platform/states/lesson_state_interfaces.h"
-#include "lessons/platform/ui/lesson_windows.h"
+#include "lessons/platform/ui/ui_controller.h"
 #include "lessons/platform/ui/views.h"
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
@@ -42,7 +42,9 @@ bool JoinAnyRoom() {
 template <class S>
 bool CurrentIs() {
   const auto& state = AppController::SMachine().State();
-  return state && typeid(*state) == typeid(S);
+  if (!state) return false;
+  const auto& current = *state;
+  return typeid(current) == typeid(S);
 }
 
 void LoadCatalogueIfNeeded() {
@@ -59,7 +61,7 @@ void RoomCannotBePlayed(const std::string& why) {
 // progress; then onLoaded with the view.
 void LoadLessonAssets(const Eng::Handle<Lessons::LessonDescriptor>& descriptor,
                       std::function<void(Eng::Handle<::Lessons::UI::LoadingViewInformer>)> onLoaded) {
-  auto loading = UI::LessonWindows::StartShowLoadingProgress("Lesson assets");
+  auto loading = ::Lessons::UI::UIController::StartShowLoadingProgress("Lesson assets");
   auto entries = descriptor->GetAssetCatalogEntries();
   std::vector<std::shared_ptr<Quarn::Assets::IAssetReferenceInfo<>>> references;
   if (entries) references = *entries;

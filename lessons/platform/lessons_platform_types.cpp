@@ -3,10 +3,14 @@
 #include "appservices/app_services_types.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/catalogue/dedoreruz_service.h"
+#include "lessons/platform/debug/debug_panel.h"
 #include "lessons/platform/lesson_flow_types.h"
 #include "lessons/platform/network/network_types.h"
 #include "lessons/platform/records/records_types.h"
 #include "lessons/platform/startup/dedoreruz_specific_config.h"
+#include "lessons/platform/startup/starter.h"
+#include "lessons/platform/ui/activity_selection_view.h"
+#include "lessons/platform/ui/ui_controller.h"
 #include "lessons/platform/ui/views.h"
 #include "platform/runtime/type_registry.h"
 
@@ -18,10 +22,14 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsPlatformTypes, "Dedoreruz", module,
   detail::RegisterRecordTypes(module);
   detail::RegisterNetworkTypes(module);
   ::Lessons::UI::detail::RegisterViewTypes(module);
+  ::Lessons::UI::detail::RegisterUIControllerTypes(module);
   detail::RegisterStartupTypes(module);
   Lessons::detail::RegisterLessonDescriptorTypes(module);
   Lessons::detail::RegisterCatalogueServiceTypes(module);
   detail::RegisterLessonFlowTypes(module);
+  UI::detail::RegisterActivitySelectionTypes(module);
+  detail::RegisterStarterTypes(module);
+  detail::RegisterDebugTypes(module);
 }
 
 }  // namespace Dedoreruz

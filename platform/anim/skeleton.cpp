@@ -123,23 +123,7 @@ void SkeletonAnimation::Update() { UpdateAnimation(Eng::Time::DeltaTime()); }
 // --- registration --------------------------------------------------------------------------
 
 SYSTEM_TYPE_REGISTRATION(RegisterAnimTypes, "Platform.Anim", module, Eng::RegisterEngineTypes) {
-  module.Struct<SlotData>("Anim.SlotData", [](auto& t) {
-    t.Field("name", &SlotData::name).Field("attachment", &SlotData::attachment);
-  });
-  module.Struct<AnimationData>("Anim.AnimationData", [](auto& t) {
-    t.Field("name", &AnimationData::name).Field("duration", &AnimationData::duration);
-  });
-  module.Class<SkeletonRenderer, Eng::Behaviour>("Anim.SkeletonRenderer", [](auto& t) {
-    t.Field("_slots", &SkeletonRenderer::_slots)
-        .Field("_animations", &SkeletonRenderer::_animations)
-        .Field("_materials", &SkeletonRenderer::_materials)
-        .Field("_boneCount", &SkeletonRenderer::_boneCount);
-  });
-  module.Class<SkeletonAnimation, SkeletonRenderer>("Anim.SkeletonAnimation", [](auto& t) {
-    t.Field("_animationName", &SkeletonAnimation::_animationName)
-        .Field("_loop", &SkeletonAnimation::_loop)
-        .Field("_timeScale", &SkeletonAnimation::_timeScale);
-  });
+  module.Types<SlotData, AnimationData, SkeletonRenderer, SkeletonAnimation>();
 }
 
 }  // namespace Anim

@@ -19,16 +19,27 @@
 
 #include "platform/engine/scene/component.h"
 #include "platform/engine/render/material.h"
+#include "platform/runtime/described.h"
 
 namespace Anim {
 
 // Serialised descriptions.
 struct SlotData {
+  SYSTEM_STRUCT(SlotData, "Anim.SlotData")
+  static void Describe(auto& t) {
+    t.Field("name", &SlotData::name).Field("attachment", &SlotData::attachment);
+  }
+
   std::string name;
   // The setup attachment; "" for none.
   std::string attachment;
 };
 struct AnimationData {
+  SYSTEM_STRUCT(AnimationData, "Anim.AnimationData")
+  static void Describe(auto& t) {
+    t.Field("name", &AnimationData::name).Field("duration", &AnimationData::duration);
+  }
+
   std::string name;
   float duration = 0.0f;
 };
@@ -153,6 +164,14 @@ struct ExposedList {
 };
 
 class SkeletonRenderer : public Eng::Behaviour {
+  SYSTEM_CLASS(SkeletonRenderer, "Anim.SkeletonRenderer", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_slots", &SkeletonRenderer::_slots)
+        .Field("_animations", &SkeletonRenderer::_animations)
+        .Field("_materials", &SkeletonRenderer::_materials)
+        .Field("_boneCount", &SkeletonRenderer::_boneCount);
+  }
+
  public:
   SkeletonRenderer() = default;
 
@@ -196,6 +215,13 @@ class SkeletonRenderer : public Eng::Behaviour {
 };
 
 class SkeletonAnimation : public SkeletonRenderer {
+  SYSTEM_CLASS(SkeletonAnimation, "Anim.SkeletonAnimation", SkeletonRenderer)
+  static void Describe(auto& t) {
+    t.Field("_animationName", &SkeletonAnimation::_animationName)
+        .Field("_loop", &SkeletonAnimation::_loop)
+        .Field("_timeScale", &SkeletonAnimation::_timeScale);
+  }
+
  public:
   SkeletonAnimation() = default;
 

@@ -9,8 +9,8 @@ namespace Net {
 bool InProcessTransport::Start() {
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
-  if (link.refuseNext) {
-    link.refuseNext = false;
+  if (link.refuseNext > 0) {
+    --link.refuseNext;
     return false;
   }
   if (link.current != 0 && !link.closed)
@@ -62,13 +62,15 @@ void InProcessTransport::Poll(std::vector<TransportEvent>& out) {
 int InProcessTransport::RoundTripTime() const {
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
-  double ms = 2.0 * (_hub._options.latencyFrames + link.extraLatency) * _hub._options.frameDelta * 1000.0;
+  // A frame reaches the relay at the end of the frame that sent it; the
+  // answer is due the latency (and this link's extra latency) later.
+  double ms = (_hub._options.latencyFrames + link.extraLatency) * _hub._options.frameDelta * 1000.0;
   return static_cast<int>(ms + 0.5);
 }
 
-void InProcessTransport::RefuseNextConnect() {
+void InProcessTransport::RefuseNextConnect(int count) {
   std::lock_guard lock(_hub._mutex);
-  _hub.LinkOf(*this).refuseNext = true;
+  _hub.LinkOf(*this).refuseNext = std::max(0, count);
 }
 
 void InProcessTransport::SetExtraLatency(int frames) {

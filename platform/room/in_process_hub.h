@@ -34,8 +34,8 @@ class InProcessTransport : public IClientTransport {
   int RoundTripTime() const override;
 
   // --- fault injection ---
-  // The next Start() refuses (Connect() returns false and raises nothing).
-  void RefuseNextConnect();
+  // The next `count` Start()s refuse (Connect() returns false and raises nothing).
+  void RefuseNextConnect(int count = 1);
   // Extra frames of latency for deliveries to this client (order is kept).
   void SetExtraLatency(int frames);
   // The link is lost: the client sees "Timeout", the relay a drop.
@@ -100,7 +100,7 @@ class InProcessHub {
     const InProcessTransport* transport = nullptr;
     ConnectionId current = 0;
     bool closed = true;
-    bool refuseNext = false;
+    int refuseNext = 0;
     int extraLatency = 0;
     std::int64_t lastDue = 0;
     std::vector<Outbound> outbox;

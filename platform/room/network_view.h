@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/room/held.h"
 #include "platform/room/room_types.h"
 #include "platform/room/serialization_stream.h"
 
@@ -45,16 +46,45 @@ class NetworkView {
   const std::optional<ValueArray>& InstantiationData() const { return _data; }
   bool IsAttached() const { return _client != nullptr; }
 
-  // Observed components, called in the order they were added. The caller
-  // removes a component before destroying it.
-  void AddObserved(IRoomObservable* component);
-  void RemoveObserved(IRoomObservable* component);
-  const std::vector<IRoomObservable*>& ObservedComponents() const { return _observed; }
+  // Observed components, called in the order they were added. An engine
+  // component is held by handle, anything else weakly: one that is gone is
+  // no longer called and drops out by itself (RemoveObserved takes one out
+  // earlier). Adding one twice keeps its first place.
+  template <class T>
+    requires(std::is_base_of_v<Eng::Object, T> && std::is_base_of_v<IRoomObservable, T>)
+  void AddObserved(T* component) {
+    AddObserved(Held<IRoomObservable>::Of(component));
+  }
+  void AddObserved(const std::shared_ptr<IRoomObservable>& component) {
+    AddObserved(Held<IRoomObservable>::Of(component));
+  }
+  void RemoveObserved(const IRoomObservable* component);
+  // The observed components that still exist, in order.
+  std::vector<IRoomObservable*> ObservedComponents() const;
 
-  // Methods that remote calls reach by name.
+  // Methods that remote calls reach by name. With an owner (an engine
+  // object, held by handle) the handler is called only while the owner
+  // exists. A later registration of the method replaces the earlier one.
   void RegisterRpc(const std::string& method, RpcHandler handler);
+  void RegisterRpc(const std::string& method, const Eng::Object* owner, RpcHandler handler);
   void UnregisterRpc(const std::string& method);
-  bool HasRpc(const std::string& method) const { return _rpcs.count(method) != 0; }
+  bool HasRpc(const std::string& method) const;
+
+  // A handle to this view: none once the view is gone.
+  class Handle {
+   public:
+    Handle() = default;
+    NetworkView* Get() const { return _life ? *_life : nullptr; }
+    NetworkView* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+
+   private:
+    friend class NetworkView;
+    explicit Handle(std::shared_ptr<NetworkView*> life) : _life(std::move(life)) {}
+    std::shared_ptr<NetworkView*> _life;
+  };
+  Handle GetHandle() const { return Handle(_life); }
+  ~NetworkView() { *_life = nullptr; }
 
   // Calls a method on this view's copies. All: at once here, then on the
   // others; MasterClient: at once when this is the master; AllViaServer:
@@ -71,8 +101,18 @@ class NetworkView {
   std::string _templateName;
   std::uint8_t _group = 0;
   std::optional<ValueArray> _data;
-  std::vector<IRoomObservable*> _observed;
-  std::map<std::string, RpcHandler> _rpcs;
+  struct RpcEntry {
+    RpcHandler handler;
+    Eng::Handle<Eng::Object> owner;
+    bool owned = false;
+  };
+  void AddObserved(Held<IRoomObservable> component);
+  // The handler of a method, when it has one and its owner exists.
+  const RpcHandler* FindRpc(const std::string& method) const;
+
+  std::vector<Held<IRoomObservable>> _observed;
+  std::map<std::string, RpcEntry> _rpcs;
+  std::shared_ptr<NetworkView*> _life = std::make_shared<NetworkView*>(this);
 };
 
 // A scene object the room service can create and destroy. The engine's scene

@@ -1,290 +1,145 @@
 #include "platform/room/protocol.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/room/wire.h"
 
 namespace Net {
 
 namespace {
 
-// --- shared records ---
-void Put(ByteWriter& w, const RoomOptions& o) {
-  w.U8(o.MaxPlayers);
-  w.Bool(o.IsVisible);
-  w.Bool(o.IsOpen);
-  w.Bool(o.PublishUserId);
-  w.I32(o.EmptyRoomTtl);
-  w.I32(o.PlayerTtl);
-  w.Props(o.CustomRoomProperties);
-  w.U32(static_cast<std::uint32_t>(o.CustomRoomPropertiesForLobby.size()));
-  for (auto& k : o.CustomRoomPropertiesForLobby) w.Str(k);
-}
-void Get(ByteReader& r, RoomOptions& o) {
-  o.MaxPlayers = r.U8();
-  o.IsVisible = r.Bool();
-  o.IsOpen = r.Bool();
-  o.PublishUserId = r.Bool();
-  o.EmptyRoomTtl = r.I32();
-  o.PlayerTtl = r.I32();
-  o.CustomRoomProperties = r.Props();
-  auto n = r.Count(4);
-  o.CustomRoomPropertiesForLobby.clear();
-  for (std::uint32_t i = 0; i < n; ++i) o.CustomRoomPropertiesForLobby.push_back(r.Str());
-}
-void Put(ByteWriter& w, const PlayerRecord& p) {
-  w.I32(p.ActorNumber);
-  w.Str(p.NickName);
-  w.Str(p.UserId);
-  w.Bool(p.IsInactive);
-  w.Props(p.CustomProperties);
-}
-void Get(ByteReader& r, PlayerRecord& p) {
-  p.ActorNumber = r.I32();
-  p.NickName = r.Str();
-  p.UserId = r.Str();
-  p.IsInactive = r.Bool();
-  p.CustomProperties = r.Props();
-}
-void Put(ByteWriter& w, const RoomListEntry& e) {
-  w.Str(e.Name);
-  w.Bool(e.IsOpen);
-  w.I32(e.PlayerCount);
-  w.U8(e.MaxPlayers);
-  w.Props(e.CustomProperties);
-}
-void Get(ByteReader& r, RoomListEntry& e) {
-  e.Name = r.Str();
-  e.IsOpen = r.Bool();
-  e.PlayerCount = r.I32();
-  e.MaxPlayers = r.U8();
-  e.CustomProperties = r.Props();
-}
-void Put(ByteWriter& w, const CreationRecord& c) {
-  w.Str(c.TemplateName);
-  w.Vector3(c.Position);
-  w.Quaternion(c.Rotation);
-  w.U8(c.Group);
-  w.Bool(c.Data.has_value());
-  if (c.Data) w.Array(*c.Data);
-  w.I32(c.ViewId);
-  w.I32(c.OwnerActor);
-  w.I32(c.ServerTime);
-}
-void Get(ByteReader& r, CreationRecord& c) {
-  c.TemplateName = r.Str();
-  c.Position = r.Vector3();
-  c.Rotation = r.Quaternion();
-  c.Group = r.U8();
-  if (r.Bool())
-    c.Data = r.Array();
-  else
-    c.Data.reset();
-  c.ViewId = r.I32();
-  c.OwnerActor = r.I32();
-  c.ServerTime = r.I32();
-}
-void Put(ByteWriter& w, const std::vector<TickEntry>& entries) {
-  w.U32(static_cast<std::uint32_t>(entries.size()));
-  for (auto& e : entries) {
-    w.I32(e.ViewId);
-    w.Array(e.Values);
+// Writes a record's fields (Fields only reads through the archive here, so
+// a const record is walked as it is).
+class WriteArchive {
+ public:
+  explicit WriteArchive(ByteWriter& w) : _w(w) {}
+  WriteArchive& U8(std::uint8_t v) { return Put(&ByteWriter::U8, v); }
+  WriteArchive& Bool(bool v) { return Put(&ByteWriter::Bool, v); }
+  WriteArchive& U16(std::uint16_t v) { return Put(&ByteWriter::U16, v); }
+  WriteArchive& I16(std::int16_t v) { return Put(&ByteWriter::I16, v); }
+  WriteArchive& I32(std::int32_t v) { return Put(&ByteWriter::I32, v); }
+  WriteArchive& U32(std::uint32_t v) { return Put(&ByteWriter::U32, v); }
+  WriteArchive& Str(const std::string& v) { return Put(&ByteWriter::Str, v); }
+  WriteArchive& Vector3(const Vec3& v) { return Put(&ByteWriter::Vector3, v); }
+  WriteArchive& Quaternion(const Quat& v) { return Put(&ByteWriter::Quaternion, v); }
+  WriteArchive& Val(const Value& v) { return Put(&ByteWriter::Val, v); }
+  WriteArchive& Array(const ValueArray& v) { return Put(&ByteWriter::Array, v); }
+  WriteArchive& Props(const Properties& v) { return Put(&ByteWriter::Props, v); }
+  template <class E>
+  WriteArchive& Enum(E v, std::uint8_t, const char*) {
+    return U8(static_cast<std::uint8_t>(v));
   }
-}
-void Get(ByteReader& r, std::vector<TickEntry>& entries) {
-  auto n = r.Count(8);
-  entries.resize(n);
-  for (auto& e : entries) {
-    e.ViewId = r.I32();
-    e.Values = r.Array();
+  WriteArchive& OptBool(const std::optional<bool>& b) { return U8(b ? (*b ? 2 : 1) : 0); }
+  WriteArchive& Optional(const std::optional<ValueArray>& values) {
+    Bool(values.has_value());
+    if (values) Array(*values);
+    return *this;
   }
-}
-void PutOptBool(ByteWriter& w, const std::optional<bool>& b) { w.U8(b ? (*b ? 2 : 1) : 0); }
-std::optional<bool> GetOptBool(ByteReader& r) {
-  auto v = r.U8();
-  if (v > 2) throw WireError("bad optional flag");
-  if (v == 0) return std::nullopt;
-  return v == 2;
-}
-void PutInts(ByteWriter& w, const std::vector<std::int32_t>& v) {
-  w.U32(static_cast<std::uint32_t>(v.size()));
-  for (auto x : v) w.I32(x);
-}
-std::vector<std::int32_t> GetInts(ByteReader& r) {
-  auto n = r.Count(4);
-  std::vector<std::int32_t> v(n);
-  for (auto& x : v) x = r.I32();
-  return v;
-}
+  template <class T>
+  WriteArchive& List(const std::vector<T>& items, std::size_t) {
+    U32(static_cast<std::uint32_t>(items.size()));
+    for (const auto& item : items) Item(item);
+    return *this;
+  }
+  template <class R>
+  WriteArchive& Record(const R& record) {
+    const_cast<R&>(record).Fields(*this);
+    return *this;
+  }
 
-// --- client to relay ---
-void Put(ByteWriter& w, const C2R::Hello& m) {
-  w.U16(m.ProtocolVersion);
-  w.Str(m.AppId);
-  w.Str(m.GameVersion);
-  w.Str(m.Region);
-  w.Str(m.UserId);
-  w.Str(m.NickName);
-  w.Str(m.ClientName);
-}
-void Get(ByteReader& r, C2R::Hello& m) {
-  m.ProtocolVersion = r.U16();
-  m.AppId = r.Str();
-  m.GameVersion = r.Str();
-  m.Region = r.Str();
-  m.UserId = r.Str();
-  m.NickName = r.Str();
-  m.ClientName = r.Str();
-}
-void Put(ByteWriter&, const C2R::JoinLobby&) {}
-void Get(ByteReader&, C2R::JoinLobby&) {}
-void Put(ByteWriter&, const C2R::LeaveLobby&) {}
-void Get(ByteReader&, C2R::LeaveLobby&) {}
-void Put(ByteWriter& w, const C2R::CreateRoom& m) { w.Str(m.Name); Put(w, m.Options); }
-void Get(ByteReader& r, C2R::CreateRoom& m) { m.Name = r.Str(); Get(r, m.Options); }
-void Put(ByteWriter& w, const C2R::JoinRoom& m) { w.Str(m.Name); }
-void Get(ByteReader& r, C2R::JoinRoom& m) { m.Name = r.Str(); }
-void Put(ByteWriter& w, const C2R::LeaveRoom& m) { w.Bool(m.KeepInactive); }
-void Get(ByteReader& r, C2R::LeaveRoom& m) { m.KeepInactive = r.Bool(); }
-void Put(ByteWriter& w, const C2R::SetRoomProperties& m) { w.Props(m.Changes); }
-void Get(ByteReader& r, C2R::SetRoomProperties& m) { m.Changes = r.Props(); }
-void Put(ByteWriter& w, const C2R::SetRoomFlags& m) { PutOptBool(w, m.IsOpen); PutOptBool(w, m.IsVisible); }
-void Get(ByteReader& r, C2R::SetRoomFlags& m) { m.IsOpen = GetOptBool(r); m.IsVisible = GetOptBool(r); }
-void Put(ByteWriter& w, const C2R::SetPlayerProperties& m) { w.Props(m.Changes); }
-void Get(ByteReader& r, C2R::SetPlayerProperties& m) { m.Changes = r.Props(); }
-void Put(ByteWriter& w, const C2R::ChangeMaster& m) { w.I32(m.Actor); }
-void Get(ByteReader& r, C2R::ChangeMaster& m) { m.Actor = r.I32(); }
-void Put(ByteWriter& w, const C2R::Kick& m) { w.I32(m.Actor); }
-void Get(ByteReader& r, C2R::Kick& m) { m.Actor = r.I32(); }
-void Put(ByteWriter& w, const C2R::RaiseEvent& m) {
-  w.U8(m.Code);
-  w.Val(m.Content);
-  w.U8(static_cast<std::uint8_t>(m.Receivers));
-  PutInts(w, m.TargetActors);
-  w.Bool(m.Reliable);
-}
-void Get(ByteReader& r, C2R::RaiseEvent& m) {
-  m.Code = r.U8();
-  m.Content = r.Val();
-  auto g = r.U8();
-  if (g > 2) throw WireError("bad receiver group");
-  m.Receivers = static_cast<ReceiverGroup>(g);
-  m.TargetActors = GetInts(r);
-  m.Reliable = r.Bool();
-}
-void Put(ByteWriter& w, const C2R::Rpc& m) {
-  w.I32(m.ViewId);
-  w.Str(m.Method);
-  w.Array(m.Args);
-  w.U8(static_cast<std::uint8_t>(m.Target));
-  w.I32(m.TargetActor);
-}
-void Get(ByteReader& r, C2R::Rpc& m) {
-  m.ViewId = r.I32();
-  m.Method = r.Str();
-  m.Args = r.Array();
-  auto t = r.U8();
-  if (t > 4) throw WireError("bad call target");
-  m.Target = static_cast<RpcTarget>(t);
-  m.TargetActor = r.I32();
-}
-void Put(ByteWriter& w, const C2R::Instantiate& m) { Put(w, m.Record); w.Bool(m.RoomObject); }
-void Get(ByteReader& r, C2R::Instantiate& m) { Get(r, m.Record); m.RoomObject = r.Bool(); }
-void Put(ByteWriter& w, const C2R::Destroy& m) { w.I32(m.ViewId); }
-void Get(ByteReader& r, C2R::Destroy& m) { m.ViewId = r.I32(); }
-void Put(ByteWriter& w, const C2R::Serialize& m) { Put(w, m.Entries); }
-void Get(ByteReader& r, C2R::Serialize& m) { Get(r, m.Entries); }
-void Put(ByteWriter& w, const C2R::Ping& m) { w.U32(m.Token); }
-void Get(ByteReader& r, C2R::Ping& m) { m.Token = r.U32(); }
+ private:
+  template <class F, class V>
+  WriteArchive& Put(F f, const V& v) {
+    (_w.*f)(v);
+    return *this;
+  }
+  void Item(const std::string& s) { Str(s); }
+  void Item(std::int32_t v) { I32(v); }
+  template <class R>
+  void Item(const R& record) {
+    Record(record);
+  }
+  ByteWriter& _w;
+};
 
-// --- relay to client ---
-void Put(ByteWriter& w, const R2C::Welcome& m) { w.Str(m.UserId); w.Str(m.Region); w.I32(m.ServerTime); }
-void Get(ByteReader& r, R2C::Welcome& m) { m.UserId = r.Str(); m.Region = r.Str(); m.ServerTime = r.I32(); }
-void Put(ByteWriter&, const R2C::LobbyJoined&) {}
-void Get(ByteReader&, R2C::LobbyJoined&) {}
-void Put(ByteWriter&, const R2C::LobbyLeft&) {}
-void Get(ByteReader&, R2C::LobbyLeft&) {}
-void Put(ByteWriter& w, const R2C::RoomList& m) {
-  w.U32(static_cast<std::uint32_t>(m.Rooms.size()));
-  for (auto& e : m.Rooms) Put(w, e);
-}
-void Get(ByteReader& r, R2C::RoomList& m) {
-  auto n = r.Count(11);
-  m.Rooms.resize(n);
-  for (auto& e : m.Rooms) Get(r, e);
-}
-void Put(ByteWriter& w, const R2C::CreateFailed& m) { w.I16(m.Code); w.Str(m.Message); }
-void Get(ByteReader& r, R2C::CreateFailed& m) { m.Code = r.I16(); m.Message = r.Str(); }
-void Put(ByteWriter& w, const R2C::JoinFailed& m) { w.I16(m.Code); w.Str(m.Message); }
-void Get(ByteReader& r, R2C::JoinFailed& m) { m.Code = r.I16(); m.Message = r.Str(); }
-void Put(ByteWriter& w, const R2C::RoomJoined& m) {
-  w.Bool(m.Created);
-  w.Str(m.Name);
-  Put(w, m.Options);
-  w.U32(static_cast<std::uint32_t>(m.Players.size()));
-  for (auto& p : m.Players) Put(w, p);
-  w.I32(m.MasterActor);
-  w.I32(m.LocalActor);
-  w.I32(m.ServerTime);
-}
-void Get(ByteReader& r, R2C::RoomJoined& m) {
-  m.Created = r.Bool();
-  m.Name = r.Str();
-  Get(r, m.Options);
-  auto n = r.Count(15);
-  m.Players.resize(n);
-  for (auto& p : m.Players) Get(r, p);
-  m.MasterActor = r.I32();
-  m.LocalActor = r.I32();
-  m.ServerTime = r.I32();
-}
-void Put(ByteWriter&, const R2C::RoomLeft&) {}
-void Get(ByteReader&, R2C::RoomLeft&) {}
-void Put(ByteWriter& w, const R2C::PlayerEntered& m) { Put(w, m.Player); }
-void Get(ByteReader& r, R2C::PlayerEntered& m) { Get(r, m.Player); }
-void Put(ByteWriter& w, const R2C::PlayerLeft& m) { w.I32(m.Actor); w.Bool(m.BecameInactive); }
-void Get(ByteReader& r, R2C::PlayerLeft& m) { m.Actor = r.I32(); m.BecameInactive = r.Bool(); }
-void Put(ByteWriter& w, const R2C::PlayerRemoved& m) { w.I32(m.Actor); }
-void Get(ByteReader& r, R2C::PlayerRemoved& m) { m.Actor = r.I32(); }
-void Put(ByteWriter& w, const R2C::MasterSwitched& m) { w.I32(m.Actor); }
-void Get(ByteReader& r, R2C::MasterSwitched& m) { m.Actor = r.I32(); }
-void Put(ByteWriter& w, const R2C::RoomPropertiesChanged& m) { w.Props(m.Changes); }
-void Get(ByteReader& r, R2C::RoomPropertiesChanged& m) { m.Changes = r.Props(); }
-void Put(ByteWriter& w, const R2C::RoomFlags& m) { w.Bool(m.IsOpen); w.Bool(m.IsVisible); }
-void Get(ByteReader& r, R2C::RoomFlags& m) { m.IsOpen = r.Bool(); m.IsVisible = r.Bool(); }
-void Put(ByteWriter& w, const R2C::PlayerPropertiesChanged& m) { w.I32(m.Actor); w.Props(m.Changes); }
-void Get(ByteReader& r, R2C::PlayerPropertiesChanged& m) { m.Actor = r.I32(); m.Changes = r.Props(); }
-void Put(ByteWriter& w, const R2C::Event& m) { w.U8(m.Code); w.Val(m.Content); w.I32(m.Sender); }
-void Get(ByteReader& r, R2C::Event& m) { m.Code = r.U8(); m.Content = r.Val(); m.Sender = r.I32(); }
-void Put(ByteWriter& w, const R2C::Rpc& m) {
-  w.I32(m.ViewId);
-  w.Str(m.Method);
-  w.Array(m.Args);
-  w.I32(m.Sender);
-  w.I32(m.ServerTime);
-}
-void Get(ByteReader& r, R2C::Rpc& m) {
-  m.ViewId = r.I32();
-  m.Method = r.Str();
-  m.Args = r.Array();
-  m.Sender = r.I32();
-  m.ServerTime = r.I32();
-}
-void Put(ByteWriter& w, const R2C::Instantiate& m) { Put(w, m.Record); }
-void Get(ByteReader& r, R2C::Instantiate& m) { Get(r, m.Record); }
-void Put(ByteWriter& w, const R2C::Destroy& m) { w.I32(m.ViewId); }
-void Get(ByteReader& r, R2C::Destroy& m) { m.ViewId = r.I32(); }
-void Put(ByteWriter& w, const R2C::Serialize& m) { w.I32(m.Sender); w.I32(m.ServerTime); Put(w, m.Entries); }
-void Get(ByteReader& r, R2C::Serialize& m) { m.Sender = r.I32(); m.ServerTime = r.I32(); Get(r, m.Entries); }
-void Put(ByteWriter& w, const R2C::Pong& m) { w.U32(m.Token); }
-void Get(ByteReader& r, R2C::Pong& m) { m.Token = r.U32(); }
-void Put(ByteWriter& w, const R2C::Closing& m) { w.U8(m.Cause); }
-void Get(ByteReader& r, R2C::Closing& m) { m.Cause = r.U8(); }
+// Reads a record's fields in the same order.
+class ReadArchive {
+ public:
+  explicit ReadArchive(ByteReader& r) : _r(r) {}
+  ReadArchive& U8(std::uint8_t& v) { return Set(v, _r.U8()); }
+  ReadArchive& Bool(bool& v) { return Set(v, _r.Bool()); }
+  ReadArchive& U16(std::uint16_t& v) { return Set(v, _r.U16()); }
+  ReadArchive& I16(std::int16_t& v) { return Set(v, _r.I16()); }
+  ReadArchive& I32(std::int32_t& v) { return Set(v, _r.I32()); }
+  ReadArchive& U32(std::uint32_t& v) { return Set(v, _r.U32()); }
+  ReadArchive& Str(std::string& v) { return Set(v, _r.Str()); }
+  ReadArchive& Vector3(Vec3& v) { return Set(v, _r.Vector3()); }
+  ReadArchive& Quaternion(Quat& v) { return Set(v, _r.Quaternion()); }
+  ReadArchive& Val(Value& v) { return Set(v, _r.Val()); }
+  ReadArchive& Array(ValueArray& v) { return Set(v, _r.Array()); }
+  ReadArchive& Props(Properties& v) { return Set(v, _r.Props()); }
+  template <class E>
+  ReadArchive& Enum(E& v, std::uint8_t max, const char* error) {
+    const auto raw = _r.U8();
+    if (raw > max) throw WireError(error);
+    v = static_cast<E>(raw);
+    return *this;
+  }
+  ReadArchive& OptBool(std::optional<bool>& b) {
+    const auto v = _r.U8();
+    if (v > 2) throw WireError("bad optional flag");
+    if (v == 0)
+      b.reset();
+    else
+      b = v == 2;
+    return *this;
+  }
+  ReadArchive& Optional(std::optional<ValueArray>& values) {
+    if (_r.Bool())
+      values = _r.Array();
+    else
+      values.reset();
+    return *this;
+  }
+  template <class T>
+  ReadArchive& List(std::vector<T>& items, std::size_t minBytes) {
+    const auto n = _r.Count(minBytes);
+    items.clear();
+    items.resize(n);
+    for (auto& item : items) Item(item);
+    return *this;
+  }
+  template <class R>
+  ReadArchive& Record(R& record) {
+    record.Fields(*this);
+    return *this;
+  }
+
+ private:
+  template <class V, class W>
+  ReadArchive& Set(V& target, W&& value) {
+    target = std::forward<W>(value);
+    return *this;
+  }
+  void Item(std::string& s) { Str(s); }
+  void Item(std::int32_t& v) { I32(v); }
+  template <class R>
+  void Item(R& record) {
+    Record(record);
+  }
+  ByteReader& _r;
+};
 
 template <class Variant, std::size_t I = 0>
 Variant DecodeAt(std::size_t index, ByteReader& r) {
   if constexpr (I < std::variant_size_v<Variant>) {
     if (index == I) {
       std::variant_alternative_t<I, Variant> m;
-      Get(r, m);
+      ReadArchive archive(r);
+      archive.Record(m);
       return Variant(std::move(m));
     }
     return DecodeAt<Variant, I + 1>(index, r);
@@ -298,7 +153,8 @@ Frame EncodeVariant(const Variant& message, std::uint8_t base) {
   ByteWriter w;
   w.Buffer().reserve(64);
   w.U8(static_cast<std::uint8_t>(base + message.index()));
-  std::visit([&](const auto& m) { Put(w, m); }, message);
+  WriteArchive archive(w);
+  std::visit([&](const auto& m) { archive.Record(m); }, message);
   return w.Take();
 }
 

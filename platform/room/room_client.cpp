@@ -87,20 +87,46 @@ PlayerPtr NetworkView::Controller() const {
   return _client && _client->_room ? _client->_room->GetPlayer(ControllerActorNr()) : nullptr;
 }
 
-void NetworkView::AddObserved(IRoomObservable* component) {
-  if (component && std::find(_observed.begin(), _observed.end(), component) == _observed.end())
-    _observed.push_back(component);
+void NetworkView::AddObserved(Held<IRoomObservable> component) {
+  std::erase_if(_observed, [](const auto& held) { return !held.IsAlive(); });
+  auto* raw = component.Get();
+  if (!raw) return;
+  for (const auto& held : _observed)
+    if (held.Is(raw)) return;
+  _observed.push_back(std::move(component));
 }
 
-void NetworkView::RemoveObserved(IRoomObservable* component) {
-  _observed.erase(std::remove(_observed.begin(), _observed.end(), component), _observed.end());
+void NetworkView::RemoveObserved(const IRoomObservable* component) {
+  std::erase_if(_observed,
+                [component](const auto& held) { return held.Is(component) || !held.IsAlive(); });
+}
+
+std::vector<IRoomObservable*> NetworkView::ObservedComponents() const {
+  std::vector<IRoomObservable*> live;
+  for (const auto& held : _observed)
+    if (auto* component = held.Get()) live.push_back(component);
+  return live;
 }
 
 void NetworkView::RegisterRpc(const std::string& method, RpcHandler handler) {
-  _rpcs[method] = std::move(handler);
+  _rpcs[method] = RpcEntry{std::move(handler), {}, false};
+}
+
+void NetworkView::RegisterRpc(const std::string& method, const Eng::Object* owner,
+                              RpcHandler handler) {
+  _rpcs[method] = RpcEntry{std::move(handler), Eng::Handle<Eng::Object>(const_cast<Eng::Object*>(owner)),
+                           owner != nullptr};
 }
 
 void NetworkView::UnregisterRpc(const std::string& method) { _rpcs.erase(method); }
+
+const NetworkView::RpcHandler* NetworkView::FindRpc(const std::string& method) const {
+  auto it = _rpcs.find(method);
+  if (it == _rpcs.end() || (it->second.owned && !it->second.owner)) return nullptr;
+  return &it->second.handler;
+}
+
+bool NetworkView::HasRpc(const std::string& method) const { return FindRpc(method) != nullptr; }
 
 bool NetworkView::Rpc(const std::string& method, RpcTarget target, ValueArray args) {
   if (!_client || target == RpcTarget::Player) return false;
@@ -400,28 +426,38 @@ bool RoomClient::SendRoomEvent(std::uint8_t code, Value content, const RoomEvent
   return true;
 }
 
-void RoomClient::AddCallbackTarget(IRoomCallbacks* target) {
-  if (target && std::find(_targets.begin(), _targets.end(), target) == _targets.end())
-    _targets.push_back(target);
+void RoomClient::AddCallbackTarget(Held<IRoomCallbacks> target) {
+  std::erase_if(_targets, [](const auto& held) { return !held.IsAlive(); });
+  auto* raw = target.Get();
+  if (!raw) return;
+  for (const auto& held : _targets)
+    if (held.Is(raw)) return;
+  _targets.push_back(std::move(target));
 }
 
-void RoomClient::RemoveCallbackTarget(IRoomCallbacks* target) {
-  _targets.erase(std::remove(_targets.begin(), _targets.end(), target), _targets.end());
+void RoomClient::RemoveCallbackTarget(const IRoomCallbacks* target) {
+  std::erase_if(_targets,
+                [target](const auto& held) { return held.Is(target) || !held.IsAlive(); });
 }
 
 void RoomClient::Raise(const std::function<void(IRoomCallbacks&)>& call) {
+  std::erase_if(_targets, [](const auto& held) { return !held.IsAlive(); });
   auto snapshot = _targets;
-  for (auto* target : snapshot) {
-    // A target removed by an earlier one in this raise is not called (it may be gone).
-    if (std::find(_targets.begin(), _targets.end(), target) == _targets.end()) continue;
+  for (const auto& entry : snapshot) {
+    // A target removed or gone since the raise began is not called.
+    auto* target = entry.Get();
+    if (!target) continue;
+    const bool listed = std::any_of(_targets.begin(), _targets.end(),
+                                    [target](const auto& held) { return held.Is(target); });
+    if (!listed) continue;
     Guard([&] { call(*target); });
   }
 }
 
-void RoomClient::Guard(const std::function<void()>& fn) {
+bool RoomClient::Guard(const std::function<void()>& fn) {
   // Callbacks, pools and remote calls act for this device, whoever called in.
   Eng::Device::Scope scope(_device);
-  Eng::Guard(_device.Log(), fn);
+  return Eng::Guard(_device.Log(), fn);
 }
 
 void RoomClient::Warn(const std::string& text) {
@@ -572,12 +608,12 @@ bool RoomClient::CallRpc(NetworkView& view, const std::string& method, RpcTarget
 
 void RoomClient::RunRpcHere(NetworkView& view, const std::string& method, const ValueArray& args,
                             const PlayerPtr& sender, std::int32_t serverTime) {
-  auto it = view._rpcs.find(method);
-  if (it == view._rpcs.end()) {
+  const auto* found = view.FindRpc(method);
+  if (!found) {
     Error("No receiver for '" + method + "' on view " + std::to_string(view._viewId));
     return;
   }
-  auto handler = it->second;  // the handler may unregister itself
+  auto handler = *found;  // the handler may unregister itself
   MessageInfo info{sender, serverTime, &view};
   Guard([&] { handler(args, info); });
 }
@@ -667,22 +703,16 @@ void RoomClient::TickPhase() {
   C2R::Serialize message;
   for (auto& [o, id] : order) {
     NetworkView* view = FindView(id);
-    if (!view || !view->IsMine() || view->_observed.empty()) continue;
+    if (!view || !view->IsMine()) continue;
+    auto observed = view->_observed;  // an observer may remove itself
+    if (observed.empty()) continue;
     SerializationStream stream;
     MessageInfo info{_local, ServerTimestamp(), view};
     bool ok = true;
-    auto observed = view->_observed;
-    for (auto* component : observed) {
-      bool failed = false;
-      Guard([&] {
-        try {
-          component->OnRoomSerializeView(stream, info);
-        } catch (...) {
-          failed = true;
-          throw;
-        }
-      });
-      if (failed) {
+    for (const auto& held : observed) {
+      auto* component = held.Get();
+      if (!component) continue;
+      if (!Guard([&] { component->OnRoomSerializeView(stream, info); })) {
         ok = false;
         break;
       }
@@ -848,18 +878,11 @@ void RoomClient::Handle(const R2C::Message& message) {
       auto stream = SerializationStream::ForReading(entry.Values);
       MessageInfo info{sender, m->ServerTime, view};
       auto observed = view->_observed;
-      for (auto* component : observed) {
+      for (const auto& held : observed) {
+        auto* component = held.Get();
+        if (!component) continue;
         // A failing reader ends this tick's reading of that view only.
-        bool failed = false;
-        Guard([&] {
-          try {
-            component->OnRoomSerializeView(stream, info);
-          } catch (...) {
-            failed = true;
-            throw;
-          }
-        });
-        if (failed) break;
+        if (!Guard([&] { component->OnRoomSerializeView(stream, info); })) break;
       }
       if (_state != ClientState::InRoom) return;
     }

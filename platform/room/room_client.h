@@ -109,8 +109,19 @@ class RoomClient {
   System::Event<const EventData&> EventReceived;
 
   // --- callbacks ---
-  void AddCallbackTarget(IRoomCallbacks* target);
-  void RemoveCallbackTarget(IRoomCallbacks* target);
+  // Targets are called in the order they were added. An engine object is
+  // held by handle, anything else weakly: a target that is gone is no longer
+  // called and drops out by itself (RemoveCallbackTarget takes one out
+  // earlier). Adding one twice keeps its first place.
+  template <class T>
+    requires(std::is_base_of_v<Eng::Object, T> && std::is_base_of_v<IRoomCallbacks, T>)
+  void AddCallbackTarget(T* target) {
+    AddCallbackTarget(Held<IRoomCallbacks>::Of(target));
+  }
+  void AddCallbackTarget(const std::shared_ptr<IRoomCallbacks>& target) {
+    AddCallbackTarget(Held<IRoomCallbacks>::Of(target));
+  }
+  void RemoveCallbackTarget(const IRoomCallbacks* target);
 
   // --- networked objects ---
   const PrefabPoolPtr& PrefabPool() const { return _pool; }
@@ -156,8 +167,10 @@ class RoomClient {
   void FlushPhase();
   void Handle(const R2C::Message& message);
   void HandleClosed(DisconnectCause cause);
+  void AddCallbackTarget(Held<IRoomCallbacks> target);
   void Raise(const std::function<void(IRoomCallbacks&)>& call);
-  void Guard(const std::function<void()>& fn);
+  // Runs fn for this device with fault isolation; false when it threw.
+  bool Guard(const std::function<void()>& fn);
   void Warn(const std::string& text);
   void Error(const std::string& text);
   void EndConnection(DisconnectCause cause, bool fromRelay);
@@ -176,7 +189,6 @@ class RoomClient {
   bool TickDue();
   std::int64_t LocalMs() const;
   void SetServerTime(std::int32_t serverTime);
-  std::vector<IRoomObservable*> ObservedOf(const NetworkView& view) const { return view._observed; }
 
   Eng::Device& _device;
   std::vector<int> _hookIds;
@@ -195,7 +207,7 @@ class RoomClient {
   std::vector<Frame> _outgoing;
   std::deque<std::function<void()>> _localEvents;
   std::vector<TransportEvent> _inbound;
-  std::vector<IRoomCallbacks*> _targets;
+  std::vector<Held<IRoomCallbacks>> _targets;
   PlayerPtr _local;
   RoomPtr _room;
   std::shared_ptr<TemplatePool> _defaultPool;

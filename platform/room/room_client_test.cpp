@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/scene/scene_object.h"
 #include "platform/room/room_test_support.h"
 #include "platform/room/wire.h"
 
@@ -421,18 +422,104 @@ class ThrowingReader : public IRoomObservable {
   int reads = 0, completed = 0;
 };
 
+// An engine component that observes a view and hears the room's callbacks.
+class WatcherComponent : public Eng::Behaviour, public IRoomObservable, public IRoomCallbacks {
+ public:
+  void OnRoomSerializeView(SerializationStream& stream, const MessageInfo&) override {
+    ++serialized;
+    if (stream.IsWriting()) stream.SendNext(serialized);
+  }
+  void OnPlayerEnteredRoom(const PlayerPtr&) override { ++entered; }
+  int serialized = 0, entered = 0;
+};
+
+class CountingReader : public IRoomObservable {
+ public:
+  void OnRoomSerializeView(SerializationStream& stream, const MessageInfo&) override {
+    ++calls;
+    if (stream.IsWriting()) stream.SendNext(calls);
+  }
+  int calls = 0;
+};
+
+// On a real-time clock a tick is due whenever the frame times added up since
+// the last tick reach the tick interval (100 ms at 10 per second); what is
+// over carries on, and one long frame gives one tick.
+TEST_F(RoomScenario, OnARealTimeClockTicksFollowTheAddedUpFrameTimes) {
+  pools[kTeacher]->observe = true;
+  ConnectAll({kTeacher});
+  CreateRoom();
+  ASSERT_TRUE(C(kTeacher).CreateRoomObject("OnlineSync"));
+  auto& clock = h.Device(kTeacher).Clock();
+  clock.SetRealTime(true);
+  ClearLogs();
+  const std::int64_t ms = 1'000'000;
+  const std::int64_t deltas[] = {30, 30, 30, 30, 30, 30, 30, 250, 30, 30, 30};
+  std::vector<int> tickFrames;
+  for (std::size_t i = 0; i < std::size(deltas); ++i) {
+    clock.SetNextFrameDelta(deltas[i] * ms);
+    const auto before = R(kTeacher).log.size();
+    h.StepFrame();
+    for (auto j = before; j < R(kTeacher).log.size(); ++j)
+      if (R(kTeacher).log[j].rfind("tick write", 0) == 0) tickFrames.push_back(static_cast<int>(i + 1));
+  }
+  // 120 (20 over), 110 (10), 260 (60), 120 (20), 50 left.
+  EXPECT_EQ(tickFrames, (std::vector<int>{4, 7, 8, 10}));
+  allowOutsideDispatch = true;
+}
+
+TEST_F(RoomScenario, ObserversAndCallbackTargetsThatAreGoneDropOutWithoutBeingRemoved) {
+  ConnectAll({kTeacher, kPupil1, kPupil2});
+  CreateRoom("Math_abc", 3);
+  auto lesson = C(kTeacher).CreateRoomObject("Sync");
+  auto* view = lesson->GetNetworkView();
+  auto shared = std::make_shared<CountingReader>();
+  Eng::Handle<WatcherComponent> watcher;
+  {
+    Eng::Device::Scope scope(h.Device(kTeacher));
+    watcher = Eng::SceneObject::Create("Watcher")->AddComponent<WatcherComponent>();
+  }
+  view->AddObserved(shared);
+  view->AddObserved(watcher.Get());
+  view->AddObserved(shared);  // once only
+  C(kTeacher).AddCallbackTarget(watcher.Get());
+  EXPECT_EQ(view->ObservedComponents().size(), 2u);
+  h.StepFrames(7);
+  EXPECT_GT(shared->calls, 0);
+  EXPECT_GT(watcher->serialized, 0);
+  Join(kPupil1);
+  EXPECT_EQ(watcher->entered, 1);
+
+  // Both go without anybody taking them out.
+  WatcherComponent* gone = watcher.Get();
+  {
+    Eng::Device::Scope scope(h.Device(kTeacher));
+    Eng::Object::Destroy(gone->GetSceneObject().Get());
+  }
+  shared.reset();
+  h.StepFrames(1);  // the sweep
+  ASSERT_FALSE(watcher);
+  EXPECT_TRUE(view->ObservedComponents().empty());
+  Join(kPupil2);  // no callback reaches the destroyed component
+  h.StepFrames(13);  // nor any tick
+  EXPECT_TRUE(h.Device(kTeacher).Log().Messages(Eng::LogType::Exception).empty());
+  EXPECT_TRUE(C(kPupil2).IsInRoom());
+  allowOutsideDispatch = true;  // the pool's ticks are logged in their own step
+}
+
 TEST_F(RoomScenario, AFailingTickReaderIsLoggedAndTheNextTickIsReadAgain) {
   ConnectAll({kTeacher, kPupil1});
   CreateRoom();
   Join(kPupil1);
-  ThrowingReader writer, reader;
+  auto writer = std::make_shared<ThrowingReader>();
+  auto reader = std::make_shared<ThrowingReader>();
   auto lesson = C(kTeacher).CreateRoomObject("Sync");
-  lesson->GetNetworkView()->AddObserved(&writer);
+  lesson->GetNetworkView()->AddObserved(writer);
   h.StepFrames(2);
-  C(kPupil1).FindView(1)->AddObserved(&reader);
+  C(kPupil1).FindView(1)->AddObserved(reader);
   h.StepFrames(13);
-  EXPECT_GE(reader.reads, 2);
-  EXPECT_EQ(reader.completed, 0);
+  EXPECT_GE(reader->reads, 2);
+  EXPECT_EQ(reader->completed, 0);
   auto errors = h.Device(kPupil1).Log().Messages(Eng::LogType::Exception);
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors[0],
@@ -639,16 +726,56 @@ TEST_F(RoomOfThree, MalformedAndOversizedFramesAreDroppedWithALogLine) {
 TEST_F(RoomOfThree, ACallbackThatThrowsIsLoggedAndTheOthersStillRun) {
   struct Thrower : IRoomCallbacks {
     void OnPlayerLeftRoom(const PlayerPtr&) override { throw std::runtime_error("boom"); }
-  } thrower;
+  };
+  auto thrower = std::make_shared<Thrower>();
+  auto recorder = std::shared_ptr<IRoomCallbacks>(&R(kTeacher), [](IRoomCallbacks*) {});
   C(kTeacher).RemoveCallbackTarget(&R(kTeacher));
-  C(kTeacher).AddCallbackTarget(&thrower);
-  C(kTeacher).AddCallbackTarget(&R(kTeacher));
+  C(kTeacher).AddCallbackTarget(thrower);
+  C(kTeacher).AddCallbackTarget(recorder);
   ASSERT_TRUE(C(kPupil2).LeaveRoom());
   h.StepFrames(2);
   EXPECT_EQ(R(kTeacher).log, Log({"player left 3"}));
   EXPECT_EQ(h.Device(kTeacher).Log().Messages(Eng::LogType::Exception).back(),
             "System.Exception: boom");
-  C(kTeacher).RemoveCallbackTarget(&thrower);
+  C(kTeacher).RemoveCallbackTarget(thrower.get());
+}
+
+// The in-process round-trip time is what a message to the relay and its
+// answer take on the harness's clock: a message reaches the relay at the end
+// of its frame, the answer the latency (plus the link's extra latency) later.
+TEST(InProcessRoundTrip, RoundTripTimeIsTheMeasuredTimeOfAMessageAndItsAnswer) {
+  RoomHarness::Options options;
+  options.frameDelta = 0.05;
+  options.latencyFrames = 2;
+  RoomHarness h(options);
+  auto& device = h.AddDevice("teacher");
+  auto& client = RoomClient::Of(device);
+  EXPECT_EQ(client.RoundTripTime(), 0);  // not connected
+  ASSERT_TRUE(client.Connect());
+  ASSERT_TRUE(h.RunUntil([&] { return client.State() == ClientState::ConnectedToMaster; }, 60));
+  ASSERT_TRUE(client.CreateRoom("Math_abc", RoomOptions{}));
+  ASSERT_TRUE(h.RunUntil([&] { return client.IsInRoom(); }, 60));
+  int received = 0;
+  auto sub = client.EventReceived.Subscribe([&](const EventData&) { ++received; });
+  // Frames from the frame whose flush sends the event to the frame that hears it back.
+  auto measure = [&] {
+    received = 0;
+    EXPECT_TRUE(client.SendRoomEvent(1, Value(1), {ReceiverGroup::All, {}}));
+    h.StepFrame();  // its flush sends the event
+    int frames = 0;
+    while (received == 0 && frames < 100) {
+      h.StepFrame();
+      ++frames;
+    }
+    return frames;
+  };
+  const int plain = measure();
+  EXPECT_EQ(plain, 2);
+  EXPECT_EQ(client.RoundTripTime(), static_cast<int>(plain * 50));
+  h.Transport(0).SetExtraLatency(3);
+  const int slower = measure();
+  EXPECT_EQ(slower, 5);
+  EXPECT_EQ(client.RoundTripTime(), static_cast<int>(slower * 50));
 }
 
 // ------------------------------------------------------------ threads

@@ -31,16 +31,16 @@ inline std::string KeysText(const Properties& p) {
 }
 
 // Records every callback of one client as text, with the frame and phase it ran in.
+// The client holds it weakly (through a non-owning pointer that ends with it).
 class Recorder : public IRoomCallbacks {
  public:
   Recorder(Eng::Device& device) : _device(device), _client(RoomClient::Of(device)) {
-    _client.AddCallbackTarget(this);
+    _client.AddCallbackTarget(_self);
     _sub = _client.EventReceived.Subscribe([this](const EventData& e) {
       Add("event " + std::to_string(e.Code) + " from " + std::to_string(e.Sender) + ": " +
           e.CustomData.ToString());
     });
   }
-  ~Recorder() override { _client.RemoveCallbackTarget(this); }
 
   // Like the application's wrapper: ask for the lobby whenever the master connection is made.
   bool autoLobby = true;
@@ -112,6 +112,7 @@ class Recorder : public IRoomCallbacks {
   Eng::Device& _device;
   RoomClient& _client;
   System::SubscriptionPtr _sub;
+  std::shared_ptr<Recorder> _self{this, [](Recorder*) {}};
 };
 
 // An observed component that writes a counter when it controls the view and
@@ -162,7 +163,7 @@ class RecordingPool : public IPrefabPool {
       if (observe) {
         auto obs = std::make_shared<CounterObservable>(_rec);
         observables.push_back(obs);
-        v.AddObserved(obs.get());
+        v.AddObserved(obs);
       }
     };
     objects.push_back(o);

@@ -74,6 +74,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/described.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_info.h"
 
@@ -83,8 +84,6 @@ template <class T>
 struct TypeTag {
   using type = T;
 };
-template <class... T>
-struct TypeArgs {};
 
 template <class C>
 class TypeBuilder;
@@ -835,11 +834,6 @@ class ModuleBuilder {
 // by name, each closed type on its first TypeOf. A value-struct template does
 // the same with SYSTEM_GENERIC_STRUCT(Struct, "Ns.G`1", Interfaces...).
 
-namespace detail {
-struct NoMembers {};
-enum class DeclaredKind { ClassKind, InterfaceKind, StructKind, GenericKind, GenericStructKind };
-}  // namespace detail
-
 struct Described {
   // Whether C itself (not only a base) declares its identity.
   template <class C>
@@ -856,9 +850,13 @@ struct Described {
       return false;
   }();
 
-  // The nearest class that declares its identity: C itself or a base.
+  // The nearest class that declares its identity: C itself or a base. (The
+  // member is named inside a member function of Described, whose friendship
+  // covers it; an alias naming it directly is checked where it is used.)
   template <class C>
-  using DeclaredClass = typename C::SystemSelf_;
+  static std::type_identity<typename C::SystemSelf_> DeclaredSelf();
+  template <class C>
+  using DeclaredClass = typename decltype(DeclaredSelf<C>())::type;
 
   // Whether C has members of its own for visitor V.
   template <class C, class V>
@@ -1046,34 +1044,3 @@ const TypeInfo* Resolve() {
   const ::System::TypeInfo& GetType() const override {                   \
     return ::System::TypeOf<std::remove_cvref_t<decltype(*this)>>();     \
   }
-
-// The identity of a class, interface or value struct, in its own body (see
-// "Classes that describe themselves" above).
-#define SYSTEM_DECLARED_(Class, FullName, Kind)                              \
-  friend struct ::System::Described;                                         \
-  using SystemSelf_ = Class;                                                 \
-  static constexpr ::System::detail::DeclaredKind SystemKind_ =              \
-      ::System::detail::DeclaredKind::Kind;                                  \
-  static constexpr const char* SystemFullName_ = FullName;                   \
-  static void Describe(::System::detail::NoMembers) {}
-#define SYSTEM_CLASS(Class, FullName, Base, ...)                             \
-  SYSTEM_DECLARED_(Class, FullName, ClassKind)                                   \
-  using SystemBase_ = Base;                                                  \
-  using SystemInterfaces_ = ::System::TypeArgs<__VA_ARGS__>;
-#define SYSTEM_INTERFACE(Interface, FullName, ...)                           \
-  SYSTEM_DECLARED_(Interface, FullName, InterfaceKind)                           \
-  using SystemInterfaces_ = ::System::TypeArgs<__VA_ARGS__>;
-#define SYSTEM_STRUCT(Struct, FullName, ...)                                 \
-  SYSTEM_DECLARED_(Struct, FullName, StructKind)                                 \
-  using SystemInterfaces_ = ::System::TypeArgs<__VA_ARGS__>;
-// A class template's closed types: FullName names the registered definition
-// ("Ns.G`1"); SYSTEM_TYPE_ARGUMENTS gives the arguments.
-#define SYSTEM_GENERIC_CLASS(Class, FullName, Base, ...)                     \
-  SYSTEM_DECLARED_(Class, FullName, GenericKind)                            \
-  using SystemBase_ = Base;                                                  \
-  using SystemInterfaces_ = ::System::TypeArgs<__VA_ARGS__>;
-// A value-struct template's closed types, as SYSTEM_GENERIC_CLASS.
-#define SYSTEM_GENERIC_STRUCT(Struct, FullName, ...)                         \
-  SYSTEM_DECLARED_(Struct, FullName, GenericStructKind)                     \
-  using SystemInterfaces_ = ::System::TypeArgs<__VA_ARGS__>;
-#define SYSTEM_TYPE_ARGUMENTS(...) using SystemTypeArguments_ = ::System::TypeArgs<__VA_ARGS__>;

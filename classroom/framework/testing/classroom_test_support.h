@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classroom/framework/activities/level_descriptors.h"
@@ -20,6 +21,7 @@
 #include "core/services/service_base.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/scene/routine.h"
+#include "platform/runtime/described_fields.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Tests::Classroom {
@@ -30,6 +32,13 @@ using Halcyra::App::Classroom::Level::View::ClassroomActivityBase;
 using ResultType = ClassroomActivityResult::ResultType;
 
 void RegisterClassroomTestTypes();
+
+// A described template field by its registered name (the way content sets
+// it); V is the field's exact type.
+template <class V, class O>
+auto& Field(O& object, std::string_view name) {
+  return System::DescribedField<V>(object, name);
+}
 
 // The calls an activity and its runner make, in order ("Activate",
 // "runner: Show", ...), for the lifecycle tests.
@@ -157,8 +166,17 @@ class TestClassroomService final : public Quarn::Service::ServiceBase,
   std::int32_t tutorialVideoRequests = 0;
 };
 
-// A new device-wide permanent layer with the test service, initialised.
+// The permanent layer of the current device with a UI controller over the
+// window tests' UI root and the test classroom service, initialised.
 std::shared_ptr<TestClassroomService> InstallTestClassroomService();
+
+// A level screen from the test content's template, with its controller.
+std::shared_ptr<Halcyra::App::Classroom::Level::UI::ClassroomLevelViewController> CreateLevelView(
+    std::int32_t items = 1);
+// The test content's count activity (not shown yet).
+Eng::Handle<TestCountActivity> CreateCountActivity();
+// An entry of the count activity with COUNT = count.
+std::shared_ptr<ClassroomActivityData> CountEntry(const std::string& count);
 
 // The level runner's call sequence, offline, for one level of activities
 // that share one level screen (the level view template of the test
@@ -201,7 +219,6 @@ class TestLevelRunner {
   std::int32_t _index = 0;
   bool _completed = false;
   Eng::Handle<TestCountActivity> _activity;
-  Eng::Handle<Eng::SceneObject> _viewObject;
   std::shared_ptr<ViewController> _view;
   std::vector<std::shared_ptr<ClassroomActivityResult>> _results;
   Tweening::TweenPtr _glowCheck;

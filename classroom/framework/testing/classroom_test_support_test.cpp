@@ -2,6 +2,7 @@
 // (classroom_test_support.h).
 #include "classroom/framework/testing/classroom_test_support.h"
 
+#include "appservices/controllers/window_test_support.h"
 #include "classroom/framework/classroom_framework_types.h"
 #include "core/services/service_container.h"
 #include "engine/sound/sound_player.h"
@@ -131,11 +132,46 @@ void TestClassroomService::PlaySound(const std::string& assetName) {
 
 std::shared_ptr<TestClassroomService> InstallTestClassroomService() {
   RegisterClassroomTestTypes();
+  WindowTests::RegisterWindowTestTypes();
+  // The UI controller over the window tests' UI root (fades of 0.5 s).
+  auto root = Eng::Instantiate(*Eng::Resources::Load<Eng::SceneObject>("Tests/Windows/UIRoot"));
+  auto ui = Halcyra::Gamelib::Controllers::ControllerFactory::Create<WindowTests::TestUIController>(
+      root->GetComponent<Halcyra::Gamelib::UI::UIInformerBase>().Get());
+  Quarn::Service::ServiceContainer::Add<Halcyra::Gamelib::UI::IUIController>(
+      Quarn::Service::ServiceContainer::PermanentLayerId, ui);
   auto service = std::make_shared<TestClassroomService>();
   Quarn::Service::ServiceContainer::Add<TestClassroomService>(
       Quarn::Service::ServiceContainer::PermanentLayerId, service);
   Quarn::Service::ServiceContainer::InitializeLayer(Quarn::Service::ServiceContainer::PermanentLayerId);
   return service;
+}
+
+std::shared_ptr<Halcyra::App::Classroom::Level::UI::ClassroomLevelViewController> CreateLevelView(
+    std::int32_t items) {
+  using Halcyra::App::Classroom::Level::UI::ClassroomLevelViewController;
+  ClassroomLevelViewInformer* informer = nullptr;
+  ClassroomActivityBase::UI()->BeginCreateForm<ClassroomLevelViewInformer>(
+      [&](ClassroomLevelViewInformer* created) { informer = created; },
+      Halcyra::Gamelib::UI::FormShowParams{Halcyra::Gamelib::UI::FormShowMode::Foreground},
+      std::string("Tests/Classroom/LevelView"));
+  auto view = Halcyra::Gamelib::Controllers::ControllerFactory::Create<ClassroomLevelViewController>(informer);
+  view->Initialize();
+  view->Init(items, false, false);
+  return view;
+}
+
+Eng::Handle<TestCountActivity> CreateCountActivity() {
+  auto source = Eng::Resources::Load<TestCountActivity>("Tests/Classroom/CountActivity");
+  auto clone = Eng::Instantiate(*source->Owner());
+  return clone->GetComponent<TestCountActivity>();
+}
+
+std::shared_ptr<ClassroomActivityData> CountEntry(const std::string& count) {
+  auto data = std::make_shared<ClassroomActivityData>();
+  data->Config = "CountActivity";
+  data->Properties = Halcyra::App::Classroom::Data::NewPropertyDictionary(true);
+  data->Properties->Set("COUNT", count);
+  return data;
 }
 
 // --- the level runner --------------------------------------------------------------------
@@ -151,16 +187,13 @@ void TestLevelRunner::Log(const std::string& step) {
 
 bool TestLevelRunner::AcceptGlows() const {
   const auto* informer = _view ? _view->Informer() : nullptr;
-  return informer && informer->_acceptButtonGlowStyle && informer->_acceptButtonGlowStyle->ActiveSelf();
+  if (!informer) return false;
+  const auto& glow = Field<Eng::Handle<Eng::SceneObject>>(*informer, "_acceptButtonGlowStyle");
+  return glow && glow->ActiveSelf();
 }
 
 void TestLevelRunner::Start() {
-  auto source = Eng::Resources::Load<ClassroomLevelViewInformer>("Tests/Classroom/LevelView");
-  _viewObject = Eng::Instantiate(*source->Owner());
-  auto* informer = _viewObject->GetComponent<ClassroomLevelViewInformer>().Get();
-  _view = std::make_shared<ViewController>(informer);
-  _view->Initialize();
-  _view->Init(static_cast<std::int32_t>(_activities.size()), false, false);
+  _view = CreateLevelView(static_cast<std::int32_t>(_activities.size()));
   _view->OnFAQClickedAction = [this] { Faq(); };
   _view->OnFAQPopupClickedAction = [this] { _view->HideFaqPopup(); };
   _view->OnAcceptClickedAction = [this] { Accept(); };
@@ -271,7 +304,7 @@ void TestLevelRunner::PrepareNext() {
     _activity->CloseAndDestroy();
     _activity = nullptr;
     ClassroomActivityBase::StopPlayingAllPhrases();
-    _view->CommandClose();
+    _view->Close();
     _completed = true;
     Log("level completed");
     return;

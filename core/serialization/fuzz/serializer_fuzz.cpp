@@ -28,6 +28,8 @@
 namespace Quarn::Serialization::Fuzz {
 
 class Item final : public SerializableObject {
+  SYSTEM_CLASS(Item, "Fuzz.Serialization.Item", System::Object)
+
  public:
   std::int32_t Count = 0;
   std::optional<std::string> Name;
@@ -43,7 +45,7 @@ class Item final : public SerializableObject {
 };
 
 SYSTEM_TYPE_REGISTRATION(RegisterFuzzTypes, "Fuzz.Serialization", module, Quarn::RegisterCoreTypes) {
-  module.Class<Item>("Fuzz.Serialization.Item");
+  module.Types<Item>();
 }
 
 struct State {

@@ -5,6 +5,7 @@
 #include "core/states/state_util.h"
 #include "lessons/platform/app/account.h"
 #include "lessons/platform/app/error_game_state.h"
+#include "lessons/platform/ui/ui_controller.h"
 #include "platform/engine/device/device.h"
 
 namespace Lessons {
@@ -41,6 +42,8 @@ std::shared_ptr<States::GameStateBase> AppController::State() {
   if (!typed) throw System::InvalidCastException();
   return typed;
 }
+
+std::shared_ptr<UI::UIController> AppController::UI() { return GetService<UI::UIController>(); }
 
 std::shared_ptr<Lessons::Account> AppController::Account() { return GetService<Lessons::Account>(); }
 

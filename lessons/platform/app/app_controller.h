@@ -26,6 +26,9 @@
 namespace Lessons {
 
 class Account;
+namespace UI {
+class UIController;
+}
 
 class AppController : public Quarn::Service::ServiceBase {
   SYSTEM_CLASS(AppController, "Lessons.AppController", Quarn::Service::ServiceBase)
@@ -44,6 +47,8 @@ class AppController : public Quarn::Service::ServiceBase {
   // The machine's current state; none without one. A current state that is
   // not a GameStateBase is an InvalidCastException.
   static std::shared_ptr<States::GameStateBase> State();
+  // The permanent layer's UI controller, or none.
+  static std::shared_ptr<UI::UIController> UI();
   // The permanent layer's account, or none.
   static std::shared_ptr<Lessons::Account> Account();
   // The permanent layer's service of type T, or none (also when there is no

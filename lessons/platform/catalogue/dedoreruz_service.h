@@ -2,11 +2,12 @@
 // The lesson catalogue service: the permanent service that knows what
 // lessons exist and carries the lesson application's message channels.
 //
-// Once per run it loads, one after another, the collector of the lesson
-// descriptors ("LessonsAssetCollector"), the activity catalogue downloaded
-// from the configured address ("Config.csv" in the user folder), and the
-// collector of the classroom activity descriptors
-// ("ClassroomActivitiesCollector"); the first error ends the load. The
+// Once per run it loads three parts: the collector of the lesson descriptors
+// ("LessonsAssetCollector"), the activity catalogue downloaded from the
+// configured address ("Config.csv" in the user folder), and the collector of
+// the classroom activity descriptors ("ClassroomActivitiesCollector"). The
+// three loads advance in passes of the engine's combined routine (a step of
+// each per pass); the first error is the load's error and ends it. The
 // loading view shows the mean progress of the three parts and the names of
 // the parts done ("lessons", "config", "classroom", joined by "&").
 //

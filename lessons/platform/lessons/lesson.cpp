@@ -9,7 +9,7 @@
 #include "lessons/platform/dedoreruz_controller.h"
 #include "lessons/platform/states/lesson_state_interfaces.h"
 #include "lessons/platform/ui/lesson_creation_views.h"
-#include "lessons/platform/ui/lesson_windows.h"
+#include "lessons/platform/ui/ui_controller.h"
 #include "lessons/platform/ui/views.h"
 
 namespace Dedoreruz::Lessons {
@@ -25,13 +25,15 @@ std::shared_ptr<States::ILessonGameState> CurrentLessonState() {
 
 // ------------------------------------------------------------ Lesson
 
+std::shared_ptr<::Lessons::UI::UIController> Lesson::UI() { return ::Lessons::AppController::UI(); }
+
 bool Lesson::IsMaster() const {
   const auto* view = GetNetworkView();
   return view && view->IsMine();
 }
 
 std::string Lesson::KindName() const {
-  std::string name = Eng::Object::Name();
+  std::string name = Name();
   const std::string word = "Lesson";
   for (auto at = name.find(word); at != std::string::npos; at = name.find(word, at)) name.erase(at, word.size());
   return name;
@@ -101,7 +103,8 @@ void Lesson::ShowLessonSettings() {
   auto descriptor = Descriptor();
   if (!descriptor || !descriptor->CreationUI()) return;
   Eng::Handle<Lesson> self(this);
-  auto form = UI::LessonWindows::OpenForm<UI::LessonCreationViewInformer>(descriptor->CreationUI()->Asset());
+  auto ui = ::Lessons::AppController::UI();
+  auto form = ui ? ui->CreateForm<UI::LessonCreationViewInformer>(descriptor->CreationUI()->Asset()) : nullptr;
   if (!form) return;
   {
     form->IsTeacher->SetValue(true);
@@ -133,7 +136,8 @@ void LessonWithInterface::ShowInterface() {
   if (_viewInformer) return;
   auto descriptor = Descriptor();
   if (!descriptor || !descriptor->LessonUI()) return;
-  _viewInformer = UI::LessonWindows::ShowWindow<UI::StandardLessonViewInformer>(descriptor->LessonUI()->Asset());
+  auto ui = ::Lessons::AppController::UI();
+  _viewInformer = ui ? ui->ShowWindow<UI::StandardLessonViewInformer>(descriptor->LessonUI()->Asset()) : nullptr;
   if (!_viewInformer) return;
   _viewInformer->IsTeacher->SetValue(IsMaster());
   _viewInformer->IsBackAvailable->SetValue(IsMaster());
@@ -146,7 +150,8 @@ void LessonWithInterface::ShowInterface() {
 
 Eng::Handle<::Lessons::UI::VictoryViewInformer> LessonWithInterface::ShowVictoryView(
     Eng::Handle<Eng::Sprite> heroSprite) {
-  auto view = UI::LessonWindows::ShowWindow<::Lessons::UI::VictoryViewInformer>(std::string("UI/Views/VictoryLessonView"));
+  auto ui = ::Lessons::AppController::UI();
+  auto view = ui ? ui->ShowWindow<::Lessons::UI::VictoryViewInformer>(std::string("UI/Views/VictoryLessonView")) : nullptr;
   if (!view) return nullptr;
   view->IsTasksEnable->SetValue(false);
   view->IsTeacher->SetValue(IsMaster());

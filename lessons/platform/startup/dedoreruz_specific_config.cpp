@@ -4,6 +4,7 @@
 
 #include "core/uri_helper.h"
 #include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/dedoreruz_controller.h"
 #include "lessons/platform/startup/permanent_services_creator.h"
 #include "platform/engine/device/application_state.h"
 #include "platform/engine/device/device.h"
@@ -11,6 +12,12 @@
 #include "ui/localization/localizator.h"
 
 namespace Dedoreruz {
+
+namespace {
+// The developer debug menu's visibility (the menu joins the permanent layer
+// with the app services' debug menu).
+void SetDebugPanelVisible(bool) {}
+}  // namespace
 
 const char* ToString(PlayerType value) {
   switch (value) {
@@ -28,20 +35,20 @@ void DedoreruzSpecificConfig::Start() {
   ::Lessons::AppController::Schedule(std::make_shared<::Lessons::States::InitializationGameState>());
   Quarn::Engine::Localization::Localizator::Initialize(std::nullopt);
   ReadUriParameters();
-  PermanentServicesCreator::RunConnectCommand();
+  DedoreruzController::CommandConnect();
   _deepLinkSubscription = Eng::ApplicationState::DeepLinkActivated().Subscribe(
       [this](const std::string& deepLink) { OnDeepLinkActivated(deepLink); });
 }
 
 void DedoreruzSpecificConfig::Start(Dedoreruz::PlayerType playerType) {
   _runPlayerType = playerType;
-  PermanentServicesCreator::RunConnectCommand();
+  DedoreruzController::CommandConnect();
 }
 
 void DedoreruzSpecificConfig::ReadUriParameters() {
   using Quarn::Uri::UriHelper;
   if (auto debugPanel = UriHelper::TryGetUrlQueryParameter(DebugPanelKey))
-    PermanentServicesCreator::SetDebugPanelVisible(*debugPanel == "true");
+    SetDebugPanelVisible(*debugPanel == "true");
 
   _runCloudRegion = _cloudRegion;
   if (auto region = UriHelper::TryGetUrlQueryParameter("region")) _runCloudRegion = *region;
@@ -68,7 +75,7 @@ void DedoreruzSpecificConfig::ReadUriParameters() {
 void DedoreruzSpecificConfig::OnDeepLinkActivated(const std::string& deepLink) {
   Quarn::Uri::UriHelper::SetDummyUrlString(deepLink);
   ReadUriParameters();
-  PermanentServicesCreator::RunConnectCommand();
+  DedoreruzController::CommandConnect();
 }
 
 DedoreruzSpecificConfig* DedoreruzConfig::SpecificConfig() {

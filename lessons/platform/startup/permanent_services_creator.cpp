@@ -1,30 +1,61 @@
 #include "lessons/platform/startup/permanent_services_creator.h"
 
+#include "appservices/account/auth_info_provider.h"
+#include "appservices/services/connection/connection_checking.h"
+#include "appservices/services/proxy/engine_event_proxy.h"
+#include "core/serialization/data_linker.h"
+#include "core/serialization/engine_stream_serializer.h"
+#include "engine/assets/asset_catalog_loader.h"
 #include "engine/storage/storage_service.h"
 #include "lessons/platform/app/account.h"
-#include "lessons/platform/app/app_controller.h"
-#include "core/serialization/engine_stream_serializer.h"
 #include "lessons/platform/catalogue/dedoreruz_service.h"
 #include "lessons/platform/dedoreruz_controller.h"
 #include "lessons/platform/records/lessons_wire_types.h"
+#include "lessons/platform/ui/ui_controller.h"
+#include "platform/engine/device/device.h"
 
 namespace Dedoreruz {
 
-void PermanentServicesCreator::CreatePermanentServices() {
-  Add(std::make_shared<Quarn::Storage::StorageService>());
-  ::Lessons::AppController::OnCheckConnectionPress() = [] { RunConnectCommand(); };
-  Add(std::make_shared<DedoreruzController>());
-  Add(std::make_shared<::Lessons::Account>());
-  Add(std::make_shared<Lessons::DedoreruzService>());
-  // The wire table is the same for every device: filled once.
-  static const std::shared_ptr<const Quarn::Serialization::TypeCreatorStream> wireTypes =
-      Quarn::Serialization::CreateWireTypeRegistry(LessonWireTypeLibraries());
-  Add(Quarn::Serialization::CreateStreamSerializerService(wireTypes, 1024));
-  Quarn::Service::ServiceContainer::PermanentServices()->Initialize();
+PermanentServicesCreator::ExtensionPoints& PermanentServicesCreator::Extensions() {
+  return Eng::Device::Current().Slot<ExtensionPoints>();
 }
 
-void PermanentServicesCreator::RunConnectCommand() { DedoreruzController::CommandConnect(); }
+Quarn::Serialization::WireTypeLibraries PermanentServicesCreator::WireTypes() {
+  const auto& extensions = Extensions();
+  Quarn::Serialization::WireTypeLibraries libraries = LessonWireTypeLibraries();
+  libraries.Classroom = extensions.ClassroomWireTypes;
+  libraries.ClassroomCommon = extensions.ClassroomCommonWireTypes;
+  if (extensions.MainWireTypes) libraries.Main = extensions.MainWireTypes;
+  return libraries;
+}
 
-void PermanentServicesCreator::SetDebugPanelVisible(bool) {}
+void PermanentServicesCreator::CreatePermanentServices() {
+  auto layer = Quarn::Service::ServiceContainer::PermanentServices();
+  const auto& extensions = Extensions();
+
+  Add(std::make_shared<Quarn::Storage::StorageService>());
+  ::Lessons::AppController::OnCheckConnectionPress() = [] { DedoreruzController::CommandConnect(); };
+  Add(std::make_shared<DedoreruzController>());
+  Add(std::make_shared<Halcyra::Gamelib::Account::AuthInfoProvider>());
+  Add(std::make_shared<Halcyra::Gamelib::RemoteServices::InternetReachabilityCheckerService>());
+  // 6, 7: the localisations service and the developer debug menu.
+  Add(std::make_shared<Halcyra::Gamelib::Core::EngineEventProxy>());
+  Add(std::make_shared<::Lessons::Account>());
+  Add(std::make_shared<Quarn::Assets::AssetCatalogLoader>());
+  Add(std::make_shared<Lessons::DedoreruzService>());
+  if (extensions.AddClassroomService) extensions.AddClassroomService(*layer);
+  if (extensions.AddPartnerCourseServices) extensions.AddPartnerCourseServices(*layer);
+  Add(UiControllerCreator::Create());
+  // 16-18: the debug summary, the room and the lesson debug info.
+
+  auto serializer = Quarn::Serialization::CreateStreamSerializerService(
+      Quarn::Serialization::CreateWireTypeRegistry(WireTypes()), 1024);
+  Add(serializer);
+  if (extensions.PuzzlesThemes) {
+    const auto themes = extensions.PuzzlesThemes();
+    Quarn::Serialization::DataLinkerUtil::Add(*serializer->Serializer().Linker(), themes);
+  }
+  layer->Initialize();
+}
 
 }  // namespace Dedoreruz

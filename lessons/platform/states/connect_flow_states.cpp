@@ -7,7 +7,9 @@
 #include "lessons/platform/network/network_service.h"
 #include "lessons/platform/startup/dedoreruz_specific_config.h"
 #include "lessons/platform/ui/lesson_creation_views.h"
-#include "lessons/platform/ui/lesson_windows.h"
+#include "lessons/platform/records/lesson_records.h"
+#include "lessons/platform/ui/activity_selection_view.h"
+#include "lessons/platform/ui/ui_controller.h"
 #include "platform/runtime/format.h"
 
 namespace Dedoreruz::States {
@@ -93,7 +95,8 @@ void WaitingForTeacherGameState::OnBegin() {
   GameStateBase::OnBegin();
   _masterSwitched = NetworkService::Instance()->OnMasterSwitched.Subscribe(
       [this](const Net::PlayerPtr& player) { OnMasterSwitched(player); });
-  _waitingForTeacherView = UI::LessonWindows::OpenForm<UI::PupilWaitingTeacherViewInformer>(std::string(ViewPath));
+  if (auto ui = UI())
+    _waitingForTeacherView = ui->CreateForm<UI::PupilWaitingTeacherViewInformer>(std::string(ViewPath));
 }
 
 void WaitingForTeacherGameState::OnMasterSwitched(const Net::PlayerPtr& player) {
@@ -116,9 +119,33 @@ void LessonSelectionGameState::OnBegin() {
   ShowView();
 }
 
-void LessonSelectionGameState::ShowView() { UI::LessonWindows::CloseAllViews(); }
+void LessonSelectionGameState::ShowView() {
+  auto ui = UI();
+  if (!ui) return;
+  ui->CloseAllViews();
+  _window = ui->ShowWindow<UI::ActivitySelectionViewInformer>(std::string(ViewPath));
+  if (!_window) return;
+  std::weak_ptr<LessonSelectionGameState> weak =
+      std::dynamic_pointer_cast<LessonSelectionGameState>(weak_from_this().lock());
+  _window->OnActivityClicked.Subscribe([weak](const std::shared_ptr<UI::ActivitySelectionViewItem>& item) {
+    if (auto self = weak.lock()) self->OnActivityClicked(item);
+  });
+  auto service = Lessons::DedoreruzService::Instance();
+  _window->Init(service && service->Activities() ? *service->Activities()
+                                                 : UI::ActivitySelectionViewInformer::Rows());
+}
+
+void LessonSelectionGameState::OnActivityClicked(const std::shared_ptr<UI::ActivitySelectionViewItem>& item) {
+  if (!item) return;
+  auto settings = std::make_shared<LessonCreationSettings>();
+  settings->Activities = item->Activities;
+  settings->CurrentDifficultId = _window ? _window->CurrentDetailId() : std::nullopt;
+  ::Lessons::UI::InformerUtil::SafeClose(_window);
+  DedoreruzController::CommandTeacherEnterLessonCreation(item->LessonDescriptor, settings);
+}
 
 void LessonSelectionGameState::OnEnded(bool forced) {
+  ::Lessons::UI::InformerUtil::SafeClose(_window);
   GameStateBase::OnEnded(forced);
 }
 

@@ -13,6 +13,8 @@
 
 namespace Dedoreruz::UI {
 class PupilWaitingTeacherViewInformer;
+class ActivitySelectionViewInformer;
+class ActivitySelectionViewItem;
 }  // namespace Dedoreruz::UI
 
 namespace Dedoreruz::States {
@@ -68,14 +70,17 @@ class WaitingForTeacherGameState : public ::Lessons::States::GameStateBase {
   System::SubscriptionPtr _masterSwitched;
 };
 
-// The teacher's catalogue: tells the pupils to wait and closes every open
-// view. (The activity selection view joins it with the catalogue view.)
+// The teacher's catalogue: tells the pupils to wait, closes every listed
+// view and shows the activity selection view filled with the catalogue; a
+// picked card becomes the creation settings of a new lesson.
 class LessonSelectionGameState : public ::Lessons::States::GameStateBase {
   SYSTEM_CLASS(LessonSelectionGameState, "Dedoreruz.States.LessonSelectionGameState",
                ::Lessons::States::GameStateBase)
 
  public:
   static constexpr const char* ViewPath = "UI/Views/ActivitySelectionView";
+  // The open selection view (none once it closed).
+  const Eng::Handle<UI::ActivitySelectionViewInformer>& Window() const { return _window; }
 
  protected:
   void OnBegin() override;
@@ -83,6 +88,9 @@ class LessonSelectionGameState : public ::Lessons::States::GameStateBase {
 
  private:
   void ShowView();
+  void OnActivityClicked(const std::shared_ptr<UI::ActivitySelectionViewItem>& item);
+
+  Eng::Handle<UI::ActivitySelectionViewInformer> _window;
 };
 
 }  // namespace Dedoreruz::States

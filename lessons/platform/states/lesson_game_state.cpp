@@ -1,7 +1,7 @@
 #include "lessons/platform/states/lesson_game_state.h"
 
 #include "lessons/platform/app/app_controller.h"
-#include "lessons/platform/ui/lesson_windows.h"
+#include "lessons/platform/ui/ui_controller.h"
 #include "platform/engine/device/device.h"
 
 namespace Dedoreruz::States {
@@ -29,7 +29,7 @@ void LessonGameState::OnLessonCreated(Lessons::Lesson& lesson) {
   _onlineGameStateInternal.SetLessonObject(lesson);
   if (_restartLobbySettings) _restartLobbySettings->Dispose();
   _restartLobbySettings = lesson.RestartLobbySettings.Subscribe([this] { LessonOnRestartLobbySettings(); });
-  UI::LessonWindows::HideLoading();
+  if (auto ui = ::Lessons::AppController::UI()) ui->HideLoading();
 }
 
 void LessonGameState::CreatePrefabPool() {

@@ -10,7 +10,7 @@
 #include "lessons/platform/network/network_service.h"
 #include "lessons/platform/startup/dedoreruz_specific_config.h"
 #include "lessons/platform/ui/lesson_creation_views.h"
-#include "lessons/platform/ui/lesson_windows.h"
+#include "lessons/platform/ui/ui_controller.h"
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
 #include "platform/runtime/format.h"
@@ -128,7 +128,8 @@ void LessonLobbyGameState::OnStateBeginPupil() {
 }
 
 void LessonLobbyGameState::OnRoomJoinedAsPupil(const Eng::Handle<::Lessons::UI::ViewInformer>& uiAsset) {
-  auto view = UI::LessonWindows::OpenForm<UI::LessonCreationViewInformer>(uiAsset);
+  auto ui = ::Lessons::AppController::UI();
+  auto view = ui ? ui->CreateForm<UI::LessonCreationViewInformer>(uiAsset) : nullptr;
   if (!view) return;
   _lessonCreationViewInformer = view;
   view->IsLessonCreated->SetValue(true);
@@ -163,7 +164,7 @@ void LessonLobbyGameState::CreateLessonStartSettingsViewForTeacher(LessonDataPtr
   service->CreateRoomOrSetOptionsToExisting(
       _lessonInfo, MaxPlayers(),
       [this] {
-        _viewInformer = UI::LessonWindows::ShowLoading(std::string("ZJQ_CreatingRoom"));
+        if (auto ui = ::Lessons::AppController::UI()) _viewInformer = ui->ShowLoading(std::string("ZJQ_CreatingRoom"));
       },
       [this] {
         if (const auto& room = Net::RoomClient::Current().CurrentRoom()) room->SetIsOpen(true);
@@ -176,7 +177,8 @@ void LessonLobbyGameState::ShowTeacherCreationView() {
   ::Lessons::UI::InformerUtil::SafeClose(_viewInformer);
   auto descriptor = Descriptor();
   if (descriptor && descriptor->CreationUI()) {
-    if (auto view = UI::LessonWindows::OpenForm<UI::LessonCreationViewInformer>(descriptor->CreationUI()->Asset())) {
+    auto ui = ::Lessons::AppController::UI();
+    if (auto view = ui ? ui->CreateForm<UI::LessonCreationViewInformer>(descriptor->CreationUI()->Asset()) : nullptr) {
       _lessonCreationViewInformer = view;
       view->IsTeacher->SetValue(true);
       view->LessonName->SetValue(_lessonInfo->Data ? _lessonInfo->Data->Name() : std::nullopt);
@@ -215,7 +217,7 @@ void LessonLobbyGameState::StartLessonGame() {
     ::Lessons::AppController::ToCheckConnectionErrorState(std::nullopt);
     return;
   }
-  _viewInformer = UI::LessonWindows::ShowLoading(std::string("ZJQ_Loading"));
+  if (auto ui = ::Lessons::AppController::UI()) _viewInformer = ui->ShowLoading(std::string("ZJQ_Loading"));
   client.CurrentRoom()->SetIsOpen(false);
   BeforeCallStartGame();
   _startGameSender->SetIsLogging(true);
@@ -224,7 +226,7 @@ void LessonLobbyGameState::StartLessonGame() {
 
 void LessonLobbyGameState::StartGame(const LessonInfoPtr& lessonInfo) {
   if (auto* machine = StateMachine()) machine->SetIsNextStateLocked(false);
-  UI::LessonWindows::HideLoading();
+  if (auto ui = ::Lessons::AppController::UI()) ui->HideLoading();
   _startGameReceived.Raise(lessonInfo);
   Quarn::LogUtil::Log(this, "Game started!");
 }

@@ -57,6 +57,10 @@ void LessonCreationViewInformer::SetupActivities(const std::shared_ptr<LessonCre
   if (creationSettings && creationSettings->Activities) _activitiesData = *creationSettings->Activities;
   _difficulties.clear();
   _options.clear();
+  // A view set up again chooses afresh: nothing of the last rows stays current.
+  _currentActivity = nullptr;
+  _currentDifficult = nullptr;
+  _currentOption = nullptr;
   for (const auto& row : _activitiesData) {
     if (!row) continue;
     if (std::none_of(_difficulties.begin(), _difficulties.end(),
@@ -68,7 +72,11 @@ void LessonCreationViewInformer::SetupActivities(const std::shared_ptr<LessonCre
   }
   Difficulties->Set(_difficulties);
   IsInteractableDifficulties->SetValue(_difficulties.size() > 1);
-  if (_difficulties.empty()) return;
+  if (_difficulties.empty()) {
+    Options->Set(std::vector<TopicItemPtr>());
+    IsInteractableOptions->SetValue(false);
+    return;
+  }
   int index = 0;
   for (std::size_t i = 0; i < _difficulties.size(); ++i)
     if (creationSettings && SameText(_difficulties[i]->Id, creationSettings->CurrentDifficultId)) {

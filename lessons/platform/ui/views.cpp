@@ -33,7 +33,7 @@ namespace Lessons::UI::detail {
 void RegisterViewTypes(System::ModuleBuilder& module) {
   module.Types<ViewInformer, LoadingViewInformer, ErrorViewInformer, VictoryViewInformer,
                IgnoreUiRaycastWhenInactive, Dedoreruz::UI::LessonViewInformer, Dedoreruz::UI::TeacherViewCantovel,
-               Dedoreruz::UI::LessonSelectionTeacherViewInformer, UIController>();
+               Dedoreruz::UI::LessonSelectionTeacherViewInformer>();
 }
 
 }  // namespace Lessons::UI::detail

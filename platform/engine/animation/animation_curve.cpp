@@ -31,17 +31,4 @@ float AnimationCurve::Evaluate(float time) const {
   return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
 }
 
-namespace detail {
-void RegisterAnimationCurveTypes(System::ModuleBuilder& module) {
-  module.Struct<Keyframe>("Engine.Keyframe", [](auto& t) {
-    t.Field("time", &Keyframe::time)
-        .Field("value", &Keyframe::value)
-        .Field("inSlope", &Keyframe::inTangent)
-        .Field("outSlope", &Keyframe::outTangent);
-  });
-  module.Struct<AnimationCurve>("Engine.AnimationCurve",
-                                [](auto& t) { t.Field("m_Curve", &AnimationCurve::m_Curve); });
-}
-}  // namespace detail
-
 }  // namespace Eng

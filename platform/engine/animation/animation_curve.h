@@ -5,15 +5,26 @@
 // evaluate to 0.
 #include <vector>
 
-#include "platform/runtime/type_registry.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 struct Keyframe {
+  SYSTEM_STRUCT(Keyframe, "Engine.Keyframe")
+  static void Describe(auto& t) {
+    t.Field("time", &Keyframe::time)
+        .Field("value", &Keyframe::value)
+        .Field("inSlope", &Keyframe::inTangent)
+        .Field("outSlope", &Keyframe::outTangent);
+  }
+
   float time = 0, value = 0, inTangent = 0, outTangent = 0;
 };
 
 class AnimationCurve {
+  SYSTEM_STRUCT(AnimationCurve, "Engine.AnimationCurve")
+  static void Describe(auto& t) { t.Field("m_Curve", &AnimationCurve::m_Curve); }
+
  public:
   AnimationCurve() = default;
   explicit AnimationCurve(std::vector<Keyframe> keys) : m_Curve(std::move(keys)) {}
@@ -30,9 +41,5 @@ class AnimationCurve {
   // Serialised field: the keys in time order.
   std::vector<Keyframe> m_Curve;
 };
-
-namespace detail {
-void RegisterAnimationCurveTypes(System::ModuleBuilder& module);
-}
 
 }  // namespace Eng

@@ -47,6 +47,7 @@
 
 #include "platform/engine/animation/animator_controller.h"
 #include "platform/engine/scene/component.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
@@ -104,6 +105,15 @@ struct AnimatorTransitionInfo {
 enum class AnimatorUpdateMode { Normal = 0, UnscaledTime = 2 };
 
 class Animator : public Behaviour {
+  SYSTEM_CLASS(Animator, "Engine.Animator", Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_controller", &Animator::_controller)
+        .Field("_speed", &Animator::_speed)
+        .Field("_updateMode", &Animator::_updateMode)
+        .Field("_keepAnimatorControllerStateOnDisable",
+               &Animator::_keepAnimatorControllerStateOnDisable);
+  }
+
  public:
   // Animators evaluate in the Update phase after the tweens (order 0).
   static constexpr int kUpdateOrder = 100;

@@ -38,6 +38,15 @@ struct AnimatorStateInfo;
 enum class AnimatorControllerParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
 
 class AnimatorControllerParameter {
+  SYSTEM_CLASS(AnimatorControllerParameter, "Engine.AnimatorControllerParameter", System::Object)
+  static void Describe(auto& t) {
+    t.Field("name", &AnimatorControllerParameter::name)
+        .Field("type", &AnimatorControllerParameter::type)
+        .Field("defaultFloat", &AnimatorControllerParameter::defaultFloat)
+        .Field("defaultInt", &AnimatorControllerParameter::defaultInt)
+        .Field("defaultBool", &AnimatorControllerParameter::defaultBool);
+  }
+
  public:
   std::string name;
   AnimatorControllerParameterType type = AnimatorControllerParameterType::Float;
@@ -54,6 +63,13 @@ enum class AnimatorConditionMode { If = 1, IfNot = 2, Greater = 3, Less = 4, Equ
 // If / IfNot test a bool or a trigger; Greater / Less a float or an int;
 // Equals / NotEqual an int (the threshold is rounded to the nearest int).
 class AnimatorCondition {
+  SYSTEM_CLASS(AnimatorCondition, "Engine.AnimatorCondition", System::Object)
+  static void Describe(auto& t) {
+    t.Field("mode", &AnimatorCondition::mode)
+        .Field("parameter", &AnimatorCondition::parameter)
+        .Field("threshold", &AnimatorCondition::threshold);
+  }
+
  public:
   AnimatorConditionMode mode = AnimatorConditionMode::If;
   std::string parameter;
@@ -61,6 +77,17 @@ class AnimatorCondition {
 };
 
 class AnimatorStateTransition {
+  SYSTEM_CLASS(AnimatorStateTransition, "Engine.AnimatorStateTransition", System::Object)
+  static void Describe(auto& t) {
+    t.Field("destinationState", &AnimatorStateTransition::destinationState)
+        .Field("conditions", &AnimatorStateTransition::conditions)
+        .Field("hasExitTime", &AnimatorStateTransition::hasExitTime)
+        .Field("exitTime", &AnimatorStateTransition::exitTime)
+        .Field("duration", &AnimatorStateTransition::duration)
+        .Field("offset", &AnimatorStateTransition::offset)
+        .Field("canTransitionToSelf", &AnimatorStateTransition::canTransitionToSelf);
+  }
+
  public:
   std::string destinationState;
   std::vector<std::shared_ptr<AnimatorCondition>> conditions;
@@ -81,6 +108,9 @@ class AnimatorStateTransition {
 // Called by the animator on the instances it made for itself from its
 // controller's states (one instance per animator, state and entry).
 class StateMachineBehaviour {
+  SYSTEM_CLASS(StateMachineBehaviour, "Engine.StateMachineBehaviour", System::Object)
+  static void Describe(auto& t) { t.Abstract(); }
+
  public:
   SYSTEM_TYPE_ROOT()
   virtual ~StateMachineBehaviour() = default;
@@ -97,6 +127,16 @@ enum class AnimationEventParameterType { None = 0, Int = 1, Float = 2, String = 
 // A method called by name (SendMessage) on the animator's object when the
 // state's normalized time passes `time` (once per loop for looping states).
 class AnimationEvent {
+  SYSTEM_CLASS(AnimationEvent, "Engine.AnimationEvent", System::Object)
+  static void Describe(auto& t) {
+    t.Field("time", &AnimationEvent::time)
+        .Field("functionName", &AnimationEvent::functionName)
+        .Field("parameterType", &AnimationEvent::parameterType)
+        .Field("intParameter", &AnimationEvent::intParameter)
+        .Field("floatParameter", &AnimationEvent::floatParameter)
+        .Field("stringParameter", &AnimationEvent::stringParameter);
+  }
+
  public:
   float time = 0.0f;
   std::string functionName;
@@ -107,6 +147,20 @@ class AnimationEvent {
 };
 
 class AnimatorState {
+  SYSTEM_CLASS(AnimatorState, "Engine.AnimatorState", System::Object)
+  static void Describe(auto& t) {
+    t.Field("name", &AnimatorState::name)
+        .Field("tag", &AnimatorState::tag)
+        .Field("length", &AnimatorState::length)
+        .Field("loop", &AnimatorState::loop)
+        .Field("speed", &AnimatorState::speed)
+        .Field("speedParameter", &AnimatorState::speedParameter)
+        .Field("clip", &AnimatorState::clip)
+        .Field("events", &AnimatorState::events)
+        .Field("transitions", &AnimatorState::transitions)
+        .Field("behaviours", &AnimatorState::behaviours);
+  }
+
  public:
   std::string name;
   std::string tag;
@@ -125,6 +179,15 @@ class AnimatorState {
 };
 
 class AnimatorControllerLayer {
+  SYSTEM_CLASS(AnimatorControllerLayer, "Engine.AnimatorControllerLayer", System::Object)
+  static void Describe(auto& t) {
+    t.Field("name", &AnimatorControllerLayer::name)
+        .Field("defaultWeight", &AnimatorControllerLayer::defaultWeight)
+        .Field("defaultState", &AnimatorControllerLayer::defaultState)
+        .Field("states", &AnimatorControllerLayer::states)
+        .Field("anyStateTransitions", &AnimatorControllerLayer::anyStateTransitions);
+  }
+
  public:
   std::string name = "Base Layer";
   float defaultWeight = 1.0f;
@@ -135,6 +198,13 @@ class AnimatorControllerLayer {
 
 // The clip a state plays, as far as the engine knows it: a name and a length.
 class AnimationClip {
+  SYSTEM_CLASS(AnimationClip, "Engine.AnimationClip", System::Object)
+  static void Describe(auto& t) {
+    t.Field("name", &AnimationClip::name)
+        .Field("length", &AnimationClip::length)
+        .Field("isLooping", &AnimationClip::isLooping);
+  }
+
  public:
   std::string name;
   float length = 0.0f;
@@ -142,6 +212,12 @@ class AnimationClip {
 };
 
 class AnimatorController : public DataAsset {
+  SYSTEM_CLASS(AnimatorController, "Engine.AnimatorController", DataAsset)
+  static void Describe(auto& t) {
+    t.Field("_parameters", &AnimatorController::_parameters)
+        .Field("_layers", &AnimatorController::_layers);
+  }
+
  public:
   AnimatorController() = default;
 
@@ -159,9 +235,5 @@ class AnimatorController : public DataAsset {
   std::vector<std::shared_ptr<AnimatorControllerParameter>> _parameters;
   std::vector<std::shared_ptr<AnimatorControllerLayer>> _layers;
 };
-
-namespace detail {
-void RegisterAnimationTypes(System::ModuleBuilder& module);
-}
 
 }  // namespace Eng

@@ -16,6 +16,11 @@ namespace AnimatorTests {
 
 // Records every call as "<label> <call> <state> <normalized time> L<layer>".
 class Recorder : public Eng::StateMachineBehaviour {
+  SYSTEM_CLASS(Recorder, "AnimatorTests.Recorder", Eng::StateMachineBehaviour)
+  static void Describe(auto& t) {
+    t.Field("label", &Recorder::label);
+  }
+
  public:
   std::string label;
   int calls = 0;
@@ -40,17 +45,18 @@ class Recorder : public Eng::StateMachineBehaviour {
 
 // Receives animation events.
 class EventSink : public Eng::Behaviour {
+  SYSTEM_CLASS(EventSink, "AnimatorTests.EventSink", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Method("OnAnimationEnd", &EventSink::OnAnimationEnd).Method("Hit", &EventSink::Hit);
+  }
+
  public:
   void OnAnimationEnd() { Eng::Testing::CurrentTrace().Add("OnAnimationEnd"); }
   void Hit(int n) { Eng::Testing::CurrentTrace().Add("Hit " + std::to_string(n)); }
 };
 
 SYSTEM_TYPE_REGISTRATION(RegisterAnimatorTestTypes, "AnimatorTests", module, Eng::RegisterEngineTypes) {
-  module.Class<Recorder, Eng::StateMachineBehaviour>(
-      "AnimatorTests.Recorder", [](auto& t) { t.Field("label", &Recorder::label); });
-  module.Class<EventSink, Eng::Behaviour>("AnimatorTests.EventSink", [](auto& t) {
-    t.Method("OnAnimationEnd", &EventSink::OnAnimationEnd).Method("Hit", &EventSink::Hit);
-  });
+  module.Types<Recorder, EventSink>();
 }
 
 }  // namespace AnimatorTests

@@ -8,16 +8,31 @@
 #include <vector>
 
 #include "platform/engine/scene/component.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 struct LegacyAnimationClip {
+  SYSTEM_STRUCT(LegacyAnimationClip, "Engine.LegacyAnimationClip")
+  static void Describe(auto& t) {
+    t.Field("name", &LegacyAnimationClip::name)
+        .Field("length", &LegacyAnimationClip::length)
+        .Field("loop", &LegacyAnimationClip::loop);
+  }
+
   std::string name;
   float length = 0.0f;
   bool loop = false;
 };
 
 class Animation : public Behaviour {
+  SYSTEM_CLASS(Animation, "Engine.Animation", Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_clip", &Animation::_clip)
+        .Field("_playAutomatically", &Animation::_playAutomatically)
+        .Field("_clips", &Animation::_clips);
+  }
+
  public:
   static constexpr int kUpdateOrder = 150;
 

@@ -15,7 +15,9 @@
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/assets/text_asset.h"
 #include "platform/engine/scene/world.h"
+#include "platform/engine/scene/engine_types.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
@@ -241,7 +243,8 @@ struct CatalogState {
       return Fail(op, ExceptionEntryText(e));
     }
     op._holds = true;
-    for (auto& [i, object] : got) {
+    for (auto& entry : got) {
+      const Handle<Object>& object = entry.second;
       op._objects.push_back(object);
       if (op._perObject) Guard(device->Log(), [&] { op._perObject(object); });
     }
@@ -425,6 +428,10 @@ int AssetCatalog::HoldCount(const std::string& key) {
 std::string AssetCatalog::CatalogPath() {
   auto& state = CatalogState::Current();
   return state.sources.empty() ? std::string("(no catalogue file)") : state.sources;
+}
+
+SYSTEM_TYPE_REGISTRATION(RegisterAssetCatalogTypes, "Engine.AssetCatalog", module, RegisterEngineTypes) {
+  module.Types<CatalogReference>();
 }
 
 }  // namespace Eng

@@ -31,6 +31,7 @@
 
 #include "platform/engine/scene/object.h"
 #include "platform/engine/scene/routine.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
@@ -39,6 +40,9 @@ namespace Eng {
 // per reference: two references match only when they are the same reference
 // (or share the key object), never by equal texts.
 class CatalogReference {
+  SYSTEM_CLASS(CatalogReference, "Engine.CatalogReference", System::Object)
+  static void Describe(auto& t) { t.Field("m_AssetGUID", &CatalogReference::m_AssetGUID); }
+
  public:
   CatalogReference() = default;
   explicit CatalogReference(std::string guid) : m_AssetGUID(std::move(guid)) {}

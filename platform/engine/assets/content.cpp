@@ -403,12 +403,12 @@ class Reader {
                   bool record) {
     for (auto& [key, value] : fields.items()) {
       const std::string at = where + "." + key;
-      const MemberInfo* member = type.FindMember(key);
-      if (!member || !detail::IsSerialized(*member, record))
-        Fail(at, "'" + type.FullName() + "' has no serialised field '" + key + "'");
+      const auto found = detail::FindSerializedMember(type, key, record);
+      if (!found) Fail(at, "'" + type.FullName() + "' has no serialised field '" + key + "'");
+      const MemberInfo* member = found->member;
       std::any v = ReadValue(value, member->Kind(), member->Type(), member, at);
       try {
-        member->SetValue(address, v);
+        found->SetValue(address, v);
       } catch (const System::Exception& e) {
         Fail(at, e.Message());
       }
@@ -548,9 +548,9 @@ class Reader {
         Fail(where, "'" + type.FullName() + "' has " + std::to_string(members.size()) + " values, got " +
                         std::to_string(j.size()));
       for (std::size_t i = 0; i < j.size(); ++i) {
-        const MemberInfo* m = members[i];
-        m->SetValue(address, ReadValue(j[i], m->Kind(), m->Type(), m,
-                                       where + "[" + std::to_string(i) + "]"));
+        const MemberInfo* m = members[i].member;
+        members[i].SetValue(address, ReadValue(j[i], m->Kind(), m->Type(), m,
+                                               where + "[" + std::to_string(i) + "]"));
       }
       return value;
     }

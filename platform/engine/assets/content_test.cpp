@@ -18,42 +18,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTestTypes, "EngineTests", module, Eng::Re
   module.Enum<Mode>("EngineTests.Mode", {{"Idle", Mode::Idle}, {"Run", Mode::Run}, {"Jump", Mode::Jump}});
   module.Enum<Flags>("EngineTests.Flags",
                      {{"None", Flags::None}, {"A", Flags::A}, {"B", Flags::B}, {"C", Flags::C}}, true);
-  module.Struct<Stats>("EngineTests.Stats", [](auto& t) {
-    t.Field("hp", &Stats::hp).Field("speed", &Stats::speed).Field("anchor", &Stats::anchor);
-  });
-  module.Class<Note, System::Object>("EngineTests.Note", [](auto& t) {
-    t.Field("text", &Note::text).Field("count", &Note::count);
-  });
-  module.Class<Config, Eng::DataAsset>("EngineTests.Config", [](auto& t) {
-    t.Field("_level", &Config::_level).Field("_title", &Config::_title).Field("_ball", &Config::_ball);
-  });
-  module.Class<Helper, Eng::Behaviour>("EngineTests.Helper", [](auto& t) {
-    t.Field("_partner", &Helper::_partner).Method("Ping", &Helper::Ping);
-  });
-  module.Class<Mover, Eng::Behaviour>("EngineTests.Mover", [](auto& t) {
-    t.Field("_speed", &Mover::_speed)
-        .Field("_count", &Mover::_count)
-        .Field("_label", &Mover::_label)
-        .Field("_flag", &Mover::_flag)
-        .Field("_mode", &Mover::_mode)
-        .Field("_flags", &Mover::_flags)
-        .Field("_offset", &Mover::_offset)
-        .Field("_tint", &Mover::_tint)
-        .Field("_turn", &Mover::_turn)
-        .Field("_levels", &Mover::_levels)
-        .Field("_targets", &Mover::_targets)
-        .Field("_child", &Mover::_child)
-        .Field("_self", &Mover::_self)
-        .Field("_helper", &Mover::_helper)
-        .Field("_config", &Mover::_config)
-        .Field("_ball", &Mover::_ball)
-        .Field("_stats", &Mover::_stats)
-        .Field("_note", &Mover::_note)
-        .Field("_maybe", &Mover::_maybe)
-        .Property("RuntimeValue", [](const Mover& m) { return m.runtimeValue; })
-        .Method("Ping", &Mover::Ping)
-        .Method("Hit", &Mover::Hit);
-  });
+  module.Types<Stats, Note, Config, Helper, Mover>();
 }
 
 }  // namespace EngineTests

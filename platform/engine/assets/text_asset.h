@@ -3,10 +3,13 @@
 #include <string>
 
 #include "platform/engine/scene/object.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 class TextAsset : public Object {
+  SYSTEM_CLASS(TextAsset, "Engine.TextAsset", Object)
+
  public:
   TextAsset() = default;
   explicit TextAsset(std::string bytes) : _bytes(std::move(bytes)) {}

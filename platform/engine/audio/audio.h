@@ -14,6 +14,7 @@
 
 #include "platform/engine/scene/component.h"
 #include "platform/engine/scene/object.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
@@ -21,6 +22,8 @@ class AudioMixer;
 
 // A sound as a name and a length (read from content or made in code).
 class AudioClip : public Object {
+  SYSTEM_CLASS(AudioClip, "Engine.AudioClip", Object)
+
  public:
   static Handle<AudioClip> Create(std::string name, float lengthSeconds, int channels = 1,
                                   int frequency = 44100);
@@ -45,6 +48,8 @@ class AudioClip : public Object {
 };
 
 class AudioMixerGroup : public Object {
+  SYSTEM_CLASS(AudioMixerGroup, "Engine.Audio.AudioMixerGroup", Object)
+
  public:
   AudioMixerGroup() = default;
   Handle<AudioMixer> Mixer() const { return _mixer; }
@@ -59,6 +64,8 @@ class AudioMixerGroup : public Object {
 
 // Exposed float parameters (decibels for the volumes) and groups.
 class AudioMixer : public Object {
+  SYSTEM_CLASS(AudioMixer, "Engine.Audio.AudioMixer", Object)
+
  public:
   static Handle<AudioMixer> Create(std::string name,
                                    std::vector<std::pair<std::string, float>> exposedParameters,
@@ -80,6 +87,16 @@ class AudioMixer : public Object {
 enum class FFTWindow { Rectangular = 0, Triangle, Hamming, Hanning, Blackman, BlackmanHarris };
 
 class AudioSource : public Behaviour {
+  SYSTEM_CLASS(AudioSource, "Engine.AudioSource", Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_clip", &AudioSource::_clip)
+        .Field("_volume", &AudioSource::_volume)
+        .Field("_pitch", &AudioSource::_pitch)
+        .Field("_loop", &AudioSource::_loop)
+        .Field("_mute", &AudioSource::_mute)
+        .Field("_output", &AudioSource::_output);
+  }
+
  public:
   AudioSource() { SetReceivesFrameCalls(false); }
 

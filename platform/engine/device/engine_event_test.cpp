@@ -9,6 +9,11 @@
 namespace EngineEventTests {
 
 class Bell : public Eng::Behaviour {
+  SYSTEM_CLASS(Bell, "EngineEventTests.Bell", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Method("Ring", &Bell::Ring).Method("RingTimes", &Bell::RingTimes);
+  }
+
  public:
   void Ring() { Eng::Testing::CurrentTrace().Add(Name() + ".Ring"); }
   void RingTimes(int times) {
@@ -17,9 +22,7 @@ class Bell : public Eng::Behaviour {
 };
 
 SYSTEM_TYPE_REGISTRATION(RegisterBellTypes, "EngineEventTests", module, Eng::RegisterEngineTypes) {
-  module.Class<Bell, Eng::Behaviour>("EngineEventTests.Bell", [](auto& t) {
-    t.Method("Ring", &Bell::Ring).Method("RingTimes", &Bell::RingTimes);
-  });
+  module.Types<Bell>();
 }
 
 }  // namespace EngineEventTests

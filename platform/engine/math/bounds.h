@@ -3,10 +3,17 @@
 // Intersects include the faces. Encapsulate grows the box to hold a point or
 // another box. `==` compares centre and extents with Vector3 `==`.
 #include "platform/engine/math/vector3.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 struct Bounds {
+  SYSTEM_STRUCT(Bounds, "Engine.Bounds")
+  static void Describe(auto& t) {
+    t.Property("center", &Bounds::Center, &Bounds::SetCenter)
+        .Property("size", &Bounds::Size, &Bounds::SetSize);
+  }
+
   constexpr Bounds() = default;
   // From the centre and the full size.
   Bounds(Vector3 center, Vector3 size) : _center(center), _extents(size * 0.5f) {}

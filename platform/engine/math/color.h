@@ -7,12 +7,18 @@
 
 #include "platform/engine/math/engine_math.h"
 #include "platform/engine/math/vector4.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 struct Color32;
 
 struct Color {
+  SYSTEM_STRUCT(Color, "Engine.Color")
+  static void Describe(auto& t) {
+    t.Field("r", &Color::r).Field("g", &Color::g).Field("b", &Color::b).Field("a", &Color::a);
+  }
+
   float r = 0.0f;
   float g = 0.0f;
   float b = 0.0f;
@@ -62,6 +68,14 @@ inline bool operator==(Color x, Color y) { return Vector4(x) == Vector4(y); }
 inline bool operator!=(Color x, Color y) { return !(x == y); }
 
 struct Color32 {
+  SYSTEM_STRUCT(Color32, "Engine.Color32")
+  static void Describe(auto& t) {
+    t.Field("r", &Color32::r)
+        .Field("g", &Color32::g)
+        .Field("b", &Color32::b)
+        .Field("a", &Color32::a);
+  }
+
   std::uint8_t r = 0;
   std::uint8_t g = 0;
   std::uint8_t b = 0;

@@ -11,10 +11,19 @@
 #include <cstdint>
 
 #include "platform/engine/math/vector3.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 struct Quaternion {
+  SYSTEM_STRUCT(Quaternion, "Engine.Quaternion")
+  static void Describe(auto& t) {
+    t.Field("x", &Quaternion::x)
+        .Field("y", &Quaternion::y)
+        .Field("z", &Quaternion::z)
+        .Field("w", &Quaternion::w);
+  }
+
   float x = 0.0f;
   float y = 0.0f;
   float z = 0.0f;

@@ -5,10 +5,19 @@
 // maximum ones. `==` compares the four values exactly.
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 struct Rect {
+  SYSTEM_STRUCT(Rect, "Engine.Rect")
+  static void Describe(auto& t) {
+    t.Property("x", &Rect::X, &Rect::SetX)
+        .Property("y", &Rect::Y, &Rect::SetY)
+        .Property("width", &Rect::Width, &Rect::SetWidth)
+        .Property("height", &Rect::Height, &Rect::SetHeight);
+  }
+
   constexpr Rect() = default;
   constexpr Rect(float x, float y, float width, float height)
       : _x(x), _y(y), _width(width), _height(height) {}

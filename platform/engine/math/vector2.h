@@ -5,10 +5,14 @@
 #include <cstdint>
 
 #include "platform/engine/math/engine_math.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 struct Vector2 {
+  SYSTEM_STRUCT(Vector2, "Engine.Vector2")
+  static void Describe(auto& t) { t.Field("x", &Vector2::x).Field("y", &Vector2::y); }
+
   float x = 0.0f;
   float y = 0.0f;
 

@@ -6,10 +6,16 @@
 
 #include "platform/engine/math/engine_math.h"
 #include "platform/engine/math/vector2.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 struct Vector3 {
+  SYSTEM_STRUCT(Vector3, "Engine.Vector3")
+  static void Describe(auto& t) {
+    t.Field("x", &Vector3::x).Field("y", &Vector3::y).Field("z", &Vector3::z);
+  }
+
   float x = 0.0f;
   float y = 0.0f;
   float z = 0.0f;

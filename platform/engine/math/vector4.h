@@ -4,10 +4,19 @@
 #include <cstdint>
 
 #include "platform/engine/math/vector3.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 struct Vector4 {
+  SYSTEM_STRUCT(Vector4, "Engine.Vector4")
+  static void Describe(auto& t) {
+    t.Field("x", &Vector4::x)
+        .Field("y", &Vector4::y)
+        .Field("z", &Vector4::z)
+        .Field("w", &Vector4::w);
+  }
+
   float x = 0.0f;
   float y = 0.0f;
   float z = 0.0f;

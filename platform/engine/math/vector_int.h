@@ -8,6 +8,7 @@
 #include "platform/engine/math/engine_math.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
@@ -30,6 +31,9 @@ std::int32_t CheckedDiv(std::int32_t a, std::int32_t b);
 }  // namespace MathDetail
 
 struct Vector2Int {
+  SYSTEM_STRUCT(Vector2Int, "Engine.Vector2Int")
+  static void Describe(auto& t) { t.Field("x", &Vector2Int::x).Field("y", &Vector2Int::y); }
+
   std::int32_t x = 0;
   std::int32_t y = 0;
 
@@ -95,6 +99,11 @@ inline Vector2Int& operator+=(Vector2Int& a, Vector2Int b) { return a = a + b; }
 inline Vector2Int& operator-=(Vector2Int& a, Vector2Int b) { return a = a - b; }
 
 struct Vector3Int {
+  SYSTEM_STRUCT(Vector3Int, "Engine.Vector3Int")
+  static void Describe(auto& t) {
+    t.Field("x", &Vector3Int::x).Field("y", &Vector3Int::y).Field("z", &Vector3Int::z);
+  }
+
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::int32_t z = 0;

@@ -3,10 +3,18 @@
 // object's local space. No 3-D physics runs on a headless device.
 #include "platform/engine/scene/component.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 class BoxCollider : public Behaviour {
+  SYSTEM_CLASS(BoxCollider, "Engine.BoxCollider", Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_center", &BoxCollider::_center)
+        .Field("_size", &BoxCollider::_size)
+        .Field("_isTrigger", &BoxCollider::_isTrigger);
+  }
+
  public:
   BoxCollider() { SetReceivesFrameCalls(false); }
   Vector3 Center() const { return _center; }

@@ -9,6 +9,7 @@
 #include "platform/engine/scene/component.h"
 #include "platform/engine/math/bounds.h"
 #include "platform/engine/math/vector2.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
@@ -23,6 +24,13 @@ struct WorldShape2D {
 }  // namespace detail
 
 class Collider2D : public Behaviour {
+  SYSTEM_CLASS(Collider2D, "Engine.Collider2D", Behaviour)
+  static void Describe(auto& t) {
+    t.Abstract()
+        .Field("_isTrigger", &Collider2D::_isTrigger)
+        .Field("_offset", &Collider2D::_offset);
+  }
+
  public:
   bool IsTrigger() const { return _isTrigger; }
   void SetIsTrigger(bool value) { _isTrigger = value; }
@@ -51,6 +59,9 @@ class Collider2D : public Behaviour {
 };
 
 class BoxCollider2D : public Collider2D {
+  SYSTEM_CLASS(BoxCollider2D, "Engine.BoxCollider2D", Collider2D)
+  static void Describe(auto& t) { t.Field("_size", &BoxCollider2D::_size); }
+
  public:
   Vector2 Size() const { return _size; }
   void SetSize(Vector2 size) { _size = size; }
@@ -61,6 +72,9 @@ class BoxCollider2D : public Collider2D {
 
 // The radius scales by the larger of the object's |x| and |y| world scale.
 class CircleCollider2D : public Collider2D {
+  SYSTEM_CLASS(CircleCollider2D, "Engine.CircleCollider2D", Collider2D)
+  static void Describe(auto& t) { t.Field("_radius", &CircleCollider2D::_radius); }
+
  public:
   float Radius() const { return _radius; }
   void SetRadius(float radius) { _radius = radius; }
@@ -72,6 +86,9 @@ class CircleCollider2D : public Collider2D {
 // One or more closed paths (even-odd inside); a new collider holds the unit
 // square.
 class PolygonCollider2D : public Collider2D {
+  SYSTEM_CLASS(PolygonCollider2D, "Engine.PolygonCollider2D", Collider2D)
+  static void Describe(auto& t) { t.Field("_paths", &PolygonCollider2D::_paths); }
+
  public:
   PolygonCollider2D();
   int PathCount() const { return static_cast<int>(_paths.size()); }

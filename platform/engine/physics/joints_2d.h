@@ -9,12 +9,15 @@
 #include "platform/engine/scene/component.h"
 #include "platform/engine/math/quaternion.h"
 #include "platform/engine/math/vector2.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 // The body a joint connects to (values of the physics step join here when
 // bodies are simulated).
 class Rigidbody2D : public Component {
+  SYSTEM_CLASS(Rigidbody2D, "Engine.Rigidbody2D", Component)
+
  public:
   Rigidbody2D() { SetReceivesFrameCalls(false); }
 
@@ -39,6 +42,14 @@ class Rigidbody2D : public Component {
 // world) at an anchor in its own space and a connected anchor in the
 // connected body's space.
 class HingeJoint2D : public Behaviour {
+  SYSTEM_CLASS(HingeJoint2D, "Engine.HingeJoint2D", Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_connectedBody", &HingeJoint2D::_connectedBody)
+        .Field("_anchor", &HingeJoint2D::_anchor)
+        .Field("_connectedAnchor", &HingeJoint2D::_connectedAnchor)
+        .Field("_autoConfigureConnectedAnchor", &HingeJoint2D::_autoConfigureConnectedAnchor);
+  }
+
  public:
   HingeJoint2D() { SetReceivesFrameCalls(false); }
 

@@ -4,10 +4,18 @@
 // device, so nothing moves a body or its transform.
 #include "platform/engine/scene/component.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 class Rigidbody : public Component {
+  SYSTEM_CLASS(Rigidbody, "Engine.Rigidbody", Component)
+  static void Describe(auto& t) {
+    t.Field("_isKinematic", &Rigidbody::_isKinematic)
+        .Field("_velocity", &Rigidbody::_velocity)
+        .Field("_angularVelocity", &Rigidbody::_angularVelocity);
+  }
+
  public:
   Rigidbody() { SetReceivesFrameCalls(false); }
 

@@ -20,16 +20,29 @@
 #include "platform/engine/scene/component.h"
 #include "platform/engine/math/matrix4x4.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 struct BezierPoint {
+  SYSTEM_STRUCT(BezierPoint, "Engine.BezierPoint")
+  static void Describe(auto& t) {
+    t.Field("position", &BezierPoint::position)
+        .Field("handleIn", &BezierPoint::handleIn)
+        .Field("handleOut", &BezierPoint::handleOut);
+  }
+
   Vector3 position;
   Vector3 handleIn;
   Vector3 handleOut;
 };
 
 class BezierCurve : public Behaviour {
+  SYSTEM_CLASS(BezierCurve, "Engine.BezierCurve", Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_points", &BezierCurve::_points).Field("_close", &BezierCurve::_close);
+  }
+
  public:
   static constexpr int kSamplesPerSegment = 100;
 

@@ -16,10 +16,13 @@
 #include "platform/engine/math/color.h"
 #include "platform/engine/scene/object.h"
 #include "platform/engine/render/texture.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 class Shader : public Object {
+  SYSTEM_CLASS(Shader, "Engine.Shader", Object)
+
  public:
   // The device's shader of that name; none for an empty name.
   static Handle<Shader> Find(const std::string& name);
@@ -42,6 +45,8 @@ enum class CompareFunction {
 };
 
 class Material : public Object {
+  SYSTEM_CLASS(Material, "Engine.Material", Object)
+
  public:
   static constexpr const char* kMainColor = "_Color";
   static constexpr int kGeometryQueue = 2000;

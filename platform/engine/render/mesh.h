@@ -30,6 +30,7 @@
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/math/vector4.h"
 #include "platform/engine/scene/object.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
@@ -45,6 +46,8 @@ struct CombineInstance {
 };
 
 class Mesh final : public Object {
+  SYSTEM_CLASS(Mesh, "Engine.Mesh", Object)
+
  public:
   static constexpr int kUvChannels = 8;
 
@@ -136,6 +139,9 @@ class Mesh final : public Object {
 // copy on first access ("<name> Instance", or a new empty mesh when it has
 // none) and afterwards that copy.
 class MeshFilter final : public Component {
+  SYSTEM_CLASS(MeshFilter, "Engine.MeshFilter", Component)
+  static void Describe(auto& t) { t.Field("_sharedMesh", &MeshFilter::_sharedMesh); }
+
  public:
   MeshFilter() { SetReceivesFrameCalls(false); }
 

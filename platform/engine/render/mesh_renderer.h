@@ -6,6 +6,7 @@
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/render/renderer.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
@@ -13,6 +14,8 @@ namespace Eng {
 // mesh's box through the object's transform (none: a zero box at the
 // object's position).
 class MeshRenderer : public Renderer {
+  SYSTEM_CLASS(MeshRenderer, "Engine.MeshRenderer", Renderer)
+
  public:
   MeshRenderer() = default;
   Eng::Bounds Bounds() const override;
@@ -22,6 +25,18 @@ class MeshRenderer : public Renderer {
 // off, then in the object's local space), with widths and colours from
 // start to end. A new line has two positions at the origin.
 class LineRenderer : public Renderer {
+  SYSTEM_CLASS(LineRenderer, "Engine.LineRenderer", Renderer)
+  static void Describe(auto& t) {
+    t.Field("_positions", &LineRenderer::_positions)
+        .Field("_useWorldSpace", &LineRenderer::_useWorldSpace)
+        .Field("_loop", &LineRenderer::_loop)
+        .Field("_startWidth", &LineRenderer::_startWidth)
+        .Field("_endWidth", &LineRenderer::_endWidth)
+        .Field("_widthMultiplier", &LineRenderer::_widthMultiplier)
+        .Field("_startColor", &LineRenderer::_startColor)
+        .Field("_endColor", &LineRenderer::_endColor);
+  }
+
  public:
   LineRenderer() = default;
 

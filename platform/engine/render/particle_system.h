@@ -18,6 +18,7 @@
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/render/renderer.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
@@ -39,6 +40,23 @@ struct ParticleEmitRecord {
 };
 
 class ParticleSystem : public Behaviour {
+  SYSTEM_CLASS(ParticleSystem, "Engine.ParticleSystem", Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_duration", &ParticleSystem::_duration)
+        .Field("_looping", &ParticleSystem::_looping)
+        .Field("_playOnAwake", &ParticleSystem::_playOnAwake)
+        .Field("_startDelay", &ParticleSystem::_startDelay)
+        .Field("_startLifetime", &ParticleSystem::_startLifetime)
+        .Field("_startSpeed", &ParticleSystem::_startSpeed)
+        .Field("_startSize", &ParticleSystem::_startSize)
+        .Field("_startColor", &ParticleSystem::_startColor)
+        .Field("_maxParticles", &ParticleSystem::_maxParticles)
+        .Field("_simulationSpeed", &ParticleSystem::_simulationSpeed)
+        .Field("_useUnscaledTime", &ParticleSystem::_useUnscaledTime)
+        .Field("_emissionEnabled", &ParticleSystem::_emissionEnabled)
+        .Field("_rateOverTime", &ParticleSystem::_rateOverTime);
+  }
+
  public:
   static constexpr int kUpdateOrder = 200;
 
@@ -144,6 +162,8 @@ class ParticleSystem : public Behaviour {
 
 // The renderer of a particle system (found and excluded by bounds helpers).
 class ParticleSystemRenderer : public Renderer {
+  SYSTEM_CLASS(ParticleSystemRenderer, "Engine.ParticleSystemRenderer", Renderer)
+
  public:
   ParticleSystemRenderer() = default;
 };

@@ -11,6 +11,7 @@
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/render/material.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
@@ -33,6 +34,14 @@ struct SortingLayer {
 };
 
 class Renderer : public Behaviour {
+  SYSTEM_CLASS(Renderer, "Engine.Renderer", Behaviour)
+  static void Describe(auto& t) {
+    t.Abstract()
+        .Field("_sortingLayerName", &Renderer::_sortingLayerName)
+        .Field("_sortingOrder", &Renderer::_sortingOrder)
+        .Field("_sharedMaterials", &Renderer::_sharedMaterials);
+  }
+
  public:
   // The sorting layer name as set (a name missing from the project's list
   // is kept, and ranks as "Default").
@@ -84,6 +93,14 @@ enum class SpriteMaskInteraction { None = 0, VisibleInsideMask = 1, VisibleOutsi
 // A sprite: a tinted rectangle of `Size` world units (before the object's
 // scale) centred on the object. The sprite itself is a name (no image data).
 class SpriteRenderer : public Renderer {
+  SYSTEM_CLASS(SpriteRenderer, "Engine.SpriteRenderer", Renderer)
+  static void Describe(auto& t) {
+    t.Field("_color", &SpriteRenderer::_color)
+        .Field("_sprite", &SpriteRenderer::_sprite)
+        .Field("_size", &SpriteRenderer::_size)
+        .Field("_maskInteraction", &SpriteRenderer::_maskInteraction);
+  }
+
  public:
   SpriteRenderer() = default;
   Eng::Color Color() const { return _color; }
@@ -104,6 +121,12 @@ class SpriteRenderer : public Renderer {
 
 // Gives every renderer below it one sorting layer and order.
 class SortingGroup : public Behaviour {
+  SYSTEM_CLASS(SortingGroup, "Engine.Rendering.SortingGroup", Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_sortingLayerName", &SortingGroup::_sortingLayerName)
+        .Field("_sortingOrder", &SortingGroup::_sortingOrder);
+  }
+
  public:
   SortingGroup() { SetReceivesFrameCalls(false); }
   const std::string& SortingLayerName() const { return _sortingLayerName; }

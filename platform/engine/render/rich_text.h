@@ -16,12 +16,20 @@
 #include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/ui/text_alignment.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 class Camera;
 
 class RichTextLabel : public Behaviour {
+  SYSTEM_CLASS(RichTextLabel, "Engine.RichTextLabel", Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_text", &RichTextLabel::_text)
+        .Field("_alignment", &RichTextLabel::_alignment)
+        .Field("_isRightToLeftText", &RichTextLabel::_isRightToLeftText);
+  }
+
  public:
   RichTextLabel() { SetReceivesFrameCalls(false); }
 

@@ -7,10 +7,14 @@
 #include "platform/engine/render/renderer.h"
 #include "platform/engine/render/rich_text.h"
 #include "platform/engine/scene/scene_object.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 class SceneRichTextLabel : public RichTextLabel {
+  SYSTEM_CLASS(SceneRichTextLabel, "Engine.SceneRichTextLabel", RichTextLabel)
+  static void Describe(auto& t) { t.Field("_color", &SceneRichTextLabel::_color); }
+
  public:
   SceneRichTextLabel() = default;
 

@@ -5,10 +5,19 @@
 
 #include "platform/engine/scene/component.h"
 #include "platform/engine/math/color.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 class TextMesh : public Component {
+  SYSTEM_CLASS(TextMesh, "Engine.TextMesh", Component)
+  static void Describe(auto& t) {
+    t.Field("_text", &TextMesh::_text)
+        .Field("_color", &TextMesh::_color)
+        .Field("_fontSize", &TextMesh::_fontSize)
+        .Field("_characterSize", &TextMesh::_characterSize);
+  }
+
  public:
   TextMesh() { SetReceivesFrameCalls(false); }
 

@@ -25,11 +25,15 @@
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector4.h"
 #include "platform/engine/scene/object.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 // What every texture has: a size in pixels.
 class Texture : public Object {
+  SYSTEM_CLASS(Texture, "Engine.Texture", Object)
+  static void Describe(auto& t) { t.Abstract(); }
+
  public:
   int Width() const noexcept { return _width; }
   int Height() const noexcept { return _height; }
@@ -41,6 +45,8 @@ class Texture : public Object {
 };
 
 class Texture2D final : public Texture {
+  SYSTEM_CLASS(Texture2D, "Engine.Texture2D", Texture)
+
  public:
   // A new readable texture of the size (every pixel transparent black)
   // owned by the current device's world. Sizes below 1 are an argument error.
@@ -92,6 +98,8 @@ class Texture2D final : public Texture {
 // (left, bottom, right, top); inner UV is the rectangle inset by the
 // border, each edge kept inside TextureRect().
 class Sprite final : public Object {
+  SYSTEM_CLASS(Sprite, "Engine.Sprite", Object)
+
  public:
   // A sprite of `rect` (in the texture's pixels) with its pivot given
   // relative to the rectangle ((0.5, 0.5) is its centre), owned by the

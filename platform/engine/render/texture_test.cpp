@@ -22,6 +22,13 @@
 namespace TextureTests {
 
 class Holder : public Eng::Behaviour {
+  SYSTEM_CLASS(Holder, "TextureTests.Holder", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_sprite", &Holder::_sprite)
+        .Field("_texture", &Holder::_texture)
+        .Field("_any", &Holder::_any);
+  }
+
  public:
   Eng::Handle<Eng::Sprite> _sprite;
   Eng::Handle<Eng::Texture2D> _texture;
@@ -29,9 +36,7 @@ class Holder : public Eng::Behaviour {
 };
 
 SYSTEM_TYPE_REGISTRATION(RegisterTextureTestTypes, "TextureTests", module, Eng::RegisterEngineTypes) {
-  module.Class<Holder, Eng::Behaviour>("TextureTests.Holder", [](auto& t) {
-    t.Field("_sprite", &Holder::_sprite).Field("_texture", &Holder::_texture).Field("_any", &Holder::_any);
-  });
+  module.Types<Holder>();
 }
 
 }  // namespace TextureTests

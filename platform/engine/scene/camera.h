@@ -18,10 +18,24 @@
 #include "platform/engine/math/ray.h"
 #include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 class Camera : public Behaviour {
+  SYSTEM_CLASS(Camera, "Engine.Camera", Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_orthographic", &Camera::_orthographic)
+        .Field("_orthographicSize", &Camera::_orthographicSize)
+        .Field("_fieldOfView", &Camera::_fieldOfView)
+        .Field("_nearClipPlane", &Camera::_nearClipPlane)
+        .Field("_farClipPlane", &Camera::_farClipPlane)
+        .Field("_rect", &Camera::_rect)
+        .Field("_depth", &Camera::_depth)
+        .Field("_cullingMask", &Camera::_cullingMask)
+        .Field("_aspect", &Camera::_aspect);
+  }
+
  public:
   // The tag that marks the main camera.
   static constexpr const char* kMainCameraTag = "MainCamera";

@@ -21,6 +21,7 @@
 
 #include "platform/engine/scene/object.h"
 #include "platform/engine/scene/routine.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
@@ -29,6 +30,9 @@ class Transform;
 class World;
 
 class Component : public Object {
+  SYSTEM_CLASS(Component, "Engine.Component", Object)
+  static void Describe(auto& t) { t.Abstract(); }
+
  public:
   ObjectKind Kind() const override { return ObjectKind::Component; }
   const std::string& Name() const override;
@@ -102,6 +106,9 @@ class Component : public Object {
 
 // A component with an enabled flag and routines.
 class Behaviour : public Component {
+  SYSTEM_CLASS(Behaviour, "Engine.Behaviour", Component)
+  static void Describe(auto& t) { t.Abstract(); }
+
  public:
   bool Enabled() const noexcept { return _enabled; }
   // Runs OnEnable or OnDisable at once when the object is active in the

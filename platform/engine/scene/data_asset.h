@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "platform/engine/scene/object.h"
+#include "platform/runtime/described.h"
 
 namespace System {
 class TypeInfo;
@@ -19,6 +20,9 @@ namespace Eng {
 class World;
 
 class DataAsset : public Object {
+  SYSTEM_CLASS(DataAsset, "Engine.DataAsset", Object)
+  static void Describe(auto& t) { t.Abstract(); }
+
  public:
   ObjectKind Kind() const override { return ObjectKind::DataAsset; }
 

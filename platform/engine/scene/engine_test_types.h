@@ -17,12 +17,22 @@ enum class Mode { Idle = 0, Run = 1, Jump = 2 };
 enum class Flags : int { None = 0, A = 1, B = 2, C = 4 };
 
 struct Stats {
+  SYSTEM_STRUCT(Stats, "EngineTests.Stats")
+  static void Describe(auto& t) {
+    t.Field("hp", &Stats::hp).Field("speed", &Stats::speed).Field("anchor", &Stats::anchor);
+  }
+
   int hp = 0;
   float speed = 0;
   Eng::Handle<Eng::Transform> anchor;
 };
 
 class Note {
+  SYSTEM_CLASS(Note, "EngineTests.Note", System::Object)
+  static void Describe(auto& t) {
+    t.Field("text", &Note::text).Field("count", &Note::count);
+  }
+
  public:
   std::string text;
   int count = 0;
@@ -45,6 +55,13 @@ class Traced : public Eng::Behaviour {
 };
 
 class Config : public Eng::DataAsset {
+  SYSTEM_CLASS(Config, "EngineTests.Config", Eng::DataAsset)
+  static void Describe(auto& t) {
+    t.Field("_level", &Config::_level)
+        .Field("_title", &Config::_title)
+        .Field("_ball", &Config::_ball);
+  }
+
  public:
   int _level = 0;
   std::string _title;
@@ -53,6 +70,11 @@ class Config : public Eng::DataAsset {
 };
 
 class Helper : public Traced {
+  SYSTEM_CLASS(Helper, "EngineTests.Helper", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_partner", &Helper::_partner).Method("Ping", &Helper::Ping);
+  }
+
  public:
   Eng::Handle<Eng::Component> _partner;
   void Ping() { Log("Ping"); }
@@ -62,6 +84,32 @@ class Helper : public Traced {
 };
 
 class Mover : public Traced {
+  SYSTEM_CLASS(Mover, "EngineTests.Mover", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("_speed", &Mover::_speed)
+        .Field("_count", &Mover::_count)
+        .Field("_label", &Mover::_label)
+        .Field("_flag", &Mover::_flag)
+        .Field("_mode", &Mover::_mode)
+        .Field("_flags", &Mover::_flags)
+        .Field("_offset", &Mover::_offset)
+        .Field("_tint", &Mover::_tint)
+        .Field("_turn", &Mover::_turn)
+        .Field("_levels", &Mover::_levels)
+        .Field("_targets", &Mover::_targets)
+        .Field("_child", &Mover::_child)
+        .Field("_self", &Mover::_self)
+        .Field("_helper", &Mover::_helper)
+        .Field("_config", &Mover::_config)
+        .Field("_ball", &Mover::_ball)
+        .Field("_stats", &Mover::_stats)
+        .Field("_note", &Mover::_note)
+        .Field("_maybe", &Mover::_maybe)
+        .Property("RuntimeValue", [](const Mover& m) { return m.runtimeValue; })
+        .Method("Ping", &Mover::Ping)
+        .Method("Hit", &Mover::Hit);
+  }
+
  public:
   float _speed = 0;
   int _count = 0;

@@ -1,83 +1,121 @@
 #include "platform/engine/scene/engine_types.h"
 
+#include "platform/engine/animation/animation_curve.h"
+#include "platform/engine/animation/animator.h"
 #include "platform/engine/animation/animator_controller.h"
-#include "platform/engine/scene/data_asset.h"
-#include "platform/engine/render/geometry_types.h"
-#include "platform/engine/physics/interaction_types.h"
-#include "platform/engine/ui/ui_control_types.h"
-#include "platform/engine/render/material.h"
-#include "platform/engine/math/value_types.h"
-#include "platform/engine/ui/raw_image.h"
-#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/animation/legacy_animation.h"
 #include "platform/engine/assets/text_asset.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/math/value_types.h"
+#include "platform/engine/physics/box_collider.h"
+#include "platform/engine/physics/collider_2d.h"
+#include "platform/engine/physics/joints_2d.h"
+#include "platform/engine/physics/rigidbody.h"
+#include "platform/engine/render/bezier_curve.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/mesh.h"
+#include "platform/engine/render/mesh_renderer.h"
+#include "platform/engine/render/particle_system.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/render/rich_text.h"
+#include "platform/engine/render/scene_rich_text.h"
+#include "platform/engine/render/text_mesh.h"
 #include "platform/engine/render/texture.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/scene/data_asset.h"
+#include "platform/engine/scene/rect_transform.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/engine/scene/transform.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/event_system.h"
+#include "platform/engine/ui/event_trigger.h"
+#include "platform/engine/ui/raw_image.h"
+#include "platform/engine/ui/scroll_rect.h"
 #include "platform/engine/ui/ui_behaviour.h"
 #include "platform/engine/ui/ui_canvas_scaler.h"
+#include "platform/engine/ui/ui_control_types.h"
 #include "platform/engine/ui/ui_dropdown.h"
-#include "platform/engine/animation/animation_curve.h"
+#include "platform/engine/ui/ui_graphics.h"
+#include "platform/engine/ui/ui_layout_element.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
+// The order is the one scans find the engine's types in.
 SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
-  module.Struct<Vector2>("Engine.Vector2",
-                         [](auto& t) { t.Field("x", &Vector2::x).Field("y", &Vector2::y); });
-  module.Struct<Vector3>("Engine.Vector3", [](auto& t) {
-    t.Field("x", &Vector3::x).Field("y", &Vector3::y).Field("z", &Vector3::z);
-  });
-  module.Struct<Vector4>("Engine.Vector4", [](auto& t) {
-    t.Field("x", &Vector4::x).Field("y", &Vector4::y).Field("z", &Vector4::z).Field("w", &Vector4::w);
-  });
-  module.Struct<Vector2Int>("Engine.Vector2Int", [](auto& t) {
-    t.Field("x", &Vector2Int::x).Field("y", &Vector2Int::y);
-  });
-  module.Struct<Vector3Int>("Engine.Vector3Int", [](auto& t) {
-    t.Field("x", &Vector3Int::x).Field("y", &Vector3Int::y).Field("z", &Vector3Int::z);
-  });
-  module.Struct<Quaternion>("Engine.Quaternion", [](auto& t) {
-    t.Field("x", &Quaternion::x)
-        .Field("y", &Quaternion::y)
-        .Field("z", &Quaternion::z)
-        .Field("w", &Quaternion::w);
-  });
-  module.Struct<Color>("Engine.Color", [](auto& t) {
-    t.Field("r", &Color::r).Field("g", &Color::g).Field("b", &Color::b).Field("a", &Color::a);
-  });
-  module.Struct<Color32>("Engine.Color32", [](auto& t) {
-    t.Field("r", &Color32::r).Field("g", &Color32::g).Field("b", &Color32::b).Field("a", &Color32::a);
-  });
-  module.Struct<Rect>("Engine.Rect", [](auto& t) {
-    t.Property("x", &Rect::X, &Rect::SetX)
-        .Property("y", &Rect::Y, &Rect::SetY)
-        .Property("width", &Rect::Width, &Rect::SetWidth)
-        .Property("height", &Rect::Height, &Rect::SetHeight);
-  });
-  module.Struct<Bounds>("Engine.Bounds", [](auto& t) {
-    t.Property("center", &Bounds::Center, &Bounds::SetCenter)
-        .Property("size", &Bounds::Size, &Bounds::SetSize);
-  });
+  // Value types.
+  module.Types<Vector2, Vector3, Vector4, Vector2Int, Vector3Int, Quaternion, Color, Color32, Rect,
+               Bounds>();
 
-  module.Class<Object, System::Object>("Engine.Object", [](auto& t) { t.Abstract(); });
-  module.Class<SceneObject, Object>("Engine.SceneObject");
-  module.Class<Component, Object>("Engine.Component", [](auto& t) { t.Abstract(); });
-  module.Class<Behaviour, Component>("Engine.Behaviour", [](auto& t) { t.Abstract(); });
-  module.Class<Transform, Component>("Engine.Transform");
-  module.Class<DataAsset, Object>("Engine.DataAsset", [](auto& t) { t.Abstract(); });
-  module.Class<TextAsset, Object>("Engine.TextAsset");
-  module.Class<Shader, Object>("Engine.Shader");
-  module.Class<Material, Object>("Engine.Material");
-  module.Class<Texture, Object>("Engine.Texture", [](auto& t) { t.Abstract(); });
-  module.Class<Texture2D, Texture>("Engine.Texture2D");
-  module.Class<Sprite, Object>("Engine.Sprite");
-  module.Types<RawImage, UIBehaviour>();
-  detail::RegisterInteractionTypes(module);
-  detail::RegisterGeometryTypes(module);
-  detail::RegisterAnimationTypes(module);
+  // The object model, assets.
+  module.Types<Object, SceneObject, Component, Behaviour, Transform, DataAsset, TextAsset, Shader, Material,
+               Texture, Texture2D, Sprite, RawImage, UIBehaviour>();
+
+  // Renderers, cameras, colliders, audio, the event system.
+  module.Types<Renderer>();
+  module.Enum<SpriteMaskInteraction>("Engine.SpriteMaskInteraction",
+                                     {{"None", SpriteMaskInteraction::None},
+                                      {"VisibleInsideMask", SpriteMaskInteraction::VisibleInsideMask},
+                                      {"VisibleOutsideMask", SpriteMaskInteraction::VisibleOutsideMask}});
+  module.Types<SpriteRenderer, SortingGroup, Camera, Collider2D, BoxCollider2D, CircleCollider2D,
+               PolygonCollider2D, BaseRaycaster, Physics2DRaycaster, AudioClip, AudioMixer,
+               AudioMixerGroup, AudioSource, EventSystem, EventTrigger>();
+
+  // Meshes, rect transforms, canvases and UI graphics, bodies, curves.
+  module.Types<Mesh, MeshFilter, RectTransform, MeshRenderer, LineRenderer>();
+  module.Enum<CompareFunction>("Engine.Rendering.CompareFunction",
+                               {{"Disabled", CompareFunction::Disabled},
+                                {"Never", CompareFunction::Never},
+                                {"Less", CompareFunction::Less},
+                                {"Equal", CompareFunction::Equal},
+                                {"LessEqual", CompareFunction::LessEqual},
+                                {"Greater", CompareFunction::Greater},
+                                {"NotEqual", CompareFunction::NotEqual},
+                                {"GreaterEqual", CompareFunction::GreaterEqual},
+                                {"Always", CompareFunction::Always}});
+  module.Enum<RenderMode>("Engine.RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+                                                {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
+                                                {"WorldSpace", RenderMode::WorldSpace}});
+  module.Types<Canvas, ScrollRect>();
+  module.Types<BoxCollider, Rigidbody2D, Rigidbody>();
+  module.Types<CanvasRenderer, ILayoutElement, ICanvasRaycastFilter, Graphic, MaskableGraphic,
+               Image, Text>();
+  module.Types<HingeJoint2D, BezierPoint, BezierCurve>();
+
+  // Animators and their controllers, particles, legacy animations, texts.
+  using PT = AnimatorControllerParameterType;
+  module.Enum<PT>("Engine.AnimatorControllerParameterType",
+                  {{"Float", PT::Float}, {"Int", PT::Int}, {"Bool", PT::Bool}, {"Trigger", PT::Trigger}});
+  using CM = AnimatorConditionMode;
+  module.Enum<CM>("Engine.AnimatorConditionMode",
+                  {{"If", CM::If},
+                   {"IfNot", CM::IfNot},
+                   {"Greater", CM::Greater},
+                   {"Less", CM::Less},
+                   {"Equals", CM::Equals},
+                   {"NotEqual", CM::NotEqual}});
+  using EP = AnimationEventParameterType;
+  module.Enum<EP>("Engine.AnimationEventParameterType",
+                  {{"None", EP::None}, {"Int", EP::Int}, {"Float", EP::Float}, {"String", EP::String}});
+  module.Enum<AnimatorUpdateMode>(
+      "Engine.AnimatorUpdateMode",
+      {{"Normal", AnimatorUpdateMode::Normal}, {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}});
+  module.Types<AnimatorControllerParameter, AnimatorCondition, AnimatorStateTransition,
+               StateMachineBehaviour, AnimationEvent, AnimatorState, AnimatorControllerLayer,
+               AnimationClip, AnimatorController, Animator>();
+  module.Enum<ParticleSystemStopBehavior>(
+      "Engine.ParticleSystemStopBehavior",
+      {{"StopEmittingAndClear", ParticleSystemStopBehavior::StopEmittingAndClear},
+       {"StopEmitting", ParticleSystemStopBehavior::StopEmitting}});
+  module.Types<ParticleSystem, ParticleSystemRenderer, LegacyAnimationClip, Animation, TextMesh,
+               RichTextLabel, SceneRichTextLabel>();
+
+  // The UI controls register in their own folder.
   detail::RegisterCanvasScalerTypes(module);
   detail::RegisterUiTextLayoutTypes(module);
   detail::RegisterUiControlTypes(module);
-  detail::RegisterAnimationCurveTypes(module);
+
+  module.Types<Keyframe, AnimationCurve>();
 }
 
 }  // namespace Eng

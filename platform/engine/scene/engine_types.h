@@ -4,10 +4,16 @@
 // fields of these types. Every library that registers components calls
 // Engine::RegisterEngineTypes() first (SYSTEM_TYPE_REGISTRATION dependency).
 //
-// Registering a component:
-//   module.Class<Mover, Eng::Behaviour>("Quarn.Engine.Mover", [](auto& t) {
-//     t.Field("_speed", &Mover::_speed).Field("_target", &Mover::_target);
-//   });
+// A component describes itself in its own body and is registered by its
+// library's ordered list:
+//   class Mover : public Eng::Behaviour {
+//     SYSTEM_CLASS(Mover, "Quarn.Engine.Mover", Eng::Behaviour)
+//     static void Describe(auto& t) {
+//       t.Field("_speed", &Mover::_speed).Field("_target", &Mover::_target);
+//     }
+//     ...
+//   };
+//   module.Types<Mover, ...>();
 // The Field rows of a component's (or data asset's, or nested class's)
 // member table are its serialised fields, own class first, then its bases.
 // Value records (registered structs) serialise their fields and read-write

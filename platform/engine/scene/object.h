@@ -12,6 +12,8 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/runtime/described.h"
+
 namespace Eng {
 
 class Device;
@@ -29,6 +31,9 @@ struct ObjectLife {
 }  // namespace detail
 
 class Object {
+  SYSTEM_CLASS(Object, "Engine.Object", System::Object)
+  static void Describe(auto& t) { t.Abstract(); }
+
  public:
   // Takes a new instance id from the current device (throws without one).
   Object();

@@ -24,12 +24,21 @@
 #include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/scene/transform.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
 class Camera;
 
 class RectTransform : public Transform {
+  SYSTEM_CLASS(RectTransform, "Engine.RectTransform", Transform)
+  static void Describe(auto& t) {
+    t.Field("_anchorMin", &RectTransform::_anchorMin)
+        .Field("_anchorMax", &RectTransform::_anchorMax)
+        .Field("_pivot", &RectTransform::_pivot)
+        .Field("_sizeDelta", &RectTransform::_sizeDelta);
+  }
+
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
   enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };

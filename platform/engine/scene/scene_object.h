@@ -24,6 +24,8 @@ class World;
 struct SceneData;
 
 class SceneObject final : public Object {
+  SYSTEM_CLASS(SceneObject, "Engine.SceneObject", Object)
+
  public:
   // The name a new object gets when none is given.
   static constexpr const char* kDefaultName = "Object";

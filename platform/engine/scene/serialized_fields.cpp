@@ -21,18 +21,52 @@ bool IsSerialized(const MemberInfo& member, bool record) {
   return member.IsProperty() && (record || member.GetAttribute<SerializedPropertyAttribute>() != nullptr);
 }
 
-std::vector<const MemberInfo*> SerializedMembers(const TypeInfo& type) {
-  std::vector<const MemberInfo*> out;
-  const bool record = type.IsValueType();
+namespace {
+void* PartOf(const SerializedMember& m, const void* object) {
+  void* address = const_cast<void*>(object);
+  if (m.declaring == m.type) return address;
+  return m.type->Upcast(address, *m.declaring);
+}
+}  // namespace
+
+std::any SerializedMember::GetValue(const void* object) const { return member->GetValue(PartOf(*this, object)); }
+
+void SerializedMember::SetValue(void* object, const std::any& value) const {
+  member->SetValue(PartOf(*this, object), value);
+}
+
+std::vector<SerializedMember> SerializedMembers(const TypeInfo& type) {
+  return SerializedMembers(type, type.IsValueType());
+}
+
+std::vector<SerializedMember> SerializedMembers(const TypeInfo& type, bool record) {
+  std::vector<SerializedMember> out;
+  const auto known = [&out](const std::string& name) {
+    for (const auto& m : out)
+      if (m.member->Name() == name) return true;
+    return false;
+  };
   for (const MemberInfo* m : type.Members())
-    if (IsSerialized(*m, record)) out.push_back(m);
+    if (IsSerialized(*m, record)) out.push_back({m, &type, &type});
+  for (const TypeInfo* base = type.BaseType(); base; base = base->BaseType())
+    for (const MemberInfo* m : base->DeclaredMembers())
+      if (m->IsField() && m->Access() == System::MemberAccess::Private && IsSerialized(*m, record) &&
+          !known(m->Name()))
+        out.push_back({m, &type, base});
   return out;
 }
 
+std::optional<SerializedMember> FindSerializedMember(const TypeInfo& type, std::string_view name,
+                                                     bool record) {
+  for (const auto& m : SerializedMembers(type, record))
+    if (m.member->Name() == name) return m;
+  return std::nullopt;
+}
+
 void FieldCopier::Copy(const TypeInfo& type, const void* source, void* target) {
-  for (const MemberInfo* m : SerializedMembers(type)) {
-    std::any value = m->GetValue(source);
-    m->SetValue(target, CloneValue(value, m->Kind(), m->Type(), m));
+  for (const auto& m : SerializedMembers(type)) {
+    std::any value = m.GetValue(source);
+    m.SetValue(target, CloneValue(value, m.member->Kind(), m.member->Type(), m.member));
   }
 }
 
@@ -50,10 +84,11 @@ std::any FieldCopier::CloneValue(const std::any& value, ValueKind kind, const Ty
       void* address = type->AnyAddress(copy);
       const void* from = type->AnyAddress(const_cast<std::any&>(value));
       if (!address || !from) return value;
-      for (const MemberInfo* m : SerializedMembers(*type)) {
+      for (const auto& s : SerializedMembers(*type)) {
+        const MemberInfo* m = s.member;
         if (m->Kind() == ValueKind::Record || m->Kind() == ValueKind::EngineObject ||
             m->Kind() == ValueKind::Object || m->Kind() == ValueKind::List)
-          m->SetValue(address, CloneValue(m->GetValue(from), m->Kind(), m->Type(), m));
+          s.SetValue(address, CloneValue(s.GetValue(from), m->Kind(), m->Type(), m));
       }
       return copy;
     }

@@ -9,6 +9,8 @@
 #include <any>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/scene/object.h"
@@ -22,8 +24,28 @@ const System::TypeInfo* RegisteredTypeOf(const Object& object);
 void* MemberAddress(Object& object);
 
 bool IsSerialized(const System::MemberInfo& member, bool record);
-// The serialised members of a type in table order.
-std::vector<const System::MemberInfo*> SerializedMembers(const System::TypeInfo& type);
+
+// One serialised member of a type, with the class that declares it: a base
+// class's private serialised fields belong to the object too, and are read
+// and written through the base part of the object.
+struct SerializedMember {
+  const System::MemberInfo* member = nullptr;
+  const System::TypeInfo* type = nullptr;     // the object's type
+  const System::TypeInfo* declaring = nullptr;  // where the row was found
+
+  std::any GetValue(const void* object) const;
+  void SetValue(void* object, const std::any& value) const;
+};
+// The serialised members of a type: its member table's in table order, then
+// the private serialised fields of each base class (nearest first) that the
+// table leaves out.
+// Records (value types) also serialise their read-write properties; `record`
+// says so for other types read as records.
+std::vector<SerializedMember> SerializedMembers(const System::TypeInfo& type);
+std::vector<SerializedMember> SerializedMembers(const System::TypeInfo& type, bool record);
+// The serialised member of that name, if any.
+std::optional<SerializedMember> FindSerializedMember(const System::TypeInfo& type, std::string_view name,
+                                                     bool record);
 
 // Maps a referenced engine object to its counterpart in a clone (or itself).
 using Remap = std::function<Object*(Object*)>;

@@ -15,6 +15,14 @@ namespace SerializedPropertyTests {
 
 // A data asset whose list lives behind accessors.
 class Shelf : public Eng::DataAsset {
+  SYSTEM_CLASS(Shelf, "SerializedPropertyTests.Shelf", Eng::DataAsset)
+  static void Describe(auto& t) {
+    t.Property("_books", &Shelf::Books, &Shelf::SetBooks,
+               System::MemberOptions{System::MemberAccess::Public,
+                                     {System::MakeAttribute<Eng::SerializedPropertyAttribute>()}})
+        .Property("Label", &Shelf::Label, &Shelf::SetLabel);
+  }
+
  public:
   std::vector<std::string> Books() const { return _books; }
   void SetBooks(std::vector<std::string> books) {
@@ -31,12 +39,7 @@ class Shelf : public Eng::DataAsset {
 };
 
 SYSTEM_TYPE_REGISTRATION(RegisterShelfTypes, "SerializedPropertyTests", module, Eng::RegisterEngineTypes) {
-  module.Class<Shelf, Eng::DataAsset>("SerializedPropertyTests.Shelf", [](auto& t) {
-    t.Property("_books", &Shelf::Books, &Shelf::SetBooks,
-               System::MemberOptions{System::MemberAccess::Public,
-                                     {System::MakeAttribute<Eng::SerializedPropertyAttribute>()}})
-        .Property("Label", &Shelf::Label, &Shelf::SetLabel);
-  });
+  module.Types<Shelf>();
 }
 
 TEST(SerializedPropertyTest, MarkedPropertiesAreReadFromContentAndCopiedUnmarkedOnesAreNot) {

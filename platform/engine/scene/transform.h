@@ -8,6 +8,7 @@
 #include "platform/engine/math/matrix4x4.h"
 #include "platform/engine/math/quaternion.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
@@ -17,6 +18,8 @@ class SceneObject;
 enum class Space { World = 0, Self = 1 };
 
 class Transform : public Component {
+  SYSTEM_CLASS(Transform, "Engine.Transform", Component)
+
  public:
   Transform();
 

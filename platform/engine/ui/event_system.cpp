@@ -218,7 +218,38 @@ void EventSystem::UpdateRaycast(const PointerEventDataPtr& data) {
   data->SetPointerCurrentRaycast(first);
 }
 
+void EventSystem::SetSelectedGameObject(Handle<SceneObject> object) {
+  using namespace ExecuteEvents;
+  if (_selectionGuard) return;
+  if (object.Get() == _selected.Get() && static_cast<bool>(object) == static_cast<bool>(_selected))
+    return;
+  _selectionGuard = true;
+  struct Clear {
+    bool& flag;
+    ~Clear() { flag = false; }
+  } clear{_selectionGuard};
+  auto data = std::make_shared<BaseEventData>();
+  Execute<IDeselectHandler>(_selected.Get(), [&](IDeselectHandler& h) { h.OnDeselect(data); });
+  _selected = std::move(object);
+  Execute<ISelectHandler>(_selected.Get(), [&](ISelectHandler& h) { h.OnSelect(data); });
+}
+
+void EventSystem::SendUpdateEventToSelectedObject() {
+  SceneObject* selected = _selected.Get();
+  if (!selected) return;
+  auto data = std::make_shared<BaseEventData>();
+  ExecuteEvents::Execute<IUpdateSelectedHandler>(
+      selected, [&](IUpdateSelectedHandler& h) { h.OnUpdateSelected(data); });
+}
+
+void EventSystem::DeselectIfSelectionChanged(SceneObject* pressed) {
+  SceneObject* handler = ExecuteEvents::GetEventHandler<ISelectHandler>(pressed);
+  if (handler != _selected.Get()) SetSelectedGameObject(nullptr);
+}
+
 void EventSystem::Process() {
+  SendUpdateEventToSelectedObject();
+  if (!IsAlive() || !IsActiveAndEnabled()) return;
   auto& input = InputState::Of(OwnerDevice());
   const auto touches = input.Touches();
   for (const Touch& t : touches) {
@@ -279,6 +310,7 @@ void EventSystem::ProcessPress(const PointerEventDataPtr& data, bool pressed, bo
     data->SetPressPosition(data->Position());
     data->SetPointerPressRaycast(data->PointerCurrentRaycast());
     if (data->PointerEnter().Get() != current) HandlePointerExitAndEnter(data, current);
+    if (data->Button() == InputButton::Left) DeselectIfSelectionChanged(current);
 
     SceneObject* newPressed = ExecuteHierarchy<IPointerDownHandler>(
         current, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });

@@ -26,6 +26,10 @@
 //                 is still set after a drag, so a handler can tell); drop to
 //                 the drop handler under the pointer and then end drag, when
 //                 dragging; then dragging is cleared.
+// Before the pointers, the selected object (SetSelectedGameObject) hears
+// OnUpdateSelected. A press whose target is not the selected object's
+// select handler clears the selection (Selectables then select themselves
+// on pointer down).
 // An event goes to every enabled handler of its kind on the target object,
 // in component order. A handler that throws is logged; the others still run.
 //
@@ -204,6 +208,22 @@ class IDropHandler : public virtual IEventSystemHandler {
  public:
   virtual void OnDrop(const PointerEventDataPtr& eventData) = 0;
 };
+// Selection: the event system's selected object hears OnSelect when it
+// becomes selected, OnDeselect when it stops being selected, and
+// OnUpdateSelected once per frame while it is selected (before the
+// pointers are processed; keyboard entry goes there).
+class ISelectHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnSelect(const BaseEventDataPtr& eventData) = 0;
+};
+class IDeselectHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnDeselect(const BaseEventDataPtr& eventData) = 0;
+};
+class IUpdateSelectedHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnUpdateSelected(const BaseEventDataPtr& eventData) = 0;
+};
 
 // Raising events on objects.
 namespace ExecuteEvents {
@@ -331,7 +351,10 @@ class EventSystem : public Behaviour {
   void SetPixelDragThreshold(int pixels) { _pixelDragThreshold = pixels; }
 
   Handle<SceneObject> CurrentSelectedGameObject() const { return _selected; }
-  void SetSelectedGameObject(Handle<SceneObject> object) { _selected = std::move(object); }
+  // Another object (none included): the old one hears OnDeselect, then the
+  // new one OnSelect. The same object again: nothing. A change made from
+  // inside one of those handlers is ignored.
+  void SetSelectedGameObject(Handle<SceneObject> object);
 
   // Every raycaster's hits for the pointer, ranked (the first on top).
   void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;
@@ -361,7 +384,13 @@ class EventSystem : public Behaviour {
   void HandlePointerExitAndEnter(const PointerEventDataPtr& data, SceneObject* newEnter);
   void UpdateRaycast(const PointerEventDataPtr& data);
 
+  void SendUpdateEventToSelectedObject();
+  // A press on something that is not (below) the selected selectable
+  // clears the selection first.
+  void DeselectIfSelectionChanged(SceneObject* pressed);
+
   Handle<SceneObject> _selected;
+  bool _selectionGuard = false;
   std::map<int, PointerEventDataPtr> _pointers;
 };
 

@@ -10,7 +10,8 @@
 // With the colour-tint transition the target graphic cross-fades to the
 // state's colour x the colour multiplier over the fade duration, on
 // unscaled time, alpha included. Highlight and selection states are not
-// modelled: the pointer's enter and exit change nothing.
+// shown: the pointer's enter and exit change nothing. A canvas group that
+// forbids interaction makes the control non-interactable (and shown so).
 #include "platform/engine/scene/component.h"
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/math/color.h"
@@ -42,7 +43,11 @@ struct ColorBlock {
   float fadeDuration = 0.1f;
 };
 
-class Selectable : public UIBehaviour, public IPointerDownHandler, public IPointerUpHandler {
+class Selectable : public UIBehaviour,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public ISelectHandler,
+                   public IDeselectHandler {
   SYSTEM_CLASS(Selectable, "Engine.UI.Selectable", UIBehaviour)
 
  public:
@@ -58,8 +63,9 @@ class Selectable : public UIBehaviour, public IPointerDownHandler, public IPoint
 
   bool Interactable() const { return _interactable; }
   void SetInteractable(bool value);
-  // Interactable, enabled and on an active object.
-  bool IsInteractable() const { return _interactable && IsActiveAndEnabled(); }
+  // Interactable, enabled, on an active object, and allowed by the canvas
+  // groups at and above it.
+  bool IsInteractable() const;
 
   Selectable::Transition GetTransition() const { return _transition; }
   void SetTransition(Selectable::Transition value) { _transition = value; }
@@ -70,8 +76,12 @@ class Selectable : public UIBehaviour, public IPointerDownHandler, public IPoint
   // Pressed by the primary button and active.
   bool IsPressed() const { return IsActiveAndEnabled() && _isPointerDown; }
 
+  // A primary press marks the control pressed and, when it is
+  // interactable, makes it the current event system's selection.
   void OnPointerDown(const PointerEventDataPtr& eventData) override;
   void OnPointerUp(const PointerEventDataPtr& eventData) override;
+  void OnSelect(const BaseEventDataPtr&) override {}
+  void OnDeselect(const BaseEventDataPtr&) override {}
 
   bool _interactable = true;
   Selectable::Transition _transition = Selectable::Transition::ColorTint;
@@ -82,6 +92,7 @@ class Selectable : public UIBehaviour, public IPointerDownHandler, public IPoint
   Selectable() = default;
   void OnEnable() override;
   void OnDisable() override;
+  void OnCanvasGroupChanged() override;
   void EvaluateAndTransition(bool instant);
 
  private:

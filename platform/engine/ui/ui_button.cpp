@@ -1,5 +1,7 @@
 #include "platform/engine/ui/ui_button.h"
 
+#include "platform/engine/ui/canvas_group.h"
+
 namespace Eng {
 
 // --- Selectable -------------------------------------------------------------------
@@ -19,8 +21,21 @@ void Selectable::OnDisable() {
     _targetGraphic->CrossFadeColor(Color::White(), 0.0f, true, true);
 }
 
+bool Selectable::IsInteractable() const {
+  if (!_interactable || !IsActiveAndEnabled()) return false;
+  const SceneObject* owner = Owner();
+  return !owner || CanvasGroup::GroupsAllowInteraction(*owner);
+}
+
+void Selectable::OnCanvasGroupChanged() {
+  if (IsActiveAndEnabled()) EvaluateAndTransition(false);
+}
+
 void Selectable::OnPointerDown(const PointerEventDataPtr& eventData) {
   if (eventData && eventData->Button() != InputButton::Left) return;
+  if (IsInteractable())
+    if (EventSystem* system = EventSystem::Current())
+      system->SetSelectedGameObject(Handle<SceneObject>(Owner()));
   _isPointerDown = true;
   EvaluateAndTransition(false);
 }
@@ -48,18 +63,6 @@ void Button::OnPointerClick(const PointerEventDataPtr& eventData) {
   if (eventData && eventData->Button() != InputButton::Left) return;
   if (!IsActiveAndEnabled() || !IsInteractable()) return;
   _onClick.Raise();
-}
-
-void Toggle::SetIsOn(bool value) {
-  if (_isOn == value) return;
-  _isOn = value;
-  _onValueChanged.Raise(value);
-}
-
-void Toggle::OnPointerClick(const PointerEventDataPtr& eventData) {
-  if (eventData && eventData->Button() != InputButton::Left) return;
-  if (!IsActiveAndEnabled() || !IsInteractable()) return;
-  SetIsOn(!_isOn);
 }
 
 }  // namespace Eng

@@ -1,13 +1,10 @@
 #pragma once
-// The push button, the toggle and the shadow and outline effects of the UI
-// layer.
+// The push button and the shadow and outline effects of the UI layer.
 //
 // Button: a Selectable whose click (the event system's pointer click with
 // the primary button, on an interactable, active and enabled button) raises
-// OnClick. Toggle: such a click flips IsOn and raises OnValueChanged with the
-// new value; SetIsOn raises it too (when the value changes), while
-// SetIsOnWithoutNotify does not. The shadow and the outline are mesh effects
-// that, here, are only switches with a colour: nothing is drawn.
+// OnClick. The shadow and the outline are mesh effects that, here, are only
+// switches with a colour: nothing is drawn. (The toggle is in ui_toggle.h.)
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/ui/selectable.h"
@@ -29,26 +26,6 @@ class Button : public Selectable, public IPointerClickHandler {
 
  private:
   System::Event<> _onClick;
-};
-
-class Toggle : public Selectable, public IPointerClickHandler {
-  SYSTEM_CLASS(Toggle, "Engine.UI.Toggle", Selectable)
-
- public:
-  static void Describe(auto& t) { t.Field("_isOn", &Toggle::_isOn); }
-
-  Toggle() = default;
-
-  bool IsOn() const { return _isOn; }
-  void SetIsOn(bool value);
-  void SetIsOnWithoutNotify(bool value) { _isOn = value; }
-  System::Event<bool>& OnValueChanged() { return _onValueChanged; }
-  void OnPointerClick(const PointerEventDataPtr& eventData) override;
-
-  bool _isOn = true;
-
- private:
-  System::Event<bool> _onValueChanged;
 };
 
 class Shadow : public UIBehaviour {

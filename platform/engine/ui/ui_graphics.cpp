@@ -8,6 +8,8 @@
 #include "platform/engine/device/engine_log.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/scene/world.h"
+#include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/ui_layout_element.h"
 #include "platform/runtime/utf16.h"
 
 namespace Eng {
@@ -63,12 +65,6 @@ void Graphic::SetMaterial(Handle<Eng::Material> material) {
   SetMaterialDirty();
 }
 
-void Image::SetSprite(Handle<Eng::Sprite> sprite) {
-  if (_sprite == sprite) return;
-  _sprite = std::move(sprite);
-  SetAllDirty();
-}
-
 Handle<Eng::Texture> Graphic::MainTexture() const {
   if (_material && _material->MainTexture()) return _material->MainTexture();
   return Texture2D::WhiteTexture();
@@ -79,6 +75,44 @@ Handle<Eng::RectTransform> Graphic::RectTransform() const {
 }
 
 Handle<Eng::Canvas> Graphic::Canvas() const { return GetComponentInParent<Eng::Canvas>(); }
+
+bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
+  if (!_raycastTarget || !IsActiveAndEnabled()) return false;
+  const auto rect = RectTransform();
+  if (!rect) return false;
+  Vector2 local;
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, screenPoint, eventCamera, local))
+    return false;
+  if (!rect->Rect().Contains(local)) return false;
+  const SceneObject* owner = Owner();
+  if (!owner || !CanvasGroup::GroupsBlockRaycasts(*owner)) return false;
+  for (const SceneObject* o = owner; o;) {
+    for (const auto& c : o->Components()) {
+      auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c.get());
+      if (!filter || !c->IsAlive()) continue;
+      if (auto* behaviour = dynamic_cast<Behaviour*>(c.get()); behaviour && !behaviour->Enabled()) continue;
+      if (!filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+    }
+    const Transform* parent = o->TransformPtr()->ParentPtr();
+    o = parent ? parent->Owner() : nullptr;
+  }
+  return true;
+}
+
+// --- Image -------------------------------------------------------------------
+
+void Image::SetSprite(Handle<Eng::Sprite> sprite) {
+  if (_sprite == sprite) return;
+  _sprite = std::move(sprite);
+  SetAllDirty();
+}
+
+void Image::SetFillAmount(float value) {
+  value = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+  if (_fillAmount == value) return;
+  _fillAmount = value;
+  SetVerticesDirty();
+}
 
 Handle<Eng::CanvasRenderer> Graphic::GetCanvasRenderer() {
   if (!_canvasRenderer) {

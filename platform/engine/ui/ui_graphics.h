@@ -118,6 +118,12 @@ class Graphic : public UIBehaviour {
   // Sizes the rect transform after the graphic's content (nothing here).
   virtual void SetNativeSize() {}
 
+  // Whether a pointer at the screen point hits the graphic: it is a raycast
+  // target inside its rect (seen through the camera; none: the screen point
+  // is a world point), every canvas group at and above it blocks raycasts,
+  // and every raycast filter at and above it takes the point.
+  virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
+
   // Animates the canvas renderer's tint from its current value to the
   // target over `duration` seconds (unscaled time when asked; without alpha
   // the tint's alpha stays). A new fade replaces the running one. The fade
@@ -170,20 +176,27 @@ class MaskableGraphic : public Graphic {
   MaskableGraphic() = default;
 };
 
+// The UI image: a sprite (none: the graphic's plain colour) and a fill
+// amount from 0 to 1 (set values are clamped) that filled images show.
+// Changing either marks the image for a rebuild.
 class Image : public MaskableGraphic {
   SYSTEM_CLASS(Image, "Engine.Image", MaskableGraphic)
 
  public:
-  static void Describe(auto& t) { t.Field("_sprite", &Image::_sprite); }
+  static void Describe(auto& t) {
+    t.Field("_sprite", &Image::_sprite).Field("_fillAmount", &Image::_fillAmount);
+  }
 
   Image() = default;
-  // The sprite the image shows (none: a plain coloured rectangle). A change
-  // marks everything dirty.
+
   Handle<Eng::Sprite> Sprite() const { return _sprite; }
   void SetSprite(Handle<Eng::Sprite> sprite);
+  float FillAmount() const { return _fillAmount; }
+  void SetFillAmount(float value);
 
-  // Serialised field.
+ private:
   Handle<Eng::Sprite> _sprite;
+  float _fillAmount = 1.0f;
 };
 
 struct UICharInfo {
@@ -212,12 +225,16 @@ class TextGenerator {
   std::vector<UILineInfo> _lines;
 };
 
+enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
+
 class Text : public Graphic {
   SYSTEM_CLASS(Text, "Engine.Text", Graphic)
 
  public:
   static void Describe(auto& t) {
-    t.Field("_text", &Text::_text).Field("_fontSize", &Text::_fontSize);
+    t.Field("_text", &Text::_text)
+        .Field("_fontSize", &Text::_fontSize)
+        .Field("_fontStyle", &Text::_fontStyle);
   }
 
   Text() = default;
@@ -232,11 +249,18 @@ class Text : public Graphic {
     _fontSize = size;
     _layoutDirty = true;
   }
+  Eng::FontStyle FontStyle() const { return _fontStyle; }
+  void SetFontStyle(Eng::FontStyle style) {
+    if (_fontStyle == style) return;
+    _fontStyle = style;
+    SetVerticesDirty();
+  }
   // The layout of the current text (made again when the text changed).
   const TextGenerator& CachedTextGenerator();
 
   std::string _text;
   int _fontSize = 14;
+  Eng::FontStyle _fontStyle = Eng::FontStyle::Normal;
 
  protected:
   void OnAfterDeserialize() override { _layoutDirty = true; }

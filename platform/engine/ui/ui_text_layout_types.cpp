@@ -1,7 +1,8 @@
-// Registration of the rich-text dropdown stand-in and of the text
-// alignments (called by RegisterEngineTypes, before the UI controls).
+// Registration of the text alignments and font styles (called by
+// RegisterEngineTypes, before the UI controls).
 #include "platform/engine/ui/text_alignment.h"
 #include "platform/engine/ui/ui_dropdown.h"
+#include "platform/engine/ui/ui_graphics.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Eng::detail {
@@ -26,6 +27,10 @@ void RegisterUiTextLayoutTypes(System::ModuleBuilder& module) {
                   {"Capline", A::Capline}, {"CaplineRight", A::CaplineRight},
                   {"CaplineJustified", A::CaplineJustified}, {"CaplineFlush", A::CaplineFlush},
                   {"CaplineGeoAligned", A::CaplineGeoAligned}, {"Converted", A::Converted}});
+  module.Enum<FontStyle>("Engine.FontStyle", {{"Normal", FontStyle::Normal},
+                                               {"Bold", FontStyle::Bold},
+                                               {"Italic", FontStyle::Italic},
+                                               {"BoldAndItalic", FontStyle::BoldAndItalic}});
   using T = TextAnchor;
   module.Enum<T>("Engine.TextAnchor", {{"UpperLeft", T::UpperLeft},
                                        {"UpperCenter", T::UpperCenter},
@@ -36,7 +41,6 @@ void RegisterUiTextLayoutTypes(System::ModuleBuilder& module) {
                                        {"LowerLeft", T::LowerLeft},
                                        {"LowerCenter", T::LowerCenter},
                                        {"LowerRight", T::LowerRight}});
-  module.Types<RichTextDropdown::OptionData, RichTextDropdown>();
 }
 
 }  // namespace Eng::detail

@@ -1,5 +1,6 @@
 #include "classroom/framework/level/ui/classroom_level_view.h"
 
+#include "appservices/controllers/ui_controller.h"
 #include "classroom/framework/services/classroom_service.h"
 #include "core/services/service_container.h"
 #include "engine/engine_util.h"
@@ -38,7 +39,11 @@ void SetComponentObjectActive(const Eng::Handle<C>& component, bool active) {
 
 // The camera of the UI controller, through which viewport positions become
 // world positions of the UI.
-Eng::Camera* UiCamera() { return nullptr; }
+Eng::Camera* UiCamera() {
+  const auto ui = Quarn::Service::ServiceContainer::PermanentServices()
+                      ->TryGetService<Halcyra::Gamelib::UI::IUIController>();
+  return ui ? ui->UICamera().Get() : nullptr;
+}
 
 }  // namespace
 
@@ -189,6 +194,7 @@ void ClassroomLevelBubbleInformer::Hide(std::function<void()> onComplete) {
 // --- window informer ---------------------------------------------------------------
 
 void ClassroomLevelViewInformer::Awake() {
+  WindowInformer::Awake();
   if (_bound) return;
   _bound = true;
   BindButton(_acceptButton, &ClassroomLevelViewInformer::OnAcceptButtonPressedHandler);
@@ -203,7 +209,7 @@ void ClassroomLevelViewInformer::Awake() {
                &ClassroomLevelViewInformer::OnFaqPopupPressedHandler);
   if (_musicToggle) {
     Eng::Handle<ClassroomLevelViewInformer> self(this);
-    (void)_musicToggle->OnValueChanged().Subscribe([self](bool isOn) {
+    (void)_musicToggle->OnValueChanged().AddListener([self](bool isOn) {
       if (self) self->OnMusicToggleHandler(isOn);
     });
   }
@@ -438,14 +444,14 @@ void ClassroomLevelViewInformer::OnMusicToggleHandler(bool isOn) {
 }
 
 void ClassroomLevelViewInformer::OnCloseButtonClicked() {
-  if (auto controller = Controller()) controller->CommandClose();
+  WindowInformer::OnCloseButtonClicked();
   PlayClickSound();
 }
 
 // --- window controller ----------------------------------------------------------------
 
 ClassroomLevelViewController::ClassroomLevelViewController(ClassroomLevelViewInformer* informer)
-    : ControllerInformerBase(informer) {}
+    : WindowController(informer) {}
 
 bool ClassroomLevelViewController::PassButtonAlwaysDisabled() const {
   auto* informer = Informer();
@@ -566,7 +572,7 @@ void ClassroomLevelViewController::SetControlHidden(bool hidden, Action onComple
   auto* informer = Informer();
   if (!informer) return;
   if (hidden) informer->SetScreenLockerShown(true);
-  auto weak = std::weak_ptr<IController>(shared_from_this());
+  auto weak = std::weak_ptr<IController>(weak_from_this());
   informer->SetControlHidden(hidden, [weak, hidden, onComplete] {
     auto self = std::dynamic_pointer_cast<ClassroomLevelViewController>(weak.lock());
     if (self && !hidden && !self->_screenIsLocked)
@@ -608,18 +614,7 @@ void ClassroomLevelViewController::SetMusicEnabled(bool isEnabled) {
 
 void ClassroomLevelViewController::CommandClose() {
   if (OnCloseClickedAction) OnCloseClickedAction();
-  _isCloseCommanded = true;
-  Close();
-}
-
-void ClassroomLevelViewController::Close() {
-  if (_isClosed) return;
-  _isClosed = true;
-  auto keep = shared_from_this();
-  if (auto* informer = Informer()) informer->Close();
-  _closed.Raise(this);
-  _closed.Clear();
-  Destroy();
+  WindowController::CommandClose();
 }
 
 void ClassroomLevelViewController::CommandSetMusicEnabled(bool isEnabled) {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "appservices/controllers/component_informer_base.h"
-#include "appservices/controllers/controller.h"
+#include "appservices/controllers/controller_factory.h"
+#include "appservices/controllers/window.h"
 #include "classroom/framework/data/classroom_activity_data.h"
 #include "classroom/framework/level/ui/classroom_level_types.h"
 #include "engine/sound/sound.h"
@@ -31,6 +31,7 @@
 #include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/text_alignment.h"
 #include "platform/engine/ui/ui_button.h"
+#include "platform/engine/ui/ui_toggle.h"
 #include "platform/engine/ui/ui_graphics.h"
 #include "platform/engine/ui/ui_layout.h"
 #include "platform/engine/ui/ui_rich_text.h"
@@ -69,6 +70,7 @@ class ClassroomLevelItemInformer final : public Eng::Behaviour {
   // The look shown (none before the first state).
   std::optional<ClassroomLevelState> State() const;
 
+ private:
   Eng::Handle<Eng::CanvasGroup> _empty;
   Eng::Handle<Eng::CanvasGroup> _passed;
   Eng::Handle<Eng::CanvasGroup> _completed;
@@ -76,7 +78,6 @@ class ClassroomLevelItemInformer final : public Eng::Behaviour {
   Eng::Handle<Eng::CanvasGroup> _endEmpty;
   Eng::Handle<Eng::CanvasGroup> _current;
 
- private:
   // The group of a state; none for a value outside the six.
   Eng::Handle<Eng::CanvasGroup> GroupOf(ClassroomLevelState state) const;
   Eng::Handle<Eng::CanvasGroup> _currentGroup;
@@ -114,6 +115,7 @@ class ClassroomLevelBubbleInformer final : public Eng::Behaviour {
   // A hidden bubble ignores the call, onComplete included.
   void Hide(std::function<void()> onComplete);
 
+ private:
   Eng::Handle<Eng::CanvasGroup> _canvasGroup;
   Eng::Handle<Eng::Transform> _tail;
   Eng::Handle<Quarn::Engine::Localization::LocalizedRichTextUI> _localizedText;
@@ -135,7 +137,7 @@ class ClassroomLevelBubbleInformer final : public Eng::Behaviour {
 
 // The window's view on its template.
 class ClassroomLevelViewInformer final
-    : public Halcyra::Gamelib::Informers::ComponentControllerInformerBase<ClassroomLevelViewController> {
+    : public Halcyra::Gamelib::Informers::WindowInformer<ClassroomLevelViewController> {
   SYSTEM_CLASS(ClassroomLevelViewInformer, "Halcyra.App.Classroom.Level.UI.ClassroomLevelViewInformer",
                Halcyra::Gamelib::Informers::ComponentInformerBase)
 
@@ -228,8 +230,9 @@ class ClassroomLevelViewInformer final
   // No click sound.
   void OnMusicToggleHandler(bool isOn);
   // The window's close command first, then the click sound.
-  void OnCloseButtonClicked();
+  void OnCloseButtonClicked() override;
 
+ private:
   Eng::Handle<ClassroomLevelItemInformer> _itemPrefab;
   Eng::Handle<Eng::SceneObject> _content;
   Eng::Handle<Eng::SceneObject> _faqButton;
@@ -281,18 +284,23 @@ class ClassroomLevelViewInformer final
 
 // The window's controller.
 class ClassroomLevelViewController final
-    : public Halcyra::Gamelib::Controllers::ControllerInformerBase<ClassroomLevelViewInformer,
-                                                                    ClassroomLevelViewController> {
+    : public Halcyra::Gamelib::Controllers::WindowController<ClassroomLevelViewInformer,
+                                                             ClassroomLevelViewController> {
   SYSTEM_CLASS(ClassroomLevelViewController,
                "Halcyra.App.Classroom.Level.UI.ClassroomLevelViewController",
-               Halcyra::Gamelib::Controllers::ControllerBase<ClassroomLevelViewInformer>)
+               Halcyra::Gamelib::Controllers::ControllerBase<ClassroomLevelViewInformer>,
+               Halcyra::Gamelib::Controllers::IWindowController)
 
  public:
   using Action = std::function<void()>;
   using Mode = ClassroomLevelViewMode;
   using ResultType = Data::ClassroomActivityResult::ResultType;
+  using ControllerFactory = Halcyra::Gamelib::Controllers::ControllerFactory;
 
-  explicit ClassroomLevelViewController(ClassroomLevelViewInformer* informer);
+  static void Describe(auto& t) {
+    t.AddAttribute(ControllerFactory::For<ClassroomLevelViewInformer>())
+        .AddAttribute(ControllerFactory::Constructor<ClassroomLevelViewController, ClassroomLevelViewInformer>());
+  }
 
   // Set by the owner; none by default.
   Action OnCloseClickedAction;
@@ -312,9 +320,6 @@ class ClassroomLevelViewController final
   bool MusicToggleAlwaysDisabled() const;
   void SetMusicToggleAlwaysDisabled(bool value);
   bool IsScreenLocked() const { return _screenIsLocked; }
-  bool IsClosed() const { return _isClosed; }
-  // Raised once when the window closes.
-  System::Event<ClassroomLevelViewController*>& Closed() { return _closed; }
 
   void Init(std::int32_t count, bool preassesment, bool just4fun);
   // Items 0 to count - 2 Empty, item count - 1 EndEmpty.
@@ -348,7 +353,7 @@ class ClassroomLevelViewController final
   void SetMusicEnabled(bool isEnabled);
 
   // The close command: the close action, then the window closes once.
-  void CommandClose();
+  void CommandClose() override;
   void CommandSetMusicEnabled(bool isEnabled);
   void CommandFAQ();
   void CommandFAQPopup();
@@ -357,15 +362,13 @@ class ClassroomLevelViewController final
   void CommandRestart();
   void CommandRestartFromVideo();
   void CommandPlayTutorialVideo();
-  // Closes the window once: the informer closes, Closed is raised and
-  // cleared, the window object goes.
-  void Close();
+
+ protected:
+  GAMELIB_CONTROLLER_FACTORY_ACCESS();
+  explicit ClassroomLevelViewController(ClassroomLevelViewInformer* informer);
 
  private:
   bool _screenIsLocked = false;
-  bool _isCloseCommanded = false;
-  bool _isClosed = false;
-  System::Event<ClassroomLevelViewController*> _closed;
 };
 
 }  // namespace Halcyra::App::Classroom::Level::UI

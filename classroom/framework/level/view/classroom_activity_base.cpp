@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "appservices/controllers/ui_controller.h"
 #include "classroom/framework/activities/level_descriptors.h"
 #include "classroom/framework/activities/tobble_sounds.h"
 #include "classroom/framework/config/classroom_activity_config.h"
@@ -31,12 +32,6 @@ using Quarn::Sound::SoundUtil;
 void PlayOneShot(const Eng::Handle<Quarn::Sound::Sound>& sound) {
   if (sound) SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
 }
-
-// The UI controller's full-screen fades, independent of the time scale.
-void UncoverScreen() {}
-void CoverScreen(std::function<void()> onCovered) {
-  if (onCovered) onCovered();
-}
 }  // namespace
 
 std::uintptr_t PhraseCallback::NextId() {
@@ -56,6 +51,10 @@ ClassroomActivityBase::~ClassroomActivityBase() = default;
 
 std::shared_ptr<IClassroomService> ClassroomActivityBase::Service() {
   return Quarn::Service::ServiceContainer::PermanentServices()->GetService<IClassroomService>();
+}
+
+std::shared_ptr<Halcyra::Gamelib::UI::IUIController> ClassroomActivityBase::UI() {
+  return Quarn::Service::ServiceContainer::PermanentServices()->GetService<Halcyra::Gamelib::UI::IUIController>();
 }
 
 Eng::Handle<ClassroomActivityBase> ClassroomActivityBase::Self() const {
@@ -140,7 +139,7 @@ void ClassroomActivityBase::Hide(Action onComplete) {
     _activated = false;
   }
   if (_viewController) _viewController->HideBubble(nullptr);
-  CoverScreen(std::move(onComplete));
+  UI()->FadeInAll(std::move(onComplete), true);
 }
 
 void ClassroomActivityBase::ResetState(ResultType result) {
@@ -192,7 +191,7 @@ void ClassroomActivityBase::Show(const ViewControllerPtr& viewController,
   }
   Owner()->SetActive(true);
   OnShow(viewController, config, data);
-  UncoverScreen();
+  UI()->FadeOutAll(nullptr, true);
   ApplyDescriptors();
   ResetState(ResultType::Passed);
 }
@@ -370,7 +369,7 @@ void ClassroomActivityBase::PlayTobbleInteraction() {
 // --- bubbles, flips, throws -------------------------------------------------
 
 void ClassroomActivityBase::ShowBubbleWithTidInWorldPosition(Eng::Vector3 position,
-                                                             UI::BubbleDirectionType direction,
+                                                             Level::UI::BubbleDirectionType direction,
                                                              const std::string& textTid,
                                                              float finalScale, Action onComplete) {
   if (!_viewController) return;
@@ -379,7 +378,7 @@ void ClassroomActivityBase::ShowBubbleWithTidInWorldPosition(Eng::Vector3 positi
 }
 
 void ClassroomActivityBase::ShowBubbleInWorldPosition(Eng::Vector3 position,
-                                                      UI::BubbleDirectionType direction,
+                                                      Level::UI::BubbleDirectionType direction,
                                                       const std::string& text,
                                                       std::optional<Eng::Color> color,
                                                       std::optional<Eng::TextAlignmentOptions> alignment,

@@ -48,6 +48,9 @@
 namespace Halcyra::App::Classroom {
 class IClassroomService;
 }
+namespace Halcyra::Gamelib::UI {
+class IUIController;
+}
 namespace Halcyra::App::Classroom::Activities {
 class ClassroomActivityDescriptor;
 class TobbleSounds;
@@ -101,7 +104,7 @@ class ClassroomActivityBase : public Eng::Behaviour, public Quarn::Network::Netw
  public:
   using ResultType = Data::ClassroomActivityResult::ResultType;
   using Descriptor = Activities::ClassroomActivityDescriptor;
-  using ViewControllerPtr = std::shared_ptr<UI::ClassroomLevelViewController>;
+  using ViewControllerPtr = std::shared_ptr<Level::UI::ClassroomLevelViewController>;
   using Action = std::function<void()>;
   using Predicate = std::function<bool()>;
 
@@ -147,6 +150,7 @@ class ClassroomActivityBase : public Eng::Behaviour, public Quarn::Network::Netw
 
   // --- service accessors (looked up on every use) ---
   static std::shared_ptr<IClassroomService> Service();
+  static std::shared_ptr<Halcyra::Gamelib::UI::IUIController> UI();
 
   // --- state of one showing ---
   const std::shared_ptr<Data::ClassroomActivityData>& Data() const { return _data; }
@@ -267,9 +271,9 @@ class ClassroomActivityBase : public Eng::Behaviour, public Quarn::Network::Netw
   // Bound by the scene (a tap on the mascot).
   void PlayTobbleInteraction();
 
-  void ShowBubbleWithTidInWorldPosition(Eng::Vector3 position, UI::BubbleDirectionType direction,
+  void ShowBubbleWithTidInWorldPosition(Eng::Vector3 position, Level::UI::BubbleDirectionType direction,
                                         const std::string& textTid, float finalScale, Action onComplete);
-  void ShowBubbleInWorldPosition(Eng::Vector3 position, UI::BubbleDirectionType direction,
+  void ShowBubbleInWorldPosition(Eng::Vector3 position, Level::UI::BubbleDirectionType direction,
                                  const std::string& text, std::optional<Eng::Color> color,
                                  std::optional<Eng::TextAlignmentOptions> alignment, float finalScale,
                                  Action onComplete);

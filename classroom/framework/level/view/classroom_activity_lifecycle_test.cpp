@@ -31,6 +31,12 @@ class ActivityLifecycleTest : public ::testing::Test {
     service = Tests::Classroom::InstallTestClassroomService();
     Eng::AudioLog::Clear();
   }
+  // A level runs without errors or warnings in the log.
+  void TearDown() override {
+    EXPECT_EQ(device.Log().Messages(Eng::LogType::Error), Lines{});
+    EXPECT_EQ(device.Log().Messages(Eng::LogType::Warning), Lines{});
+    EXPECT_EQ(device.Log().Messages(Eng::LogType::Exception), Lines{});
+  }
   // The calls since the last read, without the accept-glow checks' judging
   // (a "CheckResult" right after a "runner: glow check").
   Lines Calls() {
@@ -111,11 +117,21 @@ TEST_F(ActivityLifecycleTest, ACompletedActivityIsShownPlayedAcceptedHiddenAndCl
                             "OnCloseAndDestroy", "runner: level completed"}));
   ASSERT_EQ(runner->Results().size(), 1u);
   EXPECT_EQ(runner->Results()[0]->Result, ClassroomActivityBase::ResultType::Completed);
-  // The completed phrase with the answer in its name plays at once; the
-  // close stops the voice before the goodbye's 0.4 s have passed.
+  // The completed phrase with the answer in its name plays at once, the
+  // goodbye 0.4 s after its end; the screen covers over 0.5 s after the
+  // mascot's animation, then the level ends and the goodbye fades out.
+  const auto closed = Frame();
+  device.Advance(1.0f);
   const Lines voice = Voice();
-  ASSERT_FALSE(voice.empty());
+  ASSERT_EQ(voice.size(), 4u);
   EXPECT_EQ(voice[0], At(accept, "play COUNT_DONE_3_ENGLISH"));
+  EXPECT_EQ(voice[1], At(accept + 40, "end COUNT_DONE_3_ENGLISH"));
+  EXPECT_NEAR(std::stoll(voice[2]), accept + 40 + 20, 1);
+  EXPECT_EQ(voice[2].substr(voice[2].find(' ')), " play CLASSROOM_GOODBYE_SUCCESS_ENGLISH");
+  // It ends (at its length, or at the end of the close's fade) by then.
+  EXPECT_NE(voice[3].find("CLASSROOM_GOODBYE_SUCCESS_ENGLISH"), std::string::npos);
+  EXPECT_LE(std::stoll(voice[3]), closed + 1 + 33);
+  EXPECT_NEAR(static_cast<float>(closed - accept) * 0.02f, 1.0f + 0.5f, 0.1f);
 }
 
 TEST_F(ActivityLifecycleTest, AFailedActivityHearsTheGoodbyeAndRestartsWithoutWelcomeOrExplanation) {
@@ -178,8 +194,14 @@ TEST_F(ActivityLifecycleTest, TheNextEntryOfTheSameKindShowsTheSameObjectAgainWi
   EXPECT_EQ(runner->Activity()->Failures(), 0);
   EXPECT_EQ(runner->Activity()->Apples(), 0);
   device.Advance(3.0f);
+  // The goodbye of the first showing still sounds while the next showing's
+  // explanation starts (the showing stops it with its fade).
+  Lines plays;
   for (const auto& line : Voice())
-    EXPECT_EQ(line.find("COUNT_WELCOME"), std::string::npos) << "no welcome the second time: " << line;
+    if (line.find(" play ") != std::string::npos) plays.push_back(line.substr(line.find(' ') + 1));
+  EXPECT_EQ(plays, (Lines{"play COUNT_DONE_3_ENGLISH", "play CLASSROOM_GOODBYE_SUCCESS_ENGLISH",
+                          "play COUNT_TASK_5_ENGLISH"}))
+      << "no welcome the second time";
 }
 
 TEST_F(ActivityLifecycleTest, TheRestartButtonResetsAndReplaysTheExplanation) {

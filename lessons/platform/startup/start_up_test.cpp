@@ -1,0 +1,210 @@
+// The application's start-up on headless devices with the content pack: the
+// first scene's start-up component, the permanent layer in its order, the
+// launch-address parameters, deep links read again, and a teacher reaching
+// lesson selection with the catalogue's cards.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/services/service_container.h"
+#include "core/uri_helper.h"
+#include "engine/storage/storage_service.h"
+#include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/catalogue/dedoreruz_service.h"
+#include "lessons/platform/states/connect_flow_states.h"
+#include "lessons/platform/startup/app_test_support.h"
+#include "lessons/platform/startup/starter.h"
+#include "lessons/platform/ui/activity_selection_view.h"
+#include "lessons/platform/ui/ui_controller.h"
+#include "platform/engine/device/application_state.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/room/room_harness.h"
+#include "ui/localization/localizator.h"
+
+namespace Dedoreruz {
+namespace {
+
+using Testing::CatalogueServer;
+
+// Devices on one in-process room relay, started from the content pack's
+// first scene with a launch address, the catalogue served on loopback.
+class StartUpRig : public ::testing::Test {
+ protected:
+  Eng::Device& Start(const std::string& name, const std::string& launchAddress,
+                     const std::function<void()>& configure = nullptr) {
+    auto& device = harness.AddDevice(name);
+    Eng::Device::Scope scope(device);
+    RegisterLessonsPlatformTypes();
+    Eng::ApplicationState::SetAbsoluteURL(launchAddress);
+    Testing::SetConfigField("_classroomConfigOnlineUrl", server.Url());
+    if (configure) configure();
+    Eng::SceneManager::LoadScene("Scenes/Start");
+    device.StepFrame();
+    return device;
+  }
+  // Steps the relay and the devices about once a millisecond until the
+  // predicate holds (the catalogue arrives on another thread).
+  bool RunUntil(const std::function<bool()>& until, double seconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (std::chrono::steady_clock::now() < end) {
+      if (until()) return true;
+      harness.StepFrame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return until();
+  }
+  template <class T>
+  static std::shared_ptr<T> CurrentState() {
+    return std::dynamic_pointer_cast<T>(::Lessons::AppController::State());
+  }
+
+  CatalogueServer server;
+  Net::RoomHarness harness{[] {
+    Net::RoomHarness::Options options;
+    options.contentPath = Testing::LessonContentPath();
+    return options;
+  }()};
+};
+
+TEST_F(StartUpRig, TheFirstSceneFillsThePermanentLayerInItsOrderAndInitialisesIt) {
+  auto& device = Start("teacher", "lessons://app/?playerType=EMPTY");
+  Eng::Device::Scope scope(device);
+
+  auto layer = Quarn::Service::ServiceContainer::PermanentServices();
+  ASSERT_TRUE(layer->IsInitialized());
+  std::vector<std::string> order;
+  for (const auto& service : layer->Services()) order.push_back(System::GetTypeOf(*service).FullName());
+  EXPECT_EQ(order, (std::vector<std::string>{
+                       "Quarn.Storage.StorageService",
+                       "Dedoreruz.DedoreruzController",
+                       "Halcyra.Gamelib.Account.AuthInfoProvider",
+                       "Halcyra.Gamelib.RemoteServices.InternetReachabilityCheckerService",
+                       "Halcyra.Gamelib.Core.EngineEventProxy",
+                       "Lessons.Account",
+                       "Quarn.Assets.AssetCatalogLoader",
+                       "Dedoreruz.Lessons.DedoreruzService",
+                       "Lessons.UI.UIController",
+                       "Quarn.Serialization.StreamSerializerService`1[Quarn.Serialization.EngineStreamSerializer]",
+                   }));
+  // The controller is found as the application controller too.
+  EXPECT_EQ(layer->GetService<::Lessons::AppController>(), ::Lessons::AppController::Instance());
+  EXPECT_TRUE(::Lessons::AppController::OnCheckConnectionPress());
+
+  // The layer refuses later additions.
+  device.Log().Clear();
+  EXPECT_FALSE(layer->Add(std::make_shared<Quarn::Storage::StorageService>()));
+  ASSERT_FALSE(device.Log().Messages(Eng::LogType::Error).empty());
+  EXPECT_NE(device.Log().Messages(Eng::LogType::Error).back().find("'Permanent'"), std::string::npos);
+
+  // The start-up's other steps.
+  EXPECT_TRUE(Starter::IsInstantiated());
+  EXPECT_TRUE(Quarn::Sound::SoundPlayer::IsInstantiated());
+  EXPECT_TRUE(Network::NetworkService::IsInstantiated());
+  EXPECT_EQ(device.Clock().TargetFrameRate(), 60);
+  EXPECT_EQ(Quarn::Uri::UriHelper::DummyUrlString(), std::optional<std::string>("lessons://app/?playerType=EMPTY"));
+  EXPECT_TRUE(Eng::SceneObject::Find("[Static Pool]")) << "the initialisation state ran";
+  EXPECT_TRUE(CurrentState<::Lessons::States::InitializationGameState>())
+      << "an empty role connects nothing and the first state stays";
+  auto language = Quarn::Engine::Localization::Localizator::CurrentLanguage();
+  ASSERT_TRUE(language);
+  EXPECT_EQ(Quarn::Engine::Localization::Localizator::GetString("ZJQ_Loading"), "Loading...");
+}
+
+TEST_F(StartUpRig, TheLaunchAddressSetsTheRoleTheRegionAndTheJoinAnySwitch) {
+  struct Case {
+    const char* name;
+    const char* address;
+    bool adminAllowed;
+    PlayerType role;
+    bool joinAny;
+    const char* region;
+  };
+  const std::vector<Case> cases = {
+      {"no address", "", false, PlayerType::Teacher, false, "eu"},
+      {"teacher in mixed case", "lessons://app/?playerType=tEaChEr", false, PlayerType::Teacher, false, "eu"},
+      {"pupil", "lessons://app/?playerType=PUPIL", false, PlayerType::Pupil, false, "eu"},
+      {"another value", "lessons://app/?playerType=guest", false, PlayerType::Teacher, false, "eu"},
+      {"empty", "lessons://app/?playerType=empty", false, PlayerType::Empty, false, "eu"},
+      {"a link names the room", "lessons://app/?region=us&lessonId=Classroom_abc&playerType=TEACHER", false,
+       PlayerType::Pupil, false, "us"},
+      {"an empty room name", "lessons://app/?lessonId=", false, PlayerType::Pupil, false, "eu"},
+      {"any without the admin switch", "lessons://app/?lessonId=any", false, PlayerType::Pupil, false, "eu"},
+      {"any with the admin switch", "lessons://app/?lessonId=any", true, PlayerType::Pupil, true, "eu"},
+      {"a room name with the admin switch", "lessons://app/?lessonId=Room_1", true, PlayerType::Pupil, false, "eu"},
+      {"an address that cannot be read", "not an address at all", false, PlayerType::Teacher, false, "eu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& device = Start(c.name, c.address, [&c] { Testing::SetConfigField("_allowAdminUrlParameters", c.adminAllowed); });
+    Eng::Device::Scope scope(device);
+    const auto& config = Testing::SpecificConfig();
+    EXPECT_EQ(config.PlayerType(), c.role);
+    EXPECT_EQ(config.JoinAnyRoom(), c.joinAny);
+    EXPECT_EQ(config.CloudRegion(), c.region);
+  }
+}
+
+TEST_F(StartUpRig, ADeepLinkIsReadAgainAndConnectsAgain) {
+  auto& device = Start("pupil", "lessons://app/?lessonId=ANY&region=us",
+                       [] { Testing::SetConfigField("_allowAdminUrlParameters", true); });
+  Eng::Device::Scope scope(device);
+  auto& config = Testing::SpecificConfig();
+  ASSERT_EQ(config.PlayerType(), PlayerType::Pupil);
+  ASSERT_TRUE(config.JoinAnyRoom());
+  ASSERT_EQ(config.CloudRegion(), "us");
+
+  // No "lessonId": the switch stays, the role and the region fall back.
+  Eng::ApplicationState::ActivateDeepLink("lessons://app/?playerType=EMPTY");
+  EXPECT_EQ(Quarn::Uri::UriHelper::DummyUrlString(), std::optional<std::string>("lessons://app/?playerType=EMPTY"));
+  EXPECT_EQ(config.PlayerType(), PlayerType::Empty);
+  EXPECT_TRUE(config.JoinAnyRoom());
+  EXPECT_EQ(config.CloudRegion(), "eu");
+
+  // A teacher's link: the connect command runs again, in the new role.
+  Eng::ApplicationState::ActivateDeepLink("lessons://app/?playerType=teacher&region=asia");
+  EXPECT_EQ(config.PlayerType(), PlayerType::Teacher);
+  EXPECT_EQ(config.CloudRegion(), "asia");
+  EXPECT_TRUE(CurrentState<States::ConnectGameState>()) << "connecting as a teacher";
+}
+
+TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
+  auto& device = Start("teacher", "");
+  Eng::Device::Scope scope(device);
+  auto ui = ::Lessons::AppController::UI();
+  ASSERT_TRUE(ui);
+  const auto selection = [&]() -> Eng::Handle<UI::ActivitySelectionViewInformer> {
+    if (!CurrentState<States::LessonSelectionGameState>()) return nullptr;
+    for (const auto& view : ui->OpenViews())
+      if (auto found = view.As<UI::ActivitySelectionViewInformer>()) return found;
+    return nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(selection()); }));
+  harness.StepFrame();  // the view's start restores the choices
+
+  auto view = selection();
+  ASSERT_TRUE(view);
+  EXPECT_EQ(ui->OpenViews().size(), 1u) << "the loading view was closed with every other listed view";
+  std::vector<std::string> cards;
+  for (const auto& card : view->Items()) cards.push_back(card->Id.value_or(""));
+  EXPECT_EQ(cards, (std::vector<std::string>{"DuzuvezezBoard:Counting", "Velmora:CountTheApples",
+                                             "Puzzles:NumberOrder", "DuzuvezezBoard:Addition",
+                                             "Velmora:ChooseTheLetter"}));
+  // The first item of every list is chosen at first, the players count
+  // "1" too: of the easy counting cards the board game drops out.
+  std::vector<std::string> shown;
+  for (const auto& card : view->Activities->ToVector()) shown.push_back(card->Name->Value().value_or(""));
+  EXPECT_EQ(shown, (std::vector<std::string>{"#1: Count the apples"}));
+  EXPECT_FALSE(view->NoGamesFound->Value());
+  EXPECT_EQ(view->CurrentDetailId(), std::optional<std::string>("Easy"));
+  ASSERT_EQ(view->Sections->Count(), 2);
+  EXPECT_EQ(view->Sections->At(0)->Name->Value(), std::optional<std::string>("Maths"));
+}
+
+}  // namespace
+}  // namespace Dedoreruz
