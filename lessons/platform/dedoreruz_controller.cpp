@@ -42,7 +42,9 @@ bool JoinAnyRoom() {
 template <class S>
 bool CurrentIs() {
   const auto& state = AppController::SMachine().State();
-  return state && typeid(*state) == typeid(S);
+  if (!state) return false;
+  const auto& current = *state;
+  return typeid(current) == typeid(S);
 }
 
 void LoadCatalogueIfNeeded() {

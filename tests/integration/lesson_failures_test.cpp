@@ -10,6 +10,7 @@
 #include "lessons/platform/catalogue/dedoreruz_service.h"
 #include "lessons/platform/network/network_service.h"
 #include "lessons/platform/states/connect_flow_states.h"
+#include "platform/engine/device/application_state.h"
 #include "platform/room/room_harness.h"
 #include "tests/integration/lesson_scenario.h"
 
@@ -219,6 +220,33 @@ TEST_F(LessonFailures, SignalsAndAStartPacketFromAPupilAreIgnored) {
   };
   EXPECT_EQ(dropped(teacher), 3);
   EXPECT_EQ(dropped(pupil), 1);
+}
+
+}  // namespace
+}  // namespace Tests::Lessons
+
+namespace Tests::Lessons {
+namespace {
+
+TEST_F(LessonFailures, ADeepLinkToAnotherLessonTakesThePupilOutOfItsRoomFirst) {
+  const auto first = Start("first", kTeacherAddress);
+  const std::string firstLink = TeacherCreatesTheLesson(first);
+  const auto pupil = PupilJoins("pupil", firstLink);
+  const std::string firstRoom = h.Client(pupil).CurrentRoom()->Name();
+  // Made while the pupil is in a room: the pupil's last room list lacks it.
+  const auto second = Start("second", kTeacherAddress);
+  const std::string secondLink = TeacherCreatesTheLesson(second);
+  ASSERT_NE(firstLink, secondLink);
+
+  // The link to the other lesson: the pupil leaves, waits for the next room
+  // list, then finds and joins the other room.
+  On(pupil, [&] { Eng::ApplicationState::ActivateDeepLink(secondLink); });
+  ASSERT_TRUE(Run([&] {
+    const auto& room = h.Client(pupil).CurrentRoom();
+    return room && room->Name() != firstRoom && On(pupil, [] { return CreationView() != nullptr; });
+  }));
+  EXPECT_EQ(h.Client(pupil).CurrentRoom()->Name(), h.Client(second).CurrentRoom()->Name());
+  ASSERT_TRUE(Run([&] { return h.Client(first).CurrentRoom()->PlayerCount() == 1; }, 200));
 }
 
 }  // namespace

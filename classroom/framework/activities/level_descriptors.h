@@ -98,12 +98,11 @@ class LevelDescriptorEvent final : public Eng::DataAsset {
   void Invoke(ClassroomActivityBase* activity);
   void ForEach(const std::function<void(LevelDescriptor*)>& action) const;
 
+ private:
   std::shared_ptr<LevelDescriptorConditionChildAssetProperty> _conditions =
       std::make_shared<LevelDescriptorConditionChildAssetProperty>();
   std::shared_ptr<LevelDescriptorChildAssetProperty> _descriptors =
       std::make_shared<LevelDescriptorChildAssetProperty>();
-
- private:
   void ApplyAll(ClassroomActivityBase* activity);
 };
 
@@ -120,6 +119,7 @@ class StartingPhraseLevelDescriptor final : public LevelDescriptor {
   }
   void Apply(ClassroomActivityBase* activity) override;
 
+ private:
   std::string _welcomingPhrase;
   std::string _taskExplanationPhrase;
 };
@@ -137,6 +137,7 @@ class StartingPhraseRandomLevelDescriptor final : public LevelDescriptor {
   // generator); an empty list gives none.
   void Apply(ClassroomActivityBase* activity) override;
 
+ private:
   std::vector<std::string> _welcomingPhrases;
   std::vector<std::string> _taskExplanationPhrases;
 };
@@ -155,6 +156,7 @@ class StartingPhraseInsertParameterLevelDescriptor final : public LevelDescripto
   }
   void Apply(ClassroomActivityBase* activity) override;
 
+ private:
   std::string _parameterName;
   std::string _welcomingPhrase;
   std::string _taskExplanationPhrase;
@@ -179,6 +181,7 @@ class EndingPhraseLevelDescriptor final : public LevelDescriptor {
   float CompletedGoodbyePhraseDelay() const { return _completedGoodbyePhraseDelay; }
   void Apply(ClassroomActivityBase* activity) override;
 
+ private:
   std::string _completedPhrase;
   float _completedPhraseDelay = 0.0f;
   // Carried by the asset; Apply does not transfer it.
@@ -205,6 +208,7 @@ class EndingPhraseInsertParameterLevelDescriptor final : public LevelDescriptor 
   float CompletedGoodbyePhraseDelay() const { return _completedGoodbyePhraseDelay; }
   void Apply(ClassroomActivityBase* activity) override;
 
+ private:
   std::string _parameterName;
   std::string _completedPhrase;
   float _completedPhraseDelay = 0.0f;
@@ -233,6 +237,7 @@ class EndingPhraseInsertResultLevelDescriptor final : public LevelDescriptor {
   float CompletedGoodbyePhraseDelay() const { return _completedGoodbyePhraseDelay; }
   void Apply(ClassroomActivityBase* activity) override;
 
+ private:
   std::string _completedPhrase;
   float _completedPhraseDelay = 0.0f;
   // Carried by the asset; Apply does not transfer it.
@@ -250,6 +255,7 @@ class GoodbyeSuccessPhraseOverrideLevelDescriptor final : public LevelDescriptor
   }
   void Apply(ClassroomActivityBase* activity) override;
 
+ private:
   std::string _completedPhrase;
 };
 
@@ -264,6 +270,7 @@ class GoodbyePhraseOverrideLevelDescriptor final : public LevelDescriptor {
   }
   void Apply(ClassroomActivityBase* activity) override;
 
+ private:
   std::string _completedPhrase;
 };
 
@@ -278,6 +285,7 @@ class GoodbyeFailPhraseOverrideLevelDescriptor final : public LevelDescriptor {
   }
   void Apply(ClassroomActivityBase* activity) override;
 
+ private:
   std::string _completedPhrase;
 };
 
@@ -291,6 +299,7 @@ class PlayPhraseLevelDescriptor final : public LevelDescriptor {
   static void Describe(auto& t) { t.Field("_phrase", &PlayPhraseLevelDescriptor::_phrase); }
   void Apply(ClassroomActivityBase* activity) override;
 
+ private:
   std::string _phrase;
 };
 
@@ -311,6 +320,7 @@ class IfResultClassroomLevelDescriptorCondition final : public Eng::DataAsset,
   // The activity's CheckResult(), evaluated now, is the result type.
   bool Check(Halcyra::App::Classroom::Level::View::ClassroomActivityBase* activityBase) override;
 
+ private:
   ResultType _resultType = ResultType::Passed;
 };
 
@@ -326,6 +336,7 @@ class IfResultEqualClassroomLevelDescriptorCondition final : public Eng::DataAss
   }
   bool Check(Halcyra::App::Classroom::Level::View::ClassroomActivityBase* activityBase) override;
 
+ private:
   std::int32_t _value = 0;
 };
 
@@ -344,6 +355,7 @@ class ParameterCompareClassroomLevelDescriptorCondition final : public Eng::Data
   }
   bool Check(Halcyra::App::Classroom::Level::View::ClassroomActivityBase* activityBase) override;
 
+ private:
   std::string _parameter1Name;
   std::string _parameter2Name;
   Eng::CompareFunction _compareFunction = Eng::CompareFunction::Disabled;
@@ -369,6 +381,7 @@ class TaskPropertyClassroomLevelDescriptorCondition final : public Eng::DataAsse
   // the comma-separated values (each trimmed, compared exactly).
   bool Check(Halcyra::App::Classroom::Level::View::ClassroomActivityBase* activityBase) override;
 
+ private:
   std::string _parameterName;
   std::string _parameterValue;
 };

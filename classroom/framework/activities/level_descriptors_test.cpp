@@ -12,6 +12,8 @@
 namespace Halcyra::App::Classroom::Activities {
 namespace {
 
+using Tests::Classroom::Field;
+
 using Tests::Classroom::TestCountActivity;
 using Tests::Classroom::TestPlainActivity;
 using Assets = std::vector<Eng::Handle<Eng::DataAsset>>;
@@ -24,30 +26,30 @@ Eng::Handle<T> New() {
 
 Eng::Handle<LevelDescriptorEvent> Event(std::optional<Assets> conditions, Assets descriptors) {
   auto event = New<LevelDescriptorEvent>();
-  event->_conditions->SetItems(std::move(conditions));
-  event->_descriptors->SetItems(std::move(descriptors));
+  event->Conditions()->SetItems(std::move(conditions));
+  event->Descriptors()->SetItems(std::move(descriptors));
   return event;
 }
 
 Eng::Handle<Eng::DataAsset> Compare(const std::string& a, const std::string& b, Eng::CompareFunction f) {
   auto condition = New<ParameterCompareClassroomLevelDescriptorCondition>();
-  condition->_parameter1Name = a;
-  condition->_parameter2Name = b;
-  condition->_compareFunction = f;
+  Field<std::string>(*condition, "_parameter1Name") = a;
+  Field<std::string>(*condition, "_parameter2Name") = b;
+  Field<Eng::CompareFunction>(*condition, "_compareFunction") = f;
   return condition;
 }
 
 Eng::Handle<Eng::DataAsset> TaskProperty(const std::string& name, const std::string& value) {
   auto condition = New<TaskPropertyClassroomLevelDescriptorCondition>();
-  condition->_parameterName = name;
-  condition->_parameterValue = value;
+  Field<std::string>(*condition, "_parameterName") = name;
+  Field<std::string>(*condition, "_parameterValue") = value;
   return condition;
 }
 
 Eng::Handle<Eng::DataAsset> Starting(const std::string& welcome, const std::string& task) {
   auto descriptor = New<StartingPhraseLevelDescriptor>();
-  descriptor->_welcomingPhrase = welcome;
-  descriptor->_taskExplanationPhrase = task;
+  Field<std::string>(*descriptor, "_welcomingPhrase") = welcome;
+  Field<std::string>(*descriptor, "_taskExplanationPhrase") = task;
   return descriptor;
 }
 
@@ -129,16 +131,16 @@ TEST_F(LevelDescriptorsTest, ATaskPropertyConditionMatchesOneOfTheListedTexts) {
 TEST_F(LevelDescriptorsTest, ResultConditionsJudgeTheActivityNow) {
   Task({{"count", "2"}});
   auto completed = New<IfResultClassroomLevelDescriptorCondition>();
-  completed->_resultType = ResultType::Completed;
+  Field<ResultType>(*completed, "_resultType") = ResultType::Completed;
   EXPECT_FALSE(completed->Check(activity.Get()));
   activity->AddApple();
   activity->AddApple();
   EXPECT_TRUE(completed->Check(activity.Get()));
 
   auto equal = New<IfResultEqualClassroomLevelDescriptorCondition>();
-  equal->_value = 2;
+  Field<std::int32_t>(*equal, "_value") = 2;
   EXPECT_TRUE(equal->Check(activity.Get()));
-  equal->_value = 3;
+  Field<std::int32_t>(*equal, "_value") = 3;
   EXPECT_FALSE(equal->Check(activity.Get()));
   EXPECT_FALSE(equal->Check(plain.Get()));
   EXPECT_EQ(Errors(), (std::vector<std::string>{
@@ -149,34 +151,34 @@ TEST_F(LevelDescriptorsTest, ResultConditionsJudgeTheActivityNow) {
 TEST_F(LevelDescriptorsTest, DescriptorsRewriteTheirGroupOfPhraseSettings) {
   Task({{"COUNT", "5"}});
   auto insert = New<StartingPhraseInsertParameterLevelDescriptor>();
-  insert->_parameterName = "count";  // the table's key is upper case
-  insert->_welcomingPhrase = "welcome_{0}";
-  insert->_taskExplanationPhrase = "task_{0}_apples";
+  Field<std::string>(*insert, "_parameterName") = "count";  // the table's key is upper case
+  Field<std::string>(*insert, "_welcomingPhrase") = "welcome_{0}";
+  Field<std::string>(*insert, "_taskExplanationPhrase") = "task_{0}_apples";
   insert->Apply(activity.Get());
   EXPECT_EQ(activity->WelcomingPhrase(), "welcome_5");
   EXPECT_EQ(activity->TaskExplanationPhrase(), "task_5_apples");
 
-  insert->_parameterName = "missing";
-  insert->_welcomingPhrase = "other_{0}";
+  Field<std::string>(*insert, "_parameterName") = "missing";
+  Field<std::string>(*insert, "_welcomingPhrase") = "other_{0}";
   insert->Apply(activity.Get());
   EXPECT_EQ(activity->WelcomingPhrase(), "welcome_5");
 
   auto ending = New<EndingPhraseInsertParameterLevelDescriptor>();
-  ending->_parameterName = "missing";
-  ending->_completedPhrase = "done_{0}";
-  ending->_completedPhraseDelay = 1.5f;
-  ending->_completedGoodbyePhraseDelay = 9.0f;
+  Field<std::string>(*ending, "_parameterName") = "missing";
+  Field<std::string>(*ending, "_completedPhrase") = "done_{0}";
+  Field<float>(*ending, "_completedPhraseDelay") = 1.5f;
+  Field<float>(*ending, "_completedGoodbyePhraseDelay") = 9.0f;
   ending->Apply(activity.Get());
   EXPECT_EQ(activity->CompletedPhrase(), std::nullopt);
   EXPECT_FLOAT_EQ(activity->CompletedPhraseDelay(), 1.5f);
   EXPECT_FLOAT_EQ(activity->СompletedGoodbyePhraseDelay(), 0.0f);  // never transferred
-  ending->_parameterName = "count";
+  Field<std::string>(*ending, "_parameterName") = "count";
   ending->Apply(activity.Get());
   EXPECT_EQ(activity->CompletedPhrase(), "done_5");
 
   auto result = New<EndingPhraseInsertResultLevelDescriptor>();
-  result->_completedPhrase = "result_{0}";
-  result->_completedPhraseDelay = 0.25f;
+  Field<std::string>(*result, "_completedPhrase") = "result_{0}";
+  Field<float>(*result, "_completedPhraseDelay") = 0.25f;
   result->Apply(activity.Get());
   EXPECT_EQ(activity->CompletedPhrase(), "result_5");
   result->Apply(plain.Get());
@@ -187,13 +189,13 @@ TEST_F(LevelDescriptorsTest, DescriptorsRewriteTheirGroupOfPhraseSettings) {
                           "IHaveIntResultClassroomActivity activity!"}));
 
   auto success = New<GoodbyeSuccessPhraseOverrideLevelDescriptor>();
-  success->_completedPhrase = "bye_good";
+  Field<std::string>(*success, "_completedPhrase") = "bye_good";
   success->Apply(activity.Get());
   auto goodbye = New<GoodbyePhraseOverrideLevelDescriptor>();
-  goodbye->_completedPhrase = "bye_also_good";
+  Field<std::string>(*goodbye, "_completedPhrase") = "bye_also_good";
   goodbye->Apply(activity.Get());
   auto fail = New<GoodbyeFailPhraseOverrideLevelDescriptor>();
-  fail->_completedPhrase = "bye_bad";
+  Field<std::string>(*fail, "_completedPhrase") = "bye_bad";
   fail->Apply(activity.Get());
   EXPECT_EQ(activity->GoodbyePhraseSuccess(), "bye_also_good");
   EXPECT_EQ(activity->GoodbyePhraseFail(), "bye_bad");
@@ -202,10 +204,10 @@ TEST_F(LevelDescriptorsTest, DescriptorsRewriteTheirGroupOfPhraseSettings) {
 TEST_F(LevelDescriptorsTest, ConditionsAreAlternativesEachTrueOneAppliesTheListOnce) {
   Task({{"A", "3"}, {"B", "7"}});
   auto random = New<StartingPhraseRandomLevelDescriptor>();
-  random->_welcomingPhrases = {"w0", "w1", "w2"};
-  random->_taskExplanationPhrases = {"t0", "t1"};
+  Field<std::vector<std::string>>(*random, "_welcomingPhrases") = {"w0", "w1", "w2"};
+  Field<std::vector<std::string>>(*random, "_taskExplanationPhrases") = {"t0", "t1"};
   auto hint = New<PlayPhraseLevelDescriptor>();
-  hint->_phrase = "count_hint";
+  Field<std::string>(*hint, "_phrase") = "count_hint";
   auto scripted = std::make_shared<Eng::ScriptedRandom>();
   for (int v : {0, 1, 2, 0}) scripted->PushInt(v);
   device.SetRandomSource(scripted);

@@ -26,6 +26,7 @@ class TobbleSounds final : public Eng::DataAsset {
     return _interactionSounds;
   }
 
+ private:
   Eng::Handle<Quarn::Sound::Sound> _happySound;
   Eng::Handle<Quarn::Sound::Sound> _sadSound;
   Eng::Handle<Quarn::Sound::Sound> _wrongSound;

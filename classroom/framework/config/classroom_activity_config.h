@@ -65,6 +65,7 @@ class ClassroomActivityDescriptor final : public Quarn::Engine::DataAssetWithChi
     const T& Value() const { return _value; }
     void SetValue(T value) { _value = std::move(value); }
 
+   private:
     std::string _name;
     T _value{};
   };
@@ -101,6 +102,7 @@ class ClassroomActivityDescriptor final : public Quarn::Engine::DataAssetWithChi
       _debugStringProperties = std::move(properties);
     }
 
+   private:
     std::vector<std::shared_ptr<StringProperty>> _debugStringProperties;
   };
 
@@ -142,6 +144,7 @@ class ClassroomActivityDescriptor final : public Quarn::Engine::DataAssetWithChi
   // levels logs an error and changes nothing.
   void FillProperties(Data::PropertyDictionary& props, std::int32_t i) const;
 
+ private:
   std::string _mainBundle;
   std::vector<std::string> _additionalBundles;
   std::shared_ptr<Quarn::Engine::SceneObjectReference> _view =
@@ -240,6 +243,7 @@ class ClassroomActivityConfig final : public Eng::DataAsset {
   float ActivityResultCheckTimeout() const { return _activityResultCheckTimeout; }
   const std::vector<std::string>& CommonActivitiesBundles() const { return _commonActivitiesBundles; }
 
+ private:
   Eng::Handle<ClassroomActivitiesFolderCollector> _activitiesCollector;
   Eng::Handle<Eng::SceneObject> _rewindEffect;
   std::vector<std::string> _languages;
@@ -250,8 +254,6 @@ class ClassroomActivityConfig final : public Eng::DataAsset {
   std::vector<Eng::Handle<Quarn::Sound::AudioClipSound>> _commonSounds;
   float _activityResultCheckTimeout = 0.0f;
   std::vector<std::string> _commonActivitiesBundles;
-
- private:
   std::optional<std::vector<Eng::Handle<Descriptor>>> _cachedConfigs;
   std::optional<std::unordered_map<std::string, Eng::Handle<Descriptor>>> _cachedActivities;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "classroom/framework/testing/classroom_test_support.h"
+
 #include "classroom/framework/activities/level_descriptors.h"
 #include "classroom/framework/classroom_framework_types.h"
 #include "core/collections/properties_dictionary_utils.h"
@@ -11,6 +13,8 @@
 
 namespace Halcyra::App::Classroom::Config {
 namespace {
+
+using Tests::Classroom::Field;
 
 using Activities::ClassroomActivityDescriptor;
 using Property = ClassroomActivityDescriptor::StringProperty;
@@ -36,14 +40,14 @@ class ClassroomActivityConfigTest : public ::testing::Test {
   Eng::Handle<ClassroomActivityDescriptor> Descriptor(const std::string& name, std::int32_t order) {
     auto descriptor = Eng::DataAsset::CreateInstance<ClassroomActivityDescriptor>();
     descriptor->SetName(name);
-    descriptor->_debugOrder = order;
+    Field<std::int32_t>(*descriptor, "_debugOrder") = order;
     return descriptor;
   }
   Eng::Handle<ClassroomActivityConfig> ConfigOf(const std::vector<Eng::Handle<ClassroomActivityDescriptor>>& list) {
     collector = Eng::DataAsset::CreateInstance<ClassroomActivitiesFolderCollector>();
     for (const auto& d : list) collector->_assets.emplace_back(d);
     auto config = Eng::DataAsset::CreateInstance<ClassroomActivityConfig>();
-    config->_activitiesCollector = collector;
+    Field<Eng::Handle<ClassroomActivitiesFolderCollector>>(*config, "_activitiesCollector") = collector;
     return config;
   }
   std::vector<std::string> Errors() { return device.Log().Messages(Eng::LogType::Error); }
@@ -109,7 +113,7 @@ TEST_F(ClassroomActivityConfigTest, ACommonSoundIsFoundOnlyUnderItsExactName) {
 
 TEST_F(ClassroomActivityConfigTest, FillPropertiesLoopsOverTheDebugLevelsAndAddsTheVideoKeys) {
   auto descriptor = Descriptor("Count", 0);
-  descriptor->_debugLevels = {DebugLevel({{"count", "1"}}), DebugLevel({{"count", "2"}}),
+  Field<std::vector<std::shared_ptr<ClassroomActivityDescriptor::DebugLevelDescriptor>>>(*descriptor, "_debugLevels") = {DebugLevel({{"count", "1"}}), DebugLevel({{"count", "2"}}),
                               DebugLevel({{"count", "3"}, {"items", "4"}})};
   auto props = Data::NewPropertyDictionary();
   descriptor->FillProperties(*props, 5);  // 5 modulo 3: the third level
@@ -120,7 +124,7 @@ TEST_F(ClassroomActivityConfigTest, FillPropertiesLoopsOverTheDebugLevelsAndAdds
             "Math/Block1/Classroom_Math1_DoNext_540p_1000kbps.mp4");
 
   // A level that names the first video key itself keeps its value.
-  descriptor->_debugLevels = {DebugLevel({{"tutorialQuality360", "own.mp4"}, {"count", "9"}})};
+  Field<std::vector<std::shared_ptr<ClassroomActivityDescriptor::DebugLevelDescriptor>>>(*descriptor, "_debugLevels") = {DebugLevel({{"tutorialQuality360", "own.mp4"}, {"count", "9"}})};
   auto own = Data::NewPropertyDictionary();
   descriptor->FillProperties(*own, 0);
   EXPECT_EQ(own->Keys(), (std::vector<std::string>{"tutorialQuality360", "count"}));

@@ -25,6 +25,7 @@
 #include "lessons/platform/records/lesson_records.h"
 #include "lessons/platform/startup/app_test_support.h"
 #include "platform/engine/assets/file_system.h"
+#include "platform/runtime/described_fields.h"
 
 namespace Dedoreruz::Lessons {
 namespace {
@@ -137,6 +138,54 @@ TEST(DedoreruzServiceTest, ALoadReadsTheThreePartsSavesTheCopyAndLinksTheRowsInF
     EXPECT_FALSE(d.Logged(Eng::LogType::Log, "Config updated"));
   }
   fs::remove_all(folder);
+}
+
+TEST(DedoreruzServiceTest, ACopyThatCannotBeWrittenIsLoggedAndTheLoadGoesOn) {
+  CatalogueServer server;
+  const fs::path folder = fs::temp_directory_path() / ("catalogue-blocked-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "Config.csv" / "in the way");
+  {
+    CatalogueDevice d(server.Url(), "blocked", folder);
+    EXPECT_EQ(d.Load(), std::nullopt);
+    EXPECT_EQ(d.service->Activities()->size(), static_cast<std::size_t>(kCatalogueRows));
+    EXPECT_TRUE(d.Logged(Eng::LogType::Error, "[DedoreruzService] The catalogue copy was not saved: "));
+  }
+  fs::remove_all(folder);
+}
+
+TEST(DedoreruzServiceTest, ALessonKindListsItsAssetsForTheDevicesRole) {
+  CatalogueServer server;
+  CatalogueDevice d(server.Url());
+  auto kind = Eng::DataAsset::CreateInstance<LessonDescriptor>();
+  using Field = std::shared_ptr<Quarn::Assets::AssetReferenceField<::Lessons::UI::ViewInformer>>;
+  auto reference = [](const char* guid) {
+    auto field = std::make_shared<Quarn::Assets::AssetReferenceField<::Lessons::UI::ViewInformer>>(
+        std::make_shared<Eng::CatalogReference>(guid));
+    return field;
+  };
+  const Field lessonUI = reference("lesson-ui"), creation = reference("creation"), pupil = reference("pupil");
+  System::DescribedField<Field>(*kind, "_lessonUI") = lessonUI;
+  System::DescribedField<Field>(*kind, "_creationUI") = creation;
+  System::DescribedField<Field>(*kind, "_pupilCreationUI") = pupil;
+  auto lesson = std::make_shared<Quarn::Assets::AssetReferenceField<Eng::SceneObject>>(
+      std::make_shared<Eng::CatalogReference>("lesson"));
+  System::DescribedField<std::shared_ptr<Quarn::Assets::AssetReferenceField<Eng::SceneObject>>>(*kind, "_lesson") = lesson;
+
+  auto teacher = kind->GetAssetCatalogEntries();
+  ASSERT_EQ(teacher->size(), 3u);
+  EXPECT_EQ((*teacher)[0], lesson);
+  EXPECT_EQ((*teacher)[1], lessonUI);
+  EXPECT_EQ((*teacher)[2], creation);
+  EXPECT_NE(kind->GetAssetCatalogEntries(), teacher) << "a fresh list on every call";
+
+  // Any role but the teacher's takes the pupil's view (the empty role
+  // connects nothing).
+  Testing::SpecificConfig().Start(PlayerType::Empty);
+  auto pupilEntries = kind->GetAssetCatalogEntries();
+  ASSERT_EQ(pupilEntries->size(), 3u);
+  EXPECT_EQ((*pupilEntries)[2], pupil);
+  EXPECT_TRUE(kind->IsVisible());
 }
 
 TEST(DedoreruzServiceTest, TwoDevicesLinkTheSameRowsToTheSameReferences) {

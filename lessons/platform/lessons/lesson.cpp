@@ -25,6 +25,8 @@ std::shared_ptr<States::ILessonGameState> CurrentLessonState() {
 
 // ------------------------------------------------------------ Lesson
 
+std::shared_ptr<::Lessons::UI::UIController> Lesson::UI() { return ::Lessons::AppController::UI(); }
+
 bool Lesson::IsMaster() const {
   const auto* view = GetNetworkView();
   return view && view->IsMine();

@@ -30,6 +30,7 @@
 #include "ui/binding/binding_source.h"
 
 namespace Lessons::UI {
+class UIController;
 class ViewInformer;
 class VictoryViewInformer;
 }  // namespace Lessons::UI
@@ -67,6 +68,8 @@ class Lesson : public Quarn::Network::NetworkPipeRoomRPCServiceBehaviour,
   const std::shared_ptr<LessonSettings>& Settings() const { return _settings; }
   void SetSettings(std::shared_ptr<LessonSettings> settings) { _settings = std::move(settings); }
 
+  // The application's UI controller.
+  static std::shared_ptr<::Lessons::UI::UIController> UI();
   // This device controls the object's view (a room object: the master client).
   bool IsMaster() const;
   // The lesson kind's name: the scene object's name without any "Lesson"

@@ -70,6 +70,7 @@ class ClassroomLevelItemInformer final : public Eng::Behaviour {
   // The look shown (none before the first state).
   std::optional<ClassroomLevelState> State() const;
 
+ private:
   Eng::Handle<Eng::CanvasGroup> _empty;
   Eng::Handle<Eng::CanvasGroup> _passed;
   Eng::Handle<Eng::CanvasGroup> _completed;
@@ -77,7 +78,6 @@ class ClassroomLevelItemInformer final : public Eng::Behaviour {
   Eng::Handle<Eng::CanvasGroup> _endEmpty;
   Eng::Handle<Eng::CanvasGroup> _current;
 
- private:
   // The group of a state; none for a value outside the six.
   Eng::Handle<Eng::CanvasGroup> GroupOf(ClassroomLevelState state) const;
   Eng::Handle<Eng::CanvasGroup> _currentGroup;
@@ -115,6 +115,7 @@ class ClassroomLevelBubbleInformer final : public Eng::Behaviour {
   // A hidden bubble ignores the call, onComplete included.
   void Hide(std::function<void()> onComplete);
 
+ private:
   Eng::Handle<Eng::CanvasGroup> _canvasGroup;
   Eng::Handle<Eng::Transform> _tail;
   Eng::Handle<Quarn::Engine::Localization::LocalizedRichTextUI> _localizedText;
@@ -231,6 +232,7 @@ class ClassroomLevelViewInformer final
   // The window's close command first, then the click sound.
   void OnCloseButtonClicked() override;
 
+ private:
   Eng::Handle<ClassroomLevelItemInformer> _itemPrefab;
   Eng::Handle<Eng::SceneObject> _content;
   Eng::Handle<Eng::SceneObject> _faqButton;

@@ -13,6 +13,8 @@
 namespace Halcyra::App::Classroom::Level::UI {
 namespace {
 
+using Tests::Classroom::Field;
+
 using Lines = std::vector<std::string>;
 
 class LevelViewTest : public ::testing::Test {
@@ -33,18 +35,18 @@ class LevelViewTest : public ::testing::Test {
     auto add = [&](bool shown, const char* name) {
       if (shown) out += std::string(out.empty() ? "" : " ") + name;
     };
-    add(Shown(informer->_restartInTutorialVideoButton), "restartInVideo");
-    add(Shown(informer->_faqButton), "faq");
-    add(Shown(informer->_passButton), "pass");
-    add(Shown(informer->_exitButton), "exit");
-    add(Shown(informer->_acceptButton), "accept");
-    add(Shown(informer->_replayScreenLocker), "replayLocker");
-    add(Shown(informer->_musicToggle), "music");
-    add(Shown(informer->_videoButton), "video");
+    add(Shown(Field<Eng::Handle<Eng::SceneObject>>(*informer, "_restartInTutorialVideoButton")), "restartInVideo");
+    add(Shown(Field<Eng::Handle<Eng::SceneObject>>(*informer, "_faqButton")), "faq");
+    add(Shown(Field<Eng::Handle<Eng::SceneObject>>(*informer, "_passButton")), "pass");
+    add(Shown(Field<Eng::Handle<Eng::SceneObject>>(*informer, "_exitButton")), "exit");
+    add(Shown(Field<Eng::Handle<Eng::SceneObject>>(*informer, "_acceptButton")), "accept");
+    add(Shown(Field<Eng::Handle<Eng::Image>>(*informer, "_replayScreenLocker")), "replayLocker");
+    add(Shown(Field<Eng::Handle<Eng::Toggle>>(*informer, "_musicToggle")), "music");
+    add(Shown(Field<Eng::Handle<Eng::SceneObject>>(*informer, "_videoButton")), "video");
     return out;
   }
   ClassroomLevelState Item(int index) { return *informer->Items()[static_cast<std::size_t>(index)]->State(); }
-  bool Locked() { return Shown(informer->_screenLocker); }
+  bool Locked() { return Shown(Field<Eng::Handle<Eng::Image>>(*informer, "_screenLocker")); }
 
   Eng::Device device{Eng::Testing::FixedStepOptions()};
   Eng::Device::Scope scope{device};
@@ -55,38 +57,38 @@ class LevelViewTest : public ::testing::Test {
 
 TEST_F(LevelViewTest, TheRowHasOneItemPerActivityTheLastAnEndItem) {
   EXPECT_EQ(informer->Items().size(), 4u);
-  EXPECT_TRUE(Shown(informer->_activitiesList));
+  EXPECT_TRUE(Shown(Field<Eng::Handle<Eng::SceneObject>>(*informer, "_activitiesList")));
   EXPECT_EQ(Item(0), ClassroomLevelState::Empty);
   EXPECT_EQ(Item(2), ClassroomLevelState::Empty);
   EXPECT_EQ(Item(3), ClassroomLevelState::EndEmpty);
   EXPECT_EQ(informer->Items()[1]->Owner()->TransformPtr()->ParentPtr(),
-            informer->_activitiesList->TransformPtr());
+            Field<Eng::Handle<Eng::SceneObject>>(*informer, "_activitiesList")->TransformPtr());
 
   auto single = Tests::Classroom::CreateLevelView(1);
   EXPECT_EQ(single->Informer()->Items().size(), 1u);
-  EXPECT_FALSE(Shown(single->Informer()->_activitiesList));
+  EXPECT_FALSE(Shown(Field<Eng::Handle<Eng::SceneObject>>(*single->Informer(), "_activitiesList")));
   EXPECT_EQ(*single->Informer()->Items()[0]->State(), ClassroomLevelState::EndEmpty);
 
   auto preassessment = Tests::Classroom::CreateLevelView(1);
   preassessment->Init(3, true, false);
-  EXPECT_FALSE(Shown(preassessment->Informer()->_activitiesList));
+  EXPECT_FALSE(Shown(Field<Eng::Handle<Eng::SceneObject>>(*preassessment->Informer(), "_activitiesList")));
 }
 
 TEST_F(LevelViewTest, ItemsChangeTheirLookWithAFadeAndIgnoreIndexesOutsideTheRow) {
   view->ChangeItemState(1, ClassroomLevelState::Current);
   auto* item = informer->Items()[1].Get();
-  EXPECT_TRUE(Shown(item->_current));
-  EXPECT_FLOAT_EQ(item->_current->Alpha(), 0.0f);
+  EXPECT_TRUE(Shown(Field<Eng::Handle<Eng::CanvasGroup>>(*item, "_current")));
+  EXPECT_FLOAT_EQ(Field<Eng::Handle<Eng::CanvasGroup>>(*item, "_current")->Alpha(), 0.0f);
   device.Advance(0.32f);
-  EXPECT_FLOAT_EQ(item->_current->Alpha(), 1.0f);
-  EXPECT_FALSE(Shown(item->_empty));
+  EXPECT_FLOAT_EQ(Field<Eng::Handle<Eng::CanvasGroup>>(*item, "_current")->Alpha(), 1.0f);
+  EXPECT_FALSE(Shown(Field<Eng::Handle<Eng::CanvasGroup>>(*item, "_empty")));
   EXPECT_EQ(Item(1), ClassroomLevelState::Current);
 
   // A change to the look already shown does nothing (it stays shown).
   view->ChangeItemState(1, ClassroomLevelState::Current);
   device.Advance(0.32f);
-  EXPECT_TRUE(Shown(item->_current));
-  EXPECT_FLOAT_EQ(item->_current->Alpha(), 1.0f);
+  EXPECT_TRUE(Shown(Field<Eng::Handle<Eng::CanvasGroup>>(*item, "_current")));
+  EXPECT_FLOAT_EQ(Field<Eng::Handle<Eng::CanvasGroup>>(*item, "_current")->Alpha(), 1.0f);
 
   view->ChangeItemState(-1, ClassroomLevelState::Failed);
   view->ChangeItemState(4, ClassroomLevelState::Failed);
@@ -146,7 +148,7 @@ TEST_F(LevelViewTest, EachModeShowsItsButtonSet) {
 }
 
 TEST_F(LevelViewTest, HiddenControlsLockTheScreenUntilShownUnlessALockWasAsked) {
-  auto* controls = informer->_controlGroup.Get();
+  auto* controls = Field<Eng::Handle<Eng::CanvasGroup>>(*informer, "_controlGroup").Get();
   view->SetControlHidden(true, nullptr);
   EXPECT_TRUE(Locked());
   device.Advance(0.32f);
@@ -174,30 +176,30 @@ TEST_F(LevelViewTest, ASecondControlFadeCompletesTheFirstAtOnce) {
   device.StepFrames(3);
   view->SetControlHidden(false, [&] { calls.push_back("shown"); });
   EXPECT_EQ(calls, (Lines{"hidden"}));
-  EXPECT_FALSE(informer->_controlGroup->Interactable());
+  EXPECT_FALSE(Field<Eng::Handle<Eng::CanvasGroup>>(*informer, "_controlGroup")->Interactable());
   device.Advance(0.32f);
   EXPECT_EQ(calls, (Lines{"hidden", "shown"}));
-  EXPECT_TRUE(informer->_controlGroup->Interactable());
+  EXPECT_TRUE(Field<Eng::Handle<Eng::CanvasGroup>>(*informer, "_controlGroup")->Interactable());
   EXPECT_FALSE(Locked());
 }
 
 TEST_F(LevelViewTest, TheFaqPopupShowsTheTextWithTheTaskParametersAndFadesInTwoSteps) {
   view->InitFAQ("", "COUNT_FAQ_TEXT", {{"COUNT", std::string("3")}});
-  EXPECT_FALSE(Shown(informer->_faqTitle)) << "no title key, no title";
-  EXPECT_EQ(informer->_faqText->Key(), "COUNT_FAQ_TEXT");
+  EXPECT_FALSE(Shown(Field<Eng::Handle<Quarn::Engine::Localization::LocalizedRichTextUI>>(*informer, "_faqTitle"))) << "no title key, no title";
+  EXPECT_EQ(Field<Eng::Handle<Quarn::Engine::Localization::LocalizedRichTextUI>>(*informer, "_faqText")->Key(), "COUNT_FAQ_TEXT");
   const auto& parameters = System::DescribedField<std::vector<ClassroomLevelViewInformer::NameValuePair>>(
-      *informer->_faqText, "_namedParameters");
+      *Field<Eng::Handle<Quarn::Engine::Localization::LocalizedRichTextUI>>(*informer, "_faqText"), "_namedParameters");
   ASSERT_EQ(parameters.size(), 1u);
   EXPECT_EQ(parameters[0].Value, "3");
-  auto fitter = informer->_faqTitle->Owner()->TransformPtr()->ParentPtr()->Owner()->GetComponent<Eng::ContentSizeFitter>();
+  auto fitter = Field<Eng::Handle<Quarn::Engine::Localization::LocalizedRichTextUI>>(*informer, "_faqTitle")->Owner()->TransformPtr()->ParentPtr()->Owner()->GetComponent<Eng::ContentSizeFitter>();
   EXPECT_FALSE(fitter->Enabled());
   view->InitFAQ("COUNT_FAQ_TITLE", "COUNT_FAQ_TEXT", {});
-  EXPECT_TRUE(Shown(informer->_faqTitle));
+  EXPECT_TRUE(Shown(Field<Eng::Handle<Quarn::Engine::Localization::LocalizedRichTextUI>>(*informer, "_faqTitle")));
 
-  informer->_faqHelpHand->Owner()->SetActive(true);
+  Field<Eng::Handle<Eng::Animator>>(*informer, "_faqHelpHand")->Owner()->SetActive(true);
   view->ShowFaqPopup();
-  EXPECT_FALSE(Shown(informer->_faqHelpHand));
-  auto* popup = informer->_faqPopup.Get();
+  EXPECT_FALSE(Shown(Field<Eng::Handle<Eng::Animator>>(*informer, "_faqHelpHand")));
+  auto* popup = Field<Eng::Handle<Eng::CanvasGroup>>(*informer, "_faqPopup").Get();
   EXPECT_TRUE(popup->Owner()->ActiveSelf());
   device.StepFrames(4);  // the first step: 0.1 over 0.05 s, from the next frame
   EXPECT_TRUE(fitter->Enabled()) << "laid out before it becomes visible";
@@ -217,21 +219,21 @@ TEST_F(LevelViewTest, TheBubbleShowsPlainTextOrAKeyAndAHiddenBubbleIgnoresHide) 
   view->ShowBubble(Eng::Vector3(0.5f, 0.5f, 0.0f), BubbleDirectionType::Left, "Three!", std::nullopt,
                    std::nullopt, 1.5f, [&] { shown = true; });
   EXPECT_TRUE(bubble->Owner()->ActiveSelf());
-  EXPECT_EQ(bubble->_text->Text(), "Three!");
-  EXPECT_EQ(bubble->_text->Alignment(), Eng::TextAlignmentOptions::Center);
-  EXPECT_NEAR(bubble->_text->Color().b, 0.8f, 1e-3f) << "the label's own colour";
-  EXPECT_FALSE(bubble->_localizedText->Enabled());
-  EXPECT_EQ(bubble->_tail->LocalScale(), Eng::Vector3(-1, 1, 1));
-  EXPECT_EQ(bubble->_canvasGroup->Owner()->TransformPtr()->LocalScale(), Eng::Vector3(1.5f, 1.5f, 1.5f));
+  EXPECT_EQ(Field<Eng::Handle<Eng::UIRichTextLabel>>(*bubble, "_text")->Text(), "Three!");
+  EXPECT_EQ(Field<Eng::Handle<Eng::UIRichTextLabel>>(*bubble, "_text")->Alignment(), Eng::TextAlignmentOptions::Center);
+  EXPECT_NEAR(Field<Eng::Handle<Eng::UIRichTextLabel>>(*bubble, "_text")->Color().b, 0.8f, 1e-3f) << "the label's own colour";
+  EXPECT_FALSE(Field<Eng::Handle<Quarn::Engine::Localization::LocalizedRichTextUI>>(*bubble, "_localizedText")->Enabled());
+  EXPECT_EQ(Field<Eng::Handle<Eng::Transform>>(*bubble, "_tail")->LocalScale(), Eng::Vector3(-1, 1, 1));
+  EXPECT_EQ(Field<Eng::Handle<Eng::CanvasGroup>>(*bubble, "_canvasGroup")->Owner()->TransformPtr()->LocalScale(), Eng::Vector3(1.5f, 1.5f, 1.5f));
   device.Advance(0.32f);
   EXPECT_TRUE(shown);
-  EXPECT_FLOAT_EQ(bubble->_canvasGroup->Alpha(), 1.0f);
+  EXPECT_FLOAT_EQ(Field<Eng::Handle<Eng::CanvasGroup>>(*bubble, "_canvasGroup")->Alpha(), 1.0f);
 
   view->ShowBubbleWithTid(Eng::Vector3(0.2f, 0.8f, 0.0f), BubbleDirectionType::Right, "COUNT_FAQ_TITLE", 1.0f,
                           nullptr);
-  EXPECT_TRUE(bubble->_localizedText->Enabled());
-  EXPECT_EQ(bubble->_localizedText->Key(), "COUNT_FAQ_TITLE");
-  EXPECT_EQ(bubble->_tail->LocalScale(), Eng::Vector3(1, 1, 1));
+  EXPECT_TRUE(Field<Eng::Handle<Quarn::Engine::Localization::LocalizedRichTextUI>>(*bubble, "_localizedText")->Enabled());
+  EXPECT_EQ(Field<Eng::Handle<Quarn::Engine::Localization::LocalizedRichTextUI>>(*bubble, "_localizedText")->Key(), "COUNT_FAQ_TITLE");
+  EXPECT_EQ(Field<Eng::Handle<Eng::Transform>>(*bubble, "_tail")->LocalScale(), Eng::Vector3(1, 1, 1));
 
   bool hidden = false;
   view->HideBubble([&] { hidden = true; });
@@ -244,9 +246,9 @@ TEST_F(LevelViewTest, TheBubbleShowsPlainTextOrAKeyAndAHiddenBubbleIgnoresHide) 
   EXPECT_FALSE(hidden) << "a hidden bubble ignores the call, its callback included";
 
   view->BlinkBubble(2, 0.4f);
-  EXPECT_TRUE(bubble->_outline->Enabled());
+  EXPECT_TRUE(Field<Eng::Handle<Eng::Outline>>(*bubble, "_outline")->Enabled());
   device.Advance(0.42f);
-  EXPECT_FALSE(bubble->_outline->Enabled());
+  EXPECT_FALSE(Field<Eng::Handle<Eng::Outline>>(*bubble, "_outline")->Enabled());
 }
 
 TEST_F(LevelViewTest, ButtonsPlayTheClickAndRunTheirActionsWhenSet) {
@@ -257,9 +259,9 @@ TEST_F(LevelViewTest, ButtonsPlayTheClickAndRunTheirActionsWhenSet) {
   view->OnAcceptClickedAction = [&] { calls.push_back("accept"); };
   view->OnFAQClickedAction = [&] { calls.push_back("faq"); };
   view->OnMusicToggledAction = [&](bool on) { calls.push_back(on ? "music on" : "music off"); };
-  informer->_acceptHelpHand->Owner()->SetActive(true);
+  Field<Eng::Handle<Eng::Animator>>(*informer, "_acceptHelpHand")->Owner()->SetActive(true);
   informer->OnAcceptButtonPressedHandler();
-  EXPECT_FALSE(Shown(informer->_acceptHelpHand));
+  EXPECT_FALSE(Shown(Field<Eng::Handle<Eng::Animator>>(*informer, "_acceptHelpHand")));
   Lines faqPressed;
   (void)informer->OnFAQPressed().Subscribe([&](ClassroomLevelViewInformer*) { calls.push_back("faq pressed"); });
   informer->OnFAQButtonPressedHandler();
@@ -269,7 +271,7 @@ TEST_F(LevelViewTest, ButtonsPlayTheClickAndRunTheirActionsWhenSet) {
   calls.clear();
   view->SetMusicEnabled(false);
   EXPECT_TRUE(calls.empty());
-  informer->_musicToggle->SetIsOn(true);
+  Field<Eng::Handle<Eng::Toggle>>(*informer, "_musicToggle")->SetIsOn(true);
   EXPECT_EQ(calls, (Lines{"music on"}));
 }
 

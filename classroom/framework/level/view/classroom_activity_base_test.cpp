@@ -15,6 +15,8 @@
 namespace Halcyra::App::Classroom::Level::View {
 namespace {
 
+using Tests::Classroom::Field;
+
 using Tests::Classroom::TestCountActivity;
 using Lines = std::vector<std::string>;
 
@@ -89,7 +91,7 @@ TEST_F(ActivityBaseTest, TooFewInteractionSoundsAreReportedAndTheSoundSkipped) {
   ShowWith({});
   device.Advance(0.1f);
   auto sounds = Eng::Resources::Load<Activities::TobbleSounds>("Tests/Classroom/TobbleSounds");
-  sounds->_interactionSounds.resize(1);
+  Field<std::vector<Eng::Handle<Quarn::Sound::Sound>>>(*sounds, "_interactionSounds").resize(1);
   // A draw of 3 asks for the third sound.
   Eng::XoshiroRandom probe(0);
   std::int32_t seed = 0;

@@ -9,6 +9,8 @@
 namespace Halcyra::App::Classroom::Level::View {
 namespace {
 
+using Tests::Classroom::Field;
+
 using Tests::Classroom::TestCountActivity;
 
 // A hand's visibility changes: (seconds since the start, shown).
@@ -26,8 +28,8 @@ class HelpHandsTest : public ::testing::Test {
     activity->Show(view, nullptr, Tests::Classroom::CountEntry("3"));
     start = device.Clock().Time();
   }
-  bool FaqHand() { return view->Informer()->_faqHelpHand->Owner()->ActiveSelf(); }
-  bool NextHand() { return view->Informer()->_acceptHelpHand->Owner()->ActiveSelf(); }
+  bool FaqHand() { return Field<Eng::Handle<Eng::Animator>>(*view->Informer(), "_faqHelpHand")->Owner()->ActiveSelf(); }
+  bool NextHand() { return Field<Eng::Handle<Eng::Animator>>(*view->Informer(), "_acceptHelpHand")->Owner()->ActiveSelf(); }
   float Now() { return device.Clock().Time() - start; }
   // Steps for `seconds`, recording the changes of both hands.
   void Run(float seconds) {

@@ -31,6 +31,12 @@ class ActivityLifecycleTest : public ::testing::Test {
     service = Tests::Classroom::InstallTestClassroomService();
     Eng::AudioLog::Clear();
   }
+  // A level runs without errors or warnings in the log.
+  void TearDown() override {
+    EXPECT_EQ(device.Log().Messages(Eng::LogType::Error), Lines{});
+    EXPECT_EQ(device.Log().Messages(Eng::LogType::Warning), Lines{});
+    EXPECT_EQ(device.Log().Messages(Eng::LogType::Exception), Lines{});
+  }
   // The calls since the last read, without the accept-glow checks' judging
   // (a "CheckResult" right after a "runner: glow check").
   Lines Calls() {

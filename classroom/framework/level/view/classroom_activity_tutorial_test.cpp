@@ -11,6 +11,8 @@
 namespace Halcyra::App::Classroom::Level::View {
 namespace {
 
+using Tests::Classroom::Field;
+
 using Tests::Classroom::CallLog;
 using Tests::Classroom::TestCountActivity;
 using Lines = std::vector<std::string>;
@@ -36,7 +38,7 @@ class ActivityTutorialTest : public ::testing::Test {
     EXPECT_TRUE(device.RunUntil(condition, maxFrames));
     return Frame() - start;
   }
-  Eng::SceneObject* Effects() { return view->Informer()->_additionalEffect->Owner(); }
+  Eng::SceneObject* Effects() { return Field<Eng::Handle<Eng::Transform>>(*view->Informer(), "_additionalEffect")->Owner(); }
 
   Eng::Device device{Eng::Testing::FixedStepOptions()};
   Eng::Device::Scope scope{device};
@@ -152,7 +154,7 @@ TEST_F(ActivityTutorialTest, AFirstFailReactionLeavesTheScreenUnlockedASecondFai
   seen.clear();
   activity->OnFailResultBegan();
   activity->ResetState(ResultType::Passed);
-  auto* controls = view->Informer()->_controlGroup.Get();
+  auto* controls = Field<Eng::Handle<Eng::CanvasGroup>>(*view->Informer(), "_controlGroup").Get();
   device.Advance(0.1f);
   EXPECT_LT(controls->Alpha(), 1.0f) << "the controls fade out during a locked walk-through";
   device.Advance(0.5f);
