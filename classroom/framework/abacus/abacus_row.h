@@ -43,7 +43,10 @@ class AbacusRow : public Eng::Behaviour,
         .Field("_itemSize", &AbacusRow::_itemSize)
         .Field("_leftX", &AbacusRow::_leftX)
         .Field("_rightX", &AbacusRow::_rightX)
-        .Field("_appleMoveClip", &AbacusRow::_appleMoveClip);
+        .Field("_appleMoveClip", &AbacusRow::_appleMoveClip)
+        .Property("IsOnlineSlave", &AbacusRow::IsOnlineSlave, &AbacusRow::SetIsOnlineSlave)
+        .Property("LeftCount", &AbacusRow::LeftCount)
+        .Property("RightCount", &AbacusRow::RightCount);
   }
 
  public:
@@ -54,7 +57,9 @@ class AbacusRow : public Eng::Behaviour,
   ItemEvent ItemOnBeginDrag;
   ItemEvent ItemOnEndDrag;
   System::Event<AbacusRow*, Quarn::ChangedEventArgument<int>> LeftCountChanged;
-  bool IsOnlineSlave = false;
+  // Set once, before play, on watching devices.
+  bool IsOnlineSlave() const { return _isOnlineSlave; }
+  void SetIsOnlineSlave(bool value) { _isOnlineSlave = value; }
 
   // Builds the row: beads 0..4 from templates[0], the others from
   // templates[1]; the first leftCount at their left slots, the rest at their
@@ -96,6 +101,7 @@ class AbacusRow : public Eng::Behaviour,
   float _leftX = 0.0f;
   float _rightX = 0.0f;
   Eng::Handle<Eng::AudioClip> _appleMoveClip;
+  bool _isOnlineSlave = false;
   Quarn::Sound::AudioInfo _appleMoveAudioInfo;
   int _draggedIndex = -1;
   Eng::Vector3 _worldPosPrev;

@@ -238,7 +238,7 @@ TEST(AbacusRowReplayTest, AWatchingRowCountsTheMirroredBeads) {
     Eng::Device::Scope s(watching);
     Tests::Classroom::Widgets::SetUpWidgetScene();
     b = std::make_unique<Row>(3, 7);
-    b->row->IsOnlineSlave = true;
+    b->row->SetIsOnlineSlave(true);
     SimulatedInput::Tap(Screen(1, 1).x, Screen(1, 1).y);  // the watcher's own child
   }
   auto plan = [&](int frame) {
