@@ -107,6 +107,18 @@ TEST_F(AbacusRowTest, BeadsStartAtTheirSlotsFromTwoTemplates) {
   EXPECT_FALSE(old);
 }
 
+TEST_F(AbacusRowTest, AMissingSecondTemplateIsReportedAndTheFirstServes) {
+  Row r(2, 4);
+  r.row->SetItems({Row::Template("BeadRed")}, 2, 4);
+  ASSERT_EQ(r.row->Items().size(), 6u);
+  EXPECT_EQ(r.row->Items()[5]->GetComponent<Eng::SpriteRenderer>()->Sprite(), "apple_red");
+  const auto errors = device.Log().Messages(Eng::LogType::Error);
+  EXPECT_EQ(errors.back(), "AbacusRow.SetItems: no template for bead 5");
+  r.row->SetItems({}, 2, 4);
+  EXPECT_TRUE(r.row->Items().empty());
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Error).back(), "AbacusRow.SetItems: no bead template");
+}
+
 TEST_F(AbacusRowTest, CountsWalkFromEachEndWithATenthOfTolerance) {
   struct Case {
     float bead3X;

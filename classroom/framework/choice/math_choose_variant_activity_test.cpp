@@ -415,6 +415,21 @@ TEST_F(ChoiceSetTest, SwapModeExchangesTwoChoicesAndBothHomesFollow) {
   EXPECT_EQ(scene.Where(2), "-3.00,-1.00");
   EXPECT_EQ(scene.Set().PlacedDropPoints, (std::vector<int>{2, 1, 0}));
   EXPECT_EQ(scene.log, (Lines{"start 2", "home 2"}));
+
+  // A drop point with no choice: the choice moves there and its old one is
+  // free (never two drop points for one choice).
+  auto spare = Eng::SceneObject::Create("Spare")->GetTransform();
+  spare->SetPosition(Vector3(4, 3, 0));
+  points.push_back(spare);
+  scene.Set().SetDropPoints(points);
+  MathChooseVariantActivity::InitializeSwappableChoices(scene.Set(), three, scene.Log("start"), scene.Log("placed"),
+                                                        scene.Log("home"), nullptr, false);
+  EXPECT_EQ(scene.Set().PlacedDropPoints, (std::vector<int>{0, 1, 2, -1}));
+  scene.Drag(device, 1, Vector3(4, 3, 0), 3);
+  device.Advance(0.5);
+  EXPECT_EQ(scene.Set().PlacedDropPoints, (std::vector<int>{0, -1, 2, 1}));
+  EXPECT_EQ(scene.Where(1), "4.00,3.00");
+  EXPECT_TRUE(scene.Set().InitialPositions[1].Equals(Vector3(4, 2, 0)));
 }
 
 // --- the drag times across devices ------------------------------------------------------
