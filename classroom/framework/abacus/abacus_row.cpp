@@ -167,7 +167,7 @@ Vector3 AbacusRow::PointerWorld(const Eng::PointerEventData& eventData) const {
 }
 
 void AbacusRow::OnBeginDrag(const Eng::PointerEventDataPtr& eventData) {
-  if (_isOnlineSlave || !eventData) return;
+  if (IsOnlineSlave || !eventData) return;
   _movingDirection = 0;
   _worldPosPrev = PointerWorld(*eventData);
   _draggedIndex = -1;
@@ -185,7 +185,7 @@ void AbacusRow::OnBeginDrag(const Eng::PointerEventDataPtr& eventData) {
 }
 
 void AbacusRow::OnDrag(const Eng::PointerEventDataPtr& eventData) {
-  if (_isOnlineSlave || _draggedIndex < 0 || !eventData) return;
+  if (IsOnlineSlave || _draggedIndex < 0 || !eventData) return;
   const auto k = static_cast<std::size_t>(_draggedIndex);
   if (k >= _items.size()) return;
   const Vector3 world = PointerWorld(*eventData);
@@ -201,7 +201,7 @@ void AbacusRow::OnDrag(const Eng::PointerEventDataPtr& eventData) {
 }
 
 void AbacusRow::OnEndDrag(const Eng::PointerEventDataPtr& eventData) {
-  if (_isOnlineSlave || _draggedIndex < 0) return;
+  if (IsOnlineSlave || _draggedIndex < 0) return;
   const auto k = static_cast<std::size_t>(_draggedIndex);
   if (k >= _items.size()) return;
   if (_movingDirection == 0) {
@@ -215,7 +215,7 @@ void AbacusRow::OnEndDrag(const Eng::PointerEventDataPtr& eventData) {
 }
 
 void AbacusRow::Update() {
-  if (!_isOnlineSlave) {
+  if (!IsOnlineSlave) {
     for (std::size_t i = 0; i < _items.size(); ++i) {
       auto& body = _rigidBodies[i];
       if (!_items[i] || !body) continue;

@@ -44,7 +44,7 @@ class AbacusRow : public Eng::Behaviour,
         .Field("_leftX", &AbacusRow::_leftX)
         .Field("_rightX", &AbacusRow::_rightX)
         .Field("_appleMoveClip", &AbacusRow::_appleMoveClip)
-        .Property("IsOnlineSlave", &AbacusRow::IsOnlineSlave, &AbacusRow::SetIsOnlineSlave)
+        .Field("IsOnlineSlave", &AbacusRow::IsOnlineSlave)
         .Property("LeftCount", &AbacusRow::LeftCount)
         .Property("RightCount", &AbacusRow::RightCount);
   }
@@ -57,9 +57,8 @@ class AbacusRow : public Eng::Behaviour,
   ItemEvent ItemOnBeginDrag;
   ItemEvent ItemOnEndDrag;
   System::Event<AbacusRow*, Quarn::ChangedEventArgument<int>> LeftCountChanged;
-  // Set once, before play, on watching devices.
-  bool IsOnlineSlave() const { return _isOnlineSlave; }
-  void SetIsOnlineSlave(bool value) { _isOnlineSlave = value; }
+  // Set once, before play, on watching devices (by the abacus item).
+  bool IsOnlineSlave = false;
 
   // Builds the row: beads 0..4 from templates[0], the others from
   // templates[1]; the first leftCount at their left slots, the rest at their
@@ -101,7 +100,6 @@ class AbacusRow : public Eng::Behaviour,
   float _leftX = 0.0f;
   float _rightX = 0.0f;
   Eng::Handle<Eng::AudioClip> _appleMoveClip;
-  bool _isOnlineSlave = false;
   Quarn::Sound::AudioInfo _appleMoveAudioInfo;
   int _draggedIndex = -1;
   Eng::Vector3 _worldPosPrev;

@@ -250,7 +250,7 @@ TEST(AbacusRowReplayTest, AWatchingRowCountsTheMirroredBeads) {
     Eng::Device::Scope s(watching);
     Tests::Classroom::Widgets::SetUpWidgetScene();
     b = std::make_unique<Row>(3, 7);
-    b->row->SetIsOnlineSlave(true);
+    b->row->IsOnlineSlave = true;
     SimulatedInput::Tap(Screen(1, 1).x, Screen(1, 1).y);  // the watcher's own child
   }
   auto plan = [&](int frame) {
