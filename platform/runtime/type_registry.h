@@ -501,6 +501,17 @@ class TypeBuilder {
     return *this;
   }
 
+  // A static field whose value lives where its accessors put it (per-device
+  // state is reached by them); a Field row with the static flag.
+  template <class V>
+  TypeBuilder& StaticField(std::string name, std::function<V()> getter, std::function<void(V)> setter,
+                           MemberOptions options = {}) {
+    auto& row = NewValueMember<V>(std::move(name), MemberType::Field, std::move(options), true);
+    row._get = [getter](const void*) -> std::any { return ValueKindTraits<V>::ToAny(getter()); };
+    row._set = [setter](void*, const std::any& value) { setter(ValueKindTraits<V>::FromAny(value)); };
+    return *this;
+  }
+
   // A method (a member function of C, const or not).
   template <class R, class... A>
   TypeBuilder& Method(std::string name, R (C::*method)(A...), MemberOptions options = {}) {
@@ -958,6 +969,10 @@ class MemberVisitor {
   }
   template <class... A>
   Self& StaticProperty(A&&...) {
+    return self();
+  }
+  template <class V = void, class... A>
+  Self& StaticField(A&&...) {
     return self();
   }
   template <class... A>
