@@ -1,13 +1,21 @@
 #include "lessons/games/lessons_games_types.h"
 
 #include "classroom/framework/classroom_framework_types.h"
+#include "lessons/games/classroom/content/classroom_service.h"
+#include "lessons/games/classroom/level/classroom_level_game_state.h"
+#include "lessons/games/classroom/records/classroom_records.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Lessons::Games {
 
 SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
                          Halcyra::App::Classroom::RegisterClassroomFrameworkTypes) {
-  (void)module;
+  // Classroom records.
+  module.Types<Halcyra::App::Classroom::Data::ClassroomLevelData, Dedoreruz::ClassroomLessonSettings>();
+  // The classroom content service and the icons' collector.
+  module.Types<Halcyra::App::Classroom::ClassroomService, Dedoreruz::Classroom::ClassroomActivityIconsFolderCollector>();
+  // The level runners.
+  module.Types<Dedoreruz::Classroom::ClassroomLevelGameStateBase, Dedoreruz::Classroom::ClassroomLevelGameState>();
 }
 
 }  // namespace Lessons::Games
