@@ -2,7 +2,9 @@
 
 #include "classroom/framework/classroom_framework_types.h"
 #include "lessons/games/classroom/content/classroom_service.h"
+#include "lessons/games/classroom/debug/classroom_debug.h"
 #include "lessons/games/classroom/level/classroom_level_game_state.h"
+#include "lessons/games/classroom/lobby/classroom_lobby.h"
 #include "lessons/games/classroom/records/classroom_records.h"
 #include "platform/runtime/type_registry.h"
 
@@ -16,6 +18,10 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
   module.Types<Halcyra::App::Classroom::ClassroomService, Dedoreruz::Classroom::ClassroomActivityIconsFolderCollector>();
   // The level runners.
   module.Types<Dedoreruz::Classroom::ClassroomLevelGameStateBase, Dedoreruz::Classroom::ClassroomLevelGameState>();
+  // The lobby and its creation view.
+  module.Types<Dedoreruz::UI::ClassroomCreationViewInformer, Dedoreruz::States::ClassroomLobbyGameState>();
+  // The developer path: the initialisation state.
+  module.Types<Lessons::Classroom::ClassroomInitializationState>();
 }
 
 }  // namespace Lessons::Games
