@@ -134,13 +134,15 @@ Eng::Routine ClassroomService::LoadRoutine(std::function<void()> onComplete,
   auto fractions = std::make_shared<std::vector<float>>(names->size(), 0.0f);
   std::vector<Eng::Routine> steps;
   for (const auto& step : _loadingSequence) steps.push_back(step.GetAdditionalLoading(view, fractions, names));
-  co_await Quarn::Engine::EngineUtil::InvokeInParallel(
-      std::move(steps),
-      [this, onComplete] {
-        _isLoaded = true;
-        if (onComplete) onComplete();
-      },
-      [this] { return _error.has_value(); });
+  // Named, not temporaries of the awaiting expression (g++ 12 destroys
+  // those twice).
+  std::function<void()> done = [this, onComplete] {
+    _isLoaded = true;
+    if (onComplete) onComplete();
+  };
+  std::function<bool()> stop = [this] { return _error.has_value(); };
+  auto parallel = Quarn::Engine::EngineUtil::InvokeInParallel(std::move(steps), std::move(done), std::move(stop));
+  co_await std::move(parallel);
   if (_error) {
     _languageAssets.reset();
     _isLoaded = false;
