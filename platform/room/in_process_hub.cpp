@@ -62,7 +62,9 @@ void InProcessTransport::Poll(std::vector<TransportEvent>& out) {
 int InProcessTransport::RoundTripTime() const {
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
-  double ms = 2.0 * (_hub._options.latencyFrames + link.extraLatency) * _hub._options.frameDelta * 1000.0;
+  // A frame reaches the relay at the end of the frame that sent it; the
+  // answer is due the latency (and this link's extra latency) later.
+  double ms = (_hub._options.latencyFrames + link.extraLatency) * _hub._options.frameDelta * 1000.0;
   return static_cast<int>(ms + 0.5);
 }
 

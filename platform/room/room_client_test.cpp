@@ -442,6 +442,32 @@ class CountingReader : public IRoomObservable {
   int calls = 0;
 };
 
+// On a real-time clock a tick is due whenever the frame times added up since
+// the last tick reach the tick interval (100 ms at 10 per second); what is
+// over carries on, and one long frame gives one tick.
+TEST_F(RoomScenario, OnARealTimeClockTicksFollowTheAddedUpFrameTimes) {
+  pools[kTeacher]->observe = true;
+  ConnectAll({kTeacher});
+  CreateRoom();
+  ASSERT_TRUE(C(kTeacher).CreateRoomObject("OnlineSync"));
+  auto& clock = h.Device(kTeacher).Clock();
+  clock.SetRealTime(true);
+  ClearLogs();
+  const std::int64_t ms = 1'000'000;
+  const std::int64_t deltas[] = {30, 30, 30, 30, 30, 30, 30, 250, 30, 30, 30};
+  std::vector<int> tickFrames;
+  for (std::size_t i = 0; i < std::size(deltas); ++i) {
+    clock.SetNextFrameDelta(deltas[i] * ms);
+    const auto before = R(kTeacher).log.size();
+    h.StepFrame();
+    for (auto j = before; j < R(kTeacher).log.size(); ++j)
+      if (R(kTeacher).log[j].rfind("tick write", 0) == 0) tickFrames.push_back(static_cast<int>(i + 1));
+  }
+  // 120 (20 over), 110 (10), 260 (60), 120 (20), 50 left.
+  EXPECT_EQ(tickFrames, (std::vector<int>{4, 7, 8, 10}));
+  allowOutsideDispatch = true;
+}
+
 TEST_F(RoomScenario, ObserversAndCallbackTargetsThatAreGoneDropOutWithoutBeingRemoved) {
   ConnectAll({kTeacher, kPupil1, kPupil2});
   CreateRoom("Math_abc", 3);
@@ -712,6 +738,44 @@ TEST_F(RoomOfThree, ACallbackThatThrowsIsLoggedAndTheOthersStillRun) {
   EXPECT_EQ(h.Device(kTeacher).Log().Messages(Eng::LogType::Exception).back(),
             "System.Exception: boom");
   C(kTeacher).RemoveCallbackTarget(thrower.get());
+}
+
+// The in-process round-trip time is what a message to the relay and its
+// answer take on the harness's clock: a message reaches the relay at the end
+// of its frame, the answer the latency (plus the link's extra latency) later.
+TEST(InProcessRoundTrip, RoundTripTimeIsTheMeasuredTimeOfAMessageAndItsAnswer) {
+  RoomHarness::Options options;
+  options.frameDelta = 0.05;
+  options.latencyFrames = 2;
+  RoomHarness h(options);
+  auto& device = h.AddDevice("teacher");
+  auto& client = RoomClient::Of(device);
+  EXPECT_EQ(client.RoundTripTime(), 0);  // not connected
+  ASSERT_TRUE(client.Connect());
+  ASSERT_TRUE(h.RunUntil([&] { return client.State() == ClientState::ConnectedToMaster; }, 60));
+  ASSERT_TRUE(client.CreateRoom("Math_abc", RoomOptions{}));
+  ASSERT_TRUE(h.RunUntil([&] { return client.IsInRoom(); }, 60));
+  int received = 0;
+  auto sub = client.EventReceived.Subscribe([&](const EventData&) { ++received; });
+  // Frames from the frame whose flush sends the event to the frame that hears it back.
+  auto measure = [&] {
+    received = 0;
+    EXPECT_TRUE(client.SendRoomEvent(1, Value(1), {ReceiverGroup::All, {}}));
+    h.StepFrame();  // its flush sends the event
+    int frames = 0;
+    while (received == 0 && frames < 100) {
+      h.StepFrame();
+      ++frames;
+    }
+    return frames;
+  };
+  const int plain = measure();
+  EXPECT_EQ(plain, 2);
+  EXPECT_EQ(client.RoundTripTime(), static_cast<int>(plain * 50));
+  h.Transport(0).SetExtraLatency(3);
+  const int slower = measure();
+  EXPECT_EQ(slower, 5);
+  EXPECT_EQ(client.RoundTripTime(), static_cast<int>(slower * 50));
 }
 
 // ------------------------------------------------------------ threads

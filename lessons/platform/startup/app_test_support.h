@@ -25,13 +25,7 @@ namespace Dedoreruz::Testing {
 // The application's content root (its own project table keeps it apart from
 // the test content around it).
 inline std::filesystem::path LessonContentPath() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (const char* env = std::getenv("PROJECT_CONTENT_DIR"); env && *env) return fs::path(env) / "Dedoreruz";
-  if (auto local = fs::current_path(ec) / "content" / "Dedoreruz"; fs::is_directory(local, ec)) return local;
-  // This file's place in the source tree (a test run from the build tree).
-  return fs::absolute(fs::path(__FILE__), ec).parent_path().parent_path().parent_path().parent_path() /
-         "content" / "Dedoreruz";
+  return Eng::Device::DefaultContentPath() / "Dedoreruz";
 }
 
 inline std::string ReadContentFile(const std::string& relative) {

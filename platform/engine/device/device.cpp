@@ -29,12 +29,9 @@ std::filesystem::path FreshFolder(const std::string& name) {
                                       candidate.string() + ": " + ec.message());
   }
 }
-// Where the read-only content is: the given folder, else $PROJECT_CONTENT_DIR,
-// else "content" under the working directory when there is one, else the
-// source tree's content folder of this build (so a test binary run from the
-// build tree finds it), else "content" under the working directory.
-std::filesystem::path DefaultContentPath(const std::filesystem::path& given) {
-  if (!given.empty()) return given;
+}  // namespace
+
+std::filesystem::path Device::DefaultContentPath() {
   if (const char* env = std::getenv("PROJECT_CONTENT_DIR"); env && *env) return env;
   std::error_code ec;
   auto local = std::filesystem::current_path(ec) / "content";
@@ -45,7 +42,6 @@ std::filesystem::path DefaultContentPath(const std::filesystem::path& given) {
 #endif
   return local;
 }
-}  // namespace
 
 Device::Device(DeviceOptions options)
     : _options(std::move(options)),
@@ -65,7 +61,7 @@ Device::Device(DeviceOptions options)
     std::error_code ec;
     std::filesystem::create_directories(_persistentDataPath, ec);
   }
-  _contentPath = DefaultContentPath(_options.contentPath);
+  _contentPath = _options.contentPath.empty() ? DefaultContentPath() : _options.contentPath;
 }
 
 Device::~Device() {

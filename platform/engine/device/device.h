@@ -88,6 +88,12 @@ class Device {
 
   const std::filesystem::path& PersistentDataPath() const { return _persistentDataPath; }
   const std::filesystem::path& ContentPath() const { return _contentPath; }
+  // The content folder of a device whose options name none:
+  // $PROJECT_CONTENT_DIR when set, else "content" under the working
+  // directory when it exists, else the source tree's content folder this
+  // build was made from (so a test run from anywhere in the build tree finds
+  // it), else "content" under the working directory.
+  static std::filesystem::path DefaultContentPath();
   std::string& Clipboard() { return _clipboard; }
 
   int NextInstanceId() { return ++_lastInstanceId; }

@@ -185,6 +185,7 @@ TEST_F(ContentLookupTest, ContentIsFoundFromAnyFolderWithoutTheVariable) {
   std::filesystem::current_path(_elsewhere);
   {
     Device device;
+    EXPECT_EQ(Device::DefaultContentPath(), device.ContentPath());
     EXPECT_TRUE(std::filesystem::exists(device.ContentPath() / "Tests" / "Engine"))
         << device.ContentPath();
   }

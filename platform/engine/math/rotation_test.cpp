@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "platform/engine/math/matrix4x4.h"
@@ -76,6 +77,23 @@ TEST(Quaternion, EqualityAngleAndInverse) {
   ExpectNear(Quaternion::Inverse(a) * (a * Vector3(1.0f, 2.0f, 3.0f)), {1.0f, 2.0f, 3.0f});
   EXPECT_TRUE(Quaternion::Normalize({0.0f, 0.0f, 0.0f, 0.0f}).Equals(Quaternion::Identity()));
   EXPECT_THROW(a[4], System::IndexOutOfRangeException);
+}
+
+// Equals compares every component exactly (NaN equals NaN), unlike `==`.
+TEST(Quaternion, EqualsComparesEachComponentExactly) {
+  const Quaternion q{0.1f, 0.2f, 0.3f, 0.9f};
+  EXPECT_TRUE(q.Equals(Quaternion{0.1f, 0.2f, 0.3f, 0.9f}));
+  const Quaternion differing[] = {{0.0f, 0.2f, 0.3f, 0.9f},
+                                  {0.1f, 0.25f, 0.3f, 0.9f},
+                                  {0.1f, 0.2f, -0.3f, 0.9f},
+                                  {0.1f, 0.2f, 0.3f, 0.8999999f}};
+  for (const auto& other : differing) {
+    EXPECT_FALSE(q.Equals(other)) << other.x << " " << other.y << " " << other.z << " " << other.w;
+    EXPECT_FALSE(other.Equals(q));
+  }
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_TRUE((Quaternion{nan, 0.0f, 0.0f, 1.0f}).Equals({nan, 0.0f, 0.0f, 1.0f}));
+  EXPECT_FALSE((Quaternion{0.0f, 0.0f, nan, 1.0f}).Equals({0.0f, 0.0f, 0.0f, 1.0f}));
 }
 
 TEST(Quaternion, AngleAxisAndBack) {
