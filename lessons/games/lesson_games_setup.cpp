@@ -5,8 +5,12 @@
 #include "classroom/framework/data/classroom_activity_data.h"
 #include "lessons/games/classroom/content/classroom_service.h"
 #include "lessons/games/classroom/debug/classroom_debug.h"
+#include "lessons/games/classroom/online/classroom_lesson.h"
+#include "lessons/games/classroom/online/classroom_lesson_online_game_state.h"
 #include "lessons/games/classroom/records/classroom_records.h"
+#include "platform/room/room_client.h"
 #include "lessons/games/lessons_games_types.h"
+#include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/catalogue/dedoreruz_service.h"
 #include "lessons/platform/records/lesson_records.h"
 #include "lessons/platform/records/lesson_theme.h"
@@ -32,6 +36,17 @@ void OnClassroomActivitiesLoaded(const Eng::Handle<Eng::DataAsset>& collector) {
   if (!folder) return;
   Halcyra::App::Classroom::ClassroomDebug::InitDebugMenu(
       folder->Assets(), [](std::shared_ptr<Halcyra::App::Classroom::Data::ClassroomLevelData> level) {
+        // In a running classroom lesson the level restarts it on both
+        // devices; anywhere else it runs on this device alone.
+        auto lessonState = std::dynamic_pointer_cast<Dedoreruz::Classroom::ClassroomLessonOnlineGameState>(
+            ::Lessons::AppController::SMachine().State());
+        auto lesson = lessonState ? lessonState->ClassroomLesson() : nullptr;
+        if (Net::RoomClient::Current().IsConnected() && lesson && lesson->Settings()) {
+          lesson->Settings()->LevelData = std::move(level);
+          lesson->Settings()->StartActivityIndex = 0;
+          lesson->CommandRestart();
+          return;
+        }
         Dedoreruz::Classroom::ClassroomCommands::CommandClassroomInitializeAndStartActivity(std::move(level));
       });
 }
@@ -43,7 +58,9 @@ void EngineStreamSerializerLessonGamesTypeCreator::FillTypes(Quarn::Serializatio
   RegisterLessonsGamesTypes();
   AddType<Dedoreruz::Lessons::LessonTheme>(typeCreator, 14);
   AddType<Dedoreruz::Lessons::LessonMode>(typeCreator, 15);
-  Reserve(typeCreator, 16, 19);
+  Reserve(typeCreator, 16, 17);
+  AddType<Dedoreruz::Lessons::Classroom::ClassroomLesson::StartPacket>(typeCreator, 18);
+  Reserve(typeCreator, 19, 19);
   AddType<Dedoreruz::ClassroomLessonSettings>(typeCreator, 20);
   Reserve(typeCreator, 21, 23);
   AddType<Dedoreruz::LessonData>(typeCreator, 24);

@@ -6,6 +6,8 @@
 #include "lessons/games/classroom/debug/classroom_debug.h"
 #include "lessons/games/classroom/level/classroom_level_game_state.h"
 #include "lessons/games/classroom/lobby/classroom_lobby.h"
+#include "lessons/games/classroom/online/classroom_lesson.h"
+#include "lessons/games/classroom/online/classroom_lesson_online_game_state.h"
 #include "lessons/games/classroom/records/classroom_records.h"
 #include "platform/runtime/type_registry.h"
 
@@ -21,6 +23,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
   module.Types<Dedoreruz::Classroom::ClassroomLevelGameStateBase, Dedoreruz::Classroom::ClassroomLevelGameState>();
   // The lobby and its creation view.
   module.Types<Dedoreruz::UI::ClassroomCreationViewInformer, Dedoreruz::States::ClassroomLobbyGameState>();
+  // The online classroom lesson: its lesson object, start packet and state.
+  module.Types<Dedoreruz::Lessons::Classroom::ClassroomLesson, Dedoreruz::Lessons::Classroom::ClassroomLesson::StartPacket,
+               Dedoreruz::Classroom::ClassroomLessonOnlineGameState>();
   // The lessons' own small activity.
   module.Types<Lessons::Games::Demo::DragToTargetActivity>();
   // The developer path: the initialisation state.
