@@ -6,6 +6,7 @@
 #include "classroom/framework/data/classroom_activity_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
+#include "classroom/framework/props/selectable_ten_frame.h"
 #include "classroom/framework/services/classroom_service.h"
 #include "classroom/framework/widgets/widget_types.h"
 #include "lessons/platform/lessons_platform_types.h"
@@ -80,6 +81,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterClassroomFrameworkTypes, "Halcyra.App.Classroom
 
   // The shared interaction widgets.
   detail::RegisterClassroomWidgetTypes(module);
+
+  // Number props.
+  module.Types<SelectableTenFrame>();
 }
 
 }  // namespace Halcyra::App::Classroom

@@ -9,12 +9,15 @@
 #include "lessons/games/classroom/online/classroom_lesson.h"
 #include "lessons/games/classroom/online/classroom_lesson_online_game_state.h"
 #include "lessons/games/classroom/records/classroom_records.h"
+#include "lessons/games/sync/classroom_online_synchronizer.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Lessons::Games {
 
 SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
                          Halcyra::App::Classroom::RegisterClassroomFrameworkTypes) {
+  // The classroom synchroniser and its item kinds.
+  Dedoreruz::Classroom::detail::RegisterClassroomSyncTypes(module);
   // Classroom records.
   module.Types<Halcyra::App::Classroom::Data::ClassroomLevelData, Dedoreruz::ClassroomLessonSettings>();
   // The classroom content service and the icons' collector.
