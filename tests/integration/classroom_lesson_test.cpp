@@ -41,7 +41,7 @@ class ClassroomLessonTest : public ::testing::TestWithParam<bool> {
   std::string TeacherCreatesTheLesson() {
     teacher = rig->Start("teacher", kTeacherAddress);
     EXPECT_TRUE(rig->RunUntil([&] { return rig->On(teacher, [] { return InLessonSelection(); }); }))
-        << ::testing::PrintToString(LogOf(rig->Device(teacher)));
+        << Logs();
     const auto choices = rig->On(teacher, [] { return ClassroomChoices(); });
     EXPECT_FALSE(choices.empty());
     if (choices.empty()) return {};
@@ -51,7 +51,7 @@ class ClassroomLessonTest : public ::testing::TestWithParam<bool> {
         auto view = ClassroomCreationView();
         return view && view->WebLessonLink->Value().has_value() && view->Slot();
       });
-    })) << ::testing::PrintToString(LogOf(rig->Device(teacher)));
+    })) << Logs();
     return rig->On(teacher, [] { return ClassroomCreationView()->WebLessonLink->Value().value_or(""); });
   }
   // The pupil opened with the link, in the lobby with its ready button.
@@ -62,7 +62,7 @@ class ClassroomLessonTest : public ::testing::TestWithParam<bool> {
         auto view = ClassroomCreationView();
         return view && view->CanSetIsReady->Value();
       });
-    })) << ::testing::PrintToString(LogOf(rig->Device(pupil)));
+    })) << Logs();
   }
   void PupilReadyAndTeacherStarts() {
     rig->On(pupil, [] { ClassroomCreationView()->OnPressReady(); });
@@ -74,6 +74,15 @@ class ClassroomLessonTest : public ::testing::TestWithParam<bool> {
       return rig->On(teacher, [] { return OpenVictoryView() != nullptr; }) &&
              rig->On(pupil, [] { return OpenVictoryView() != nullptr; });
     });
+  }
+  // Both devices' logs, for a failure's message.
+  std::string Logs() {
+    std::string text;
+    for (std::size_t i = 0; i < rig->Count(); ++i) {
+      text += "--- " + rig->Device(i).Name() + "\n";
+      for (const auto& line : LogOf(rig->Device(i))) text += line + "\n";
+    }
+    return text;
   }
   // The task each device shows (the number, then the targets' numbers).
   std::vector<std::int32_t> Task(std::size_t device) {
@@ -116,7 +125,7 @@ TEST_P(ClassroomLessonTest, TeacherAndPupilPlayARightAndAWrongActivityAndBothRec
   ASSERT_TRUE(rig->RunUntil([&] {
     return rig->On(teacher, [] { return CurrentDragActivity() && LevelWaitsForAnswer(); }) &&
            rig->On(pupil, [] { return CurrentDragActivity() && LevelWaitsForAnswer(); });
-  })) << ::testing::PrintToString(LogOf(rig->Device(teacher)));
+  })) << Logs();
   rig->On(teacher, [] {
     EXPECT_FALSE(ClassroomLessonObject()->IsPlayer);
     EXPECT_TRUE(ClassroomLessonObject()->IsMaster());
@@ -131,10 +140,7 @@ TEST_P(ClassroomLessonTest, TeacherAndPupilPlayARightAndAWrongActivityAndBothRec
   // One seed: the same task on both devices.
   EXPECT_EQ(Task(teacher), Task(pupil));
 
-  if (!BothShowVictory()) {
-    for (auto d : {teacher, pupil}) { std::cout << "=== device " << d << " results " << rig->On(d, [] { return ResultsHere().size(); }) << " victory " << rig->On(d, [] { return Eng::FindObjectsOfType<::Lessons::UI::VictoryViewInformer>().size(); }) << " lvl " << rig->On(d, [] { auto r = CurrentLevelRunner(); return r ? (r->LevelViewController() ? 1 : 0) : -1; })  << "\n"; }
-    FAIL();
-  }
+  ASSERT_TRUE(BothShowVictory()) << Logs();
   for (auto device : {teacher, pupil})
     EXPECT_EQ(rig->On(device, [] { return ResultsHere(); }), (std::vector<ResultType>{ResultType::Completed}));
 
@@ -142,14 +148,14 @@ TEST_P(ClassroomLessonTest, TeacherAndPupilPlayARightAndAWrongActivityAndBothRec
   rig->On(teacher, [] { OpenVictoryView()->PlayAgainOnClick(); });
   ASSERT_TRUE(rig->RunUntil([&] {
     return rig->On(pupil, [] { return ClassroomCreationView() && ClassroomCreationView()->CanSetIsReady->Value(); });
-  })) << ::testing::PrintToString(LogOf(rig->Device(pupil)));
+  })) << Logs();
   PupilReadyAndTeacherStarts();
   ASSERT_TRUE(rig->RunUntil([&] {
     return rig->On(teacher, [] { return CurrentDragActivity() && LevelWaitsForAnswer(); }) &&
            rig->On(pupil, [] { return CurrentDragActivity() && LevelWaitsForAnswer(); });
   }));
   EXPECT_EQ(Task(teacher), Task(pupil));
-  ASSERT_TRUE(BothShowVictory()) << ::testing::PrintToString(LogOf(rig->Device(pupil)));
+  ASSERT_TRUE(BothShowVictory()) << Logs();
   for (auto device : {teacher, pupil})
     EXPECT_EQ(rig->On(device, [] { return ResultsHere(); }), (std::vector<ResultType>{ResultType::Failed}));
 

@@ -23,7 +23,7 @@
 
 #include "lessons/games/classroom/records/classroom_records.h"
 #include "lessons/platform/lessons/lesson.h"
-#include "lessons/platform/sync/online_synchronizer.h"
+#include "lessons/games/sync/classroom_online_synchronizer.h"
 #include "platform/room/network_view.h"
 #include "platform/runtime/type_registry.h"
 
@@ -34,7 +34,7 @@ class ClassroomLessonOnlineGameState;
 namespace Dedoreruz::Lessons::Classroom {
 
 // The synchroniser kind of classroom lessons.
-using LessonSynchronizer = Dedoreruz::Classroom::OnlineSynchronizer;
+using LessonSynchronizer = Dedoreruz::Classroom::ClassroomOnlineSynchronizer;
 
 class ClassroomLesson final : public LessonOf<ClassroomLessonSettings> {
   SYSTEM_CLASS(ClassroomLesson, "Dedoreruz.Lessons.Classroom.ClassroomLesson", LessonOf<ClassroomLessonSettings>)

@@ -248,41 +248,10 @@ void ClassroomLessonOnlineGameState::ContinueWhenBothLoaded() {
 void ClassroomLessonOnlineGameState::CreateActivityFromPrefab(const Eng::Handle<Activity>& activityTemplate) {
   _isMaster = IsPlayer();
   _currentActivityView = Quarn::Engine::EngineUtil::CloneAsNotActive(*activityTemplate);
-  auto& activity = *_currentActivityView;
-  activity.IsOnline = true;
-  activity.IsSlave = !IsPlayer();
-  auto sync = Synchronizer();
-  if (!sync) {
-    Quarn::LogUtil::LogError(this, "The lesson has no synchroniser: the activity is not mirrored.");
-    return;
-  }
-  std::weak_ptr<States::IsCantovelGameState> state =
-      std::dynamic_pointer_cast<States::IsCantovelGameState>(weak_from_this().lock());
-  const Eng::Handle<Eng::Object> self(_currentActivityView.Get());
-  activity.BeforeReset = [sync, state, self] {
-    if (sync) sync->OnBeforeActivityReset(state.lock(), self);
-  };
-  activity.AfterReset = [sync] {
-    if (sync) sync->OnAfterActivityReset();
-  };
-  activity.NetworkRegisterInstantiate = [sync](std::function<Eng::Handle<Eng::SceneObject>()> create) {
-    return sync ? sync->OnRegisterInstantiateRPC(std::move(create)) : -1;
-  };
-  activity.NetworkInstantiateRPC = [sync](std::int32_t index, Eng::Handle<Eng::SceneObject> object) {
-    if (sync) sync->OnInstantiateRPC(index, std::move(object));
-  };
-  activity.NetworkIgnoreSync = [sync](Eng::Handle<Eng::Object> object) {
-    if (sync) sync->OnIgnoreNetworkSync(std::move(object));
-  };
-  activity.NetworkSetSyncEnabled = [sync](Eng::Handle<Eng::Object> object, bool on) {
-    if (sync) sync->OnSetSyncEnabled(std::move(object), on);
-  };
-  activity.NetworkIncrementObjectId = [sync] {
-    if (sync) sync->OnIncrementObjectId();
-  };
-  activity.NetworkAddToSync = [sync](std::any object) {
-    if (sync) sync->AddToSync(object);
-  };
+  // The flags and the eight hooks, onto the lesson's synchroniser.
+  FillOnlineHooks(*_currentActivityView,
+                  std::dynamic_pointer_cast<States::IsCantovelGameState>(weak_from_this().lock()));
+  if (!Synchronizer()) Quarn::LogUtil::LogError(this, "The lesson has no synchroniser: the activity is not mirrored.");
 }
 
 void ClassroomLessonOnlineGameState::StartActivity() {
