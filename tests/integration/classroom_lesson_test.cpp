@@ -79,7 +79,7 @@ class ClassroomLessonTest : public ::testing::TestWithParam<bool> {
   std::string Logs() {
     std::string text;
     for (std::size_t i = 0; i < rig->Count(); ++i) {
-      text += "--- " + rig->Device(i).Name() + "\n";
+      text += "--- " + rig->Device(i).Name() + " " + rig->On(i, [] { return ErrorShown().value_or("no error"); }) + "\n";
       for (const auto& line : LogOf(rig->Device(i))) text += line + "\n";
     }
     return text;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "classroom/activities/classroom_activities_types.h"
 #include "lessons/games/testing/lesson_games_test_support.h"
 #include "lessons/platform/sync/cantovel_game_state.h"
 #include "platform/room/loopback.h"
@@ -82,6 +83,8 @@ std::size_t ClassroomRig::Start(const std::string& name, const std::string& addr
   {
     Eng::Device::Scope scope(device);
     Net::RoomClient::Of(device).SetNickName(name);
+    // The activities the pack offers beyond this library's.
+    Halcyra::App::Classroom::Activities::RegisterClassroomActivitiesTypes();
     ::Lessons::Games::Testing::StartApplication(address);
   }
   Step();

@@ -36,15 +36,15 @@ std::vector<CatalogueChoice> ClassroomChoices() {
                            Quarn::Engine::Localization::Localizator::GetString(*row->Id + "_Title")};
     if (std::find(choices.begin(), choices.end(), choice) == choices.end()) choices.push_back(choice);
   }
-  // Card by card, keeping each card's first place.
-  std::stable_sort(choices.begin(), choices.end(), [&choices](const CatalogueChoice& a, const CatalogueChoice& b) {
-    auto first = [&choices](const std::string& card) {
-      return std::find_if(choices.begin(), choices.end(), [&card](const auto& c) { return c.Card == card; }) -
-             choices.begin();
-    };
-    return first(a.Card) < first(b.Card);
-  });
-  return choices;
+  // Card by card, each card where it first appears.
+  std::vector<std::string> cards;
+  for (const auto& choice : choices)
+    if (std::find(cards.begin(), cards.end(), choice.Card) == cards.end()) cards.push_back(choice.Card);
+  std::vector<CatalogueChoice> ordered;
+  for (const auto& card : cards)
+    for (const auto& choice : choices)
+      if (choice.Card == card) ordered.push_back(choice);
+  return ordered;
 }
 
 bool InLessonSelection() {

@@ -57,9 +57,12 @@ class DeveloperLevel : public ::testing::Test {
 };
 
 TEST_F(DeveloperLevel, ADebugLevelPlaysItsActivityTwiceOnOneObjectAndEndsWithTheStars) {
+  // The pack's descriptors by their debug block; the drag-to-target one
+  // is in block 0.
   const auto* menu = ClassroomDebug::CurrentMenu();
-  ASSERT_EQ(menu->BlockButtonNames(), (std::vector<std::string>{"Block 1"}));
+  ASSERT_EQ(menu->BlockButtonNames(), (std::vector<std::string>{"Block 1", "Block 2"}));
   ASSERT_EQ(menu->Blocks.at(0).size(), 1u);
+  ASSERT_EQ(menu->Blocks.at(0)[0]->Name(), "DemoDragToTarget");
   menu->Click(menu->Blocks.at(0)[0], 1);
 
   // The initialisation state holds the level back until the content loaded.
