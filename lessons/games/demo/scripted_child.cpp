@@ -1,76 +1,154 @@
 #include "lessons/games/demo/scripted_child.h"
 
+#include <map>
+#include <mutex>
+
 #include "lessons/games/classroom/activities/drag_to_target_child.h"
 #include "lessons/platform/app/app_controller.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/scene/camera.h"
 #include "platform/engine/ui/ui_graphics.h"
 #include "platform/runtime/described_fields.h"
 
 namespace Lessons::Games::Demo {
+
+namespace {
+
+struct AnswerTable {
+  std::mutex mutex;
+  std::map<std::type_index, ChildAnswers::Script> scripts;
+};
+AnswerTable& Table() {
+  static AnswerTable table;
+  return table;
+}
+
+}  // namespace
 
 std::shared_ptr<Dedoreruz::Classroom::ClassroomLevelGameStateBase> CurrentLevelRunner() {
   return std::dynamic_pointer_cast<Dedoreruz::Classroom::ClassroomLevelGameStateBase>(
       ::Lessons::AppController::SMachine().State());
 }
 
-Eng::Handle<DragToTargetActivity> CurrentDragActivity() {
+Eng::Handle<ClassroomActivityBase> CurrentActivity() {
   auto runner = CurrentLevelRunner();
-  if (!runner || !runner->CurrentActivityView()) return nullptr;
-  return Eng::Handle<DragToTargetActivity>(dynamic_cast<DragToTargetActivity*>(runner->CurrentActivityView().Get()));
+  return runner ? runner->CurrentActivityView() : nullptr;
+}
+
+Eng::Handle<DragToTargetActivity> CurrentDragActivity() {
+  auto activity = CurrentActivity();
+  return Eng::Handle<DragToTargetActivity>(dynamic_cast<DragToTargetActivity*>(activity.Get()));
 }
 
 bool LevelWaitsForAnswer() {
   auto runner = CurrentLevelRunner();
-  auto activity = CurrentDragActivity();
+  auto activity = CurrentActivity();
   if (!runner || !activity || !activity->Owner()->ActiveInHierarchy()) return false;
   const auto& view = runner->LevelViewController();
   auto* informer = view ? view->Informer() : nullptr;
-  if (!informer || !informer->Owner()->ActiveInHierarchy()) return false;
+  if (!informer || !informer->Owner()->ActiveInHierarchy() || view->IsScreenLocked()) return false;
   const auto& locker = System::DescribedField<Eng::Handle<Eng::Image>>(*informer, "_screenLocker");
   return !(locker && locker->Owner()->ActiveSelf());
 }
 
+// ------------------------------------------------------------------ answers
+
+void ChildAnswers::Add(std::type_index type, Script script) {
+  auto& table = Table();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  table.scripts[type] = std::move(script);
+}
+
+std::optional<ChildAnswer> ChildAnswers::Answer(ClassroomActivityBase& activity, bool right) {
+  Script script;
+  {
+    auto& table = Table();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    auto found = table.scripts.find(typeid(activity));
+    if (found == table.scripts.end()) return std::nullopt;
+    script = found->second;
+  }
+  return script(activity, right);
+}
+
+void ChildAnswers::AddOwnActivities() {
+  Add<DragToTargetActivity>([](DragToTargetActivity& activity, bool right) -> std::optional<ChildAnswer> {
+    const auto target = DragToTargetChild::Choose(activity, right);
+    const auto to = target ? activity.TargetPosition(*target) : std::nullopt;
+    if (!to || !activity.Piece()) return std::nullopt;
+    const Eng::Vector3 from = activity.Piece()->GetTransform()->Position();
+    return ChildAnswer{{Gesture::Drag({from, (from + *to) * 0.5f, *to})},
+                       "drags " + std::to_string(activity.Number()) + " onto the target showing " +
+                           std::to_string(activity.TargetNumbers()[static_cast<std::size_t>(*target)])};
+  });
+}
+
+// ------------------------------------------------------------------ the child
+
 ScriptedChild::ScriptedChild(Decision decide, Report report) : _decide(std::move(decide)), _report(std::move(report)) {}
 
+void ScriptedChild::Perform(const Gesture& gesture, ClassroomActivityBase& activity) {
+  const auto& camera = activity.Camera();
+  if (!camera || gesture.path.empty()) return;
+  std::vector<Eng::Vector2> screen;
+  for (const auto& point : gesture.path) {
+    const Eng::Vector3 p = camera->WorldToScreenPoint(point);
+    screen.push_back({p.x, p.y});
+  }
+  if (screen.size() == 1)
+    Eng::SimulatedInput::Tap(screen[0].x, screen[0].y, 0);
+  else
+    Eng::SimulatedInput::Drag(screen, dragFramesPerSegment, 0);
+}
+
 void ScriptedChild::Step() {
-  auto activity = CurrentDragActivity();
+  auto activity = CurrentActivity();
+  const bool waits = LevelWaitsForAnswer();
   switch (_phase) {
-    case Phase::Waiting: {
-      if (!LevelWaitsForAnswer()) return;
-      if (activity.Get() == _lastActivity && activity->Resets() == _lastReset) return;
+    case Phase::Waiting:
+      if (!waits) return;
+      // A new showing (the result object is new at every show).
+      if (activity->Result().get() != _lastResult) {
+        _lastResult = activity->Result().get();
+        _wrongThisShowing = 0;
+      }
       _phase = Phase::Thinking;
       _frames = 0;
       return;
-    }
     case Phase::Thinking: {
-      if (!LevelWaitsForAnswer()) {
+      if (!waits) {
         _phase = Phase::Waiting;
         return;
       }
       if (++_frames < thinkFrames) return;
-      const bool right = _decide ? _decide(_answered, activity->WrongAnswers()) : true;
-      const auto target = DragToTargetChild::Choose(*activity, right);
-      _lastActivity = activity.Get();
-      _lastReset = activity->Resets();
-      if (!target || !DragToTargetChild::DragTo(*activity, *target, dragFramesPerSegment)) {
-        if (_report) _report("finds no target to drag to");
-        _phase = Phase::Waiting;
+      const bool right = _decide ? _decide(_answered, _wrongThisShowing) : true;
+      auto answer = ChildAnswers::Answer(*activity, right);
+      if (!answer) {
+        if (_report) _report("does not know how to answer " + System::TypeNameOf(*activity));
+        _phase = Phase::Done;
         return;
       }
-      _target = *target;
-      if (_report)
-        _report("drags " + std::to_string(activity->Number()) + " onto the target showing " +
-                std::to_string(activity->TargetNumbers()[static_cast<std::size_t>(*target)]) +
-                (right ? " (right)" : " (wrong)"));
-      _phase = Phase::Dragging;
-      _frames = 0;
+      if (!right) ++_wrongThisShowing;
+      _answer = std::move(*answer);
+      if (_report) _report(_answer.description + (right ? " (right)" : " (wrong)"));
+      _nextGesture = 0;
+      _frames = gestureFrames;
+      _phase = Phase::Gesturing;
       return;
     }
-    case Phase::Dragging: {
+    case Phase::Gesturing: {
       if (!activity) {
         _phase = Phase::Waiting;
         return;
       }
-      if (activity->PlacedTarget() != _target && ++_frames < 600) return;
+      if (++_frames < gestureFrames) return;
+      // Each gesture when the pointer queue has played the one before.
+      if (Eng::SimulatedInput::Pending()) return;
+      if (_nextGesture < _answer.gestures.size()) {
+        Perform(_answer.gestures[_nextGesture++], *activity);
+        _frames = 0;
+        return;
+      }
       _phase = Phase::Checking;
       _frames = 0;
       return;
@@ -84,9 +162,13 @@ void ScriptedChild::Step() {
         informer->OnAcceptButtonPressedHandler();
       }
       ++_answered;
-      _phase = Phase::Waiting;
+      _phase = Phase::Done;
       return;
     }
+    case Phase::Done:
+      // Until the level screen has stopped waiting (the accept runs).
+      if (!waits) _phase = Phase::Waiting;
+      return;
   }
 }
 

@@ -29,6 +29,7 @@ Eng::DeviceOptions ApplicationDeviceOptions(const std::string& name) {
 
 void StartApplication(const std::string& launchAddress) {
   InstallLessonGames();
+  Demo::ChildAnswers::AddOwnActivities();
   auto* config = Dedoreruz::AppContext::SpecificConfig();
   if (!config) throw System::InvalidOperationException("The content has no environment configuration.");
   const std::string catalogue = "file://" + (ApplicationContent() / "Catalogue" / "Config.csv").string();
