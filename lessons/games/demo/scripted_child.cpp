@@ -114,13 +114,22 @@ void ScriptedChild::Step() {
       }
       _phase = Phase::Thinking;
       _frames = 0;
+      _quietFrames = 0;
       return;
     case Phase::Thinking: {
       if (!waits) {
         _phase = Phase::Waiting;
         return;
       }
-      if (++_frames < thinkFrames) return;
+      // The child listens to the mascot first: the voice silent for a
+      // moment (or long enough waited).
+      if (ClassroomActivityBase::CurrentAudioInfoIsPlaying() && _frames < maxListenFrames) {
+        ++_frames;
+        _quietFrames = 0;
+        return;
+      }
+      ++_frames;
+      if (++_quietFrames < thinkFrames) return;
       const bool right = _decide ? _decide(_answered, _wrongThisShowing) : true;
       auto answer = ChildAnswers::Answer(*activity, right);
       if (!answer) {

@@ -81,9 +81,11 @@ class ScriptedChild {
 
   explicit ScriptedChild(Decision decide, Report report = nullptr);
 
-  // Frames between the task being shown and the first gesture, between two
-  // gestures, and between the last gesture and the accept.
+  // Frames of silence after the mascot's phrases before the first gesture
+  // (at most maxListenFrames of listening), between two gestures, and
+  // between the last gesture and the accept.
   std::int32_t thinkFrames = 20;
+  std::int32_t maxListenFrames = 900;
   std::int32_t gestureFrames = 12;
   std::int32_t waitBeforeAccept = 40;
   std::int32_t dragFramesPerSegment = 8;
@@ -100,6 +102,7 @@ class ScriptedChild {
   Report _report;
   Phase _phase = Phase::Waiting;
   std::int32_t _frames = 0;
+  std::int32_t _quietFrames = 0;
   std::int32_t _answered = 0;
   std::int32_t _wrongThisShowing = 0;
   const void* _lastResult = nullptr;

@@ -1,6 +1,7 @@
 #include "lessons/games/testing/lesson_games_test_support.h"
 
 #include "core/states/state.h"
+#include "lessons/games/demo/lesson_demo_run.h"
 #include "lessons/games/demo/scripted_child.h"
 #include "lessons/games/lesson_games_setup.h"
 #include "lessons/platform/app/app_controller.h"
@@ -27,17 +28,7 @@ Eng::DeviceOptions ApplicationDeviceOptions(const std::string& name) {
   return options;
 }
 
-void StartApplication(const std::string& launchAddress) {
-  InstallLessonGames();
-  Demo::ChildAnswers::AddOwnActivities();
-  auto* config = Dedoreruz::AppContext::SpecificConfig();
-  if (!config) throw System::InvalidOperationException("The content has no environment configuration.");
-  const std::string catalogue = "file://" + (ApplicationContent() / "Catalogue" / "Config.csv").string();
-  for (const char* field : {"_classroomConfigOnlineUrl", "_classroomConfigOnlineUrlTest"})
-    System::TypeOf<Dedoreruz::DedoreruzSpecificConfig>().FindMember(field)->SetValue(config, std::any(catalogue));
-  Eng::ApplicationState::SetAbsoluteURL(launchAddress);
-  Eng::SceneManager::LoadScene("Scenes/Start");
-}
+void StartApplication(const std::string& launchAddress) { Demo::StartDemoDevice(launchAddress, nullptr); }
 
 std::shared_ptr<Dedoreruz::Classroom::ClassroomLevelGameStateBase> Runner() { return Demo::CurrentLevelRunner(); }
 
