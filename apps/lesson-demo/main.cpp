@@ -196,6 +196,11 @@ int RunInProcesses(const Demo::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--help") {
+      Usage();
+      return 0;
+    }
   Demo::Options options;
   if (!Demo::Parse(argc, argv, options, false)) return Usage();
   std::cout << "Lesson demo: " << options.lessons << " lesson(s) of a teacher and a pupil, activity "
