@@ -7,6 +7,7 @@
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
 #include "classroom/framework/services/classroom_service.h"
+#include "classroom/framework/tracing/math_drawing_number_activity.h"
 #include "lessons/platform/lessons_platform_types.h"
 #include "platform/runtime/type_registry.h"
 
@@ -76,6 +77,11 @@ SYSTEM_TYPE_REGISTRATION(RegisterClassroomFrameworkTypes, "Halcyra.App.Classroom
       {{"Right", BubbleDirectionType::Right}, {"Left", BubbleDirectionType::Left}});
   module.Types<ClassroomLevelItemInformer, ClassroomLevelBubbleInformer, ClassroomLevelViewInformer,
                ClassroomLevelViewController>();
+
+  // Number tracing: the drawing settings, the traceable digit layer, the
+  // digit template and the activity.
+  module.Types<DrawingNumber::ClassroomActivityDrawingConfig, DrawingNumber::MathDrawingNumberLayerComponent,
+               DrawingNumber::MathDrawingNumberDescriptor, MathDrawingNumberActivity>();
 }
 
 }  // namespace Halcyra::App::Classroom
