@@ -69,6 +69,7 @@ class MathDrawingNumberActivity : public Level::View::ClassroomActivityBase {
   const std::vector<bool>& CompletedFlags() const { return _isCompleted; }
   const std::vector<Eng::Handle<Eng::SceneObject>>& Apples() const { return _apples; }
   const std::vector<Eng::Handle<Eng::SpriteRenderer>>& HelpingCopies() const { return _workOnMistakesFilledSprites; }
+  const Eng::Handle<Eng::Animator>& HelpHandCloneForTests() const { return _helpHandClone; }
 
   // --- overridden base operations, in slot order ---
   void OnShow(const ViewControllerPtr& viewController, const Eng::Handle<Descriptor>& config,
