@@ -76,6 +76,9 @@ using ActionRefP2P3 = std::function<void(T1, T2&, T3&)>;
 // T2 by reference.
 template <class T1, class T2, class R>
 using FuncRefP2 = std::function<R(T1, T2&)>;
+// T2 an out argument: the function writes it through the reference.
+template <class T1, class T2, class R>
+using FuncOutP2 = std::function<R(T1, T2&)>;
 // T3 by reference.
 template <class T1, class T2, class T3, class R>
 using FuncRefP3 = std::function<R(T1, T2, T3&)>;

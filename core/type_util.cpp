@@ -89,6 +89,13 @@ std::vector<TypeUtil::Type> TypeUtil::GetAllRealTypes(const TypePredicate& predi
   return out;
 }
 
+std::vector<TypeUtil::Type> TypeUtil::GetAllRealTypes() {
+  std::vector<Type> out;
+  for (auto* module : ListAssemblies())
+    for (auto* type : module->Types()) out.push_back(type);
+  return out;
+}
+
 TypeUtil::Type TypeUtil::FindType(const TypePredicate& predicate) {
   if (!predicate) throw System::ArgumentNullException("predicate");
   for (auto* module : ListAssemblies())

@@ -70,6 +70,10 @@ class TypeUtil {
     return GetAllRealTypes([&target](const System::TypeInfo& t) { return target.IsAssignableFrom(t); });
   }
   static std::vector<Type> GetAllRealTypes(const TypePredicate& predicate);
+  // Every type of the scanned modules (the program's own), in module order
+  // and registration order within a module: abstract ones, interfaces, enums
+  // and generic definitions included.
+  static std::vector<Type> GetAllRealTypes();
 
   // The first type of the scanned modules for which the predicate holds.
   static Type FindType(const TypePredicate& predicate);

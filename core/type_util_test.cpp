@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unordered_set>
 
 #include "core/enum_util.h"
@@ -169,6 +171,15 @@ TEST_F(TypeUtilTest, ScansSkipThePlatformModulesAndAbstractOrOpenTypes) {
   EXPECT_EQ(TypeUtil::FindType([](const System::TypeInfo& t) { return t.Name() == "Int32"; }),
             nullptr);  // a platform type
   EXPECT_THROW(TypeUtil::GetAllRealTypes(TypeUtil::TypePredicate()), System::ArgumentNullException);
+
+  // Without arguments: every type of the scanned modules, abstract ones and
+  // generic definitions included, in registration order; no platform type.
+  std::vector<std::string> registered;
+  for (auto* t : System::TypeRegistry::Instance().FindModule("Tests.Reflected")->Types())
+    registered.push_back(t->FullName());
+  EXPECT_EQ(Ours(TypeUtil::GetAllRealTypes()), registered);
+  EXPECT_NE(std::find(registered.begin(), registered.end(), "Reflected.G`1"), registered.end());
+  for (auto* t : TypeUtil::GetAllRealTypes()) EXPECT_NE(t->Module()->FullName(), "System");
 }
 
 TEST_F(TypeUtilTest, BaseChains) {

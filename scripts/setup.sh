@@ -10,6 +10,7 @@ PACKAGES=(
   libasio-dev nlohmann-json3-dev libcurl4-openssl-dev
   libmsgpack-cxx-dev
   libpolyclipping-dev libcgal-dev libgmp-dev libmpfr-dev
+  libfribidi-dev
   libpng-dev
 )
 

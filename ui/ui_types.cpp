@@ -4,6 +4,7 @@
 #include "platform/runtime/type_registry.h"
 #include "ui/adapters/ui_adapters.h"
 #include "ui/binding/binding_types.h"
+#include "ui/binding/components/component_types.h"
 #include "ui/contexts/joystick_context.h"
 #include "ui/debug/screen_logger.h"
 #include "ui/graphics/graphics_types.h"
@@ -18,6 +19,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterUiTypes, "Quarn.UI", module,
   detail::RegisterLocalizationTypes(module);
   UIBinding::detail::RegisterBindingTypes(module);
   UIBinding::detail::RegisterContextTypes(module);
+  UIBinding::detail::RegisterComponentTypes(module);
   detail::RegisterGraphicsTypes(module);
   detail::RegisterWidgetsTypes(module);
   Quarn::Engine::UI::detail::RegisterAdapterTypes(module);

@@ -6,8 +6,10 @@
 #include "classroom/framework/data/classroom_activity_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
+#include "classroom/framework/props/selectable_ten_frame.h"
 #include "classroom/framework/services/classroom_service.h"
 #include "classroom/framework/tracing/math_drawing_number_activity.h"
+#include "classroom/framework/widgets/widget_types.h"
 #include "lessons/platform/lessons_platform_types.h"
 #include "platform/runtime/type_registry.h"
 
@@ -77,6 +79,12 @@ SYSTEM_TYPE_REGISTRATION(RegisterClassroomFrameworkTypes, "Halcyra.App.Classroom
       {{"Right", BubbleDirectionType::Right}, {"Left", BubbleDirectionType::Left}});
   module.Types<ClassroomLevelItemInformer, ClassroomLevelBubbleInformer, ClassroomLevelViewInformer,
                ClassroomLevelViewController>();
+
+  // The shared interaction widgets.
+  detail::RegisterClassroomWidgetTypes(module);
+
+  // Number props.
+  module.Types<SelectableTenFrame>();
 
   // Number tracing: the drawing settings, the traceable digit layer, the
   // digit template and the activity.

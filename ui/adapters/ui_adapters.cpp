@@ -1,6 +1,8 @@
 #include "ui/adapters/ui_adapters.h"
 
 #include "platform/engine/device/engine_time.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/ui_input_field.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/type_registry.h"
@@ -65,10 +67,28 @@ void RichTextAlphaSynchroniser::Sync() {
   _target->SetAlpha(_source->GetAlpha());
 }
 
+void RichText_DropdownFixLayer::Awake() { _dropdown = GetComponent<Eng::RichTextDropdown>(); }
+
+void RichText_DropdownFixLayer::OnPointerClick(const Eng::PointerEventDataPtr&) {
+  if (!_dropdown || !_dropdown->Owner()) return;
+  for (const auto& canvas : _dropdown->Owner()->GetComponentsInChildren<Eng::Canvas>()) {
+    if (!canvas || !canvas->IsActiveAndEnabled()) continue;
+    canvas->SetSortingLayerName(sortingLayerName);
+    return;
+  }
+}
+
+void RichTextActivateInputField::Start() {
+  if (Eng::EventSystem* events = Eng::EventSystem::Current())
+    events->SetSelectedGameObject(Eng::Handle<Eng::SceneObject>(Owner()));
+  if (auto field = GetComponent<Eng::RichTextInputField>()) field->ActivateInputField();
+}
+
 namespace detail {
 void RegisterAdapterTypes(System::ModuleBuilder& module) {
   module.Types<ProgressBarVertical, ProgressBarWithAnimatedTexture, RectTransformSizeDeltaBinding,
-               CanvasRendererAlphaSynchronizer, RichTextAlphaSynchroniser>();
+               CanvasRendererAlphaSynchronizer, RichTextAlphaSynchroniser, RichText_DropdownFixLayer,
+               RichTextActivateInputField>();
 }
 }  // namespace detail
 

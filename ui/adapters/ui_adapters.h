@@ -5,7 +5,9 @@
 #include "platform/engine/ui/canvas_renderer.h"
 #include "platform/engine/scene/component.h"
 #include "platform/engine/math/vector2.h"
+#include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/raw_image.h"
+#include "platform/engine/ui/ui_dropdown.h"
 #include "platform/engine/scene/rect_transform.h"
 #include "platform/engine/render/rich_text.h"
 #include "platform/runtime/type_registry.h"
@@ -130,6 +132,43 @@ class RichTextAlphaSynchroniser : public Eng::Behaviour {
 
   Eng::Handle<Eng::RichTextLabel> _target;
   Eng::Handle<Eng::CanvasRenderer> _source;
+};
+
+// On a pointer click on its object: the first active canvas on the
+// dropdown's object or below it (the opened option list's) takes the
+// sorting layer named sortingLayerName, so the list is drawn above the rest
+// of the UI. Placed after the dropdown on the object, it hears the click
+// after the dropdown opened its list. The dropdown is fetched on awake.
+class RichText_DropdownFixLayer : public Eng::Behaviour, public Eng::IPointerClickHandler {
+  SYSTEM_CLASS(RichText_DropdownFixLayer, "Quarn.Engine.UI.RichText_DropdownFixLayer", Eng::Behaviour)
+
+ public:
+  static void Describe(auto& t) {
+    t.Field("sortingLayerName", &RichText_DropdownFixLayer::sortingLayerName)
+        .Field("_dropdown", &RichText_DropdownFixLayer::_dropdown);
+  }
+
+  RichText_DropdownFixLayer() { SetReceivesFrameCalls(false); }
+  void OnPointerClick(const Eng::PointerEventDataPtr& eventData) override;
+
+  std::string sortingLayerName = "UI";
+
+ protected:
+  void Awake() override;
+
+ private:
+  Eng::Handle<Eng::RichTextDropdown> _dropdown;
+};
+
+// On start its object becomes the event system's selection and the
+// rich-text input field on it is activated (keyboard focus, on-screen
+// keyboard).
+class RichTextActivateInputField : public Eng::Behaviour {
+  SYSTEM_CLASS(RichTextActivateInputField, "Quarn.Engine.UI.RichTextActivateInputField",
+               Eng::Behaviour)
+
+ protected:
+  void Start() override;
 };
 
 namespace detail {

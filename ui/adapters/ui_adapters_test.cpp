@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/ui/ui_input_field.h"
+#include "platform/engine/ui/ui_test_scene.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/scene/transform.h"
 #include "platform/runtime/type_registry.h"
@@ -142,6 +144,39 @@ TEST_F(UiAdaptersTest, AlphaSynchronisersCopyOnStartAndLateUpdateAndSkipWhenUnse
   device.StepFrame();
   EXPECT_FLOAT_EQ(target->GetAlpha(), 0.75f);
   EXPECT_FLOAT_EQ(label->Alpha(), 0.75f);
+}
+
+TEST_F(UiAdaptersTest, TheDropdownFixPutsTheOpenedListOnItsSortingLayer) {
+  Eng::Testing::UiScene ui;
+  auto object = ui.Element("Dropdown", {500, 500}, {200, 50});
+  auto dropdown = object->AddComponent<Eng::RichTextDropdown>();
+  dropdown->SetOptions({"one", "two"});
+  object->AddComponent<RichText_DropdownFixLayer>();
+  Eng::SimulatedInput::Tap(500, 500);
+  device.StepFrames(3);
+  ASSERT_TRUE(dropdown->List());
+  EXPECT_EQ(dropdown->List()->GetComponent<Eng::Canvas>()->SortingLayerName(), "UI");
+  EXPECT_EQ(ui.canvas->SortingLayerName(), "Default") << "the canvas above is not touched";
+
+  // No list open (a dropdown that cannot open): nothing happens.
+  dropdown->Hide();
+  dropdown->SetInteractable(false);
+  device.StepFrames(1);
+  Eng::SimulatedInput::Tap(500, 500);
+  device.StepFrames(3);
+  EXPECT_FALSE(dropdown->List());
+}
+
+TEST_F(UiAdaptersTest, TheFieldActivatorFocusesItsFieldOnStart) {
+  Eng::Testing::UiScene ui;
+  auto object = ui.Element("Field", {500, 500}, {200, 50});
+  auto field = object->AddComponent<Eng::RichTextInputField>();
+  object->AddComponent<RichTextActivateInputField>();
+  EXPECT_FALSE(field->IsFocused());
+  device.StepFrames(1);
+  EXPECT_TRUE(field->IsFocused());
+  EXPECT_TRUE(field->KeyboardVisible());
+  EXPECT_EQ(ui.events->CurrentSelectedGameObject().Get(), object.Get());
 }
 
 TEST(DrawAreaTest, DrawPartiallyMarksAndMovesTheEnd) {

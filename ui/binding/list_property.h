@@ -92,8 +92,10 @@ struct PropertyTypeArgument<std::optional<std::vector<U>>> {
 
 template <class T>
 bool SameElement(const T& a, const T& b) {
-  if constexpr (IsSharedPointer<T>::value || IsInterfaceRef<T>::value) {
+  if constexpr (IsSharedPointer<T>::value) {
     return a.get() == b.get();
+  } else if constexpr (IsInterfaceRef<T>::value) {
+    return a == b;  // identity
   } else if constexpr (IsEngineHandle<T>::value) {
     return a.Unchecked() == b.Unchecked() && a.IsAssigned() == b.IsAssigned();
   } else {
@@ -146,11 +148,14 @@ class ListProperty : public Property<std::optional<std::vector<T>>>, public virt
   void AddRange(std::initializer_list<T> collection) {
     for (const auto& item : collection) Add(item);
   }
-  // Raises nothing. An index outside [0, Count] is out of range.
+  // An index outside [0, Count] is out of range. There is no element event
+  // for an insertion, so it raises OnFullReset: a bound list view rebuilds
+  // and shows the new element.
   void Insert(int index, T item) {
     if (index < 0 || index > Count()) throw System::ArgumentOutOfRangeException("index");
     Touch();
     _items.insert(_items.begin() + index, std::move(item));
+    OnFullReset.Raise();
   }
 
   // --- removing -----------------------------------------------------------

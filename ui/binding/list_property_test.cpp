@@ -114,11 +114,13 @@ TEST_F(ListPropertyTest, NoSequenceAtAllIsAnArgumentErrorAndChangesNothing) {
 TEST_F(ListPropertyTest, ElementOperationsAndTheirEvents) {
   Fill({"a", "b", "c"});
   list.Insert(1, named["x"]);
-  EXPECT_EQ(Take(), Lines{}) << "insert raises nothing";
+  EXPECT_EQ(Take(), (Lines{"reset"})) << "an insertion makes bound views rebuild";
   EXPECT_EQ(Content(), "axbc");
   EXPECT_THROW(list.Insert(5, named["y"]), System::ArgumentOutOfRangeException);
+  EXPECT_EQ(Take(), Lines{}) << "a refused insertion raises nothing";
   list.Insert(4, named["y"]);
   EXPECT_EQ(Content(), "axbcy");
+  Take();
 
   list.Remove(named["x"]);
   list.RemoveAt(3);

@@ -356,6 +356,11 @@ class Property : public virtual Quarn::ILogMessager, public virtual IPropertyInt
   std::optional<Eng::Color> LogColor() const override {
     return Eng::Color(0.3f, 1.0f, 1.0f, 1.0f);
   }
+  // For a property of an enumeration: the value's number, and the untyped
+  // set by number (stores and notifies as SetObjectValue does; the number
+  // need not name a value). None / false for other properties.
+  virtual std::optional<std::int64_t> EnumNumber() const { return std::nullopt; }
+  virtual bool SetEnumNumber(std::int64_t) { return false; }
   // The value's default text; none for an empty reference.
   virtual std::optional<std::string> ValueToString() const = 0;
   // `format` with the value as argument 0 ("{0:F2}"); a format without a
@@ -445,6 +450,23 @@ class Property : public Base::Property {
     ValueChanged();
   }
 
+  std::optional<std::int64_t> EnumNumber() const override {
+    if constexpr (std::is_enum_v<T>) {
+      return static_cast<std::int64_t>(static_cast<std::underlying_type_t<T>>(_value));
+    } else {
+      return std::nullopt;
+    }
+  }
+  bool SetEnumNumber(std::int64_t number) override {
+    if constexpr (std::is_enum_v<T>) {
+      _value = static_cast<T>(static_cast<std::underlying_type_t<T>>(number));
+      ValueChanged();
+      return true;
+    } else {
+      (void)number;
+      return false;
+    }
+  }
   std::optional<std::string> ValueToString() const override {
     return detail::ValueToText(_value);
   }

@@ -3,6 +3,8 @@
 #include "ui/localization/language_info.h"
 
 #include "platform/engine/device/engine_log.h"
+#include "platform/runtime/string_util.h"
+#include "platform/runtime/utf16.h"
 #include "ui/localization/localizator.h"
 #include "ui/localization/localizator_config.h"
 
@@ -30,6 +32,24 @@ void LanguageInfo::AddString(const std::string& tid, const std::string& text) {
   auto config = LocalizatorConfig::Instance();
   if (config && config->LogDuplicates) Eng::Debug::LogError("Duplicated " + tid + " " + text);
   it->second = text;
+}
+
+void LanguageInfo::GetMissingCharachters(const Eng::FontAsset& font, std::set<char32_t>& characters) const {
+  for (const auto& [key, text] : _strings) {
+    std::string kept;
+    bool beyond = false;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      const std::size_t start = pos;
+      const char32_t c = System::DecodeUtf8(text, pos);
+      if (System::IsWhiteSpace(c)) continue;
+      if (c > 0xFFFF) beyond = true;
+      kept.append(text, start, pos - start);
+    }
+    if (beyond) continue;
+    std::vector<char32_t> missing;
+    if (!font.HasCharacters(kept, missing)) characters.insert(missing.begin(), missing.end());
+  }
 }
 
 }  // namespace Quarn::Engine::Localization

@@ -4,9 +4,11 @@
 // A language is a reference type: text components remember the object they
 // last drew with and compare it by identity, so it is held in a shared_ptr
 // and never copied.
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include "platform/engine/ui/font_asset.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Quarn::Engine::Localization {
@@ -39,6 +41,10 @@ class LanguageInfo {
   // error line "Duplicated <key> <text>".
   void AddString(const std::string& tid, const std::string& text);
   void MarkLoaded() { _isLoaded = true; }
+  // Adds to `characters` every character the font lacks of the language's
+  // texts, white space left out; a text holding a character beyond the
+  // 16-bit range (a surrogate pair) is skipped.
+  void GetMissingCharachters(const Eng::FontAsset& font, std::set<char32_t>& characters) const;
 
  private:
   std::string _name;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/device/engine_log.h"
-#include "platform/engine/render/rtl_text.h"
+#include "ui/localization/rtl_text_support.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/string_util.h"
@@ -49,14 +49,14 @@ std::string ReplaceDiagnostic(const std::string& text, const std::string& shaped
   return line;
 }
 
-std::string Shape(const std::string& text) { return Eng::RtlTextSupport::Fix(text, true, true, false); }
+std::string Shape(const std::string& text) { return RtlTextSupport::Fix(text, true, true, false); }
 
 }  // namespace
 
 namespace detail {
 
 std::string PrepareRightToLeft(const std::string& text, bool& rightToLeft) {
-  rightToLeft = !text.empty() && Eng::RtlTextSupport::IsRightToLeftInput(text);
+  rightToLeft = !text.empty() && RtlTextSupport::IsRightToLeftInput(text);
   if (!rightToLeft) return text;
   // Reversed by code point: a reversal by UTF-16 unit would tear surrogate
   // pairs apart.
@@ -175,7 +175,7 @@ void LocalizedRichTextUI::UpdateText(bool forceUpdate) {
   if (!_targetText) return;
   Eng::RichTextLabel& label = *_targetText;
   if (!_overrideText.empty()) {
-    const bool rightToLeft = Eng::RtlTextSupport::IsRightToLeftInput(_overrideText);
+    const bool rightToLeft = RtlTextSupport::IsRightToLeftInput(_overrideText);
     std::string text = _overrideText;
     if (rightToLeft) {
       const std::string shaped = Shape(_overrideText);

@@ -4,7 +4,8 @@
 // Localizator::CurrentLanguage() each frame and redraw when it is another
 // object than the one they last drew, or when a key or parameter change asked
 // for it. Texts holding right-to-left characters are shaped
-// (Eng::RtlTextSupport, tags fixed, numbers preserved, no Farsi forms) and
+// (RtlTextSupport over FriBidi, tags fixed, numbers preserved, no Farsi
+// forms) and
 // reversed before a rich-text label gets them, and the label's right-to-left
 // flag follows the text's characters (not the language's flag).
 //

@@ -20,6 +20,7 @@ Handle<Material> Material::Clone() const {
   copy->_colors = _colors;
   copy->_floats = _floats;
   copy->_mainTexture = _mainTexture;
+  copy->_mainTextureOffset = _mainTextureOffset;
   return Handle<Material>(
       static_cast<Material*>(World::Of(OwnerDevice()).AdoptAsset(std::move(copy))));
 }

@@ -1,13 +1,15 @@
 #pragma once
 // Materials: recorded render settings (there is no renderer). A material
-// has a name, a shader name, a render queue, colour and float properties by name ("_Color"
-// is the main colour) and a main texture. Materials are engine assets owned by the device's
-// world; Clone gives an independent copy.
+// has a name, a shader name, a render queue, colour and float properties by
+// name ("_Color" is the main colour) and a main texture with its offset.
+// Materials are engine assets owned by the device's world; Clone gives an
+// independent copy.
 #include <map>
 #include <memory>
 #include <string>
 
 #include "platform/engine/math/color.h"
+#include "platform/engine/math/vector2.h"
 #include "platform/engine/scene/object.h"
 #include "platform/engine/render/texture.h"
 #include "platform/runtime/described.h"
@@ -57,6 +59,9 @@ class Material : public Object {
   // The main texture (none unless set).
   const Handle<Texture>& MainTexture() const noexcept { return _mainTexture; }
   void SetMainTexture(Handle<Texture> texture) { _mainTexture = std::move(texture); }
+  // Where the main texture starts, in texture units ((0, 0) unless set).
+  Vector2 MainTextureOffset() const noexcept { return _mainTextureOffset; }
+  void SetMainTextureOffset(Vector2 offset) noexcept { _mainTextureOffset = offset; }
 
  private:
   std::string _shader;
@@ -64,6 +69,7 @@ class Material : public Object {
   std::map<std::string, Color> _colors;
   std::map<std::string, float> _floats;
   Handle<Texture> _mainTexture;
+  Vector2 _mainTextureOffset;
 };
 
 }  // namespace Eng

@@ -1,6 +1,7 @@
 #include "platform/engine/ui/ui_control_types.h"
 
 #include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/font_asset.h"
 #include "platform/engine/ui/graphic_raycaster.h"
 #include "platform/engine/ui/ui_aspect_ratio_fitter.h"
 #include "platform/engine/ui/ui_button.h"
@@ -67,7 +68,7 @@ void RegisterUiControlTypes(System::ModuleBuilder& module) {
                                    {"HeightControlsWidth", Fitter::AspectMode::HeightControlsWidth},
                                    {"FitInParent", Fitter::AspectMode::FitInParent},
                                    {"EnvelopeParent", Fitter::AspectMode::EnvelopeParent}});
-  module.Types<Slider, InputFieldBase, InputField, RichTextInputField, AspectRatioFitter>();
+  module.Types<Slider, InputFieldBase, InputField, RichTextInputField, AspectRatioFitter, FontAsset>();
 }
 
 }  // namespace Eng::detail

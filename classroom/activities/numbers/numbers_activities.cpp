@@ -1,0 +1,20 @@
+#include "classroom/activities/numbers/numbers_activities.h"
+
+#include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
+#include "classroom/activities/numbers/number_activity/math_number_activity.h"
+
+namespace Halcyra::App::Classroom::Activities {
+
+namespace {
+// The family's activities, each once.
+using Numbers = ActivityList<MathChooseTenFrameVoiceNumberActivity>;
+}  // namespace
+
+void detail::RegisterNumbersTypes(System::ModuleBuilder& module) {
+  module.Types<MathNumberActivity, MathNumberGatesActivity>();
+  Numbers::Register(module);
+}
+
+std::vector<ActivityEntry> NumbersActivities() { return Numbers::Entries(); }
+
+}  // namespace Halcyra::App::Classroom::Activities
