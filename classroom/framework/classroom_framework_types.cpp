@@ -6,6 +6,8 @@
 #include "classroom/framework/data/classroom_activity_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
+#include "classroom/framework/painting/paint_number.h"
+#include "classroom/framework/painting/painters.h"
 #include "classroom/framework/props/selectable_ten_frame.h"
 #include "classroom/framework/services/classroom_service.h"
 #include "classroom/framework/tracing/math_drawing_number_activity.h"
@@ -90,6 +92,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterClassroomFrameworkTypes, "Halcyra.App.Classroom
   // digit template and the activity.
   module.Types<DrawingNumber::ClassroomActivityDrawingConfig, DrawingNumber::MathDrawingNumberLayerComponent,
                DrawingNumber::MathDrawingNumberDescriptor, MathDrawingNumberActivity>();
+
+  // Painting: the pencil, the painters and the paint pot.
+  module.Types<PainterBase::DrawingPencil, PainterBase, FillPainter, PaintNumber>();
 }
 
 }  // namespace Halcyra::App::Classroom
