@@ -95,6 +95,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterClassroomFrameworkTypes, "Halcyra.App.Classroom
 
   // Painting: the pencil, the painters and the paint pot.
   module.Types<PainterBase::DrawingPencil, PainterBase, FillPainter, PaintNumber>();
+
+  // The results outbox (its closed types publish themselves).
+  module.GenericDefinition("Halcyra.App.Classroom.ClassroomSavesMessenger`1");
 }
 
 }  // namespace Halcyra::App::Classroom
