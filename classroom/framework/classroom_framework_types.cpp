@@ -8,6 +8,7 @@
 #include "classroom/framework/level/view/classroom_activity_base.h"
 #include "classroom/framework/painting/paint_number.h"
 #include "classroom/framework/painting/painters.h"
+#include "classroom/framework/props/activity_props.h"
 #include "classroom/framework/props/selectable_ten_frame.h"
 #include "classroom/framework/services/classroom_service.h"
 #include "classroom/framework/tracing/math_drawing_number_activity.h"
@@ -87,6 +88,10 @@ SYSTEM_TYPE_REGISTRATION(RegisterClassroomFrameworkTypes, "Halcyra.App.Classroom
 
   // Number props.
   module.Types<SelectableTenFrame>();
+
+  // Activity props.
+  module.Types<Stone, DropPointStone, Buoy, PathBuoy, Stick, Wagon, Window, Card, Crystal, ColorNumber, HiddenObject,
+               LiveHiddenObject>();
 
   // Number tracing: the drawing settings, the traceable digit layer, the
   // digit template and the activity.
