@@ -8,6 +8,7 @@
 #include "classroom/framework/level/view/classroom_activity_base.h"
 #include "classroom/framework/props/selectable_ten_frame.h"
 #include "classroom/framework/services/classroom_service.h"
+#include "classroom/framework/tracing/math_drawing_number_activity.h"
 #include "classroom/framework/widgets/widget_types.h"
 #include "lessons/platform/lessons_platform_types.h"
 #include "platform/runtime/type_registry.h"
@@ -84,6 +85,11 @@ SYSTEM_TYPE_REGISTRATION(RegisterClassroomFrameworkTypes, "Halcyra.App.Classroom
 
   // Number props.
   module.Types<SelectableTenFrame>();
+
+  // Number tracing: the drawing settings, the traceable digit layer, the
+  // digit template and the activity.
+  module.Types<DrawingNumber::ClassroomActivityDrawingConfig, DrawingNumber::MathDrawingNumberLayerComponent,
+               DrawingNumber::MathDrawingNumberDescriptor, MathDrawingNumberActivity>();
 }
 
 }  // namespace Halcyra::App::Classroom
