@@ -6,7 +6,9 @@
 #include "classroom/framework/data/classroom_activity_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
+#include "classroom/framework/props/crystal.h"
 #include "classroom/framework/props/selectable_ten_frame.h"
+#include "classroom/framework/props/two_drums_lightable_text_number.h"
 #include "classroom/framework/services/classroom_service.h"
 #include "classroom/framework/widgets/widget_types.h"
 #include "lessons/platform/lessons_platform_types.h"
@@ -83,7 +85,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterClassroomFrameworkTypes, "Halcyra.App.Classroom
   detail::RegisterClassroomWidgetTypes(module);
 
   // Number props.
-  module.Types<SelectableTenFrame>();
+  module.Types<SelectableTenFrame, TwoDrumsLightableTextNumber, Crystal>();
 }
 
 }  // namespace Halcyra::App::Classroom
