@@ -7,6 +7,7 @@
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
 #include "classroom/framework/props/crystal.h"
+#include "classroom/framework/props/number_sounds.h"
 #include "classroom/framework/props/selectable_ten_frame.h"
 #include "classroom/framework/props/two_drums_lightable_text_number.h"
 #include "classroom/framework/services/classroom_service.h"
@@ -85,7 +86,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterClassroomFrameworkTypes, "Halcyra.App.Classroom
   detail::RegisterClassroomWidgetTypes(module);
 
   // Number props.
-  module.Types<SelectableTenFrame, TwoDrumsLightableTextNumber, Crystal>();
+  module.Types<SelectableTenFrame, TwoDrumsLightableTextNumber, Crystal, NumberSounds>();
 }
 
 }  // namespace Halcyra::App::Classroom

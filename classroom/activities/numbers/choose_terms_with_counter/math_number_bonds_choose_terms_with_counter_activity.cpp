@@ -1,5 +1,6 @@
 #include "classroom/activities/numbers/choose_terms_with_counter/math_number_bonds_choose_terms_with_counter_activity.h"
 
+#include "classroom/activities/numbers/number_drum/drum_rules.h"
 #include "classroom/activities/task_data.h"
 #include "core/util.h"
 #include "engine/tween_util.h"
@@ -123,10 +124,7 @@ void MathNumberBondsChooseTermsWithCounterActivity::EndScroll2(int child) {
 }
 
 void MathNumberBondsChooseTermsWithCounterActivity::NumberPositionChanged2(int child, bool left) {
-  if (_numbersCount >= _maxNumber) return;
-  if (child < 0 || static_cast<std::size_t>(child) >= _numbers2.size()) return;
-  const auto& cell = _numbers2[static_cast<std::size_t>(child)];
-  if (cell) cell->SetCurrentNumber(WrappedNumber(cell->CurrentNumber(), left));
+  Drum::Wrap(_numbers2, child, left, _maxNumber);
 }
 
 void MathNumberBondsChooseTermsWithCounterActivity::NumberClickHandler2(LightableTextNumber* cell) {
@@ -228,11 +226,8 @@ Eng::Routine MathNumberBondsChooseTermsWithCounterActivity::OnSecondFail() {
 Eng::Routine MathNumberBondsChooseTermsWithCounterActivity::DuringRewindRoutine() {
   MoveDrumToNumber(_currentNumber == 1 ? 2 : 1);
   co_await Eng::Seconds(1.0f);
-  if (_numbers2Scroll && _numbers2Layout) {
-    std::vector<UI2D::Scroll2D::NumberRef> refs;
-    for (const auto& cell : _numbers2) refs.emplace_back(cell);
-    _numbers2Scroll->MoveToNumber(refs, *_numbers2Layout, _maxNumber, _currentNumber2 == 1 ? 2 : 1);
-  }
+  Drum::MoveToNumber(_numbers2Scroll.Get(), _numbers2Layout.Get(), _numbers2, _maxNumber,
+                     _currentNumber2 == 1 ? 2 : 1);
   co_await Eng::Seconds(1.0f);
   ResetState();
   co_await Eng::Seconds(2.0f);

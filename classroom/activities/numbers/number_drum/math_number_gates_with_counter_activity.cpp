@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "classroom/activities/numbers/number_drum/drum_rules.h"
 #include "classroom/activities/task_data.h"
-#include "classroom/framework/widgets/button_2d.h"
 #include "core/util.h"
 #include "platform/engine/scene/scene_object.h"
 
@@ -59,43 +59,17 @@ std::int32_t MathNumberGatesWithCounterActivity::RightNumber() { return _current
 
 bool MathNumberGatesWithCounterActivity::IsCompleted() { return _selectedNumber == RightNumber(); }
 
-std::int32_t MathNumberGatesWithCounterActivity::StartNumber(std::int32_t cell, std::int32_t answer) const {
-  if (answer == 1) return cell + 1;
-  return cell == 0 ? _maxNumber : cell;
-}
-
-std::int32_t MathNumberGatesWithCounterActivity::WrappedNumber(std::int32_t number, bool left) const {
-  if (_maxNumber < 1) return number;
-  const std::int32_t shift = left ? _maxNumber - _numbersCount : _numbersCount;
-  std::int32_t n = (number + shift) % _maxNumber;
-  if (n < 0) n += _maxNumber;
-  return n == 0 ? _maxNumber : n;
-}
-
 void MathNumberGatesWithCounterActivity::BuildDrum(const Eng::Handle<UI2D::HorizontalLoopLayoutGroup2D>& layout,
                                                    std::vector<Eng::Handle<LightableTextNumber>>& cells,
                                                    std::int32_t answer,
                                                    const std::function<void(LightableTextNumber*)>& onClick,
                                                    bool keepButtonsOut) {
-  const std::size_t count = static_cast<std::size_t>(std::max(_numbersCount, 0));
-  if (cells.size() != count) cells.assign(count, nullptr);
-  if (!layout || !_numberPrefab) return;
-  for (std::size_t i = 0; i < count; ++i) {
-    auto cell = layout->AddChild(static_cast<int>(i), *_numberPrefab);
-    if (!cell) continue;
-    auto number = cell->GetComponent<LightableTextNumber>();
-    if (!number) continue;
-    number->SetCurrentNumber(StartNumber(static_cast<std::int32_t>(i), answer));
-    number->OnNumberClick.Assign(onClick);
-    if (keepButtonsOut && IsOnline) {
-      auto button = cell->GetComponent<UI2D::Button2D>();
-      if (button) {
-        if (NetworkIgnoreSync) NetworkIgnoreSync(Eng::Handle<Eng::Object>(button.Get()));
-        if (IsSlave) button->SetEnabled(false);
-      }
-    }
-    cells[i] = number;
-  }
+  Drum::Build(*this, layout.Get(), _numberPrefab.Get(), cells, _numbersCount, answer, _maxNumber, onClick,
+              keepButtonsOut);
+}
+
+std::int32_t MathNumberGatesWithCounterActivity::WrappedNumber(std::int32_t number, bool left) const {
+  return Drum::WrappedNumber(number, left, _numbersCount, _maxNumber);
 }
 
 void MathNumberGatesWithCounterActivity::ResetStateInternal() {
@@ -113,26 +87,15 @@ void MathNumberGatesWithCounterActivity::ResetStateInternal() {
 void MathNumberGatesWithCounterActivity::OnScroll() { _isDrumMoving = true; }
 
 void MathNumberGatesWithCounterActivity::EndScroll(int child) {
-  if (child < 0 || static_cast<std::size_t>(child) >= _numbers.size()) return;
-  const auto& cell = _numbers[static_cast<std::size_t>(child)];
-  if (cell) _selectedNumber = cell->CurrentNumber();
+  if (auto number = Drum::NumberAt(_numbers, child)) _selectedNumber = *number;
 }
 
 void MathNumberGatesWithCounterActivity::NumberPositionChanged(int child, bool left) {
-  if (_numbersCount >= _maxNumber) return;
-  if (child < 0 || static_cast<std::size_t>(child) >= _numbers.size()) return;
-  const auto& cell = _numbers[static_cast<std::size_t>(child)];
-  if (cell) cell->SetCurrentNumber(WrappedNumber(cell->CurrentNumber(), left));
-}
-
-std::vector<UI2D::Scroll2D::NumberRef> MathNumberGatesWithCounterActivity::NumberRefs() const {
-  std::vector<UI2D::Scroll2D::NumberRef> refs;
-  for (const auto& cell : _numbers) refs.emplace_back(cell);
-  return refs;
+  Drum::Wrap(_numbers, child, left, _maxNumber);
 }
 
 void MathNumberGatesWithCounterActivity::MoveDrumToNumber(std::int32_t number) {
-  if (_numbersScroll && _numbersLayout) _numbersScroll->MoveToNumber(NumberRefs(), *_numbersLayout, _maxNumber, number);
+  Drum::MoveToNumber(_numbersScroll.Get(), _numbersLayout.Get(), _numbers, _maxNumber, number);
 }
 
 void MathNumberGatesWithCounterActivity::NumberClickHandler(LightableTextNumber* cell) {

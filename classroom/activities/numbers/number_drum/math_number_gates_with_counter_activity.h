@@ -73,18 +73,13 @@ class MathNumberGatesWithCounterActivity : public MathNumberGatesActivity {
  protected:
   void Awake() override;
 
-  // The cells as the scroll's number references.
-  std::vector<UI2D::Scroll2D::NumberRef> NumberRefs() const;
   // Turns the drum to a number (the shorter way round).
   void MoveDrumToNumber(std::int32_t number);
   // The tutorial's moving hand over a scroll: 2 units left to 2 units right
   // of it, first pass after 5 s, passes of 3 s, 5 s apart, scale 0.7, until
   // the test holds.
   Eng::Routine DrumHandCoroutine(Eng::Handle<UI2D::Scroll2D> scroll, Predicate moved);
-  // The drum numbering of a reset: i + 1 when the answer is 1, else max for
-  // cell 0 and i for the others.
-  std::int32_t StartNumber(std::int32_t cell, std::int32_t answer) const;
-  // A wrapped cell's new number on the loop 1 .. max (max for 0).
+  // A wrapped cell's new number on the loop 1 .. max (drum_rules.h).
   std::int32_t WrappedNumber(std::int32_t number, bool left) const;
   // Builds one drum's cells on a carousel (AddChild, numbering, taps).
   void BuildDrum(const Eng::Handle<UI2D::HorizontalLoopLayoutGroup2D>& layout,
