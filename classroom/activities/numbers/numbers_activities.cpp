@@ -6,6 +6,8 @@
 #include "classroom/activities/numbers/left_after_subtraction_with_counter/math_choose_number_left_after_subtraction_with_counter_activity.h"
 #include "classroom/activities/numbers/number_activity/math_number_activity.h"
 #include "classroom/activities/numbers/number_drum/math_number_gates_with_counter_activity.h"
+#include "classroom/activities/numbers/choose_number_difference_by_ten_frame/math_choose_number_difference_by_ten_frame_activity.h"
+#include "classroom/activities/numbers/ten_frame_choice/math_choose_by_ten_frame_activity.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
@@ -14,11 +16,13 @@ namespace {
 using Numbers = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGatesWithCounterActivity,
                              MathNumberBondsChooseSumWithCounterActivity,
                              MathNumberBondsChooseTermsWithCounterActivity,
+                             MathChooseNumberDifferenceByTenFrameActivity,
                              MathChooseNumberLeftAfterSubtractionWithCounterActivity>;
 }  // namespace
 
 void detail::RegisterNumbersTypes(System::ModuleBuilder& module) {
   module.Types<MathNumberActivity, MathNumberGatesActivity>();
+  module.Types<MathChooseByTenFrameActivity, MathChooseNumberByTenFrameActivity>();
   Numbers::Register(module);
 }
 
