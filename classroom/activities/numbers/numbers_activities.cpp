@@ -8,24 +8,27 @@
 #include "classroom/activities/numbers/number_drum/math_number_gates_with_counter_activity.h"
 #include "classroom/activities/numbers/choose_number_difference_by_ten_frame/math_choose_number_difference_by_ten_frame_activity.h"
 #include "classroom/activities/numbers/ten_frame_choice/math_choose_by_ten_frame_activity.h"
+#include "classroom/activities/numbers/choose_cards_by_number/math_choose_cards_by_number_activity.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
 namespace {
-// The family's activities, each once.
-using Numbers = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGatesWithCounterActivity,
+// The family's activities, each once (the family list is not called Numbers:
+// that name is the number visuals' namespace here).
+using Family = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGatesWithCounterActivity,
                              MathNumberBondsChooseSumWithCounterActivity,
                              MathNumberBondsChooseTermsWithCounterActivity,
                              MathChooseNumberDifferenceByTenFrameActivity,
+                             MathChooseCardsByNumberActivity,
                              MathChooseNumberLeftAfterSubtractionWithCounterActivity>;
 }  // namespace
 
 void detail::RegisterNumbersTypes(System::ModuleBuilder& module) {
   module.Types<MathNumberActivity, MathNumberGatesActivity>();
   module.Types<MathChooseByTenFrameActivity, MathChooseNumberByTenFrameActivity>();
-  Numbers::Register(module);
+  Family::Register(module);
 }
 
-std::vector<ActivityEntry> NumbersActivities() { return Numbers::Entries(); }
+std::vector<ActivityEntry> NumbersActivities() { return Family::Entries(); }
 
 }  // namespace Halcyra::App::Classroom::Activities
