@@ -11,7 +11,9 @@
 #include "classroom/framework/painting/paint_number.h"
 #include "classroom/framework/painting/painters.h"
 #include "classroom/framework/props/activity_props.h"
+#include "classroom/framework/props/number_sounds.h"
 #include "classroom/framework/props/selectable_ten_frame.h"
+#include "classroom/framework/props/two_drums_lightable_text_number.h"
 #include "classroom/framework/services/classroom_service.h"
 #include "classroom/framework/tracing/math_drawing_number_activity.h"
 #include "classroom/framework/widgets/widget_types.h"
@@ -89,7 +91,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterClassroomFrameworkTypes, "Halcyra.App.Classroom
   detail::RegisterClassroomWidgetTypes(module);
 
   // Number props.
-  module.Types<SelectableTenFrame>();
+  module.Types<SelectableTenFrame, TwoDrumsLightableTextNumber, NumberSounds>();
 
   // Activity props.
   module.Types<Stone, DropPointStone, Buoy, PathBuoy, Stick, Wagon, Window, Card, Crystal, ColorNumber, HiddenObject,

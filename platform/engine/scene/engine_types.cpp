@@ -48,7 +48,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
                Bounds>();
 
   // The object model, assets.
-  module.Types<Object, SceneObject, Component, Behaviour, Transform, DataAsset, TextAsset, Material,
+  module.Types<Object, SceneObject, Component, Behaviour, Transform, DataAsset, TextAsset, Shader, Material,
                Texture, Texture2D, Sprite, RawImage, UIBehaviour>();
 
   // Renderers, cameras, colliders, audio, the event system.
