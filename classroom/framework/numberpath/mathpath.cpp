@@ -60,9 +60,16 @@ void Mathpath::Reset() {
       if (auto* selected = ChildNamed(i, "Selected")) selected->SetActive(false);
       if (auto* notSelected = ChildNamed(i, "NotSelected")) notSelected->SetActive(true);
     } else {
+      // A colour still tweening would overwrite the reset colours.
       Eng::SceneObject* number = NumberObject(i);
-      if (auto label = Label(number)) label->SetColor(_originalColors[static_cast<std::size_t>(i)]);
-      if (auto plate = Plate(number)) plate->SetColor(kClear);
+      if (auto label = Label(number)) {
+        Tweening::Kill(static_cast<const Eng::Object*>(label.Get()));
+        label->SetColor(_originalColors[static_cast<std::size_t>(i)]);
+      }
+      if (auto plate = Plate(number)) {
+        Tweening::Kill(static_cast<const Eng::Object*>(plate.Get()));
+        plate->SetColor(kClear);
+      }
     }
     _highlighted[static_cast<std::size_t>(i)] = false;
     _selected[static_cast<std::size_t>(i)] = false;
