@@ -200,9 +200,9 @@ void ClassroomDebugUtil::AddBlockButtons(const GroupPtr& group, GroupCreated onG
 void ClassroomDebugUtil::AddBlockButtons(const GroupPtr& group, const std::map<std::int32_t, DescriptorList>& blocks,
                                          GroupCreated onGroupCreated, ActivityClicked activityClicked,
                                          Exit onBlockExit) {
-  for (const auto& [index, activities] : blocks)
-    group->AddButton(System::Format("Block {0}", index + 1),
-                     [onGroupCreated, activities, index, activityClicked, onBlockExit] {
+  for (const auto& block : blocks)
+    group->AddButton(System::Format("Block {0}", block.first + 1),
+                     [onGroupCreated, activities = block.second, index = block.first, activityClicked, onBlockExit] {
                        CreateActivityBlockButtons(onGroupCreated, activities, index, activityClicked, onBlockExit);
                      });
 }
@@ -236,7 +236,8 @@ ClassroomDebugUtil::GroupPtr ClassroomDebugUtil::CreateActivityBlockButtons(Grou
   std::stable_sort(counted.begin(), counted.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
   std::size_t nextColor = 0;
-  for (const auto& [word, count] : counted) {
+  for (const auto& tag : counted) {
+    const std::string& word = tag.first;
     page->tags.push_back(word);
     const auto& fixed = DebugColorsForWords();
     auto own = std::find_if(fixed.begin(), fixed.end(), [&](const auto& entry) { return entry.first == word; });
