@@ -10,6 +10,7 @@
 #include "classroom/activities/numbers/ten_frame_choice/math_choose_by_ten_frame_activity.h"
 #include "classroom/activities/numbers/choose_cards_by_number/math_choose_cards_by_number_activity.h"
 #include "classroom/activities/numbers/choose_biggest_smallest_by_ten_frame/math_choose_biggest_smallest_by_ten_frame_activity.h"
+#include "classroom/activities/numbers/choose_number_sum_by_ten_frame/math_choose_number_sum_by_ten_frame_activity.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
@@ -22,6 +23,7 @@ using Family = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGat
                              MathChooseNumberDifferenceByTenFrameActivity,
                              MathChooseCardsByNumberActivity,
                              MathChooseBiggestSmallestByTenFrameActivity,
+                             MathChooseNumberSumByTenFrameActivity,
                              MathChooseNumberLeftAfterSubtractionWithCounterActivity>;
 }  // namespace
 
