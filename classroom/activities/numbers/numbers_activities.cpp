@@ -11,6 +11,7 @@
 #include "classroom/activities/numbers/choose_cards_by_number/math_choose_cards_by_number_activity.h"
 #include "classroom/activities/numbers/choose_biggest_smallest_by_ten_frame/math_choose_biggest_smallest_by_ten_frame_activity.h"
 #include "classroom/activities/numbers/choose_number_sum_by_ten_frame/math_choose_number_sum_by_ten_frame_activity.h"
+#include "classroom/activities/numbers/choose_number_by_dice_one_more_one_less/math_choose_number_by_dice_one_more_one_less_activity.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
@@ -24,6 +25,7 @@ using Family = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGat
                              MathChooseCardsByNumberActivity,
                              MathChooseBiggestSmallestByTenFrameActivity,
                              MathChooseNumberSumByTenFrameActivity,
+                             MathChooseNumberByDiceOneMoreOneLessActivity,
                              MathChooseNumberLeftAfterSubtractionWithCounterActivity>;
 }  // namespace
 

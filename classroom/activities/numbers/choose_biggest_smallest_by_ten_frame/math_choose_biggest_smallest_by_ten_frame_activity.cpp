@@ -54,11 +54,10 @@ Eng::Routine MathChooseBiggestSmallestByTenFrameActivity::OnSecondFail() {
   co_await PlayLocalizedSoundRoutine(_letsCountAnimalsTogetherAudioName, nullptr, false, false, 0.0f, false);
   co_await ShowNumberPaths();
   _crosses.clear();
-  Eng::Handle<MathChooseBiggestSmallestByTenFrameActivity> self(this);
-  co_await HighlightMonkeysAndParrots(&_crosses, [self](std::int32_t i) {
-    if (!self) return;
-    if (self->_mathpath) self->_mathpath->PingSelectAndHighlight(i, false);
-    if (self->_mathpath2) self->_mathpath2->PingSelectAndHighlight(i, false);
+  // (a routine of this component: it ends before the component does)
+  co_await HighlightMonkeysAndParrots(&_crosses, [this](std::int32_t i) {
+    if (_mathpath) _mathpath->PingSelectAndHighlight(i, false);
+    if (_mathpath2) _mathpath2->PingSelectAndHighlight(i, false);
   });
   co_await Eng::Seconds(0.4f);
   const bool moreParrots = _currentNumber2 < _currentNumber;
@@ -115,14 +114,10 @@ Eng::Routine MathChooseBiggestSmallestByTenFrameActivity::TutorialCoroutine() {
   if (!_isButtonCliked) co_await SpriteBlink(_parrotsButtonHighlight);
   if (!_isButtonCliked) co_await SpriteBlink(_monkeysButtonHighlight);
   if (!_isButtonCliked) {
-    Eng::Handle<MathChooseBiggestSmallestByTenFrameActivity> self(this);
     co_await WaitActivity(
         8.5f, [this] { return _isButtonCliked; },
-        std::function<Eng::Routine()>([self]() -> Eng::Routine { return self->TutorialHelpHandCoroutine(); }),
-        [self] {
-          if (self) self->StopHelpHand();
-        },
-        5.0f);
+        std::function<Eng::Routine()>([this]() -> Eng::Routine { return TutorialHelpHandCoroutine(); }),
+        [this] { StopHelpHand(); }, 5.0f);
   }
   co_await TutorialNextHandCoroutine([this] { return Quarn::Util::Check(_isButtonCliked); });
 }
