@@ -5,14 +5,37 @@
 // Shared by lesson-demo, lesson-client and the lesson benchmark; a new
 // activity joins the demo with its catalogue row, its content and one
 // answer here.
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "classroom/activities/classroom_activities_types.h"
+#include "classroom/activities/numbers/choose_biggest_smallest_by_ten_frame/math_choose_biggest_smallest_by_ten_frame_activity.h"
+#include "classroom/activities/numbers/choose_number_by_dice_one_more_one_less/math_choose_number_by_dice_one_more_one_less_activity.h"
+#include "classroom/activities/numbers/choose_number_difference_by_ten_frame/math_choose_number_difference_by_ten_frame_activity.h"
+#include "classroom/activities/numbers/choose_number_sum_by_ten_frame/math_choose_number_sum_by_ten_frame_activity.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "lessons/games/demo/scripted_child.h"
 
 namespace Demo {
+
+// A drag of a ten-frame activity's drum from the chosen number to `target`,
+// the shorter way round (numbers grow to the right).
+inline Lessons::Games::Demo::ChildAnswer TurnDrum(
+    Halcyra::App::Classroom::Activities::MathChooseNumberByTenFrameActivity& activity, std::int32_t target) {
+  const std::int32_t max = std::max(activity.MaxNumber(), 1);
+  std::int32_t steps = target - activity.SelectedNumber();
+  while (steps > max / 2) steps -= max;
+  while (steps < -(max - 1) / 2) steps += max;
+  const Eng::Vector3 start = activity.NumbersScroll()->GetTransform()->Position();
+  const float distance = -static_cast<float>(steps) * activity.NumbersLayout()->Step();
+  std::vector<Eng::Vector3> path{start};
+  const int parts = std::max(2, static_cast<int>(std::ceil(std::fabs(distance) / 0.5f)));
+  for (int i = 1; i <= parts; ++i) path.push_back(start + Eng::Vector3(distance * i / parts, 0.0f, 0.0f));
+  return {{Lessons::Games::Demo::Gesture::Drag(std::move(path))}, "turns the drum to " + std::to_string(target)};
+}
 
 inline void RegisterActivityAnswers() {
   using namespace Lessons::Games::Demo;
@@ -25,6 +48,36 @@ inline void RegisterActivityAnswers() {
         return ChildAnswer{{Gesture::Tap(frame->Owner()->TransformPtr()->Position())},
                            "taps the ten frame of " + std::to_string(frame->CurrentNumber()) + " for " +
                                std::to_string(activity.CurrentNumber())};
+    return std::nullopt;
+  });
+  // Tap the button of the frame with more (fewer) animals, or the other.
+  using Biggest = Halcyra::App::Classroom::Activities::MathChooseBiggestSmallestByTenFrameActivity;
+  ChildAnswers::Add<Biggest>([](Biggest& activity, bool right) -> std::optional<ChildAnswer> {
+    const bool parrots = (activity.IsMore() == (activity.CurrentNumber2() < activity.CurrentNumber())) == right;
+    const auto& glow = parrots ? activity.ParrotsButtonHighlight() : activity.MonkeysButtonHighlight();
+    if (!glow) return std::nullopt;
+    return ChildAnswer{{Gesture::Tap(glow->Owner()->TransformPtr()->Parent()->Position())},
+                       std::string("taps the ") + (parrots ? "parrots" : "monkeys")};
+  });
+  // Turn the drum to the difference (sum), or to the number after it.
+  const auto drum = [](auto& activity, bool right) -> std::optional<ChildAnswer> {
+    if (!activity.NumbersScroll() || !activity.NumbersLayout()) return std::nullopt;
+    const std::int32_t answer = activity.CorrectAnswerNumber();
+    return TurnDrum(activity, right ? answer : answer % std::max(activity.MaxNumber(), 1) + 1);
+  };
+  using Difference = Halcyra::App::Classroom::Activities::MathChooseNumberDifferenceByTenFrameActivity;
+  using Sum = Halcyra::App::Classroom::Activities::MathChooseNumberSumByTenFrameActivity;
+  ChildAnswers::Add<Difference>([drum](Difference& activity, bool right) { return drum(activity, right); });
+  ChildAnswers::Add<Sum>([drum](Sum& activity, bool right) { return drum(activity, right); });
+  // Tap the box, then the number one more (less) than the dice, or another.
+  using Dice = Halcyra::App::Classroom::Activities::MathChooseNumberByDiceOneMoreOneLessActivity;
+  ChildAnswers::Add<Dice>([](Dice& activity, bool right) -> std::optional<ChildAnswer> {
+    if (!activity.CubeButton()) return std::nullopt;
+    for (const auto& button : activity.NumberButtons())
+      if (button && (button->CurrentNumber() == activity.RightNumber()) == right)
+        return ChildAnswer{{Gesture::Tap(activity.CubeButton()->Owner()->TransformPtr()->Position()),
+                            Gesture::Tap(button->Owner()->TransformPtr()->Position())},
+                           "drops the dice and taps " + std::to_string(button->CurrentNumber())};
     return std::nullopt;
   });
 }
