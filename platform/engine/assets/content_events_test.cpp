@@ -103,7 +103,7 @@ TEST_F(ContentEventsTest, ListenersFromContentCallTheClonesOwnTargetsWithFixedOr
   EXPECT_EQ(source->onRing.ConfiguredListeners()[0].target.Get(),
             hall->GetTransform()->Find("Door")->Owner()->GetComponent<Bell>().Get());
 
-  auto clone = Instantiate(hall);
+  auto clone = Instantiate(*hall);
   auto ringer = clone->GetComponent<Ringer>();
   Take();
   ringer->onTap.Invoke();
@@ -113,7 +113,7 @@ TEST_F(ContentEventsTest, ListenersFromContentCallTheClonesOwnTargetsWithFixedOr
 
   // A clone of the clone calls its own objects too, and code listeners run
   // after the configured ones.
-  auto second = Instantiate(clone);
+  auto second = Instantiate(*clone);
   second->SetName("Lobby");
   second->GetTransform()->Find("Door")->Owner()->SetName("Gate");
   auto again = second->GetComponent<Ringer>();
@@ -125,7 +125,7 @@ TEST_F(ContentEventsTest, ListenersFromContentCallTheClonesOwnTargetsWithFixedOr
 }
 
 TEST_F(ContentEventsTest, WritingTheFieldReplacesConfiguredListenersAndKeepsCodeListeners) {
-  auto hall = Instantiate(Content::ParseTemplate(Template(R"({"onTap": []})"), "content/Tests/Hall.json"));
+  auto hall = Instantiate(*Content::ParseTemplate(Template(R"({"onTap": []})"), "content/Tests/Hall.json"));
   auto ringer = hall->GetComponent<Ringer>();
   auto bell = hall->GetComponent<Bell>();
   auto code = ringer->onTap.AddListener([] { Testing::CurrentTrace().Add("code"); });
@@ -147,7 +147,7 @@ TEST_F(ContentEventsTest, WritingTheFieldReplacesConfiguredListenersAndKeepsCode
   // A target outside the cloned tree stays the same object in the clone.
   auto outside = SceneObject::Create("Outside")->AddComponent<Bell>();
   ringer->onTap.SetConfiguredListeners({{Handle<Object>(outside.Get()), "Ring", std::nullopt}});
-  auto copy = Instantiate(hall);
+  auto copy = Instantiate(*hall);
   Take();
   copy->GetComponent<Ringer>()->onTap.Invoke();
   EXPECT_EQ(Take(), (Lines{"Outside.Ring"}));
@@ -167,7 +167,7 @@ TEST_F(ContentEventsTest, BadListenersFailTheWholeTemplateNamingTheField) {
       {R"({"onTap": [{"target": {"ref": "", "type": "Bell"}}]})",
        "content/Tests/Hall.json: Hall: ContentEventTests.Ringer.onTap[0]: a listener needs a \"method\" name"},
       {R"({"onTap": [{"target": {"ref": "", "type": "Bell"}, "method": "Ring", "when": 1}]})",
-       "content/Tests/Hall.json: Hall: ContentEventTests.Ringer.onTap[0].when: unknown key"},
+       "content/Tests/Hall.json: Hall: ContentEventTests.Ringer.onTap[0]: when: unknown key"},
       {R"({"onTap": [{"target": {"asset": "Tests/Engine/Ball"}, "method": "Ring"}]})",
        "content/Tests/Hall.json: Hall: ContentEventTests.Ringer.onTap[0].target: a listener's target is "
        "{\"ref\": path} in the same template"},

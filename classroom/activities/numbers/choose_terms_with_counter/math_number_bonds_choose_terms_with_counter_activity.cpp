@@ -229,7 +229,7 @@ Eng::Routine MathNumberBondsChooseTermsWithCounterActivity::DuringRewindRoutine(
   Drum::MoveToNumber(_numbers2Scroll.Get(), _numbers2Layout.Get(), _numbers2, _maxNumber,
                      _currentNumber2 == 1 ? 2 : 1);
   co_await Eng::Seconds(1.0f);
-  ResetState();
+  ClassroomActivityBase::ResetState();
   co_await Eng::Seconds(2.0f);
 }
 

@@ -11,6 +11,7 @@
 #include "classroom/activities/numbers/number_drum/drum_test_support.h"
 #include "classroom/activities/testing/activity_test_support.h"
 #include "classroom/framework/widgets/button_2d.h"
+#include "platform/engine/input/input.h"
 #include "platform/engine/audio/audio.h"
 
 namespace Halcyra::App::Classroom::Activities {
@@ -206,7 +207,7 @@ TEST(MathNumberBondsChooseTermsWithCounterTest, TheTutorialHandMovesOnToTheSecon
     auto& pupil = lesson.Pupil();
     auto handAt = [&pupil]() -> std::optional<float> {
       Eng::Device::Scope scope(pupil.device);
-      auto* hand = Shown(pupil).GetTransform()->Find("MovingHelpHand");
+      auto hand = Shown(pupil).GetTransform()->Find("MovingHelpHand");
       if (!hand || !hand->Owner()->ActiveSelf()) return std::nullopt;
       return hand->Position().y;
     };

@@ -1,3 +1,4 @@
+#include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/activities/numbers/left_after_subtraction_with_counter/math_choose_number_left_after_subtraction_with_counter_activity.h"
 
 #include "classroom/activities/task_data.h"

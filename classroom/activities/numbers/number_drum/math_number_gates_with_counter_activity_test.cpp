@@ -10,6 +10,7 @@
 #include "classroom/activities/numbers/number_drum/math_number_gates_with_counter_activity.h"
 #include "classroom/activities/testing/activity_test_support.h"
 #include "classroom/framework/widgets/button_2d.h"
+#include "platform/engine/input/input.h"
 #include "platform/engine/audio/audio.h"
 
 namespace Halcyra::App::Classroom::Activities {
@@ -230,7 +231,7 @@ TEST(MathNumberGatesWithCounterTest, TheTutorialHandPassesOverTheDrumUntilItMove
   lesson.Start(0.1f);
   auto hand = [&lesson] {
     Eng::Device::Scope scope(lesson.Pupil().device);
-    auto* found = Shown(lesson.Pupil()).GetTransform()->Find("MovingHelpHand");
+    auto found = Shown(lesson.Pupil()).GetTransform()->Find("MovingHelpHand");
     return found && found->Owner()->ActiveSelf();
   };
   lesson.Advance(3.0f);
