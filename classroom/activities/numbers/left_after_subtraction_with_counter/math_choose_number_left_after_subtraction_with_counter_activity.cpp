@@ -196,7 +196,11 @@ Eng::Routine ThisActivity::OnSecondFail() {
       ShowHelpHand(_flyColliders[static_cast<std::size_t>(number - 1)]->GetTransform()->Position());
     co_await HighlightFlyCoroutine(number);
     MoveDrumToNumber(number);
-    co_await Say(_numberSounds ? _numberSounds->SoundOf(number) : std::string());
+    // A named key: g++ 12 destroys a conditional's temporary twice inside a
+    // co_await.
+    std::string key;
+    if (_numberSounds) key = _numberSounds->SoundOf(number);
+    co_await Say(std::move(key));
   }
   StopHelpHand();
   if (_gatesHighlight) _gatesHighlight->SetActive(true);

@@ -11,6 +11,7 @@
 #include "classroom/activities/numbers/number_drum/drum_test_support.h"
 #include "classroom/activities/testing/activity_test_support.h"
 #include "platform/engine/audio/audio.h"
+#include "platform/engine/input/input.h"
 
 namespace Halcyra::App::Classroom::Activities {
 namespace {
@@ -164,12 +165,16 @@ TEST(MathChooseNumberLeftAfterSubtractionWithCounterTest, TheFirstWalkthroughWai
   lesson.Advance(4.0f);
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
+  // The goodbye phrase (1.2 s) comes before the restart, which replays the
+  // catch; the phrase waits 6 x 0.33 s for it.
+  lesson.Advance(1.2f);
   Phrases(lesson);
-  // The restart replays the catch; the phrase waits 6 x 0.33 s for it.
   lesson.Advance(1.9f);
   EXPECT_TRUE(Phrases(lesson).empty());
-  lesson.Advance(1.5f);
+  lesson.Advance(0.3f);
   EXPECT_EQ(Phrases(lesson), std::vector<std::string>{"MIS1"});
+  // The flies are counted once the phrase (1.2 s) is over.
+  lesson.Advance(1.3f);
   {
     Eng::Device::Scope scope(lesson.Pupil().device);
     auto& a = Shown(lesson.Pupil());
@@ -207,11 +212,15 @@ TEST(MathChooseNumberLeftAfterSubtractionWithCounterTest, TheSecondWalkthroughCo
   lesson.Advance(5.0f);
   EXPECT_EQ(Phrases(lesson), std::vector<std::string>{"MIS2"});
   for (std::int32_t fly = 1; fly <= 3; ++fly) {
+    // Half a second after its tap each device's drum shows the count (the
+    // last count then moves on to the decoy).
     TapFly(lesson, fly);
-    lesson.Advance(1.0f);
-    Eng::Device::Scope scope(lesson.Pupil().device);
-    auto& a = Shown(lesson.Pupil());
-    EXPECT_EQ(Testing::CentredNumber(*a.NumbersScroll(), a.Numbers()), fly) << "the drum counts along";
+    for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) {
+      Eng::Device::Scope scope(seat->device);
+      auto& a = Shown(*seat);
+      EXPECT_EQ(Testing::CentredNumber(*a.NumbersScroll(), a.Numbers()), fly) << "the drum counts along";
+    }
+    if (fly < 3) lesson.Advance(1.0f);
   }
   lesson.Advance(3.0f);
   EXPECT_EQ(Phrases(lesson), (std::vector<std::string>{"1", "2", "3", "MIS2_1"}));

@@ -68,6 +68,17 @@ inline Tests::Classroom::PointerStep DrumDragTo(const UI2D::Scroll2D& scroll,
   return Tests::Classroom::PointerStep::Drag(std::move(path));
 }
 
+// The tutorial of a drum activity starts when the task explanation has
+// been said; the activity content names no explanation (the lesson's level
+// descriptors do), so a tutorial test gives both devices' activities one: a
+// voiced phrase of `seconds` ("Classroom_NowTryToSolveItYourself", 1 s).
+inline void WithTaskExplanation(Tests::Classroom::ScriptedChildLesson& lesson) {
+  for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()})
+    seat->runner->onAnyActivityCreated = [](Tests::Classroom::ClassroomActivityBase& activity) {
+      activity.SetTaskExplanationPhrase("Classroom_NowTryToSolveItYourself");
+    };
+}
+
 // A tap on the cell that shows `number` (none when no cell shows it).
 inline std::vector<Tests::Classroom::PointerStep> TapNumber(const DrumCells& cells, std::int32_t number) {
   for (const auto& cell : cells)
