@@ -195,6 +195,10 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
   EXPECT_EQ(cards, (std::vector<std::string>{"DuzuvezezBoard:Counting", "Velmora:CountTheApples",
                                              "Puzzles:NumberOrder", "DemoDragToTarget",
                                              "MathChooseTenFrameVoiceNumber", "DuzuvezezBoard:Addition",
+                                             "MathNumberGatesWithCounter", "MathChooseNumberByCrystalsCounter",
+                                             "MathNumberBondsChooseSumWithCounter",
+                                             "MathNumberBondsChooseTermsWithCounter",
+                                             "MathChooseNumberLeftAfterSubtractionWithCounter",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
   // "1" too: of the easy counting cards the board game drops out.
