@@ -9,6 +9,7 @@
 #include "classroom/activities/numbers/choose_sum_with_counter/math_number_bonds_choose_sum_with_counter_activity.h"
 #include "classroom/activities/numbers/choose_terms_with_counter/math_number_bonds_choose_terms_with_counter_activity.h"
 #include "classroom/activities/numbers/left_after_subtraction_with_counter/math_choose_number_left_after_subtraction_with_counter_activity.h"
+#include "classroom/activities/numbers/missing_with_counter/math_choose_number_missing_with_counter_activity.h"
 #include "classroom/activities/numbers/number_drum/drum_rules.h"
 #include "lessons/games/demo/scripted_child.h"
 
@@ -67,6 +68,11 @@ inline void RegisterDrumAnswers() {
       [](MathChooseNumberLeftAfterSubtractionWithCounterActivity& a, bool right) -> std::optional<ChildAnswer> {
         return ChildAnswer{{DrumAnswer::Turn(a, a.CurrentNumber(), right)},
                            DrumAnswer::Says("the flies left", a.CurrentNumber(), right, a.MaxNumber())};
+      });
+  ChildAnswers::Add<MathChooseNumberMissingWithCounterActivity>(
+      [](MathChooseNumberMissingWithCounterActivity& a, bool right) -> std::optional<ChildAnswer> {
+        return ChildAnswer{{DrumAnswer::Turn(a, a.CurrentNumber(), right)},
+                           DrumAnswer::Says("the missing crystals", a.CurrentNumber(), right, a.MaxNumber())};
       });
   // The drum first: counted first with the drum off the answer, the
   // tutorial turns the drum itself.

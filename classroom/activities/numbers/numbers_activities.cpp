@@ -5,6 +5,7 @@
 #include "classroom/activities/numbers/choose_terms_with_counter/math_number_bonds_choose_terms_with_counter_activity.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "classroom/activities/numbers/left_after_subtraction_with_counter/math_choose_number_left_after_subtraction_with_counter_activity.h"
+#include "classroom/activities/numbers/missing_with_counter/math_choose_number_missing_with_counter_activity.h"
 #include "classroom/activities/numbers/number_activity/math_number_activity.h"
 #include "classroom/activities/numbers/number_drum/math_number_gates_with_counter_activity.h"
 
@@ -16,7 +17,8 @@ using Family = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGat
                              MathNumberBondsChooseSumWithCounterActivity,
                              MathNumberBondsChooseTermsWithCounterActivity,
                              MathChooseNumberLeftAfterSubtractionWithCounterActivity,
-                             MathChooseNumberByCrystalsCounterActivity>;
+                             MathChooseNumberByCrystalsCounterActivity,
+                             MathChooseNumberMissingWithCounterActivity>;
 }  // namespace
 
 void detail::RegisterNumbersTypes(System::ModuleBuilder& module) {
