@@ -1,13 +1,15 @@
 #pragma once
 // How the demo's scripted child answers the drum activities: it turns the
 // drum (or both drums) to the answer, or one number further on a wrong
-// answer, and counts the crystals where there are crystals to count.
+// answer, and counts the crystals where there are crystals to count; on the
+// number path it slides the handle to the dice's number (or the next one).
 #include <optional>
 #include <string>
 
 #include "classroom/activities/numbers/choose_by_crystals_counter/math_choose_number_by_crystals_counter_activity.h"
 #include "classroom/activities/numbers/choose_sum_with_counter/math_number_bonds_choose_sum_with_counter_activity.h"
 #include "classroom/activities/numbers/choose_terms_with_counter/math_number_bonds_choose_terms_with_counter_activity.h"
+#include "classroom/activities/numbers/dice_number_path/math_choose_number_by_dice_number_path_activity.h"
 #include "classroom/activities/numbers/left_after_subtraction_with_counter/math_choose_number_left_after_subtraction_with_counter_activity.h"
 #include "classroom/activities/numbers/missing_with_counter/math_choose_number_missing_with_counter_activity.h"
 #include "classroom/activities/numbers/number_drum/drum_rules.h"
@@ -73,6 +75,18 @@ inline void RegisterDrumAnswers() {
       [](MathChooseNumberMissingWithCounterActivity& a, bool right) -> std::optional<ChildAnswer> {
         return ChildAnswer{{DrumAnswer::Turn(a, a.CurrentNumber(), right)},
                            DrumAnswer::Says("the missing crystals", a.CurrentNumber(), right, a.MaxNumber())};
+      });
+  ChildAnswers::Add<MathChooseNumberByDiceNumberPathActivity>(
+      [](MathChooseNumberByDiceNumberPathActivity& a, bool right) -> std::optional<ChildAnswer> {
+        if (!a.Slider()) return std::nullopt;
+        const std::int32_t target = right ? a.CurrentNumber() : DrumAnswer::Wrong(a.CurrentNumber(), a.NumbersCount());
+        const Eng::Vector3 from = a.Slider()->HandlePosition();
+        const Eng::Vector3 to(a.Slider()->CalculatePositionX(static_cast<float>(target)), from.y, from.z);
+        std::vector<Eng::Vector3> path;
+        for (int i = 0; i <= 8; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / 8.0f));
+        return ChildAnswer{{Gesture::Drag(std::move(path))},
+                           "slides to " + std::to_string(target) + " for the dice of " +
+                               std::to_string(a.CurrentNumber())};
       });
   // The drum first: counted first with the drum off the answer, the
   // tutorial turns the drum itself.

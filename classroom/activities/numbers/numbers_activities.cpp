@@ -2,6 +2,7 @@
 
 #include "classroom/activities/numbers/choose_by_crystals_counter/math_choose_number_by_crystals_counter_activity.h"
 #include "classroom/activities/numbers/choose_sum_with_counter/math_number_bonds_choose_sum_with_counter_activity.h"
+#include "classroom/activities/numbers/dice_number_path/math_choose_number_by_dice_number_path_activity.h"
 #include "classroom/activities/numbers/choose_terms_with_counter/math_number_bonds_choose_terms_with_counter_activity.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "classroom/activities/numbers/left_after_subtraction_with_counter/math_choose_number_left_after_subtraction_with_counter_activity.h"
@@ -18,7 +19,8 @@ using Family = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGat
                              MathNumberBondsChooseTermsWithCounterActivity,
                              MathChooseNumberLeftAfterSubtractionWithCounterActivity,
                              MathChooseNumberByCrystalsCounterActivity,
-                             MathChooseNumberMissingWithCounterActivity>;
+                             MathChooseNumberMissingWithCounterActivity,
+                             MathChooseNumberByDiceNumberPathActivity>;
 }  // namespace
 
 void detail::RegisterNumbersTypes(System::ModuleBuilder& module) {

@@ -196,7 +196,7 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "Puzzles:NumberOrder", "DemoDragToTarget",
                                              "MathChooseTenFrameVoiceNumber", "DuzuvezezBoard:Addition",
                                              "MathNumberGatesWithCounter", "MathChooseNumberByCrystalsCounter",
-                                             "MathChooseNumberMissingWithCounter",
+                                             "MathChooseNumberMissingWithCounter", "MathChooseNumberByDiceNumberPath",
                                              "MathNumberBondsChooseSumWithCounter",
                                              "MathNumberBondsChooseTermsWithCounter",
                                              "MathChooseNumberLeftAfterSubtractionWithCounter",

@@ -4,7 +4,6 @@
 
 #include "classroom/activities/task_data.h"
 #include "classroom/framework/level/view/routine_waits.h"
-#include "classroom/framework/services/classroom_service.h"
 #include "core/util.h"
 #include "engine/sound/sound_player.h"
 #include "engine/tween_util.h"
@@ -139,14 +138,6 @@ void ThisActivity::OnCloseAndDestroy() {
   MathNumberGatesWithCounterActivity::OnCloseAndDestroy();
 }
 
-bool ThisActivity::IsPlaying(const std::optional<std::string>& key) const {
-  if (!key || key->empty() || !CurrentAudioInfoIsPlaying()) return false;
-  const auto asset = Service()->LoadLocalizedSound(*key, false);
-  Eng::Object* clip = asset.Get();
-  if (auto* sound = dynamic_cast<Quarn::Sound::AudioClipSound*>(asset.Get())) clip = sound->Data.Clip.Get();
-  return clip && static_cast<Eng::Object*>(CurrentAudioInfo().Clip.Get()) == clip;
-}
-
 std::int32_t ThisActivity::DrawDecoy(std::int32_t other) {
   std::int32_t decoy = _currentNumber;
   for (std::int32_t draw = 0; draw < kMaxDraws && (decoy == _currentNumber || decoy == other); ++draw)
@@ -189,7 +180,7 @@ Eng::Routine ThisActivity::OnSecondFail() {
 
 Eng::Routine ThisActivity::TutorialCoroutine() {
   auto counted = [this] { return _сlickedCrystalsCount > 0; };
-  co_await WaitUntil([this, counted] { return counted() || IsPlaying(TaskExplanationPhrase()); });
+  co_await WaitUntil([this, counted] { return counted() || IsPhrasePlaying(TaskExplanationPhrase()); });
   // Light the crystals to count, one by one, until the child counts one.
   for (std::int32_t i = 0; i < _currentNumber && !counted(); ++i) {
     co_await Wait(_crystalDelay, counted);
@@ -205,7 +196,7 @@ Eng::Routine ThisActivity::TutorialCoroutine() {
   std::int32_t decoy = 0;
   for (;;) {
     const std::int32_t noted = _сlickedCrystalsCount;
-    co_await Wait(_delay, [this] { return AllCounted() && IsPlaying(_taskExplanationPhrase2); });
+    co_await Wait(_delay, [this] { return AllCounted() && IsPhrasePlaying(_taskExplanationPhrase2); });
     if (!AllCounted()) {
       if (_сlickedCrystalsCount != noted) continue;
       const std::int32_t next = _сlickedCrystalsCount;

@@ -73,8 +73,6 @@ class MathChooseNumberByCrystalsCounterActivity : public MathNumberGatesWithCoun
   bool AllCounted() const { return _сlickedCrystalsCount >= _currentNumber; }
   // The crystal at `index` (none outside the row).
   Crystal* CrystalAt(std::int32_t index) const;
-  // Whether the voice now playing is the phrase of `key`.
-  bool IsPlaying(const std::optional<std::string>& key) const;
   // A drum number in 1 .. max that is neither `answer` nor `other`.
   std::int32_t DrawDecoy(std::int32_t other);
   void TapCell(std::size_t index);
