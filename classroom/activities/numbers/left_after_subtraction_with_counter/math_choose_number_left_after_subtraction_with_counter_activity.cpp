@@ -102,7 +102,9 @@ Eng::Routine ThisActivity::ChameleonCoroutine() {
   co_await Eng::NextFrame{};
   for (std::int32_t i = _fliesCount; i >= _currentNumber + 1; --i) {
     if (!_chameleonEatSounds.empty()) {
-      const auto pick = Eng::Device::Current().VisualRandom().Range(0, static_cast<std::int32_t>(_chameleonEatSounds.size()));
+      // From the shared generator, like the decoy: every device catches the
+      // same flies in the same order, so the draws stay in step.
+      const auto pick = Eng::Random::Range(0, static_cast<std::int32_t>(_chameleonEatSounds.size()));
       PlayOnce(_chameleonEatSounds[static_cast<std::size_t>(pick)]);
     }
     if (_chameleon) {
