@@ -220,8 +220,11 @@ TEST_P(ClassroomLessonTest, APupilWhoseLinkCameBeforeTheRoomFindsItWithTheLinkOp
 
   // The teacher makes the lesson; the pupil opens the real link from the
   // error screen and plays it through.
+  const int lists = CountContaining(rig->Device(pupil), "OnRoomListUpdate");
   const std::string link = TeacherCreatesTheLesson();
   ASSERT_FALSE(link.empty());
+  // Once the pupil's room list has the new room.
+  ASSERT_TRUE(rig->RunUntil([&] { return CountContaining(rig->Device(pupil), "OnRoomListUpdate") > lists; }));
   rig->On(pupil, [&] { Eng::ApplicationState::ActivateDeepLink(link); });
   ASSERT_TRUE(rig->PupilInTheLobby(pupil)) << rig->Logs();
   ASSERT_TRUE(rig->TeacherSeesThePupil(teacher));
