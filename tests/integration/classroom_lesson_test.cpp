@@ -108,7 +108,7 @@ class ClassroomLessonTest : public ::testing::TestWithParam<bool> {
   std::size_t teacher = 0, pupil = 0;
 };
 
-TEST_P(ClassroomLessonTest, TeacherAndPupilPlayARightAndAWrongActivityAndBothRecordTheResults) {
+TEST_P(ClassroomLessonTest, TeacherAndPupilPlayARightAndAWrongAnswerAndBothRecordTheResults) {
   const std::string link = TeacherCreatesTheLesson();
   ASSERT_FALSE(link.empty());
   rig->On(teacher, [] {
@@ -125,8 +125,8 @@ TEST_P(ClassroomLessonTest, TeacherAndPupilPlayARightAndAWrongActivityAndBothRec
     EXPECT_FALSE(ClassroomCreationView()->Slot()->IsReady->Value());
     EXPECT_FALSE(ClassroomCreationView()->CanStartGame->Value());
   });
-  // Right first, then wrong.
-  rig->GiveChild(pupil, [](std::int32_t answered, std::int32_t) { return answered == 0; });
+  // Right in the first game; in the second wrong once, then right.
+  rig->GiveChild(pupil, [](std::int32_t answered, std::int32_t wrongSoFar) { return answered == 0 || wrongSoFar > 0; });
   ASSERT_TRUE(rig->PupilReadyAndTeacherStarts(pupil, teacher));
 
   // The pupil plays; the teacher watches the level screen in spectator mode.
@@ -152,14 +152,21 @@ TEST_P(ClassroomLessonTest, TeacherAndPupilPlayARightAndAWrongActivityAndBothRec
   ASSERT_TRUE(rig->AllShowVictory({teacher, pupil})) << rig->Logs();
   for (auto device : {teacher, pupil}) EXPECT_EQ(rig->Results(device), Results{ResultType::Completed});
 
-  // Play again: the same lobby, the pupil ready again, the next game wrong.
+  for (auto device : {teacher, pupil}) EXPECT_EQ(CountContaining(rig->Device(device), "Activity time: "), 1);
+
+  // Play again: the same lobby, the pupil ready again. The wrong answer is
+  // checked on both devices: the goodbye, the same activity again, nothing
+  // recorded; the right one after it completes the level.
   rig->On(teacher, [] { OpenVictoryView()->PlayAgainOnClick(); });
   ASSERT_TRUE(rig->PupilInTheLobby(pupil)) << rig->Logs();
   ASSERT_TRUE(rig->PupilReadyAndTeacherStarts(pupil, teacher));
   ASSERT_TRUE(rig->AllWaitForAnswer({teacher, pupil}));
   EXPECT_EQ(rig->Task(teacher), rig->Task(pupil));
   ASSERT_TRUE(rig->AllShowVictory({teacher, pupil})) << rig->Logs();
-  for (auto device : {teacher, pupil}) EXPECT_EQ(rig->Results(device), Results{ResultType::Failed});
+  for (auto device : {teacher, pupil}) {
+    EXPECT_EQ(rig->Results(device), Results{ResultType::Completed});
+    EXPECT_EQ(CountContaining(rig->Device(device), "Activity time: "), 3);
+  }
 
   // Change game: the teacher in lesson selection, the pupil waiting.
   rig->On(teacher, [] { OpenVictoryView()->ChangeGameOnCLick(); });

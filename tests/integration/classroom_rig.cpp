@@ -198,10 +198,7 @@ bool ClassroomRig::AllShowVictory(const std::vector<std::size_t>& devices) {
 std::string ClassroomRig::Task(std::size_t device) {
   return On(device, [] {
     std::string task;
-    if (auto drag = CurrentDragActivity()) {
-      task = "drag " + std::to_string(drag->Number()) + " onto";
-      for (auto n : drag->TargetNumbers()) task += " " + std::to_string(n);
-    } else if (auto activity = CurrentActivity()) {
+    if (auto activity = CurrentActivity()) {
       task = System::TypeNameOf(*activity);
       if (auto* frames = dynamic_cast<Halcyra::App::Classroom::Activities::MathChooseTenFrameVoiceNumberActivity*>(
               activity.Get())) {

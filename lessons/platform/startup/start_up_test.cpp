@@ -193,7 +193,7 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
   std::vector<std::string> cards;
   for (const auto& card : view->Items()) cards.push_back(card->Id.value_or(""));
   EXPECT_EQ(cards, (std::vector<std::string>{"DuzuvezezBoard:Counting", "Velmora:CountTheApples",
-                                             "Puzzles:NumberOrder", "DemoDragToTarget",
+                                             "Puzzles:NumberOrder",
                                              "MathChooseTenFrameVoiceNumber", "DuzuvezezBoard:Addition",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
