@@ -23,7 +23,8 @@ void ClassroomOnlineSynchronizer::OnCollectObjects() {
   AddSyncObjects<Scroll2D>([] { return std::make_shared<Scroll2DSyncItemInfo>(); });
   AddSyncObjects<HorizontalSlider2D>([] { return std::make_shared<HorizontalSlider2DSyncItemInfo>(); });
   AddSyncObjects<NumberBase>([] { return std::make_shared<NumberBaseSyncItemInfo>(); });
-  // The tracing layers come here, once the number tracing components exist.
+  AddSyncObjects<MathDrawingNumberLayerComponent>(
+      [] { return std::make_shared<MathDrawingNumberLayerComponentSyncItemInfo>(); });
   AddSyncObjects<AbacusRow>([] { return std::make_shared<AbacusRowSyncItemInfo>(); });
   AddSyncObjects<DragAndDropLogic>([] { return std::make_shared<DragAndDropLogicSyncItemInfo>(); });
 }
@@ -296,6 +297,68 @@ void ClassroomOnlineSynchronizer::NumberBaseSyncItemInfo::Clear() {
   if (Component) Unsubscribe();
 }
 
+// ------------------------------------------------------------ tracing layer
+
+void ClassroomOnlineSynchronizer::MathDrawingNumberLayerComponentSyncItemInfo::Init(const StatePtr& state,
+                                                                                   const std::any& obj) {
+  SyncComponentItemInfo::Init(state, obj);
+  if (IsSending()) {
+    Keep(Component->OnTryDraw.Subscribe(Bind(&MathDrawingNumberLayerComponentSyncItemInfo::OnTryDraw)));
+  } else {
+    Component->IsDrawingProhibited = true;
+  }
+}
+
+void ClassroomOnlineSynchronizer::MathDrawingNumberLayerComponentSyncItemInfo::OnRoomSerializeView(
+    Net::SerializationStream& stream, const Net::MessageInfo&) {
+  if (stream.IsWriting()) {
+    if (!IsSending()) return;
+    stream.SendNext(static_cast<std::int32_t>(_inputs.size()));
+    for (const auto& input : _inputs) {
+      stream.SendNext(input.StopDrag);
+      stream.SendNext(input.IsFirstPress);
+      stream.SendNext(ToNet(input.WorldPoint));
+      stream.SendNext(input.Validate);
+    }
+    _inputs.clear();
+    return;
+  }
+  if (IsSending()) return;
+  const std::int32_t count = SyncRead::Count(stream, 4);
+  std::vector<Input> received;
+  received.reserve(static_cast<std::size_t>(count));
+  bool dropped = false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    Input input;
+    input.StopDrag = stream.ReceiveBool();
+    input.IsFirstPress = stream.ReceiveBool();
+    input.WorldPoint = ToEngine(stream.ReceiveVector3());
+    input.Validate = stream.ReceiveBool();
+    if (!SyncRead::IsFinite(input.WorldPoint)) {
+      dropped = true;
+      continue;
+    }
+    received.push_back(input);
+  }
+  _inputs.insert(_inputs.end(), received.begin(), received.end());
+  if (dropped) Log("tracing inputs with non-finite points were dropped");
+}
+
+void ClassroomOnlineSynchronizer::MathDrawingNumberLayerComponentSyncItemInfo::UpdateOnSlave() {
+  if (!Component || _inputs.empty()) return;
+  auto inputs = std::move(_inputs);
+  _inputs.clear();
+  for (const auto& input : inputs) {
+    if (!Component) return;
+    Component->TryDraw(input.StopDrag, input.IsFirstPress, input.WorldPoint, input.Validate);
+  }
+  if (Component) Component->CallActivityDrawingLine();
+}
+
+void ClassroomOnlineSynchronizer::MathDrawingNumberLayerComponentSyncItemInfo::Clear() {
+  if (Component) Unsubscribe();
+}
+
 // ------------------------------------------------------------ AbacusRow
 
 void ClassroomOnlineSynchronizer::AbacusRowSyncItemInfo::Init(const StatePtr& state, const std::any& obj) {
@@ -475,8 +538,8 @@ namespace detail {
 void RegisterClassroomSyncTypes(System::ModuleBuilder& module) {
   using S = ClassroomOnlineSynchronizer;
   module.Types<S, S::Button2DSyncItemInfo, S::Scroll2DSyncItemInfo, S::HorizontalSlider2DSyncItemInfo,
-               S::NumberBaseSyncItemInfo, S::AbacusRowSyncItemInfo, S::DragAndDropLogicSyncItemInfo,
-               S::ChoiceSetSyncItemInfo>();
+               S::NumberBaseSyncItemInfo, S::MathDrawingNumberLayerComponentSyncItemInfo,
+               S::AbacusRowSyncItemInfo, S::DragAndDropLogicSyncItemInfo, S::ChoiceSetSyncItemInfo>();
 }
 
 }  // namespace detail

@@ -11,7 +11,7 @@
 //   3. Scroll2D              content position, children, the end of a scroll
 //   4. HorizontalSlider2D    the handle's X, reached by the slider's motion
 //   5. NumberBase            the number shown
-//   6. (tracing layers: follow-up, with the number tracing components)
+//   6. MathDrawingNumberLayerComponent   tracing inputs, replayed
 //   7. AbacusRow             the beads' positions
 //   8. DragAndDropLogic      begin, drop and end events, replayed
 // By hand (AddToSync) it takes a MathChooseVariantActivity::ChoiceSet (held
@@ -20,7 +20,7 @@
 //
 // On a watching device every mirrored component's own input is off while
 // its item exists and comes back when the item is cleared (the slider's
-// collider and the tracing layer's flag stay off).
+// collider and the tracing layer's prohibition stay).
 //
 // Safe forms of a peer's payloads: counts are bounded (OnlineSynchronizer's
 // SyncRead); a scroll applies as many child positions as it has children and
@@ -45,6 +45,7 @@
 #include "classroom/framework/choice/math_choose_variant_activity.h"
 #include "classroom/framework/dragdrop/drag_and_drop_logic.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
+#include "classroom/framework/tracing/math_drawing_number_layer_component.h"
 #include "classroom/framework/widgets/button_2d.h"
 #include "classroom/framework/widgets/horizontal_slider_2d.h"
 #include "classroom/framework/widgets/scroll_2d.h"
@@ -63,6 +64,8 @@ class ClassroomOnlineSynchronizer : public OnlineSynchronizer {
   using NumberBase = Halcyra::Gamelib::Numbers::NumberBase;
   using AbacusRow = Halcyra::App::Classroom::Activities::AbacusRow;
   using DragAndDropLogic = Halcyra::App::Classroom::Activities::DragAndDropLogic;
+  using MathDrawingNumberLayerComponent =
+      Halcyra::App::Classroom::Activities::DrawingNumber::MathDrawingNumberLayerComponent;
   using ChoiceSet = Halcyra::App::Classroom::Activities::MathChooseVariantActivity::ChoiceSet;
   using ClassroomActivityBase = Halcyra::App::Classroom::Level::View::ClassroomActivityBase;
 
@@ -70,6 +73,7 @@ class ClassroomOnlineSynchronizer : public OnlineSynchronizer {
   class Scroll2DSyncItemInfo;
   class HorizontalSlider2DSyncItemInfo;
   class NumberBaseSyncItemInfo;
+  class MathDrawingNumberLayerComponentSyncItemInfo;
   class AbacusRowSyncItemInfo;
   class DragAndDropLogicSyncItemInfo;
   class ChoiceSetSyncItemInfo;
@@ -201,6 +205,35 @@ class ClassroomOnlineSynchronizer::NumberBaseSyncItemInfo final : public SyncCom
   std::int32_t _currentNumber = 0;
   // A number the component refused with an error (not applied again).
   std::optional<std::int32_t> _refused;
+};
+
+class ClassroomOnlineSynchronizer::MathDrawingNumberLayerComponentSyncItemInfo final
+    : public SyncComponentItemInfo<MathDrawingNumberLayerComponent> {
+  SYSTEM_CLASS(MathDrawingNumberLayerComponentSyncItemInfo,
+               "Dedoreruz.Classroom.ClassroomOnlineSynchronizer+MathDrawingNumberLayerComponentSyncItemInfo",
+               SyncComponentItemInfo<MathDrawingNumberLayerComponent>)
+
+ public:
+  SYSTEM_TYPE_OVERRIDE()
+  struct Input {
+    bool StopDrag = false;
+    bool IsFirstPress = false;
+    Eng::Vector3 WorldPoint;
+    bool Validate = false;
+  };
+
+  void Init(const StatePtr& state, const std::any& obj) override;
+  void OnRoomSerializeView(Net::SerializationStream& stream, const Net::MessageInfo& info) override;
+  void UpdateOnSlave() override;
+  void Clear() override;
+  const std::vector<Input>& Inputs() const { return _inputs; }
+
+ private:
+  void OnTryDraw(MathDrawingNumberLayerComponent*, bool stopDrag, bool isFirstPress, Eng::Vector3 point,
+                 bool validate) {
+    _inputs.push_back(Input{stopDrag, isFirstPress, point, validate});
+  }
+  std::vector<Input> _inputs;
 };
 
 class ClassroomOnlineSynchronizer::AbacusRowSyncItemInfo final : public SyncComponentItemInfo<AbacusRow> {
