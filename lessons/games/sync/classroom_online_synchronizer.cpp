@@ -31,7 +31,16 @@ void ClassroomOnlineSynchronizer::OnCollectObjects() {
 
 void ClassroomOnlineSynchronizer::AddToSync(const std::any& object) {
   if (!object.has_value()) return;
-  // A painter gets its item here, once the painting components exist.
+  std::shared_ptr<FillPainter> painter;
+  if (const auto* fill = std::any_cast<std::shared_ptr<FillPainter>>(&object)) {
+    painter = *fill;
+  } else if (const auto* base = std::any_cast<std::shared_ptr<PainterBase>>(&object)) {
+    painter = std::dynamic_pointer_cast<FillPainter>(*base);
+  }
+  if (painter) {
+    Register(std::make_shared<FillPainterSyncItemInfo>(), std::any(painter));
+    return;
+  }
   if (const auto* choiceSet = std::any_cast<std::shared_ptr<ChoiceSet>>(&object)) {
     if (*choiceSet) Register(std::make_shared<ChoiceSetSyncItemInfo>(), object);
   }
@@ -531,6 +540,67 @@ void ClassroomOnlineSynchronizer::ChoiceSetSyncItemInfo::Destroy() {
   Unsubscribe();
 }
 
+// ------------------------------------------------------------ FillPainter
+
+void ClassroomOnlineSynchronizer::FillPainterSyncItemInfo::Init(const StatePtr& state, const std::any& obj) {
+  SyncItemInfoOf::Init(state, obj);
+  auto* painter = Bound();
+  if (IsSending()) {
+    Keep(painter->OnFillZoneAndApplyMarkedChanges.Subscribe(Bind(&FillPainterSyncItemInfo::OnFill)));
+  } else {
+    painter->IsDisabled = true;
+  }
+}
+
+void ClassroomOnlineSynchronizer::FillPainterSyncItemInfo::OnRoomSerializeView(Net::SerializationStream& stream,
+                                                                               const Net::MessageInfo&) {
+  if (stream.IsWriting()) {
+    if (!IsSending()) return;
+    stream.SendNext(static_cast<std::int32_t>(_onFillZoneAndApplyChanges.size()));
+    for (const auto& fill : _onFillZoneAndApplyChanges) {
+      stream.SendNext(static_cast<std::int32_t>(fill.Point.x));
+      stream.SendNext(static_cast<std::int32_t>(fill.Point.y));
+      stream.SendNext(fill.Zone);
+    }
+    _onFillZoneAndApplyChanges.clear();
+    return;
+  }
+  if (IsSending()) return;
+  const std::int32_t count = SyncRead::Count(stream, 3);
+  std::vector<Fill> received;
+  received.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    Fill fill;
+    fill.Point.x = stream.ReceiveInt32();
+    fill.Point.y = stream.ReceiveInt32();
+    fill.Zone = stream.ReceiveInt32();
+    received.push_back(fill);
+  }
+  _onFillZoneAndApplyChanges.insert(_onFillZoneAndApplyChanges.end(), received.begin(), received.end());
+}
+
+void ClassroomOnlineSynchronizer::FillPainterSyncItemInfo::UpdateOnSlave() {
+  auto fills = std::move(_onFillZoneAndApplyChanges);
+  _onFillZoneAndApplyChanges.clear();
+  for (const auto& fill : fills) {
+    auto* painter = Bound();
+    if (!painter || !painter->DrawingTexture()) return;  // gone or disposed
+    // A tap fills only a drawable zone (2 and up) found at a pixel of the
+    // picture; anything else is no fill this painter makes.
+    const auto& canvas = painter->Canvas();
+    if (!canvas.Contains(fill.Point.x, fill.Point.y) || fill.Zone < 2 || fill.Zone > canvas.TotalZoneCount()) {
+      Log(System::Format("fill of zone {0} at {1};{2} is not replayed", fill.Zone, fill.Point.x, fill.Point.y));
+      continue;
+    }
+    painter->FillZoneAndApplyMarkedPixelChanges(fill.Point, fill.Zone);
+  }
+}
+
+void ClassroomOnlineSynchronizer::FillPainterSyncItemInfo::Destroy() {
+  SyncItemInfoOf::Destroy();
+  Unsubscribe();
+}
+
 // ------------------------------------------------------------ registration
 
 namespace detail {
@@ -539,7 +609,8 @@ void RegisterClassroomSyncTypes(System::ModuleBuilder& module) {
   using S = ClassroomOnlineSynchronizer;
   module.Types<S, S::Button2DSyncItemInfo, S::Scroll2DSyncItemInfo, S::HorizontalSlider2DSyncItemInfo,
                S::NumberBaseSyncItemInfo, S::MathDrawingNumberLayerComponentSyncItemInfo,
-               S::AbacusRowSyncItemInfo, S::DragAndDropLogicSyncItemInfo, S::ChoiceSetSyncItemInfo>();
+               S::AbacusRowSyncItemInfo, S::DragAndDropLogicSyncItemInfo, S::ChoiceSetSyncItemInfo,
+               S::FillPainterSyncItemInfo>();
 }
 
 }  // namespace detail

@@ -14,9 +14,10 @@
 //   6. MathDrawingNumberLayerComponent   tracing inputs, replayed
 //   7. AbacusRow             the beads' positions
 //   8. DragAndDropLogic      begin, drop and end events, replayed
-// By hand (AddToSync) it takes a MathChooseVariantActivity::ChoiceSet (held
-// as std::shared_ptr; its item is high priority) and, once the painting
-// components exist, a FillPainter. Anything else is ignored.
+// By hand (AddToSync) it takes a FillPainter (a std::shared_ptr to it, or
+// to a PainterBase that is one) and a MathChooseVariantActivity::ChoiceSet
+// of exactly that type (held as std::shared_ptr; its item is high
+// priority). Anything else is ignored.
 //
 // On a watching device every mirrored component's own input is off while
 // its item exists and comes back when the item is cleared (the slider's
@@ -27,8 +28,9 @@
 // consumes the rest; an abacus row applies the positions only when the bead
 // counts agree and always consumes them; non-finite floats are dropped; a
 // drag-and-drop event of an unknown type or for an object the logic does not
-// have is a logged no-op; a number the component cannot show is logged once
-// and not applied again.
+// have is a logged no-op, and so is a fill outside the watcher's picture or
+// of a zone a tap never fills; a number the component cannot show is logged
+// once and not applied again.
 //
 // The scroll's sender writes the index of a scroll end once and -1 after it,
 // so watchers raise the end of scroll once per end; a watcher keeps a
@@ -45,6 +47,7 @@
 #include "classroom/framework/choice/math_choose_variant_activity.h"
 #include "classroom/framework/dragdrop/drag_and_drop_logic.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
+#include "classroom/framework/painting/painters.h"
 #include "classroom/framework/tracing/math_drawing_number_layer_component.h"
 #include "classroom/framework/widgets/button_2d.h"
 #include "classroom/framework/widgets/horizontal_slider_2d.h"
@@ -67,6 +70,8 @@ class ClassroomOnlineSynchronizer : public OnlineSynchronizer {
   using MathDrawingNumberLayerComponent =
       Halcyra::App::Classroom::Activities::DrawingNumber::MathDrawingNumberLayerComponent;
   using ChoiceSet = Halcyra::App::Classroom::Activities::MathChooseVariantActivity::ChoiceSet;
+  using FillPainter = Halcyra::App::Classroom::Activities::FillPainter;
+  using PainterBase = Halcyra::App::Classroom::Activities::PainterBase;
   using ClassroomActivityBase = Halcyra::App::Classroom::Level::View::ClassroomActivityBase;
 
   class Button2DSyncItemInfo;
@@ -77,8 +82,11 @@ class ClassroomOnlineSynchronizer : public OnlineSynchronizer {
   class AbacusRowSyncItemInfo;
   class DragAndDropLogicSyncItemInfo;
   class ChoiceSetSyncItemInfo;
+  class FillPainterSyncItemInfo;
 
-  // A ChoiceSet (as std::shared_ptr<ChoiceSet>) gets a ChoiceSetSyncItemInfo
+  // A FillPainter (as std::shared_ptr<FillPainter>, or a
+  // std::shared_ptr<PainterBase> to one) gets a FillPainterSyncItemInfo, a
+  // ChoiceSet (as std::shared_ptr<ChoiceSet>) a ChoiceSetSyncItemInfo, each
   // with the next id; anything else is ignored.
   void AddToSync(const std::any& object) override;
 
@@ -293,6 +301,28 @@ class ClassroomOnlineSynchronizer::ChoiceSetSyncItemInfo final : public SyncItem
   void OnEndDrag(System::DateTime time) { _endDrag = time; }
   std::optional<System::DateTime> _beginDrag;
   std::optional<System::DateTime> _endDrag;
+};
+
+class ClassroomOnlineSynchronizer::FillPainterSyncItemInfo final : public SyncItemInfoOf<FillPainter> {
+  SYSTEM_CLASS(FillPainterSyncItemInfo, "Dedoreruz.Classroom.ClassroomOnlineSynchronizer+FillPainterSyncItemInfo",
+               SyncItemInfoOf<FillPainter>)
+
+ public:
+  SYSTEM_TYPE_OVERRIDE()
+  struct Fill {
+    Eng::Vector2Int Point;
+    std::int32_t Zone = 0;
+  };
+
+  void Init(const StatePtr& state, const std::any& obj) override;
+  void OnRoomSerializeView(Net::SerializationStream& stream, const Net::MessageInfo& info) override;
+  void UpdateOnSlave() override;
+  void Destroy() override;
+  const std::vector<Fill>& Fills() const { return _onFillZoneAndApplyChanges; }
+
+ private:
+  void OnFill(FillPainter*, Eng::Vector2Int point, int zone) { _onFillZoneAndApplyChanges.push_back({point, zone}); }
+  std::vector<Fill> _onFillZoneAndApplyChanges;
 };
 
 namespace detail {
