@@ -135,6 +135,7 @@ TEST_F(ClassroomSyncTest, ComponentsAreCollectedInTheirKindsOrderBehindTheChoice
     auto& dnd = Child(root, "Logic");
     dnd.AddComponent<DragAndDropLogic>();
     AddAbacus(root, 3);
+    Child(root, "Tracing").AddComponent<ClassroomOnlineSynchronizer::MathDrawingNumberLayerComponent>();
     Child(root, "Number").AddComponent<TestNumber>();
     AddSlider(root);
     AddScroll(root, 2);
@@ -154,7 +155,8 @@ TEST_F(ClassroomSyncTest, ComponentsAreCollectedInTheirKindsOrderBehindTheChoice
   const Lines expected{"1:ChoiceSetSyncItemInfo",         "2:BaseDraggableSyncItemInfo",
                        "3:Button2DSyncItemInfo",          "4:Scroll2DSyncItemInfo",
                        "5:HorizontalSlider2DSyncItemInfo", "6:NumberBaseSyncItemInfo",
-                       "7:AbacusRowSyncItemInfo",          "8:DragAndDropLogicSyncItemInfo"};
+                       "7:MathDrawingNumberLayerComponentSyncItemInfo",
+                       "8:AbacusRowSyncItemInfo",          "9:DragAndDropLogicSyncItemInfo"};
   EXPECT_EQ(c.Items(kWatcher), expected) << "the inactive button counts, the ignored one does not";
   EXPECT_EQ(c.Items(kPlayer), expected);
   EXPECT_EQ(Find<Button2D>(kWatcher)->Owner()->Name(), "Hidden");
@@ -163,8 +165,8 @@ TEST_F(ClassroomSyncTest, ComponentsAreCollectedInTheirKindsOrderBehindTheChoice
   // when the activity registers it again.
   c.rig.OnEach([&](std::size_t i) { c.A(i).onReset = nullptr; });
   c.ResetAll();
-  EXPECT_EQ(c.Items(kWatcher).front(), "9:BaseDraggableSyncItemInfo");
-  EXPECT_EQ(c.Items(kWatcher).size(), 7u);
+  EXPECT_EQ(c.Items(kWatcher).front(), "10:BaseDraggableSyncItemInfo");
+  EXPECT_EQ(c.Items(kWatcher).size(), 8u);
 }
 
 TEST_F(ClassroomSyncTest, AnActivityOfAnotherKindCannotBeCollected) {
