@@ -451,7 +451,8 @@ void ClassroomOnlineSynchronizer::DragAndDropLogicSyncItemInfo::Replay() {
   for (const auto& event : events) {
     if (!Component) return;
     const auto objects = static_cast<std::int32_t>(Component->DraggableObjects().size());
-    if (event.Index < 0 || event.Index >= objects || event.J < 0) {
+    const auto targets = static_cast<std::int64_t>(Component->DropTargetCount());
+    if (event.Index < 0 || event.Index >= objects || event.J < 0 || (event.EventType == 1 && event.J >= targets)) {
       Log(System::Format("event {0} for object {1} and point {2} is not replayed", event.EventType, event.Index,
                          event.J));
       continue;

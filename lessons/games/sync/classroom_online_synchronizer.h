@@ -21,14 +21,15 @@
 //
 // On a watching device every mirrored component's own input is off while
 // its item exists and comes back when the item is cleared (the slider's
-// collider and the tracing layer's prohibition stay).
+// collider, the tracing layer's prohibition and the fill painter's
+// IsDisabled stay).
 //
 // Safe forms of a peer's payloads: counts are bounded (OnlineSynchronizer's
 // SyncRead); a scroll applies as many child positions as it has children and
 // consumes the rest; an abacus row applies the positions only when the bead
 // counts agree and always consumes them; non-finite floats are dropped; a
-// drag-and-drop event of an unknown type or for an object the logic does not
-// have is a logged no-op, and so is a fill outside the watcher's picture or
+// drag-and-drop event of an unknown type or for an object or drop target the
+// logic does not have is a logged no-op, and so is a fill outside the watcher's picture or
 // of a zone a tap never fills; a number the component cannot show is logged
 // once and not applied again.
 //

@@ -372,15 +372,17 @@ TEST_F(ClassroomSyncTest, DragAndDropEventsAreReplayedInOrderAsTheActivitysCallb
 
   // Events a logic never raises are logged no-ops.
   On(kWatcher, [&] {
-    auto stream = Net::SerializationStream::ForReading({Net::Value(1), Net::Value(0), Net::Value(1), Net::Value(true),
-                                                        Net::Value(1), Net::Value(3), Net::Value(7), Net::Value(0),
-                                                        Net::Value(0), Net::Value(0), Net::Value(9), Net::Value(0),
-                                                        Net::Value(0), Net::Value(1), Net::Value(0), Net::Value(0)});
+    auto stream = Net::SerializationStream::ForReading(
+        {Net::Value(1), Net::Value(0), Net::Value(1), Net::Value(true), Net::Value(1), Net::Value(4), Net::Value(7),
+         Net::Value(0), Net::Value(0), Net::Value(0), Net::Value(9), Net::Value(0), Net::Value(1), Net::Value(0),
+         Net::Value(2), Net::Value(0), Net::Value(1), Net::Value(0), Net::Value(0)});
     c.S(kWatcher).OnRoomSerializeView(stream, {});
   });
   EXPECT_EQ(heard[kWatcher].back(), "begin 1") << "the valid entry after them still replays";
   EXPECT_TRUE(Dedoreruz::Testing::LoggedContaining(c.rig.D(kWatcher), "event type 7 is not replayed"));
   EXPECT_TRUE(Dedoreruz::Testing::LoggedContaining(c.rig.D(kWatcher), "event 0 for object 9 and point 0 is not replayed"));
+  EXPECT_TRUE(Dedoreruz::Testing::LoggedContaining(c.rig.D(kWatcher), "event 1 for object 0 and point 2 is not replayed"))
+      << "the logic has two drop points";
   On(kWatcher, [&] { c.S(kWatcher).OnUnloadActivity(Eng::Handle<Eng::Object>(c.activities[kWatcher])); });
   EXPECT_TRUE(Find<DragAndDropLogic>(kWatcher)->Enabled());
 }
