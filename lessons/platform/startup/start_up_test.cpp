@@ -1,7 +1,7 @@
 // The application's start-up on headless devices with the content pack: the
 // first scene's start-up component, the permanent layer in its order, the
-// launch-address parameters, deep links read again, and a teacher reaching
-// lesson selection with the catalogue's cards.
+// launch-address parameters (the debug menu's too), deep links read again,
+// and a teacher reaching lesson selection with the catalogue's cards.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "appservices/services/debug/debug_menu.h"
 #include "core/services/service_container.h"
 #include "core/uri_helper.h"
 #include "engine/storage/storage_service.h"
@@ -85,13 +86,27 @@ TEST_F(StartUpRig, TheFirstSceneFillsThePermanentLayerInItsOrderAndInitialisesIt
                        "Dedoreruz.DedoreruzController",
                        "Halcyra.Gamelib.Account.AuthInfoProvider",
                        "Halcyra.Gamelib.RemoteServices.InternetReachabilityCheckerService",
+                       "GameLib.Code.Localizations.LocalizationsService",
+                       "Halcyra.Gamelib.DebugMenu.DebugMenuController",
                        "Halcyra.Gamelib.Core.EngineEventProxy",
                        "Lessons.Account",
                        "Quarn.Assets.AssetCatalogLoader",
                        "Dedoreruz.Lessons.DedoreruzService",
                        "Lessons.UI.UIController",
+                       "Dedoreruz.DebugSummaryInfo",
+                       "Dedoreruz.RoomDebugInfo",
+                       "Dedoreruz.DedoreruzDebugInfo",
                        "Quarn.Serialization.StreamSerializerService`1[Quarn.Serialization.EngineStreamSerializer]",
                    }));
+  // The debug menu over its template, shown while its test holds; the
+  // debug infos' buttons in its main group, in registration order.
+  auto menu = layer->GetService<Halcyra::Gamelib::DebugMenu::DebugMenuController>();
+  EXPECT_EQ(menu->PrefabPath(), "DebugPanel");
+  ASSERT_TRUE(menu->Hierarchy());
+  EXPECT_FALSE(menu->Visible()) << "the release configuration enables no debug buttons";
+  std::vector<std::string> mainButtons;
+  for (const auto& button : menu->FindGroup("MainGroup")->Buttons) mainButtons.push_back(button->Title());
+  EXPECT_EQ(mainButtons, (std::vector<std::string>{"Reset", "Info", "Network", "Vardeni"}));
   // The controller is found as the application controller too.
   EXPECT_EQ(layer->GetService<::Lessons::AppController>(), ::Lessons::AppController::Instance());
   EXPECT_TRUE(::Lessons::AppController::OnCheckConnectionPress());
@@ -148,6 +163,54 @@ TEST_F(StartUpRig, TheLaunchAddressSetsTheRoleTheRegionAndTheJoinAnySwitch) {
     EXPECT_EQ(config.JoinAnyRoom(), c.joinAny);
     EXPECT_EQ(config.CloudRegion(), c.region);
   }
+}
+
+// "debugPanel": exactly "true" shows the debug menu, anything else hides it,
+// absent leaves the menu's own test (the configuration's debug buttons);
+// the address's choice outlasts the menu's refresh, which asks its test
+// again once a second.
+TEST_F(StartUpRig, TheDebugPanelParameterShowsOrHidesTheDebugMenu) {
+  struct Case {
+    const char* name;
+    const char* address;
+    bool debugButtons;
+    bool visible;
+  };
+  const std::vector<Case> cases = {
+      {"true", "lessons://app/?debugPanel=true&playerType=EMPTY", false, true},
+      {"TRUE", "lessons://app/?debugPanel=TRUE&playerType=EMPTY", true, false},
+      {"an empty value", "lessons://app/?debugPanel=&playerType=EMPTY", true, false},
+      {"absent, release", "lessons://app/?playerType=EMPTY", false, false},
+      {"absent, debug buttons", "lessons://app/?playerType=EMPTY", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& device = Start(c.name, c.address, [&c] { Testing::SetConfigField("EnableDebugButtons", c.debugButtons); });
+    Eng::Device::Scope scope(device);
+    auto menu = Quarn::Service::ServiceContainer::PermanentServices()
+                    ->GetService<Halcyra::Gamelib::DebugMenu::DebugMenuController>();
+    EXPECT_EQ(menu->Visible(), c.visible);
+    EXPECT_EQ(menu->Hierarchy()->GetSceneObject()->ActiveSelf(), c.visible);
+    device.StepFrames(150);  // 2.5 s: two refreshes
+    EXPECT_EQ(menu->Visible(), c.visible) << "after the menu's refreshes";
+  }
+}
+
+TEST_F(StartUpRig, ADeepLinkShowsOrHidesTheDebugMenuOnlyWhenItNamesIt) {
+  auto& device = Start("teacher", "lessons://app/?playerType=EMPTY");
+  Eng::Device::Scope scope(device);
+  auto menu = Quarn::Service::ServiceContainer::PermanentServices()
+                  ->GetService<Halcyra::Gamelib::DebugMenu::DebugMenuController>();
+  ASSERT_FALSE(menu->Visible());
+  Eng::ApplicationState::ActivateDeepLink("lessons://app/?debugPanel=true&playerType=EMPTY");
+  EXPECT_TRUE(menu->Visible());
+  Eng::ApplicationState::ActivateDeepLink("lessons://app/?playerType=EMPTY");
+  device.StepFrames(90);
+  EXPECT_TRUE(menu->Visible()) << "a link without the parameter changes nothing";
+  Eng::ApplicationState::ActivateDeepLink("lessons://app/?debugPanel=false&playerType=EMPTY");
+  EXPECT_FALSE(menu->Visible());
+  device.StepFrames(90);
+  EXPECT_FALSE(menu->Visible());
 }
 
 TEST_F(StartUpRig, ADeepLinkIsReadAgainAndConnectsAgain) {
