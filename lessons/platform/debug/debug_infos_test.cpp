@@ -39,7 +39,7 @@ class DebugInfosTest : public ::testing::Test {
                      const std::function<void()>& configure = nullptr) {
     auto& device = harness.AddDevice(name);
     Eng::Device::Scope scope(device);
-    RegisterLessonsPlatformTypes();
+    Testing::RegisterContentPackTypes();
     if (configure) configure();
     Testing::StartApplication(address);
     harness.StepFrame();

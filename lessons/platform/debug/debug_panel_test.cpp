@@ -31,7 +31,7 @@ class DebugPanelTest : public ::testing::Test {
                      const std::function<void()>& configure = nullptr) {
     auto& device = harness.AddDevice(name);
     Eng::Device::Scope scope(device);
-    RegisterLessonsPlatformTypes();
+    Testing::RegisterContentPackTypes();
     if (configure) configure();
     Testing::StartApplication(address);
     panels.push_back(Eng::SceneObject::Create("DebugPanel")->AddComponent<DebugPanel>());
