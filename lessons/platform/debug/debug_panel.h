@@ -1,8 +1,8 @@
 #pragma once
 // The developer panel on the immediate-mode GUI: a rollout button in the
-// screen's top-left corner (grid cell 0, 0, five cells wide and two high) that shows the build kind ("D" orange in a debug
-// build, "R" green otherwise) and, once connected, the device's role in the
-// room ("M" for the master client, "C" for any other), and, rolled out, the
+// screen's top-left corner (grid cell 0, 0, five cells wide and two high)
+// that shows the build kind ("D" orange in a debug build, "R" green
+// otherwise) and, once connected, the device's role in the room ("M" for the master client, "C" for any other), and, rolled out, the
 // tabs "Console" (the on-screen log), "Info" (version, revision and the
 // connection, with a "Copy" button), "Account" (restart as teacher or as
 // pupil), "Lesson", "Tests" and the current-context group. Texts are for
