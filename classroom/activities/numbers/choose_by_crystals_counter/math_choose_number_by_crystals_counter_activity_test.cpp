@@ -9,6 +9,7 @@
 #include "classroom/activities/numbers/choose_by_crystals_counter/math_choose_number_by_crystals_counter_activity.h"
 #include "classroom/activities/numbers/number_drum/drum_test_support.h"
 #include "classroom/activities/testing/activity_test_support.h"
+#include "classroom/framework/widgets/button_2d.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/scene/scene_object.h"
@@ -252,6 +253,27 @@ TEST(MathChooseNumberByCrystalsCounterTest, TheTutorialLightsTheCrystalsDuringTh
   for (int i = 0; i < 260; ++i) pupil.device.StepFrame();
   ASSERT_TRUE(hand().has_value()) << "5 s without a turn: the hand at the drum";
   EXPECT_FLOAT_EQ(*hand(), a.NumbersScroll()->GetTransform()->Position().x);
+}
+
+TEST(MathChooseNumberByCrystalsCounterTest, OnlineTheDrumsButtonsStayOutAndTheCrystalsAreMirrored) {
+  ScriptedChildLesson lesson(Lesson(1, "3", "1"));
+  std::vector<Eng::Object*> ignored;
+  lesson.Teacher().runner->onAnyActivityCreated = [&ignored](ClassroomActivityBase& activity) {
+    activity.IsOnline = true;
+    activity.IsSlave = true;
+    activity.NetworkIgnoreSync = [&ignored](Eng::Handle<Eng::Object> object) { ignored.push_back(object.Get()); };
+  };
+  lesson.Start(0.1f);
+  Eng::Device::Scope scope(lesson.Teacher().device);
+  auto& a = Shown(lesson.Teacher());
+  auto out = [&ignored](Eng::Object* object) {
+    return std::find(ignored.begin(), ignored.end(), object) != ignored.end();
+  };
+  for (const auto& cell : a.Numbers()) {
+    EXPECT_TRUE(out(cell->GetComponent<UI2D::Button2D>().Get()));
+    EXPECT_FALSE(cell->GetComponent<UI2D::Button2D>()->Enabled()) << "only the playing child taps the drum";
+  }
+  for (const auto& crystal : a.Crystals()) EXPECT_FALSE(out(crystal->GetComponent<UI2D::Button2D>().Get()));
 }
 
 TEST(MathChooseNumberByCrystalsCounterTest, UnplayableTaskDataIsReportedAtShow) {

@@ -194,6 +194,31 @@ TEST(MathChooseNumberByDiceNumberPathTest, TheTutorialHandRunsAlongTheSliderUnti
   EXPECT_FALSE(hand());
 }
 
+TEST(MathChooseNumberByDiceNumberPathTest, OnlineTheDiceAndThePathStayOutAndAWatcherLeavesTheSliderAlone) {
+  ScriptedChildLesson lesson(Lesson(1, "4"));
+  std::vector<Eng::Object*> ignored;
+  lesson.Teacher().runner->onAnyActivityCreated = [&ignored](ClassroomActivityBase& activity) {
+    activity.IsOnline = true;
+    activity.IsSlave = true;
+    activity.NetworkIgnoreSync = [&ignored](Eng::Handle<Eng::Object> object) { ignored.push_back(object.Get()); };
+  };
+  lesson.Start(0.1f);
+  Eng::Device::Scope scope(lesson.Teacher().device);
+  auto& a = Shown(lesson.Teacher());
+  auto out = [&ignored](Eng::Object* object) {
+    return std::find(ignored.begin(), ignored.end(), object) != ignored.end();
+  };
+  EXPECT_TRUE(out(a.DiceNumber().Get()));
+  for (const auto& cell : a.PathNumbers()) EXPECT_TRUE(out(cell.Get()));
+  EXPECT_FALSE(out(a.Slider().Get()));
+  // A watcher's reset leaves the handle where the synchroniser put it.
+  a.Slider()->SetValue(6.0f);
+  const float before = a.Slider()->HandlePosition().x;
+  static_cast<ClassroomActivityBase&>(a).ResetState(ResultType::Passed);
+  EXPECT_FLOAT_EQ(a.Slider()->HandlePosition().x, before);
+  EXPECT_EQ(a.SelectedNumber(), 1) << "the start value is still chosen";
+}
+
 TEST(MathChooseNumberByDiceNumberPathTest, UnplayableTaskDataIsReportedAtShow) {
   struct Case {
     const char* number;

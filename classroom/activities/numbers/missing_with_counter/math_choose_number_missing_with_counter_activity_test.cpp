@@ -10,6 +10,7 @@
 #include "classroom/activities/numbers/missing_with_counter/math_choose_number_missing_with_counter_activity.h"
 #include "classroom/activities/numbers/number_drum/drum_test_support.h"
 #include "classroom/activities/testing/activity_test_support.h"
+#include "classroom/framework/widgets/button_2d.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/scene/scene_object.h"
 
@@ -177,6 +178,30 @@ TEST(MathChooseNumberMissingWithCounterTest, TheWalkthroughsCountThePresentCryst
   EXPECT_EQ(a.RedCrystalsTenFrame()->CurrentNumber(), 0);
   EXPECT_EQ(a.GrovesTenFrame()->CurrentNumber(), 7);
   EXPECT_TRUE(pupil.device.Log().Messages(Eng::LogType::Exception).empty());
+}
+
+TEST(MathChooseNumberMissingWithCounterTest, OnlineTheFramesStayOutAndTheDrumIsMirrored) {
+  ScriptedChildLesson lesson(Lesson(1, "3"));
+  std::vector<Eng::Object*> ignored;
+  lesson.Teacher().runner->onAnyActivityCreated = [&ignored](ClassroomActivityBase& activity) {
+    activity.IsOnline = true;
+    activity.IsSlave = true;
+    activity.NetworkIgnoreSync = [&ignored](Eng::Handle<Eng::Object> object) { ignored.push_back(object.Get()); };
+  };
+  lesson.Start(0.1f);
+  Eng::Device::Scope scope(lesson.Teacher().device);
+  auto& a = Shown(lesson.Teacher());
+  auto out = [&ignored](Eng::Object* object) {
+    return std::find(ignored.begin(), ignored.end(), object) != ignored.end();
+  };
+  EXPECT_TRUE(out(a.GrovesTenFrame().Get()));
+  EXPECT_TRUE(out(a.RedCrystalsTenFrame().Get()));
+  EXPECT_TRUE(out(a.CrystalsTenFrame().Get()));
+  for (const auto& cell : a.Numbers()) {
+    EXPECT_FALSE(out(cell.Get()));
+    EXPECT_FALSE(out(cell->GetComponent<UI2D::Button2D>().Get()));
+    EXPECT_TRUE(cell->GetComponent<UI2D::Button2D>()->Enabled());
+  }
 }
 
 TEST(MathChooseNumberMissingWithCounterTest, UnplayableTaskDataIsReportedAtShow) {
