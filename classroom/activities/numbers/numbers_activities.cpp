@@ -13,7 +13,8 @@
 namespace Halcyra::App::Classroom::Activities {
 
 namespace {
-// The family's activities, each once.
+// The family's activities, each once (the family list is not called Numbers:
+// that name is the number visuals' namespace here).
 using Family = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGatesWithCounterActivity,
                              MathNumberBondsChooseSumWithCounterActivity,
                              MathNumberBondsChooseTermsWithCounterActivity,
