@@ -1,12 +1,10 @@
 #pragma once
 // The classroom activities of this build that the demo's scripted child can
-// play, beyond the lessons' own drag-to-target activity: their types, and
-// how the child answers each (the gestures of a right or a wrong answer).
-// Shared by lesson-demo, lesson-client and the lesson benchmark; a new
-// activity joins the demo with its catalogue row, its content and one
-// answer here.
-#include <algorithm>
-#include <cmath>
+// play: their types, and how the child answers each (the gestures of a
+// right or a wrong answer), registered on the current device. Shared by
+// lesson-demo, lesson-client, the classroom scenarios and the lesson
+// benchmark; a new activity joins the demo with its catalogue row, its
+// content and one answer here.
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,25 +15,10 @@
 #include "classroom/activities/numbers/choose_number_difference_by_ten_frame/math_choose_number_difference_by_ten_frame_activity.h"
 #include "classroom/activities/numbers/choose_number_sum_by_ten_frame/math_choose_number_sum_by_ten_frame_activity.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
+#include "apps/lesson-demo/drum_answers.h"
 #include "lessons/games/demo/scripted_child.h"
 
 namespace Demo {
-
-// A drag of a ten-frame activity's drum from the chosen number to `target`,
-// the shorter way round (numbers grow to the right).
-inline Lessons::Games::Demo::ChildAnswer TurnDrum(
-    Halcyra::App::Classroom::Activities::MathChooseNumberByTenFrameActivity& activity, std::int32_t target) {
-  const std::int32_t max = std::max(activity.MaxNumber(), 1);
-  std::int32_t steps = target - activity.SelectedNumber();
-  while (steps > max / 2) steps -= max;
-  while (steps < -(max - 1) / 2) steps += max;
-  const Eng::Vector3 start = activity.NumbersScroll()->GetTransform()->Position();
-  const float distance = -static_cast<float>(steps) * activity.NumbersLayout()->Step();
-  std::vector<Eng::Vector3> path{start};
-  const int parts = std::max(2, static_cast<int>(std::ceil(std::fabs(distance) / 0.5f)));
-  for (int i = 1; i <= parts; ++i) path.push_back(start + Eng::Vector3(distance * i / parts, 0.0f, 0.0f));
-  return {{Lessons::Games::Demo::Gesture::Drag(std::move(path))}, "turns the drum to " + std::to_string(target)};
-}
 
 inline void RegisterActivityAnswers() {
   using namespace Lessons::Games::Demo;
@@ -63,7 +46,8 @@ inline void RegisterActivityAnswers() {
   const auto drum = [](auto& activity, bool right) -> std::optional<ChildAnswer> {
     if (!activity.NumbersScroll() || !activity.NumbersLayout()) return std::nullopt;
     const std::int32_t answer = activity.CorrectAnswerNumber();
-    return TurnDrum(activity, right ? answer : answer % std::max(activity.MaxNumber(), 1) + 1);
+    return ChildAnswer{{DrumAnswer::Turn(activity, answer, right)},
+                       DrumAnswer::Says("the answer", answer, right, activity.MaxNumber())};
   };
   using Difference = Halcyra::App::Classroom::Activities::MathChooseNumberDifferenceByTenFrameActivity;
   using Sum = Halcyra::App::Classroom::Activities::MathChooseNumberSumByTenFrameActivity;
@@ -80,6 +64,7 @@ inline void RegisterActivityAnswers() {
                            "drops the dice and taps " + std::to_string(button->CurrentNumber())};
     return std::nullopt;
   });
+  RegisterDrumAnswers();
 }
 
 }  // namespace Demo

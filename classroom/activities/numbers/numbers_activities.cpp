@@ -1,9 +1,12 @@
 #include "classroom/activities/numbers/numbers_activities.h"
 
+#include "classroom/activities/numbers/choose_by_crystals_counter/math_choose_number_by_crystals_counter_activity.h"
 #include "classroom/activities/numbers/choose_sum_with_counter/math_number_bonds_choose_sum_with_counter_activity.h"
+#include "classroom/activities/numbers/dice_number_path/math_choose_number_by_dice_number_path_activity.h"
 #include "classroom/activities/numbers/choose_terms_with_counter/math_number_bonds_choose_terms_with_counter_activity.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "classroom/activities/numbers/left_after_subtraction_with_counter/math_choose_number_left_after_subtraction_with_counter_activity.h"
+#include "classroom/activities/numbers/missing_with_counter/math_choose_number_missing_with_counter_activity.h"
 #include "classroom/activities/numbers/number_activity/math_number_activity.h"
 #include "classroom/activities/numbers/number_drum/math_number_gates_with_counter_activity.h"
 #include "classroom/activities/numbers/choose_number_difference_by_ten_frame/math_choose_number_difference_by_ten_frame_activity.h"
@@ -26,7 +29,10 @@ using Family = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGat
                              MathChooseBiggestSmallestByTenFrameActivity,
                              MathChooseNumberSumByTenFrameActivity,
                              MathChooseNumberByDiceOneMoreOneLessActivity,
-                             MathChooseNumberLeftAfterSubtractionWithCounterActivity>;
+                             MathChooseNumberLeftAfterSubtractionWithCounterActivity,
+                             MathChooseNumberByCrystalsCounterActivity,
+                             MathChooseNumberMissingWithCounterActivity,
+                             MathChooseNumberByDiceNumberPathActivity>;
 }  // namespace
 
 void detail::RegisterNumbersTypes(System::ModuleBuilder& module) {

@@ -115,8 +115,8 @@ TEST(MathChooseNumberDifferenceByTenFrameTest, ATapChoosesACellAndTappingTheChoi
   Eng::Device::Scope scope(lesson.Pupil().device);
   auto& a = Shown(lesson.Pupil());
   EXPECT_EQ(Testing::CentredNumber(*a.NumbersScroll(), a.Numbers()), 2);
-  const auto chosen = Testing::CentredCell(*a.NumbersScroll(), a.Numbers());
-  chosen->ButtonClickHandler();
+  for (const auto& cell : a.Numbers())
+    if (cell->CurrentNumber() == 2) cell->ButtonClickHandler();
   lesson.Advance(2.0f);
   EXPECT_EQ(a.SelectedNumber(), 2) << "unlike the number drum, the chosen cell does not move it on";
   EXPECT_EQ(Testing::CentredNumber(*a.NumbersScroll(), a.Numbers()), 2);
