@@ -163,6 +163,33 @@ TEST(MathChooseBiggestSmallestByTenFrameTest, TheSecondFailureCountsAlongThePath
   EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
 }
 
+TEST(MathChooseBiggestSmallestByTenFrameTest, TheTutorialBlinksEachButtonOnTheExplanationUntilATap) {
+  auto glows = [](ScriptedChildLesson& lesson) {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto& a = Shown(lesson.Pupil());
+    return std::pair{a.ParrotsButtonHighlight()->Owner()->ActiveSelf(),
+                     a.MonkeysButtonHighlight()->Owner()->ActiveSelf()};
+  };
+  {
+    ScriptedChildLesson lesson(Lesson(true, 1, "6", "2"));
+    lesson.Start(0.1f);
+    EXPECT_EQ(glows(lesson), std::pair(false, false)) << "during the welcome";
+    lesson.Advance(2.5f);  // the explanation plays
+    EXPECT_EQ(glows(lesson), std::pair(true, false));
+    lesson.Advance(2.5f);
+    EXPECT_EQ(glows(lesson), std::pair(false, true)) << "2 s of glow and 0.3 s of fade, then the monkeys'";
+    lesson.Advance(2.5f);
+    EXPECT_EQ(glows(lesson), std::pair(false, false));
+  }
+  ScriptedChildLesson lesson(Lesson(true, 1, "6", "2"));
+  lesson.Start(0.1f);
+  lesson.Advance(2.5f);
+  lesson.Answer(true);
+  EXPECT_EQ(glows(lesson), std::pair(false, false)) << "a tap ends the blink";
+  lesson.Advance(3.0f);
+  EXPECT_EQ(glows(lesson), std::pair(false, false)) << "and the monkeys' does not start";
+}
+
 TEST(MathChooseBiggestSmallestByTenFrameTest, TheScriptedChildGetsTheSameResultOnBothDevices) {
   for (bool more : {true, false})
     for (bool right : {true, false}) {

@@ -255,6 +255,41 @@ TEST(MathChooseNumberByDiceOneMoreOneLessTest, TheSecondFailureWaitsForTheBoxThe
   EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
 }
 
+TEST(MathChooseNumberByDiceOneMoreOneLessTest, TheTutorialHintsAfterTheDropAndBlinksTheNumbersUntilAChoice) {
+  ScriptedChildLesson lesson(Lesson(4, "5", "true"));
+  lesson.Start(0.1f);
+  auto outlines = [&] {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    int shown = 0;
+    for (const auto& button : Shown(lesson.Pupil()).NumberButtons())
+      shown += button->Outline()->Owner()->ActiveSelf() ? 1 : 0;
+    return shown;
+  };
+  lesson.Advance(3.0f);
+  EXPECT_EQ(outlines(), 0) << "the numbers wait for the dice";
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    Shown(lesson.Pupil()).CubeButtonClickHandler();
+  }
+  lesson.Advance(0.5f);
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    EXPECT_EQ(Shown(lesson.Pupil()).Text()->Text(),
+              Quarn::Engine::Localization::Localizator::GetString(Activity::kMoreHint));
+  }
+  EXPECT_EQ(outlines(), 5) << "every number blinks";
+  lesson.Advance(2.5f);
+  EXPECT_EQ(outlines(), 0) << "a blink lasts 2 s and its fade 0.3 s";
+  lesson.Advance(5.0f);
+  EXPECT_EQ(outlines(), 5) << "again after 7 s without a choice";
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    Button(Shown(lesson.Pupil()), true)->ButtonClickHandler();
+  }
+  lesson.Step(2);
+  EXPECT_EQ(outlines(), 0) << "a choice ends the blink";
+}
+
 TEST(MathChooseNumberByDiceOneMoreOneLessTest, TheScriptedChildGetsTheSameResultOnBothDevices) {
   for (const char* more : {"true", "false"})
     for (bool right : {true, false}) {
