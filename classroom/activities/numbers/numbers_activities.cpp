@@ -1,5 +1,6 @@
 #include "classroom/activities/numbers/numbers_activities.h"
 
+#include "classroom/activities/numbers/choose_terms/math_number_bonds_choose_terms_activity.h"
 #include "classroom/activities/numbers/choose_sum_with_counter/math_number_bonds_choose_sum_with_counter_activity.h"
 #include "classroom/activities/numbers/choose_terms_with_counter/math_number_bonds_choose_terms_with_counter_activity.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
@@ -11,17 +12,18 @@ namespace Halcyra::App::Classroom::Activities {
 
 namespace {
 // The family's activities, each once.
-using Numbers = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGatesWithCounterActivity,
+using Listing = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGatesWithCounterActivity,
                              MathNumberBondsChooseSumWithCounterActivity,
                              MathNumberBondsChooseTermsWithCounterActivity,
-                             MathChooseNumberLeftAfterSubtractionWithCounterActivity>;
+                             MathChooseNumberLeftAfterSubtractionWithCounterActivity,
+                             MathNumberBondsChooseTermsActivity>;
 }  // namespace
 
 void detail::RegisterNumbersTypes(System::ModuleBuilder& module) {
   module.Types<MathNumberActivity, MathNumberGatesActivity>();
-  Numbers::Register(module);
+  Listing::Register(module);
 }
 
-std::vector<ActivityEntry> NumbersActivities() { return Numbers::Entries(); }
+std::vector<ActivityEntry> NumbersActivities() { return Listing::Entries(); }
 
 }  // namespace Halcyra::App::Classroom::Activities

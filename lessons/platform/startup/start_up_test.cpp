@@ -194,7 +194,9 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
   for (const auto& card : view->Items()) cards.push_back(card->Id.value_or(""));
   EXPECT_EQ(cards, (std::vector<std::string>{"DuzuvezezBoard:Counting", "Velmora:CountTheApples",
                                              "Puzzles:NumberOrder", "DemoDragToTarget",
-                                             "MathChooseTenFrameVoiceNumber", "DuzuvezezBoard:Addition",
+                                             "MathChooseTenFrameVoiceNumber",
+                                             "MathNumberBondsChooseTerms",
+                                             "DuzuvezezBoard:Addition",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
   // "1" too: of the easy counting cards the board game drops out.
