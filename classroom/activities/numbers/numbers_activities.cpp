@@ -3,6 +3,7 @@
 #include "classroom/activities/numbers/choose_terms/math_number_bonds_choose_terms_activity.h"
 #include "classroom/activities/numbers/two_types_crystals/math_number_bonds_make_number_bond_two_types_crystals_activity.h"
 #include "classroom/activities/numbers/choose_all_terms_with_sum/math_number_bonds_choose_all_terms_with_sum_activity.h"
+#include "classroom/activities/numbers/gears/math_number_bonds_make_number_bond_gears_activity.h"
 #include "classroom/activities/numbers/choose_sum_with_counter/math_number_bonds_choose_sum_with_counter_activity.h"
 #include "classroom/activities/numbers/choose_terms_with_counter/math_number_bonds_choose_terms_with_counter_activity.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
@@ -20,7 +21,8 @@ using Listing = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGa
                              MathChooseNumberLeftAfterSubtractionWithCounterActivity,
                              MathNumberBondsChooseTermsActivity,
                              MathNumberBondsMakeNumberBondTwoTypesCrystalsActivity,
-                             MathNumberBondsChooseAllTermsWithSumActivity>;
+                             MathNumberBondsChooseAllTermsWithSumActivity,
+                             MathNumberBondsMakeNumberBondGearsActivity>;
 }  // namespace
 
 void detail::RegisterNumbersTypes(System::ModuleBuilder& module) {
