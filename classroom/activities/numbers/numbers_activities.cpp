@@ -4,6 +4,7 @@
 #include "classroom/activities/numbers/two_types_crystals/math_number_bonds_make_number_bond_two_types_crystals_activity.h"
 #include "classroom/activities/numbers/choose_all_terms_with_sum/math_number_bonds_choose_all_terms_with_sum_activity.h"
 #include "classroom/activities/numbers/gears/math_number_bonds_make_number_bond_gears_activity.h"
+#include "classroom/activities/numbers/choose_terms_with_sum/math_number_bonds_choose_terms_with_sum.h"
 #include "classroom/activities/numbers/choose_sum_with_counter/math_number_bonds_choose_sum_with_counter_activity.h"
 #include "classroom/activities/numbers/choose_terms_with_counter/math_number_bonds_choose_terms_with_counter_activity.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
@@ -22,7 +23,8 @@ using Listing = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGa
                              MathNumberBondsChooseTermsActivity,
                              MathNumberBondsMakeNumberBondTwoTypesCrystalsActivity,
                              MathNumberBondsChooseAllTermsWithSumActivity,
-                             MathNumberBondsMakeNumberBondGearsActivity>;
+                             MathNumberBondsMakeNumberBondGearsActivity,
+                             MathNumberBondsChooseTermsWithSum>;
 }  // namespace
 
 void detail::RegisterNumbersTypes(System::ModuleBuilder& module) {
