@@ -196,6 +196,10 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "Puzzles:NumberOrder", "DemoDragToTarget",
                                              "MathChooseTenFrameVoiceNumber",
                                              "MathNumberBondsChooseTerms",
+                                             "MathNumberBondsMakeNumberBondTwoTypesCrystals",
+                                             "MathNumberBondsMakeNumberBondGears",
+                                             "MathNumberBondsChooseAllTermsWithSum",
+                                             "MathNumberBondsChooseTermsWithSum",
                                              "DuzuvezezBoard:Addition",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
