@@ -141,7 +141,6 @@ int RunInProcesses(const Demo::Options& options) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   std::map<std::int32_t, bool> pupilStarted;
   for (;;) {
-    bool allEnded = true;
     for (std::size_t i = 0; i < clients.size(); ++i) {
       auto& run = *clients[i];
       for (const auto& line : run.process->ReadLines()) {
@@ -166,11 +165,19 @@ int RunInProcesses(const Demo::Options& options) {
         const auto lesson = run.summary.Lesson;
         const auto link = *run.link;
         start("pupil " + std::to_string(lesson), DemoParticipant::Role::Pupil, lesson, link);
-        allEnded = false;
       }
-      if (!clients[i]->ended) allEnded = false;
     }
-    if (allEnded && static_cast<std::int32_t>(pupilStarted.size()) == options.lessons) break;
+    // Every lesson has ended, or stops with a failed device.
+    std::vector<DeviceSummary> devices;
+    for (const auto& run : clients) devices.push_back(run->summary);
+    bool over = true;
+    for (std::int32_t lesson = 1; lesson <= options.lessons; ++lesson) {
+      bool ended = pupilStarted[lesson];
+      for (const auto& run : clients)
+        if (run->summary.Lesson == lesson && !run->ended) ended = false;
+      if (!ended && !Lessons::Games::Demo::LessonFailed(devices, lesson)) over = false;
+    }
+    if (over) break;
     if (std::chrono::steady_clock::now() > deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "classroom/framework/classroom_framework_types.h"
+#include "classroom/framework/props/selectable_ten_frame.h"
+#include "classroom/framework/props/two_drums_lightable_text_number.h"
 #include "platform/engine/assets/resources.h"
 #include "platform/engine/device/engine_log.h"
+#include "platform/engine/render/mesh_renderer.h"
 #include "platform/engine/render/scene_rich_text.h"
 #include "platform/engine/scene/engine_test_support.h"
 #include "platform/engine/scene/scene_object.h"
@@ -117,6 +120,72 @@ TEST_F(NumberPropsTest, AnAnimatedMixedNumberTriggersTheAnimatorOfItsCurrentForm
   number->SetInfo(Type::Number, 5);
   number->Show();
   EXPECT_EQ(histories(), (std::vector<std::vector<std::string>>{none, none, none})) << "the plain number has none";
+}
+
+TEST_F(NumberPropsTest, ATenFrameShowsItsNumberOfCrystalsAndIgnoresValuesItCannotShow) {
+  auto object = Eng::SceneObject::Create("TenFrame");
+  object->SetActive(false);
+  std::vector<Eng::Handle<Eng::SpriteRenderer>> crystals;
+  for (int i = 0; i < 10; ++i) crystals.push_back(Child(object, "Crystal")->AddComponent<Eng::SpriteRenderer>());
+  auto mark = Child(object, "Selected")->AddComponent<Eng::SpriteRenderer>();
+  auto frame = object->AddComponent<SelectableTenFrame>();
+  System::DescribedField<std::vector<Eng::Handle<Eng::SpriteRenderer>>>(*frame, "_crystals") = crystals;
+  System::DescribedField<Eng::Handle<Eng::SpriteRenderer>>(*frame, "_selectedTenFrame") = mark;
+  object->SetActive(true);
+  auto shown = [&] {
+    int n = 0;
+    for (const auto& crystal : crystals) n += crystal->Enabled();
+    return n;
+  };
+  EXPECT_EQ(frame->CurrentNumber(), -1);
+  frame->SetCurrentNumber(4);
+  EXPECT_EQ(shown(), 4);
+  EXPECT_TRUE(crystals[3]->Enabled());
+  EXPECT_FALSE(crystals[4]->Enabled());
+  frame->SetCurrentNumber(11);
+  frame->SetCurrentNumber(-1);
+  EXPECT_EQ(frame->CurrentNumber(), 4) << "more than its crystals, or negative: ignored";
+  frame->SetCurrentNumber(10);
+  EXPECT_EQ(shown(), 10);
+  frame->SetCurrentNumber(0);
+  EXPECT_EQ(shown(), 0);
+
+  std::vector<SelectableTenFrame*> clicks;
+  frame->OnTenFrameClick = [&](SelectableTenFrame* sender) { clicks.push_back(sender); };
+  frame->ButtonClickHandler();
+  EXPECT_EQ(clicks, std::vector<SelectableTenFrame*>{frame.Get()});
+  frame->Select(false);
+  EXPECT_FALSE(mark->Owner()->ActiveSelf());
+  frame->Select(true);
+  EXPECT_TRUE(mark->Owner()->ActiveSelf());
+}
+
+TEST_F(NumberPropsTest, ATwoDrumsCellMovesBackAndForwardOnlyOnceEach) {
+  auto object = Eng::SceneObject::Create("Cell");
+  object->SetActive(false);
+  auto background = Child(object, "Background")->AddComponent<Eng::SpriteRenderer>();
+  background->SetSortingOrder(12);
+  auto labelObject = Child(object, "Label");
+  auto label = labelObject->AddComponent<Eng::SceneRichTextLabel>();
+  auto labelRenderer = labelObject->AddComponent<Eng::MeshRenderer>();
+  auto cell = object->AddComponent<TwoDrumsLightableTextNumber>();
+  System::DescribedField<Eng::Handle<Eng::SpriteRenderer>>(*cell, "_background") = background;
+  System::DescribedField<Eng::Handle<Eng::SceneRichTextLabel>>(*cell, "_text") = label;
+  object->SetActive(true);
+  EXPECT_FALSE(cell->IsBack()) << "a new cell is in front";
+  cell->MoveForward();
+  EXPECT_EQ(background->SortingOrder(), 12) << "already in front: nothing";
+  cell->MoveBack();
+  EXPECT_TRUE(cell->IsBack());
+  EXPECT_EQ(background->SortingOrder(), 10);
+  EXPECT_EQ(labelRenderer->SortingOrder(), 11);
+  background->SetSortingOrder(0);
+  cell->MoveBack();
+  EXPECT_EQ(background->SortingOrder(), 0) << "moved back twice: sorted once";
+  cell->MoveForward();
+  EXPECT_FALSE(cell->IsBack());
+  EXPECT_EQ(background->SortingOrder(), 12);
+  EXPECT_EQ(labelRenderer->SortingOrder(), 13);
 }
 
 }  // namespace

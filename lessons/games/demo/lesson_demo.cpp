@@ -133,6 +133,7 @@ void DemoParticipant::RecordResults() {
 void DemoParticipant::StepChild() {
   auto online = std::dynamic_pointer_cast<Dedoreruz::States::IsCantovelGameState>(CurrentLevelRunner());
   if (online && online->IsPlayer()) _child.Step();
+  if (_child.Unanswerable()) Fail(*_child.Unanswerable());
 }
 
 // ------------------------------------------------------------------ the teacher
