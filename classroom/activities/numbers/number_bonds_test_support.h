@@ -2,6 +2,7 @@
 // The number-bond activities' tests: a straight drag path between two world
 // points, gestures played on the pupil's device alone, and the spoken
 // phrases and numbers of a walkthrough.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +70,22 @@ inline std::vector<std::string> Spoken(Tests::Classroom::ScriptedChildLesson& le
   }
   Eng::AudioLog::Clear();
   return lines;
+}
+
+// Steps the lesson for `seconds` and gives, per target, the closest the
+// pupil's moving help hand came to it (a large value when never shown).
+inline std::vector<float> MovingHandApproach(Tests::Classroom::ScriptedChildLesson& lesson, float seconds,
+                                             const std::vector<Eng::Vector3>& targets) {
+  std::vector<float> nearest(targets.size(), 1e9f);
+  for (int frame = 0; frame < static_cast<int>(seconds / 0.02f); ++frame) {
+    lesson.Step(1);
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto hand = lesson.Pupil().runner->CurrentActivity()->GetTransform()->Find("MovingHelpHand");
+    if (!hand || !hand->Owner()->ActiveSelf()) continue;
+    for (std::size_t t = 0; t < targets.size(); ++t)
+      nearest[t] = std::min(nearest[t], Eng::Vector3::Distance(hand->Position(), targets[t]));
+  }
+  return nearest;
 }
 
 }  // namespace Halcyra::App::Classroom::Activities::Testing

@@ -258,6 +258,21 @@ TEST(MathNumberBondsChooseAllTermsWithSumTest, TheWalkthroughGuidesEachSashToThe
   EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
 }
 
+TEST(MathNumberBondsChooseAllTermsWithSumTest, TheTutorialHandRunsFromTheInventoryToTheWindowsUntilTheyAreFull) {
+  ScriptedChildLesson lesson(Lesson(1));
+  lesson.Start(0.1f);
+  Eng::Vector3 end;
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto& a = Shown(lesson.Pupil());
+    end = (a.Windows().front()->GetTransform()->Position() + a.Windows().back()->GetTransform()->Position()) * 0.5f;
+  }
+  EXPECT_LT(Testing::MovingHandApproach(lesson, 20.0f, {end})[0], 0.3f);
+  // A drag resets the wait; once every window is full the hand goes to accept.
+  lesson.Answer(true);
+  EXPECT_GT(Testing::MovingHandApproach(lesson, 15.0f, {end})[0], 1.0f);
+}
+
 TEST(MathNumberBondsChooseAllTermsWithSumTest, OnlineTheWindowsNumbersTenFrameAndLogicStayOut) {
   ScriptedChildLesson lesson(Lesson(1));
   std::vector<Eng::Object*> ignored;

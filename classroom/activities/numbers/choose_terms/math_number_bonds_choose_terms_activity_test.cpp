@@ -8,6 +8,7 @@
 
 #include "classroom/activities/classroom_activities_types.h"
 #include "classroom/activities/numbers/choose_terms/math_number_bonds_choose_terms_activity.h"
+#include "classroom/activities/numbers/number_bonds_test_support.h"
 #include "classroom/activities/testing/activity_test_support.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/input/input.h"
@@ -277,6 +278,23 @@ TEST(MathNumberBondsChooseTermsTest, TheWalkthroughPairsTheStonesCountsOnAndWait
   for (const auto& stone : a.Stones()) EXPECT_FALSE(stone->IsBlocked());
   for (const auto& stone : a.Stones()) EXPECT_FALSE(stone->Outline()->Owner()->ActiveSelf());
   EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
+}
+
+TEST(MathNumberBondsChooseTermsTest, TheTutorialHandGoesToPlaceZeroThenToPlaceOne) {
+  ScriptedChildLesson lesson(Lesson(1));
+  lesson.Start(0.1f);
+  std::vector<Eng::Vector3> places;
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    for (const auto& place : Shown(lesson.Pupil()).Places()) places.push_back(place->Position());
+  }
+  auto first = Testing::MovingHandApproach(lesson, 20.0f, places);
+  EXPECT_LT(first[0], 0.3f);
+  EXPECT_GT(first[1], 1.0f);
+  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{TapStone(a, 0)}; });
+  auto second = Testing::MovingHandApproach(lesson, 10.0f, places);
+  EXPECT_LT(second[1], 0.3f);
+  EXPECT_GT(second[0], 1.0f);
 }
 
 TEST(MathNumberBondsChooseTermsTest, OnlineTheNumbersStayOutAndReplayedCallbacksSetTheSameState) {

@@ -200,6 +200,28 @@ TEST(MathNumberBondsGearsTest, GearsWithoutABondAreReportedAndTheWalkthroughOnly
   EXPECT_EQ(State(Shown(lesson.Pupil())), "- - - gears -1 -1 -1");
 }
 
+TEST(MathNumberBondsGearsTest, TheTutorialHandFillsPlaceZeroThenTwoThenOne) {
+  ScriptedChildLesson lesson(Lesson(1));
+  lesson.Start(0.1f);
+  std::vector<Eng::Vector3> places;
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto& a = Shown(lesson.Pupil());
+    for (std::int32_t p = 0; p < 3; ++p) places.push_back(PlacePosition(a, p));
+  }
+  const std::int32_t order[3][2] = {{0, 0}, {2, 1}, {1, 2}};  // place, gear put there
+  for (const auto& [place, gear] : order) {
+    const auto near = Testing::MovingHandApproach(lesson, place == 0 ? 20.0f : 10.0f, places);
+    for (std::int32_t p = 0; p < 3; ++p)
+      if (p == place)
+        EXPECT_LT(near[static_cast<std::size_t>(p)], 0.3f) << "place " << place;
+      else
+        EXPECT_GT(near[static_cast<std::size_t>(p)], 1.0f) << "while place " << place << " waits";
+    const std::int32_t g = gear, pl = place;
+    Play(lesson, [g, pl](Activity& a) { return std::vector<PointerStep>{Put(a, g, pl)}; });
+  }
+}
+
 TEST(MathNumberBondsGearsTest, OnlineTheGearsNumbersTenFramesAndLogicStayOutButNotThePlaces) {
   ScriptedChildLesson lesson(Lesson(1));
   std::vector<Eng::Object*> ignored;

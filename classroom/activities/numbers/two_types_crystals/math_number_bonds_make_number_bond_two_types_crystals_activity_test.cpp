@@ -169,36 +169,16 @@ TEST(MathNumberBondsTwoTypesCrystalsTest, TheWalkthroughCountsEachDieShowsItsPla
 
 TEST(MathNumberBondsTwoTypesCrystalsTest, TheTutorialHandLeadsToTheEmptySlotsInTurn) {
   ScriptedChildLesson lesson(Lesson(1, {{"number", "3"}, {"number2", "2"}}));
-  // (A spoken explanation: the tutorial waits for its end; a missing one
-  // would end before the tutorial starts waiting.)
-  lesson.Pupil().runner->onAnyActivityCreated = [](ClassroomActivityBase& activity) {
-    activity.SetTaskExplanationPhrase(std::string("Classroom_NowTryToSolveItYourself"));
-  };
   lesson.Start(0.1f);
-  auto hand = [&lesson]() -> std::optional<Eng::Vector3> {
-    Eng::Device::Scope scope(lesson.Pupil().device);
-    auto& a = Shown(lesson.Pupil());
-    auto t = a.GetTransform()->Find("MovingHelpHand");
-    if (!t || !t->Owner()->ActiveSelf()) return std::nullopt;
-    return t->Position();
-  };
   Eng::Vector3 slot1, slot2;
   {
     Eng::Device::Scope scope(lesson.Pupil().device);
     slot1 = Shown(lesson.Pupil()).Slot1()->GetTransform()->Position();
     slot2 = Shown(lesson.Pupil()).Slot2()->GetTransform()->Position();
   }
-  // The closest the hand comes to each slot over `seconds`.
   auto watch = [&](float seconds) {
-    float near1 = 1e9f, near2 = 1e9f;
-    for (int frame = 0; frame < static_cast<int>(seconds / 0.02f); ++frame) {
-      lesson.Step(1);
-      if (auto at = hand()) {
-        near1 = std::min(near1, Eng::Vector3::Distance(*at, slot1));
-        near2 = std::min(near2, Eng::Vector3::Distance(*at, slot2));
-      }
-    }
-    return std::pair{near1, near2};
+    const auto near = Testing::MovingHandApproach(lesson, seconds, {slot1, slot2});
+    return std::pair{near[0], near[1]};
   };
   auto [first1, first2] = watch(20.0f);
   EXPECT_LT(first1, 0.3f) << "the first slot while it is empty";
