@@ -94,6 +94,8 @@ class MathNumberBondsMakeNumberBondGearsActivity : public MathNumberGatesActivit
   void DropPointFound(std::int32_t index, std::int32_t pointIndex);
   void EndDrag(std::int32_t index);
   void ReturnNumber(std::int32_t index);
+  // Kills the gear's move tween (beside the base's two forms).
+  using MathNumberGatesActivity::StopMove;
   void StopMove(std::int32_t index);
   Gear* GearAt(std::int32_t index) const;
   Numbers::TextNumber* PlaceAt(std::int32_t place) const;
