@@ -2,6 +2,7 @@
 
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/routine_waits.h"
+#include "core/log_util.h"
 #include "core/util.h"
 #include "engine/sound/sound_player.h"
 #include "engine/tween_util.h"
@@ -27,6 +28,13 @@ using ThisActivity = MathNumberBondsChooseAllTermsWithSumActivity;
 void ThisActivity::Awake() {
   MathNumberActivity::Awake();
   const std::size_t n = _windows.size();
+  // Every window can be completed only when the windows fit the sum: n = sum
+  // for an even sum (1..n on the left), n = sum + 1 for an odd one (0..n-1).
+  const auto fits = static_cast<std::size_t>(_sum % 2 == 0 ? _sum : _sum + 1);
+  if (n != fits || _inventory.size() < n)
+    Quarn::LogUtil::LogError(this, std::to_string(n) + " windows and " + std::to_string(_inventory.size()) +
+                                       " sashes do not fit the sum " + std::to_string(_sum) + " (" +
+                                       std::to_string(fits) + " of each needed)");
   std::vector<Eng::Vector2> points;
   for (const auto& window : _windows) {
     const Eng::Vector3 p = window ? window->RightSashPosition() : Eng::Vector3{};

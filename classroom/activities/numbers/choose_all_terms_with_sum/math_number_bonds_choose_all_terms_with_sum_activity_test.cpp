@@ -99,6 +99,7 @@ TEST(MathNumberBondsChooseAllTermsWithSumTest, EveryResetDealsZeroToFiveToTheWin
       (seat == &lesson.Pupil() ? pupil : teacher) = State(a) + " / " + deal;
     }
     EXPECT_EQ(pupil, teacher) << "the same draws on both devices";
+    EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Error).empty()) << "six windows fit the sum 5";
     deals.insert(pupil);
   }
   EXPECT_GT(deals.size(), 3u) << "the seeds deal differently";

@@ -271,6 +271,23 @@ TEST(MathNumberBondsChooseTermsWithSumTest, TheHelpHandShowsUntilOneCoconutIsCho
   EXPECT_FALSE(again);
 }
 
+TEST(MathNumberBondsChooseTermsWithSumTest, OnlineTheCoconutsStayMirroredButtonsAndNothingIsKeptOut) {
+  ScriptedChildLesson lesson(Lesson(1));
+  std::vector<Eng::Object*> ignored;
+  lesson.Pupil().runner->onAnyActivityCreated = [&ignored](ClassroomActivityBase& activity) {
+    activity.IsOnline = true;
+    activity.NetworkIgnoreSync = [&ignored](Eng::Handle<Eng::Object> object) { ignored.push_back(object.Get()); };
+  };
+  lesson.Start(0.1f);
+  EXPECT_TRUE(ignored.empty());
+  // A replayed click (what the synchroniser does on a watching device)
+  // selects as a tap does.
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  auto& a = Shown(lesson.Pupil());
+  a.Coconuts()[3]->CallClicked();
+  EXPECT_TRUE(a.SelectedCoconuts()[3]);
+}
+
 TEST(MathNumberBondsChooseTermsWithSumTest, TheScriptedChildGetsTheSameResultOnBothDevices) {
   for (bool right : {true, false}) {
     std::string report;
