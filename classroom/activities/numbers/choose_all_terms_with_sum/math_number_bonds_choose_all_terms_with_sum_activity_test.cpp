@@ -11,6 +11,7 @@
 #include "classroom/activities/numbers/choose_all_terms_with_sum/math_number_bonds_choose_all_terms_with_sum_activity.h"
 #include "classroom/activities/numbers/number_bonds_test_support.h"
 #include "classroom/activities/testing/activity_test_support.h"
+#include "platform/engine/scene/serialized_fields.h"
 
 namespace Halcyra::App::Classroom::Activities {
 namespace {
@@ -22,6 +23,12 @@ using Tests::Classroom::PointerStep;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Testing::DragPath;
+
+// A view template's sum, written as the template would (before the show).
+void SetSum(ClassroomActivityBase& activity, std::int32_t sum) {
+  const auto member = Eng::detail::FindSerializedMember(System::TypeOf<Activity>(), "_sum", false);
+  member->SetValue(Eng::detail::MemberAddress(activity), std::any(sum));
+}
 
 Activity& Shown(ScriptedChildLesson::Seat& seat) { return static_cast<Activity&>(*seat.runner->CurrentActivity()); }
 
@@ -103,6 +110,47 @@ TEST(MathNumberBondsChooseAllTermsWithSumTest, EveryResetDealsZeroToFiveToTheWin
     deals.insert(pupil);
   }
   EXPECT_GT(deals.size(), 3u) << "the seeds deal differently";
+}
+
+TEST(MathNumberBondsChooseAllTermsWithSumTest, AnEvenSumDealsOneToNOnTheLeftAndTheRightPairsComplete) {
+  // The same six windows with the sum 6: 1+5 ... 6+0.
+  auto options = Lesson(3);
+  ScriptedChildLesson lesson(options);
+  for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()})
+    seat->runner->onAnyActivityCreated = [](ClassroomActivityBase& activity) {
+      SetSum(activity, 6);
+    };
+  lesson.Start(0.1f);
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto& a = Shown(lesson.Pupil());
+    std::multiset<std::int32_t> lefts, rights;
+    for (const auto& w : a.Windows()) lefts.insert(w->CurrentNumber());
+    for (const auto& s : a.Inventory()) rights.insert(s->CurrentNumber());
+    EXPECT_EQ(lefts, (std::multiset<std::int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(rights, (std::multiset<std::int32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(a.SumText()->Text(), "6");
+  }
+  EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Error).empty());
+  lesson.Answer(true);
+  EXPECT_EQ(lesson.PupilState(), lesson.TeacherState());
+  ASSERT_TRUE(lesson.AcceptAndWait());
+  EXPECT_EQ(lesson.Pupil().runner->AcceptResults(), std::vector<ResultType>{ResultType::Completed});
+  EXPECT_EQ(lesson.Teacher().runner->AcceptResults(), std::vector<ResultType>{ResultType::Completed});
+}
+
+TEST(MathNumberBondsChooseAllTermsWithSumTest, WindowsThatDoNotFitTheSumAreLogged) {
+  ScriptedChildLesson lesson(Lesson(3));
+  lesson.Pupil().runner->onAnyActivityCreated = [](ClassroomActivityBase& activity) {
+    SetSum(activity, 4);
+  };
+  lesson.Start(0.1f);
+  const auto errors = lesson.Pupil().device.Log().Messages(Eng::LogType::Error);
+  EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      "[MathNumberBondsChooseAllTermsWithSumActivity] 6 windows and 6 sashes do not fit the sum 4 (4 "
+                      "of each needed)"),
+            errors.end())
+      << ::testing::PrintToString(errors);
 }
 
 TEST(MathNumberBondsChooseAllTermsWithSumTest, DropsSwapAndReturnSashesAndTapsFillTheFirstFreeWindow) {
