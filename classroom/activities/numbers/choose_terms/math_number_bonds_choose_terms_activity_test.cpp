@@ -195,9 +195,20 @@ TEST(MathNumberBondsChooseTermsTest, TheMascotJumpsAndLandsHappyOrSad) {
     lesson.Start(0.1f);
     lesson.Answer(right);
     EXPECT_EQ(lesson.PupilState(), right ? "places 2 5 sum 7" : "places 5 6 sum 7");
+    {
+      Eng::Device::Scope scope(lesson.Pupil().device);
+      Eng::AudioLog::Clear();
+    }
     ASSERT_TRUE(lesson.AcceptAndWait());
     Eng::Device::Scope scope(lesson.Pupil().device);
     auto& a = Shown(lesson.Pupil());
+    // The jump's animation events reach the handlers: the wrong landing's
+    // sound plays only on a wrong answer.
+    const auto& log = Eng::AudioLog::Entries();
+    const auto wrongSounds = std::count_if(log.begin(), log.end(), [](const auto& e) {
+      return e.kind == "play" && e.clip == "TOBBLE_WRONG";
+    });
+    EXPECT_EQ(wrongSounds > 0, !right);
     const auto* mascot = a.GetComponent<Eng::Animator>().Get();
     EXPECT_TRUE(Eng::Animator::IsInState(mascot, right ? "Idle_end" : "Sad_idle_loop", 0));
     EXPECT_EQ(lesson.Pupil().runner->AcceptResults(),
