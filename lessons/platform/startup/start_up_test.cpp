@@ -345,6 +345,11 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathNumberBondsChooseAllTermsWithSum",
                                              "MathNumberBondsChooseTermsWithSum",
                                              "DuzuvezezBoard:Addition",
+                                             "MathNumberGatesWithCounter", "MathChooseNumberByCrystalsCounter",
+                                             "MathChooseNumberMissingWithCounter", "MathChooseNumberByDiceNumberPath",
+                                             "MathNumberBondsChooseSumWithCounter",
+                                             "MathNumberBondsChooseTermsWithCounter",
+                                             "MathChooseNumberLeftAfterSubtractionWithCounter",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
   // "1" too: of the easy counting cards the board game drops out.
