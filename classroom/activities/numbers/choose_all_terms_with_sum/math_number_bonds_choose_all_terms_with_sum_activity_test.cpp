@@ -10,6 +10,7 @@
 #include "classroom/activities/classroom_activities_types.h"
 #include "classroom/activities/numbers/choose_all_terms_with_sum/math_number_bonds_choose_all_terms_with_sum_activity.h"
 #include "classroom/activities/numbers/number_bonds_test_support.h"
+#include "classroom/activities/numbers/number_drum/drum_test_support.h"
 #include "classroom/activities/testing/activity_test_support.h"
 #include "platform/engine/scene/serialized_fields.h"
 
@@ -309,6 +310,7 @@ TEST(MathNumberBondsChooseAllTermsWithSumTest, TheWalkthroughGuidesEachSashToThe
 
 TEST(MathNumberBondsChooseAllTermsWithSumTest, TheTutorialHandRunsFromTheInventoryToTheWindowsUntilTheyAreFull) {
   ScriptedChildLesson lesson(Lesson(1));
+  Testing::WithTaskExplanation(lesson);
   lesson.Start(0.1f);
   Eng::Vector3 end;
   {

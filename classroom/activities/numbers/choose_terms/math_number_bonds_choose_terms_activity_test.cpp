@@ -9,6 +9,7 @@
 #include "classroom/activities/classroom_activities_types.h"
 #include "classroom/activities/numbers/choose_terms/math_number_bonds_choose_terms_activity.h"
 #include "classroom/activities/numbers/number_bonds_test_support.h"
+#include "classroom/activities/numbers/number_drum/drum_test_support.h"
 #include "classroom/activities/testing/activity_test_support.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/input/input.h"
@@ -293,6 +294,7 @@ TEST(MathNumberBondsChooseTermsTest, TheWalkthroughPairsTheStonesCountsOnAndWait
 
 TEST(MathNumberBondsChooseTermsTest, TheTutorialHandGoesToPlaceZeroThenToPlaceOne) {
   ScriptedChildLesson lesson(Lesson(1));
+  Testing::WithTaskExplanation(lesson);
   lesson.Start(0.1f);
   std::vector<Eng::Vector3> places;
   {

@@ -9,6 +9,7 @@
 #include "classroom/activities/classroom_activities_types.h"
 #include "classroom/activities/numbers/gears/math_number_bonds_make_number_bond_gears_activity.h"
 #include "classroom/activities/numbers/number_bonds_test_support.h"
+#include "classroom/activities/numbers/number_drum/drum_test_support.h"
 #include "classroom/activities/testing/activity_test_support.h"
 
 namespace Halcyra::App::Classroom::Activities {
@@ -202,6 +203,7 @@ TEST(MathNumberBondsGearsTest, GearsWithoutABondAreReportedAndTheWalkthroughOnly
 
 TEST(MathNumberBondsGearsTest, TheTutorialHandFillsPlaceZeroThenTwoThenOne) {
   ScriptedChildLesson lesson(Lesson(1));
+  Testing::WithTaskExplanation(lesson);
   lesson.Start(0.1f);
   std::vector<Eng::Vector3> places;
   {

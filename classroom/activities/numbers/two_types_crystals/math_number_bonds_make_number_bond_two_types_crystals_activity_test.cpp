@@ -8,6 +8,7 @@
 
 #include "classroom/activities/classroom_activities_types.h"
 #include "classroom/activities/numbers/number_bonds_test_support.h"
+#include "classroom/activities/numbers/number_drum/drum_test_support.h"
 #include "classroom/activities/numbers/two_types_crystals/math_number_bonds_make_number_bond_two_types_crystals_activity.h"
 #include "classroom/activities/testing/activity_test_support.h"
 
@@ -169,6 +170,7 @@ TEST(MathNumberBondsTwoTypesCrystalsTest, TheWalkthroughCountsEachDieShowsItsPla
 
 TEST(MathNumberBondsTwoTypesCrystalsTest, TheTutorialHandLeadsToTheEmptySlotsInTurn) {
   ScriptedChildLesson lesson(Lesson(1, {{"number", "3"}, {"number2", "2"}}));
+  Testing::WithTaskExplanation(lesson);
   lesson.Start(0.1f);
   Eng::Vector3 slot1, slot2;
   {
