@@ -16,6 +16,7 @@
 #include "classroom/activities/numbers/choose_number_sum_by_ten_frame/math_choose_number_sum_by_ten_frame_activity.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "apps/lesson-demo/drum_answers.h"
+#include "apps/lesson-demo/number_bonds_answers.h"
 #include "lessons/games/demo/scripted_child.h"
 
 namespace Demo {
@@ -65,6 +66,7 @@ inline void RegisterActivityAnswers() {
     return std::nullopt;
   });
   RegisterDrumAnswers();
+  RegisterNumberBondsAnswers();
 }
 
 }  // namespace Demo

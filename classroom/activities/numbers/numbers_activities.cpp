@@ -1,6 +1,11 @@
 #include "classroom/activities/numbers/numbers_activities.h"
 
 #include "classroom/activities/numbers/choose_by_crystals_counter/math_choose_number_by_crystals_counter_activity.h"
+#include "classroom/activities/numbers/choose_terms/math_number_bonds_choose_terms_activity.h"
+#include "classroom/activities/numbers/two_types_crystals/math_number_bonds_make_number_bond_two_types_crystals_activity.h"
+#include "classroom/activities/numbers/choose_all_terms_with_sum/math_number_bonds_choose_all_terms_with_sum_activity.h"
+#include "classroom/activities/numbers/gears/math_number_bonds_make_number_bond_gears_activity.h"
+#include "classroom/activities/numbers/choose_terms_with_sum/math_number_bonds_choose_terms_with_sum.h"
 #include "classroom/activities/numbers/choose_sum_with_counter/math_number_bonds_choose_sum_with_counter_activity.h"
 #include "classroom/activities/numbers/dice_number_path/math_choose_number_by_dice_number_path_activity.h"
 #include "classroom/activities/numbers/choose_terms_with_counter/math_number_bonds_choose_terms_with_counter_activity.h"
@@ -32,7 +37,12 @@ using Family = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGat
                              MathChooseNumberLeftAfterSubtractionWithCounterActivity,
                              MathChooseNumberByCrystalsCounterActivity,
                              MathChooseNumberMissingWithCounterActivity,
-                             MathChooseNumberByDiceNumberPathActivity>;
+                             MathChooseNumberByDiceNumberPathActivity,
+                             MathNumberBondsChooseTermsActivity,
+                             MathNumberBondsMakeNumberBondTwoTypesCrystalsActivity,
+                             MathNumberBondsChooseAllTermsWithSumActivity,
+                             MathNumberBondsMakeNumberBondGearsActivity,
+                             MathNumberBondsChooseTermsWithSum>;
 }  // namespace
 
 void detail::RegisterNumbersTypes(System::ModuleBuilder& module) {
