@@ -7,6 +7,7 @@
 
 #include "classroom/activities/classroom_activities_types.h"
 #include "classroom/activities/numbers/choose_biggest_smallest_by_ten_frame/math_choose_biggest_smallest_by_ten_frame_activity.h"
+#include "classroom/activities/numbers/number_drum/drum_test_support.h"
 #include "classroom/activities/testing/activity_test_support.h"
 #include "platform/engine/audio/audio.h"
 
@@ -173,8 +174,14 @@ TEST(MathChooseBiggestSmallestByTenFrameTest, TheTutorialBlinksEachButtonOnTheEx
   {
     ScriptedChildLesson lesson(Lesson(true, 1, "6", "2"));
     lesson.Start(0.1f);
-    EXPECT_EQ(glows(lesson), std::pair(false, false)) << "during the welcome";
-    lesson.Advance(2.5f);  // the explanation plays
+    lesson.Advance(1.0f);
+    EXPECT_EQ(glows(lesson), std::pair(false, false)) << "no explanation, no tutorial";
+  }
+  {
+    ScriptedChildLesson lesson(Lesson(true, 1, "6", "2"));
+    Testing::WithTaskExplanation(lesson);
+    lesson.Start(0.1f);
+    lesson.Advance(0.5f);  // the explanation plays
     EXPECT_EQ(glows(lesson), std::pair(true, false));
     lesson.Advance(2.5f);
     EXPECT_EQ(glows(lesson), std::pair(false, true)) << "2 s of glow and 0.3 s of fade, then the monkeys'";
@@ -182,8 +189,9 @@ TEST(MathChooseBiggestSmallestByTenFrameTest, TheTutorialBlinksEachButtonOnTheEx
     EXPECT_EQ(glows(lesson), std::pair(false, false));
   }
   ScriptedChildLesson lesson(Lesson(true, 1, "6", "2"));
+  Testing::WithTaskExplanation(lesson);
   lesson.Start(0.1f);
-  lesson.Advance(2.5f);
+  lesson.Advance(0.5f);
   lesson.Answer(true);
   EXPECT_EQ(glows(lesson), std::pair(false, false)) << "a tap ends the blink";
   lesson.Advance(3.0f);

@@ -8,6 +8,7 @@
 
 #include "classroom/activities/classroom_activities_types.h"
 #include "classroom/activities/numbers/choose_cards_by_number/math_choose_cards_by_number_activity.h"
+#include "classroom/activities/numbers/number_drum/drum_test_support.h"
 #include "classroom/activities/testing/activity_test_support.h"
 #include "platform/engine/audio/audio.h"
 
@@ -264,8 +265,9 @@ TEST(MathChooseCardsByNumberTest, TheWorkOnMistakesNamesTheNumberThenShowsEveryC
   auto plan = std::make_shared<Plan>();
   ScriptedChildLesson lesson(Lesson(2, "3", "4", plan));
   for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) seat->service->canStartWorkOnMistakes = true;
+  Testing::WithTaskExplanation(lesson);
   lesson.Start();
-  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"WELCOME", "TASK", "TASK2"}))
+  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"TASK2"}))
       << "the second explanation follows the first at once, the first time";
   PlaceAWrongCard(lesson);
   Kind wrongKind;

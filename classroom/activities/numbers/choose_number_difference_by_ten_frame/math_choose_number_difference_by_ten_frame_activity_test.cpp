@@ -158,7 +158,9 @@ TEST(MathChooseNumberDifferenceByTenFrameTest, TheTutorialHighlightsTheFramesThe
   std::vector<std::int32_t> turns;
   for (std::int32_t seed = 1; seed <= 6; ++seed) {
     ScriptedChildLesson lesson(Lesson(seed, "5", "1"));
-    lesson.Start(2.6f);
+    Testing::WithTaskExplanation(lesson);
+    lesson.Start(0.1f);
+    lesson.Advance(0.5f);
     {
       Eng::Device::Scope scope(lesson.Pupil().device);
       auto& a = Shown(lesson.Pupil());
@@ -180,7 +182,8 @@ TEST(MathChooseNumberDifferenceByTenFrameTest, TheTutorialHighlightsTheFramesThe
   // With the drum already on the answer (the child turned it during the
   // highlight) the drum stays.
   ScriptedChildLesson lesson(Lesson(1, "5", "1"));
-  lesson.Start(2.6f);
+  Testing::WithTaskExplanation(lesson);
+  lesson.Start(0.1f);
   lesson.Answer(true);
   lesson.Advance(12.0f);
   Eng::Device::Scope scope(lesson.Pupil().device);

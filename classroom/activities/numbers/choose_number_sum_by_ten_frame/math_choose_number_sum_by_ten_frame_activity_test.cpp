@@ -81,16 +81,25 @@ TEST(MathChooseNumberSumByTenFrameTest, TheEquationShowsTheSumOnlyAfterARightAns
 TEST(MathChooseNumberSumByTenFrameTest, TheExplanationIsRepeatedAfterTheFirstFailureOnly) {
   ScriptedChildLesson lesson(Lesson(2, "2", "3"));
   for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) seat->service->canStartWorkOnMistakes = true;
+  Testing::WithTaskExplanation(lesson);
+  // The test's explanation is the try-yourself phrase.
+  auto explanations = [&] {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    const auto& entries = Eng::AudioLog::Entries();
+    const auto said = std::count_if(entries.begin(), entries.end(), [](const auto& e) {
+      return e.kind == "play" && e.clip == "CLASSROOM_NOWTRYTOSOLVEITYOURSELF_ENGLISH";
+    });
+    Eng::AudioLog::Clear();
+    return said;
+  };
   lesson.Start();
-  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"NUMBER_SUM_BYTENFRAME_WELCOME", "NUMBER_SUM_BYTENFRAME_TASK"}));
+  EXPECT_EQ(explanations(), 1);
   for (const bool again : {true, false}) {
     lesson.Answer(false);
     ASSERT_TRUE(lesson.AcceptAndWait());
-    Spoken(lesson);
+    explanations();
     lesson.Advance(4.0f);
-    const auto lines = Spoken(lesson);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "NUMBER_SUM_BYTENFRAME_TASK"), again ? 1 : 0)
-        << ::testing::PrintToString(lines);
+    EXPECT_EQ(explanations(), again ? 1 : 0);
   }
 }
 
