@@ -4,9 +4,12 @@
 #include "appservices/carousel/carousel_types.h"
 #include "appservices/config/config.h"
 #include "appservices/controllers/controller_types.h"
+#include "appservices/controllers/video_records.h"
 #include "appservices/data/data_types.h"
+#include "appservices/files/asset_bundles.h"
 #include "appservices/files/sprite_atlas_types.h"
 #include "appservices/numbers/number_types.h"
+#include "appservices/paginator/paginators.h"
 #include "appservices/services/services_types.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/ui_types.h"
@@ -19,10 +22,13 @@ SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
   detail::RegisterServicesTypes(module);
   Halcyra::Gamelib::Numbers::detail::RegisterNumberTypes(module);
   Halcyra::Gamelib::Data::detail::RegisterDataTypes(module);
+  Halcyra::Gamelib::Video::detail::RegisterVideoTypes(module);
   Halcyra::Gamelib::SpriteAtlas::detail::RegisterSpriteAtlasTypes(module);
+  Halcyra::Gamelib::AssetBundles::detail::RegisterAssetBundleTypes(module);
   Halcyra::Core::detail::RegisterConfigTypes(module);
   Halcyra::Gamelib::Account::detail::RegisterAccountTypes(module);
   GameLib::Code::UI::Carousel::detail::RegisterCarouselTypes(module);
+  Halcyra::Gamelib::UI::Slider::detail::RegisterPaginatorTypes(module);
 }
 
 }  // namespace Quarn::AppServices

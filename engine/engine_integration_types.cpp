@@ -185,12 +185,15 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineIntegrationTypes, "Quarn.Engine", module,
                Animations::AnimatorParameterFloat, Animations::AnimatorTrigger,
                Animations::AnimatorParameterSet, Animations::AnimatorParameterTriggerSet,
                Animations::AnimatorParameterTriggerIntSet, Animations::AnimatorParametersSet,
+               Animations::AnimatorParameterSetCallback,
+               Animations::AnimatorParameterRandomSetCallback, AnimatorEventCallback,
+               AnimatorEventProperty,
                Halcyra::Lib::SceneObjects::AnimatorIntegerSetter,
                Halcyra::Lib::Animation::AnimatorIntegerRandomFromArraySetter,
                Halcyra::Lib::Animation::AnimatorIntegerRandomFromRangeSetter,
                Halcyra::Lib::Animation::AnimatorSetBool,
                Halcyra::Lib::Animation::AnimatorUpdateFloats,
-               Halcyra::Lib::Animation::AnimationParameterRandomizer>();
+               Halcyra::Lib::Animation::AnimationParameterRandomizer, ::MaterialOffsetAnimator>();
 }
 
 }  // namespace Quarn::Engine

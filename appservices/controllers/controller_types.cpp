@@ -4,10 +4,14 @@
 #include "appservices/controllers/component_informer_base.h"
 #include "appservices/controllers/confirm_window.h"
 #include "appservices/controllers/controller.h"
+#include "appservices/controllers/profile_windows.h"
 #include "appservices/controllers/show_state.h"
 #include "appservices/controllers/ui_controller.h"
+#include "appservices/controllers/tutorial_helpers.h"
 #include "appservices/controllers/ui_informer_base.h"
+#include "appservices/controllers/ui_notifications.h"
 #include "appservices/controllers/ui_orientation_service.h"
+#include "appservices/controllers/video_records.h"
 #include "appservices/controllers/window.h"
 #include "platform/engine/scene/engine_value_kinds.h"
 
@@ -56,6 +60,9 @@ void RegisterControllerTypes(System::ModuleBuilder& module) {
                                {"Speaker", WindowIconType::Speaker}});
   module.Types<ConfirmWindowInformer::WindowIcon, ConfirmWindowInformer, ConfirmWindowController,
                BubbleMentorController>();
+  UiNotifications::detail::RegisterNotificationTypes(module);
+  Halcyra::Tutorials::detail::RegisterTutorialTypes(module);
+  Profile::detail::RegisterProfileTypes(module);
 }
 
 }  // namespace Halcyra::Gamelib::Controllers::detail

@@ -115,6 +115,26 @@ inline Eng::Handle<Eng::Sprite> RegisterSprite(const std::string& path) {
   return sprite;
 }
 
+// The UI root of "Tests/Windows/UIRoot" cloned into the current device's
+// scene, with a UI controller over it in the permanent layer.
+struct TestUi {
+  Eng::Handle<Eng::SceneObject> root;
+  Eng::Handle<UIInformerBase> informer;
+  std::shared_ptr<TestUIController> ui;
+
+  static TestUi Create() {
+    RegisterWindowTestTypes();
+    TestUi out;
+    auto rootTemplate = Eng::Resources::Load<Eng::SceneObject>("Tests/Windows/UIRoot");
+    out.root = Eng::Instantiate(*rootTemplate);
+    out.informer = out.root->GetComponent<UIInformerBase>();
+    out.ui = ControllerFactory::Create<TestUIController>(out.informer.Get());
+    Quarn::Service::ServiceContainer::Add<Halcyra::Gamelib::UI::IUIController>(
+        Quarn::Service::ServiceContainer::PermanentLayerId, out.ui);
+    return out;
+  }
+};
+
 struct WindowDevice {
   explicit WindowDevice(const std::string& name = "device")
       : localization(Eng::Testing::FixedStepOptions(name)) {
@@ -123,12 +143,10 @@ struct WindowDevice {
     Quarn::Engine::Localization::Localizator::Initialize(std::nullopt);
     microphoneIcon = RegisterSprite("Tests/Windows/Icons/Microphone");
     saveFileIcon = RegisterSprite("Tests/Windows/Icons/SaveFile");
-    auto rootTemplate = Eng::Resources::Load<Eng::SceneObject>("Tests/Windows/UIRoot");
-    root = Eng::Instantiate(*rootTemplate);
-    informer = root->GetComponent<UIInformerBase>();
-    ui = ControllerFactory::Create<TestUIController>(informer.Get());
-    Quarn::Service::ServiceContainer::Add<Halcyra::Gamelib::UI::IUIController>(
-        Quarn::Service::ServiceContainer::PermanentLayerId, ui);
+    auto made = TestUi::Create();
+    root = made.root;
+    informer = made.informer;
+    ui = made.ui;
     localization.device.Log().Clear();
   }
 

@@ -203,7 +203,8 @@ class INetworkPipeService {
   // Registers a pipe of that owner; its id is its position in the
   // service's list when it is added.
   virtual void Add(NetworkPipeOwner* target, const NetworkPipePtr& pipe) = 0;
-  // Removes every registered pipe whose owner is that very object.
+  // Removes every registered pipe whose owner is that very object; a removed
+  // pipe has no service any more (its sends are refused).
   virtual void Remove(const NetworkPipeOwner* target) = 0;
   // Serializes the packet and sends (pipe id, bytes) to the target.
   virtual void Send(std::int32_t id, const PacketPtr& data, const PipeTarget& target) = 0;

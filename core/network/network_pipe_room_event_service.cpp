@@ -38,8 +38,12 @@ void NetworkPipeRoomEventService::Add(NetworkPipeOwner* target, const NetworkPip
 }
 
 void NetworkPipeRoomEventService::Remove(const NetworkPipeOwner* target) {
-  for (std::size_t i = _pipes.size(); i-- > 0;)
-    if (_pipes[i]->Target() == target) _pipes.erase(_pipes.begin() + static_cast<std::ptrdiff_t>(i));
+  for (std::size_t i = _pipes.size(); i-- > 0;) {
+    if (_pipes[i]->Target() != target) continue;
+    // A removed pipe no longer sends through this service.
+    if (_pipes[i]->NetworkPipeService() == this) _pipes[i]->SetNetworkPipeService(nullptr);
+    _pipes.erase(_pipes.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 Net::ReceiverGroup NetworkPipeRoomEventService::ReceiversOf(SendTarget target) {

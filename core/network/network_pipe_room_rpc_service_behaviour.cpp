@@ -53,8 +53,12 @@ void NetworkPipeRoomRPCServiceBehaviour::Add(NetworkPipeOwner* target, const Net
 }
 
 void NetworkPipeRoomRPCServiceBehaviour::Remove(const NetworkPipeOwner* target) {
-  for (std::size_t i = _pipes.size(); i-- > 0;)
-    if (_pipes[i]->Target() == target) _pipes.erase(_pipes.begin() + static_cast<std::ptrdiff_t>(i));
+  for (std::size_t i = _pipes.size(); i-- > 0;) {
+    if (_pipes[i]->Target() != target) continue;
+    // A removed pipe no longer sends through this service.
+    if (_pipes[i]->NetworkPipeService() == this) _pipes[i]->SetNetworkPipeService(nullptr);
+    _pipes.erase(_pipes.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 Net::RpcTarget NetworkPipeRoomRPCServiceBehaviour::RpcTargetOf(SendTarget target) {

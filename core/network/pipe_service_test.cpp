@@ -443,6 +443,17 @@ TEST_P(RoomEventPipes, AfterDisposeEveryPipeOfTheServiceRefusesToSend) {
   EXPECT_TRUE(L(P1).empty());
 }
 
+TEST_P(PipeScenario, PipesRemovedFromTheirServiceRefuseToSend) {
+  Eng::Device::Scope scope(rig->Device(P1));
+  auto& owner = O(P1);
+  INetworkPipeService& service = Lesson() ? static_cast<INetworkPipeService&>(*rig->P(P1).lesson)
+                                          : static_cast<INetworkPipeService&>(*rig->P(P1).service);
+  NetworkPipe<>::RemovePipes(owner, service);
+  EXPECT_FALSE(NSU::IsInitialized(owner.signal));
+  NSU::SendSignal(owner.signal);
+  EXPECT_EQ(Errors(P1), Log({"[Pipe] Trying to send data when pipe is not initialized!"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Pipes, PipeScenario,
                          ::testing::Values(Setting{Transport::InProcess, Carrier::RoomEvent},
                                            Setting{Transport::InProcess, Carrier::RemoteCall},

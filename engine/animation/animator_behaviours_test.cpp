@@ -6,6 +6,7 @@
 #include "engine/animation/animator_state_behaviours.h"
 #include "engine/engine_integration_types.h"
 #include "platform/engine/assets/content.h"
+#include "platform/engine/render/mesh_renderer.h"
 #include "platform/engine/scene/engine_test_support.h"
 #include "platform/engine/scene/scene.h"
 #include "platform/runtime/described_fields.h"
@@ -261,7 +262,7 @@ TEST_F(AnimatorBehavioursTest, ARandomStartTimeIsAppliedOnTheFirstEntryOnlyAndOn
             (Lines{"Animator.GotoState: State could not be found"}));
 }
 
-TEST_F(AnimatorBehavioursTest, AReactorHandlerReactsOncePerSubscriptionAndFiltersByTag) {
+TEST_F(AnimatorBehavioursTest, AReactorHandlerListensWhileEnabledAndFiltersByTag) {
   auto animator = Make(Machine(
       R"({"$type": "AnimatorStateReactorBehaviour", "normalizedTime": 0.1, "_tag": "Hit"},
          {"$type": "AnimatorStateReactorBehaviour", "normalizedTime": 0.1})"));
@@ -282,11 +283,22 @@ TEST_F(AnimatorBehavioursTest, AReactorHandlerReactsOncePerSubscriptionAndFilter
     tagged->SetEnabled(true);
     tagged->SetEnabled(false);
   }
+  tagged->SetEnabled(true);
   device.StepFrame();
   device.StepFrames(5);  // 0.1: both reactors raise once
-  EXPECT_EQ(taggedCount, 3) << "enabled three times: three reactions";
-  EXPECT_EQ(wired, 3) << "OnReact before Reacted, each time";
+  EXPECT_EQ(taggedCount, 1) << "enabled four times, disabled in between: one subscription";
+  EXPECT_EQ(wired, 1) << "OnReact before Reacted";
   EXPECT_EQ(untaggedCount, 1) << "the untagged reactor only";
+
+  // A disabled handler no longer listens; the state entered anew raises again.
+  tagged->SetEnabled(false);
+  animator->SetTrigger("Leave");
+  device.StepFrames(2);
+  animator->SetTrigger("Back");
+  device.StepFrames(10);
+  EXPECT_EQ(untaggedCount, 2);
+  EXPECT_EQ(taggedCount, 1);
+  EXPECT_EQ(wired, 1);
 }
 
 TEST_F(AnimatorBehavioursTest, SkeletonPoseResetsKeepControlledSlotsHidden) {
@@ -368,6 +380,77 @@ TEST_F(AnimatorBehavioursTest, ParameterSetsApplyPresentNamedMembersInOrder) {
   Set(triggerInt, "_parameterInt", Parameter<A::AnimatorParameterInt>("Count", 8));
   triggerInt.Apply(*animator);
   EXPECT_EQ(Writes(*animator), (Lines{"SetTrigger Go", "SetInteger Count 8"}));
+}
+
+TEST_F(AnimatorBehavioursTest, CallbackAssetsApplyTheirSetsThroughTheEventLists) {
+  auto scripted = std::make_shared<Eng::ScriptedRandom>();
+  device.SetRandomSource(scripted);
+  auto animator = Make(Machine(""));
+
+  // A callback as content describes it: the set is a nested record.
+  auto single = Eng::Content::ParseDataAsset(
+                    R"({"dataAsset": {"type": "Quarn.Engine.Animations.AnimatorParameterSetCallback",
+                        "fields": {"_parameterSet": {"_trigger": {"_name": "Go"},
+                                                     "_parameterFloat": {"_name": "Level", "_value": 0.5}}}}})",
+                    "content/Tests/SetCallback.json")
+                    .As<A::AnimatorParameterSetCallback>();
+  ASSERT_TRUE(single);
+
+  auto setOf = [](std::shared_ptr<A::AnimatorParameterInt> parameter) {
+    auto set = std::make_shared<A::AnimatorParameterSet>();
+    Set(*set, "_parameterInt", std::move(parameter));
+    return set;
+  };
+  auto random = Eng::DataAsset::CreateInstance<A::AnimatorParameterRandomSetCallback>();
+  Set(*random, "_parameterSets",
+      std::vector{setOf(Parameter<A::AnimatorParameterInt>("Count", 1)),
+                  setOf(Parameter<A::AnimatorParameterInt>("Count", 2)),
+                  setOf(Parameter<A::AnimatorParameterInt>("Count", 3))});
+  auto empty = Eng::DataAsset::CreateInstance<A::AnimatorParameterRandomSetCallback>();
+  auto unset = Eng::DataAsset::CreateInstance<A::AnimatorParameterSetCallback>();
+
+  Quarn::Engine::AnimatorEventCallback callbacks;
+  callbacks.Invoke(*animator);  // no list: nothing
+  callbacks.SetItems(std::vector<Handle<Eng::DataAsset>>{single, nullptr, random, empty, unset});
+  scripted->PushInt(2);
+  callbacks.Invoke(*animator);
+  EXPECT_EQ(Writes(*animator), (Lines{"SetTrigger Go", "SetFloat Level 0.5", "SetInteger Count 3"}));
+  EXPECT_EQ(scripted->DrawCount(), 1u) << "one draw for the one non-empty random list";
+
+  animator->ClearHistory();
+  Quarn::Engine::AnimatorEventProperty property;
+  property.SetItems(std::vector<Handle<Eng::DataAsset>>{random, single});
+  scripted->PushInt(0);
+  property.Invoke(*animator);
+  EXPECT_EQ(Writes(*animator), (Lines{"SetInteger Count 1", "SetTrigger Go", "SetFloat Level 0.5"}));
+
+  // Both lists are child-asset lists to the registry: content fills their items.
+  const auto& list = System::TypeOf<Quarn::Engine::AnimatorEventProperty>();
+  EXPECT_EQ(list.BaseType(), &System::TypeOf<Quarn::Engine::ChildAssetProperty<>>());
+  EXPECT_NE(list.FindMember("_items"), nullptr);
+}
+
+TEST_F(AnimatorBehavioursTest, MaterialOffsetScrollsTheRenderersOwnMaterialAndWrapsOnce) {
+  auto shared = Eng::Material::Create("Water");
+  shared->SetMainTextureOffset({0.9f, 0.0f});
+  auto object = Eng::SceneObject::Create("Water");
+  object->SetActive(false);
+  auto renderer = object->AddComponent<Eng::MeshRenderer>();
+  renderer->SetSharedMaterial(shared);
+  auto scroller = object->AddComponent<MaterialOffsetAnimator>();
+  Set(*scroller, "mainTextureOffsetAnimationSpeed_", Eng::Vector2(0.5f, -1.5f));
+  object->SetActive(true);
+
+  auto bare = Eng::SceneObject::Create("Bare")->AddComponent<MaterialOffsetAnimator>();
+  Set(*bare, "mainTextureOffsetAnimationSpeed_", Eng::Vector2(1.0f, 1.0f));
+
+  device.StepFrames(50);  // one second
+  // x: 0.9 + 0.5 = 1.4 wraps to 0.4; y: -1.5 wraps to -0.5.
+  const Eng::Vector2 offset = renderer->GetMaterial()->MainTextureOffset();
+  EXPECT_NEAR(offset.x, 0.4f, 1e-4f);
+  EXPECT_NEAR(offset.y, -0.5f, 1e-4f);
+  EXPECT_EQ(shared->MainTextureOffset(), Eng::Vector2(0.9f, 0.0f)) << "the shared one is untouched";
+  EXPECT_FALSE(System::DescribedField<Handle<Eng::Renderer>>(*bare, "renderer_")) << "none: nothing";
 }
 
 TEST_F(AnimatorBehavioursTest, TheRandomizerAlternatesAndNeverRepeatsTheCurrentValue) {

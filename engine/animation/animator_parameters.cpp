@@ -6,6 +6,7 @@
 #include "core/util.h"
 #include "platform/engine/device/engine_log.h"
 #include "platform/engine/device/engine_random.h"
+#include "platform/engine/device/engine_time.h"
 #include "platform/engine/scene/scene_object.h"
 
 namespace Quarn::Engine::Animations {
@@ -90,6 +91,15 @@ void AnimatorParametersSet::Apply(Eng::Animator& animator, bool) {
     if (p) animator.SetInteger(p->Name(), p->Value());
   for (const auto& p : _parameterFloats)
     if (p) animator.SetFloat(p->Name(), p->Value());
+}
+
+void AnimatorParameterSetCallback::Invoke(Eng::Animator& animator) {
+  if (_parameterSet) _parameterSet->Apply(animator);
+}
+
+void AnimatorParameterRandomSetCallback::Invoke(Eng::Animator& animator) {
+  if (_parameterSets.empty()) return;
+  if (auto set = Quarn::Collections::ArrayExt::Random(_parameterSets)) set->Apply(animator);
 }
 
 }  // namespace Quarn::Engine::Animations
@@ -210,3 +220,22 @@ void SkeletonUtil::SetSkeletonAnimationInChildren(Eng::SceneObject& go, const st
 }
 
 }  // namespace Halcyra::Lib
+
+void MaterialOffsetAnimator::Start() { renderer_ = GetComponent<Eng::Renderer>(); }
+
+void MaterialOffsetAnimator::Update() {
+  if (!renderer_) return;
+  auto material = renderer_->GetMaterial();
+  if (!material) return;
+  const float dt = Eng::Time::DeltaTime();
+  Eng::Vector2 offset = material->MainTextureOffset();
+  offset.x += dt * mainTextureOffsetAnimationSpeed_.x;
+  offset.y += dt * mainTextureOffsetAnimationSpeed_.y;
+  for (float* component : {&offset.x, &offset.y}) {
+    if (*component > 1.0f)
+      *component -= 1.0f;
+    else if (*component < -1.0f)
+      *component += 1.0f;
+  }
+  material->SetMainTextureOffset(offset);
+}

@@ -1,15 +1,19 @@
 #pragma once
 // Serialisable descriptions of animator parameter changes applied in one
-// call, the small components that set animator parameters when enabled or
-// on request or randomise one periodically, and the skeleton helpers.
+// call, the callback assets and event lists that apply them, the small
+// components that set animator parameters when enabled or on request or
+// randomise one periodically, the skeleton helpers, and a component that
+// scrolls a material's texture.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/assets/data_assets.h"
 #include "platform/anim/skeleton.h"
 #include "platform/engine/animation/animator.h"
 #include "platform/engine/render/material.h"
+#include "platform/engine/render/renderer.h"
 #include "platform/engine/scene/routine.h"
 #include "platform/runtime/type_registry.h"
 
@@ -167,7 +171,57 @@ class AnimatorParametersSet {
   std::vector<std::shared_ptr<AnimatorParameterFloat>> _parameterFloats;
 };
 
+// Callback assets over an animator (the children of the animator event
+// lists below).
+
+// Applies its one parameter set (nothing when it has none).
+class AnimatorParameterSetCallback : public Eng::DataAsset, public IEventCallback<Eng::Animator&> {
+  SYSTEM_CLASS(AnimatorParameterSetCallback, "Quarn.Engine.Animations.AnimatorParameterSetCallback",
+               Eng::DataAsset)
+  static void Describe(auto& t) {
+    t.Field("_parameterSet", &AnimatorParameterSetCallback::_parameterSet);
+  }
+
+ public:
+  void Invoke(Eng::Animator& animator) override;
+
+ private:
+  std::shared_ptr<AnimatorParameterSet> _parameterSet;
+};
+
+// Applies one of its sets, picked with one engine draw (nothing when the
+// list is empty or the pick is none).
+class AnimatorParameterRandomSetCallback : public Eng::DataAsset,
+                                           public IEventCallback<Eng::Animator&> {
+  SYSTEM_CLASS(AnimatorParameterRandomSetCallback,
+               "Quarn.Engine.Animations.AnimatorParameterRandomSetCallback", Eng::DataAsset)
+  static void Describe(auto& t) {
+    t.Field("_parameterSets", &AnimatorParameterRandomSetCallback::_parameterSets);
+  }
+
+ public:
+  void Invoke(Eng::Animator& animator) override;
+
+ private:
+  std::vector<std::shared_ptr<AnimatorParameterSet>> _parameterSets;
+};
+
 }  // namespace Quarn::Engine::Animations
+
+namespace Quarn::Engine {
+
+// Lists of animator callback assets: Invoke calls every child that is not
+// none with the animator, in order. Their generic bases are not registered
+// classes, so both register under the child-asset list.
+class AnimatorEventCallback : public EventChildAssetProperty<Eng::Animator&> {
+  SYSTEM_CLASS(AnimatorEventCallback, "Quarn.Engine.AnimatorEventCallback", ChildAssetProperty<>)
+};
+
+class AnimatorEventProperty : public BaseChildAssetEvent<Eng::Animator&> {
+  SYSTEM_CLASS(AnimatorEventProperty, "Quarn.Engine.AnimatorEventProperty", ChildAssetProperty<>)
+};
+
+}  // namespace Quarn::Engine
 
 namespace Halcyra::Lib::SceneObjects {
 
@@ -325,3 +379,25 @@ struct SkeletonUtil {
 };
 
 }  // namespace Halcyra::Lib
+
+// Scrolls the main texture of its renderer's own material by a speed in
+// texture units per second, each offset component kept within [-1, 1] by
+// one wrap (above 1 loses 1, below -1 gains 1).
+class MaterialOffsetAnimator : public Eng::Behaviour {
+  SYSTEM_CLASS(MaterialOffsetAnimator, "MaterialOffsetAnimator", Eng::Behaviour)
+  static void Describe(auto& t) {
+    using C = MaterialOffsetAnimator;
+    t.Field("mainTextureOffsetAnimationSpeed_", &C::mainTextureOffsetAnimationSpeed_)
+        .Field("renderer_", &C::renderer_);
+  }
+
+ protected:
+  // Takes its object's renderer.
+  void Start() override;
+  // Nothing without a renderer.
+  void Update() override;
+
+ private:
+  Eng::Vector2 mainTextureOffsetAnimationSpeed_;
+  Eng::Handle<Eng::Renderer> renderer_;
+};

@@ -190,6 +190,7 @@ void SkeletonSlotDisablerBehaviour::OnStateExit(Animator& animator, const Animat
 // --- the reactor handler ----------------------------------------------------------------------------
 
 void AnimatorStateReactorHandler::OnEnable() {
+  Unsubscribe();
   if (!_animator) _animator = GetComponent<Animator>();
   if (!_animator) return;
   Eng::Handle<AnimatorStateReactorHandler> self(this);
@@ -198,13 +199,21 @@ void AnimatorStateReactorHandler::OnEnable() {
     const bool listed =
         std::find(_stateReactorTags.begin(), _stateReactorTags.end(), tag) != _stateReactorTags.end();
     if (tag.empty() ? !_stateReactorTags.empty() : !listed) continue;
-    reactor->InRange.Subscribe([self](const AnimatorStateInfo&) {
+    _subscriptions.push_back(reactor->InRange.Subscribe([self](const AnimatorStateInfo&) {
       AnimatorStateReactorHandler* handler = self.Get();
       if (!handler) return;  // the handler is gone: nothing to react with
       handler->OnReact.Invoke();
       handler->Reacted.Raise();
-    });
+    }));
   }
+}
+
+void AnimatorStateReactorHandler::OnDisable() { Unsubscribe(); }
+
+void AnimatorStateReactorHandler::Unsubscribe() {
+  for (const auto& subscription : _subscriptions)
+    if (subscription) subscription->Dispose();
+  _subscriptions.clear();
 }
 
 }  // namespace Halcyra::Lib::Animation

@@ -367,8 +367,9 @@ class SkeletonSlotDisablerBehaviour : public Eng::StateMachineBehaviour {
 };
 
 // Listens to the reactors of an animator (those whose tag it lists, or the
-// untagged ones when it lists none): each InRange invokes OnReact, then
-// raises Reacted. Every enabling subscribes again (never unsubscribed).
+// untagged ones when it lists none) while it is enabled: each InRange invokes
+// OnReact, then raises Reacted. Enabling subscribes, disabling disposes the
+// subscriptions, so a handler enabled again listens once.
 class AnimatorStateReactorHandler : public Eng::Behaviour {
   SYSTEM_CLASS(AnimatorStateReactorHandler, "Halcyra.Lib.Animation.AnimatorStateReactorHandler",
                Eng::Behaviour)
@@ -383,10 +384,14 @@ class AnimatorStateReactorHandler : public Eng::Behaviour {
 
  protected:
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
+  void Unsubscribe();
+
   Eng::Handle<Animator> _animator;
   std::vector<std::string> _stateReactorTags;
+  std::vector<System::SubscriptionPtr> _subscriptions;
 };
 
 }  // namespace Halcyra::Lib::Animation

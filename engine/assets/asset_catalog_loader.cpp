@@ -54,6 +54,11 @@ bool CompareKeyText(const AssetKey& own, const AssetKey& key,
 
 void AssetCatalogLoader::CombinedHandle::Dispose() {
   if (IsDisposed) return;
+  if (_holders > 1) {
+    --_holders;
+    return;
+  }
+  _holders = 0;
   IsDisposed = true;
   if (auto* all = std::any_cast<CatalogAssetsHandle>(&Handle)) {
     Eng::AssetCatalog::Release(all->operation);

@@ -41,15 +41,24 @@ class AssetCatalogLoader : public Service::ServiceBase {
 
  public:
   // One release of one load-all-assets operation, shared by every info that
-  // operation produced: the first unload releases it, later ones nothing.
+  // operation produced. It counts its holders: each info made with it holds
+  // it once, each unload drops one hold, and the operation is released when
+  // the last hold goes, so assets still held from the same load keep their
+  // data. A handle nobody acquired is released by its first Dispose.
   class CombinedHandle : public System::IDisposable {
    public:
     explicit CombinedHandle(std::any handle) : Handle(std::move(handle)) {}
-    // A handle of another kind is not released: the error "Bad type of
-    // handle <type>" is logged.
+    // One more holder.
+    void Acquire() { ++_holders; }
+    int Holders() const { return _holders; }
+    // Drops one hold; the last releases the operation. A handle of another
+    // kind is not released: the error "Bad type of handle <type>" is logged.
     void Dispose() override;
     std::any Handle;
     bool IsDisposed = false;
+
+   private:
+    int _holders = 0;
   };
 
   // Sets Instance() to this loader, then makes sure the informer exists
@@ -150,9 +159,11 @@ Eng::Routine AssetCatalogLoader::LoadAssetsRoutine(AssetKey key, InfoListCallbac
     co_await Eng::EndOfFrame{};
   }
   if (handle->Status() == Eng::CatalogStatus::Succeeded) {
-    for (const auto& object : handle->Results())
+    for (const auto& object : handle->Results()) {
+      combined->Acquire();
       result.push_back(CreateAssetReferenceInfo<T>(object ? object->Name() : std::string(), object,
                                                    std::any(std::static_pointer_cast<System::IDisposable>(combined))));
+    }
     if (onSuccess) onSuccess(std::move(result));
   } else {
     if (onError) onError(handle->OperationException());

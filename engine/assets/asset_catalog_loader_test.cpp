@@ -94,7 +94,7 @@ TEST(AssetCatalogLoaderTest, InfosLoadOneAfterAnotherWithProgressAndErrors) {
   EXPECT_TRUE(failing[2]->AssetObject());
 }
 
-TEST(AssetCatalogLoaderTest, AllAssetsOfALabelShareOneRelease) {
+TEST(AssetCatalogLoaderTest, AllAssetsOfALabelShareOneReleaseAfterTheirLastUnload) {
   LoaderDevice d;
   std::vector<std::shared_ptr<AssetReferenceInfo<Eng::SceneObject>>> infos;
   AssetCatalogLoader::LoadAssets<Eng::SceneObject>(
@@ -107,12 +107,21 @@ TEST(AssetCatalogLoaderTest, AllAssetsOfALabelShareOneRelease) {
   auto* combined = dynamic_cast<AssetCatalogLoader::CombinedHandle*>(handle.get());
   ASSERT_NE(combined, nullptr);
   auto operation = std::any_cast<CatalogAssetsHandle>(combined->Handle).operation;
+  // Assets still held from the same load keep their data until the last of
+  // them is unloaded; an info unloaded twice counts once.
   infos[0]->Unload();
-  EXPECT_EQ(operation->ReleaseCount(), 1);
-  EXPECT_EQ(Eng::AssetCatalog::HoldCount("SecondBall"), 0) << "the whole operation went";
+  infos[0]->Unload();
+  EXPECT_EQ(operation->ReleaseCount(), 0);
+  EXPECT_EQ(Eng::AssetCatalog::HoldCount("SecondBall"), 1);
+  EXPECT_TRUE(infos[1]->Asset()) << "still held";
   infos[1]->Unload();
+  EXPECT_EQ(operation->ReleaseCount(), 0);
+  EXPECT_TRUE(infos[2]->Asset()) << "still held";
   infos[2]->Unload();
   EXPECT_EQ(operation->ReleaseCount(), 1);
+  EXPECT_EQ(Eng::AssetCatalog::HoldCount("SecondBall"), 0) << "the whole operation went";
+  d.device.StepFrame();
+  EXPECT_FALSE(infos[1]->Asset()) << "released with the operation";
   EXPECT_TRUE(d.device.Log().Messages(Eng::LogType::Error).empty());
 
   std::vector<std::string> trace;

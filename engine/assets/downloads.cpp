@@ -13,6 +13,12 @@
 #include "platform/runtime/number_parse.h"
 #include "platform/web/web_request.h"
 
+namespace {
+// An address as the log shows it: without its query and fragment, which may
+// carry signatures or tokens.
+std::string AddressForLog(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+}  // namespace
+
 namespace Assets::Code::Core::Model {
 
 namespace {
@@ -69,7 +75,8 @@ void CurrentDownloadOperationStateHttpStream::OnRequest(Web::HttpRequest& reques
         std::optional<std::int64_t> total;
         if (length) total = System::TryParseInt64(*length);
         if (!total || *total < 0) {
-          EndDownloadWithError("DownloadError: Url doesn't contain content-length URl: " + Url());
+          EndDownloadWithError("DownloadError: Url doesn't contain content-length URl: " +
+                               AddressForLog(Url()));
           return;
         }
         _totalBytes = *total;
@@ -150,7 +157,8 @@ void CurrentDownloadOperationStateHttpStream::ProcessFragments(std::vector<Web::
 void CurrentDownloadOperationStateHttpStream::EndDownloadWithError(const std::string& error) {
   if (_ended) return;
   _ended = true;
-  Eng::Debug::LogError(System::Format("DownloadAsync.Error = {0} URl: {1}", error, Url()));
+  Eng::Debug::LogError(
+      System::Format("DownloadAsync.Error = {0} URl: {1}", error, AddressForLog(Url())));
   if (auto request = std::move(_webClient)) {
     request->SetCallback(nullptr);
     request->Abort();
@@ -369,7 +377,7 @@ void DownloadUtils::DownloadFile(const std::string& url, const std::string& fold
 std::shared_ptr<CurrentDownloadOperationStateHttpStream> DownloadUtils::DownloadFile(
     const std::string& url, const std::string& filePath, bool checkForExist, CompleteCallback onDownloadComplete) {
   Eng::Debug::Log("DownloadFilePath: " + filePath);
-  Eng::Debug::Log("DownloadFileUrl: " + url);
+  Eng::Debug::Log("DownloadFileUrl: " + AddressForLog(url));
   std::optional<System::Uri> uri;
   if (!url.empty() && IsWellFormedUriString(url)) uri = System::Uri::TryCreate(url);
   if (!uri || (checkForExist && Eng::File::Exists(filePath))) {

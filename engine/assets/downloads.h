@@ -10,6 +10,9 @@
 // File downloads stream into "<path>.part" and rename it to the path only
 // once the whole body has arrived, so a failed, truncated or cancelled
 // download never leaves a file that a later check takes for a complete one.
+// Addresses reach the log, and the error texts built from them, without
+// their query and fragment (signed links carry their keys there); the
+// request itself uses the whole address.
 //
 // Local images load into textures through the engine's texture request.
 #include <cstdint>

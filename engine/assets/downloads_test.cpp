@@ -129,7 +129,10 @@ TEST_F(DownloadTest, AStreamedFileDownloadReportsProgressAndAppearsWhenComplete)
   server.Serve("/files/big.bin", big);
   std::optional<std::optional<std::string>> ended;
   std::vector<float> progress;
-  auto state = DownloadUtils::DownloadFile(server.Url("/files/big.bin"), Folder() + "/big.bin", true,
+  // The address carries a query (a signed link): it is asked for as given and
+  // logged without it.
+  auto state = DownloadUtils::DownloadFile(server.Url("/files/big.bin?token=s3cret&user=7"),
+                                           Folder() + "/big.bin", true,
                                            [&](const std::optional<std::string>& e) { ended = e; });
   ASSERT_TRUE(state);
   state->ProgressChanged().Subscribe([&](float p) { progress.push_back(p); });
@@ -146,6 +149,9 @@ TEST_F(DownloadTest, AStreamedFileDownloadReportsProgressAndAppearsWhenComplete)
   auto logs = d.device.Log().Messages(Eng::LogType::Log);
   EXPECT_EQ(logs[0], "DownloadFilePath: " + Folder() + "/big.bin");
   EXPECT_EQ(logs[1], "DownloadFileUrl: " + server.Url("/files/big.bin"));
+  EXPECT_EQ(server.Requests().back(), "GET /files/big.bin?token=s3cret&user=7 HTTP/1.1");
+  for (const auto& entry : d.device.Log().Entries())
+    EXPECT_EQ(entry.message.find("s3cret"), std::string::npos) << entry.message;
 
   // The file exists now: a checked download ends at once, with no request.
   const auto requests = server.Requests().size();
@@ -177,7 +183,8 @@ TEST_F(DownloadTest, FailedAndTruncatedDownloadsLeaveNoFile) {
   };
   auto start = [&](const std::string& name, Run& run) {
     Eng::File::WriteAllText(Folder() + "/" + name, "old");
-    run.state = DownloadUtils::DownloadFile(server.Url("/" + name), Folder() + "/" + name, false,
+    run.state = DownloadUtils::DownloadFile(server.Url("/" + name + "?sig=abc#part"),
+                                            Folder() + "/" + name, false,
                                             [&run](const std::optional<std::string>& e) { run.ends.push_back(e); });
   };
   Run cutRun, lengthRun, refusedRun;

@@ -443,9 +443,11 @@ std::vector<int> GeometryUtil::Triangulate(std::span<const Vector2> points) {
   int count = 2 * nv;
   for (int v = nv - 1; nv > 2;) {
     if ((count--) <= 0) {
+      // The triangles found so far, turned as a complete result is.
       Eng::Debug::LogWarning("GeometryUtil.Triangulate: no ear found in " + std::to_string(nv) +
                                   " remaining points; the " + std::to_string(indices.size() / 3) +
-                                  " triangles found so far are returned as they are");
+                                  " triangles found so far are returned");
+      std::reverse(indices.begin(), indices.end());
       return indices;
     }
     int u = v;

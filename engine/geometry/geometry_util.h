@@ -177,7 +177,7 @@ class GeometryUtil {
   // Ear clipping of a simple polygon: triangles clockwise with y up
   // whatever the input's orientation; fewer than three points give none; a
   // ring on which no ear is found within 2 * n attempts gives the triangles
-  // found so far, unreversed (a warning is logged).
+  // found so far, clockwise as a complete result (a warning is logged).
   static std::vector<int> Triangulate(std::span<const Vector2> points);
 
   // --- 2-D box colliders -------------------------------------------------------

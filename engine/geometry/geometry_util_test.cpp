@@ -174,6 +174,13 @@ TEST_F(GeometryUtilTest, EarClipping) {
   EXPECT_TRUE(GeometryUtil::Triangulate(line).empty());
   EXPECT_EQ(device.Log().Messages(Eng::LogType::Warning).size(), 1u);
 
+  // A comb whose teeth touch the base: four ears, then none. The triangles
+  // found come back clockwise, reversed as a complete result is ((0, 7, 5)
+  // is (0,0), (0,1), (1,0)).
+  std::vector<Vector2> comb = {{0, 0}, {3, 0}, {3, 1}, {2, 1}, {2, 0}, {1, 0}, {1, 1}, {0, 1}};
+  EXPECT_EQ(GeometryUtil::Triangulate(comb), (Ints{0, 7, 5, 4, 3, 1, 7, 6, 5, 3, 2, 1}));
+  EXPECT_EQ(device.Log().Messages(Eng::LogType::Warning).size(), 2u);
+
   EXPECT_FLOAT_EQ(GeometryUtil::GetAngleOfPolygon(4), 1.5707965f);
   EXPECT_FLOAT_EQ(GeometryUtil::GetAngleOfPolygon(3), 1.0471977f);
 }

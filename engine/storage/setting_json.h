@@ -8,9 +8,13 @@
 //                  ("0.1", "3.0"); NaN and infinities as the strings "NaN",
 //                  "Infinity", "-Infinity"
 //   strings        JSON strings
+//   date-times     JSON strings in the round-trip form ("o"), read as
+//                  universal time
 //   Vector3        {"x": .., "y": .., "z": ..}
 //   vectors, arrays, lists      JSON arrays
 //   maps with text keys         JSON objects (insertion or key order)
+//   maps with int32 keys        JSON objects whose names are the keys' decimal
+//                               texts
 //   optional, shared_ptr        null when absent, else the value
 //   anything else  nlohmann's own conversion (to_json/from_json found by
 //                  ADL, e.g. NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE for records)
@@ -33,6 +37,8 @@
 
 #include "platform/engine/math/vector3.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/date_time_parse.h"
+#include "platform/runtime/number_parse.h"
 
 namespace Quarn::Engine::Settings {
 
@@ -62,6 +68,10 @@ template <class V, class C, class A>
 struct IsTextMap<std::map<std::string, V, C, A>> : std::true_type {};
 template <class V, class H, class E, class A>
 struct IsTextMap<std::unordered_map<std::string, V, H, E, A>> : std::true_type {};
+template <class T>
+struct IsIntMap : std::false_type {};
+template <class V, class C, class A>
+struct IsIntMap<std::map<std::int32_t, V, C, A>> : std::true_type {};
 
 // A float or double as the JSON number whose shortest text reads back to it.
 Json RealToJson(double value, bool single);
@@ -87,6 +97,8 @@ Json ToJson(const T& value) {
     return Json(static_cast<std::underlying_type_t<T>>(value));
   } else if constexpr (std::is_same_v<T, std::string>) {
     return Json(value);
+  } else if constexpr (std::is_same_v<T, System::DateTime>) {
+    return Json(value.ToString("o"));
   } else if constexpr (std::is_same_v<T, Eng::Vector3>) {
     Json j = Json::object();
     j["x"] = RealToJson(value.x, true);
@@ -103,6 +115,10 @@ Json ToJson(const T& value) {
   } else if constexpr (IsTextMap<T>::value) {
     Json j = Json::object();
     for (const auto& [key, element] : value) j[key] = ToJson(element);
+    return j;
+  } else if constexpr (IsIntMap<T>::value) {
+    Json j = Json::object();
+    for (const auto& [key, element] : value) j[std::to_string(key)] = ToJson(element);
     return j;
   } else {
     return Json(value);
@@ -139,6 +155,11 @@ T FromJson(const Json& j) {
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!j.is_string()) throw System::FormatException("A JSON string was expected.");
     return j.get<std::string>();
+  } else if constexpr (std::is_same_v<T, System::DateTime>) {
+    if (!j.is_string()) throw System::FormatException("A JSON date-time string was expected.");
+    auto parsed = System::TryParseRoundTripUniversal(j.get<std::string>());
+    if (!parsed) throw System::FormatException("The JSON date-time is not in the round-trip form.");
+    return *parsed;
   } else if constexpr (std::is_same_v<T, Eng::Vector3>) {
     if (!j.is_object()) throw System::FormatException("A JSON object was expected.");
     Eng::Vector3 v;
@@ -172,6 +193,16 @@ T FromJson(const Json& j) {
     T out;
     for (auto it = j.begin(); it != j.end(); ++it)
       out.emplace(it.key(), FromJson<typename T::mapped_type>(it.value()));
+    return out;
+  } else if constexpr (IsIntMap<T>::value) {
+    if (j.is_null()) return T{};
+    if (!j.is_object()) throw System::FormatException("A JSON object was expected.");
+    T out;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      auto key = System::TryParseInt32(it.key());
+      if (!key) throw System::FormatException("The JSON object's name '" + it.key() + "' is not an integer.");
+      out.emplace(*key, FromJson<typename T::mapped_type>(it.value()));
+    }
     return out;
   } else {
     try {

@@ -3,6 +3,7 @@
 #include "core/log_util.h"
 #include "platform/engine/assets/file_system.h"
 #include "platform/engine/assets/player_prefs.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/runtime/number_format.h"
 #include "platform/runtime/number_parse.h"
 
@@ -31,7 +32,13 @@ int StorageService::GetInt(const std::string& id) { return PlayerPrefs::GetInt(i
 float StorageService::GetFloat(const std::string& id) {
   const std::string text = Get(id);
   if (text.empty()) return 0.0f;
-  return System::ParseSingle(text);
+  try {
+    return System::ParseSingle(text);
+  } catch (const System::FormatException&) {
+  } catch (const System::OverflowException&) {
+  }
+  Eng::Debug::LogWarning("[StorageService] The entry '" + id + "' is not a number; 0 is used.");
+  return 0.0f;
 }
 
 bool StorageService::GetBool(const std::string& id) { return Get(id) == YES_BOOL; }

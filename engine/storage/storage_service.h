@@ -54,8 +54,9 @@ class StorageService : public Service::ServiceBase, public virtual IStorageServi
   std::string Get(const std::string& id) override;
   // 0 when there is no integer entry.
   int GetInt(const std::string& id) override;
-  // 0 for an empty text; any other text is read as an invariant float, and
-  // a text that is not one (written by other code) is a FormatException.
+  // 0 for an empty text; any other text is read as an invariant float. A
+  // text that is not one (written by other code) gives 0 and the warning
+  // "[StorageService] The entry '<id>' is not a number; 0 is used."
   float GetFloat(const std::string& id) override;
   // True only for the text "1".
   bool GetBool(const std::string& id) override;

@@ -114,8 +114,11 @@ TEST(StorageServiceTest, BooleansFloatsAndTextsAsTheStoreKeepsThem) {
   EXPECT_EQ(s.GetInt("count"), 7);
   EXPECT_EQ(s.GetInt("absent"), 0);
 
+  // Text another writer left that is not a number: 0, and one warning.
   s.Set("bad", "a,b");
-  EXPECT_THROW(s.GetFloat("bad"), System::FormatException);
+  EXPECT_EQ(s.GetFloat("bad"), 0.0f);
+  EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Warning),
+            (std::vector<std::string>{"[StorageService] The entry 'bad' is not a number; 0 is used."}));
 
   s.Remove("count");
   EXPECT_FALSE(s.Exists("count"));
@@ -212,6 +215,38 @@ TEST(FileStorageServiceTest, EntriesKeepTheirKindsAndSurviveANewInstance) {
   EXPECT_FALSE(again.Exists("on"));
   again.Clear();
   EXPECT_FALSE(again.Exists("count"));
+}
+
+TEST(FileStorageServiceTest, NullArrayAndObjectEntriesAreKeptAsTheFileHasThem) {
+  StorageDevice d;
+  const std::string text =
+      "{\n  \"none\": null,\n  \"list\": [\n    1,\n    \"two\"\n  ],\n"
+      "  \"map\": {\n    \"a\": {\n      \"b\": false\n    }\n  },\n  \"n\": 2\n}";
+  Eng::File::WriteAllText(StorageUtil::GetPathInStorage("kinds.json"), text);
+  FileStorageService files("kinds.json");
+  EXPECT_TRUE(d.device.Log().Messages(Eng::LogType::Error).empty());
+  for (const char* id : {"none", "list", "map", "n"}) EXPECT_TRUE(files.Exists(id)) << id;
+  // None reads as the empty text and as no number or boolean.
+  EXPECT_EQ(files.Get("none"), "");
+  EXPECT_THROW(files.GetInt("none"), System::InvalidCastException);
+  EXPECT_THROW(files.GetFloat("none"), System::InvalidCastException);
+  EXPECT_THROW(files.GetBool("none"), System::InvalidCastException);
+  // Arrays and objects are no text, number or boolean.
+  for (const char* id : {"list", "map"}) {
+    EXPECT_THROW(files.Get(id), System::InvalidCastException) << id;
+    EXPECT_THROW(files.GetInt(id), System::InvalidCastException) << id;
+    EXPECT_THROW(files.GetFloat(id), System::InvalidCastException) << id;
+    EXPECT_THROW(files.GetBool(id), System::InvalidCastException) << id;
+  }
+  EXPECT_EQ(files.GetInt("n"), 2);
+  // Saved back in their places and kinds, whatever was changed beside them.
+  files.SetInt("n", 3);
+  files.Save();
+  std::string expected = text;
+  expected.replace(expected.find("\"n\": 2"), 6, "\"n\": 3");
+  EXPECT_EQ(Eng::File::ReadAllText(files.FilePath()), expected);
+  files.Set("none", "now a text");
+  EXPECT_EQ(files.Get("none"), "now a text");
 }
 
 TEST(FileStorageServiceTest, AnUnreadableFileGivesAnEmptyStoreAnErrorLineWithTheReasonAndIsKept) {
@@ -394,15 +429,25 @@ TEST(StoredSettingTest, JsonFormsOfTheValueKinds) {
   EXPECT_EQ(qualityAgain.Value(), Quality::High);
 }
 
-TEST(StoredSettingTest, ForeignTextFailsOnceThenReadsAsTheTypesDefault) {
+TEST(StoredSettingTest, ForeignTextReadsAsTheSettingsOwnDefaultWithOneWarning) {
   StorageDevice d;
   d.storage->Set("count", "not json");
   StoredSetting<int> count("count", 9, nullptr);
-  EXPECT_THROW(count.Value(), System::FormatException);
-  EXPECT_EQ(count.Value(), 0);
+  EXPECT_EQ(count.Value(), 9);
+  EXPECT_EQ(count.Value(), 9);
   d.storage->Set("flag", "\"text\"");
   StoredSetting<bool> flag("flag", true, nullptr);
-  EXPECT_THROW(flag.Value(), System::FormatException);
+  EXPECT_TRUE(flag.Value());
+  d.storage->Set("made", "[1,");
+  StoredSetting<std::vector<int>> made("made", [] { return std::vector<int>{4}; }, nullptr);
+  EXPECT_EQ(made.Value(), (std::vector<int>{4})) << "as for an absent entry";
+  EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Warning),
+            (std::vector<std::string>{"The stored setting 'count' cannot be read; its default is used.",
+                                      "The stored setting 'flag' cannot be read; its default is used.",
+                                      "The stored setting 'made' cannot be read; its default is used."}));
+  EXPECT_EQ(d.storage->Get("count"), "not json") << "reading writes nothing";
+  count.SetValue(3);
+  EXPECT_EQ(d.storage->Get("count"), "3");
 }
 
 TEST(StoredSettingTest, WithoutAStorageServiceTheFirstUseFails) {

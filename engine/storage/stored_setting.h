@@ -9,7 +9,10 @@
 // Without an explicit storage service, the setting takes the IStorageService
 // of the permanent service layer when it is constructed (none: its first use
 // is a NullReferenceException). Two settings on one key do not see each
-// other's changes once both have read.
+// other's changes once both have read. Text under the key that does not read
+// as T (left by other code) gives the setting's own default, as an absent
+// entry does, with the warning "The stored setting '<key>' cannot be read;
+// its default is used."
 //
 // Absent values: T = std::optional<U> or std::shared_ptr<U> (the application's
 // reference types) has no entry while it is none.
@@ -18,6 +21,7 @@
 // runtime's default equality (System::DefaultEquals): by value for numbers,
 // texts, booleans, enumerations and standard containers; by the pointee's
 // Equals or identity for shared pointers.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +35,7 @@
 #include "core/services/service_container.h"
 #include "engine/storage/storage_service.h"
 #include "engine/storage/setting_json.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/runtime/equality.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/exceptions.h"
@@ -166,17 +171,21 @@ class StoredSetting : public virtual IStoredSetting {
     auto& storage = Storage();
     if (storage.Exists(_storageKey)) {
       const std::string text = storage.Get(_storageKey);
-      if (!text.empty()) {
-        _cachedValue = T{};  // a text that does not read leaves T's default
-        _cachedValue = FromJsonText<T>(text);
-      } else {
+      if (text.empty()) {
         _cachedValue = _defaultValue;
+        return;
       }
-    } else if (_createDefaultValue) {
-      _cachedValue = _createDefaultValue();
-    } else {
-      _cachedValue = _defaultValue;
+      try {
+        _cachedValue = FromJsonText<T>(text);
+        return;
+      } catch (const std::exception&) {
+        // Text another writer left under the key: the setting's own default,
+        // as for an absent entry (the stored text is not logged).
+        Eng::Debug::LogWarning("The stored setting '" + _storageKey +
+                               "' cannot be read; its default is used.");
+      }
     }
+    _cachedValue = _createDefaultValue ? _createDefaultValue() : _defaultValue;
   }
 
   std::string _storageKey;

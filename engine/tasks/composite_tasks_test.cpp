@@ -338,6 +338,28 @@ TEST_F(SmoothTest, AWorldMoveFollowsTheLineSlowingDownAndLandsExactly) {
   EXPECT_TRUE(object->GetTransform()->LocalRotation() == Eng::Quaternion::Identity());
 }
 
+TEST_F(SmoothTest, TheHelperSetsTheTransformThroughTheTaskInterface) {
+  auto task = Task::New<TransformSmoothTask>(true);
+  task->SetSmoothTime(0.05f);
+  task->SetApplyPosition(true);
+  task->SetTargetPosition({2, 0, 0});
+  EXPECT_EQ(TaskHelper::With(task, object->GetTransform()), task);
+  EXPECT_EQ(task->Transform(), object->GetTransform());
+  EXPECT_TRUE(task->TaskTarget() == TaskContext(object->GetTransform()));
+  TaskHelper::Execute(task);
+  device.RunUntil([&] { return task->State() == TaskState::None; }, 600);
+  EXPECT_TRUE(object->GetTransform()->Position().Equals({2, 0, 0}));
+
+  // Through the interface another transform replaces the first.
+  auto other = Eng::SceneObject::Create("other");
+  auto again = TaskHelper::With(Task::New<TransformSmoothTask>(true), object->GetTransform());
+  TaskHelper::With(again, other->GetTransform());
+  EXPECT_EQ(again->Transform(), other->GetTransform());
+  // A task that moves no transform is refused.
+  EXPECT_THROW(TaskHelper::With(Task::New<WaitTask>(true), object->GetTransform()),
+               System::InvalidCastException);
+}
+
 TEST_F(SmoothTest, LocalRotationAndScaleLandExactly) {
   auto task = NewSmooth(0.05f);
   task->SetIsLocal(true);

@@ -9,6 +9,7 @@
 #include "lessons/platform/records/records_types.h"
 #include "lessons/platform/startup/dedoreruz_specific_config.h"
 #include "lessons/platform/startup/starter.h"
+#include "lessons/platform/sync/online_synchronizer.h"
 #include "lessons/platform/ui/activity_selection_view.h"
 #include "lessons/platform/ui/ui_controller.h"
 #include "lessons/platform/ui/views.h"
@@ -30,6 +31,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsPlatformTypes, "Dedoreruz", module,
   UI::detail::RegisterActivitySelectionTypes(module);
   detail::RegisterStarterTypes(module);
   detail::RegisterDebugTypes(module);
+  Classroom::detail::RegisterSyncTypes(module);
 }
 
 }  // namespace Dedoreruz

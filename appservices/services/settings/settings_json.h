@@ -6,6 +6,7 @@
 // into each record namespace) walk its Field rows, base classes first. Reading leaves absent members at their defaults and reads null
 // as none for optional members; writing gives every member, none as null.
 // Member order is kept (ordered JSON).
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/base64.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Quarn::AppServices::SettingsJson {
@@ -114,6 +116,21 @@ struct Kind<std::shared_ptr<U>> {
       WriteValue(j, *value);
     else
       j = nullptr;
+  }
+};
+// Byte arrays are base64 texts, as the JSON writer gives them.
+template <>
+struct Kind<std::vector<std::uint8_t>> {
+  static void Read(const Json& j, std::vector<std::uint8_t>& out) {
+    if (j.is_null()) {
+      out.clear();
+      return;
+    }
+    if (!j.is_string()) throw nlohmann::json::type_error::create(302, "a base64 text is expected", &j);
+    out = System::Convert::FromBase64String(j.get<std::string>());
+  }
+  static void Write(Json& j, const std::vector<std::uint8_t>& value) {
+    j = System::Convert::ToBase64String(value);
   }
 };
 template <class U>

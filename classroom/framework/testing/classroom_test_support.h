@@ -142,9 +142,20 @@ class TestPlainActivity final : public ClassroomActivityBase {
   ResultType result = ResultType::Passed;
 };
 
+// Where a test device finds the classroom's common content: the UI root, the
+// activity configuration, the voice assets' folder and the level screen. The
+// defaults are the framework's test content; the activities' tests run on
+// the application's content pack.
+struct TestContent {
+  std::string uiRoot = "Tests/Windows/UIRoot";
+  std::string config = "Tests/Classroom/ClassroomActivityConfig";
+  std::string voiceFolder = "Tests/Classroom/Voice/";
+  std::string levelView = "Tests/Classroom/LevelView";
+};
+
 // The classroom service of the tests: voice assets of the test content (the
-// sound asset at "Tests/Classroom/Voice/<KEY>" when there is one, else the
-// sound table's clip of that key), language "english".
+// sound asset at "<voice folder><KEY>" when there is one, else the sound
+// table's clip of that key), language "english".
 class TestClassroomService final : public Quarn::Service::ServiceBase,
                                    public Halcyra::App::Classroom::IClassroomService {
   SYSTEM_CLASS(TestClassroomService, "Tests.Classroom.TestClassroomService", Quarn::Service::ServiceBase,
@@ -164,23 +175,26 @@ class TestClassroomService final : public Quarn::Service::ServiceBase,
   bool canSkipActivity = false;
   bool canStartWorkOnMistakes = false;
   std::int32_t tutorialVideoRequests = 0;
+  TestContent content;
 };
 
 // The permanent layer of the current device with a UI controller over the
 // window tests' UI root and the test classroom service, initialised.
-std::shared_ptr<TestClassroomService> InstallTestClassroomService();
+std::shared_ptr<TestClassroomService> InstallTestClassroomService(const TestContent& content = {});
 
-// A level screen from the test content's template, with its controller.
+// A level screen from the test content's template (or the given one), with
+// its controller.
 std::shared_ptr<Halcyra::App::Classroom::Level::UI::ClassroomLevelViewController> CreateLevelView(
-    std::int32_t items = 1);
+    std::int32_t items = 1, const std::string& levelView = TestContent{}.levelView);
 // The test content's count activity (not shown yet).
 Eng::Handle<TestCountActivity> CreateCountActivity();
 // An entry of the count activity with COUNT = count.
 std::shared_ptr<ClassroomActivityData> CountEntry(const std::string& count);
 
 // The level runner's call sequence, offline, for one level of activities
-// that share one level screen (the level view template of the test
-// content). The runner writes its own steps to the log as "runner: <step>".
+// that share one level screen (the level view template of the installed
+// service's content). Any activity runs; the count activity also gets the
+// call log. The runner writes its own steps to the log as "runner: <step>".
 class TestLevelRunner {
  public:
   using ViewController = Halcyra::App::Classroom::Level::UI::ClassroomLevelViewController;
@@ -196,7 +210,12 @@ class TestLevelRunner {
   void Faq();
 
   std::int32_t CurrentActivityIndex() const { return _index; }
+  // The count activity now shown (none for another kind).
   const Eng::Handle<TestCountActivity>& Activity() const { return _activity; }
+  // The activity now shown, of any kind.
+  const Eng::Handle<ClassroomActivityBase>& CurrentActivity() const { return _current; }
+  // The result of each accept, as the runner's callback saw it.
+  const std::vector<ResultType>& AcceptResults() const { return _acceptResults; }
   const std::shared_ptr<ViewController>& View() const { return _view; }
   const std::vector<std::shared_ptr<ClassroomActivityResult>>& Results() const { return _results; }
   bool LevelCompleted() const { return _completed; }
@@ -204,6 +223,10 @@ class TestLevelRunner {
   bool AcceptGlows() const;
   // Called with each activity the runner creates (before it is shown).
   std::function<void(TestCountActivity&)> onActivityCreated;
+  std::function<void(ClassroomActivityBase&)> onAnyActivityCreated;
+  // Called right before each show (the lesson seeds the shared generator
+  // there).
+  std::function<void(ClassroomActivityBase&)> beforeShow;
 
  private:
   void StartActivity();
@@ -219,6 +242,8 @@ class TestLevelRunner {
   std::int32_t _index = 0;
   bool _completed = false;
   Eng::Handle<TestCountActivity> _activity;
+  Eng::Handle<ClassroomActivityBase> _current;
+  std::vector<ResultType> _acceptResults;
   std::shared_ptr<ViewController> _view;
   std::vector<std::shared_ptr<ClassroomActivityResult>> _results;
   Tweening::TweenPtr _glowCheck;

@@ -114,14 +114,14 @@ Eng::Routine TestCountActivity::OnSecondFail() {
 // --- the service -------------------------------------------------------------------------
 
 Eng::Handle<ClassroomActivityConfig> TestClassroomService::ActivityConfig() const {
-  return Eng::Resources::Load<ClassroomActivityConfig>("Tests/Classroom/ClassroomActivityConfig");
+  return Eng::Resources::Load<ClassroomActivityConfig>(content.config);
 }
 
 void TestClassroomService::OnPlayTutorialVideo(ClassroomActivityBase*) { ++tutorialVideoRequests; }
 
 Eng::Handle<Eng::Object> TestClassroomService::LoadLocalizedSound(const std::string& assetName, bool) {
   const std::string key = System::ToUpperInvariant(assetName + "_" + *LanguageName());
-  if (auto sound = Eng::Resources::Load<Quarn::Sound::Sound>("Tests/Classroom/Voice/" + key)) return sound;
+  if (auto sound = Eng::Resources::Load<Quarn::Sound::Sound>(content.voiceFolder + key)) return sound;
   return Eng::Handle<Eng::Object>(Eng::AudioClipTable::Find(key));
 }
 
@@ -130,16 +130,17 @@ void TestClassroomService::PlaySound(const std::string& assetName) {
     if (auto sound = config->GetCommonSound(assetName)) Quarn::Sound::SoundUtil::PlayInstance(sound.Get());
 }
 
-std::shared_ptr<TestClassroomService> InstallTestClassroomService() {
+std::shared_ptr<TestClassroomService> InstallTestClassroomService(const TestContent& content) {
   RegisterClassroomTestTypes();
   WindowTests::RegisterWindowTestTypes();
-  // The UI controller over the window tests' UI root (fades of 0.5 s).
-  auto root = Eng::Instantiate(*Eng::Resources::Load<Eng::SceneObject>("Tests/Windows/UIRoot"));
+  // The UI controller over the UI root (the window tests': fades of 0.5 s).
+  auto root = Eng::Instantiate(*Eng::Resources::Load<Eng::SceneObject>(content.uiRoot));
   auto ui = Halcyra::Gamelib::Controllers::ControllerFactory::Create<WindowTests::TestUIController>(
       root->GetComponent<Halcyra::Gamelib::UI::UIInformerBase>().Get());
   Quarn::Service::ServiceContainer::Add<Halcyra::Gamelib::UI::IUIController>(
       Quarn::Service::ServiceContainer::PermanentLayerId, ui);
   auto service = std::make_shared<TestClassroomService>();
+  service->content = content;
   Quarn::Service::ServiceContainer::Add<TestClassroomService>(
       Quarn::Service::ServiceContainer::PermanentLayerId, service);
   Quarn::Service::ServiceContainer::InitializeLayer(Quarn::Service::ServiceContainer::PermanentLayerId);
@@ -147,13 +148,13 @@ std::shared_ptr<TestClassroomService> InstallTestClassroomService() {
 }
 
 std::shared_ptr<Halcyra::App::Classroom::Level::UI::ClassroomLevelViewController> CreateLevelView(
-    std::int32_t items) {
+    std::int32_t items, const std::string& levelView) {
   using Halcyra::App::Classroom::Level::UI::ClassroomLevelViewController;
   ClassroomLevelViewInformer* informer = nullptr;
   ClassroomActivityBase::UI()->BeginCreateForm<ClassroomLevelViewInformer>(
       [&](ClassroomLevelViewInformer* created) { informer = created; },
       Halcyra::Gamelib::UI::FormShowParams{Halcyra::Gamelib::UI::FormShowMode::Foreground},
-      std::string("Tests/Classroom/LevelView"));
+      levelView);
   auto view = Halcyra::Gamelib::Controllers::ControllerFactory::Create<ClassroomLevelViewController>(informer);
   view->Initialize();
   view->Init(items, false, false);
@@ -193,7 +194,9 @@ bool TestLevelRunner::AcceptGlows() const {
 }
 
 void TestLevelRunner::Start() {
-  _view = CreateLevelView(static_cast<std::int32_t>(_activities.size()));
+  auto service = Quarn::Service::ServiceContainer::PermanentServices()->GetService<TestClassroomService>();
+  _view = CreateLevelView(static_cast<std::int32_t>(_activities.size()),
+                          service ? service->content.levelView : TestContent{}.levelView);
   _view->OnFAQClickedAction = [this] { Faq(); };
   _view->OnFAQPopupClickedAction = [this] { _view->HideFaqPopup(); };
   _view->OnAcceptClickedAction = [this] { Accept(); };
@@ -209,18 +212,23 @@ void TestLevelRunner::StartActivity() {
                     ->GetService<Halcyra::App::Classroom::IClassroomService>()
                     ->ActivityConfig();
   auto descriptor = config->GetActivityDescriptor(data->Config.value_or(""));
-  if (!_activity) {
+  if (!_current) {
     auto source = descriptor->View()->LoadFromResources();
     auto clone = Eng::Instantiate(*source);
-    _activity = clone->GetComponent<TestCountActivity>();
-    _activity->SetLog(_log);
-    if (onActivityCreated) onActivityCreated(*_activity);
+    _current = clone->GetComponent<ClassroomActivityBase>();
+    _activity = _current.As<TestCountActivity>();
+    if (_activity) {
+      _activity->SetLog(_log);
+      if (onActivityCreated) onActivityCreated(*_activity);
+    }
+    if (onAnyActivityCreated) onAnyActivityCreated(*_current);
   }
   _view->SetMode(ClassroomLevelViewMode::Normal);
   _view->OnRestartClickedAction = [this] { Restart(); };
-  _activity->SetPreviousActivitiesResults(_results);
+  _current->SetPreviousActivitiesResults(_results);
+  if (beforeShow) beforeShow(*_current);
   Log("Show");
-  _activity->Show(_view, descriptor, data);
+  _current->Show(_view, descriptor, data);
   _view->ChangeItemState(_index, ClassroomLevelState::Current);
   std::vector<ClassroomLevelViewInformer::NameValuePair> parameters;
   if (data->Properties)
@@ -240,7 +248,7 @@ void TestLevelRunner::StartGlowCheck() {
   auto step = std::make_shared<std::function<void()>>();
   *step = [this, step] {
     Log("glow check");
-    if (_activity && _activity->CheckResult() == ResultType::Completed) _view->EnableAcceptBtnGlow(true);
+    if (_current && _current->CheckResult() == ResultType::Completed) _view->EnableAcceptBtnGlow(true);
     _glowCheck = Tweening::DelayedCall(1.0f, *step, false);
   };
   _glowCheck = Tweening::DelayedCall(config->ActivityResultCheckTimeout(), *step, false);
@@ -256,25 +264,26 @@ void TestLevelRunner::Accept() {
   StopGlowCheck();
   _view->SetControlHidden(true, nullptr);
   ClassroomActivityBase::StopPlayingAllPhrases();
-  _activity->ApplyDescriptors();
-  const ResultType result = _activity->CheckResult();
-  _activity->PlayResultPhrase(result);
-  _activity->OnBeforeUpdateResult();
-  _activity->UpdateResult([this] { OnUpdateResult(); });
+  _current->ApplyDescriptors();
+  const ResultType result = _current->CheckResult();
+  _current->PlayResultPhrase(result);
+  _current->OnBeforeUpdateResult();
+  _current->UpdateResult([this] { OnUpdateResult(); });
 }
 
 void TestLevelRunner::OnUpdateResult() {
   Log("UpdateResult callback");
-  ClassroomActivityBase& activity = *_activity;
+  ClassroomActivityBase& activity = *_current;
+  _acceptResults.push_back(activity.Result()->Result);
   if (!activity.CanBeFailedComplete() && activity.Result()->Result != ResultType::Completed) {
-    _activity->PlayGoodbyePhrase([this] { RestartActivity(); });
+    _current->PlayGoodbyePhrase([this] { RestartActivity(); });
     return;
   }
   const ResultType result = activity.Result()->Result;
   _view->ChangeItemState(_index, result == ResultType::Completed ? ClassroomLevelState::Completed
                                                                  : ClassroomLevelState::Failed);
   _results.push_back(activity.Result());
-  _activity->Hide([this] { PrepareNext(); });
+  _current->Hide([this] { PrepareNext(); });
 }
 
 void TestLevelRunner::Restart() {
@@ -291,7 +300,7 @@ void TestLevelRunner::RestartActivity() {
     view->SetMode(ClassroomLevelViewMode::Normal);
     view->SetControlHidden(false, nullptr);
   });
-  _activity->ResetState(ResultType::Passed);
+  _current->ResetState(ResultType::Passed);
   _view->EnableAcceptBtnGlow(false);
   StartGlowCheck();
 }
@@ -301,7 +310,8 @@ void TestLevelRunner::PrepareNext() {
   const auto previousConfig = _activities[static_cast<std::size_t>(_index)]->Config;
   ++_index;
   if (static_cast<std::size_t>(_index) >= _activities.size()) {
-    _activity->CloseAndDestroy();
+    _current->CloseAndDestroy();
+    _current = nullptr;
     _activity = nullptr;
     ClassroomActivityBase::StopPlayingAllPhrases();
     _view->Close();
@@ -310,7 +320,8 @@ void TestLevelRunner::PrepareNext() {
     return;
   }
   if (_activities[static_cast<std::size_t>(_index)]->Config != previousConfig) {
-    _activity->CloseAndDestroy();
+    _current->CloseAndDestroy();
+    _current = nullptr;
     _activity = nullptr;
   }
   StartActivity();
@@ -318,7 +329,7 @@ void TestLevelRunner::PrepareNext() {
 
 void TestLevelRunner::Faq() {
   Log("FAQ");
-  _activity->OnShowFAQ();
+  _current->OnShowFAQ();
   _view->ShowFaqPopup();
 }
 

@@ -28,6 +28,9 @@ void NetworkSceneObject::DetachView() {
   for (auto& user : _viewUsers)
     if (user && user->GetNetworkView() == &_view) user->SetNetworkView(nullptr);
   _viewUsers.clear();
+  for (auto& observer : _observers)
+    if (observer && observer->GetNetworkView() == &_view) observer->SetNetworkView(nullptr);
+  _observers.clear();
 }
 
 void NetworkSceneObject::SetActive(bool active) {
@@ -38,6 +41,11 @@ void NetworkSceneObject::SetActive(bool active) {
       if (user->GetNetworkView() == &_view) continue;
       user->SetNetworkView(&_view);
       _viewUsers.push_back(user);
+    }
+    for (auto& observer : _sceneObject->GetComponentsInChildren<::Dedoreruz::Network::RoomObservedBehaviour>(true)) {
+      if (observer->GetNetworkView() == &_view) continue;
+      observer->SetNetworkView(&_view);
+      _observers.push_back(observer);
     }
   }
   _sceneObject->SetActive(active);

@@ -6,15 +6,17 @@
 // NetworkSceneObject is what the room client gets for such a clone: the
 // scene object (inactive until the client has filled its view) and its
 // networked view. Activating it first hands the view to every remote-call
-// pipe component of the object, so their creation hook finds the view
-// ready. The view lives with this wrapper; the components are detached
-// from it before it goes, and the scene object is destroyed with it.
+// pipe component and every observed component (RoomObservedBehaviour) of the
+// object, so their creation hooks find the view ready. The view lives with
+// this wrapper; the components are detached from it before it goes, and the
+// scene object is destroyed with it.
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/network/network_pipe_room_rpc_service_behaviour.h"
+#include "lessons/platform/network/room_observed_behaviour.h"
 #include "platform/engine/scene/scene.h"
 #include "platform/room/network_view.h"
 #include "platform/runtime/type_registry.h"
@@ -43,6 +45,7 @@ class NetworkSceneObject final : public Net::INetworkObject {
   Eng::Handle<Eng::SceneObject> _sceneObject;
   Net::NetworkView _view;
   std::vector<Eng::Handle<Quarn::Network::NetworkPipeRoomRPCServiceBehaviour>> _viewUsers;
+  std::vector<Eng::Handle<::Dedoreruz::Network::RoomObservedBehaviour>> _observers;
 };
 
 class NetworkPrefabPool final : public Net::IPrefabPool {

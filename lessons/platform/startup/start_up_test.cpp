@@ -40,7 +40,7 @@ class StartUpRig : public ::testing::Test {
                      const std::function<void()>& configure = nullptr) {
     auto& device = harness.AddDevice(name);
     Eng::Device::Scope scope(device);
-    RegisterLessonsPlatformTypes();
+    Testing::RegisterContentPackTypes();
     Eng::ApplicationState::SetAbsoluteURL(launchAddress);
     Testing::SetConfigField("_classroomConfigOnlineUrl", server.Url());
     if (configure) configure();
@@ -193,7 +193,8 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
   std::vector<std::string> cards;
   for (const auto& card : view->Items()) cards.push_back(card->Id.value_or(""));
   EXPECT_EQ(cards, (std::vector<std::string>{"DuzuvezezBoard:Counting", "Velmora:CountTheApples",
-                                             "Puzzles:NumberOrder", "DuzuvezezBoard:Addition",
+                                             "Puzzles:NumberOrder", "DemoDragToTarget",
+                                             "MathChooseTenFrameVoiceNumber", "DuzuvezezBoard:Addition",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
   // "1" too: of the easy counting cards the board game drops out.

@@ -31,6 +31,12 @@ struct ClipTableState {
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
+      // A folder with a project table of its own is another application's
+      // content root: its sounds are not this one's.
+      if (it->is_directory(ec) && fs::exists(it->path() / "project.json", ec)) {
+        it.disable_recursion_pending();
+        continue;
+      }
       const std::string name = it->path().filename().string();
       if (it->is_regular_file(ec) && name.size() > 12 && name.ends_with(".sounds.json"))
         files.push_back(it->path());

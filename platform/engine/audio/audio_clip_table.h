@@ -3,7 +3,8 @@
 // their lengths (there is no sound data; a clip is a name and a length).
 //
 // Read on first use, per device, from every "*.sounds.json" file under the
-// content folder, in path order:
+// content folder, in path order (a folder with its own "project.json" is
+// another content root and is skipped):
 //   {"clips": [{"name": "CLASSROOM_NUMBER_1_ENGLISH", "length": 0.8,
 //               "channels": 1, "frequency": 44100}]}
 // ("channels" and "frequency" are optional). A file that cannot be read is

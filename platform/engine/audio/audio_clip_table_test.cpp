@@ -69,6 +69,25 @@ TEST_F(AudioClipTableTest, ClipsOfEveryTableFileInPathOrderTheFirstOfANameKept) 
                 "one is kept."}));
 }
 
+TEST_F(AudioClipTableTest, AnotherContentRootInsideIsNotRead) {
+  Write("voice.sounds.json", R"({"clips": [{"name": "HELLO", "length": 1}]})");
+  Write("App/project.json", R"({"scenes": []})");
+  Write("App/Voice/voice.sounds.json", R"({"clips": [{"name": "HELLO", "length": 2}, {"name": "APP", "length": 1}]})");
+  {
+    Device device(Options());
+    Device::Scope scope(device);
+    EXPECT_EQ(AudioClipTable::Names(), (std::vector<std::string>{"HELLO"}));
+    EXPECT_EQ(device.Log().Messages(LogType::Error), std::vector<std::string>{});
+  }
+  // That root's own devices read it.
+  DeviceOptions options = Options();
+  options.contentPath = root / "App";
+  Device device(options);
+  Device::Scope scope(device);
+  EXPECT_EQ(AudioClipTable::Names(), (std::vector<std::string>{"HELLO", "APP"}));
+  EXPECT_FLOAT_EQ(AudioClipTable::Find("HELLO")->Length(), 2.0f);
+}
+
 TEST_F(AudioClipTableTest, AFileThatCannotBeReadIsReportedAndAddsNothing) {
   Write("bad.sounds.json", R"({"clips": [{"name": "OK", "length": 1}, {"name": "NO_LENGTH"}]})");
   Write("good.sounds.json", R"({"clips": [{"name": "GOOD", "length": 1}]})");

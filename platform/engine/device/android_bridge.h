@@ -1,12 +1,17 @@
 #pragma once
 // The engine's bridge to Android platform objects, as far as the application
 // uses it: the current activity's package manager (launch intents and
-// application info of other packages) and the advertising-id service. A headless device has no activity: Available() is false and
-// every call through the bridge fails, so callers answer "not supported".
-// Tests install a stand-in package manager per device.
+// application info of other packages), the advertising-id service and the
+// runtime-permission plug-in. A headless device has no activity:
+// Available() is false and every call through the bridge fails, so callers
+// answer "not supported". Tests install a stand-in package manager per
+// device.
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Eng::Android {
 
@@ -44,6 +49,32 @@ struct Bridge {
   // NotSupportedException when there is none (headless).
   static IAdvertisingIdClient& AdvertisingIdClient();
   static void SetAdvertisingIdClient(std::shared_ptr<IAdvertisingIdClient> client);
+};
+
+// The runtime-permission plug-in. A headless device answers as a desktop
+// does: every permission is held, and a request grants each one. Tests
+// script a permission's answer per device:
+//   Granted        not held until asked; the dialog grants it;
+//   Denied         not held; the dialog denies it (asking again asks again);
+//   DeniedForGood  not held; a request denies it without showing a dialog.
+// Answers arrive through the device's main-thread queue (at the next
+// frame's dispatch), one callback per asked permission, in the order asked.
+enum class PermissionAnswer { Granted = 0, Denied = 1, DeniedForGood = 2 };
+
+struct Permissions {
+  using Callback = std::function<void(const std::string& permission)>;
+
+  static bool IsPermissionGranted(const std::string& permission);
+  static void RequestPermission(const std::vector<std::string>& permissions, Callback granted,
+                                Callback denied);
+
+  // For tests.
+  static void Script(const std::string& permission, PermissionAnswer answer);
+  // The requests made so far (each a list of permission names).
+  static const std::vector<std::vector<std::string>>& Requests();
+  // How many permission dialogs were shown (a permission denied for good
+  // shows none).
+  static int DialogsShown();
 };
 
 }  // namespace Eng::Android

@@ -2,7 +2,7 @@
 // 2-D queries over the device's colliders. Results that tie (the same
 // distance) come in collider creation order; a query never finds a disabled
 // collider or one on an inactive object. A ray with a zero direction is the
-// point query at its origin.
+// point query at its origin. The bodies' step is in rigidbody_2d.h.
 #include <limits>
 #include <vector>
 
@@ -46,6 +46,13 @@ struct Physics2D {
 
   // Every collider taking part, in creation order (for tests and tools).
   static std::vector<Collider2D*> ActiveColliders();
+
+  // The bodies' world (rigidbody_2d.h): gravity (0, 0) until set, and the
+  // physics part of a fixed step, run by the device after every fixed
+  // step's fixed updates.
+  static Vector2 Gravity();
+  static void SetGravity(Vector2 gravity);
+  static void Simulate(float deltaTime);
 };
 
 }  // namespace Eng

@@ -1,38 +1,187 @@
+#include "platform/engine/physics/rigidbody_2d.h"
+
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/device/device.h"
-#include "platform/engine/physics/joints_2d.h"
+#include "platform/engine/physics/collider_2d.h"
+#include "platform/engine/physics/physics_2d.h"
 #include "platform/engine/scene/scene.h"
 
 namespace Eng {
 
 namespace {
-// The bodies with pending moves, applied once per fixed step after the
+
+// The device's bodies (by instance id, so in creation order), the world's
+// gravity, and the hook that steps them once per fixed step after the
 // fixed updates.
-struct PendingMoves {
+struct PhysicsWorld2D {
   bool hooked = false;
-  std::vector<Handle<Rigidbody2D>> bodies;
+  Vector2 gravity;
+  std::vector<Rigidbody2D*> bodies;
+  std::vector<Handle<Rigidbody2D>> moved;  // pending moves, in the order asked
 };
 
-PendingMoves& Moves() {
+PhysicsWorld2D& World2D() {
   Device& device = Device::Current();
-  auto& moves = device.Slot<PendingMoves>();
-  if (!moves.hooked) {
-    moves.hooked = true;
+  auto& world = device.Slot<PhysicsWorld2D>();
+  if (!world.hooked) {
+    world.hooked = true;
     device.AddPhaseHook(
         FramePhase::FixedSteps,
-        [](Device& d) {
-          auto& pending = d.Slot<PendingMoves>();
-          auto bodies = std::move(pending.bodies);
-          pending.bodies.clear();
-          for (auto& body : bodies)
-            if (body) body->ApplyPendingMoves();
-        },
+        [](Device& d) { Physics2D::Simulate(static_cast<float>(d.Clock().FixedDeltaTime())); },
         Device::kEngineLast);
   }
-  return moves;
+  return world;
 }
+
+constexpr int kContactPasses = 20;
+constexpr int kMaxSubSteps = 64;
+// Overlaps up to this depth count as touching (float noise between bodies
+// placed side by side).
+constexpr float kContactSlop = 1e-5f;
+
+bool TakesPart(const Rigidbody2D* body) {
+  return body->IsAlive() && body->Simulated() && body->Owner()->ActiveInHierarchy();
+}
+
+// One collider in the contact pass: its world shape (circle, or box) and
+// its body (none: static).
+struct Participant {
+  Collider2D* collider = nullptr;
+  Rigidbody2D* body = nullptr;
+  bool circle = false;
+  Vector2 min, max;  // box
+  Vector2 center;    // circle
+  float radius = 0.0f;
+};
+
+void Refresh(Participant& p) {
+  const auto shape = p.collider->GetWorldShape();
+  p.circle = shape.circle;
+  if (shape.circle) {
+    p.center = shape.center;
+    p.radius = shape.radius;
+    return;
+  }
+  const Bounds b = p.collider->Bounds();
+  p.min = Vector2(b.Min().x, b.Min().y);
+  p.max = Vector2(b.Max().x, b.Max().y);
+}
+
+// The overlap of a and b: depth and the normal pointing from a to b.
+bool Overlap(const Participant& a, const Participant& b, Vector2& normal, float& depth) {
+  if (a.circle && b.circle) {
+    const Vector2 d = b.center - a.center;
+    const float distance = d.Magnitude();
+    depth = a.radius + b.radius - distance;
+    if (depth <= 0.0f) return false;
+    normal = distance > 0.0f ? d / distance : Vector2(1.0f, 0.0f);
+    return true;
+  }
+  if (!a.circle && !b.circle) {
+    const float dx = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
+    const float dy = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+    if (dx <= 0.0f || dy <= 0.0f) return false;
+    const Vector2 ca = (a.min + a.max) * 0.5f;
+    const Vector2 cb = (b.min + b.max) * 0.5f;
+    if (dx <= dy) {
+      depth = dx;
+      normal = Vector2(cb.x >= ca.x ? 1.0f : -1.0f, 0.0f);
+    } else {
+      depth = dy;
+      normal = Vector2(0.0f, cb.y >= ca.y ? 1.0f : -1.0f);
+    }
+    return true;
+  }
+  // A circle and a box: measured from the circle, then turned to a -> b.
+  const Participant& circle = a.circle ? a : b;
+  const Participant& box = a.circle ? b : a;
+  const Vector2 c = circle.center;
+  const Vector2 q(std::clamp(c.x, box.min.x, box.max.x), std::clamp(c.y, box.min.y, box.max.y));
+  Vector2 towardBox;
+  if (q.x == c.x && q.y == c.y) {
+    // The centre inside the box: out through the nearest face.
+    const float left = c.x - box.min.x, right = box.max.x - c.x;
+    const float down = c.y - box.min.y, up = box.max.y - c.y;
+    const float nearest = std::min(std::min(left, right), std::min(down, up));
+    if (nearest == left) towardBox = Vector2(1.0f, 0.0f);
+    else if (nearest == right) towardBox = Vector2(-1.0f, 0.0f);
+    else if (nearest == down) towardBox = Vector2(0.0f, 1.0f);
+    else towardBox = Vector2(0.0f, -1.0f);
+    depth = circle.radius + nearest;
+  } else {
+    const Vector2 d = q - c;
+    const float distance = d.Magnitude();
+    depth = circle.radius - distance;
+    if (depth <= 0.0f) return false;
+    towardBox = d / distance;
+  }
+  normal = a.circle ? towardBox : -towardBox;
+  return true;
+}
+
+void Shift(Rigidbody2D* body, Vector2 by) {
+  auto* t = body->Owner()->TransformPtr();
+  const Vector3 p = t->Position();
+  t->SetPosition(Vector3(p.x + by.x, p.y + by.y, p.z));
+}
+
+template <class Weight>
+void Resolve(std::vector<Participant>& parts, const Weight& weight, std::vector<const Rigidbody2D*>& frozen) {
+  for (int pass = 0; pass < kContactPasses; ++pass) {
+    bool resolved = false;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      for (std::size_t j = i + 1; j < parts.size(); ++j) {
+        Participant& a = parts[i];
+        Participant& b = parts[j];
+        if (a.body == b.body) continue;
+        const float wa = weight(a.body), wb = weight(b.body);
+        if (wa + wb <= 0.0f) continue;
+        Refresh(a);
+        Refresh(b);
+        Vector2 n;
+        float depth = 0.0f;
+        if (!Overlap(a, b, n, depth) || depth <= kContactSlop) continue;
+        resolved = true;
+        const float share = 1.0f / (wa + wb);
+        if (wa > 0.0f) Shift(a.body, n * (-depth * wa * share));
+        if (wb > 0.0f) Shift(b.body, n * (depth * wb * share));
+        const Vector2 va = a.body ? a.body->Velocity() : Vector2();
+        const Vector2 vb = b.body ? b.body->Velocity() : Vector2();
+        const float approach = Vector2::Dot(vb - va, n);
+        if (approach < 0.0f) {
+          const float impulse = -approach * share;
+          if (wa > 0.0f) a.body->SetVelocity(va - n * (impulse * wa));
+          if (wb > 0.0f) b.body->SetVelocity(vb + n * (impulse * wb));
+        }
+        if (wa == 0.0f) frozen.push_back(b.body);
+        if (wb == 0.0f) frozen.push_back(a.body);
+      }
+    }
+    if (!resolved) break;
+  }
+}
+
 }  // namespace
+
+// --- the body -----------------------------------------------------------------------
+
+void Rigidbody2D::Awake() {
+  auto& list = World2D().bodies;
+  auto it = std::lower_bound(list.begin(), list.end(), this, [](Rigidbody2D* a, Rigidbody2D* b) {
+    return a->GetInstanceID() < b->GetInstanceID();
+  });
+  if (it == list.end() || *it != this) list.insert(it, this);
+}
+
+void Rigidbody2D::OnDestroy() {
+  auto* world = Device::Current().FindSlot<PhysicsWorld2D>();
+  if (!world) return;
+  auto& list = world->bodies;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
 
 Vector2 Rigidbody2D::Position() const {
   const Vector3 p = GetTransform()->Position();
@@ -54,13 +203,14 @@ void Rigidbody2D::MoveRotation(float angle) {
 void Rigidbody2D::MoveRotation(Quaternion rotation) { MoveRotation(rotation.EulerAngles().z); }
 
 void Rigidbody2D::Queue() {
-  auto& moves = Moves();
-  for (auto& body : moves.bodies)
+  auto& moved = World2D().moved;
+  for (auto& body : moved)
     if (body.Get() == this) return;
-  moves.bodies.emplace_back(this);
+  moved.emplace_back(this);
 }
 
-void Rigidbody2D::ApplyPendingMoves() {
+bool Rigidbody2D::ApplyPendingMoves() {
+  if (!_pendingPosition && !_pendingRotation) return false;
   auto transform = GetTransform();
   if (_pendingPosition) {
     const Vector3 p = transform->Position();
@@ -69,6 +219,114 @@ void Rigidbody2D::ApplyPendingMoves() {
   if (_pendingRotation) transform->SetRotation(Quaternion::Euler(0.0f, 0.0f, *_pendingRotation));
   _pendingPosition.reset();
   _pendingRotation.reset();
+  return true;
+}
+
+// --- the step -----------------------------------------------------------------------
+
+Vector2 Physics2D::Gravity() { return World2D().gravity; }
+void Physics2D::SetGravity(Vector2 gravity) { World2D().gravity = gravity; }
+
+void Physics2D::Simulate(float dt) {
+  auto& world = World2D();
+
+  // Moves asked since the last step; a body moved this way is not pushed
+  // back by its contacts.
+  struct Move {
+    Rigidbody2D* body;
+    Vector2 from, to;
+  };
+  std::vector<Move> moves;
+  auto moved = std::move(world.moved);
+  world.moved.clear();
+  for (auto& handle : moved) {
+    Rigidbody2D* body = handle.Get();
+    if (!body || !TakesPart(body)) continue;
+    const Vector2 from = body->Position();
+    if (body->ApplyPendingMoves()) moves.push_back({body, from, body->Position()});
+  }
+  auto wasMoved = [&moves](const Rigidbody2D* body) {
+    return std::any_of(moves.begin(), moves.end(), [body](const Move& m) { return m.body == body; });
+  };
+
+  // Velocities (gravity and drag once per step), and the bodies they move.
+  std::vector<Rigidbody2D*> moving;
+  const auto bodies = world.bodies;
+  for (Rigidbody2D* body : bodies) {
+    if (!TakesPart(body) || wasMoved(body)) continue;
+    if (body->BodyType() == RigidbodyType2D::Static) continue;
+    if (body->BodyType() == RigidbodyType2D::Dynamic) {
+      Vector2 v = body->Velocity();
+      v = v + world.gravity * (body->GravityScale() * dt);
+      v = v / (1.0f + body->LinearDrag() * dt);
+      body->SetVelocity(v);
+    }
+    moving.push_back(body);
+  }
+
+  // The colliders of simulated bodies, and the static ones.
+  std::vector<Participant> parts;
+  for (Collider2D* collider : ActiveColliders()) {
+    if (collider->IsTrigger()) continue;
+    auto bodyHandle = collider->GetComponentInParent<Rigidbody2D>();
+    Rigidbody2D* body = bodyHandle.Get();
+    if (body && !TakesPart(body)) continue;
+    Participant p;
+    p.collider = collider;
+    p.body = body;
+    Refresh(p);
+    parts.push_back(p);
+  }
+  // A body that does not give way: static, kinematic, moved this step, or
+  // pushed in this sub-step by one that does not give way (so a pushed row
+  // moves as one).
+  std::vector<const Rigidbody2D*> frozen;
+  for (auto& m : moves) frozen.push_back(m.body);
+  auto weight = [&frozen](const Rigidbody2D* body) {
+    if (!body || body->BodyType() != RigidbodyType2D::Dynamic) return 0.0f;
+    if (std::find(frozen.begin(), frozen.end(), body) != frozen.end()) return 0.0f;
+    return body->Mass() > 0.0f ? 1.0f / body->Mass() : 0.0f;
+  };
+  bool anyDynamic = false;
+  for (auto& p : parts) anyDynamic = anyDynamic || weight(p.body) > 0.0f;
+
+  // A body travels in sub-steps of at most a quarter of its smallest
+  // collider width, so it cannot pass through what it meets.
+  auto limit = [&parts](const Rigidbody2D* body) {
+    float extent = 0.0f;
+    for (auto& p : parts) {
+      if (p.body != body) continue;
+      const float e = p.circle ? p.radius : std::min(p.max.x - p.min.x, p.max.y - p.min.y) * 0.5f;
+      if (e > 0.0f && (extent == 0.0f || e < extent)) extent = e;
+    }
+    return extent * 0.5f;
+  };
+  int subSteps = 1;
+  if (anyDynamic) {
+    auto need = [&subSteps](float travel, float most) {
+      if (most > 0.0f && travel > most)
+        subSteps = std::max(subSteps, static_cast<int>(std::min(std::ceil(travel / most), 1e6f)));
+    };
+    for (auto& m : moves) need((m.to - m.from).Magnitude(), limit(m.body));
+    for (Rigidbody2D* body : moving) need(body->Velocity().Magnitude() * dt, limit(body));
+    subSteps = std::min(subSteps, kMaxSubSteps);
+  }
+
+  const float stepTime = dt / static_cast<float>(subSteps);
+  for (int step = 1; step <= subSteps; ++step) {
+    for (Rigidbody2D* body : moving) {
+      const Vector2 v = body->Velocity();
+      if (v.x != 0.0f || v.y != 0.0f) Shift(body, v * stepTime);
+    }
+    if (subSteps > 1) {
+      const float t = static_cast<float>(step) / static_cast<float>(subSteps);
+      for (auto& m : moves) Shift(m.body, m.from + (m.to - m.from) * t - m.body->Position());
+    }
+    if (!anyDynamic) continue;
+    // Pushed bodies give no way within one sub-step only.
+    frozen.resize(moves.size());
+    Resolve(parts, weight, frozen);
+  }
 }
 
 }  // namespace Eng

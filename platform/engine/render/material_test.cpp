@@ -18,6 +18,7 @@ TEST(MaterialTest, CloneIsAnIndependentCopyOfTheProperties) {
   material->SetFloat("_Width", 2.5f);
   EXPECT_EQ(material->RenderQueue(), Material::kGeometryQueue);
   material->SetRenderQueue(3000);
+  material->SetMainTextureOffset({0.25f, -0.5f});
   auto copy = material->Clone();
   EXPECT_NE(copy.Get(), material.Get());
   EXPECT_NE(copy->GetInstanceID(), material->GetInstanceID());
@@ -26,6 +27,7 @@ TEST(MaterialTest, CloneIsAnIndependentCopyOfTheProperties) {
   EXPECT_TRUE(copy->MainColor().Equals(Color(1, 0, 0, 1)));
   EXPECT_FLOAT_EQ(copy->GetFloat("_Width"), 2.5f);
   EXPECT_EQ(copy->RenderQueue(), 3000);
+  EXPECT_EQ(copy->MainTextureOffset(), Vector2(0.25f, -0.5f));
   copy->SetColor("_Color", Color(0, 1, 0, 1));
   EXPECT_TRUE(material->MainColor().Equals(Color(1, 0, 0, 1)));
   EXPECT_TRUE(material->HasProperty("_Width"));

@@ -48,7 +48,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
                Bounds>();
 
   // The object model, assets.
-  module.Types<Object, SceneObject, Component, Behaviour, Transform, DataAsset, TextAsset, Material,
+  module.Types<Object, SceneObject, Component, Behaviour, Transform, DataAsset, TextAsset, Shader, Material,
                Texture, Texture2D, Sprite, RawImage, UIBehaviour>();
 
   // Renderers, cameras, colliders, audio, the event system.
@@ -77,6 +77,9 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
                                                 {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
                                                 {"WorldSpace", RenderMode::WorldSpace}});
   module.Types<Canvas, ScrollRect>();
+  module.Enum<RigidbodyType2D>("Engine.RigidbodyType2D", {{"Dynamic", RigidbodyType2D::Dynamic},
+                                                          {"Kinematic", RigidbodyType2D::Kinematic},
+                                                          {"Static", RigidbodyType2D::Static}});
   module.Types<BoxCollider, Rigidbody2D, Rigidbody>();
   module.Types<CanvasRenderer, ILayoutElement, ICanvasRaycastFilter, Graphic, MaskableGraphic,
                Image, Text>();

@@ -1,0 +1,98 @@
+#pragma once
+// Drag and drop of indexed objects onto targets (points or colliders).
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/behaviours/draggable_object.h"
+#include "platform/engine/math/vector2.h"
+#include "platform/engine/physics/collider_2d.h"
+#include "platform/engine/scene/routine.h"
+#include "platform/runtime/event.h"
+#include "platform/tween/tween.h"
+
+namespace Halcyra::App::Classroom::Activities {
+
+// Turns a row of draggable objects into pieces that drop onto targets: a
+// list of points (an object lands on the first point, in list order, within
+// one world unit of its collider) or a list of 2-D colliders (the first
+// that contains the object's position). On release the object glides onto
+// the target it hit (or back to its start), and only then the activity
+// hears of it: a drop on target j, or a return. A filter may skip targets
+// per object.
+//
+// The begin and end steps hang on the draggables' events, so they run
+// wherever a draggable raises them. Online, the playing device's three
+// events are carried to the watching devices, whose component is disabled
+// and whose replay operations call the activity's callbacks only.
+class DragAndDropLogic : public Eng::Behaviour {
+  SYSTEM_CLASS(DragAndDropLogic, "Halcyra.App.Classroom.Activities.DragAndDropLogic", Eng::Behaviour)
+
+ public:
+  using Draggable = Halcyra::Lib::Util::BaseDraggableObject;
+  // (object index, target index): true skips that target for that object.
+  using Predicate2Int = std::function<bool(int index, int pointIndex)>;
+  using IndexAction = std::function<void(int index)>;
+  using DropAction = std::function<void(int index, int pointIndex)>;
+
+  // A glide onto a target, and the wait before its arrival.
+  static constexpr float kGlideDuration = 0.42f;
+  static constexpr float kGlideWait = 0.43f;
+  // How near a released object's collider must be to a target point.
+  static constexpr float kPointDistance = 1.0f;
+
+  System::Event<DragAndDropLogic*, int> BeginDragCalled;
+  System::Event<DragAndDropLogic*, int, int> DropPointCalled;
+  System::Event<DragAndDropLogic*, int> EndDragCalled;
+
+  // Points mode (objects always glide).
+  void Initialization(std::vector<Eng::Handle<Draggable>> draggableObjects, std::vector<Eng::Vector2> dropPoints,
+                      IndexAction beginDrag, Predicate2Int skipDropPoint, DropAction dropPointFound,
+                      IndexAction endDrag, bool zeroLocalDraggableObjectPosition);
+  // Colliders mode; without move an object stays where it was released.
+  void Initialization(std::vector<Eng::Handle<Draggable>> draggableObjects,
+                      std::vector<Eng::Handle<Eng::Collider2D>> dropColliders, bool move, IndexAction beginDrag,
+                      Predicate2Int skipDropPoint, DropAction dropPointFound, IndexAction endDrag,
+                      bool zeroLocalDraggableObjectPosition);
+
+  // Every glide and end-of-drag routine stopped, every object back at its
+  // start with its collider on; then the new target points, when given.
+  void ResetState(std::optional<std::vector<Eng::Vector2>> dropPoints = std::nullopt);
+  void SetDraggableObjectPosition(int index, Eng::Vector3 position);
+
+  // Replays of a playing device's events: the activity's callback only.
+  void CallBeginDragCalled(int index);
+  void CallDropPointCalled(int index, int j);
+  void CallEndDragCalled(int index);
+
+  const std::vector<Eng::Handle<Draggable>>& DraggableObjects() const { return _draggableObjects; }
+  const std::vector<Eng::Vector2>& DraggableObjectsPositions() const { return _draggableObjectsPositions; }
+  const std::optional<std::vector<Eng::Vector2>>& DropPoints() const { return _dropPoints; }
+  bool IsRunning(int index) const;
+
+ private:
+  void InitializationInternal(std::vector<Eng::Handle<Draggable>> draggableObjects, IndexAction beginDrag,
+                              Predicate2Int skipDropPoint, DropAction dropPointFound, IndexAction endDrag,
+                              bool zeroLocalDraggableObjectPosition);
+  void OnBeginDrag(int index);
+  void OnEndDrag(int index);
+  bool Skips(int index, int j) const { return _skipDropPoint && _skipDropPoint(index, j); }
+  void Arrive(int index, int target);
+  Eng::Routine EndDragRoutine(int index, float x, float y, int target, bool localZero, bool move);
+
+  std::vector<Eng::Handle<Draggable>> _draggableObjects;
+  std::vector<Eng::Vector2> _draggableObjectsPositions;
+  std::optional<std::vector<Eng::Vector2>> _dropPoints;
+  std::optional<std::vector<Eng::Handle<Eng::Collider2D>>> _dropColliders;
+  bool _move = true;
+  bool _zeroLocalDraggableObjectPosition = false;
+  std::vector<Tweening::TweenPtr> _choiceTweens;
+  std::vector<Eng::RoutineHandle> _coroutines;
+  std::vector<Eng::Handle<Eng::Collider2D>> _colliders;
+  IndexAction _beginDrag;
+  DropAction _dropPointFound;
+  IndexAction _endDrag;
+  Predicate2Int _skipDropPoint;
+};
+
+}  // namespace Halcyra::App::Classroom::Activities

@@ -1,0 +1,678 @@
+#include "lessons/platform/sync/online_synchronizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/network/network_sender_util.h"
+#include "core/serialization/pipe_packets.h"
+#include "lessons/platform/sync/sync_test_support.h"
+#include "platform/engine/scene/transform.h"
+
+namespace Dedoreruz::Classroom {
+namespace {
+
+using Halcyra::Lib::Util::BaseDraggableObject;
+using Halcyra::Lib::Util::DraggableObject;
+using Testing::SyncRig;
+using Vec = Eng::Vector3;
+
+// A plain object registered by hand: the playing device sends `value`, the
+// watchers store it in `received`.
+class Counter {
+  SYSTEM_CLASS(Counter, "Tests.Sync.Counter", System::Object)
+
+ public:
+  std::int32_t value = 0;
+  std::int32_t received = -1;
+  bool high = false;
+};
+
+class CounterItem : public OnlineSynchronizer::SyncItemInfoOf<Counter> {
+  SYSTEM_CLASS(CounterItem, "Tests.Sync.CounterItem", OnlineSynchronizer::SyncItemInfoOf<Counter>)
+
+ public:
+  SYSTEM_TYPE_OVERRIDE()
+  void OnRoomSerializeView(Net::SerializationStream& stream, const Net::MessageInfo&) override {
+    if (stream.IsWriting()) {
+      if (IsSending()) stream.SendNext(Bound() ? Bound()->value : 0);
+    } else if (!IsSending()) {
+      const std::int32_t value = stream.ReceiveInt32();
+      if (auto* counter = Bound()) counter->received = value;
+    }
+  }
+};
+
+class PriorityCounterItem final : public CounterItem {
+  SYSTEM_CLASS(PriorityCounterItem, "Tests.Sync.PriorityCounterItem", CounterItem)
+
+ public:
+  SYSTEM_TYPE_OVERRIDE()
+  bool IsHighPriority() const override { return true; }
+};
+
+// The activity of these tests: a root with draggable pieces below it and
+// one signal pipe.
+class SyncTestActivity final : public Eng::Behaviour, public Quarn::Network::NetworkPipeOwner {
+  SYSTEM_CLASS(SyncTestActivity, "Tests.Sync.SyncTestActivity", Eng::Behaviour)
+
+ public:
+  SyncTestActivity() {
+    _ping = Quarn::Network::NetworkPipe<>::CreateForSignal<SyncTestActivity>(
+        [](SyncTestActivity& activity) { ++activity.pings; }, Quarn::Network::SendTarget::Others);
+  }
+  void Ping() { Quarn::Network::NetworkSenderUtil::SendSignal(_ping); }
+  int pings = 0;
+  QUARN_PIPES(Quarn::Network::NetworkPipeOwner, _ping)
+
+ private:
+  std::shared_ptr<Quarn::Network::SignalPipe<SyncTestActivity>> _ping;
+};
+
+// Collects the activity's draggables; AddToSync takes counters.
+class TestSynchronizer final : public OnlineSynchronizer {
+  SYSTEM_CLASS(TestSynchronizer, "Tests.Sync.TestSynchronizer", OnlineSynchronizer)
+
+ public:
+  void AddToSync(const std::any& object) override {
+    const auto* counter = std::any_cast<std::shared_ptr<Counter>>(&object);
+    if (!counter || !*counter) return;
+    if ((*counter)->high) {
+      Register(std::make_shared<PriorityCounterItem>(), object);
+    } else {
+      Register(std::make_shared<CounterItem>(), object);
+    }
+  }
+
+ protected:
+  void OnCollectObjects() override {
+    auto* activity = dynamic_cast<Eng::Component*>(Activity().Get());
+    if (!activity) return;
+    CollectSyncObjects<BaseDraggableObject>(activity->Owner(),
+                                            [] { return std::make_shared<BaseDraggableSyncItemInfo>(); });
+  }
+};
+
+void RegisterTestTypes() {
+  static const bool registered = [] {
+    auto module = System::TypeRegistry::Instance().Module("Tests.Sync.Items");
+    module.Types<Counter, CounterItem, PriorityCounterItem, SyncTestActivity, TestSynchronizer>();
+    return true;
+  }();
+  (void)registered;
+}
+
+SyncRig<TestSynchronizer>::Options RigOptions(std::size_t devices = 2) {
+  SyncRig<TestSynchronizer>::Options options;
+  options.devices = devices;
+  options.registerTypes = RegisterTestTypes;
+  return options;
+}
+
+// Two devices (the teacher watches, the pupil plays), each with its own copy
+// of one activity: a root and pieces laid out from the shared seed.
+class SyncTest : public ::testing::Test {
+ protected:
+  static constexpr std::size_t kWatcher = 0, kPlayer = 1;
+
+  void SetUp() override { ASSERT_TRUE(rig.Start()); }
+
+  struct Scene {
+    Eng::Handle<SyncTestActivity> activity;
+    std::vector<Eng::Handle<DraggableObject>> pieces;
+  };
+
+  // Builds the activity on every device: the same pieces at the same
+  // places (drawn from the engine generator, seeded alike).
+  void BuildActivity(int pieces) {
+    rig.OnEach([&](std::size_t i) {
+      Scene scene;
+      auto root = Eng::SceneObject::Create("Activity");
+      scene.activity = root->AddComponent<SyncTestActivity>();
+      for (int p = 0; p < pieces; ++p) scene.pieces.push_back(AddPiece(root.Get(), p));
+      scenes.push_back(scene);
+      (void)i;
+    });
+  }
+  static Eng::Handle<DraggableObject> AddPiece(Eng::SceneObject* root, int index) {
+    auto piece = Eng::SceneObject::Create("Piece" + std::to_string(index));
+    piece->GetTransform()->SetParent(root->GetTransform(), false);
+    const float x = Eng::Random::Range(-4.0f, 4.0f);
+    const float y = Eng::Random::Range(-3.0f, 3.0f);
+    piece->GetTransform()->SetPosition(Vec(x, y, 0));
+    return piece->AddComponent<DraggableObject>();
+  }
+
+  // One reset of device i's activity; `during` runs between the hooks.
+  void Reset(std::size_t i, const std::function<void()>& during = nullptr) {
+    rig.On(i, [&] {
+      auto& sync = rig.Sync(i);
+      sync.OnBeforeActivityReset(rig.State(i), Eng::Handle<Eng::Object>(scenes[i].activity));
+      if (during) during();
+      sync.OnAfterActivityReset();
+    });
+  }
+  void ResetAll() {
+    for (std::size_t i = 0; i < rig.Count(); ++i) Reset(i);
+  }
+
+  Vec Position(std::size_t i, int piece) { return scenes[i].pieces[piece]->GetTransform()->Position(); }
+  // The playing device's user drags a piece by `step` per frame for
+  // `frames` frames, then lets go.
+  void Drag(int piece, Vec step, int frames, bool release = true) {
+    auto draggable = scenes[kPlayer].pieces[piece];
+    rig.On(kPlayer, [&] { draggable->CallBeginDrag(); });
+    for (int f = 0; f < frames; ++f) {
+      rig.Step();
+      rig.On(kPlayer, [&] {
+        auto* t = draggable->GetTransform().Get();
+        t->SetPosition(t->Position() + step);
+        draggable->SendDrag();
+      });
+    }
+    if (release) rig.On(kPlayer, [&] { draggable->CallEndDrag(); });
+  }
+  std::vector<std::string> Items(std::size_t i) {
+    std::vector<std::string> out;
+    for (const auto& item : rig.Sync(i).SyncedObjects())
+      out.push_back(std::to_string(item->ID) + ":" + System::TypeNameOf(*item));
+    return out;
+  }
+
+  SyncRig<TestSynchronizer> rig{RigOptions()};
+  std::vector<Scene> scenes;
+};
+
+TEST_F(SyncTest, NothingHappensBeforeTheFirstResetAndTheFirstResetOpensSessionOne) {
+  BuildActivity(1);
+  rig.StepTicks(2);
+  EXPECT_EQ(rig.Sync(kWatcher).HeldBackFrameCount(), 0u) << "a tick before the first reset is ignored";
+  EXPECT_EQ(rig.Sync(kPlayer).ResetSessionIndex(), 0);
+  ResetAll();
+  for (std::size_t i = 0; i < rig.Count(); ++i) {
+    EXPECT_EQ(rig.Sync(i).ResetSessionIndex(), 1);
+    EXPECT_TRUE(rig.Sync(i).IsAfterReset());
+    EXPECT_EQ(Items(i), (std::vector<std::string>{"1:BaseDraggableSyncItemInfo"}));
+  }
+  EXPECT_FALSE(scenes[kWatcher].pieces[0]->Enabled()) << "the watcher cannot drag it";
+  EXPECT_TRUE(scenes[kPlayer].pieces[0]->Enabled());
+}
+
+TEST_F(SyncTest, ADragOnThePlayingDeviceIsReplayedOnTheWatcherSnapGlideSnap) {
+  BuildActivity(2);
+  ASSERT_EQ(Position(kWatcher, 1), Position(kPlayer, 1)) << "the same seed lays out the same scene";
+  ResetAll();
+  std::vector<std::pair<std::string, Vec>> replayed;
+  rig.On(kWatcher, [&] {
+    auto piece = scenes[kWatcher].pieces[1];
+    piece->BeginDrag.Subscribe([&, piece](BaseDraggableObject*) {
+      replayed.emplace_back("begin", piece->GetTransform()->Position());
+    });
+    piece->EndDrag.Subscribe([&, piece](BaseDraggableObject*) {
+      replayed.emplace_back("end", piece->GetTransform()->Position());
+    });
+  });
+  const Vec start = Position(kPlayer, 1);
+  // The watcher follows frame by frame while the drag goes on.
+  std::vector<Vec> watched;
+  auto draggable = scenes[kPlayer].pieces[1];
+  rig.On(kPlayer, [&] { draggable->CallBeginDrag(); });
+  for (int f = 0; f < 36; ++f) {
+    rig.Step();
+    rig.On(kPlayer, [&] {
+      auto* t = draggable->GetTransform().Get();
+      t->SetPosition(t->Position() + Vec(0.05f, 0.025f, 0));
+      draggable->SendDrag();
+    });
+    watched.push_back(Position(kWatcher, 1));
+  }
+  rig.On(kPlayer, [&] { draggable->CallEndDrag(); });
+  rig.StepTicks(2);
+
+  ASSERT_EQ(replayed.size(), 2u);
+  EXPECT_EQ(replayed[0].first, "begin");
+  EXPECT_EQ(replayed[0].second, start) << "the begin puts the piece where the drag began";
+  EXPECT_EQ(replayed[1].first, "end");
+  const Vec end = Position(kPlayer, 1);
+  EXPECT_NEAR(replayed[1].second.x, end.x, 1e-6f) << "the end puts it where the drag ended";
+  EXPECT_NEAR(replayed[1].second.y, end.y, 1e-6f);
+  EXPECT_LT(Vec::Distance(Position(kWatcher, 1), end), 1e-4f);
+  EXPECT_FALSE(scenes[kWatcher].pieces[1]->Dragging());
+
+  // In between it glides: it moves on frames without a tick, by less than
+  // the whole way to the next received position.
+  int moves = 0;
+  for (std::size_t f = 1; f < watched.size(); ++f)
+    if (watched[f] != watched[f - 1]) ++moves;
+  EXPECT_GT(moves, 20) << "the piece moves on most frames, not only at the ticks";
+  for (std::size_t f = 1; f < watched.size(); ++f)
+    EXPECT_LT(Vec::Distance(watched[f], watched[f - 1]), 0.5f) << "no jump at frame " << f;
+  EXPECT_EQ(Position(kWatcher, 0), Position(kPlayer, 0)) << "the other piece stays";
+}
+
+TEST_F(SyncTest, EndMessagesReachThePlayersCallbackAtTheTickAndTheWatchersAtTheirNextFrame) {
+  BuildActivity(0);
+  ResetAll();
+  std::vector<std::string> heard[2];
+  for (std::size_t i : {kWatcher, kPlayer}) {
+    rig.On(i, [&, i] {
+      rig.Sync(i).SetCallbackToEndMessage([&, i](std::int32_t key, const OnlineSynchronizer::Packet& packet) {
+        auto value = std::dynamic_pointer_cast<Quarn::Network::ValuePacket<std::int32_t>>(packet);
+        heard[i].push_back(std::to_string(key) + "=" + (value ? std::to_string(value->Value) : "?") + "@" +
+                           std::to_string(Eng::Time::FrameCount()));
+      });
+    });
+  }
+  rig.On(kPlayer, [&] {
+    rig.Sync(kPlayer).AddToEndMessage(3, std::make_shared<Quarn::Network::ValuePacket<std::int32_t>>(42));
+    rig.Sync(kPlayer).AddToEndMessage(5, std::make_shared<Quarn::Network::ValuePacket<std::int32_t>>(7));
+  });
+  rig.StepTicks(1);
+  ASSERT_EQ(heard[kPlayer].size(), 2u);
+  ASSERT_EQ(heard[kWatcher].size(), 2u);
+  EXPECT_EQ(heard[kPlayer][0].substr(0, 4), "3=42");
+  EXPECT_EQ(heard[kPlayer][1].substr(0, 3), "5=7");
+  EXPECT_EQ(heard[kWatcher][0].substr(0, 4), "3=42");
+  EXPECT_EQ(heard[kWatcher][1].substr(0, 3), "5=7");
+  EXPECT_EQ(rig.Sync(kPlayer).QueuedEndMessageCount(), 0u);
+  rig.StepTicks(2);
+  EXPECT_EQ(heard[kWatcher].size(), 2u) << "each message arrives once";
+}
+
+TEST_F(SyncTest, AWatcherWithoutACallbackKeepsItsEndMessagesUntilOneIsSet) {
+  BuildActivity(0);
+  ResetAll();
+  rig.On(kPlayer, [&] {
+    rig.Sync(kPlayer).AddToEndMessage(1, std::make_shared<Quarn::Network::ValuePacket<std::int32_t>>(9));
+  });
+  rig.StepTicks(2);
+  EXPECT_EQ(rig.Sync(kPlayer).QueuedEndMessageCount(), 0u) << "the writer drops its own after sending";
+  EXPECT_EQ(rig.Sync(kWatcher).QueuedEndMessageCount(), 1u);
+  int heard = 0;
+  rig.On(kWatcher, [&] { rig.Sync(kWatcher).SetCallbackToEndMessage([&](std::int32_t, auto&) { ++heard; }); });
+  rig.Step();
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(rig.Sync(kWatcher).QueuedEndMessageCount(), 0u);
+}
+
+TEST_F(SyncTest, NetworkedCreationsKeepTheIdCountersEqualAndReachTheWatcher) {
+  BuildActivity(1);
+  // Every device registers the same factory (a piece below the activity).
+  std::vector<std::int32_t> factory(2);
+  rig.OnEach([&](std::size_t i) {
+    auto root = scenes[i].activity->GetSceneObject();
+    factory[i] = rig.Sync(i).OnRegisterInstantiateRPC([root] {
+      auto made = Eng::SceneObject::Create("Made");
+      made->GetTransform()->SetParent(root->GetTransform(), false);
+      made->AddComponent<DraggableObject>();
+      return made;
+    });
+  });
+  EXPECT_EQ(factory[0], factory[1]);
+  // One creation during the reset (registered as a created object, not
+  // again by the collection), one after it.
+  auto create = [&](std::size_t i) {
+    auto& sync = rig.Sync(i);
+    if (rig.State(i)->IsPlayer()) {
+      auto made = Eng::SceneObject::Create("Made");
+      made->GetTransform()->SetParent(scenes[i].activity->GetTransform(), false);
+      made->AddComponent<DraggableObject>();
+      sync.OnInstantiateRPC(factory[i], made);
+    } else {
+      const auto before = sync.SyncObjectId();
+      sync.OnInstantiateRPC(factory[i], nullptr);
+      EXPECT_EQ(sync.SyncObjectId(), before) << "a watcher records nothing and uses no id";
+      sync.OnIncrementObjectId();
+    }
+  };
+  for (std::size_t i : {kWatcher, kPlayer}) Reset(i, [&, i] { create(i); });
+  EXPECT_EQ(Items(kPlayer), (std::vector<std::string>{"2:BaseDraggableSyncItemInfo", "1:BaseDraggableSyncItemInfo"}))
+      << "the created piece keeps id 1 and the collection skips it";
+  rig.On(kPlayer, [&] { create(kPlayer); });
+  rig.On(kWatcher, [&] { create(kWatcher); });
+  EXPECT_EQ(rig.Sync(kWatcher).SyncObjectId(), rig.Sync(kPlayer).SyncObjectId());
+  rig.StepTicks(2);
+  EXPECT_EQ(Items(kWatcher), Items(kPlayer));
+  EXPECT_EQ(Items(kWatcher).size(), 3u);
+  EXPECT_EQ(scenes[kWatcher].activity->GetSceneObject()->GetComponentsInChildren<DraggableObject>(true).size(), 3u)
+      << "the watcher built both created pieces from the frames";
+}
+
+TEST_F(SyncTest, AnItemThatDiesOnThePlayingDeviceIsAnnouncedOnceAndTheWatcherDestroysItsCopy) {
+  BuildActivity(2);
+  ResetAll();
+  rig.On(kPlayer, [&] { Eng::Object::Destroy(scenes[kPlayer].pieces[0]->Owner()); });
+  rig.StepTicks(1);
+  EXPECT_EQ(Items(kPlayer), (std::vector<std::string>{"2:BaseDraggableSyncItemInfo"}));
+  EXPECT_EQ(Items(kWatcher), (std::vector<std::string>{"2:BaseDraggableSyncItemInfo"}));
+  EXPECT_FALSE(scenes[kWatcher].pieces[0]) << "its scene object went too";
+  Drag(1, Vec(0.1f, 0, 0), 12);
+  rig.StepTicks(2);
+  EXPECT_LT(Vec::Distance(Position(kWatcher, 1), Position(kPlayer, 1)), 1e-4f) << "the others still travel";
+}
+
+TEST_F(SyncTest, AfterAResetHighPriorityItemsStayInFrontAndTheOthersFollowTheCollection) {
+  BuildActivity(2);
+  std::vector<std::shared_ptr<Counter>> a(2), b(2);
+  for (std::size_t i : {kWatcher, kPlayer}) {
+    a[i] = std::make_shared<Counter>();
+    a[i]->high = true;
+    a[i]->value = 11;
+    b[i] = std::make_shared<Counter>();
+    b[i]->value = 22;
+    Reset(i, [&, i] {
+      rig.Sync(i).AddToSync(a[i]);
+      rig.Sync(i).AddToSync(b[i]);
+      rig.Sync(i).AddToSync(std::string("nothing the synchroniser knows"));
+    });
+    EXPECT_EQ(Items(i), (std::vector<std::string>{"1:PriorityCounterItem", "3:BaseDraggableSyncItemInfo",
+                                                  "4:BaseDraggableSyncItemInfo", "2:CounterItem"}));
+  }
+  rig.StepTicks(1);
+  EXPECT_EQ(a[kWatcher]->received, 11);
+  EXPECT_EQ(b[kWatcher]->received, 22);
+  EXPECT_EQ(a[kPlayer]->received, -1) << "a playing device applies nothing";
+}
+
+TEST_F(SyncTest, SyncCanBeSwitchedOffPerObjectAndAnObjectWithoutAnItemChangesNothing) {
+  BuildActivity(2);
+  ResetAll();
+  rig.On(kPlayer, [&] {
+    auto& sync = rig.Sync(kPlayer);
+    sync.OnSetSyncEnabled(Eng::Handle<Eng::Object>(scenes[kPlayer].activity), false);
+    for (const auto& item : sync.SyncedObjects()) EXPECT_FALSE(item->IsDisabled);
+    sync.OnSetSyncEnabled(Eng::Handle<Eng::Object>(scenes[kPlayer].pieces[0]), false);
+    EXPECT_TRUE(sync.SyncedObjects()[0]->IsDisabled);
+    EXPECT_FALSE(sync.SyncedObjects()[1]->IsDisabled);
+  });
+  const Vec before = Position(kWatcher, 0);
+  Drag(0, Vec(0.2f, 0, 0), 12);
+  rig.StepTicks(2);
+  EXPECT_EQ(Position(kWatcher, 0), before) << "a disabled item records nothing";
+  rig.On(kPlayer, [&] { rig.Sync(kPlayer).OnSetSyncEnabled(Eng::Handle<Eng::Object>(scenes[kPlayer].pieces[0]), true); });
+  Drag(0, Vec(0.2f, 0, 0), 12);
+  rig.StepTicks(2);
+  EXPECT_LT(Vec::Distance(Position(kWatcher, 0), Position(kPlayer, 0)), 1e-4f);
+}
+
+TEST_F(SyncTest, AWatcherThatResetsLaterReplaysTheHeldBackFramesAfterItsOwnReset) {
+  BuildActivity(1);
+  ResetAll();
+  Reset(kPlayer);  // session 2 on the playing device only
+  Drag(0, Vec(0.1f, 0.1f, 0), 12);
+  rig.StepTicks(2);
+  EXPECT_GT(rig.Sync(kWatcher).HeldBackFrameCount(), 0u);
+  const Vec waiting = Position(kWatcher, 0);
+  EXPECT_NE(waiting, Position(kPlayer, 0)) << "nothing of session 2 applies during session 1";
+  Reset(kWatcher);
+  EXPECT_EQ(rig.Sync(kWatcher).HeldBackFrameCount(), 0u);
+  rig.Step();  // the replayed drag is applied in the next frame's update
+  EXPECT_LT(Vec::Distance(Position(kWatcher, 0), Position(kPlayer, 0)), 1e-4f);
+}
+
+TEST_F(SyncTest, HeldBackFramesOfALaterSessionStayForTheResetAfterAndEarlierOnesAreDropped) {
+  BuildActivity(1);
+  ResetAll();
+  Reset(kPlayer);
+  Reset(kPlayer);  // session 3 on the playing device, 1 on the watcher
+  Drag(0, Vec(0.1f, 0, 0), 12);
+  rig.StepTicks(2);
+  const auto held = rig.Sync(kWatcher).HeldBackFrameCount();
+  ASSERT_GT(held, 0u);
+  Reset(kWatcher);  // session 2: the frames are still ahead
+  EXPECT_EQ(rig.Sync(kWatcher).HeldBackFrameCount(), held);
+  rig.Step();
+  EXPECT_NE(Position(kWatcher, 0), Position(kPlayer, 0));
+  Reset(kWatcher);  // session 3
+  EXPECT_EQ(rig.Sync(kWatcher).HeldBackFrameCount(), 0u);
+  rig.Step();
+  EXPECT_LT(Vec::Distance(Position(kWatcher, 0), Position(kPlayer, 0)), 1e-4f);
+
+  // A watcher ahead of the playing device drops the older frames.
+  Reset(kWatcher);  // session 4 on the watcher
+  Drag(0, Vec(0.1f, 0, 0), 12);
+  rig.StepTicks(2);
+  EXPECT_EQ(rig.Sync(kWatcher).HeldBackFrameCount(), 0u);
+  EXPECT_GT(Vec::Distance(Position(kWatcher, 0), Position(kPlayer, 0)), 0.5f);
+}
+
+TEST_F(SyncTest, TheFirstResetBindsTheActivitysPipesToTheLessonAndUnloadingUnbindsThem) {
+  BuildActivity(0);
+  ResetAll();
+  rig.On(kPlayer, [&] { scenes[kPlayer].activity->Ping(); });
+  rig.StepTicks(1);
+  EXPECT_EQ(scenes[kWatcher].activity->pings, 1);
+  ResetAll();
+  rig.On(kPlayer, [&] { scenes[kPlayer].activity->Ping(); });
+  rig.StepTicks(1);
+  EXPECT_EQ(scenes[kWatcher].activity->pings, 2) << "bound once per activity object";
+
+  rig.OnEach([&](std::size_t i) { rig.Sync(i).OnUnloadActivity(Eng::Handle<Eng::Object>(scenes[i].activity)); });
+  EXPECT_TRUE(rig.Sync(kWatcher).SyncedObjects().empty());
+  EXPECT_FALSE(rig.Sync(kWatcher).IsAfterReset());
+  rig.On(kPlayer, [&] { scenes[kPlayer].activity->Ping(); });
+  rig.StepTicks(1);
+  EXPECT_EQ(scenes[kWatcher].activity->pings, 2);
+  EXPECT_TRUE(Testing::LoggedContaining(rig.D(kPlayer), "Trying to send data when pipe is not initialized!"));
+}
+
+TEST_F(SyncTest, IdsAndCreationIndexesKeepGrowingAcrossActivities) {
+  BuildActivity(2);
+  ResetAll();
+  rig.OnEach([&](std::size_t i) {
+    rig.Sync(i).OnRegisterInstantiateRPC([] { return Eng::SceneObject::Create("A"); });
+    rig.Sync(i).OnUnloadActivity(Eng::Handle<Eng::Object>(scenes[i].activity));
+    Eng::Object::Destroy(scenes[i].activity->Owner());
+  });
+  scenes.clear();
+  BuildActivity(1);
+  ResetAll();
+  for (std::size_t i : {kWatcher, kPlayer}) {
+    EXPECT_EQ(Items(i), (std::vector<std::string>{"3:BaseDraggableSyncItemInfo"}));
+    EXPECT_EQ(rig.Sync(i).ResetSessionIndex(), 2);
+    EXPECT_EQ(rig.On(i, [&] { return rig.Sync(i).OnRegisterInstantiateRPC(nullptr); }), 1);
+  }
+  Drag(0, Vec(0, 0.1f, 0), 12);
+  rig.StepTicks(2);
+  EXPECT_LT(Vec::Distance(Position(kWatcher, 0), Position(kPlayer, 0)), 1e-4f);
+}
+
+TEST_F(SyncTest, ASynchroniserDestroyedMidLessonLeavesNoObserverBehind) {
+  BuildActivity(1);
+  ResetAll();
+  Net::NetworkView* view = rig.Sync(kPlayer).GetNetworkView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->ObservedComponents().size(), 1u);
+  rig.On(kPlayer, [&] { Eng::Object::Destroy(rig.Sync(kPlayer).Owner()); });
+  rig.StepTicks(3);
+  EXPECT_TRUE(view->ObservedComponents().empty());
+  EXPECT_FALSE(rig.State(kPlayer)->Synchronizer());
+  EXPECT_TRUE(rig.State(kWatcher)->Synchronizer()) << "the watcher's copy stays until the room removes it";
+  for (const auto& line : Testing::LoggedLines(rig.D(kPlayer))) EXPECT_EQ(line.find("Exception"), std::string::npos) << line;
+}
+
+TEST_F(SyncTest, ADisabledSynchroniserIsNotObservedAndComesBackWhenEnabled) {
+  BuildActivity(1);
+  ResetAll();
+  rig.On(kPlayer, [&] { rig.Sync(kPlayer).SetEnabled(false); });
+  EXPECT_TRUE(rig.Sync(kPlayer).GetNetworkView()->ObservedComponents().empty());
+  Drag(0, Vec(0.1f, 0, 0), 12);
+  rig.StepTicks(2);
+  EXPECT_GT(Vec::Distance(Position(kWatcher, 0), Position(kPlayer, 0)), 0.5f);
+  rig.On(kPlayer, [&] { rig.Sync(kPlayer).SetEnabled(true); });
+  rig.StepTicks(2);
+  EXPECT_LT(Vec::Distance(Position(kWatcher, 0), Position(kPlayer, 0)), 1e-4f)
+      << "the events recorded meanwhile travel with the next frame";
+}
+
+// ------------------------------------------------------------ hostile ticks
+
+// Frames handed straight to the watcher's synchroniser, as its room client
+// would hand a received tick. The watcher has two counters (ids 1 and 2)
+// and one draggable piece (id 3).
+class HostileTickTest : public SyncTest {
+ protected:
+  void SetUp() override {
+    SyncTest::SetUp();
+    BuildActivity(1);
+    for (std::size_t i : {kWatcher, kPlayer}) {
+      first[i] = std::make_shared<Counter>();
+      second[i] = std::make_shared<Counter>();
+      Reset(i, [&, i] {
+        rig.Sync(i).AddToSync(first[i]);
+        rig.Sync(i).AddToSync(second[i]);
+      });
+    }
+  }
+  void Deliver(Net::ValueArray values) {
+    rig.On(kWatcher, [&] {
+      auto stream = Net::SerializationStream::ForReading(std::move(values));
+      Net::MessageInfo info;
+      rig.Sync(kWatcher).OnRoomSerializeView(stream, info);
+      EXPECT_EQ(stream.Position(), stream.Count()) << "the whole tick is consumed";
+    });
+  }
+  static Net::Value I(std::int32_t v) { return Net::Value(v); }
+  static Net::Value B(bool v) { return Net::Value(v); }
+  static Net::Value V(float x, float y) { return Net::Value(Net::Vec3{x, y, 0}); }
+
+  std::shared_ptr<Counter> first[2], second[2];
+};
+
+TEST_F(HostileTickTest, AWellFormedFrameAppliesEverything) {
+  Deliver({I(1), I(0), I(3), B(true), I(1), I(5), B(true), I(2), I(6), B(true), I(3), I(0), I(0)});
+  EXPECT_EQ(first[kWatcher]->received, 5);
+  EXPECT_EQ(second[kWatcher]->received, 6);
+}
+
+TEST_F(HostileTickTest, BadTicksStopWithALogLineAndApplyNothingAfterTheFault) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    Net::ValueArray values;
+    std::int32_t firstReceived;  // what the first counter holds afterwards
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"unknown sync id", {I(1), I(0), I(3), B(true), I(1), I(5), B(true), I(99), I(6), B(true), I(2), I(7), I(0)},
+       5, "no item with sync id 99"},
+      {"unknown creation index", {I(1), I(1), I(7), I(50), I(1), B(true), I(1), I(5), I(0)}, -1,
+       "no creation function 7"},
+      {"huge item count", {I(1), I(0), I(2000000000), B(true), I(1), I(5)}, -1, "count 2000000000 is out of bounds"},
+      {"count beyond the values left", {I(1), I(0), I(3), B(true), I(1), I(5)}, -1, "is out of bounds"},
+      {"truncated frame", {I(1), I(0), I(2), B(true), I(1), I(5), B(true)}, 5, "Stopped reading a tick"},
+      {"value of another kind", {I(1), I(0), I(2), B(true), I(1), V(1, 2), B(true), I(2), I(6), I(0)}, -1,
+       "Stopped reading a tick"},
+      {"dead item never registered", {I(1), I(0), I(1), B(false), I(42), I(0)}, -1, "no item with sync id 42"},
+      {"huge drag event count", {I(1), I(0), I(1), B(true), I(3), I(1000000), I(1), V(0, 0)}, -1, "out of bounds"},
+      {"no session index", {V(nan, nan), I(0)}, -1, "does not begin with a session index"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    first[kWatcher]->received = -1;
+    second[kWatcher]->received = -1;
+    rig.D(kWatcher).Log().Clear();
+    Deliver(c.values);
+    EXPECT_EQ(first[kWatcher]->received, c.firstReceived);
+    EXPECT_EQ(second[kWatcher]->received, -1) << "nothing after the fault is applied";
+    EXPECT_TRUE(Testing::LoggedContaining(rig.D(kWatcher), c.logged));
+    EXPECT_EQ(Items(kWatcher).size(), 3u) << "the registered items stay";
+  }
+  // Both devices go on: a real drag still replays.
+  Drag(0, Vec(0.1f, 0.05f, 0), 12);
+  rig.StepTicks(2);
+  EXPECT_LT(Vec::Distance(Position(kWatcher, 0), Position(kPlayer, 0)), 1e-4f);
+}
+
+TEST_F(HostileTickTest, NonFinitePositionsAndUnknownDragStatesAreDroppedTheRestIsReplayed) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Deliver({I(1), I(0), I(1), B(true), I(3), I(4), I(1), V(1, 1), I(3), V(nan, 0), I(9), V(5, 5), I(2), V(inf, 2),
+           I(0)});
+  rig.Step();
+  EXPECT_EQ(Position(kWatcher, 0), Vec(1, 1, 0)) << "the begin applied, the bad drag and end dropped";
+  EXPECT_TRUE(scenes[kWatcher].pieces[0]->Dragging());
+  EXPECT_TRUE(Testing::LoggedContaining(rig.D(kWatcher), "non-finite position was dropped"));
+  EXPECT_TRUE(Testing::LoggedContaining(rig.D(kWatcher), "drag state 9 is not replayed"));
+  Deliver({I(1), I(0), I(1), B(true), I(3), I(1), I(2), V(2, 2), I(0)});
+  rig.Step();
+  EXPECT_EQ(Position(kWatcher, 0), Vec(2, 2, 0));
+  EXPECT_FALSE(scenes[kWatcher].pieces[0]->Dragging());
+}
+
+TEST_F(HostileTickTest, ABadEndMessageIsDroppedWithALogLineAndTheOthersArrive) {
+  std::vector<std::int32_t> keys;
+  rig.On(kWatcher, [&] {
+    rig.Sync(kWatcher).SetCallbackToEndMessage([&](std::int32_t key, const auto&) { keys.push_back(key); });
+  });
+  auto good = rig.On(kPlayer, [] {
+    return Quarn::Serialization::EngineStreamSerializerUtil::Serialize(
+        std::make_shared<Quarn::Network::ValuePacket<std::int32_t>>(4));
+  });
+  Deliver({I(1), I(0), I(0), I(3), I(1), Net::Value(Net::Bytes{1, 2, 3}), I(2), Net::Value(good), I(3),
+           Net::Value(Net::Bytes(good.begin(), good.end() - 1))});
+  rig.Step();
+  EXPECT_EQ(keys, (std::vector<std::int32_t>{2}));
+  EXPECT_TRUE(Testing::LoggedContaining(rig.D(kWatcher), "End message 1 could not be read and is dropped"));
+  EXPECT_TRUE(Testing::LoggedContaining(rig.D(kWatcher), "End message 3 could not be read and is dropped"));
+}
+
+TEST_F(HostileTickTest, FramesHeldBackForLaterSessionsAreBounded) {
+  for (std::size_t n = 0; n < OnlineSynchronizer::kMaxHeldBackFrames + 5; ++n) Deliver({I(2), I(0), I(0), I(0)});
+  EXPECT_EQ(rig.Sync(kWatcher).HeldBackFrameCount(), OnlineSynchronizer::kMaxHeldBackFrames);
+  EXPECT_TRUE(Testing::LoggedContaining(rig.D(kWatcher), "Too many frames are held back"));
+}
+
+// ------------------------------------------------------------ units
+
+TEST(Vector3LerpTest, GlidesTowardTheTargetAndSnapsOnceItIsSlow) {
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
+  Vec value(0, 0, 0);
+  OnlineSynchronizer::Vector3Lerp lerp;
+  lerp.Get = [&] { return value; };
+  lerp.Set = [&](Vec v) { value = v; };
+  lerp.Target = value;
+  int sets = 0;
+  auto counted = lerp.Set;
+  lerp.Set = [&](Vec v) {
+    ++sets;
+    counted(v);
+  };
+  lerp.Update();
+  EXPECT_EQ(sets, 0) << "nothing while it is there";
+  lerp.Target = Vec(1, 0, 0);
+  float last = 0;
+  int frames = 0;
+  while (value != lerp.Target && frames < 600) {
+    device.StepFrame();
+    lerp.Update();
+    EXPECT_GE(value.x, last);
+    EXPECT_LE(value.x, 1.0f);
+    last = value.x;
+    ++frames;
+  }
+  EXPECT_GT(frames, 10) << "it glides over many frames";
+  EXPECT_LT(frames, 120);
+  EXPECT_EQ(value.x, 1.0f) << "the last step snaps exactly";
+  EXPECT_EQ(lerp.Velocity(), Vec());
+}
+
+TEST(OnlineSynchronizerCreationTest, TheCurrentStateMustBeAnOnlineLessonState) {
+  Eng::Device device;
+  Eng::Device::Scope scope(device);
+  Testing::RegisterSyncTestTypes();
+  RegisterTestTypes();
+  auto object = Eng::SceneObject::Create("OnlineSync");
+  object->AddComponent<TestSynchronizer>();
+  bool invalidCast = false;
+  for (const auto& entry : device.Log().Entries())
+    if (entry.message.find("InvalidCastException") != std::string::npos ||
+        entry.message.find("Specified cast is not valid") != std::string::npos)
+      invalidCast = true;
+  EXPECT_TRUE(invalidCast);
+}
+
+}  // namespace
+}  // namespace Dedoreruz::Classroom

@@ -1,0 +1,155 @@
+// The bodies' physics step: velocities, gravity and drag per body type, and
+// the contacts of the stand-in (pushed out, no bounce, a moved body pushes
+// without being pushed back). Fixed steps of 0.02 s, one per frame.
+#include <gtest/gtest.h>
+
+#include "platform/engine/physics/physics_2d.h"
+#include "platform/engine/physics/rigidbody_2d.h"
+#include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/world.h"
+
+namespace Eng {
+namespace {
+
+class Rigidbody2DStepTest : public ::testing::Test {
+ protected:
+  Device device{Testing::FixedStepOptions()};
+  Device::Scope scope{device};
+
+  Handle<Rigidbody2D> Circle(const char* name, Vector2 at, float radius = 0.5f) {
+    auto o = SceneObject::Create(name);
+    o->GetTransform()->SetPosition({at.x, at.y, 3});
+    o->AddComponent<CircleCollider2D>()->SetRadius(radius);
+    return o->AddComponent<Rigidbody2D>();
+  }
+  Handle<BoxCollider2D> Wall(Vector2 at, Vector2 size) {
+    auto o = SceneObject::Create("Wall");
+    o->GetTransform()->SetPosition({at.x, at.y, 0});
+    auto box = o->AddComponent<BoxCollider2D>();
+    box->SetSize(size);
+    return box;
+  }
+  static float X(const Handle<Rigidbody2D>& b) { return b->Position().x; }
+};
+
+TEST_F(Rigidbody2DStepTest, EachBodyTypeMovesByItsOwnRule) {
+  Physics2D::SetGravity({0, -10});
+  struct Case {
+    const char* name;
+    RigidbodyType2D type;
+    bool simulated;
+    float gravityScale, drag;
+    Vector2 velocity;
+    Vector2 after10;  // position after ten steps (0.2 s) from the origin
+  };
+  // Dynamic: v += g * scale * dt, v /= 1 + drag * dt, x += v * dt.
+  const Case cases[] = {
+      {"dynamic, no gravity", RigidbodyType2D::Dynamic, true, 0, 0, {5, 0}, {1, 0}},
+      {"dynamic, falling", RigidbodyType2D::Dynamic, true, 1, 0, {0, 0}, {0, -0.22f}},
+      {"kinematic ignores gravity", RigidbodyType2D::Kinematic, true, 1, 0, {0, 2}, {0, 0.4f}},
+      {"static never moves", RigidbodyType2D::Static, true, 1, 0, {3, 3}, {0, 0}},
+      {"not simulated", RigidbodyType2D::Dynamic, false, 1, 0, {3, 3}, {0, 0}},
+  };
+  std::vector<Handle<Rigidbody2D>> bodies;
+  for (const auto& c : cases) {
+    auto o = SceneObject::Create(c.name);  // no collider: nothing to touch
+    auto b = o->AddComponent<Rigidbody2D>();
+    b->SetBodyType(c.type);
+    b->SetSimulated(c.simulated);
+    b->SetGravityScale(c.gravityScale);
+    b->SetLinearDrag(c.drag);
+    b->SetVelocity(c.velocity);
+    bodies.push_back(b);
+  }
+  device.StepFrames(10);
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    EXPECT_NEAR(bodies[i]->Position().x, cases[i].after10.x, 1e-4f) << cases[i].name;
+    EXPECT_NEAR(bodies[i]->Position().y, cases[i].after10.y, 1e-4f) << cases[i].name;
+  }
+
+  // Drag: each step divides the velocity by 1 + drag * dt.
+  auto dragged = SceneObject::Create("Dragged")->AddComponent<Rigidbody2D>();
+  dragged->SetGravityScale(0);
+  dragged->SetLinearDrag(5);
+  dragged->SetVelocity({11, 0});
+  device.StepFrame();
+  EXPECT_FLOAT_EQ(dragged->Velocity().x, 10.0f);
+  EXPECT_FLOAT_EQ(dragged->Position().x, 0.2f);
+}
+
+TEST_F(Rigidbody2DStepTest, ADynamicBodyStopsAtAWallWithoutBouncing) {
+  auto ball = Circle("Ball", {0, 0});
+  ball->SetVelocity({10, 1});
+  Wall({3, 0}, {1, 10});  // its face at x = 2.5
+  device.StepFrames(20);
+  EXPECT_NEAR(X(ball), 2.0f, 1e-5f) << "the circle rests on the face";
+  EXPECT_FLOAT_EQ(ball->Velocity().x, 0.0f) << "the velocity into the wall is removed";
+  EXPECT_FLOAT_EQ(ball->Velocity().y, 1.0f) << "the velocity along it is kept";
+  EXPECT_FLOAT_EQ(ball->GetTransform()->Position().z, 3.0f);
+}
+
+TEST_F(Rigidbody2DStepTest, FastBodiesAndLongMovesDoNotPassThroughWhatTheyMeet) {
+  // 3 units a step against a wall 0.2 wide, and a move of 3 across a bead.
+  auto ball = Circle("Ball", {0, 0});
+  ball->SetVelocity({150, 0});
+  Wall({2, 0}, {0.2f, 4});
+  auto pusher = Circle("Pusher", {0, 5});
+  auto bead = Circle("Bead", {1.5f, 5});
+  pusher->MovePosition({3, 5});
+  device.StepFrame();
+  EXPECT_NEAR(X(ball), 1.4f, 1e-4f) << "stopped on the wall's face";
+  EXPECT_FLOAT_EQ(ball->Velocity().x, 0.0f);
+  EXPECT_NEAR(X(pusher), 3.0f, 1e-5f);
+  EXPECT_NEAR(X(bead), 4.0f, 1e-4f) << "pushed ahead, not jumped over";
+}
+
+TEST_F(Rigidbody2DStepTest, TwoDynamicBodiesShareTheirPushAndMomentum) {
+  auto a = Circle("A", {0, 0});
+  auto b = Circle("B", {1.5f, 0});
+  b->SetMass(3);
+  a->SetVelocity({10, 0});  // 0.2 a step: overlapping after three steps
+  device.StepFrames(3);
+  // Overlap 0.1 split by inverse mass (3 : 1); the approach removed with
+  // momentum kept (10 = 4 x 2.5).
+  EXPECT_NEAR(X(a), 0.6f - 0.075f, 1e-5f);
+  EXPECT_NEAR(X(b), 1.5f + 0.025f, 1e-5f);
+  EXPECT_NEAR(a->Velocity().x, 2.5f, 1e-5f);
+  EXPECT_NEAR(b->Velocity().x, 2.5f, 1e-5f);
+}
+
+TEST_F(Rigidbody2DStepTest, AMovedBodyPushesTheRowInItsWayAndIsNotPushedBack) {
+  // Five beads side by side (touching is no contact); the first is moved 0.3
+  // into the second.
+  std::vector<Handle<Rigidbody2D>> beads;
+  for (int i = 0; i < 5; ++i) beads.push_back(Circle("Bead", {static_cast<float>(i), 0}));
+  device.StepFrame();
+  for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(X(beads[i]), static_cast<float>(i)) << i;
+
+  beads[0]->MovePosition({0.3f, 0});
+  device.StepFrame();
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(X(beads[i]), i + 0.3f, 1e-5f) << i;
+  for (auto& b : beads) EXPECT_FLOAT_EQ(b->Velocity().x, 0.0f) << "positions only";
+
+  // A kinematic body moves by its velocity and pushes as well.
+  beads[4]->SetIsKinematic(true);
+  beads[4]->SetVelocity({-5, 0});  // 0.1 a step, into bead 3
+  device.StepFrame();
+  for (int i = 0; i < 5; ++i)
+    EXPECT_NEAR(X(beads[i]), i + 0.2f, 1e-5f) << i << ": bead 0 is not moved this step, so it gives way";
+}
+
+TEST_F(Rigidbody2DStepTest, TriggersNonSimulatedBodiesAndDisabledCollidersDoNotCollide) {
+  auto ball = Circle("Ball", {0, 0});
+  ball->SetVelocity({10, 0});
+  Wall({1, 0}, {0.5f, 4})->SetIsTrigger(true);
+  auto ghost = Circle("Ghost", {2, 0});
+  ghost->SetSimulated(false);
+  auto off = Wall({3, 0}, {0.5f, 4});
+  off->SetEnabled(false);
+  device.StepFrames(20);
+  EXPECT_NEAR(X(ball), 4.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(X(ghost), 2.0f);
+}
+
+}  // namespace
+}  // namespace Eng
