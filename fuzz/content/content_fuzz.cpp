@@ -5,7 +5,8 @@
 // Properties:
 // - a template or a data asset reads, or the read throws ContentError naming
 //   the file, nothing else;
-// - a read that fails leaves no half-built object in the world;
+// - a read that fails leaves no half-built object in the world (the files
+//   it refers to may stay cached);
 // - a resource path that is accepted never climbs out of the content folder
 //   (no ".." part, not absolute, no backslash).
 #include <cstddef>
@@ -24,6 +25,12 @@ const char* const kLabel = "content/Fuzz.json";
 
 template <class Parse>
 void ReadOne(const std::string& json, Parse parse, const char* what) {
+  // A first read may load (and cache) the other files it refers to; the
+  // second finds them cached, so what it leaves is its own.
+  try {
+    (void)parse(json, kLabel);
+  } catch (const Eng::ContentError&) {
+  }
   const std::size_t before = Eng::World::Current().ObjectCount();
   try {
     (void)parse(json, kLabel);

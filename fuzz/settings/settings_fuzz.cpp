@@ -10,7 +10,7 @@
 // - after a write, a new reader of each file finds what was written;
 // - a file that did not read is never lost: it is kept as "<name>.corrupt",
 //   byte for byte, when the new file is written; a file that is not even
-//   JSON always counts as one that did not read;
+//   JSON (and not empty) always counts as one that did not read;
 // - the secure store's file is the owner's alone (mode 0600).
 #include <sys/stat.h>
 
@@ -69,7 +69,7 @@ void RequireKeptAside(const fs::path& file, const std::string& original, const c
   const fs::path corrupt = file.string() + ".corrupt";
   if (fs::exists(corrupt)) {
     Fuzz::Require(ReadFile(corrupt) == original, "a file that did not read is kept byte for byte", which);
-  } else {
+  } else if (!original.empty()) {  // an empty file may read as an empty store
     Fuzz::Require(nlohmann::json::accept(original), "a file that is not JSON is kept aside", which);
   }
 }
