@@ -52,8 +52,9 @@ void Decoders(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Eng::Device device;
-  Eng::Device::Scope scope(device);
+  // One device for the run: the address is the only state, and it is reset.
+  static Eng::Device device;
+  static Eng::Device::Scope scope(device);
   const std::string text(reinterpret_cast<const char*>(data), size);
   CurrentAddress(text);
   Decoders(text);

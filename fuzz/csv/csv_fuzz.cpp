@@ -76,11 +76,13 @@ void Catalogue(std::string_view text) {
 
 void Localization(const std::string& text) {
   using namespace Quarn::Engine::Localization;
-  Eng::Device device;
-  Eng::Device::Scope scope(device);
+  // One device for the run; the localizator is reset after each table.
+  static Eng::Device device;
+  static Eng::Device::Scope scope(device);
   try {
     CsvLocalizatorTextsProvider::LoadLanguageHeadersFromCsv("Key", text, false);
   } catch (const System::FormatException&) {
+    Localizator::Reset();
     return;
   }
   if (const auto languages = Localizator::Languages()) {

@@ -84,8 +84,9 @@ void Members(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   RegisterSerializationTestTypes();
-  Eng::Device device;
-  Eng::Device::Scope scope(device);
+  // One device for the run: the readers keep no state between texts.
+  static Eng::Device device;
+  static Eng::Device::Scope scope(device);
   const std::string text(reinterpret_cast<const char*>(data), size);
   Tokenizer(text);
   FonTexts(text);
