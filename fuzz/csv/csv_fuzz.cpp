@@ -79,6 +79,7 @@ void Localization(const std::string& text) {
   // One device for the run; the localizator is reset after each table.
   static Eng::Device device;
   static Eng::Device::Scope scope(device);
+  device.Log().SetLimit(256);  // what the readers log stays bounded over the run
   try {
     CsvLocalizatorTextsProvider::LoadLanguageHeadersFromCsv("Key", text, false);
   } catch (const System::FormatException&) {

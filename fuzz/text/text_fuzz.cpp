@@ -87,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One device for the run: the readers keep no state between texts.
   static Eng::Device device;
   static Eng::Device::Scope scope(device);
+  device.Log().SetLimit(256);  // what the readers log stays bounded over the run
   const std::string text(reinterpret_cast<const char*>(data), size);
   Tokenizer(text);
   FonTexts(text);
