@@ -1,10 +1,10 @@
 #pragma once
 // The classroom activities of this build that the demo's scripted child can
-// play, beyond the lessons' own drag-to-target activity: their types, and
-// how the child answers each (the gestures of a right or a wrong answer).
-// Shared by lesson-demo, lesson-client and the lesson benchmark; a new
-// activity joins the demo with its catalogue row, its content and one
-// answer here.
+// play: their types, and how the child answers each (the gestures of a
+// right or a wrong answer), registered on the current device. Shared by
+// lesson-demo, lesson-client, the classroom scenarios and the lesson
+// benchmark; a new activity joins the demo with its catalogue row, its
+// content and one answer here.
 #include <optional>
 #include <string>
 

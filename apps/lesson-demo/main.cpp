@@ -141,7 +141,6 @@ int RunInProcesses(const Demo::Options& options) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   std::map<std::int32_t, bool> pupilStarted;
   for (;;) {
-    bool allEnded = true;
     for (std::size_t i = 0; i < clients.size(); ++i) {
       auto& run = *clients[i];
       for (const auto& line : run.process->ReadLines()) {
@@ -149,7 +148,14 @@ int RunInProcesses(const Demo::Options& options) {
         else if (line.rfind("waiting: ", 0) == 0) run.summary.Waiting = line.substr(9);
         else if (line.rfind("link: ", 0) == 0) run.link = line.substr(6);
         else if (line.rfind("results: ", 0) == 0) run.summary.Results.push_back(line.substr(9));
-        else if (line == "finished") run.summary.Finished = run.ended = true;
+        else if (line.rfind("level-results: ", 0) == 0) {
+          // The teacher holds its victory view until its pupil has seen its own.
+          if (run.summary.Role == DemoParticipant::Role::Pupil)
+            for (auto& other : clients)
+              if (other->summary.Role == DemoParticipant::Role::Teacher &&
+                  other->summary.Lesson == run.summary.Lesson)
+                other->process->WriteLine("pupil-results " + line.substr(15));
+        } else if (line == "finished") run.summary.Finished = run.ended = true;
         else if (line.rfind("failed: ", 0) == 0) {
           run.summary.Failure = line.substr(8);
           run.ended = true;
@@ -166,11 +172,19 @@ int RunInProcesses(const Demo::Options& options) {
         const auto lesson = run.summary.Lesson;
         const auto link = *run.link;
         start("pupil " + std::to_string(lesson), DemoParticipant::Role::Pupil, lesson, link);
-        allEnded = false;
       }
-      if (!clients[i]->ended) allEnded = false;
     }
-    if (allEnded && static_cast<std::int32_t>(pupilStarted.size()) == options.lessons) break;
+    // Every lesson has ended, or stops with a failed device.
+    std::vector<DeviceSummary> devices;
+    for (const auto& run : clients) devices.push_back(run->summary);
+    bool over = true;
+    for (std::int32_t lesson = 1; lesson <= options.lessons; ++lesson) {
+      bool ended = pupilStarted[lesson];
+      for (const auto& run : clients)
+        if (run->summary.Lesson == lesson && !run->ended) ended = false;
+      if (!ended && !Lessons::Games::Demo::LessonFailed(devices, lesson)) over = false;
+    }
+    if (over) break;
     if (std::chrono::steady_clock::now() > deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -196,6 +210,8 @@ int RunInProcesses(const Demo::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A client that has ended must not end the demo with it when it is written to.
+  signal(SIGPIPE, SIG_IGN);
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--help") {
       Usage();

@@ -6,6 +6,8 @@
 #include "classroom/framework/data/classroom_activity_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
+#include "classroom/framework/numberpath/mathpath.h"
+#include "classroom/framework/numberpath/number_props.h"
 #include "classroom/framework/painting/paint_number.h"
 #include "classroom/framework/painting/painters.h"
 #include "classroom/framework/props/activity_props.h"
@@ -94,6 +96,10 @@ SYSTEM_TYPE_REGISTRATION(RegisterClassroomFrameworkTypes, "Halcyra.App.Classroom
   // Activity props.
   module.Types<Stone, DropPointStone, Buoy, PathBuoy, Stick, Wagon, Window, Card, Crystal, ColorNumber, HiddenObject,
                LiveHiddenObject>();
+
+  // The number path, the number props, the monkey's sounds and the bubble dots.
+  module.Types<Mathpath, AnimatedMixedNumber, PlateNumber, Gear, MonkeySounds, BubbleTextUtil::NumbersPattern,
+               NumbersPattern>();
 
   // Number tracing: the drawing settings, the traceable digit layer, the
   // digit template and the activity.

@@ -1,7 +1,6 @@
 #include "lessons/games/lessons_games_types.h"
 
 #include "classroom/framework/classroom_framework_types.h"
-#include "lessons/games/classroom/activities/drag_to_target_activity.h"
 #include "lessons/games/classroom/content/classroom_service.h"
 #include "lessons/games/classroom/debug/classroom_debug.h"
 #include "lessons/games/classroom/level/classroom_level_game_state.h"
@@ -30,7 +29,6 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
   module.Types<Dedoreruz::Lessons::Classroom::ClassroomLesson, Dedoreruz::Lessons::Classroom::ClassroomLesson::StartPacket,
                Dedoreruz::Classroom::ClassroomLessonOnlineGameState>();
   // The lessons' own small activity.
-  module.Types<Lessons::Games::Demo::DragToTargetActivity>();
   // The developer path: the initialisation state.
   module.Types<Lessons::Classroom::ClassroomInitializationState>();
 }

@@ -1,14 +1,20 @@
 // The classroom lesson end to end: a teacher's and a pupil's device run the
 // whole application, on the in-process relay and over a loopback relay,
-// with the same steps and assertions.
+// with the same steps and assertions. The room search errors, the lobby
+// reset's mechanics and forged signals of the plain lesson are in
+// lesson_failures_test.cpp; these are the classroom lesson's own paths.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "lessons/games/sync/classroom_online_synchronizer.h"
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/scripted_child.h"
 #include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/app/error_game_state.h"
 #include "lessons/platform/states/connect_flow_states.h"
+#include "platform/engine/device/application_state.h"
+#include "platform/engine/scene/scene.h"
 #include "tests/integration/classroom_rig.h"
 
 namespace Tests::Classroom {
@@ -18,81 +24,83 @@ using namespace ::Lessons::Games::Demo;
 using Dedoreruz::States::LessonSelectionGameState;
 using Dedoreruz::States::WaitingForTeacherGameState;
 using ResultType = Dedoreruz::Classroom::ClassroomLevelGameStateBase::ResultType;
+using Results = std::vector<ResultType>;
 
 constexpr const char* kTeacherAddress = "lessons://app/?playerType=TEACHER";
+constexpr const char* kWaiting = "Waiting for other player loading";
 
 template <class S>
 bool Is() {
   return std::dynamic_pointer_cast<S>(::Lessons::AppController::SMachine().State()) != nullptr;
 }
 
-std::vector<ResultType> ResultsHere() {
-  std::vector<ResultType> results;
-  if (auto runner = CurrentLevelRunner())
-    for (const auto& result : runner->Results()) results.push_back(result->Result);
-  return results;
+// Log messages of the device that contain the text.
+int CountContaining(Eng::Device& device, const std::string& text) {
+  int count = 0;
+  for (const auto& line : LogOf(device))
+    if (line.find(text) != std::string::npos) ++count;
+  return count;
 }
+
+// The actor number that owns the synchroniser the current device's lesson
+// holds (0 without one).
+int SynchronizerOwner() {
+  auto lesson = ClassroomLessonObject();
+  auto sync = lesson ? lesson->SyncBehavior : nullptr;
+  auto* view = sync ? sync->GetNetworkView() : nullptr;
+  return view ? view->OwnerActorNr() : 0;
+}
+
+int LiveSynchronizers() {
+  int count = 0;
+  for (const auto& sync : Eng::FindObjectsOfType<Dedoreruz::Classroom::ClassroomOnlineSynchronizer>())
+    if (sync && !sync->Owner()->IsMarkedForDestroy()) ++count;
+  return count;
+}
+
+int LiveActivities() {
+  int count = 0;
+  for (const auto& activity : Eng::FindObjectsOfType<ClassroomActivityBase>())
+    if (activity && !activity->Owner()->IsMarkedForDestroy()) ++count;
+  return count;
+}
+
+bool AlwaysRight(std::int32_t, std::int32_t) { return true; }
 
 class ClassroomLessonTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override { rig = GetParam() ? MakeLoopbackRig() : MakeInProcessRig(); }
 
-  // The teacher up to the lobby of the first classroom card; its link.
+  // The teacher's device up to the lobby of the first classroom choice.
   std::string TeacherCreatesTheLesson() {
     teacher = rig->Start("teacher", kTeacherAddress);
-    EXPECT_TRUE(rig->RunUntil([&] { return rig->On(teacher, [] { return InLessonSelection(); }); }))
-        << Logs();
-    const auto choices = rig->On(teacher, [] { return ClassroomChoices(); });
-    EXPECT_FALSE(choices.empty());
-    if (choices.empty()) return {};
-    EXPECT_TRUE(rig->On(teacher, [&] { return PickActivity(choices.front()); }));
-    EXPECT_TRUE(rig->RunUntil([&] {
-      return rig->On(teacher, [] {
-        auto view = ClassroomCreationView();
-        return view && view->WebLessonLink->Value().has_value() && view->Slot();
-      });
-    })) << Logs();
-    return rig->On(teacher, [] { return ClassroomCreationView()->WebLessonLink->Value().value_or(""); });
+    const std::string link = rig->TeacherCreatesTheLesson(teacher);
+    EXPECT_FALSE(link.empty()) << rig->Logs();
+    return link;
   }
-  // The pupil opened with the link, in the lobby with its ready button.
-  void PupilJoins(const std::string& link) {
-    pupil = rig->Start("pupil", link);
-    ASSERT_TRUE(rig->RunUntil([&] {
-      return rig->On(pupil, [] {
-        auto view = ClassroomCreationView();
-        return view && view->CanSetIsReady->Value();
-      });
-    })) << Logs();
+  // A pupil's device opened with the link, in the lobby with its ready button.
+  std::size_t PupilJoins(const std::string& link, const std::string& name = "pupil") {
+    const auto device = rig->Start(name, link);
+    EXPECT_TRUE(rig->PupilInTheLobby(device)) << rig->Logs();
+    return device;
   }
-  void PupilReadyAndTeacherStarts() {
-    rig->On(pupil, [] { ClassroomCreationView()->OnPressReady(); });
-    ASSERT_TRUE(rig->RunUntil([&] { return rig->On(teacher, [] { return ClassroomCreationView()->CanStartGame->Value(); }); }));
-    rig->On(teacher, [] { ClassroomCreationView()->StartLesson(); });
+  // Teacher and pupil from the lobby to the pupil's first task.
+  void LessonRunsUpToTheFirstTask() {
+    const std::string link = TeacherCreatesTheLesson();
+    ASSERT_FALSE(link.empty());
+    pupil = PupilJoins(link);
+    ASSERT_TRUE(rig->TeacherSeesThePupil(teacher));
+    rig->GiveChild(pupil, AlwaysRight);
+    ASSERT_TRUE(rig->PupilReadyAndTeacherStarts(pupil, teacher)) << rig->Logs();
+    ASSERT_TRUE(rig->AllWaitForAnswer({teacher, pupil})) << rig->Logs();
   }
-  bool BothShowVictory() {
-    return rig->RunUntil([&] {
-      return rig->On(teacher, [] { return OpenVictoryView() != nullptr; }) &&
-             rig->On(pupil, [] { return OpenVictoryView() != nullptr; });
-    });
-  }
-  // Both devices' logs, for a failure's message.
-  std::string Logs() {
-    std::string text;
-    for (std::size_t i = 0; i < rig->Count(); ++i) {
-      text += "--- " + rig->Device(i).Name() + " " + rig->On(i, [] { return ErrorShown().value_or("no error"); }) + "\n";
-      for (const auto& line : LogOf(rig->Device(i))) text += line + "\n";
-    }
-    return text;
-  }
-  // The task each device shows (the number, then the targets' numbers).
-  std::vector<std::int32_t> Task(std::size_t device) {
-    return rig->On(device, [] {
-      std::vector<std::int32_t> task;
-      if (auto activity = CurrentDragActivity()) {
-        task.push_back(activity->Number());
-        for (auto n : activity->TargetNumbers()) task.push_back(n);
-      }
-      return task;
+  // The teacher switches play-alone on in the lobby and starts.
+  void TeacherStartsAlone() {
+    rig->On(teacher, [] {
+      auto view = ClassroomCreationView();
+      view->OnPlayAsSelfToggled(true);
+      ASSERT_TRUE(view->CanStartGame->Value());
+      view->StartLesson();
     });
   }
 
@@ -100,7 +108,7 @@ class ClassroomLessonTest : public ::testing::TestWithParam<bool> {
   std::size_t teacher = 0, pupil = 0;
 };
 
-TEST_P(ClassroomLessonTest, TeacherAndPupilPlayARightAndAWrongActivityAndBothRecordTheResults) {
+TEST_P(ClassroomLessonTest, TeacherAndPupilPlayARightAndAWrongAnswerAndBothRecordTheResults) {
   const std::string link = TeacherCreatesTheLesson();
   ASSERT_FALSE(link.empty());
   rig->On(teacher, [] {
@@ -110,54 +118,55 @@ TEST_P(ClassroomLessonTest, TeacherAndPupilPlayARightAndAWrongActivityAndBothRec
     EXPECT_FALSE(view->Slot()->IsSelected->Value());
   });
 
-  PupilJoins(link);
+  pupil = PupilJoins(link);
   // The teacher's slot shows the pupil, not ready: the start waits for it.
-  ASSERT_TRUE(rig->RunUntil([&] { return rig->On(teacher, [] { return ClassroomCreationView()->Slot()->IsSelected->Value(); }); }));
+  ASSERT_TRUE(rig->TeacherSeesThePupil(teacher));
   rig->On(teacher, [] {
     EXPECT_FALSE(ClassroomCreationView()->Slot()->IsReady->Value());
     EXPECT_FALSE(ClassroomCreationView()->CanStartGame->Value());
   });
-  // Right first, then wrong.
-  rig->GiveChild(pupil, [](std::int32_t answered, std::int32_t) { return answered == 0; });
-  PupilReadyAndTeacherStarts();
+  // Right in the first game; in the second wrong once, then right.
+  rig->GiveChild(pupil, [](std::int32_t answered, std::int32_t wrongSoFar) { return answered == 0 || wrongSoFar > 0; });
+  ASSERT_TRUE(rig->PupilReadyAndTeacherStarts(pupil, teacher));
 
   // The pupil plays; the teacher watches the level screen in spectator mode.
-  ASSERT_TRUE(rig->RunUntil([&] {
-    return rig->On(teacher, [] { return CurrentDragActivity() && LevelWaitsForAnswer(); }) &&
-           rig->On(pupil, [] { return CurrentDragActivity() && LevelWaitsForAnswer(); });
-  })) << Logs();
+  ASSERT_TRUE(rig->AllWaitForAnswer({teacher, pupil})) << rig->Logs();
   rig->On(teacher, [] {
     EXPECT_FALSE(ClassroomLessonObject()->IsPlayer);
     EXPECT_TRUE(ClassroomLessonObject()->IsMaster());
     EXPECT_TRUE(CurrentLevelRunner()->LevelViewController()->Informer()->IsSpectatorMode());
-    EXPECT_TRUE(CurrentDragActivity()->IsSlave);
+    EXPECT_TRUE(CurrentActivity()->IsSlave);
+    EXPECT_TRUE(ClassroomLessonObject()->ViewInformer());  // the standard lesson interface
   });
   rig->On(pupil, [] {
     EXPECT_TRUE(ClassroomLessonObject()->IsPlayer);
     EXPECT_FALSE(CurrentLevelRunner()->LevelViewController()->Informer()->IsSpectatorMode());
-    EXPECT_FALSE(CurrentDragActivity()->IsSlave);
+    EXPECT_FALSE(CurrentActivity()->IsSlave);
   });
   // One seed: the same task on both devices.
-  EXPECT_EQ(Task(teacher), Task(pupil));
+  EXPECT_FALSE(rig->Task(teacher).empty());
+  EXPECT_EQ(rig->Task(teacher), rig->Task(pupil));
+  // The teacher waited for the pupil's assets.
+  EXPECT_EQ(CountContaining(rig->Device(teacher), kWaiting), 1) << rig->Logs();
 
-  ASSERT_TRUE(BothShowVictory()) << Logs();
-  for (auto device : {teacher, pupil})
-    EXPECT_EQ(rig->On(device, [] { return ResultsHere(); }), (std::vector<ResultType>{ResultType::Completed}));
+  ASSERT_TRUE(rig->AllShowVictory({teacher, pupil})) << rig->Logs();
+  for (auto device : {teacher, pupil}) EXPECT_EQ(rig->Results(device), Results{ResultType::Completed});
 
-  // Play again: the same lobby, the pupil ready again, the next game wrong.
+  for (auto device : {teacher, pupil}) EXPECT_EQ(CountContaining(rig->Device(device), "Activity time: "), 1);
+
+  // Play again: the same lobby, the pupil ready again. The wrong answer is
+  // checked on both devices: the goodbye, the same activity again, nothing
+  // recorded; the right one after it completes the level.
   rig->On(teacher, [] { OpenVictoryView()->PlayAgainOnClick(); });
-  ASSERT_TRUE(rig->RunUntil([&] {
-    return rig->On(pupil, [] { return ClassroomCreationView() && ClassroomCreationView()->CanSetIsReady->Value(); });
-  })) << Logs();
-  PupilReadyAndTeacherStarts();
-  ASSERT_TRUE(rig->RunUntil([&] {
-    return rig->On(teacher, [] { return CurrentDragActivity() && LevelWaitsForAnswer(); }) &&
-           rig->On(pupil, [] { return CurrentDragActivity() && LevelWaitsForAnswer(); });
-  }));
-  EXPECT_EQ(Task(teacher), Task(pupil));
-  ASSERT_TRUE(BothShowVictory()) << Logs();
-  for (auto device : {teacher, pupil})
-    EXPECT_EQ(rig->On(device, [] { return ResultsHere(); }), (std::vector<ResultType>{ResultType::Failed}));
+  ASSERT_TRUE(rig->PupilInTheLobby(pupil)) << rig->Logs();
+  ASSERT_TRUE(rig->PupilReadyAndTeacherStarts(pupil, teacher));
+  ASSERT_TRUE(rig->AllWaitForAnswer({teacher, pupil}));
+  EXPECT_EQ(rig->Task(teacher), rig->Task(pupil));
+  ASSERT_TRUE(rig->AllShowVictory({teacher, pupil})) << rig->Logs();
+  for (auto device : {teacher, pupil}) {
+    EXPECT_EQ(rig->Results(device), Results{ResultType::Completed});
+    EXPECT_EQ(CountContaining(rig->Device(device), "Activity time: "), 3);
+  }
 
   // Change game: the teacher in lesson selection, the pupil waiting.
   rig->On(teacher, [] { OpenVictoryView()->ChangeGameOnCLick(); });
@@ -165,6 +174,199 @@ TEST_P(ClassroomLessonTest, TeacherAndPupilPlayARightAndAWrongActivityAndBothRec
     return rig->On(teacher, [] { return Is<LessonSelectionGameState>(); }) &&
            rig->On(pupil, [] { return Is<WaitingForTeacherGameState>(); });
   }));
+}
+
+TEST_P(ClassroomLessonTest, TheTeacherAloneStartsOnlyWithPlayAloneAndPlaysWithoutWaiting) {
+  ASSERT_FALSE(TeacherCreatesTheLesson().empty());
+  rig->On(teacher, [] {
+    auto view = ClassroomCreationView();
+    EXPECT_FALSE(view->CanStartGame->Value());
+    // On: the teacher in the slot, selected and ready; the start allowed.
+    view->OnPlayAsSelfToggled(true);
+    EXPECT_TRUE(view->Slot()->IsSelected->Value());
+    EXPECT_TRUE(view->Slot()->IsReady->Value());
+    EXPECT_TRUE(view->Slot()->IsMyPlayer->Value());
+    EXPECT_TRUE(view->CanStartGame->Value());
+    // Off again: the slot cleared, the start forbidden.
+    view->OnPlayAsSelfToggled(false);
+    EXPECT_FALSE(view->Slot()->IsSelected->Value());
+    EXPECT_FALSE(view->CanStartGame->Value());
+  });
+  rig->GiveChild(teacher, AlwaysRight);
+  TeacherStartsAlone();
+
+  // The teacher plays: no spectator mode, no lesson interface, no handshake.
+  ASSERT_TRUE(rig->AllWaitForAnswer({teacher})) << rig->Logs();
+  rig->On(teacher, [] {
+    auto lesson = ClassroomLessonObject();
+    EXPECT_TRUE(lesson->IsPlayer);
+    EXPECT_TRUE(lesson->IsMaster());
+    EXPECT_FALSE(lesson->ViewInformer());
+    EXPECT_FALSE(CurrentLevelRunner()->LevelViewController()->Informer()->IsSpectatorMode());
+    EXPECT_FALSE(CurrentActivity()->IsSlave);
+    EXPECT_TRUE(lesson->ClassroomSync());  // the playing device's synchroniser
+    EXPECT_EQ(SynchronizerOwner(), Net::RoomClient::Current().LocalPlayer()->ActorNumber());
+  });
+  ASSERT_TRUE(rig->AllShowVictory({teacher})) << rig->Logs();
+  EXPECT_EQ(rig->Results(teacher), Results{ResultType::Completed});
+  auto& device = rig->Device(teacher);
+  EXPECT_EQ(CountContaining(device, kWaiting), 0);
+  // Index, seed and accept each handled once: one load, one level screen,
+  // one accept with its result record.
+  EXPECT_EQ(CountContaining(device, "LoadCurrentActivityView"), 1) << rig->Logs();
+  EXPECT_EQ(CountContaining(device, "Activity time: "), 1) << rig->Logs();
+  EXPECT_EQ(CountContaining(device, "Sending immidiatelly to self"), 1) << rig->Logs();
+}
+
+TEST_P(ClassroomLessonTest, APupilWhoseLinkCameBeforeTheRoomFindsItWithTheLinkOpenedAgain) {
+  // The link names a lesson room that is not there (yet).
+  pupil = rig->Start("pupil", "https://content.localhost/VX/Builds/Release/Stable/index.html?region=eu&lessonId=Classroom_early");
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(pupil).has_value(); })) << rig->Logs();
+  EXPECT_EQ(rig->Error(pupil), std::optional<std::string>("ZJQ_RoomNotFound_Title / ZJQ_RoomNotFound_Description"));
+  EXPECT_FALSE(rig->Client(pupil).IsInRoom());
+
+  // The teacher makes the lesson; the pupil opens the real link from the
+  // error screen and plays it through.
+  const int lists = CountContaining(rig->Device(pupil), "OnRoomListUpdate");
+  const std::string link = TeacherCreatesTheLesson();
+  ASSERT_FALSE(link.empty());
+  // Once the pupil's room list has the new room.
+  ASSERT_TRUE(rig->RunUntil([&] { return CountContaining(rig->Device(pupil), "OnRoomListUpdate") > lists; }));
+  rig->On(pupil, [&] { Eng::ApplicationState::ActivateDeepLink(link); });
+  ASSERT_TRUE(rig->PupilInTheLobby(pupil)) << rig->Logs();
+  ASSERT_TRUE(rig->TeacherSeesThePupil(teacher));
+  rig->GiveChild(pupil, AlwaysRight);
+  ASSERT_TRUE(rig->PupilReadyAndTeacherStarts(pupil, teacher));
+  ASSERT_TRUE(rig->AllWaitForAnswer({teacher, pupil})) << rig->Logs();
+  EXPECT_EQ(rig->Task(teacher), rig->Task(pupil));
+  ASSERT_TRUE(rig->AllShowVictory({teacher, pupil})) << rig->Logs();
+  for (auto device : {teacher, pupil}) EXPECT_EQ(rig->Results(device), Results{ResultType::Completed});
+}
+
+TEST_P(ClassroomLessonTest, ALobbyResetEmptiesTheSlotAndTheNextPupilPlaysWithTheNewLink) {
+  const std::string first = TeacherCreatesTheLesson();
+  ASSERT_FALSE(first.empty());
+  pupil = PupilJoins(first);
+  ASSERT_TRUE(rig->TeacherSeesThePupil(teacher));
+  rig->On(pupil, [] { ClassroomCreationView()->OnPressReady(); });
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->On(teacher, [] { return ClassroomCreationView()->CanStartGame->Value(); }); }));
+
+  rig->On(teacher, [] { ClassroomCreationView()->OnResetLobbyClicked(); });
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(pupil).has_value(); })) << rig->Logs();
+  EXPECT_EQ(rig->Error(pupil),
+            std::optional<std::string>("ZJQ_TeacherDisconnect_Title / ZJQ_TeacherDisconnect_Description (Room was restarted)"));
+  // The teacher's slot is empty and the start forbidden once the pupil is out.
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Client(teacher).CurrentRoom()->PlayerCount() == 1; }));
+  rig->StepFrames(5);
+  std::string second;
+  rig->On(teacher, [&] {
+    auto view = ClassroomCreationView();
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->Slot()->IsSelected->Value());
+    EXPECT_FALSE(view->CanStartGame->Value());
+    second = view->WebLessonLink->Value().value_or("");
+  });
+  ASSERT_NE(second, first);
+
+  const auto next = PupilJoins(second, "next");
+  ASSERT_TRUE(rig->TeacherSeesThePupil(teacher));
+  rig->GiveChild(next, AlwaysRight);
+  ASSERT_TRUE(rig->PupilReadyAndTeacherStarts(next, teacher));
+  ASSERT_TRUE(rig->AllWaitForAnswer({teacher, next})) << rig->Logs();
+  rig->On(next, [] { EXPECT_TRUE(ClassroomLessonObject()->IsPlayer); });
+  EXPECT_EQ(rig->Task(teacher), rig->Task(next));
+  ASSERT_TRUE(rig->AllShowVictory({teacher, next})) << rig->Logs();
+  for (auto device : {teacher, next}) EXPECT_EQ(rig->Results(device), Results{ResultType::Completed});
+}
+
+TEST_P(ClassroomLessonTest, TheTeacherDroppingOutDuringAnActivityStopsThePupilsLesson) {
+  LessonRunsUpToTheFirstTask();
+  rig->Disconnect(teacher);
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(pupil).has_value(); })) << rig->Logs();
+  EXPECT_EQ(rig->Error(pupil), std::optional<std::string>(
+                                   "ZJQ_TeacherDisconnect_Title / ZJQ_TeacherDisconnect_Description (Master was "
+                                   "switched to actor 2)"));
+  // The pupil's lesson has ended: no runner, its activity destroyed, its
+  // child idle.
+  rig->StepFrames(3);
+  rig->On(pupil, [] {
+    EXPECT_FALSE(CurrentLevelRunner());
+    EXPECT_EQ(LiveActivities(), 0);
+  });
+  // The teacher's own device reports its lost connection (the in-process
+  // relay tells the dropped device; a loopback socket closed under the
+  // device is the device's own close and tells it nothing).
+  if (GetParam()) return;
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(teacher).has_value(); })) << rig->Logs();
+  EXPECT_EQ(rig->Error(teacher), std::optional<std::string>(
+                                     "ZJQ_CheckConnection_Title / ZJQ_CheckConnection_Description (DisconnectCause: "
+                                     "Timeout)"));
+}
+
+TEST_P(ClassroomLessonTest, PlayAgainTakesALateJoinerWhoGetsTheLessonFromTheCreationCacheAndPlays) {
+  const std::string link = TeacherCreatesTheLesson();
+  ASSERT_FALSE(link.empty());
+  // First game: the teacher alone.
+  rig->GiveChild(teacher, AlwaysRight);
+  TeacherStartsAlone();
+  ASSERT_TRUE(rig->AllShowVictory({teacher})) << rig->Logs();
+  EXPECT_EQ(rig->Results(teacher), Results{ResultType::Completed});
+  rig->On(teacher, [] { OpenVictoryView()->PlayAgainOnClick(); });
+  ASSERT_TRUE(rig->RunUntil([&] {
+    return rig->On(teacher, [] {
+      auto view = ClassroomCreationView();
+      return view && view->Slot() && view->WebLessonLink->Value().has_value();
+    });
+  }));
+  // The new lobby has a new link to the same room.
+  const std::string again = rig->On(teacher, [] { return ClassroomCreationView()->WebLessonLink->Value().value_or(""); });
+  EXPECT_NE(again, link);
+
+  // The pupil joins the lobby of the running lesson: the room's cache gives
+  // it the lesson object and the teacher's synchroniser.
+  pupil = PupilJoins(again);
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->On(pupil, [] { return ClassroomLessonObject() != nullptr; }); }))
+      << rig->Logs();
+  rig->On(pupil, [] {
+    EXPECT_EQ(SynchronizerOwner(), 1);
+    EXPECT_FALSE(ClassroomLessonObject()->IsMaster());
+  });
+  // The pupil takes the slot (play-alone goes off) and plays the next game.
+  ASSERT_TRUE(rig->TeacherSeesThePupil(teacher));
+  rig->On(teacher, [] { EXPECT_FALSE(ClassroomCreationView()->PlayAsSelf->Value()); });
+  rig->GiveChild(pupil, AlwaysRight);
+  ASSERT_TRUE(rig->PupilReadyAndTeacherStarts(pupil, teacher));
+  ASSERT_TRUE(rig->AllWaitForAnswer({teacher, pupil})) << rig->Logs();
+  rig->On(teacher, [] { EXPECT_FALSE(ClassroomLessonObject()->IsPlayer); });
+  rig->On(pupil, [] { EXPECT_TRUE(ClassroomLessonObject()->IsPlayer); });
+  // The pupil's own synchroniser is the lesson's on both devices; the
+  // teacher's earlier one stays until the lesson object goes.
+  for (auto device : {teacher, pupil})
+    rig->On(device, [] {
+      EXPECT_EQ(SynchronizerOwner(), 2);
+      EXPECT_EQ(LiveSynchronizers(), 2);
+    });
+  EXPECT_EQ(rig->Task(teacher), rig->Task(pupil));
+  ASSERT_TRUE(rig->AllShowVictory({teacher, pupil})) << rig->Logs();
+  // A fresh result list on both: the second game's result only.
+  for (auto device : {teacher, pupil}) EXPECT_EQ(rig->Results(device), Results{ResultType::Completed});
+}
+
+TEST_P(ClassroomLessonTest, ThePupilLeavingDuringAnActivitySendsTheTeacherBackToLessonSelection) {
+  LessonRunsUpToTheFirstTask();
+  rig->On(pupil, [&] { rig->Client(pupil).LeaveRoom(); });
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(teacher).has_value(); })) << rig->Logs();
+  EXPECT_EQ(rig->Error(teacher), std::optional<std::string>("ZJQ_TeacherDisconnect_Title / ZJQ_AllStudentsLeft"));
+  rig->StepFrames(3);
+  rig->On(teacher, [] { EXPECT_EQ(LiveActivities(), 0); });
+  // Its one button goes back to lesson selection, from where a new lesson
+  // can be made.
+  rig->On(teacher, [] {
+    auto error = std::dynamic_pointer_cast<::Lessons::States::ErrorGameState>(::Lessons::AppController::SMachine().State());
+    ASSERT_TRUE(error && error->OnConfirm);
+    error->OnConfirm();
+  });
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->On(teacher, [] { return InLessonSelection(); }); })) << rig->Logs();
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ClassroomLessonTest, ::testing::Values(false, true),

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "apps/lesson-demo/activity_answers.h"
 #include "classroom/activities/classroom_activities_types.h"
 #include "lessons/games/testing/lesson_games_test_support.h"
 #include "lessons/platform/sync/cantovel_game_state.h"
@@ -83,8 +84,9 @@ std::size_t ClassroomRig::Start(const std::string& name, const std::string& addr
   {
     Eng::Device::Scope scope(device);
     Net::RoomClient::Of(device).SetNickName(name);
-    // The activities the pack offers beyond this library's.
-    Halcyra::App::Classroom::Activities::RegisterClassroomActivitiesTypes();
+    // The activities the pack offers beyond this library's, and the
+    // child's answers to them.
+    Demo::RegisterActivityAnswers();
     ::Lessons::Games::Testing::StartApplication(address);
   }
   Step();
@@ -122,6 +124,113 @@ bool ClassroomRig::RunUntil(const std::function<bool()>& predicate, int maxFrame
 
 void ClassroomRig::StepFrames(int frames) {
   for (int i = 0; i < frames; ++i) Step();
+}
+
+// ------------------------------------------------------------------ the lesson's moves
+
+using namespace ::Lessons::Games::Demo;
+
+std::string ClassroomRig::TeacherCreatesTheLesson(std::size_t teacher, const std::optional<CatalogueChoice>& choice) {
+  if (!RunUntil([&] { return On(teacher, [] { return InLessonSelection(); }); })) return {};
+  const auto choices = On(teacher, [] { return ClassroomChoices(); });
+  if (choices.empty() && !choice) return {};
+  const CatalogueChoice picked = choice ? *choice : choices.front();
+  if (!On(teacher, [&] { return PickActivity(picked); })) return {};
+  if (!RunUntil([&] {
+        return On(teacher, [] {
+          auto view = ClassroomCreationView();
+          return view && view->WebLessonLink->Value().has_value() && view->Slot();
+        });
+      }))
+    return {};
+  return On(teacher, [] { return ClassroomCreationView()->WebLessonLink->Value().value_or(""); });
+}
+
+bool ClassroomRig::PupilInTheLobby(std::size_t pupil) {
+  return RunUntil([&] {
+    return On(pupil, [] {
+      auto view = ClassroomCreationView();
+      return view && view->CanSetIsReady->Value();
+    });
+  });
+}
+
+bool ClassroomRig::TeacherSeesThePupil(std::size_t teacher) {
+  return RunUntil([&] {
+    return On(teacher, [] {
+      auto view = ClassroomCreationView();
+      return view && view->Slot() && view->Slot()->IsSelected->Value() && !view->Slot()->IsMyPlayer->Value();
+    });
+  });
+}
+
+bool ClassroomRig::PupilReadyAndTeacherStarts(std::size_t pupil, std::size_t teacher) {
+  if (!On(pupil, [] {
+        auto view = ClassroomCreationView();
+        if (view) view->OnPressReady();
+        return static_cast<bool>(view);
+      }))
+    return false;
+  if (!RunUntil([&] {
+        return On(teacher, [] { return ClassroomCreationView() && ClassroomCreationView()->CanStartGame->Value(); });
+      }))
+    return false;
+  On(teacher, [] { ClassroomCreationView()->StartLesson(); });
+  return true;
+}
+
+bool ClassroomRig::AllWaitForAnswer(const std::vector<std::size_t>& devices) {
+  return RunUntil([&] {
+    for (auto device : devices)
+      if (!On(device, [] { return CurrentActivity() && LevelWaitsForAnswer(); })) return false;
+    return true;
+  });
+}
+
+bool ClassroomRig::AllShowVictory(const std::vector<std::size_t>& devices) {
+  return RunUntil([&] {
+    for (auto device : devices)
+      if (!On(device, [] { return OpenVictoryView() != nullptr; })) return false;
+    return true;
+  });
+}
+
+std::string ClassroomRig::Task(std::size_t device) {
+  return On(device, [] {
+    std::string task;
+    if (auto activity = CurrentActivity()) {
+      task = System::TypeNameOf(*activity);
+      if (auto* frames = dynamic_cast<Halcyra::App::Classroom::Activities::MathChooseTenFrameVoiceNumberActivity*>(
+              activity.Get())) {
+        task = "ten frame of " + std::to_string(frames->CurrentNumber()) + " among";
+        for (const auto& frame : frames->TenFrames())
+          if (frame) task += " " + std::to_string(frame->CurrentNumber());
+      }
+    }
+    return task;
+  });
+}
+
+std::vector<::Dedoreruz::Classroom::ClassroomLevelGameStateBase::ResultType> ClassroomRig::Results(std::size_t device) {
+  return On(device, [] {
+    std::vector<::Dedoreruz::Classroom::ClassroomLevelGameStateBase::ResultType> results;
+    if (auto runner = CurrentLevelRunner())
+      for (const auto& result : runner->Results()) results.push_back(result->Result);
+    return results;
+  });
+}
+
+std::optional<std::string> ClassroomRig::Error(std::size_t device) {
+  return On(device, [] { return ErrorShown(); });
+}
+
+std::string ClassroomRig::Logs() {
+  std::string text;
+  for (std::size_t i = 0; i < Count(); ++i) {
+    text += "--- " + Device(i).Name() + " " + Error(i).value_or("no error") + "\n";
+    for (const auto& line : LogOf(Device(i))) text += line + "\n";
+  }
+  return text;
 }
 
 std::unique_ptr<ClassroomRig> MakeInProcessRig() { return std::make_unique<InProcessRig>(); }

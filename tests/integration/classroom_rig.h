@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/scripted_child.h"
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
 
 namespace Tests::Classroom {
+
+using ::Lessons::Games::Demo::CatalogueChoice;
 
 class ClassroomRig {
  public:
@@ -32,7 +35,9 @@ class ClassroomRig {
   // A scripted child on the device (it plays whenever its device does).
   void GiveChild(std::size_t index, ::Lessons::Games::Demo::ScriptedChild::Decision decide);
   ::Lessons::Games::Demo::ScriptedChild* Child(std::size_t index);
-  // Takes the device off the room service at once (its transport closed).
+  // Takes the device off the room service at once: in process the relay
+  // drops it (the device sees a timeout); over loopback its socket closes
+  // (the relay sees it leave, the device is not told).
   virtual void Disconnect(std::size_t index) = 0;
 
   // One frame of every device (and the relay), then every child's step.
@@ -40,6 +45,32 @@ class ClassroomRig {
   // Steps until the predicate holds (false after maxFrames).
   bool RunUntil(const std::function<bool()>& predicate, int maxFrames = 3000);
   void StepFrames(int frames);
+
+  // ---- the classroom lesson's moves, through the application's own views
+  // (each false, or empty, when the device did not get there in time).
+  // The teacher's device in lesson selection, then in the lobby of the
+  // choice (the catalogue's first classroom choice when none is given) with
+  // its pupil slot; the lesson link.
+  std::string TeacherCreatesTheLesson(std::size_t teacher, const std::optional<CatalogueChoice>& choice = {});
+  // The device is in a classroom lobby whose ready button it may press.
+  bool PupilInTheLobby(std::size_t pupil);
+  // The teacher's slot shows a pupil (selected).
+  bool TeacherSeesThePupil(std::size_t teacher);
+  // The pupil presses ready, the teacher's start is allowed and pressed.
+  bool PupilReadyAndTeacherStarts(std::size_t pupil, std::size_t teacher);
+  // Every device given shows an activity and its level screen waits for an
+  // answer; every device shows the victory view.
+  bool AllWaitForAnswer(const std::vector<std::size_t>& devices);
+  bool AllShowVictory(const std::vector<std::size_t>& devices);
+  // The task the device shows, in words (the same on every device of a
+  // lesson that got the same seed); empty without an activity.
+  std::string Task(std::size_t device);
+  // The results of the device's level runner so far.
+  std::vector<::Dedoreruz::Classroom::ClassroomLevelGameStateBase::ResultType> Results(std::size_t device);
+  // The error state's title and message keys (and detail), when it shows one.
+  std::optional<std::string> Error(std::size_t device);
+  // Every device's error and log, for a failure's message.
+  std::string Logs();
   // Runs f with the device current.
   template <class F>
   auto On(std::size_t index, F&& f) {

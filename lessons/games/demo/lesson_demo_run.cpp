@@ -1,6 +1,7 @@
 #include "lessons/games/demo/lesson_demo_run.h"
 
 #include <algorithm>
+#include <set>
 
 #include "lessons/games/lesson_games_setup.h"
 #include "lessons/platform/app/app_controller.h"
@@ -29,7 +30,6 @@ std::filesystem::path DemoContent() {
 
 void StartDemoDevice(const std::string& launchAddress, const std::function<void()>& registerMore) {
   InstallLessonGames();
-  ChildAnswers::AddOwnActivities();
   if (registerMore) registerMore();
   auto* config = Dedoreruz::AppContext::SpecificConfig();
   if (!config) throw System::InvalidOperationException("The content has no environment configuration.");
@@ -41,11 +41,23 @@ void StartDemoDevice(const std::string& launchAddress, const std::function<void(
   Eng::SceneManager::LoadScene("Scenes/Start");
 }
 
+bool LessonFailed(const std::vector<DeviceSummary>& devices, std::int32_t lesson, std::string* who) {
+  for (const auto& device : devices)
+    if (device.Lesson == lesson && device.Failure) {
+      if (who) *who = device.Name;
+      return true;
+    }
+  return false;
+}
+
 std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices, std::size_t levels) {
   std::vector<std::string> problems;
   for (const auto& device : devices) {
+    std::string failed;
     if (device.Failure) {
       problems.push_back(device.Name + " failed: " + *device.Failure);
+    } else if (!device.Finished && LessonFailed(devices, device.Lesson, &failed)) {
+      problems.push_back(device.Name + " stopped: " + failed + " of its lesson failed");
     } else if (!device.Finished) {
       problems.push_back(device.Name + " hangs: waiting for " + device.Waiting +
                          (device.State.empty() ? "" : " (state " + device.State + ")"));
@@ -119,6 +131,10 @@ bool InProcessDemo::Step() {
   ++_frames;
   bool running = false;
   const std::size_t seats = _participants.size();
+  // A lesson one of whose devices failed does not go on.
+  std::set<std::int32_t> failed;
+  for (const auto& seat : _participants)
+    if (seat->Participant->Failure()) failed.insert(seat->Lesson);
   for (std::size_t i = 0; i < seats; ++i) {
     auto& seat = *_participants[i];
     {
@@ -126,7 +142,11 @@ bool InProcessDemo::Step() {
       seat.Participant->Step();
     }
     auto& participant = *seat.Participant;
-    if (!participant.Finished() && !participant.Failure()) running = true;
+    if (participant.GetRole() == DemoParticipant::Role::Teacher)
+      for (const auto& other : _participants)
+        if (other->Lesson == seat.Lesson && other->Participant->GetRole() == DemoParticipant::Role::Pupil)
+          participant.SetPupilResults(other->Participant->Results().size());
+    if (!participant.Finished() && !participant.Failure() && !failed.count(seat.Lesson)) running = true;
     // The pupil opens the teacher's link once there is one.
     if (participant.GetRole() == DemoParticipant::Role::Teacher && !_options.Plan.TeacherAlone && !seat.PupilStarted &&
         participant.Link()) {

@@ -50,9 +50,13 @@ struct DemoOutcome {
   bool Ok() const { return Problems.empty(); }
 };
 
-// The problems of a set of devices: every device finished without failure,
-// with as many results as the plan has levels (when known), and every pupil
-// with its teacher's results.
+// Whether a device of the lesson failed (its name in who).
+bool LessonFailed(const std::vector<DeviceSummary>& devices, std::int32_t lesson, std::string* who = nullptr);
+
+// The problems of a set of devices: every device finished without failure
+// (a device whose lesson partner failed is named as stopped), with as many
+// results as the plan has levels (when known), and every pupil with its
+// teacher's results.
 std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices, std::size_t levels);
 
 class InProcessDemo {

@@ -1,10 +1,9 @@
 #include "lessons/games/demo/scripted_child.h"
 
 #include <map>
-#include <mutex>
 
-#include "lessons/games/classroom/activities/drag_to_target_child.h"
 #include "lessons/platform/app/app_controller.h"
+#include "platform/engine/device/device.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/scene/camera.h"
 #include "platform/engine/ui/ui_graphics.h"
@@ -14,14 +13,11 @@ namespace Lessons::Games::Demo {
 
 namespace {
 
+// The device's answers (each device registers its own at start-up).
 struct AnswerTable {
-  std::mutex mutex;
   std::map<std::type_index, ChildAnswers::Script> scripts;
 };
-AnswerTable& Table() {
-  static AnswerTable table;
-  return table;
-}
+AnswerTable& Table() { return Eng::Device::Current().Slot<AnswerTable>(); }
 
 }  // namespace
 
@@ -33,11 +29,6 @@ std::shared_ptr<Dedoreruz::Classroom::ClassroomLevelGameStateBase> CurrentLevelR
 Eng::Handle<ClassroomActivityBase> CurrentActivity() {
   auto runner = CurrentLevelRunner();
   return runner ? runner->CurrentActivityView() : nullptr;
-}
-
-Eng::Handle<DragToTargetActivity> CurrentDragActivity() {
-  auto activity = CurrentActivity();
-  return Eng::Handle<DragToTargetActivity>(dynamic_cast<DragToTargetActivity*>(activity.Get()));
 }
 
 bool LevelWaitsForAnswer() {
@@ -54,33 +45,18 @@ bool LevelWaitsForAnswer() {
 // ------------------------------------------------------------------ answers
 
 void ChildAnswers::Add(std::type_index type, Script script) {
-  auto& table = Table();
-  std::lock_guard<std::mutex> lock(table.mutex);
-  table.scripts[type] = std::move(script);
+  Table().scripts[type] = std::move(script);
+}
+
+bool ChildAnswers::Known(const ClassroomActivityBase& activity) {
+  return Table().scripts.count(typeid(activity)) > 0;
 }
 
 std::optional<ChildAnswer> ChildAnswers::Answer(ClassroomActivityBase& activity, bool right) {
-  Script script;
-  {
-    auto& table = Table();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    auto found = table.scripts.find(typeid(activity));
-    if (found == table.scripts.end()) return std::nullopt;
-    script = found->second;
-  }
-  return script(activity, right);
-}
-
-void ChildAnswers::AddOwnActivities() {
-  Add<DragToTargetActivity>([](DragToTargetActivity& activity, bool right) -> std::optional<ChildAnswer> {
-    const auto target = DragToTargetChild::Choose(activity, right);
-    const auto to = target ? activity.TargetPosition(*target) : std::nullopt;
-    if (!to || !activity.Piece()) return std::nullopt;
-    const Eng::Vector3 from = activity.Piece()->GetTransform()->Position();
-    return ChildAnswer{{Gesture::Drag({from, (from + *to) * 0.5f, *to})},
-                       "drags " + std::to_string(activity.Number()) + " onto the target showing " +
-                           std::to_string(activity.TargetNumbers()[static_cast<std::size_t>(*target)])};
-  });
+  const auto& scripts = Table().scripts;
+  auto found = scripts.find(typeid(activity));
+  if (found == scripts.end()) return std::nullopt;
+  return found->second(activity, right);
 }
 
 // ------------------------------------------------------------------ the child
@@ -102,6 +78,7 @@ void ScriptedChild::Perform(const Gesture& gesture, ClassroomActivityBase& activ
 }
 
 void ScriptedChild::Step() {
+  if (_unanswerable) return;
   auto activity = CurrentActivity();
   const bool waits = LevelWaitsForAnswer();
   switch (_phase) {
@@ -133,7 +110,10 @@ void ScriptedChild::Step() {
       const bool right = _decide ? _decide(_answered, _wrongThisShowing) : true;
       auto answer = ChildAnswers::Answer(*activity, right);
       if (!answer) {
-        if (_report) _report("does not know how to answer " + System::TypeNameOf(*activity));
+        _unanswerable = "the child does not know how to answer " + System::TypeNameOf(*activity) + " " +
+                        (right ? "right" : "wrong") +
+                        (ChildAnswers::Known(*activity) ? "" : ": the activity registered no answer");
+        if (_report) _report("cannot answer: " + *_unanswerable);
         _phase = Phase::Done;
         return;
       }

@@ -8,9 +8,10 @@
 // waits until the screen asks again (a new try, the next activity).
 //
 // What a right or a wrong answer is depends on the activity: each activity
-// kind registers its answer once (ChildAnswers::Add<Activity>), the drag-
-// to-target activity here, the others where the program that plays them
-// registers their kinds.
+// kind registers its answer once (ChildAnswers::Add<Activity>), where the
+// program that plays it registers its kind. A child shown an activity it
+// has no answer for (none registered, or the script finds none) stops and
+// says so (Unanswerable).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +21,6 @@
 #include <vector>
 
 #include "classroom/framework/level/view/classroom_activity_base.h"
-#include "lessons/games/classroom/activities/drag_to_target_activity.h"
 #include "lessons/games/classroom/level/classroom_level_game_state.h"
 #include "platform/engine/math/vector3.h"
 
@@ -31,9 +31,8 @@ using Halcyra::App::Classroom::Level::View::ClassroomActivityBase;
 // The current device's classroom level runner (none when the application's
 // current state is another).
 std::shared_ptr<Dedoreruz::Classroom::ClassroomLevelGameStateBase> CurrentLevelRunner();
-// The runner's live activity, and as the drag-to-target activity (none otherwise).
+// The runner's live activity (none otherwise).
 Eng::Handle<ClassroomActivityBase> CurrentActivity();
-Eng::Handle<DragToTargetActivity> CurrentDragActivity();
 // The level screen waits for the child: its activity shown, its controls
 // shown and not locked.
 bool LevelWaitsForAnswer();
@@ -52,8 +51,8 @@ struct ChildAnswer {
   std::string description;
 };
 
-// The answers the child knows, per activity class; filled once before the
-// devices run (registration), read by every device.
+// The answers the child knows on the current device, per activity class;
+// each device registers them at its start-up.
 class ChildAnswers {
  public:
   using Script = std::function<std::optional<ChildAnswer>(ClassroomActivityBase& activity, bool right)>;
@@ -67,8 +66,8 @@ class ChildAnswers {
   static void Add(std::type_index type, Script script);
   // The answer for the activity's class; none for a class nobody registered.
   static std::optional<ChildAnswer> Answer(ClassroomActivityBase& activity, bool right);
-  // The drag-to-target activity's answer (registered by the library's set-up).
-  static void AddOwnActivities();
+  // Whether the activity's class registered an answer.
+  static bool Known(const ClassroomActivityBase& activity);
 };
 
 class ScriptedChild {
@@ -93,6 +92,8 @@ class ScriptedChild {
   // One frame of the child on the current device.
   void Step();
   std::int32_t Answered() const { return _answered; }
+  // Why the child stopped: the activity it was shown has no answer.
+  const std::optional<std::string>& Unanswerable() const { return _unanswerable; }
 
  private:
   enum class Phase { Waiting, Thinking, Gesturing, Checking, Done };
@@ -108,6 +109,7 @@ class ScriptedChild {
   const void* _lastResult = nullptr;
   ChildAnswer _answer;
   std::size_t _nextGesture = 0;
+  std::optional<std::string> _unanswerable;
 };
 
 }  // namespace Lessons::Games::Demo

@@ -32,8 +32,6 @@ void StartApplication(const std::string& launchAddress) { Demo::StartDemoDevice(
 
 std::shared_ptr<Dedoreruz::Classroom::ClassroomLevelGameStateBase> Runner() { return Demo::CurrentLevelRunner(); }
 
-Eng::Handle<Demo::DragToTargetActivity> DragActivity() { return Demo::CurrentDragActivity(); }
-
 bool PressAccept() {
   auto runner = Runner();
   const auto view = runner ? runner->LevelViewController() : nullptr;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "lessons/games/classroom/activities/drag_to_target_activity.h"
 #include "lessons/games/classroom/level/classroom_level_game_state.h"
 #include "platform/engine/device/device.h"
 
@@ -28,8 +27,6 @@ void StartApplication(const std::string& launchAddress);
 // The current device's classroom level runner (none when the current state
 // is another).
 std::shared_ptr<Dedoreruz::Classroom::ClassroomLevelGameStateBase> Runner();
-// The live drag-to-target activity of the current runner (none otherwise).
-Eng::Handle<Demo::DragToTargetActivity> DragActivity();
 // Presses the level screen's accept button of the current runner (false
 // without a level screen).
 bool PressAccept();

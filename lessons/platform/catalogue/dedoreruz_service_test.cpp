@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 using Testing::CatalogueServer;
 using Testing::Pump;
 
-constexpr int kCatalogueRows = 13;
+constexpr int kCatalogueRows = 11;
 
 // A device with the services the catalogue load uses, on the application's
 // content, its catalogue address pointing at `url`.

@@ -1,34 +1,33 @@
 // The classroom level on one device, from the developer menu's classroom
 // page: the initialisation state loads the classroom content, the level
-// runner plays the debug level (the activity twice) with a scripted child,
-// and the level ends with its results.
-#include "lessons/games/classroom/level/classroom_level_game_state.h"
-
+// runner plays the debug level (the ten frame of the spoken number twice)
+// with a scripted child, and the level ends with its results.
 #include <gtest/gtest.h>
 
-#include "lessons/games/classroom/activities/drag_to_target_child.h"
+#include "apps/lesson-demo/activity_answers.h"
 #include "lessons/games/classroom/content/classroom_service.h"
 #include "lessons/games/classroom/debug/classroom_debug.h"
+#include "lessons/games/classroom/level/classroom_level_game_state.h"
+#include "lessons/games/demo/lesson_demo_run.h"
 #include "lessons/games/demo/scripted_child.h"
 #include "lessons/games/testing/lesson_games_test_support.h"
-#include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/catalogue/dedoreruz_service.h"
-#include "lessons/platform/ui/ui_controller.h"
 
-namespace Dedoreruz::Classroom {
+namespace Tests::Classroom {
 namespace {
 
 using namespace ::Lessons::Games::Testing;
+using Dedoreruz::Classroom::ClassroomLevelGameStateBase;
 using Halcyra::App::Classroom::ClassroomDebug;
 using Halcyra::App::Classroom::ClassroomService;
-using ::Lessons::Games::Demo::DragToTargetChild;
+using TenFrames = Halcyra::App::Classroom::Activities::MathChooseTenFrameVoiceNumberActivity;
 using ResultType = ClassroomLevelGameStateBase::ResultType;
 using LevelState = ClassroomLevelGameStateBase::LevelState;
 
 class DeveloperLevel : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartApplication("lessons://app/?playerType=EMPTY");
+    ::Lessons::Games::Demo::StartDemoDevice("lessons://app/?playerType=EMPTY", Demo::RegisterActivityAnswers);
     device.StepFrame();
     Dedoreruz::Lessons::DedoreruzService::Instance()->LoadIfNeeded();
     ASSERT_TRUE(device.RunUntil([] { return ClassroomDebug::CurrentMenu() != nullptr; }, 200));
@@ -37,19 +36,21 @@ class DeveloperLevel : public ::testing::Test {
   // new try, the next activity or the end of the level.
   void Answer(bool right) {
     ::Lessons::Games::Demo::ScriptedChild child([right](std::int32_t, std::int32_t) { return right; });
+    const auto waits = [] { return ::Lessons::Games::Demo::LevelWaitsForAnswer(); };
     ASSERT_TRUE(device.RunUntil(
         [&] {
           child.Step();
           return child.Answered() == 1;
         },
         900));
-    ASSERT_TRUE(device.RunUntil(
-        [&] {
-          child.Step();
-          return !::Lessons::Games::Demo::LevelWaitsForAnswer() || !Runner()->LevelViewController();
-        },
-        60));
-    ASSERT_TRUE(device.RunUntil([] { return ::Lessons::Games::Demo::LevelWaitsForAnswer() || !Runner()->LevelViewController(); }, 900));
+    ASSERT_FALSE(child.Unanswerable());
+    ASSERT_TRUE(device.RunUntil([&] { return !waits() || !Runner()->LevelViewController(); }, 60));
+    ASSERT_TRUE(device.RunUntil([&] { return waits() || !Runner()->LevelViewController(); }, 900));
+  }
+  Eng::Handle<TenFrames> Activity() {
+    auto runner = Runner();
+    auto activity = runner ? runner->CurrentActivityView() : nullptr;
+    return Eng::Handle<TenFrames>(dynamic_cast<TenFrames*>(activity.Get()));
   }
 
   Eng::Device device{ApplicationDeviceOptions("developer")};
@@ -57,17 +58,20 @@ class DeveloperLevel : public ::testing::Test {
 };
 
 TEST_F(DeveloperLevel, ADebugLevelPlaysItsActivityTwiceOnOneObjectAndEndsWithTheStars) {
-  // The pack's descriptors by their debug block; the drag-to-target one
-  // is in block 0.
+  // The pack's descriptors by their debug block; the ten frame's entry.
   const auto* menu = ClassroomDebug::CurrentMenu();
-  ASSERT_EQ(menu->BlockButtonNames(), (std::vector<std::string>{"Block 1", "Block 2"}));
-  ASSERT_EQ(menu->Blocks.at(0).size(), 1u);
-  ASSERT_EQ(menu->Blocks.at(0)[0]->Name(), "DemoDragToTarget");
-  menu->Click(menu->Blocks.at(0)[0], 1);
+  Eng::Handle<ClassroomDebug::Descriptor> tenFrames;
+  for (const auto& [block, descriptors] : menu->Blocks)
+    for (const auto& descriptor : descriptors)
+      if (descriptor && descriptor->Name() == "MathChooseTenFrameVoiceNumber") tenFrames = descriptor;
+  ASSERT_TRUE(tenFrames);
+  menu->Click(tenFrames, 1);
 
   // The initialisation state holds the level back until the content loaded.
   ASSERT_TRUE(device.RunUntil([] { return Runner() != nullptr; }, 200));
   EXPECT_TRUE(ClassroomService::Instance()->IsLoaded());
+  // With work on mistakes, the third wrong answer ends an activity failed.
+  ClassroomService::Instance()->SetCanStartWorkOnMistakes(true);
   auto runner = Runner();
   ASSERT_TRUE(runner->Level());
   EXPECT_EQ(runner->Level()->Id, std::optional<std::string>("DebugLevel"));
@@ -78,29 +82,31 @@ TEST_F(DeveloperLevel, ADebugLevelPlaysItsActivityTwiceOnOneObjectAndEndsWithThe
   Answer(true);
   ASSERT_EQ(runner->Results().size(), 1u);
   EXPECT_EQ(runner->Results()[0]->Result, ResultType::Completed);
-  auto first = DragActivity();
+  auto first = Activity();
+  ASSERT_TRUE(first);
   // The second entry is of the same kind: the object is shown again.
-  ASSERT_TRUE(device.RunUntil([&] { return runner->CurrentActivityIndex == 1 && DragActivity(); }, 600));
-  EXPECT_EQ(DragActivity(), first);
+  ASSERT_TRUE(device.RunUntil([&] { return runner->CurrentActivityIndex == 1 && Activity(); }, 600));
+  EXPECT_EQ(Activity(), first);
   EXPECT_EQ(runner->LevelViewController()->Informer()->Items()[0]->State(), std::optional(LevelState::Completed));
   EXPECT_EQ(runner->LevelViewController()->Informer()->Items()[1]->State(), std::optional(LevelState::Current));
 
-  // Two wrong answers end it failed (the first one plays the goodbye and
-  // tries the same activity again).
+  // The first two wrong answers play the goodbye and try the same activity
+  // again; the third ends it failed.
+  Answer(false);
   Answer(false);
   EXPECT_EQ(runner->Results().size(), 1u);
-  EXPECT_EQ(DragActivity()->WrongAnswers(), 1);
+  EXPECT_EQ(runner->CurrentActivityIndex, 1);
   Answer(false);
   ASSERT_EQ(runner->Results().size(), 2u);
   EXPECT_EQ(runner->Results()[1]->Result, ResultType::Failed);
   EXPECT_FLOAT_EQ(runner->GetStarsPercent(), 0.5f);
   // The level is complete: the level screen is gone, the last scene stays.
   EXPECT_FALSE(runner->LevelViewController());
-  EXPECT_TRUE(DragActivity());
-  EXPECT_EQ(LinesStartingWith(device, "[ClassroomLevelGameState] Activity time: ").size(), 3u)
+  EXPECT_TRUE(Activity());
+  EXPECT_EQ(LinesStartingWith(device, "[ClassroomLevelGameState] Activity time: ").size(), 4u)
       << ::testing::PrintToString(LogOf(device));
   EXPECT_TRUE(Logged(device, "[ClassroomLevelGameState] LoadCurrentActivityView"));
 }
 
 }  // namespace
-}  // namespace Dedoreruz::Classroom
+}  // namespace Tests::Classroom
