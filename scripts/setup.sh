@@ -11,6 +11,7 @@ PACKAGES=(
   libmsgpack-cxx-dev
   libpolyclipping-dev libcgal-dev libgmp-dev libmpfr-dev
   libfribidi-dev
+  libssl-dev libjwt-dev
 )
 
 missing=()
