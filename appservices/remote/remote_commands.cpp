@@ -177,10 +177,11 @@ int RemoteCommandDebug::GetErrorCodeByDebugResult(RemoteCommandDebugResult resul
   switch (result) {
     case RemoteCommandDebugResult::NetworkError: return 0;
     case RemoteCommandDebugResult::ServerInternalError: return 500;
-    default:
-      throw System::ArgumentException(
-          System::Format("Error code not defined for {0} value", static_cast<int>(result)), "result");
+    case RemoteCommandDebugResult::DoNotChanged:
+      throw System::ArgumentException("Error code not defined for DoNotChanged value", "result");
   }
+  throw System::ArgumentException(
+      System::Format("Error code not defined for {0} value", static_cast<int>(result)), "result");
 }
 
 // ---- RemoteCommandBase ----------------------------------------------------------------------
