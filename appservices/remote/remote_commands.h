@@ -473,8 +473,9 @@ class RemoteCommandUserLogin : public RemoteCommandV3Base {
   SYSTEM_TYPE_ARGUMENTS(TUserData)
 
  public:
-  // The closed type is registered on first use, so Name() is its name.
-  RemoteCommandUserLogin() { (void)System::TypeOf<RemoteCommandUserLogin>(); }
+  RemoteCommandUserLogin() = default;
+  // The generic definition's name, as for every closed type of it.
+  std::string Name() const override { return "RemoteCommandUserLogin`1"; }
   virtual bool AddIAdProperties() const { return false; }
 
  protected:
@@ -502,7 +503,8 @@ class RemoteCommandUserUpdate : public RemoteCommandUserLogin<TUserData> {
   SYSTEM_TYPE_ARGUMENTS(TUserData)
 
  public:
-  RemoteCommandUserUpdate() { (void)System::TypeOf<RemoteCommandUserUpdate>(); }
+  RemoteCommandUserUpdate() = default;
+  std::string Name() const override { return "RemoteCommandUserUpdate`1"; }
 };
 
 // A command that completes at once, without a request.
