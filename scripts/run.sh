@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
-# Runs the main job: the headless live-lesson demo (options are passed on).
-# Until the lesson demo is built, it runs the programs that exist: the room
-# server on a loopback port with a teacher's and a pupil's client process
-# playing a short room session against it, and prints their transcripts.
+# Runs the main job: the headless classroom lesson demo (its options are
+# passed on; see the README's "Run" section or `lesson-demo --help`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-demo=build/apps/lesson-demo/lesson-demo
-if [ -x "$demo" ]; then
-  exec "$demo" "$@"
+BUILD_DIR="${BUILD_DIR:-build}"
+demo="$BUILD_DIR/apps/lesson-demo/lesson-demo"
+if [ ! -x "$demo" ]; then
+  echo "The lesson demo is not built: run scripts/setup.sh first." >&2
+  exit 1
 fi
-echo "The lesson demo is not built yet; running the room server with two clients."
-exec bash apps/room-server/e2e_test.sh build/apps/room-server/room-server \
-  build/apps/room-server/room-probe
+exec "$demo" "$@"

@@ -11,6 +11,7 @@ PACKAGES=(
   libmsgpack-cxx-dev
   libpolyclipping-dev libcgal-dev libgmp-dev libmpfr-dev
   libfribidi-dev
+  libpng-dev
   libssl-dev libjwt-dev
 )
 
@@ -29,9 +30,22 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# Parallelism from both the cores and the memory that is free now: a
+# compile of this code base needs up to about 1 GB, a test binary's link
+# about as much again, so links run in a smaller pool of their own.
+cores=$(nproc)
+avail_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
+by_memory=$(( avail_kb / 1100000 ))
+JOBS="${JOBS:-$(( by_memory < cores ? by_memory : cores ))}"
+if [ "$JOBS" -lt 1 ]; then JOBS=1; fi
+LINK_JOBS=$(( JOBS / 3 ))
+if [ "$LINK_JOBS" -lt 1 ]; then LINK_JOBS=1; fi
+
 BUILD_DIR="${BUILD_DIR:-build}"
 BUILD_TYPE="${BUILD_TYPE:-Release}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" >/dev/null
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
+    -DCMAKE_JOB_POOLS="link=$LINK_JOBS" -DCMAKE_JOB_POOL_LINK=link >/dev/null
 fi
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+echo "setup: building with $JOBS jobs ($LINK_JOBS links at a time)"
+cmake --build "$BUILD_DIR" -j "$JOBS"

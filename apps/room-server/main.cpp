@@ -1,11 +1,15 @@
 // room-server: the room service's relay on a loopback TCP port.
 //
 //   room-server [--port N] [--host ADDRESS] [--verbose]
+//               [--max-connections N] [--max-per-address N]
+//               [--send-queue-bytes N] [--write-timeout-ms N]
+//               [--silence-timeout-ms N]
 //
 // Prints "room-server listening on <host>:<port>" once it accepts
 // connections (port 0 picks a free one) and runs until SIGINT or SIGTERM.
 // It serves loopback addresses only: the relay checks no credentials, so it
 // must not be reachable from other machines.
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -17,8 +21,21 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: room-server [--port N] [--host ADDRESS] [--verbose]\n";
+  std::cerr << "usage: room-server [--port N] [--host ADDRESS] [--verbose]\n"
+               "                   [--max-connections N] [--max-per-address N]\n"
+               "                   [--send-queue-bytes N] [--write-timeout-ms N]\n"
+               "                   [--silence-timeout-ms N]\n";
   return 2;
+}
+
+// A whole number in [min, max], or nothing.
+bool ReadNumber(const char* text, long long min, long long max, long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(text, &end, 10);
+  if (errno || end == text || *end || v < min || v > max) return false;
+  out = v;
+  return true;
 }
 
 }  // namespace
@@ -28,15 +45,32 @@ int main(int argc, char** argv) {
   options.port = 47800;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--port" && i + 1 < argc) {
-      char* end = nullptr;
-      long port = std::strtol(argv[++i], &end, 10);
-      if (!end || *end || port < 0 || port > 65535) return Usage();
-      options.port = static_cast<std::uint16_t>(port);
+    long long n = 0;
+    auto number = [&](long long min, long long max) {
+      return i + 1 < argc && ReadNumber(argv[++i], min, max, n);
+    };
+    if (arg == "--port") {
+      if (!number(0, 65535)) return Usage();
+      options.port = static_cast<std::uint16_t>(n);
     } else if (arg == "--host" && i + 1 < argc) {
       options.host = argv[++i];
     } else if (arg == "--verbose") {
       options.echoLog = true;
+    } else if (arg == "--max-connections") {
+      if (!number(1, 1 << 20)) return Usage();
+      options.maxConnections = static_cast<int>(n);
+    } else if (arg == "--max-per-address") {
+      if (!number(1, 1 << 20)) return Usage();
+      options.maxConnectionsPerAddress = static_cast<int>(n);
+    } else if (arg == "--send-queue-bytes") {
+      if (!number(1, 1ll << 40)) return Usage();
+      options.maxSendQueueBytes = static_cast<std::size_t>(n);
+    } else if (arg == "--write-timeout-ms") {
+      if (!number(1, 1 << 30)) return Usage();
+      options.writeTimeoutMs = static_cast<int>(n);
+    } else if (arg == "--silence-timeout-ms") {
+      if (!number(1, 1 << 30)) return Usage();
+      options.silenceTimeoutMs = static_cast<int>(n);
     } else {
       return Usage();
     }

@@ -40,6 +40,7 @@ SecureStorageService::SecureStorageService(std::shared_ptr<Quarn::Storage::IStor
   } catch (const std::exception&) {
     // The reader's message may quote the file: only the file name is told.
     _entries.clear();
+    _corrupt = true;
     Eng::Debug::LogError("[SecureStorage] The file '" + _fileName + "' does not read; it starts empty.");
   }
 }
@@ -56,11 +57,11 @@ std::string* SecureStorageService::Find(const std::string& id) {
 
 void SecureStorageService::TakeOver(const std::string& id) {
   if (!_clearStorage || !_clearStorage->Exists(id)) return;
-  // A value already kept here is the newer one; the clear copy just goes.
-  if (!Find(id)) {
-    Put(id, _clearStorage->Get(id));
-    Save();
-  }
+  // A value already kept here is the newer one. The clear copy goes only
+  // once the file holds the value: after a failed write it stays, and the
+  // next access of the key tries again.
+  if (!Find(id)) Put(id, _clearStorage->Get(id));
+  if (!Write()) return;
   _clearStorage->Clear(id);
   _clearStorage->Save();
 }
@@ -122,16 +123,24 @@ bool SecureStorageService::Exists(const std::string& id) {
   return Find(id) != nullptr;
 }
 
-void SecureStorageService::Save() {
-  if (!_dirty) return;
+void SecureStorageService::Save() { Write(); }
+
+bool SecureStorageService::Write() {
+  if (!_dirty) return true;
   OrderedJson j = OrderedJson::object();
   for (const auto& [key, value] : _entries) j[key] = value;
   try {
     std::filesystem::create_directories(Eng::Device::Current().PersistentDataPath());
+    if (_corrupt) {
+      Eng::SetAsideCorruptFile(FilePath());
+      _corrupt = false;
+    }
     Eng::WriteFileAtomically(FilePath(), j.dump(), 0600);
     _dirty = false;
+    return true;
   } catch (const std::exception& e) {
     Eng::Debug::LogError("[SecureStorage] Cannot write '" + _fileName + "': " + e.what());
+    return false;
   }
 }
 

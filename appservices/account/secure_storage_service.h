@@ -7,7 +7,11 @@
 //
 // Take-over: an entry left in the clear in the general storage under the
 // same key (by an older build) is moved here on first access of that key
-// and deleted there.
+// and deleted there once this store's file holds it (a failed write keeps
+// the clear copy; the next access tries again).
+//
+// A file that does not read is kept as "<file>.corrupt" (still owner-only)
+// before a new one is written.
 //
 // Every value is kept as text (numbers and flags as their invariant text).
 #include <memory>
@@ -60,12 +64,15 @@ class SecureStorageService : public Quarn::Service::ServiceBase,
  private:
   std::string* Find(const std::string& id);
   void TakeOver(const std::string& id);
+  // Save(): true when the file holds every entry (nothing to write, or written).
+  bool Write();
   void Put(const std::string& id, std::string value);
 
   std::shared_ptr<Quarn::Storage::IStorageService> _clearStorage;
   std::string _fileName;
   std::vector<std::pair<std::string, std::string>> _entries;  // insertion order
   bool _dirty = false;
+  bool _corrupt = false;  // the file did not read: kept aside before the next write
 };
 
 }  // namespace Halcyra::Gamelib::Account

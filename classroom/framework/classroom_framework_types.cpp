@@ -6,8 +6,16 @@
 #include "classroom/framework/data/classroom_activity_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
+#include "classroom/framework/numberpath/mathpath.h"
+#include "classroom/framework/numberpath/number_props.h"
+#include "classroom/framework/painting/paint_number.h"
+#include "classroom/framework/painting/painters.h"
+#include "classroom/framework/props/activity_props.h"
+#include "classroom/framework/props/number_sounds.h"
 #include "classroom/framework/props/selectable_ten_frame.h"
+#include "classroom/framework/props/two_drums_lightable_text_number.h"
 #include "classroom/framework/services/classroom_service.h"
+#include "classroom/framework/tracing/math_drawing_number_activity.h"
 #include "classroom/framework/widgets/widget_types.h"
 #include "lessons/platform/lessons_platform_types.h"
 #include "platform/runtime/type_registry.h"
@@ -83,7 +91,26 @@ SYSTEM_TYPE_REGISTRATION(RegisterClassroomFrameworkTypes, "Halcyra.App.Classroom
   detail::RegisterClassroomWidgetTypes(module);
 
   // Number props.
-  module.Types<SelectableTenFrame>();
+  module.Types<SelectableTenFrame, TwoDrumsLightableTextNumber, NumberSounds>();
+
+  // Activity props.
+  module.Types<Stone, DropPointStone, Buoy, PathBuoy, Stick, Wagon, Window, Card, Crystal, ColorNumber, HiddenObject,
+               LiveHiddenObject>();
+
+  // The number path, the number props, the monkey's sounds and the bubble dots.
+  module.Types<Mathpath, AnimatedMixedNumber, PlateNumber, Gear, MonkeySounds, BubbleTextUtil::NumbersPattern,
+               NumbersPattern>();
+
+  // Number tracing: the drawing settings, the traceable digit layer, the
+  // digit template and the activity.
+  module.Types<DrawingNumber::ClassroomActivityDrawingConfig, DrawingNumber::MathDrawingNumberLayerComponent,
+               DrawingNumber::MathDrawingNumberDescriptor, MathDrawingNumberActivity>();
+
+  // Painting: the pencil, the painters and the paint pot.
+  module.Types<PainterBase::DrawingPencil, PainterBase, FillPainter, PaintNumber>();
+
+  // The results outbox (its closed types publish themselves).
+  module.GenericDefinition("Halcyra.App.Classroom.ClassroomSavesMessenger`1");
 }
 
 }  // namespace Halcyra::App::Classroom

@@ -149,9 +149,21 @@ TEST_F(BinarySerializerTest, SavesAndReadsEveryKindAndTheObjectGraph) {
   sister->Friend = root;  // a cycle back to the root
   root->Friend = sister;
   root->Siblings = {sister, nullptr, sister};
+  std::shared_ptr<Profile> read;
+  // Shared pointers in a cycle are never freed: break both graphs' cycles
+  // however the test ends.
+  struct BreakCycles {
+    std::shared_ptr<ChildProfile>& sister;
+    std::shared_ptr<Profile>& read;
+    ~BreakCycles() {
+      sister->Friend.reset();
+      if (auto s = read ? std::dynamic_pointer_cast<ChildProfile>(read->Friend) : nullptr)
+        s->Friend.reset();
+    }
+  } breakCycles{sister, read};
   serializer.Save(File("profile.dat"), root);
 
-  auto read = serializer.CreateFromFile<Profile>(File("profile.dat"));
+  read = serializer.CreateFromFile<Profile>(File("profile.dat"));
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->Name, "Ada");
   EXPECT_EQ(read->Nick, std::optional<std::string>(""));
@@ -178,8 +190,6 @@ TEST_F(BinarySerializerTest, SavesAndReadsEveryKindAndTheObjectGraph) {
   EXPECT_EQ(read->Siblings[0], readSister);
   EXPECT_EQ(read->Siblings[1], nullptr);
   EXPECT_EQ(read->Siblings[2], readSister);
-  readSister->Friend.reset();  // break the cycle for the test's own cleanup
-  root->Friend.reset();
 }
 
 TEST_F(BinarySerializerTest, FilesBytesAndClearing) {

@@ -8,6 +8,7 @@
 #include "engine/storage/setting_json.h"
 #include "platform/engine/assets/atomic_file.h"
 #include "platform/engine/assets/file_system.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/runtime/utf16.h"
 
 namespace Code::Lib::Quarn::Storage {
@@ -59,8 +60,11 @@ FileStorageService::FileStorageService(std::string fileName) : _fileName(std::mo
     }
   } catch (const std::exception& e) {
     _data.clear();
+    _corrupt = true;
+    const std::string trace = LogUtil::ToFullStackTrace(e, 50);
     LogUtil::LogError(this, "Error reading FileStorageService file " + _fileName +
-                                ". Exception: " + LogUtil::ToFullStackTrace(e, 50));
+                                ". Exception: " + Eng::ExceptionEntryText(e) +
+                                (trace.empty() ? "" : "\n" + trace));
   }
 }
 
@@ -150,6 +154,10 @@ void FileStorageService::Save() {
         },
         value);
     root[key] = std::move(j);
+  }
+  if (_corrupt) {
+    Eng::SetAsideCorruptFile(FilePath());
+    _corrupt = false;
   }
   Eng::WriteFileAtomically(FilePath(), root.dump(2));
 }

@@ -22,7 +22,8 @@ class FileStorageService : public ::Quarn::Service::ServiceBase,
  public:
   // Reads the file when it exists; an unreadable file gives an empty store
   // and the error line "Error reading FileStorageService file <name>.
-  // Exception: <trace>".
+  // Exception: <type>: <reason>" (and the trace, when there is one). That
+  // file is kept as "<name>.corrupt" when the store is next saved.
   explicit FileStorageService(std::string fileName);
 
   void Set(const std::string& id, const std::string& val) override;
@@ -67,6 +68,7 @@ class FileStorageService : public ::Quarn::Service::ServiceBase,
 
   std::string _fileName;
   std::vector<std::pair<std::string, Value>> _data;  // insertion order
+  bool _corrupt = false;
   std::optional<std::string> _logName;
   std::optional<Eng::Color> _logColor;
 };

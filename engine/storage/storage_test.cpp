@@ -170,7 +170,7 @@ TEST(StorageServiceTest, AnInterruptedSaveLeavesTheLastCompleteFile) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("Cannot write the player preferences to")) << errors[0];
     EXPECT_EQ(Eng::File::ReadAllText(file), before);
-    EXPECT_TRUE(Eng::File::Exists(file + ".tmp")) << "the killed write's leftover";
+    EXPECT_EQ(Eng::AtomicWriteLeftovers(file).size(), 1u) << "the killed write's leftover";
     // The process dies here: nothing is written at quit.
     d.storage->Clear();
     Eng::AtomicWriteFaults::InterruptNextWriteAfter(0);
@@ -180,7 +180,7 @@ TEST(StorageServiceTest, AnInterruptedSaveLeavesTheLastCompleteFile) {
   EXPECT_TRUE(again.device.Log().Messages(Eng::LogType::Error).empty());
   again.storage->Set("kept", "newer");
   again.storage->Save();
-  EXPECT_FALSE(Eng::File::Exists(file + ".tmp"));
+  EXPECT_TRUE(Eng::AtomicWriteLeftovers(file).empty());
 }
 
 TEST(FileStorageServiceTest, EntriesKeepTheirKindsAndSurviveANewInstance) {
@@ -249,20 +249,35 @@ TEST(FileStorageServiceTest, NullArrayAndObjectEntriesAreKeptAsTheFileHasThem) {
   EXPECT_EQ(files.Get("none"), "now a text");
 }
 
-TEST(FileStorageServiceTest, AnUnreadableFileGivesAnEmptyStoreAndAnErrorLine) {
+TEST(FileStorageServiceTest, AnUnreadableFileGivesAnEmptyStoreAnErrorLineWithTheReasonAndIsKept) {
   StorageDevice d;
-  Eng::File::WriteAllText(StorageUtil::GetPathInStorage("broken.json"), "{\"a\": ");
+  const std::string path = StorageUtil::GetPathInStorage("broken.json");
+  Eng::File::WriteAllText(path, "[1, 2]");
   FileStorageService files("broken.json");
   EXPECT_FALSE(files.Exists("a"));
   auto errors = d.device.Log().Messages(Eng::LogType::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0],
-            "[FileStorageService] Error reading FileStorageService file broken.json. Exception: ");
+            "[FileStorageService] Error reading FileStorageService file broken.json. Exception: "
+            "System.FormatException: The file does not hold a JSON object.");
+  files.SetInt("a", 1);
+  files.Save();
+  EXPECT_EQ(Eng::File::ReadAllText(path + ".corrupt"), "[1, 2]");
+  EXPECT_EQ(FileStorageService("broken.json").GetInt("a"), 1);
+
+  Eng::File::WriteAllText(StorageUtil::GetPathInStorage("torn.json"), "{\"a\": ");
+  FileStorageService torn("torn.json");
+  errors = d.device.Log().Messages(Eng::LogType::Error);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_TRUE(errors[1].starts_with("[FileStorageService] Error reading FileStorageService file "
+                                    "torn.json. Exception: System.Exception: "))
+      << errors[1];
+  EXPECT_NE(errors[1].find("unexpected end of input"), std::string::npos) << errors[1];
 
   Eng::File::WriteAllText(StorageUtil::GetPathInStorage("empty.json"), "");
   FileStorageService empty("empty.json");
   EXPECT_FALSE(empty.Exists("a"));
-  EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Error).size(), 1u)
+  EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Error).size(), 2u)
       << "a text that parses to nothing is an empty store";
 }
 

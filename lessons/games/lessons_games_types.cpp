@@ -1,6 +1,13 @@
 #include "lessons/games/lessons_games_types.h"
 
 #include "classroom/framework/classroom_framework_types.h"
+#include "lessons/games/classroom/content/classroom_service.h"
+#include "lessons/games/classroom/debug/classroom_debug.h"
+#include "lessons/games/classroom/level/classroom_level_game_state.h"
+#include "lessons/games/classroom/lobby/classroom_lobby.h"
+#include "lessons/games/classroom/online/classroom_lesson.h"
+#include "lessons/games/classroom/online/classroom_lesson_online_game_state.h"
+#include "lessons/games/classroom/records/classroom_records.h"
 #include "lessons/games/sync/classroom_online_synchronizer.h"
 #include "platform/runtime/type_registry.h"
 
@@ -8,7 +15,22 @@ namespace Lessons::Games {
 
 SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
                          Halcyra::App::Classroom::RegisterClassroomFrameworkTypes) {
+  // The classroom synchroniser and its item kinds.
   Dedoreruz::Classroom::detail::RegisterClassroomSyncTypes(module);
+  // Classroom records.
+  module.Types<Halcyra::App::Classroom::Data::ClassroomLevelData, Dedoreruz::ClassroomLessonSettings>();
+  // The classroom content service and the icons' collector.
+  module.Types<Halcyra::App::Classroom::ClassroomService, Dedoreruz::Classroom::ClassroomActivityIconsFolderCollector>();
+  // The level runners.
+  module.Types<Dedoreruz::Classroom::ClassroomLevelGameStateBase, Dedoreruz::Classroom::ClassroomLevelGameState>();
+  // The lobby and its creation view.
+  module.Types<Dedoreruz::UI::ClassroomCreationViewInformer, Dedoreruz::States::ClassroomLobbyGameState>();
+  // The online classroom lesson: its lesson object, start packet and state.
+  module.Types<Dedoreruz::Lessons::Classroom::ClassroomLesson, Dedoreruz::Lessons::Classroom::ClassroomLesson::StartPacket,
+               Dedoreruz::Classroom::ClassroomLessonOnlineGameState>();
+  // The lessons' own small activity.
+  // The developer path: the initialisation state.
+  module.Types<Lessons::Classroom::ClassroomInitializationState>();
 }
 
 }  // namespace Lessons::Games

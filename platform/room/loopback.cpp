@@ -44,15 +44,20 @@ struct LoopbackServer::Impl {
   tcp::acceptor acceptor{io};
   asio::steady_timer timer{io};
   asio::steady_timer deadline{io};
+  asio::steady_timer acceptRetry{io};
   Eng::LogSink log{"relay"};
   std::unique_ptr<Relay> relay;
   std::map<ConnectionId, std::shared_ptr<Session>> sessions;
+  std::map<std::string, int> perAddress;
   ConnectionId nextId = 1;
   Clock::time_point start = Clock::now();
   std::thread thread;
   std::uint16_t port = 0;
   bool listening = false;
   bool stopping = false;
+  bool refusing = false;         // a connection was refused since the last one admitted
+  std::uint64_t failedInARow = 0;  // accepts failed since the last one that worked
+  Stats stats;
 
   struct Session : std::enable_shared_from_this<Session> {
     struct Out {
@@ -62,14 +67,21 @@ struct LoopbackServer::Impl {
     Impl& server;
     tcp::socket socket;
     ConnectionId id;
+    std::string address;
     std::uint8_t header[4] = {};
     std::vector<std::uint8_t> body;
+    std::size_t want = 0;  // length of the frame being read
     std::size_t skipLeft = 0;
     std::deque<Out> out;
-    bool writing = false, closeAfterWrites = false, closed = false;
+    std::size_t queued = 0;  // bytes in `out`, length prefixes included
+    bool writing = false, closeAfterWrites = false, closed = false, overflowed = false;
     Clock::time_point lastRead = Clock::now();
+    Clock::time_point writeStart;
 
-    Session(Impl& s, tcp::socket sock, ConnectionId i) : server(s), socket(std::move(sock)), id(i) {}
+    Session(Impl& s, tcp::socket sock, ConnectionId i, std::string a)
+        : server(s), socket(std::move(sock)), id(i), address(std::move(a)) {}
+
+    std::string Name() const { return "connection " + std::to_string(id); }
 
     void ReadHeader() {
       auto self = shared_from_this();
@@ -78,23 +90,36 @@ struct LoopbackServer::Impl {
         self->lastRead = Clock::now();
         auto n = GetLength(self->header);
         if (n > kMaxFrameBytes) {
-          self->server.Warn("connection " + std::to_string(self->id) + ": oversized frame of " +
-                            std::to_string(n) + " bytes skipped");
+          self->server.Warn(self->Name() + ": oversized frame of " + std::to_string(n) +
+                            " bytes skipped");
           self->skipLeft = n;
           return self->Skip();
         }
-        self->ReadBody(n);
+        self->want = n;
+        self->body.clear();
+        self->ReadBody();
       });
     }
-    void ReadBody(std::uint32_t n) {
-      body.resize(n);
+    // The buffer grows with what arrives, one chunk at a time: a length
+    // prefix alone reserves nothing.
+    void ReadBody() {
+      std::size_t have = body.size();
+      std::size_t chunk = std::min(want - have, kSkipChunk);
+      if (chunk == 0) return Deliver();
+      body.resize(have + chunk);
       auto self = shared_from_this();
-      asio::async_read(socket, asio::buffer(body), [self](std::error_code ec, std::size_t) {
-        if (ec) return self->Lost(ec);
-        self->lastRead = Clock::now();
-        self->server.relay->Receive(self->id, self->body.data(), self->body.size());
-        if (!self->closed) self->ReadHeader();
-      });
+      asio::async_read(socket, asio::buffer(body.data() + have, chunk),
+                       [self](std::error_code ec, std::size_t) {
+                         if (ec) return self->Lost(ec);
+                         self->lastRead = Clock::now();
+                         if (self->body.size() < self->want) return self->ReadBody();
+                         self->Deliver();
+                       });
+    }
+    void Deliver() {
+      server.relay->Receive(id, body.data(), body.size());
+      if (body.capacity() > kSkipChunk) std::vector<std::uint8_t>().swap(body);
+      if (!closed) ReadHeader();
     }
     void Skip() {
       body.resize(std::min(skipLeft, kSkipChunk));
@@ -107,13 +132,26 @@ struct LoopbackServer::Impl {
         self->ReadHeader();
       });
     }
+    // Called by the relay (through its send hook), so never closes here.
     void Enqueue(const SharedFrame& f) {
-      if (closed) return;
+      if (closed || overflowed) return;
+      std::size_t bytes = f->size() + 4;
+      if (!out.empty() && queued + bytes > server.opts.maxSendQueueBytes) return Overflow();
       Out o;
       PutLength(o.header, static_cast<std::uint32_t>(f->size()));
       o.frame = f;
       out.push_back(std::move(o));
+      queued += bytes;
       if (!writing) WriteNext();
+    }
+    void Overflow() {
+      overflowed = true;
+      ++server.stats.overflowed;
+      auto self = shared_from_this();
+      asio::post(server.io, [self] {
+        self->Abort("send queue past " + std::to_string(self->server.opts.maxSendQueueBytes) +
+                    " bytes (the client is not reading), disconnected");
+      });
     }
     void WriteNext() {
       if (out.empty()) {
@@ -122,11 +160,13 @@ struct LoopbackServer::Impl {
         return;
       }
       writing = true;
+      writeStart = Clock::now();
       auto self = shared_from_this();
       std::array<asio::const_buffer, 2> buffers{asio::buffer(out.front().header, 4),
                                                 asio::buffer(*out.front().frame)};
       asio::async_write(socket, buffers, [self](std::error_code ec, std::size_t) {
         if (ec) return self->Lost(ec);
+        self->queued -= self->out.front().frame->size() + 4;
         self->out.pop_front();
         self->WriteNext();
       });
@@ -141,8 +181,16 @@ struct LoopbackServer::Impl {
       std::error_code ec;
       socket.shutdown(tcp::socket::shutdown_both, ec);
       socket.close(ec);
-      server.sessions.erase(id);
-      if (server.stopping && server.sessions.empty()) server.deadline.cancel();
+      server.Forget(*this);
+    }
+    // Ends the connection now, whatever it still had to send, and tells the
+    // relay (which may still hold it). Never called from inside the relay.
+    void Abort(const std::string& why) {
+      if (closed) return;
+      server.Warn(Name() + ": " + why);
+      auto self = shared_from_this();
+      Shutdown();
+      server.relay->Closed(id, DisconnectCause::Timeout);
     }
     void Lost(std::error_code ec) {
       if (closed) return;
@@ -155,6 +203,7 @@ struct LoopbackServer::Impl {
 
   explicit Impl(Options o) : opts(std::move(o)) {
     log.SetEcho(opts.echoLog);
+    log.SetLimit(opts.logLimit);
     Relay::Hooks hooks;
     hooks.send = [this](ConnectionId id, const SharedFrame& f) {
       auto it = sessions.find(id);
@@ -168,6 +217,13 @@ struct LoopbackServer::Impl {
   }
 
   void Warn(const std::string& text) { log.Write(Eng::LogType::Warning, "[Relay] " + text); }
+
+  void Forget(const Session& s) {
+    auto it = perAddress.find(s.address);
+    if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
+    sessions.erase(s.id);
+    if (stopping && sessions.empty()) deadline.cancel();
+  }
 
   void Listen() {
     if (listening) return;
@@ -189,19 +245,60 @@ struct LoopbackServer::Impl {
     Tick();
   }
 
+  // Accepting goes on after every error: a connection that went away before
+  // it was taken is skipped, anything else (descriptors or memory running
+  // out) waits a little first, so the loop neither stops nor spins.
   void Accept() {
     acceptor.async_accept([this](std::error_code ec, tcp::socket socket) {
-      if (ec) return;  // closed
-      if (stopping) return;
-      std::error_code nd;
-      socket.set_option(tcp::no_delay(true), nd);
-      auto id = nextId++;
-      auto s = std::make_shared<Session>(*this, std::move(socket), id);
-      sessions[id] = s;
-      relay->Open(id);
-      s->ReadHeader();
+      if (stopping || ec == asio::error::operation_aborted) return;
+      if (ec) {
+        ++stats.acceptFailures;
+        if (failedInARow++ == 0) Warn("accept failed (" + ec.message() + "); retrying");
+        if (ec == asio::error::connection_aborted) return Accept();
+        acceptRetry.expires_after(std::chrono::milliseconds(opts.acceptRetryMs));
+        acceptRetry.async_wait([this](std::error_code e) {
+          if (!e && !stopping) Accept();
+        });
+        return;
+      }
+      if (failedInARow) {
+        Warn("accepting again after " + std::to_string(failedInARow) + " failed accepts");
+        failedInARow = 0;
+      }
+      Admit(std::move(socket));
       Accept();
     });
+  }
+
+  void Admit(tcp::socket socket) {
+    std::error_code ec;
+    auto remote = socket.remote_endpoint(ec);
+    if (ec) return;  // gone already; the socket closes with this scope
+    std::string address = remote.address().to_string();
+    const char* limit = nullptr;
+    if (sessions.size() >= static_cast<std::size_t>(opts.maxConnections))
+      limit = "the connection limit";
+    else if (perAddress[address] >= opts.maxConnectionsPerAddress)
+      limit = "the limit per address";
+    if (limit) {
+      ++stats.refused;
+      if (perAddress[address] == 0) perAddress.erase(address);
+      if (!refusing)
+        Warn("connection from " + address + " refused: " + limit + " is reached (" +
+             std::to_string(sessions.size()) + " open); more may follow");
+      refusing = true;
+      socket.close(ec);
+      return;
+    }
+    refusing = false;
+    socket.set_option(tcp::no_delay(true), ec);
+    ++perAddress[address];
+    ++stats.accepted;
+    auto id = nextId++;
+    auto s = std::make_shared<Session>(*this, std::move(socket), id, address);
+    sessions[id] = s;
+    relay->Open(id);
+    s->ReadHeader();
   }
 
   void Tick() {
@@ -209,14 +306,31 @@ struct LoopbackServer::Impl {
     timer.async_wait([this](std::error_code ec) {
       if (ec || stopping) return;
       relay->Advance(MsSince(start));
-      std::vector<ConnectionId> silent;
-      for (auto& [id, s] : sessions)
-        if (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - s->lastRead)
-                .count() > opts.silenceTimeoutMs)
-          silent.push_back(id);
-      for (auto id : silent) {
-        Warn("connection " + std::to_string(id) + ": silent, dropped");
-        relay->Disconnect(id, DisconnectCause::Timeout);
+      auto now = Clock::now();
+      auto ms = [&](Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now - t).count();
+      };
+      std::vector<std::shared_ptr<Session>> stuck, silent;
+      for (auto& [id, s] : sessions) {
+        if (s->writing && ms(s->writeStart) > opts.writeTimeoutMs)
+          stuck.push_back(s);
+        else if (!s->closeAfterWrites && ms(s->lastRead) > opts.silenceTimeoutMs)
+          silent.push_back(s);
+      }
+      for (auto& s : stuck) {
+        if (s->closed) continue;
+        ++stats.writeTimeouts;
+        s->Abort("write stuck for more than " + std::to_string(opts.writeTimeoutMs) +
+                 " ms, closed");
+      }
+      // Dropped once: the connection then only finishes its writes (within
+      // the write deadline).
+      for (auto& s : silent) {
+        if (s->closed || s->closeAfterWrites) continue;
+        ++stats.silenceDrops;
+        Warn(s->Name() + ": silent, dropped");
+        relay->Disconnect(s->id, DisconnectCause::Timeout);
+        if (!s->closeAfterWrites) s->CloseAfterWrites();
       }
       Tick();
     });
@@ -230,6 +344,7 @@ struct LoopbackServer::Impl {
     std::error_code ec;
     acceptor.close(ec);
     timer.cancel();
+    acceptRetry.cancel();
     // Let the closing frames leave, but never wait for ever.
     if (!sessions.empty()) {
       deadline.expires_after(std::chrono::seconds(1));
@@ -239,6 +354,12 @@ struct LoopbackServer::Impl {
       });
     }
     work.reset();
+  }
+
+  Stats Snapshot() const {
+    Stats s = stats;
+    s.open = sessions.size();
+    return s;
   }
 };
 
@@ -292,6 +413,13 @@ void LoopbackServer::Call(const std::function<void(Relay&)>& fn) {
   done.get_future().wait();
 }
 
+LoopbackServer::Stats LoopbackServer::Statistics() {
+  if (!_impl->thread.joinable()) return _impl->Snapshot();
+  std::promise<Stats> done;
+  asio::post(_impl->io, [&] { done.set_value(_impl->Snapshot()); });
+  return done.get_future().get();
+}
+
 // ================================================================ client
 
 struct LoopbackTransport::Conn : std::enable_shared_from_this<Conn> {
@@ -311,6 +439,7 @@ struct LoopbackTransport::Conn : std::enable_shared_from_this<Conn> {
   std::mutex mutex;
   std::vector<TransportEvent> inbox;
   bool ended = false;  // a Closed event was queued
+  std::atomic<bool> stopped{false};  // the worker has nothing left to do
   std::deque<Out> out;
   bool writing = false, connected = false, closing = false, closed = false;
   std::uint8_t header[4] = {};
@@ -466,6 +595,7 @@ struct LoopbackTransport::Conn : std::enable_shared_from_this<Conn> {
     socket.close(ec);
     pingTimer.cancel();
     deadline.cancel();
+    stopped.store(true);
     work.reset();
   }
   // From the device thread: after the queued frames, end and wait for the worker.
@@ -484,6 +614,11 @@ struct LoopbackTransport::Conn : std::enable_shared_from_this<Conn> {
       });
     });
     if (thread.joinable()) thread.join();
+    // The worker may have ended before the handlers above were posted (a
+    // failed connect, a lost relay): what is still queued holds this
+    // connection, and with it the context's descriptors, so run it here.
+    io.restart();
+    io.run();
   }
 };
 
@@ -507,6 +642,10 @@ void LoopbackTransport::Send(Frame frame) { _pending.push_back(std::move(frame))
 
 void LoopbackTransport::Flush() {
   if (!_conn || _pending.empty()) return;
+  if (_conn->stopped.load()) {  // lost: nothing will send them
+    _pending.clear();
+    return;
+  }
   auto frames = std::make_shared<std::vector<Frame>>(std::move(_pending));
   _pending.clear();
   auto conn = _conn;
@@ -516,7 +655,7 @@ void LoopbackTransport::Flush() {
 }
 
 void LoopbackTransport::SendRaw(std::vector<std::uint8_t> bytes) {
-  if (!_conn) return;
+  if (!_conn || _conn->stopped.load()) return;
   auto conn = _conn;
   auto data = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
   asio::post(conn->io, [conn, data] { conn->EnqueueRaw(std::move(*data)); });

@@ -30,6 +30,32 @@ class LoopbackServer {
     int silenceTimeoutMs = 10000;  // a client silent this long is dropped ("Timeout")
     int timerMs = 20;              // relay clock and time-to-live resolution
     bool echoLog = false;
+    // Connections open at once, in all and from one remote address; a
+    // connection past either is closed as soon as it is accepted.
+    int maxConnections = 1024;
+    int maxConnectionsPerAddress = 512;
+    // Bytes of frames waiting to be sent to one connection; a client that
+    // stops reading while frames for it go past this is disconnected.
+    std::size_t maxSendQueueBytes = 8u << 20;
+    // A frame whose write to a client has not completed this long closes the
+    // connection (so does a closing connection whose last frames are stuck).
+    int writeTimeoutMs = 10000;
+    // After a failed accept (no descriptors left, for one), accepting
+    // resumes this much later.
+    int acceptRetryMs = 50;
+    // Log entries the server keeps (the oldest go first).
+    std::size_t logLimit = 10000;
+  };
+
+  // What the server has done so far (tests, status lines).
+  struct Stats {
+    std::size_t open = 0;              // connections open now
+    std::uint64_t accepted = 0;        // connections admitted
+    std::uint64_t refused = 0;         // closed at once: a connection limit
+    std::uint64_t acceptFailures = 0;  // accepts that failed
+    std::uint64_t overflowed = 0;      // disconnected: send queue past its bound
+    std::uint64_t writeTimeouts = 0;   // closed: a write past its deadline
+    std::uint64_t silenceDrops = 0;    // dropped: silent past the timeout
   };
 
   explicit LoopbackServer(Options options);
@@ -42,7 +68,7 @@ class LoopbackServer {
   void Listen();
   // Runs the server on a thread of its own.
   void Start();
-  // Runs the server on the calling thread until Stop().
+  // Runs the server on the calling thread until Stop() (or SIGINT/SIGTERM).
   void Run();
   // Closes every connection ("RelayClosed") and stops.
   void Stop();
@@ -50,6 +76,7 @@ class LoopbackServer {
   Eng::LogSink& Log();
   // Runs fn on the server's thread and waits for it (inspection in tests).
   void Call(const std::function<void(Relay&)>& fn);
+  Stats Statistics();
 
  private:
   struct Impl;

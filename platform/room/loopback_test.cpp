@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "platform/room/room_test_support.h"
@@ -189,6 +190,114 @@ TEST_F(LoopbackRig, AStoppedServerIsRelayClosedAndASilentClientTimesOut) {
   server->Stop();
   ASSERT_TRUE(WaitUntil([&] { return !R(a).log.empty(); }));
   EXPECT_EQ(R(a).log, Log({"disconnected RelayClosed"}));
+}
+
+// ---------------------------------------------------------------- descriptors
+
+std::size_t OpenDescriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+bool WaitForClosed(LoopbackTransport& t, DisconnectCause& cause, int timeoutMs = 3000) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::vector<TransportEvent> events;
+  while (std::chrono::steady_clock::now() < until) {
+    t.Poll(events);
+    for (auto& e : events)
+      if (e.kind == TransportEvent::Kind::Closed) {
+        cause = e.cause;
+        return true;
+      }
+    events.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+bool WaitForFrame(LoopbackTransport& t, int timeoutMs = 3000) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::vector<TransportEvent> events;
+  while (std::chrono::steady_clock::now() < until) {
+    t.Poll(events);
+    for (auto& e : events)
+      if (e.kind == TransportEvent::Kind::Frame) return true;
+    events.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+Frame HelloFrame() { return Encode(C2R::Message(C2R::Hello{})); }
+
+// The client transport gives back its connection, its worker and every
+// descriptor on each way a connection ends: a connect that fails, a close
+// before or after the connection is made, a destruction without a close, and
+// a relay that goes away (with frames flushed after the loss).
+TEST(LoopbackTransportCleanup, StartAndCloseOnEveryPathLeaveNoDescriptorBehind) {
+  std::uint16_t deadPort;
+  {
+    LoopbackServer probe;
+    probe.Listen();
+    deadPort = probe.Port();
+  }
+  LoopbackServer server;
+  server.Start();
+  auto options = [](std::uint16_t port) {
+    LoopbackTransport::Options o;
+    o.port = port;
+    return o;
+  };
+  const auto before = OpenDescriptors();
+  for (int round = 0; round < 100; ++round) {
+    {
+      LoopbackTransport t(options(deadPort));
+      ASSERT_TRUE(t.Start());
+      DisconnectCause cause{};
+      ASSERT_TRUE(WaitForClosed(t, cause));
+      EXPECT_EQ(cause, DisconnectCause::ConnectFailed);
+      t.Send(HelloFrame());
+      t.Flush();  // after the worker ended
+      t.Close();
+    }
+    {
+      LoopbackTransport t(options(server.Port()));
+      ASSERT_TRUE(t.Start());
+      t.Send(HelloFrame());
+      t.Close();  // at once, connected or not
+    }
+    {
+      LoopbackTransport t(options(server.Port()));
+      ASSERT_TRUE(t.Start());
+      t.Send(HelloFrame());
+      t.Flush();
+      ASSERT_TRUE(WaitForFrame(t));  // the welcome
+      ASSERT_TRUE(t.Start());        // a new connection in place of the old
+    }  // destroyed without a close
+  }
+  for (int round = 0; round < 20; ++round) {
+    LoopbackServer relay;
+    relay.Start();
+    LoopbackTransport t(options(relay.Port()));
+    ASSERT_TRUE(t.Start());
+    t.Send(HelloFrame());
+    t.Flush();
+    ASSERT_TRUE(WaitForFrame(t));
+    relay.Stop();
+    DisconnectCause cause{};
+    ASSERT_TRUE(WaitForClosed(t, cause));
+    EXPECT_EQ(cause, DisconnectCause::RelayClosed);
+    t.Send(HelloFrame());
+    t.Flush();
+    t.Close();
+  }
+  // The server closes its ends of the connections as they go.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (server.Statistics().open > 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(server.Statistics().open, 0u);
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 }  // namespace

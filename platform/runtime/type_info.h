@@ -86,6 +86,10 @@ AttributePtr MakeAttribute(Args&&... args) {
 //                   asset), held as Eng::Handle<Eng::Object>; Type() is
 //                   the referenced class. The engine layer defines its traits
 //                   (platform/engine/scene/engine_value_kinds.h).
+//   EngineEvent     an engine event's configured listeners, held as
+//                   Eng::EngineEventListeners (the engine layer defines the
+//                   form and the traits: platform/engine/device/engine_event.h);
+//                   writing the member replaces those listeners only.
 enum class ValueKind : std::uint16_t {
   None = 0,
   Bool = 1,
@@ -108,6 +112,7 @@ enum class ValueKind : std::uint16_t {
   List = 18,
   Custom = 19,
   EngineObject = 20,
+  EngineEvent = 21,
 };
 
 const char* ValueKindName(ValueKind kind);
@@ -189,6 +194,10 @@ class MemberInfo {
   // Methods: the parameter count and a call. Arguments and result use the
   // value-kind forms of their C++ types; a void method returns an empty any.
   int ParameterCount() const { return _parameterCount; }
+  // Parameter i's value kind and registered type (as for a field of that
+  // C++ type); None and null outside the parameters.
+  ValueKind ParameterKind(int index) const;
+  const TypeInfo* ParameterType(int index) const;
   std::any Invoke(void* object, std::span<const std::any> arguments) const;
 
   std::span<const AttributePtr> Attributes() const { return _attributes; }
@@ -234,6 +243,11 @@ class MemberInfo {
   Invoker _invoke;
   std::shared_ptr<const ListOps> _list;
   int _parameterCount = 0;
+  struct Parameter {
+    ValueKind kind = ValueKind::None;
+    const TypeInfo* (*type)() = nullptr;
+  };
+  std::vector<Parameter> _parameters;
   std::vector<AttributePtr> _attributes;
 };
 

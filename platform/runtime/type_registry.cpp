@@ -46,6 +46,7 @@ const char* ValueKindName(ValueKind kind) {
     case ValueKind::List: return "List";
     case ValueKind::Custom: return "Custom";
     case ValueKind::EngineObject: return "EngineObject";
+    case ValueKind::EngineEvent: return "EngineEvent";
   }
   return "Unknown";
 }
@@ -96,6 +97,17 @@ std::any MemberInfo::ListGet(const std::any& list, std::size_t index) const {
 void MemberInfo::ListAppend(std::any& list, const std::any& element) const {
   if (!_list) throw NotSupportedException("The member is not a list.");
   _list->append(list, element);
+}
+
+ValueKind MemberInfo::ParameterKind(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= _parameters.size()) return ValueKind::None;
+  return _parameters[static_cast<std::size_t>(index)].kind;
+}
+
+const TypeInfo* MemberInfo::ParameterType(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= _parameters.size()) return nullptr;
+  const auto& parameter = _parameters[static_cast<std::size_t>(index)];
+  return parameter.type ? parameter.type() : nullptr;
 }
 
 std::any MemberInfo::Invoke(void* object, std::span<const std::any> arguments) const {
@@ -430,6 +442,7 @@ void TypeRegistry::Finish(TypeInfo& info, const std::string& definitionName) {
       row->_elementCppType = inherited->_elementCppType;
       row->_list = inherited->_list;
       row->_parameterCount = inherited->_parameterCount;
+      row->_parameters = inherited->_parameters;
       row->_attributes = inherited->_attributes;
       if (inherited->_get)
         row->_get = [g = inherited->_get, cast](const void* o) {

@@ -447,7 +447,12 @@ class TypeBuilder {
     };
     if constexpr (!std::is_const_v<V>) {
       row._set = [field](void* object, const std::any& value) {
-        static_cast<C*>(object)->*field = Traits::FromAny(value);
+        // A kind whose value is only part of the member (an event's
+        // configured listeners) writes that part in place.
+        if constexpr (requires(V& v) { Traits::AssignFromAny(v, value); })
+          Traits::AssignFromAny(static_cast<C*>(object)->*field, value);
+        else
+          static_cast<C*>(object)->*field = Traits::FromAny(value);
       };
     }
     return *this;
@@ -580,12 +585,24 @@ class TypeBuilder {
     auto& row = _draft.NewMember(std::move(name), MemberType::Method, options.access, false,
                                  std::move(options.attributes));
     row._parameterCount = static_cast<int>(sizeof...(A));
+    row._parameters = {MethodParameter<A>()...};
     row._cppType = typeid(R);
     row._invoke = [call](void* object, std::span<const std::any> args) -> std::any {
       if (args.size() != sizeof...(A)) throw ArgumentException("Parameter count mismatch.");
       return Apply<R, A...>(call, object, args, std::index_sequence_for<A...>());
     };
     return *this;
+  }
+
+  template <class A>
+  static MemberInfo::Parameter MethodParameter() {
+    using Traits = ValueKindTraits<std::remove_cvref_t<A>>;
+    MemberInfo::Parameter parameter{Traits::kind, &Traits::Type};
+    if (parameter.kind == ValueKind::Custom) {
+      const TypeInfo* type = Traits::Type();
+      if (type && type->IsValueType()) parameter.kind = ValueKind::Record;
+    }
+    return parameter;
   }
 
   template <class R, class... A, class Call, std::size_t... I>

@@ -374,6 +374,9 @@ TEST_F(TypeRegistryTest, MethodsAreInvokedWithTheirArgumentForms) {
   auto* scale = TypeOf<Square>().FindMember("Scale");
   ASSERT_TRUE(scale->IsMethod());
   EXPECT_EQ(scale->ParameterCount(), 1);
+  EXPECT_EQ(scale->ParameterKind(0), ValueKind::Int32);
+  EXPECT_EQ(scale->ParameterType(0), &TypeOf<int>());
+  EXPECT_EQ(scale->ParameterKind(1), ValueKind::None);
   std::any args[] = {std::any(4)};
   EXPECT_EQ(std::any_cast<int>(scale->Invoke(&square, args)), 10);
   EXPECT_THROW(scale->Invoke(&square, {}), ArgumentException);

@@ -43,7 +43,10 @@ class AbacusRow : public Eng::Behaviour,
         .Field("_itemSize", &AbacusRow::_itemSize)
         .Field("_leftX", &AbacusRow::_leftX)
         .Field("_rightX", &AbacusRow::_rightX)
-        .Field("_appleMoveClip", &AbacusRow::_appleMoveClip);
+        .Field("_appleMoveClip", &AbacusRow::_appleMoveClip)
+        .Field("IsOnlineSlave", &AbacusRow::IsOnlineSlave)
+        .Property("LeftCount", &AbacusRow::LeftCount)
+        .Property("RightCount", &AbacusRow::RightCount);
   }
 
  public:
@@ -54,6 +57,7 @@ class AbacusRow : public Eng::Behaviour,
   ItemEvent ItemOnBeginDrag;
   ItemEvent ItemOnEndDrag;
   System::Event<AbacusRow*, Quarn::ChangedEventArgument<int>> LeftCountChanged;
+  // Set once, before play, on watching devices (by the abacus item).
   bool IsOnlineSlave = false;
 
   // Builds the row: beads 0..4 from templates[0], the others from

@@ -14,6 +14,7 @@
 #include "engine/assets/asset_reference.h"
 #include "engine/assets/data_assets.h"
 #include "engine/sound/sound.h"
+#include "lessons/platform/catalogue/lesson_descriptor.h"
 #include "platform/engine/scene/create_asset_menu.h"
 #include "platform/engine/scene/data_asset.h"
 #include "platform/engine/scene/scene_object.h"
@@ -38,10 +39,11 @@ class LevelDescriptorEventChildAssetProperty final
 
 // The description of one activity kind. Its asset name is the activity name
 // that ClassroomActivityData::Config refers to.
-class ClassroomActivityDescriptor final : public Quarn::Engine::DataAssetWithChildren {
+class ClassroomActivityDescriptor final : public Quarn::Engine::DataAssetWithChildren,
+                                          public virtual Dedoreruz::Lessons::IClassroomActivityDescriptor {
   SYSTEM_CLASS(ClassroomActivityDescriptor,
                "Halcyra.App.Classroom.Activities.ClassroomActivityDescriptor",
-               Quarn::Engine::DataAssetWithChildren)
+               Quarn::Engine::DataAssetWithChildren, Dedoreruz::Lessons::IClassroomActivityDescriptor)
 
  public:
   static constexpr const char* Filename = "ClassroomActivityConfig";
@@ -124,7 +126,8 @@ class ClassroomActivityDescriptor final : public Quarn::Engine::DataAssetWithChi
   const std::string& MainBundle() const { return _mainBundle; }
   const std::vector<std::string>& AdditionalBundles() const { return _additionalBundles; }
   const std::shared_ptr<Quarn::Engine::SceneObjectReference>& View() const { return _view; }
-  const std::string& PreviewIconName() const { return _previewIconName; }
+  // The activity selection view's icon of this kind.
+  std::string PreviewIconName() const override { return _previewIconName; }
   const std::string& FaqTitle() const { return _faqTitle; }
   const std::string& FaqText() const { return _faqText; }
   const std::vector<std::string>& LocalizationFiles() const { return _localizationFiles; }
@@ -172,12 +175,20 @@ namespace Halcyra::App::Classroom {
 // The descriptor assets of one content folder, in the folder order kept by
 // the asset.
 class ClassroomActivitiesFolderCollector final
-    : public Quarn::Engine::AssetsFolderCollector<Activities::ClassroomActivityDescriptor> {
+    : public Quarn::Engine::AssetsFolderCollector<Activities::ClassroomActivityDescriptor>,
+      public virtual Dedoreruz::Lessons::IClassroomActivitiesCollector {
   SYSTEM_CLASS(ClassroomActivitiesFolderCollector,
                "Halcyra.App.Classroom.ClassroomActivitiesFolderCollector",
-               Quarn::Engine::DataAssetLocationAware)
+               Quarn::Engine::DataAssetLocationAware, Dedoreruz::Lessons::IClassroomActivitiesCollector)
 
  public:
+  // The listed descriptors in folder order (what the lesson catalogue's
+  // activity selection reads).
+  std::vector<Eng::Handle<Eng::DataAsset>> ActivityDescriptors() const override {
+    std::vector<Eng::Handle<Eng::DataAsset>> descriptors;
+    for (const auto& asset : _assets) descriptors.push_back(asset.template As<Eng::DataAsset>());
+    return descriptors;
+  }
   // The fields are those of the base template.
   static void Describe(auto& t) {
     using C = ClassroomActivitiesFolderCollector;

@@ -68,6 +68,10 @@ class DragAndDropLogic : public Eng::Behaviour {
   const std::vector<Eng::Handle<Draggable>>& DraggableObjects() const { return _draggableObjects; }
   const std::vector<Eng::Vector2>& DraggableObjectsPositions() const { return _draggableObjectsPositions; }
   const std::optional<std::vector<Eng::Vector2>>& DropPoints() const { return _dropPoints; }
+  // The drop targets (points or colliders) a drop can name.
+  std::size_t DropTargetCount() const {
+    return _dropPoints ? _dropPoints->size() : _dropColliders ? _dropColliders->size() : 0;
+  }
   bool IsRunning(int index) const;
 
  private:

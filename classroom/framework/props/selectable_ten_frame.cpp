@@ -1,18 +1,8 @@
 #include "classroom/framework/props/selectable_ten_frame.h"
 
 #include "platform/engine/scene/scene_object.h"
-#include "classroom/framework/widgets/button_2d.h"
 
 namespace Halcyra::App::Classroom::Activities {
-
-void SelectableTenFrame::Awake() {
-  auto button = Owner()->GetComponent<UI2D::Button2D>();
-  if (!button) return;
-  Eng::Handle<SelectableTenFrame> self(this);
-  _buttonClick = button->OnButtonClicked.Subscribe([self](UI2D::Button2D*) {
-    if (self) self->ButtonClickHandler();
-  });
-}
 
 void SelectableTenFrame::SetCurrentNumber(std::int32_t value) {
   if (value == _currentNumber || value < 0 || value > static_cast<std::int32_t>(_crystals.size())) return;

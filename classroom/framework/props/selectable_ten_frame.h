@@ -1,20 +1,15 @@
 #pragma once
 // A ten frame of crystal sprites that the child picks by tapping it: its
 // crystals show the frame's number, a selection frame marks the pick, and
-// its button (wired on the template to ButtonClickHandler) tells the
-// activity through OnTenFrameClick.
-//
-// The least of the number props that the number activities need until the
-// props library lands beside it. Templates cannot wire an event to a method
-// yet, so the frame binds the click of the 2-D button on its own object to
-// ButtonClickHandler when it wakes (the synchroniser's button item replays
-// that button's clicks on a watching device).
+// its 2-D button (whose onButtonClick the view template wires to
+// ButtonClickHandler) tells the activity through OnTenFrameClick. The
+// synchroniser's button item replays that button's clicks on a watching
+// device, which runs the same wiring there.
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "platform/engine/render/renderer.h"
-#include "platform/runtime/event.h"
 #include "platform/engine/scene/component.h"
 #include "platform/runtime/type_registry.h"
 
@@ -48,15 +43,11 @@ class SelectableTenFrame : public Eng::Behaviour {
   // The button's click: raises OnTenFrameClick(this).
   void ButtonClickHandler();
 
- protected:
-  void Awake() override;
-
  private:
   std::vector<Eng::Handle<Eng::SpriteRenderer>> _crystals;
   Eng::Handle<Eng::SpriteRenderer> _tenFrame;
   Eng::Handle<Eng::SpriteRenderer> _selectedTenFrame;
   std::int32_t _currentNumber = -1;
-  System::SubscriptionPtr _buttonClick;
 };
 
 }  // namespace Halcyra::App::Classroom::Activities

@@ -28,6 +28,7 @@ class Button2D : public Eng::Behaviour,
   static void Describe(auto& t) {
     t.Field("_draggable", &Button2D::_draggable)
         .Field("_transition", &Button2D::_transition)
+        .Field("onButtonClick", &Button2D::_onButtonClick)
         .Field("_childOffsetOnPress", &Button2D::_childOffsetOnPress)
         .Field("_child", &Button2D::_child)
         .Field("_pointerDownSound", &Button2D::_pointerDownSound)

@@ -33,6 +33,7 @@ class HorizontalSlider2D : public Eng::Behaviour,
     t.Field("_handle", &HorizontalSlider2D::_handle)
         .Field("_minValue", &HorizontalSlider2D::_minValue)
         .Field("_maxValue", &HorizontalSlider2D::_maxValue)
+        .Field("_onValueChanged", &HorizontalSlider2D::_onValueChanged)
         .Field("_wholeNumbers", &HorizontalSlider2D::_wholeNumbers)
         .Field("_minHandlePositionX", &HorizontalSlider2D::_minHandlePositionX)
         .Field("_maxHandlePositionX", &HorizontalSlider2D::_maxHandlePositionX)

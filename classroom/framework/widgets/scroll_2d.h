@@ -50,7 +50,9 @@ class Scroll2D : public Eng::Behaviour,
         .Field("_maxDelta", &Scroll2D::_maxDelta)
         .Field("_smoothTime", &Scroll2D::_smoothTime)
         .Field("_maxSpeed", &Scroll2D::_maxSpeed)
-        .Field("minDelta", &Scroll2D::minDelta);
+        .Field("minDelta", &Scroll2D::minDelta)
+        .Field("OnScroll", &Scroll2D::OnScroll)
+        .Field("OnEndScroll", &Scroll2D::OnEndScroll);
   }
 
  public:

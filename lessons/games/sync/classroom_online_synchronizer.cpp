@@ -23,14 +23,24 @@ void ClassroomOnlineSynchronizer::OnCollectObjects() {
   AddSyncObjects<Scroll2D>([] { return std::make_shared<Scroll2DSyncItemInfo>(); });
   AddSyncObjects<HorizontalSlider2D>([] { return std::make_shared<HorizontalSlider2DSyncItemInfo>(); });
   AddSyncObjects<NumberBase>([] { return std::make_shared<NumberBaseSyncItemInfo>(); });
-  // The tracing layers come here, once the number tracing components exist.
+  AddSyncObjects<MathDrawingNumberLayerComponent>(
+      [] { return std::make_shared<MathDrawingNumberLayerComponentSyncItemInfo>(); });
   AddSyncObjects<AbacusRow>([] { return std::make_shared<AbacusRowSyncItemInfo>(); });
   AddSyncObjects<DragAndDropLogic>([] { return std::make_shared<DragAndDropLogicSyncItemInfo>(); });
 }
 
 void ClassroomOnlineSynchronizer::AddToSync(const std::any& object) {
   if (!object.has_value()) return;
-  // A painter gets its item here, once the painting components exist.
+  std::shared_ptr<FillPainter> painter;
+  if (const auto* fill = std::any_cast<std::shared_ptr<FillPainter>>(&object)) {
+    painter = *fill;
+  } else if (const auto* base = std::any_cast<std::shared_ptr<PainterBase>>(&object)) {
+    painter = std::dynamic_pointer_cast<FillPainter>(*base);
+  }
+  if (painter) {
+    Register(std::make_shared<FillPainterSyncItemInfo>(), std::any(painter));
+    return;
+  }
   if (const auto* choiceSet = std::any_cast<std::shared_ptr<ChoiceSet>>(&object)) {
     if (*choiceSet) Register(std::make_shared<ChoiceSetSyncItemInfo>(), object);
   }
@@ -296,6 +306,68 @@ void ClassroomOnlineSynchronizer::NumberBaseSyncItemInfo::Clear() {
   if (Component) Unsubscribe();
 }
 
+// ------------------------------------------------------------ tracing layer
+
+void ClassroomOnlineSynchronizer::MathDrawingNumberLayerComponentSyncItemInfo::Init(const StatePtr& state,
+                                                                                   const std::any& obj) {
+  SyncComponentItemInfo::Init(state, obj);
+  if (IsSending()) {
+    Keep(Component->OnTryDraw.Subscribe(Bind(&MathDrawingNumberLayerComponentSyncItemInfo::OnTryDraw)));
+  } else {
+    Component->IsDrawingProhibited = true;
+  }
+}
+
+void ClassroomOnlineSynchronizer::MathDrawingNumberLayerComponentSyncItemInfo::OnRoomSerializeView(
+    Net::SerializationStream& stream, const Net::MessageInfo&) {
+  if (stream.IsWriting()) {
+    if (!IsSending()) return;
+    stream.SendNext(static_cast<std::int32_t>(_inputs.size()));
+    for (const auto& input : _inputs) {
+      stream.SendNext(input.StopDrag);
+      stream.SendNext(input.IsFirstPress);
+      stream.SendNext(ToNet(input.WorldPoint));
+      stream.SendNext(input.Validate);
+    }
+    _inputs.clear();
+    return;
+  }
+  if (IsSending()) return;
+  const std::int32_t count = SyncRead::Count(stream, 4);
+  std::vector<Input> received;
+  received.reserve(static_cast<std::size_t>(count));
+  bool dropped = false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    Input input;
+    input.StopDrag = stream.ReceiveBool();
+    input.IsFirstPress = stream.ReceiveBool();
+    input.WorldPoint = ToEngine(stream.ReceiveVector3());
+    input.Validate = stream.ReceiveBool();
+    if (!SyncRead::IsFinite(input.WorldPoint)) {
+      dropped = true;
+      continue;
+    }
+    received.push_back(input);
+  }
+  _inputs.insert(_inputs.end(), received.begin(), received.end());
+  if (dropped) Log("tracing inputs with non-finite points were dropped");
+}
+
+void ClassroomOnlineSynchronizer::MathDrawingNumberLayerComponentSyncItemInfo::UpdateOnSlave() {
+  if (!Component || _inputs.empty()) return;
+  auto inputs = std::move(_inputs);
+  _inputs.clear();
+  for (const auto& input : inputs) {
+    if (!Component) return;
+    Component->TryDraw(input.StopDrag, input.IsFirstPress, input.WorldPoint, input.Validate);
+  }
+  if (Component) Component->CallActivityDrawingLine();
+}
+
+void ClassroomOnlineSynchronizer::MathDrawingNumberLayerComponentSyncItemInfo::Clear() {
+  if (Component) Unsubscribe();
+}
+
 // ------------------------------------------------------------ AbacusRow
 
 void ClassroomOnlineSynchronizer::AbacusRowSyncItemInfo::Init(const StatePtr& state, const std::any& obj) {
@@ -379,7 +451,8 @@ void ClassroomOnlineSynchronizer::DragAndDropLogicSyncItemInfo::Replay() {
   for (const auto& event : events) {
     if (!Component) return;
     const auto objects = static_cast<std::int32_t>(Component->DraggableObjects().size());
-    if (event.Index < 0 || event.Index >= objects || event.J < 0) {
+    const auto targets = static_cast<std::int64_t>(Component->DropTargetCount());
+    if (event.Index < 0 || event.Index >= objects || event.J < 0 || (event.EventType == 1 && event.J >= targets)) {
       Log(System::Format("event {0} for object {1} and point {2} is not replayed", event.EventType, event.Index,
                          event.J));
       continue;
@@ -468,6 +541,67 @@ void ClassroomOnlineSynchronizer::ChoiceSetSyncItemInfo::Destroy() {
   Unsubscribe();
 }
 
+// ------------------------------------------------------------ FillPainter
+
+void ClassroomOnlineSynchronizer::FillPainterSyncItemInfo::Init(const StatePtr& state, const std::any& obj) {
+  SyncItemInfoOf::Init(state, obj);
+  auto* painter = Bound();
+  if (IsSending()) {
+    Keep(painter->OnFillZoneAndApplyMarkedChanges.Subscribe(Bind(&FillPainterSyncItemInfo::OnFill)));
+  } else {
+    painter->IsDisabled = true;
+  }
+}
+
+void ClassroomOnlineSynchronizer::FillPainterSyncItemInfo::OnRoomSerializeView(Net::SerializationStream& stream,
+                                                                               const Net::MessageInfo&) {
+  if (stream.IsWriting()) {
+    if (!IsSending()) return;
+    stream.SendNext(static_cast<std::int32_t>(_onFillZoneAndApplyChanges.size()));
+    for (const auto& fill : _onFillZoneAndApplyChanges) {
+      stream.SendNext(static_cast<std::int32_t>(fill.Point.x));
+      stream.SendNext(static_cast<std::int32_t>(fill.Point.y));
+      stream.SendNext(fill.Zone);
+    }
+    _onFillZoneAndApplyChanges.clear();
+    return;
+  }
+  if (IsSending()) return;
+  const std::int32_t count = SyncRead::Count(stream, 3);
+  std::vector<Fill> received;
+  received.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    Fill fill;
+    fill.Point.x = stream.ReceiveInt32();
+    fill.Point.y = stream.ReceiveInt32();
+    fill.Zone = stream.ReceiveInt32();
+    received.push_back(fill);
+  }
+  _onFillZoneAndApplyChanges.insert(_onFillZoneAndApplyChanges.end(), received.begin(), received.end());
+}
+
+void ClassroomOnlineSynchronizer::FillPainterSyncItemInfo::UpdateOnSlave() {
+  auto fills = std::move(_onFillZoneAndApplyChanges);
+  _onFillZoneAndApplyChanges.clear();
+  for (const auto& fill : fills) {
+    auto* painter = Bound();
+    if (!painter || !painter->DrawingTexture()) return;  // gone or disposed
+    // A tap fills only a drawable zone (2 and up) found at a pixel of the
+    // picture; anything else is no fill this painter makes.
+    const auto& canvas = painter->Canvas();
+    if (!canvas.Contains(fill.Point.x, fill.Point.y) || fill.Zone < 2 || fill.Zone > canvas.TotalZoneCount()) {
+      Log(System::Format("fill of zone {0} at {1};{2} is not replayed", fill.Zone, fill.Point.x, fill.Point.y));
+      continue;
+    }
+    painter->FillZoneAndApplyMarkedPixelChanges(fill.Point, fill.Zone);
+  }
+}
+
+void ClassroomOnlineSynchronizer::FillPainterSyncItemInfo::Destroy() {
+  SyncItemInfoOf::Destroy();
+  Unsubscribe();
+}
+
 // ------------------------------------------------------------ registration
 
 namespace detail {
@@ -475,8 +609,9 @@ namespace detail {
 void RegisterClassroomSyncTypes(System::ModuleBuilder& module) {
   using S = ClassroomOnlineSynchronizer;
   module.Types<S, S::Button2DSyncItemInfo, S::Scroll2DSyncItemInfo, S::HorizontalSlider2DSyncItemInfo,
-               S::NumberBaseSyncItemInfo, S::AbacusRowSyncItemInfo, S::DragAndDropLogicSyncItemInfo,
-               S::ChoiceSetSyncItemInfo>();
+               S::NumberBaseSyncItemInfo, S::MathDrawingNumberLayerComponentSyncItemInfo,
+               S::AbacusRowSyncItemInfo, S::DragAndDropLogicSyncItemInfo, S::ChoiceSetSyncItemInfo,
+               S::FillPainterSyncItemInfo>();
 }
 
 }  // namespace detail

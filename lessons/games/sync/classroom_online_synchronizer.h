@@ -11,24 +11,27 @@
 //   3. Scroll2D              content position, children, the end of a scroll
 //   4. HorizontalSlider2D    the handle's X, reached by the slider's motion
 //   5. NumberBase            the number shown
-//   6. (tracing layers: follow-up, with the number tracing components)
+//   6. MathDrawingNumberLayerComponent   tracing inputs, replayed
 //   7. AbacusRow             the beads' positions
 //   8. DragAndDropLogic      begin, drop and end events, replayed
-// By hand (AddToSync) it takes a MathChooseVariantActivity::ChoiceSet (held
-// as std::shared_ptr; its item is high priority) and, once the painting
-// components exist, a FillPainter. Anything else is ignored.
+// By hand (AddToSync) it takes a FillPainter (a std::shared_ptr to it, or
+// to a PainterBase that is one) and a MathChooseVariantActivity::ChoiceSet
+// of exactly that type (held as std::shared_ptr; its item is high
+// priority). Anything else is ignored.
 //
 // On a watching device every mirrored component's own input is off while
 // its item exists and comes back when the item is cleared (the slider's
-// collider and the tracing layer's flag stay off).
+// collider, the tracing layer's prohibition and the fill painter's
+// IsDisabled stay).
 //
 // Safe forms of a peer's payloads: counts are bounded (OnlineSynchronizer's
 // SyncRead); a scroll applies as many child positions as it has children and
 // consumes the rest; an abacus row applies the positions only when the bead
 // counts agree and always consumes them; non-finite floats are dropped; a
-// drag-and-drop event of an unknown type or for an object the logic does not
-// have is a logged no-op; a number the component cannot show is logged once
-// and not applied again.
+// drag-and-drop event of an unknown type or for an object or drop target the
+// logic does not have is a logged no-op, and so is a fill outside the watcher's picture or
+// of a zone a tap never fills; a number the component cannot show is logged
+// once and not applied again.
 //
 // The scroll's sender writes the index of a scroll end once and -1 after it,
 // so watchers raise the end of scroll once per end; a watcher keeps a
@@ -45,6 +48,8 @@
 #include "classroom/framework/choice/math_choose_variant_activity.h"
 #include "classroom/framework/dragdrop/drag_and_drop_logic.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
+#include "classroom/framework/painting/painters.h"
+#include "classroom/framework/tracing/math_drawing_number_layer_component.h"
 #include "classroom/framework/widgets/button_2d.h"
 #include "classroom/framework/widgets/horizontal_slider_2d.h"
 #include "classroom/framework/widgets/scroll_2d.h"
@@ -63,18 +68,26 @@ class ClassroomOnlineSynchronizer : public OnlineSynchronizer {
   using NumberBase = Halcyra::Gamelib::Numbers::NumberBase;
   using AbacusRow = Halcyra::App::Classroom::Activities::AbacusRow;
   using DragAndDropLogic = Halcyra::App::Classroom::Activities::DragAndDropLogic;
+  using MathDrawingNumberLayerComponent =
+      Halcyra::App::Classroom::Activities::DrawingNumber::MathDrawingNumberLayerComponent;
   using ChoiceSet = Halcyra::App::Classroom::Activities::MathChooseVariantActivity::ChoiceSet;
+  using FillPainter = Halcyra::App::Classroom::Activities::FillPainter;
+  using PainterBase = Halcyra::App::Classroom::Activities::PainterBase;
   using ClassroomActivityBase = Halcyra::App::Classroom::Level::View::ClassroomActivityBase;
 
   class Button2DSyncItemInfo;
   class Scroll2DSyncItemInfo;
   class HorizontalSlider2DSyncItemInfo;
   class NumberBaseSyncItemInfo;
+  class MathDrawingNumberLayerComponentSyncItemInfo;
   class AbacusRowSyncItemInfo;
   class DragAndDropLogicSyncItemInfo;
   class ChoiceSetSyncItemInfo;
+  class FillPainterSyncItemInfo;
 
-  // A ChoiceSet (as std::shared_ptr<ChoiceSet>) gets a ChoiceSetSyncItemInfo
+  // A FillPainter (as std::shared_ptr<FillPainter>, or a
+  // std::shared_ptr<PainterBase> to one) gets a FillPainterSyncItemInfo, a
+  // ChoiceSet (as std::shared_ptr<ChoiceSet>) a ChoiceSetSyncItemInfo, each
   // with the next id; anything else is ignored.
   void AddToSync(const std::any& object) override;
 
@@ -203,6 +216,35 @@ class ClassroomOnlineSynchronizer::NumberBaseSyncItemInfo final : public SyncCom
   std::optional<std::int32_t> _refused;
 };
 
+class ClassroomOnlineSynchronizer::MathDrawingNumberLayerComponentSyncItemInfo final
+    : public SyncComponentItemInfo<MathDrawingNumberLayerComponent> {
+  SYSTEM_CLASS(MathDrawingNumberLayerComponentSyncItemInfo,
+               "Dedoreruz.Classroom.ClassroomOnlineSynchronizer+MathDrawingNumberLayerComponentSyncItemInfo",
+               SyncComponentItemInfo<MathDrawingNumberLayerComponent>)
+
+ public:
+  SYSTEM_TYPE_OVERRIDE()
+  struct Input {
+    bool StopDrag = false;
+    bool IsFirstPress = false;
+    Eng::Vector3 WorldPoint;
+    bool Validate = false;
+  };
+
+  void Init(const StatePtr& state, const std::any& obj) override;
+  void OnRoomSerializeView(Net::SerializationStream& stream, const Net::MessageInfo& info) override;
+  void UpdateOnSlave() override;
+  void Clear() override;
+  const std::vector<Input>& Inputs() const { return _inputs; }
+
+ private:
+  void OnTryDraw(MathDrawingNumberLayerComponent*, bool stopDrag, bool isFirstPress, Eng::Vector3 point,
+                 bool validate) {
+    _inputs.push_back(Input{stopDrag, isFirstPress, point, validate});
+  }
+  std::vector<Input> _inputs;
+};
+
 class ClassroomOnlineSynchronizer::AbacusRowSyncItemInfo final : public SyncComponentItemInfo<AbacusRow> {
   SYSTEM_CLASS(AbacusRowSyncItemInfo, "Dedoreruz.Classroom.ClassroomOnlineSynchronizer+AbacusRowSyncItemInfo",
                SyncComponentItemInfo<AbacusRow>)
@@ -260,6 +302,28 @@ class ClassroomOnlineSynchronizer::ChoiceSetSyncItemInfo final : public SyncItem
   void OnEndDrag(System::DateTime time) { _endDrag = time; }
   std::optional<System::DateTime> _beginDrag;
   std::optional<System::DateTime> _endDrag;
+};
+
+class ClassroomOnlineSynchronizer::FillPainterSyncItemInfo final : public SyncItemInfoOf<FillPainter> {
+  SYSTEM_CLASS(FillPainterSyncItemInfo, "Dedoreruz.Classroom.ClassroomOnlineSynchronizer+FillPainterSyncItemInfo",
+               SyncItemInfoOf<FillPainter>)
+
+ public:
+  SYSTEM_TYPE_OVERRIDE()
+  struct Fill {
+    Eng::Vector2Int Point;
+    std::int32_t Zone = 0;
+  };
+
+  void Init(const StatePtr& state, const std::any& obj) override;
+  void OnRoomSerializeView(Net::SerializationStream& stream, const Net::MessageInfo& info) override;
+  void UpdateOnSlave() override;
+  void Destroy() override;
+  const std::vector<Fill>& Fills() const { return _onFillZoneAndApplyChanges; }
+
+ private:
+  void OnFill(FillPainter*, Eng::Vector2Int point, int zone) { _onFillZoneAndApplyChanges.push_back({point, zone}); }
+  std::vector<Fill> _onFillZoneAndApplyChanges;
 };
 
 namespace detail {

@@ -135,6 +135,7 @@ TEST_F(ClassroomSyncTest, ComponentsAreCollectedInTheirKindsOrderBehindTheChoice
     auto& dnd = Child(root, "Logic");
     dnd.AddComponent<DragAndDropLogic>();
     AddAbacus(root, 3);
+    Child(root, "Tracing").AddComponent<ClassroomOnlineSynchronizer::MathDrawingNumberLayerComponent>();
     Child(root, "Number").AddComponent<TestNumber>();
     AddSlider(root);
     AddScroll(root, 2);
@@ -154,7 +155,8 @@ TEST_F(ClassroomSyncTest, ComponentsAreCollectedInTheirKindsOrderBehindTheChoice
   const Lines expected{"1:ChoiceSetSyncItemInfo",         "2:BaseDraggableSyncItemInfo",
                        "3:Button2DSyncItemInfo",          "4:Scroll2DSyncItemInfo",
                        "5:HorizontalSlider2DSyncItemInfo", "6:NumberBaseSyncItemInfo",
-                       "7:AbacusRowSyncItemInfo",          "8:DragAndDropLogicSyncItemInfo"};
+                       "7:MathDrawingNumberLayerComponentSyncItemInfo",
+                       "8:AbacusRowSyncItemInfo",          "9:DragAndDropLogicSyncItemInfo"};
   EXPECT_EQ(c.Items(kWatcher), expected) << "the inactive button counts, the ignored one does not";
   EXPECT_EQ(c.Items(kPlayer), expected);
   EXPECT_EQ(Find<Button2D>(kWatcher)->Owner()->Name(), "Hidden");
@@ -163,8 +165,8 @@ TEST_F(ClassroomSyncTest, ComponentsAreCollectedInTheirKindsOrderBehindTheChoice
   // when the activity registers it again.
   c.rig.OnEach([&](std::size_t i) { c.A(i).onReset = nullptr; });
   c.ResetAll();
-  EXPECT_EQ(c.Items(kWatcher).front(), "9:BaseDraggableSyncItemInfo");
-  EXPECT_EQ(c.Items(kWatcher).size(), 7u);
+  EXPECT_EQ(c.Items(kWatcher).front(), "10:BaseDraggableSyncItemInfo");
+  EXPECT_EQ(c.Items(kWatcher).size(), 8u);
 }
 
 TEST_F(ClassroomSyncTest, AnActivityOfAnotherKindCannotBeCollected) {
@@ -370,15 +372,17 @@ TEST_F(ClassroomSyncTest, DragAndDropEventsAreReplayedInOrderAsTheActivitysCallb
 
   // Events a logic never raises are logged no-ops.
   On(kWatcher, [&] {
-    auto stream = Net::SerializationStream::ForReading({Net::Value(1), Net::Value(0), Net::Value(1), Net::Value(true),
-                                                        Net::Value(1), Net::Value(3), Net::Value(7), Net::Value(0),
-                                                        Net::Value(0), Net::Value(0), Net::Value(9), Net::Value(0),
-                                                        Net::Value(0), Net::Value(1), Net::Value(0), Net::Value(0)});
+    auto stream = Net::SerializationStream::ForReading(
+        {Net::Value(1), Net::Value(0), Net::Value(1), Net::Value(true), Net::Value(1), Net::Value(4), Net::Value(7),
+         Net::Value(0), Net::Value(0), Net::Value(0), Net::Value(9), Net::Value(0), Net::Value(1), Net::Value(0),
+         Net::Value(2), Net::Value(0), Net::Value(1), Net::Value(0), Net::Value(0)});
     c.S(kWatcher).OnRoomSerializeView(stream, {});
   });
   EXPECT_EQ(heard[kWatcher].back(), "begin 1") << "the valid entry after them still replays";
   EXPECT_TRUE(Dedoreruz::Testing::LoggedContaining(c.rig.D(kWatcher), "event type 7 is not replayed"));
   EXPECT_TRUE(Dedoreruz::Testing::LoggedContaining(c.rig.D(kWatcher), "event 0 for object 9 and point 0 is not replayed"));
+  EXPECT_TRUE(Dedoreruz::Testing::LoggedContaining(c.rig.D(kWatcher), "event 1 for object 0 and point 2 is not replayed"))
+      << "the logic has two drop points";
   On(kWatcher, [&] { c.S(kWatcher).OnUnloadActivity(Eng::Handle<Eng::Object>(c.activities[kWatcher])); });
   EXPECT_TRUE(Find<DragAndDropLogic>(kWatcher)->Enabled());
 }

@@ -34,14 +34,14 @@ namespace fs = std::filesystem;
 using Testing::CatalogueServer;
 using Testing::Pump;
 
-constexpr int kCatalogueRows = 9;
+constexpr int kCatalogueRows = 11;
 
 // A device with the services the catalogue load uses, on the application's
 // content, its catalogue address pointing at `url`.
 struct CatalogueDevice {
   explicit CatalogueDevice(const std::string& url, std::string name = "teacher", fs::path persistent = {})
       : device(Testing::LessonDeviceOptions(std::move(name), std::move(persistent))) {
-    RegisterLessonsPlatformTypes();
+    Testing::RegisterContentPackTypes();
     auto layer = Quarn::Service::ServiceContainer::PermanentServices();
     layer->Add(std::make_shared<Quarn::Storage::StorageService>());
     layer->Add(std::make_shared<::Lessons::AppController>());

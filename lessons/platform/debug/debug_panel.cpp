@@ -4,12 +4,12 @@
 #include <memory>
 #include <utility>
 
-#include "appservices/config/config.h"
 #include "core/colors.h"
 #include "core/log_util.h"
 #include "core/text_util.h"
 #include "core/util.h"
 #include "engine/engine_util.h"
+#include "lessons/platform/debug/debug_infos.h"
 #include "lessons/platform/startup/dedoreruz_specific_config.h"
 #include "platform/engine/device/gui_utility.h"
 #include "platform/engine/device/screen.h"
@@ -34,11 +34,6 @@ Quarn::Engine::DebugPanelBase::ButtonPtr MakeButton(std::string text, std::funct
   return button;
 }
 
-bool DebugButtonsEnabled() {
-  auto config = Halcyra::Core::Config::Instance();
-  return config && config->EnvConfig() && config->EnableDebugButtons();
-}
-
 }  // namespace
 
 void DebugPanel::Awake() { Initialize(); }
@@ -59,16 +54,9 @@ void DebugPanel::Initialize() {
   SetRolloutSuffixText(std::nullopt);
 
   _testButtons = {MakeButton(Quarn::LogUtil::Colored("Enter lobby", Quarn::Colors::yellow), [] {})};
-  _accountButtons = {MakeButton(RestartAsTeacherText, [] {
-    if (auto* specific = AppContext::SpecificConfig()) specific->Start(PlayerType::Teacher);
-  })};
-  if (DebugButtonsEnabled())
-    _accountButtons.push_back(MakeButton(RestartAsPupilText, [] {
-      auto* specific = AppContext::SpecificConfig();
-      if (!specific) return;
-      specific->SetJoinAnyRoom(true);
-      specific->Start(PlayerType::Pupil);
-    }));
+  _accountButtons = {MakeButton(RestartAsTeacherText, [] { DebugRestarts::RestartAsTeacher(); })};
+  if (DebugRestarts::JoinAnyRestartOffered())
+    _accountButtons.push_back(MakeButton(RestartAsPupilText, [] { DebugRestarts::RestartAsPupilJoiningAnyRoom(); }));
 
   _infoText.clear();
   auto console = std::make_shared<MenuGroup>();
@@ -111,7 +99,7 @@ void DebugPanel::SetRolloutSuffixText(const std::optional<std::string>& text) {
 }
 
 void DebugPanel::DrawRolloutButton() {
-  if (GUI::Button(GetScaledRect(6, 0, 5, 2), _isShown ? _rolloutTextHide : _rolloutTextShow)) {
+  if (GUI::Button(GetScaledRect(0, 0, 5, 2), _isShown ? _rolloutTextHide : _rolloutTextShow)) {
     TurnOffInput();
     _isShown = !_isShown;
     OnShown();
@@ -169,7 +157,10 @@ void DebugPanel::DrawInfo() {
 
 namespace detail {
 
-void RegisterDebugTypes(System::ModuleBuilder& module) { module.Types<DebugPanel>(); }
+void RegisterDebugTypes(System::ModuleBuilder& module) {
+  module.Types<DebugPanel>();
+  RegisterDebugInfoTypes(module);
+}
 
 }  // namespace detail
 

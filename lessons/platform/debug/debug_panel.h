@@ -1,21 +1,22 @@
 #pragma once
 // The developer panel on the immediate-mode GUI: a rollout button in the
-// screen's top-left corner that shows the build kind ("D" orange in a debug
-// build, "R" green otherwise) and, once connected, the device's role in the
-// room ("M" for the master client, "C" for any other), and, rolled out, the
+// screen's top-left corner (grid cell 0, 0, five cells wide and two high)
+// that shows the build kind ("D" orange in a debug build, "R" green
+// otherwise) and, once connected, the device's role in the room ("M" for the master client, "C" for any other), and, rolled out, the
 // tabs "Console" (the on-screen log), "Info" (version, revision and the
 // connection, with a "Copy" button), "Account" (restart as teacher or as
 // pupil), "Lesson", "Tests" and the current-context group. Texts are for
 // developers and not localised.
 //
 // The panel initialises itself when it wakes; it draws while it is enabled.
-// "Restart as Pupil / join any room" is offered only where the configuration
-// enables debug buttons: a link must not put a release device into another
-// teacher's room.
+// The restart presses are the debug menu's (debug_restarts.h): "Restart as
+// Pupil / join any room" is offered only where the configuration enables
+// debug buttons.
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "lessons/platform/debug/debug_restarts.h"
 #include "platform/engine/scene/component.h"
 #include "platform/engine/ui/imgui.h"
 #include "platform/runtime/type_registry.h"
@@ -27,8 +28,8 @@ class DebugPanel : public Eng::Behaviour, public Quarn::Engine::DebugPanelBase {
   SYSTEM_CLASS(DebugPanel, "Dedoreruz.DebugPanel", Eng::Behaviour)
 
  public:
-  static constexpr const char* RestartAsTeacherText = "Restart as Teacher";
-  static constexpr const char* RestartAsPupilText = "Restart as Pupil\njoin any room";
+  static constexpr const char* RestartAsTeacherText = DebugRestarts::RestartAsTeacherText;
+  static constexpr const char* RestartAsPupilText = DebugRestarts::RestartAsPupilText;
 
   // The base's revision text and current-context group, the version text,
   // the lists and the groups.

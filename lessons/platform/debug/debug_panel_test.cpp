@@ -12,6 +12,7 @@
 #include "lessons/platform/lessons_test_support.h"
 #include "lessons/platform/startup/app_test_support.h"
 #include "platform/engine/device/gui_utility.h"
+#include "platform/engine/device/screen.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/ui/imgui.h"
 #include "platform/room/room_harness.h"
@@ -30,7 +31,7 @@ class DebugPanelTest : public ::testing::Test {
                      const std::function<void()>& configure = nullptr) {
     auto& device = harness.AddDevice(name);
     Eng::Device::Scope scope(device);
-    RegisterLessonsPlatformTypes();
+    Testing::RegisterContentPackTypes();
     if (configure) configure();
     Testing::StartApplication(address);
     panels.push_back(Eng::SceneObject::Create("DebugPanel")->AddComponent<DebugPanel>());
@@ -72,6 +73,18 @@ TEST_F(DebugPanelTest, TheRolloutButtonShowsTheBuildKindAndTheRoomRole) {
   const std::string release = Quarn::LogUtil::Colored("R", Quarn::Colors::green);
   EXPECT_EQ(Rollout(0), release + "▼");
   EXPECT_TRUE(Shows(teacher, "Button", release + "▼"));
+  {
+    // In the top-left cell, 5 x 2 cells of (screen width / 80) x (height / 40).
+    Eng::Device::Scope scope(teacher);
+    const Eng::GuiControl* rollout = nullptr;
+    for (const auto& control : GUI::LastRepaint())
+      if (control.kind == "Button" && control.text == release + "▼") rollout = &control;
+    ASSERT_TRUE(rollout);
+    EXPECT_EQ(rollout->rect.X(), 0.0f);
+    EXPECT_EQ(rollout->rect.Y(), 0.0f);
+    EXPECT_EQ(rollout->rect.Width(), 5.0f * static_cast<float>(Eng::Screen::Width() / 80));
+    EXPECT_EQ(rollout->rect.Height(), 2.0f * static_cast<float>(Eng::Screen::Height() / 40));
+  }
 
   // Connected outside a room: a client; in its own room: the master.
   auto& client = harness.Client(0);

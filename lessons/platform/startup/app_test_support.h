@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "appservices/config/config.h"
+#include "classroom/framework/classroom_framework_types.h"
 #include "lessons/platform/lessons_platform_types.h"
 #include "lessons/platform/startup/dedoreruz_specific_config.h"
 #include "platform/engine/device/device.h"
@@ -21,6 +22,10 @@
 #include "platform/web/test_http_server.h"
 
 namespace Dedoreruz::Testing {
+
+// The types the application's content pack names: this library's and the
+// classroom framework's (the pack's classroom descriptors and collector).
+inline void RegisterContentPackTypes() { Halcyra::App::Classroom::RegisterClassroomFrameworkTypes(); }
 
 // The application's content root (its own project table keeps it apart from
 // the test content around it).

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "appservices/services/debug/debug_menu.h"
+#include "core/services/service_container.h"
 #include "core/uri_helper.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/dedoreruz_controller.h"
@@ -14,9 +16,11 @@
 namespace Dedoreruz {
 
 namespace {
-// The developer debug menu's visibility (the menu joins the permanent layer
-// with the app services' debug menu).
-void SetDebugPanelVisible(bool) {}
+// The developer debug menu of the permanent layer shows or hides.
+void SetDebugPanelVisible(bool visible) {
+  auto layer = Quarn::Service::ServiceContainer::PermanentServices();
+  if (auto menu = layer->TryGetService<Halcyra::Gamelib::DebugMenu::DebugMenuController>()) menu->SetVisible(visible);
+}
 }  // namespace
 
 const char* ToString(PlayerType value) {
@@ -47,8 +51,10 @@ void DedoreruzSpecificConfig::Start(Dedoreruz::PlayerType playerType) {
 
 void DedoreruzSpecificConfig::ReadUriParameters() {
   using Quarn::Uri::UriHelper;
-  if (auto debugPanel = UriHelper::TryGetUrlQueryParameter(DebugPanelKey))
-    SetDebugPanelVisible(*debugPanel == "true");
+  if (auto debugPanel = UriHelper::TryGetUrlQueryParameter(DebugPanelKey)) {
+    _debugPanelRequest = *debugPanel == "true";
+    SetDebugPanelVisible(*_debugPanelRequest);
+  }
 
   _runCloudRegion = _cloudRegion;
   if (auto region = UriHelper::TryGetUrlQueryParameter("region")) _runCloudRegion = *region;

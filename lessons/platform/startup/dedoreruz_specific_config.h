@@ -9,8 +9,10 @@
 //
 // Start() is the application's start-up sequence (see the .cpp). The launch
 // address and each deep link are read for four parameters:
-//   "debugPanel"  exactly "true" shows the developer panel, anything else
-//                 hides it; absent: unchanged
+//   "debugPanel"  exactly "true" shows the developer debug menu, anything
+//                 else hides it; absent: unchanged. The choice holds for the
+//                 rest of the run (the menu's visibility test gives way to
+//                 it) until another address names the parameter
 //   "region"      the room-service region for the next connection (as
 //                 given); absent: the configured region
 //   "lessonId"    makes the device a pupil looking for that room; "ANY" in
@@ -21,6 +23,7 @@
 // An address that cannot be read counts as having no parameters.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "appservices/config/config.h"
@@ -57,6 +60,9 @@ class DedoreruzSpecificConfig : public Halcyra::Core::EnvSpecificConfig {
   const std::string& CloudRegion() const { return _runCloudRegion; }
   bool JoinAnyRoom() const { return _joinAnyRoom; }
   void SetJoinAnyRoom(bool value) { _joinAnyRoom = value; }
+  // The debug menu's visibility as the last address that named
+  // "debugPanel" asked; none while no address named it.
+  const std::optional<bool>& DebugPanelRequest() const { return _debugPanelRequest; }
 
   // The start-up sequence.
   void Start() override;
@@ -101,6 +107,7 @@ class DedoreruzSpecificConfig : public Halcyra::Core::EnvSpecificConfig {
   Dedoreruz::PlayerType _runPlayerType = Dedoreruz::PlayerType::Teacher;
   std::string _runCloudRegion;
   bool _joinAnyRoom = false;
+  std::optional<bool> _debugPanelRequest;
   System::SubscriptionPtr _deepLinkSubscription;
 };
 

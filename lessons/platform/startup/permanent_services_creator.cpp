@@ -1,7 +1,10 @@
 #include "lessons/platform/startup/permanent_services_creator.h"
 
 #include "appservices/account/auth_info_provider.h"
+#include "appservices/config/config.h"
 #include "appservices/services/connection/connection_checking.h"
+#include "appservices/services/debug/debug_menu.h"
+#include "appservices/services/localization/localizations_service.h"
 #include "appservices/services/proxy/engine_event_proxy.h"
 #include "core/serialization/data_linker.h"
 #include "core/serialization/engine_stream_serializer.h"
@@ -9,8 +12,10 @@
 #include "engine/storage/storage_service.h"
 #include "lessons/platform/app/account.h"
 #include "lessons/platform/catalogue/dedoreruz_service.h"
+#include "lessons/platform/debug/debug_infos.h"
 #include "lessons/platform/dedoreruz_controller.h"
 #include "lessons/platform/records/lessons_wire_types.h"
+#include "lessons/platform/startup/dedoreruz_specific_config.h"
 #include "lessons/platform/ui/ui_controller.h"
 #include "platform/engine/device/device.h"
 
@@ -29,6 +34,13 @@ Quarn::Serialization::WireTypeLibraries PermanentServicesCreator::WireTypes() {
   return libraries;
 }
 
+bool PermanentServicesCreator::DebugMenuVisible() {
+  if (const auto* specific = AppContext::SpecificConfig())
+    if (const auto& request = specific->DebugPanelRequest()) return *request;
+  auto config = Halcyra::Core::Config::Instance();
+  return config && config->EnvConfig() && config->EnableDebugButtons();
+}
+
 void PermanentServicesCreator::CreatePermanentServices() {
   auto layer = Quarn::Service::ServiceContainer::PermanentServices();
   const auto& extensions = Extensions();
@@ -38,7 +50,9 @@ void PermanentServicesCreator::CreatePermanentServices() {
   Add(std::make_shared<DedoreruzController>());
   Add(std::make_shared<Halcyra::Gamelib::Account::AuthInfoProvider>());
   Add(std::make_shared<Halcyra::Gamelib::RemoteServices::InternetReachabilityCheckerService>());
-  // 6, 7: the localisations service and the developer debug menu.
+  Add(std::make_shared<GameLib::Code::Localizations::LocalizationsService>());
+  Add(std::make_shared<Halcyra::Gamelib::DebugMenu::DebugMenuController>([] { return DebugMenuVisible(); },
+                                                                         DebugMenuTemplate));
   Add(std::make_shared<Halcyra::Gamelib::Core::EngineEventProxy>());
   Add(std::make_shared<::Lessons::Account>());
   Add(std::make_shared<Quarn::Assets::AssetCatalogLoader>());
@@ -46,7 +60,9 @@ void PermanentServicesCreator::CreatePermanentServices() {
   if (extensions.AddClassroomService) extensions.AddClassroomService(*layer);
   if (extensions.AddPartnerCourseServices) extensions.AddPartnerCourseServices(*layer);
   Add(UiControllerCreator::Create());
-  // 16-18: the debug summary, the room and the lesson debug info.
+  Add(std::make_shared<DebugSummaryInfo>());
+  Add(std::make_shared<RoomDebugInfo>());
+  Add(std::make_shared<DedoreruzDebugInfo>());
 
   auto serializer = Quarn::Serialization::CreateStreamSerializerService(
       Quarn::Serialization::CreateWireTypeRegistry(WireTypes()), 1024);

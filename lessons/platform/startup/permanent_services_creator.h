@@ -7,8 +7,9 @@
 //    3 the lesson application's controller
 //    4 authentication info provider
 //    5 internet reachability checker
-//    6 localisations service                       [not built yet]
-//    7 developer debug menu                        [not built yet]
+//    6 localisations service
+//    7 developer debug menu (template "DebugPanel"; shown while
+//      DebugMenuVisible() holds)
 //    8 engine event proxy
 //    9 account
 //   10 asset catalogue loader
@@ -17,7 +18,6 @@
 //   13 partner course service, 14 its data provider [partner course]
 //   15 UI controller
 //   16 debug summary, 17 room debug info, 18 lesson debug info
-//                                                  [need the debug menu]
 //   19 stream serializer service over the wire table (core, classroom,
 //      classroom-common, then the lesson types)
 //   20 the puzzles lesson's theme table as permanent links [lesson kinds]
@@ -54,6 +54,11 @@ class PermanentServicesCreator {
   static ExtensionPoints& Extensions();
 
   static void CreatePermanentServices();
+  // The debug menu's visibility test, asked at each refresh: what the last
+  // launch address or deep link asked with "debugPanel", else the main
+  // configuration's EnableDebugButtons (false without a configuration).
+  static bool DebugMenuVisible();
+  static constexpr const char* DebugMenuTemplate = "DebugPanel";
   // Adds one service to the permanent layer under T.
   template <class T>
   static std::shared_ptr<T> Add(std::shared_ptr<T> service) {

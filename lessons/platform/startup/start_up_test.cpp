@@ -1,7 +1,8 @@
 // The application's start-up on headless devices with the content pack: the
-// first scene's start-up component, the permanent layer in its order, the
-// launch-address parameters, deep links read again, and a teacher reaching
-// lesson selection with the catalogue's cards.
+// first scene's start-up component, the permanent layer in its order (the
+// places of the services that the libraries above add, too), the
+// launch-address parameters (the debug menu's too), deep links read again,
+// and a teacher reaching lesson selection with the catalogue's cards.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,11 +12,15 @@
 #include <thread>
 #include <vector>
 
+#include "appservices/services/debug/debug_menu.h"
+#include "core/services/service_base.h"
 #include "core/services/service_container.h"
 #include "core/uri_helper.h"
 #include "engine/storage/storage_service.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/catalogue/dedoreruz_service.h"
+#include "lessons/platform/lessons_platform_types.h"
+#include "lessons/platform/startup/permanent_services_creator.h"
 #include "lessons/platform/states/connect_flow_states.h"
 #include "lessons/platform/startup/app_test_support.h"
 #include "lessons/platform/startup/starter.h"
@@ -32,6 +37,50 @@ namespace {
 
 using Testing::CatalogueServer;
 
+// Stand-ins for the services that the libraries above this one add through
+// the extension points; each notes its initialisation and whether the debug
+// menu was initialised by then.
+std::vector<std::string>* g_initialised = nullptr;
+void NoteInitialised(const Quarn::Service::ServiceBase& service) {
+  auto menu = Quarn::Service::ServiceContainer::PermanentServices()
+                  ->GetService<Halcyra::Gamelib::DebugMenu::DebugMenuController>();
+  if (g_initialised)
+    g_initialised->push_back(System::GetTypeOf(service).FullName() + (menu->Hierarchy() ? " after the menu" : ""));
+}
+// (Three separate classes: the layer files a service under each of its
+// base types, so they share none below ServiceBase.)
+class ClassroomStub : public Quarn::Service::ServiceBase {
+  SYSTEM_CLASS(ClassroomStub, "Tests.Startup.ClassroomStub", Quarn::Service::ServiceBase)
+
+ public:
+  void Initialize() override {
+    ServiceBase::Initialize();
+    NoteInitialised(*this);
+  }
+};
+class PartnerCourseStub : public Quarn::Service::ServiceBase {
+  SYSTEM_CLASS(PartnerCourseStub, "Tests.Startup.PartnerCourseStub", Quarn::Service::ServiceBase)
+
+ public:
+  void Initialize() override {
+    ServiceBase::Initialize();
+    NoteInitialised(*this);
+  }
+};
+class PartnerDataStub : public Quarn::Service::ServiceBase {
+  SYSTEM_CLASS(PartnerDataStub, "Tests.Startup.PartnerDataStub", Quarn::Service::ServiceBase)
+
+ public:
+  void Initialize() override {
+    ServiceBase::Initialize();
+    NoteInitialised(*this);
+  }
+};
+void RegisterStartUpTestTypes();
+SYSTEM_TYPE_REGISTRATION(RegisterStartUpTestTypes, "Tests.Startup", module, RegisterLessonsPlatformTypes) {
+  module.Types<ClassroomStub, PartnerCourseStub, PartnerDataStub>();
+}
+
 // Devices on one in-process room relay, started from the content pack's
 // first scene with a launch address, the catalogue served on loopback.
 class StartUpRig : public ::testing::Test {
@@ -40,7 +89,7 @@ class StartUpRig : public ::testing::Test {
                      const std::function<void()>& configure = nullptr) {
     auto& device = harness.AddDevice(name);
     Eng::Device::Scope scope(device);
-    RegisterLessonsPlatformTypes();
+    Testing::RegisterContentPackTypes();
     Eng::ApplicationState::SetAbsoluteURL(launchAddress);
     Testing::SetConfigField("_classroomConfigOnlineUrl", server.Url());
     if (configure) configure();
@@ -85,13 +134,27 @@ TEST_F(StartUpRig, TheFirstSceneFillsThePermanentLayerInItsOrderAndInitialisesIt
                        "Dedoreruz.DedoreruzController",
                        "Halcyra.Gamelib.Account.AuthInfoProvider",
                        "Halcyra.Gamelib.RemoteServices.InternetReachabilityCheckerService",
+                       "GameLib.Code.Localizations.LocalizationsService",
+                       "Halcyra.Gamelib.DebugMenu.DebugMenuController",
                        "Halcyra.Gamelib.Core.EngineEventProxy",
                        "Lessons.Account",
                        "Quarn.Assets.AssetCatalogLoader",
                        "Dedoreruz.Lessons.DedoreruzService",
                        "Lessons.UI.UIController",
+                       "Dedoreruz.DebugSummaryInfo",
+                       "Dedoreruz.RoomDebugInfo",
+                       "Dedoreruz.DedoreruzDebugInfo",
                        "Quarn.Serialization.StreamSerializerService`1[Quarn.Serialization.EngineStreamSerializer]",
                    }));
+  // The debug menu over its template, shown while its test holds; the
+  // debug infos' buttons in its main group, in registration order.
+  auto menu = layer->GetService<Halcyra::Gamelib::DebugMenu::DebugMenuController>();
+  EXPECT_EQ(menu->PrefabPath(), "DebugPanel");
+  ASSERT_TRUE(menu->Hierarchy());
+  EXPECT_FALSE(menu->Visible()) << "the release configuration enables no debug buttons";
+  std::vector<std::string> mainButtons;
+  for (const auto& button : menu->FindGroup("MainGroup")->Buttons) mainButtons.push_back(button->Title());
+  EXPECT_EQ(mainButtons, (std::vector<std::string>{"Reset", "Info", "Network", "Vardeni"}));
   // The controller is found as the application controller too.
   EXPECT_EQ(layer->GetService<::Lessons::AppController>(), ::Lessons::AppController::Instance());
   EXPECT_TRUE(::Lessons::AppController::OnCheckConnectionPress());
@@ -114,6 +177,39 @@ TEST_F(StartUpRig, TheFirstSceneFillsThePermanentLayerInItsOrderAndInitialisesIt
   auto language = Quarn::Engine::Localization::Localizator::CurrentLanguage();
   ASSERT_TRUE(language);
   EXPECT_EQ(Quarn::Engine::Localization::Localizator::GetString("ZJQ_Loading"), "Loading...");
+}
+
+// The classroom service (12th) and the partner course's two services (13th,
+// 14th) come from the libraries above; they join between the catalogue
+// service and the UI controller and are initialised in that order, after
+// the debug menu.
+TEST_F(StartUpRig, TheLibrariesAboveAddTheirServicesAtTheirPlaces) {
+  std::vector<std::string> initialised;
+  g_initialised = &initialised;
+  auto& device = Start("teacher", "lessons://app/?playerType=EMPTY", [] {
+    RegisterStartUpTestTypes();
+    auto& extensions = PermanentServicesCreator::Extensions();
+    extensions.AddClassroomService = [](Quarn::Service::ServiceContainerLayer& layer) {
+      layer.Add<ClassroomStub>(std::make_shared<ClassroomStub>());
+    };
+    extensions.AddPartnerCourseServices = [](Quarn::Service::ServiceContainerLayer& layer) {
+      layer.Add<PartnerCourseStub>(std::make_shared<PartnerCourseStub>());
+      layer.Add<PartnerDataStub>(std::make_shared<PartnerDataStub>());
+    };
+  });
+  g_initialised = nullptr;
+  Eng::Device::Scope scope(device);
+  std::vector<std::string> order;
+  for (const auto& service : Quarn::Service::ServiceContainer::PermanentServices()->Services())
+    order.push_back(System::GetTypeOf(*service).FullName());
+  ASSERT_EQ(order.size(), 18u);
+  EXPECT_EQ(std::vector<std::string>(order.begin() + 9, order.begin() + 15),
+            (std::vector<std::string>{"Dedoreruz.Lessons.DedoreruzService", "Tests.Startup.ClassroomStub",
+                                      "Tests.Startup.PartnerCourseStub", "Tests.Startup.PartnerDataStub",
+                                      "Lessons.UI.UIController", "Dedoreruz.DebugSummaryInfo"}));
+  EXPECT_EQ(initialised, (std::vector<std::string>{"Tests.Startup.ClassroomStub after the menu",
+                                                   "Tests.Startup.PartnerCourseStub after the menu",
+                                                   "Tests.Startup.PartnerDataStub after the menu"}));
 }
 
 TEST_F(StartUpRig, TheLaunchAddressSetsTheRoleTheRegionAndTheJoinAnySwitch) {
@@ -148,6 +244,54 @@ TEST_F(StartUpRig, TheLaunchAddressSetsTheRoleTheRegionAndTheJoinAnySwitch) {
     EXPECT_EQ(config.JoinAnyRoom(), c.joinAny);
     EXPECT_EQ(config.CloudRegion(), c.region);
   }
+}
+
+// "debugPanel": exactly "true" shows the debug menu, anything else hides it,
+// absent leaves the menu's own test (the configuration's debug buttons);
+// the address's choice outlasts the menu's refresh, which asks its test
+// again once a second.
+TEST_F(StartUpRig, TheDebugPanelParameterShowsOrHidesTheDebugMenu) {
+  struct Case {
+    const char* name;
+    const char* address;
+    bool debugButtons;
+    bool visible;
+  };
+  const std::vector<Case> cases = {
+      {"true", "lessons://app/?debugPanel=true&playerType=EMPTY", false, true},
+      {"TRUE", "lessons://app/?debugPanel=TRUE&playerType=EMPTY", true, false},
+      {"an empty value", "lessons://app/?debugPanel=&playerType=EMPTY", true, false},
+      {"absent, release", "lessons://app/?playerType=EMPTY", false, false},
+      {"absent, debug buttons", "lessons://app/?playerType=EMPTY", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& device = Start(c.name, c.address, [&c] { Testing::SetConfigField("EnableDebugButtons", c.debugButtons); });
+    Eng::Device::Scope scope(device);
+    auto menu = Quarn::Service::ServiceContainer::PermanentServices()
+                    ->GetService<Halcyra::Gamelib::DebugMenu::DebugMenuController>();
+    EXPECT_EQ(menu->Visible(), c.visible);
+    EXPECT_EQ(menu->Hierarchy()->GetSceneObject()->ActiveSelf(), c.visible);
+    device.StepFrames(150);  // 2.5 s: two refreshes
+    EXPECT_EQ(menu->Visible(), c.visible) << "after the menu's refreshes";
+  }
+}
+
+TEST_F(StartUpRig, ADeepLinkShowsOrHidesTheDebugMenuOnlyWhenItNamesIt) {
+  auto& device = Start("teacher", "lessons://app/?playerType=EMPTY");
+  Eng::Device::Scope scope(device);
+  auto menu = Quarn::Service::ServiceContainer::PermanentServices()
+                  ->GetService<Halcyra::Gamelib::DebugMenu::DebugMenuController>();
+  ASSERT_FALSE(menu->Visible());
+  Eng::ApplicationState::ActivateDeepLink("lessons://app/?debugPanel=true&playerType=EMPTY");
+  EXPECT_TRUE(menu->Visible());
+  Eng::ApplicationState::ActivateDeepLink("lessons://app/?playerType=EMPTY");
+  device.StepFrames(90);
+  EXPECT_TRUE(menu->Visible()) << "a link without the parameter changes nothing";
+  Eng::ApplicationState::ActivateDeepLink("lessons://app/?debugPanel=false&playerType=EMPTY");
+  EXPECT_FALSE(menu->Visible());
+  device.StepFrames(90);
+  EXPECT_FALSE(menu->Visible());
 }
 
 TEST_F(StartUpRig, ADeepLinkIsReadAgainAndConnectsAgain) {
@@ -193,7 +337,8 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
   std::vector<std::string> cards;
   for (const auto& card : view->Items()) cards.push_back(card->Id.value_or(""));
   EXPECT_EQ(cards, (std::vector<std::string>{"DuzuvezezBoard:Counting", "Velmora:CountTheApples",
-                                             "Puzzles:NumberOrder", "DuzuvezezBoard:Addition",
+                                             "Puzzles:NumberOrder",
+                                             "MathChooseTenFrameVoiceNumber", "DuzuvezezBoard:Addition",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
   // "1" too: of the easy counting cards the board game drops out.

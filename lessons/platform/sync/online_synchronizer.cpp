@@ -328,6 +328,7 @@ void OnlineSynchronizer::OnAfterActivityReset() {
   _bufferedReadStreams.clear();
   for (auto& frame : frames) {
     auto stream = Net::SerializationStream::ForReading(std::move(frame.Values));
+    frame.Info.View = GetNetworkView();
     ReceiveFrame(stream, frame.Info);
   }
 }
@@ -432,7 +433,10 @@ void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Ne
         LogLine("Too many frames are held back for later sessions; the oldest is dropped");
         _bufferedReadStreams.erase(_bufferedReadStreams.begin());
       }
-      _bufferedReadStreams.push_back(HeldBackFrame{stream.ToArray(), info});
+      // The view is looked up again when the frame is read: it may be gone.
+      Net::MessageInfo kept = info;
+      kept.View = nullptr;
+      _bufferedReadStreams.push_back(HeldBackFrame{stream.ToArray(), std::move(kept)});
     }
     SkipRest(stream);
     return;

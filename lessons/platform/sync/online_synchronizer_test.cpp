@@ -481,8 +481,12 @@ TEST_F(SyncTest, IdsAndCreationIndexesKeepGrowingAcrossActivities) {
 TEST_F(SyncTest, ASynchroniserDestroyedMidLessonLeavesNoObserverBehind) {
   BuildActivity(1);
   ResetAll();
+  Net::NetworkView* view = rig.Sync(kPlayer).GetNetworkView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->ObservedComponents().size(), 1u);
   rig.On(kPlayer, [&] { Eng::Object::Destroy(rig.Sync(kPlayer).Owner()); });
   rig.StepTicks(3);
+  EXPECT_TRUE(view->ObservedComponents().empty());
   EXPECT_FALSE(rig.State(kPlayer)->Synchronizer());
   EXPECT_TRUE(rig.State(kWatcher)->Synchronizer()) << "the watcher's copy stays until the room removes it";
   for (const auto& line : Testing::LoggedLines(rig.D(kPlayer))) EXPECT_EQ(line.find("Exception"), std::string::npos) << line;
@@ -492,6 +496,7 @@ TEST_F(SyncTest, ADisabledSynchroniserIsNotObservedAndComesBackWhenEnabled) {
   BuildActivity(1);
   ResetAll();
   rig.On(kPlayer, [&] { rig.Sync(kPlayer).SetEnabled(false); });
+  EXPECT_TRUE(rig.Sync(kPlayer).GetNetworkView()->ObservedComponents().empty());
   Drag(0, Vec(0.1f, 0, 0), 12);
   rig.StepTicks(2);
   EXPECT_GT(Vec::Distance(Position(kWatcher, 0), Position(kPlayer, 0)), 0.5f);

@@ -56,7 +56,30 @@ void SyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
+constexpr const char* kTempMark = ".tmp-";
+
 }  // namespace
+
+std::vector<std::string> AtomicWriteLeftovers(const std::string& path) {
+  const fs::path target(path);
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const std::string prefix = target.filename().string() + kTempMark;
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+      found.push_back((target.parent_path() / name).string());
+  }
+  return found;
+}
+
+bool SetAsideCorruptFile(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) return false;
+  fs::rename(path, path + ".corrupt", ec);
+  return !ec;
+}
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
   const fs::path target(path);
@@ -64,14 +87,18 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, unsign
   std::error_code ec;
   if (!folder.empty() && !fs::is_directory(folder, ec))
     throw System::DirectoryNotFoundException("Could not find a part of the path '" + path + "'.");
-  const std::string temp = path + ".tmp";
   const auto fault = TakeFault();
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
-  if (fd < 0) Fail("Cannot create the file", temp, errno);
-  // A temporary file left by an interrupted write keeps its mode through
-  // O_CREAT: set the asked one.
-  ::fchmod(fd, static_cast<mode_t>(mode));
+  // mkostemp creates the name exclusively (O_EXCL), owner-only.
+  std::string temp = path + kTempMark + "XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) Fail("Cannot create the file", path + kTempMark + "XXXXXX", errno);
+  if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+    int error = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    Fail("Cannot create the file", temp, error);
+  }
   if (fault) {
     WriteAll(fd, bytes.data(), std::min(*fault, bytes.size()));
     ::close(fd);
@@ -94,6 +121,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, unsign
     Fail("Cannot replace the file", path, error);
   }
   SyncFolder(folder);
+  for (const auto& leftover : AtomicWriteLeftovers(path)) ::unlink(leftover.c_str());
 }
 
 void AtomicWriteFaults::InterruptNextWriteAfter(std::size_t bytes) {

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/device/engine_event.h"
 #include "platform/engine/scene/data_asset.h"
 #include "platform/engine/scene/engine_types.h"
 #include "platform/engine/math/value_types.h"
@@ -406,7 +407,9 @@ class Reader {
       const auto found = detail::FindSerializedMember(type, key, record);
       if (!found) Fail(at, "'" + type.FullName() + "' has no serialised field '" + key + "'");
       const MemberInfo* member = found->member;
-      std::any v = ReadValue(value, member->Kind(), member->Type(), member, at);
+      std::any v = member->Kind() == ValueKind::EngineEvent
+                       ? ReadEventListeners(value, found->GetValue(address), at)
+                       : ReadValue(value, member->Kind(), member->Type(), member, at);
       try {
         found->SetValue(address, v);
       } catch (const System::Exception& e) {
@@ -485,6 +488,53 @@ class Reader {
         Fail(where, std::string("a field of kind ") + System::ValueKindName(kind) +
                         " cannot be written in content");
     }
+  }
+
+  // An event field: its configured listeners, each {"target": {"ref": path,
+  // "type", "index"}, "method": name, "argument": fixed value}. The target is
+  // an object or component of the same template (or scene); the method must
+  // be a registered method of the target's type that takes no arguments,
+  // the event's arguments, or (with "argument") one argument, read in that
+  // parameter's kind.
+  std::any ReadEventListeners(const json& j, const std::any& current, const std::string& where) {
+    auto* event = std::any_cast<EngineEventListeners>(&current);
+    if (!event) Fail(where, "the field is not an engine event");
+    if (!j.is_array()) Fail(where, "expected an array of listeners, got " + Describe(j));
+    EngineEventListeners out{event->parameterCount, {}};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      const std::string at = where + "[" + std::to_string(i) + "]";
+      const json& entry = j[i];
+      if (!entry.is_object()) Fail(at, "a listener is {\"target\", \"method\", \"argument\"}");
+      CheckKeys(entry, {"target", "method", "argument"}, at);
+      if (!entry.contains("target")) Fail(at, "a listener needs a \"target\"");
+      if (!entry.contains("method") || !entry["method"].is_string())
+        Fail(at, "a listener needs a \"method\" name");
+      const json& target = entry["target"];
+      if (!target.is_object() || !target.contains("ref"))
+        Fail(at + ".target", "a listener's target is {\"ref\": path} in the same template");
+      auto handle = std::any_cast<Handle<Object>>(ReadReference(target, nullptr, at + ".target"));
+      Object* object = handle.Get();
+      const std::string method = entry["method"].get<std::string>();
+      const TypeInfo* type = detail::RegisteredTypeOf(*object);
+      const MemberInfo* member = type ? type->FindMember(method) : nullptr;
+      if (!member || !member->IsMethod())
+        Fail(at + ".method", "'" + (type ? type->FullName() : std::string("the target")) +
+                                 "' has no method '" + method + "'");
+      EngineEventListener listener{handle, method, std::nullopt};
+      const int takes = member->ParameterCount();
+      if (entry.contains("argument")) {
+        if (takes != 1)
+          Fail(at + ".argument", "'" + method + "' takes " + std::to_string(takes) +
+                                     " arguments; a fixed argument needs a method of one");
+        listener.argument = ReadValue(entry["argument"], member->ParameterKind(0), member->ParameterType(0),
+                                      nullptr, at + ".argument");
+      } else if (takes != 0 && takes != event->parameterCount) {
+        Fail(at + ".method", "'" + method + "' takes " + std::to_string(takes) + " arguments; the event passes " +
+                                 std::to_string(event->parameterCount));
+      }
+      out.listeners.push_back(std::move(listener));
+    }
+    return std::any(std::move(out));
   }
 
   std::any ReadEnum(const json& j, const TypeInfo* type, const std::string& where) {

@@ -27,6 +27,7 @@ void Write(Device& device, PrefsState& state);
 struct PrefsState {
   bool loaded = false;
   bool dirty = false;
+  bool corrupt = false;  // the file did not read: kept aside before the next write
   std::vector<std::pair<std::string, Value>> entries;  // insertion order
   std::filesystem::path file;
   Device* device = nullptr;
@@ -83,6 +84,7 @@ PrefsState& Load() {
     device.Log().Write(LogType::Error, "The player preferences file '" + state.file.string() +
                                            "' is corrupt and was ignored: " + e.what());
     state.entries.clear();
+    state.corrupt = true;
   }
   return state;
 }
@@ -110,6 +112,10 @@ void Write(Device& device, PrefsState& state) {
   root["entries"] = std::move(entries);
   const std::string text = root.dump(2);
   try {
+    if (state.corrupt) {
+      SetAsideCorruptFile(state.file.string());
+      state.corrupt = false;
+    }
     WriteFileAtomically(state.file.string(), text);
   } catch (const std::exception& e) {
     device.Log().Write(LogType::Error, "Cannot write the player preferences to '" +

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/engine/device/device.h"
+#include "platform/engine/assets/atomic_file.h"
 #include "platform/engine/assets/file_system.h"
 #include "platform/engine/assets/player_prefs.h"
 #include "platform/runtime/exceptions.h"
@@ -71,7 +72,8 @@ TEST(PlayerPrefsTest, SavedValuesSurviveARestartOnTheSameFolder) {
     PlayerPrefs::SetString("json", "{\"on\":true}");
     PlayerPrefs::Save();
     EXPECT_TRUE(File::Exists(folder / PlayerPrefs::kFileName));
-    EXPECT_FALSE(File::Exists(folder / "preferences.json.tmp")) << "written then renamed";
+    EXPECT_TRUE(AtomicWriteLeftovers(folder / PlayerPrefs::kFileName).empty())
+        << "written then renamed";
     PlayerPrefs::SetString("late", "written at quit");
   }
   Device again(OnFolder(folder.Get()));
@@ -96,7 +98,7 @@ TEST(PlayerPrefsTest, EachDeviceHasItsOwnPreferences) {
   EXPECT_NE(teacher.PersistentDataPath(), pupil.PersistentDataPath());
 }
 
-TEST(PlayerPrefsTest, ACorruptFileIsLoggedAndIgnored) {
+TEST(PlayerPrefsTest, ACorruptFileIsLoggedIgnoredAndKeptAsideAtTheNextWrite) {
   TempFolder folder;
   File::WriteAllText(folder / PlayerPrefs::kFileName, "{\"entries\": [1, 2");
   Device device(OnFolder(folder.Get()));
@@ -108,9 +110,47 @@ TEST(PlayerPrefsTest, ACorruptFileIsLoggedAndIgnored) {
                                     (folder.Get() / PlayerPrefs::kFileName).string() +
                                     "' is corrupt and was ignored: "))
       << errors[0];
+  EXPECT_FALSE(File::Exists(folder / "preferences.json.corrupt")) << "nothing moves until a write";
   PlayerPrefs::SetInt("fresh", 1);
   PlayerPrefs::Save();
   EXPECT_EQ(File::ReadAllText(folder / PlayerPrefs::kFileName).find("[1, 2"), std::string::npos);
+  EXPECT_EQ(File::ReadAllText(folder / "preferences.json.corrupt"), "{\"entries\": [1, 2");
+  PlayerPrefs::SetInt("fresh", 2);
+  PlayerPrefs::Save();
+  EXPECT_EQ(File::ReadAllText(folder / "preferences.json.corrupt"), "{\"entries\": [1, 2")
+      << "only the file that did not read is kept";
+}
+
+// The temporary file has a new name each time and is created exclusively:
+// a link planted under the old fixed name, or under any name, is never
+// written through; leftovers of a killed write go after the next good one.
+TEST(AtomicFileTest, ATemporaryNameIsNewAndExclusiveAndLeftoversAreSwept) {
+  TempFolder folder;
+  const std::string target = folder / "settings.json";
+  const std::string outside = folder / "outside.txt";
+  File::WriteAllText(outside, "not yours");
+  fs::create_symlink(outside, target + ".tmp");
+  Device device(OnFolder(folder.Get()));
+  Device::Scope scope(device);
+  WriteFileAtomically(target, "one", 0600);
+  EXPECT_EQ(File::ReadAllText(target), "one");
+  EXPECT_EQ(File::ReadAllText(outside), "not yours");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(AtomicWriteLeftovers(target).empty());
+
+  AtomicWriteFaults::InterruptNextWriteAfter(1);
+  EXPECT_THROW(WriteFileAtomically(target, "two"), System::IOException);
+  AtomicWriteFaults::InterruptNextWriteAfter(1);
+  EXPECT_THROW(WriteFileAtomically(target, "two"), System::IOException);
+  auto left = AtomicWriteLeftovers(target);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_NE(left[0], left[1]);
+  EXPECT_EQ(File::ReadAllText(target), "one");
+  WriteFileAtomically(target, "three");
+  EXPECT_EQ(File::ReadAllText(target), "three");
+  EXPECT_TRUE(AtomicWriteLeftovers(target).empty());
+  EXPECT_TRUE(fs::is_symlink(target + ".tmp")) << "not one of the writer's names: left alone";
 }
 
 TEST(FileTest, TextBytesAppendAndTheByteOrderMark) {

@@ -34,6 +34,7 @@ void LogSink::Write(LogType type, std::string message, const Object* context,
   {
     std::lock_guard lock(_mutex);
     _entries.push_back(entry);
+    if (_limit && _entries.size() > _limit) _entries.pop_front();
     if (_echo) {
       std::cerr << '[' << (_deviceName.empty() ? "device" : _deviceName) << "] "
                 << LogTypeName(type) << ": " << entry.message << '\n';
@@ -86,9 +87,15 @@ std::shared_ptr<System::IDisposable> LogSink::SubscribeThreaded(
                                               MessageReceivedThreaded.Subscribe(std::move(handler)));
 }
 
+void LogSink::SetLimit(std::size_t limit) {
+  std::lock_guard lock(_mutex);
+  _limit = limit;
+  while (_limit && _entries.size() > _limit) _entries.pop_front();
+}
+
 std::vector<LogEntry> LogSink::Entries() const {
   std::lock_guard lock(_mutex);
-  return _entries;
+  return {_entries.begin(), _entries.end()};
 }
 
 std::vector<std::string> LogSink::Messages() const {

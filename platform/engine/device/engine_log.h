@@ -2,6 +2,7 @@
 // The engine's log: every device keeps its own sink of entries, which tests
 // read back, and raises the log-message callbacks the application listens to.
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -55,6 +56,9 @@ class LogSink {
 
   // Echo every line to standard error, prefixed with the device's name.
   void SetEcho(bool echo) { _echo = echo; }
+  // Keeps only the latest `limit` entries (0, the default: all of them), so
+  // a long-running process that logs what its peers do stays bounded.
+  void SetLimit(std::size_t limit);
   void SetFrameSource(std::function<std::int64_t()> frame) { _frame = std::move(frame); }
 
   // Raised on the logging thread for every entry: (message, stack trace, type).
@@ -73,7 +77,8 @@ class LogSink {
   std::function<std::int64_t()> _frame;
   mutable std::mutex _mutex;
   std::shared_ptr<std::recursive_mutex> _threadedMutex = std::make_shared<std::recursive_mutex>();
-  std::vector<LogEntry> _entries;
+  std::size_t _limit = 0;
+  std::deque<LogEntry> _entries;
 };
 
 // Runs fn with fault isolation: whatever it throws is written to log as an

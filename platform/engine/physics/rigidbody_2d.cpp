@@ -37,6 +37,7 @@ PhysicsWorld2D& World2D() {
 }
 
 constexpr int kContactPasses = 20;
+constexpr int kMaxSubSteps = 64;
 // Overlaps up to this depth count as touching (float noise between bodies
 // placed side by side).
 constexpr float kContactSlop = 1e-5f;
@@ -127,6 +128,42 @@ void Shift(Rigidbody2D* body, Vector2 by) {
   t->SetPosition(Vector3(p.x + by.x, p.y + by.y, p.z));
 }
 
+template <class Weight>
+void Resolve(std::vector<Participant>& parts, const Weight& weight, std::vector<const Rigidbody2D*>& frozen) {
+  for (int pass = 0; pass < kContactPasses; ++pass) {
+    bool resolved = false;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      for (std::size_t j = i + 1; j < parts.size(); ++j) {
+        Participant& a = parts[i];
+        Participant& b = parts[j];
+        if (a.body == b.body) continue;
+        const float wa = weight(a.body), wb = weight(b.body);
+        if (wa + wb <= 0.0f) continue;
+        Refresh(a);
+        Refresh(b);
+        Vector2 n;
+        float depth = 0.0f;
+        if (!Overlap(a, b, n, depth) || depth <= kContactSlop) continue;
+        resolved = true;
+        const float share = 1.0f / (wa + wb);
+        if (wa > 0.0f) Shift(a.body, n * (-depth * wa * share));
+        if (wb > 0.0f) Shift(b.body, n * (depth * wb * share));
+        const Vector2 va = a.body ? a.body->Velocity() : Vector2();
+        const Vector2 vb = b.body ? b.body->Velocity() : Vector2();
+        const float approach = Vector2::Dot(vb - va, n);
+        if (approach < 0.0f) {
+          const float impulse = -approach * share;
+          if (wa > 0.0f) a.body->SetVelocity(va - n * (impulse * wa));
+          if (wb > 0.0f) b.body->SetVelocity(vb + n * (impulse * wb));
+        }
+        if (wa == 0.0f) frozen.push_back(b.body);
+        if (wb == 0.0f) frozen.push_back(a.body);
+      }
+    }
+    if (!resolved) break;
+  }
+}
+
 }  // namespace
 
 // --- the body -----------------------------------------------------------------------
@@ -195,33 +232,39 @@ void Physics2D::Simulate(float dt) {
 
   // Moves asked since the last step; a body moved this way is not pushed
   // back by its contacts.
-  std::vector<Rigidbody2D*> movedNow;
+  struct Move {
+    Rigidbody2D* body;
+    Vector2 from, to;
+  };
+  std::vector<Move> moves;
   auto moved = std::move(world.moved);
   world.moved.clear();
   for (auto& handle : moved) {
     Rigidbody2D* body = handle.Get();
     if (!body || !TakesPart(body)) continue;
-    if (body->ApplyPendingMoves()) movedNow.push_back(body);
+    const Vector2 from = body->Position();
+    if (body->ApplyPendingMoves()) moves.push_back({body, from, body->Position()});
   }
-  auto wasMoved = [&movedNow](const Rigidbody2D* body) {
-    return std::find(movedNow.begin(), movedNow.end(), body) != movedNow.end();
+  auto wasMoved = [&moves](const Rigidbody2D* body) {
+    return std::any_of(moves.begin(), moves.end(), [body](const Move& m) { return m.body == body; });
   };
 
-  // Velocities.
+  // Velocities (gravity and drag once per step), and the bodies they move.
+  std::vector<Rigidbody2D*> moving;
   const auto bodies = world.bodies;
   for (Rigidbody2D* body : bodies) {
     if (!TakesPart(body) || wasMoved(body)) continue;
     if (body->BodyType() == RigidbodyType2D::Static) continue;
-    Vector2 v = body->Velocity();
     if (body->BodyType() == RigidbodyType2D::Dynamic) {
+      Vector2 v = body->Velocity();
       v = v + world.gravity * (body->GravityScale() * dt);
       v = v / (1.0f + body->LinearDrag() * dt);
       body->SetVelocity(v);
     }
-    if (v.x != 0.0f || v.y != 0.0f) Shift(body, v * dt);
+    moving.push_back(body);
   }
 
-  // Contacts: the colliders of simulated bodies, and the static ones.
+  // The colliders of simulated bodies, and the static ones.
   std::vector<Participant> parts;
   for (Collider2D* collider : ActiveColliders()) {
     if (collider->IsTrigger()) continue;
@@ -231,12 +274,14 @@ void Physics2D::Simulate(float dt) {
     Participant p;
     p.collider = collider;
     p.body = body;
+    Refresh(p);
     parts.push_back(p);
   }
   // A body that does not give way: static, kinematic, moved this step, or
-  // pushed this step by one that does not give way (so a pushed row moves
-  // as one).
-  std::vector<const Rigidbody2D*> frozen(movedNow.begin(), movedNow.end());
+  // pushed in this sub-step by one that does not give way (so a pushed row
+  // moves as one).
+  std::vector<const Rigidbody2D*> frozen;
+  for (auto& m : moves) frozen.push_back(m.body);
   auto weight = [&frozen](const Rigidbody2D* body) {
     if (!body || body->BodyType() != RigidbodyType2D::Dynamic) return 0.0f;
     if (std::find(frozen.begin(), frozen.end(), body) != frozen.end()) return 0.0f;
@@ -244,39 +289,43 @@ void Physics2D::Simulate(float dt) {
   };
   bool anyDynamic = false;
   for (auto& p : parts) anyDynamic = anyDynamic || weight(p.body) > 0.0f;
-  if (!anyDynamic) return;
 
-  for (int pass = 0; pass < kContactPasses; ++pass) {
-    bool resolved = false;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      for (std::size_t j = i + 1; j < parts.size(); ++j) {
-        Participant& a = parts[i];
-        Participant& b = parts[j];
-        if (a.body == b.body) continue;
-        const float wa = weight(a.body), wb = weight(b.body);
-        if (wa + wb <= 0.0f) continue;
-        Refresh(a);
-        Refresh(b);
-        Vector2 n;
-        float depth = 0.0f;
-        if (!Overlap(a, b, n, depth) || depth <= kContactSlop) continue;
-        resolved = true;
-        const float share = 1.0f / (wa + wb);
-        if (wa > 0.0f) Shift(a.body, n * (-depth * wa * share));
-        if (wb > 0.0f) Shift(b.body, n * (depth * wb * share));
-        const Vector2 va = a.body ? a.body->Velocity() : Vector2();
-        const Vector2 vb = b.body ? b.body->Velocity() : Vector2();
-        const float approach = Vector2::Dot(vb - va, n);
-        if (approach < 0.0f) {
-          const float impulse = -approach * share;
-          if (wa > 0.0f) a.body->SetVelocity(va - n * (impulse * wa));
-          if (wb > 0.0f) b.body->SetVelocity(vb + n * (impulse * wb));
-        }
-        if (wa == 0.0f) frozen.push_back(b.body);
-        if (wb == 0.0f) frozen.push_back(a.body);
-      }
+  // A body travels in sub-steps of at most a quarter of its smallest
+  // collider width, so it cannot pass through what it meets.
+  auto limit = [&parts](const Rigidbody2D* body) {
+    float extent = 0.0f;
+    for (auto& p : parts) {
+      if (p.body != body) continue;
+      const float e = p.circle ? p.radius : std::min(p.max.x - p.min.x, p.max.y - p.min.y) * 0.5f;
+      if (e > 0.0f && (extent == 0.0f || e < extent)) extent = e;
     }
-    if (!resolved) break;
+    return extent * 0.5f;
+  };
+  int subSteps = 1;
+  if (anyDynamic) {
+    auto need = [&subSteps](float travel, float most) {
+      if (most > 0.0f && travel > most)
+        subSteps = std::max(subSteps, static_cast<int>(std::min(std::ceil(travel / most), 1e6f)));
+    };
+    for (auto& m : moves) need((m.to - m.from).Magnitude(), limit(m.body));
+    for (Rigidbody2D* body : moving) need(body->Velocity().Magnitude() * dt, limit(body));
+    subSteps = std::min(subSteps, kMaxSubSteps);
+  }
+
+  const float stepTime = dt / static_cast<float>(subSteps);
+  for (int step = 1; step <= subSteps; ++step) {
+    for (Rigidbody2D* body : moving) {
+      const Vector2 v = body->Velocity();
+      if (v.x != 0.0f || v.y != 0.0f) Shift(body, v * stepTime);
+    }
+    if (subSteps > 1) {
+      const float t = static_cast<float>(step) / static_cast<float>(subSteps);
+      for (auto& m : moves) Shift(m.body, m.from + (m.to - m.from) * t - m.body->Position());
+    }
+    if (!anyDynamic) continue;
+    // Pushed bodies give no way within one sub-step only.
+    frozen.resize(moves.size());
+    Resolve(parts, weight, frozen);
   }
 }
 

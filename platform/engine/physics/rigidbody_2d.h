@@ -13,6 +13,10 @@
 // physics step instead of the velocity step, and a body moved that way
 // pushes the dynamic bodies in its way without being pushed back.
 //
+// A step is split into sub-steps (up to 64) so that no body travels more than
+// a quarter of its smallest collider width in one, whether by its velocity
+// or by a physics move: fast bodies do not pass through what they meet.
+//
 // Contacts (what the stand-in resolves): a body's colliders are the enabled,
 // non-trigger 2-D colliders on its object and below it (down to the next
 // body); colliders with no body above them are static. Circles are circles;
@@ -22,11 +26,12 @@
 // relative velocity is removed (no bounce, no friction, no rotation from
 // contacts). A dynamic body pushed by one that does not give way (static,
 // kinematic, moved, or itself pushed so) does not give way either for the
-// rest of that step, so a pushed row moves as one. Up to twenty passes over
-// the pairs run per step, in collider creation order, until no overlap is
-// left. Joints are not solved; the world's
-// gravity is (0, 0) until set (Physics2D::SetGravity), so jointed bodies
-// rest where they are put.
+// rest of that sub-step, so a pushed row moves as one. Up to twenty passes
+// over the pairs run per sub-step, in collider creation order, until no
+// overlap is left.
+//
+// Joints are not solved, and the world's gravity is (0, 0) until set
+// (Physics2D::SetGravity), so jointed bodies rest where they are put.
 #include <optional>
 
 #include "platform/engine/scene/component.h"

@@ -88,6 +88,21 @@ TEST_F(Rigidbody2DStepTest, ADynamicBodyStopsAtAWallWithoutBouncing) {
   EXPECT_FLOAT_EQ(ball->GetTransform()->Position().z, 3.0f);
 }
 
+TEST_F(Rigidbody2DStepTest, FastBodiesAndLongMovesDoNotPassThroughWhatTheyMeet) {
+  // 3 units a step against a wall 0.2 wide, and a move of 3 across a bead.
+  auto ball = Circle("Ball", {0, 0});
+  ball->SetVelocity({150, 0});
+  Wall({2, 0}, {0.2f, 4});
+  auto pusher = Circle("Pusher", {0, 5});
+  auto bead = Circle("Bead", {1.5f, 5});
+  pusher->MovePosition({3, 5});
+  device.StepFrame();
+  EXPECT_NEAR(X(ball), 1.4f, 1e-4f) << "stopped on the wall's face";
+  EXPECT_FLOAT_EQ(ball->Velocity().x, 0.0f);
+  EXPECT_NEAR(X(pusher), 3.0f, 1e-5f);
+  EXPECT_NEAR(X(bead), 4.0f, 1e-4f) << "pushed ahead, not jumped over";
+}
+
 TEST_F(Rigidbody2DStepTest, TwoDynamicBodiesShareTheirPushAndMomentum) {
   auto a = Circle("A", {0, 0});
   auto b = Circle("B", {1.5f, 0});

@@ -1,5 +1,8 @@
 #include "platform/engine/render/renderer.h"
 
+#include "platform/engine/assets/resources.h"
+#include "platform/engine/render/texture.h"
+
 #include "platform/engine/scene/camera.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/scene/scene_object.h"
@@ -87,6 +90,17 @@ void Renderer::SetMaterials(std::vector<Handle<Material>> materials) {
 void Renderer::SetMaterial(Handle<Material> material) {
   _sharedMaterials.assign(1, std::move(material));
   _ownsMaterials = true;
+}
+
+Handle<Eng::Sprite> SpriteRenderer::SpriteObject() const {
+  if (_spriteObject) return _spriteObject;
+  if (_sprite.empty()) return nullptr;
+  return Resources::Load<Eng::Sprite>(_sprite);
+}
+
+void SpriteRenderer::SetSpriteObject(Handle<Eng::Sprite> sprite) {
+  _sprite = sprite ? sprite->Name() : std::string();
+  _spriteObject = std::move(sprite);
 }
 
 Eng::Bounds SpriteRenderer::Bounds() const {

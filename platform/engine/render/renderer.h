@@ -15,6 +15,8 @@
 
 namespace Eng {
 
+class Sprite;
+
 // The project's sorting layers, in drawing order (later layers draw on top).
 // Per device; "Default" alone unless set.
 struct SortingLayer {
@@ -91,14 +93,19 @@ class Renderer : public Behaviour {
 enum class SpriteMaskInteraction { None = 0, VisibleInsideMask = 1, VisibleOutsideMask = 2 };
 
 // A sprite: a tinted rectangle of `Size` world units (before the object's
-// scale) centred on the object. The sprite itself is a name (no image data).
+// scale) centred on the object. The sprite itself is a name; code that
+// needs the sprite's picture (its texture's pixels) reads SpriteObject():
+// the sprite object given to the renderer (a sprite made at run time, or
+// one a template names with "_spriteObject"), else the sprite of the
+// content at the resource path the name gives, else none.
 class SpriteRenderer : public Renderer {
   SYSTEM_CLASS(SpriteRenderer, "Engine.SpriteRenderer", Renderer)
   static void Describe(auto& t) {
     t.Field("_color", &SpriteRenderer::_color)
         .Field("_sprite", &SpriteRenderer::_sprite)
         .Field("_size", &SpriteRenderer::_size)
-        .Field("_maskInteraction", &SpriteRenderer::_maskInteraction);
+        .Field("_maskInteraction", &SpriteRenderer::_maskInteraction)
+        .Field("_spriteObject", &SpriteRenderer::_spriteObject);
   }
 
  public:
@@ -107,6 +114,9 @@ class SpriteRenderer : public Renderer {
   void SetColor(Eng::Color color) { _color = color; }
   const std::string& Sprite() const { return _sprite; }
   void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+  Handle<Eng::Sprite> SpriteObject() const;
+  // Shows the sprite object (its name becomes the sprite's name).
+  void SetSpriteObject(Handle<Eng::Sprite> sprite);
   Vector2 Size() const { return _size; }
   void SetSize(Vector2 size) { _size = size; }
   SpriteMaskInteraction MaskInteraction() const { return _maskInteraction; }
@@ -117,6 +127,7 @@ class SpriteRenderer : public Renderer {
   std::string _sprite;
   Vector2 _size = Vector2::One();
   SpriteMaskInteraction _maskInteraction = SpriteMaskInteraction::None;
+  Handle<Eng::Sprite> _spriteObject;
 };
 
 // Gives every renderer below it one sorting layer and order.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <png.h>
+
 #include "platform/engine/device/device.h"
 #include "platform/engine/scene/world.h"
 #include "platform/runtime/exceptions.h"
@@ -74,6 +76,34 @@ bool ReadImageSize(std::span<const std::uint8_t> bytes, int& width, int& height)
   return ReadPngSize(bytes, width, height) || ReadJpegSize(bytes, width, height);
 }
 
+bool DecodePng(std::span<const std::uint8_t> bytes, int& width, int& height, std::vector<Color32>& pixels) {
+  constexpr png_uint_32 kMaxSide = 16384;
+  pixels.clear();
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    png_image_free(&image);
+    return false;
+  }
+  if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<Color32> decoded(static_cast<std::size_t>(image.width) * image.height);
+  static_assert(sizeof(Color32) == 4);
+  // A negative stride writes the file's top row last: rows from the bottom.
+  const png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+  if (!png_image_finish_read(&image, nullptr, decoded.data(), stride, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  pixels = std::move(decoded);
+  return true;
+}
+
 }  // namespace detail
 
 Handle<Texture2D> Texture2D::Create(int width, int height, std::string name) {
@@ -112,7 +142,29 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
   _readable = false;
   _pixels.clear();
   _pixels.shrink_to_fit();
+  int decodedWidth = 0, decodedHeight = 0;
+  std::vector<Color32> decoded;
+  if (detail::DecodePng(bytes, decodedWidth, decodedHeight, decoded) && decodedWidth == width &&
+      decodedHeight == height) {
+    _pixels = std::move(decoded);
+    _readable = true;
+  }
   return true;
+}
+
+std::vector<Color32> Texture2D::GetPixels32() const {
+  CheckReadable();
+  if (_pixels.empty())
+    return std::vector<Color32>(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height),
+                                Color32(0, 0, 0, 0));
+  return _pixels;
+}
+
+void Texture2D::SetPixels32(std::span<const Color32> colors) {
+  CheckReadable();
+  if (colors.size() != static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height))
+    throw System::ArgumentException("The number of pixels does not match the texture's size.", "colors");
+  _pixels.assign(colors.begin(), colors.end());
 }
 
 void Texture2D::CheckReadable() const {

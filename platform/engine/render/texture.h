@@ -1,15 +1,17 @@
 #pragma once
-// Textures and sprites as data. Nothing is drawn on a headless device and no
-// image decoder is part of the build, so a texture loaded from an image file
-// keeps the file's bytes as they are and its size read from the file's
-// header (PNG and JPEG); it holds no pixels.
+// Textures and sprites as data. Nothing is drawn on a headless device. A
+// texture loaded from an image file keeps the file's bytes as they are and
+// its size read from the file's header (PNG and JPEG).
 //
 // Pixels: a texture made by size (Create) is readable and holds RGBA8
 // pixels set in code (SetPixel, SetPixels; transparent black until set),
-// rows from the bottom. A texture loaded from an image file is not
-// readable (nothing decodes the file): reading its pixels throws
-// InvalidOperationException "Texture '<name>' is not readable.". Reads
-// clamp to the edge texels.
+// rows from the bottom. A complete PNG file is decoded (libpng, in
+// LoadImage only: the one place that decodes images) into readable RGBA8
+// pixels, rows from the bottom as the engine keeps them. Any other image
+// file (a JPEG, or a PNG that does not decode: cut short, malformed, or
+// beyond 16384 pixels a side) keeps only its size and is not readable:
+// reading its pixels throws InvalidOperationException "Texture '<name>'
+// is not readable.". Reads clamp to the edge texels.
 //
 // Image files of the content (".png", ".jpg", ".jpeg") load as a Texture2D
 // named after the file, with a Sprite of the whole texture (pivot at the
@@ -28,6 +30,8 @@
 #include "platform/runtime/described.h"
 
 namespace Eng {
+
+enum class FilterMode : int { Point = 0, Bilinear = 1, Trilinear = 2 };
 
 // What every texture has: a size in pixels.
 class Texture : public Object {
@@ -58,8 +62,9 @@ class Texture2D final : public Texture {
   Texture2D() = default;
 
   // Takes a PNG or JPEG file's bytes: the size becomes the one in the
-  // file's header and the bytes are kept. False, with the texture
-  // unchanged, when the bytes are no PNG or JPEG image with a size.
+  // file's header and the bytes are kept; a PNG that decodes gives readable
+  // pixels (see the top of the file). False, with the texture unchanged,
+  // when the bytes are no PNG or JPEG image with a size.
   bool LoadImage(std::span<const std::uint8_t> bytes);
   // The image file's bytes last loaded (empty for a texture made by size).
   const std::vector<std::uint8_t>& ImageData() const noexcept { return _imageData; }
@@ -73,6 +78,17 @@ class Texture2D final : public Texture {
   // Sets every pixel, row by row from the bottom; a count other than
   // width x height is an argument error.
   void SetPixels(std::span<const Color> colors);
+  // Every pixel as bytes, row by row from the bottom (width x height).
+  std::vector<Color32> GetPixels32() const;
+  // Sets every pixel from bytes; a count other than width x height is an
+  // argument error.
+  void SetPixels32(std::span<const Color32> colors);
+  // Uploads the pixels set since the last apply (nothing to upload on a
+  // headless device; counted so that tests see the uploads).
+  void Apply() { ++_applyCount; }
+  int ApplyCount() const noexcept { return _applyCount; }
+  FilterMode GetFilterMode() const noexcept { return _filterMode; }
+  void SetFilterMode(FilterMode mode) noexcept { _filterMode = mode; }
   // The colour at texture coordinates (u, v), 0 to 1 over the texture,
   // mixed from the four nearest texel centres (texel i's centre is at
   // (i + 0.5) / size); coordinates that are not finite read as 0.
@@ -84,6 +100,8 @@ class Texture2D final : public Texture {
 
   std::vector<std::uint8_t> _imageData;
   bool _readable = false;
+  int _applyCount = 0;
+  FilterMode _filterMode = FilterMode::Bilinear;
   // width x height once a pixel was set (empty: all transparent black).
   std::vector<Color32> _pixels;
 };
@@ -139,6 +157,9 @@ namespace detail {
 // The width and height in a PNG or JPEG file's header; false when the bytes
 // are neither or name no size.
 bool ReadImageSize(std::span<const std::uint8_t> bytes, int& width, int& height);
+// The RGBA8 pixels of a whole PNG file, rows from the bottom; false (and
+// `pixels` empty) when the bytes do not decode or a side exceeds 16384.
+bool DecodePng(std::span<const std::uint8_t> bytes, int& width, int& height, std::vector<Color32>& pixels);
 }  // namespace detail
 
 }  // namespace Eng

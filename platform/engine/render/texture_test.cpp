@@ -343,5 +343,49 @@ TEST_F(ImageContentTest, TheCatalogueLoadsAnImageAsItsTexture) {
   AssetCatalog::Release(handle);
 }
 
+// The engine's own content holds a real PNG file (3 x 2: the top row red,
+// green, blue; the bottom row white, half-transparent black, clear).
+TEST(PngDecodeTest, AContentPngDecodesIntoReadablePixelsFromTheBottomRow) {
+  RegisterEngineTypes();
+  Device device;
+  Device::Scope scope(device);
+  auto texture = Resources::Load<Texture2D>("Tests/Engine/Images/Swatches");
+  ASSERT_TRUE(texture);
+  ASSERT_TRUE(texture->IsReadable());
+  ASSERT_EQ(texture->Width(), 3);
+  ASSERT_EQ(texture->Height(), 2);
+  const std::vector<Color32> expected = {
+      Color32(255, 255, 255, 255), Color32(0, 0, 0, 128), Color32(0, 0, 0, 0),  // bottom row
+      Color32(255, 0, 0, 255),     Color32(0, 255, 0, 255), Color32(0, 0, 255, 255)};
+  EXPECT_EQ(texture->GetPixels32(), expected);
+  EXPECT_TRUE(texture->GetPixel(2, 1) == Color(0, 0, 1, 1));
+  EXPECT_FALSE(texture->ImageData().empty()) << "the file's bytes stay";
+
+  // The pixels can be changed and uploaded like those of a made texture.
+  std::vector<Color32> pixels = texture->GetPixels32();
+  pixels[0] = Color32(1, 2, 3, 4);
+  texture->SetPixels32(pixels);
+  texture->Apply();
+  EXPECT_EQ(texture->GetPixels32()[0], Color32(1, 2, 3, 4));
+  EXPECT_EQ(texture->ApplyCount(), 1);
+  EXPECT_THROW(texture->SetPixels32(std::vector<Color32>(5)), System::ArgumentException);
+}
+
+TEST(PngDecodeTest, AFileThatDoesNotDecodeKeepsOnlyItsSize) {
+  RegisterEngineTypes();
+  Device device;
+  Device::Scope scope(device);
+  std::vector<Color32> pixels;
+  int width = 0, height = 0;
+  EXPECT_FALSE(detail::DecodePng(PngFile(4, 4), width, height, pixels)) << "no image data";
+  EXPECT_TRUE(pixels.empty());
+  EXPECT_FALSE(detail::DecodePng(PngFile(0x7FFFFFFF, 1), width, height, pixels)) << "too wide";
+  auto texture = Texture2D::Create(1, 1);
+  ASSERT_TRUE(texture->LoadImage(PngFile(0x7FFFFFFF, 1)));
+  EXPECT_EQ(texture->Width(), 0x7FFFFFFF);
+  EXPECT_FALSE(texture->IsReadable());
+  EXPECT_THROW(texture->GetPixels32(), System::InvalidOperationException);
+}
+
 }  // namespace
 }  // namespace Eng

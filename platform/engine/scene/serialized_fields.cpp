@@ -1,5 +1,6 @@
 #include "platform/engine/scene/serialized_fields.h"
 
+#include "platform/engine/device/engine_event.h"
 #include "platform/engine/scene/engine_value_kinds.h"
 #include "platform/engine/scene/serialized_property.h"
 
@@ -78,6 +79,15 @@ std::any FieldCopier::CloneValue(const std::any& value, ValueKind kind, const Ty
       if (!handle || !*handle) return value;
       return std::any(Handle<Object>(_remap ? _remap(handle->Get()) : handle->Get()));
     }
+    case ValueKind::EngineEvent: {
+      // The configured listeners, their targets mapped like references.
+      auto* listeners = std::any_cast<EngineEventListeners>(&value);
+      if (!listeners) return value;
+      EngineEventListeners copy = *listeners;
+      for (auto& listener : copy.listeners)
+        if (listener.target && _remap) listener.target = Handle<Object>(_remap(listener.target.Get()));
+      return std::any(std::move(copy));
+    }
     case ValueKind::Record: {
       if (!type) return value;
       std::any copy = value;
@@ -87,7 +97,8 @@ std::any FieldCopier::CloneValue(const std::any& value, ValueKind kind, const Ty
       for (const auto& s : SerializedMembers(*type)) {
         const MemberInfo* m = s.member;
         if (m->Kind() == ValueKind::Record || m->Kind() == ValueKind::EngineObject ||
-            m->Kind() == ValueKind::Object || m->Kind() == ValueKind::List)
+            m->Kind() == ValueKind::Object || m->Kind() == ValueKind::List ||
+            m->Kind() == ValueKind::EngineEvent)
           s.SetValue(address, CloneValue(s.GetValue(from), m->Kind(), m->Type(), m));
       }
       return copy;

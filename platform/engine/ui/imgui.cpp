@@ -368,7 +368,8 @@ Vector2 GUILayout::BeginScrollView(Vector2 position, const GUIStyle* horizontalS
                                    const GUILayoutOptions& options) {
   (void)horizontalScrollbar;
   (void)verticalScrollbar;
-  auto& g0 = Top();
+  // Copied, not referred to: the group list grows below.
+  const Group g0 = Top();
   float natural = g0.horizontal ? 0.0f : std::max(0.0f, g0.height - g0.cursor);
   Rect r = Place(g0.width, natural, GUIStyle::None(), options);
   auto& s = State();

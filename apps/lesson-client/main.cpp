@@ -1,0 +1,150 @@
+// lesson-client: one device of a classroom lesson as a process, against a
+// room-server on a loopback port: the whole application with a scripted
+// participant (the lesson demo's), teacher or pupil by its launch address.
+//
+//   lesson-client --port N --address ADDRESS --name NAME
+//                 [--activity ID|all] [--seed S] [--answers right|wrong|mixed]
+//
+// The teacher's address is "lessons://app/?playerType=TEACHER"; a pupil's is
+// the teacher's lesson link. It prints, one a line:
+//   "| <frame>: <what>"   the transcript as it grows
+//   "waiting: <what>"     whenever what it waits for changes
+//   "link: <url>"         the teacher's lesson link, once
+//   "results: <line>"     one per level played, at the end
+//   "finished" or "failed: <why>"
+// and then keeps its device running until its standard input closes (the
+// lesson's other device may still need it), then exits: 0 when it finished.
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "apps/lesson-demo/activity_answers.h"
+#include "apps/lesson-demo/demo_options.h"
+#include "lessons/games/demo/lesson_demo_run.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_random.h"
+#include "platform/room/loopback.h"
+#include "platform/room/room_client.h"
+
+namespace {
+
+using Lessons::Games::Demo::DemoParticipant;
+
+// Standard input has closed (or failed).
+// Standard input: the demo's lines ("pupil-results N": the lesson's pupil
+// has recorded N levels), and its end when the demo closes it.
+struct Input {
+  bool closed = false;
+  std::optional<std::size_t> pupilResults;
+  std::string pending;
+
+  void Read() {
+    for (;;) {
+      pollfd fd{0, POLLIN, 0};
+      if (closed || poll(&fd, 1, 0) <= 0) return;
+      char buffer[256];
+      const ssize_t n = read(0, buffer, sizeof buffer);
+      if (n <= 0) {
+        closed = true;
+        return;
+      }
+      pending.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t at; (at = pending.find('\n')) != std::string::npos;) {
+        const std::string line = pending.substr(0, at);
+        pending.erase(0, at + 1);
+        const std::string prefix = "pupil-results ";
+        if (line.rfind(prefix, 0) == 0) {
+          try {
+            pupilResults = static_cast<std::size_t>(std::stoul(line.substr(prefix.size())));
+          } catch (const std::exception&) {
+          }
+        }
+      }
+    }
+  }
+};
+
+int Usage() {
+  std::cerr << "usage: lesson-client --port N --address ADDRESS --name NAME [--activity ID|all] [--seed S] "
+               "[--answers right|wrong|mixed]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Demo::Options options;
+  if (!Demo::Parse(argc, argv, options, true) || !options.port || options.address.empty() || options.name.empty())
+    return Usage();
+  const bool teacher = options.address.find("lessonId=") == std::string::npos;
+  try {
+    Eng::DeviceOptions deviceOptions;
+    deviceOptions.name = options.name;
+    deviceOptions.contentPath = Eng::Device::DefaultContentPath() / "Dedoreruz";
+    deviceOptions.idSeed = std::hash<std::string>{}(options.name) ^ static_cast<std::uint64_t>(options.seed);
+    Eng::Device device(deviceOptions);
+    Eng::Device::Scope scope(device);
+    device.Clock().SetStartTicks(Eng::DeviceClock::kDefaultStartTicks +
+                                 static_cast<std::int64_t>(options.seed) * 10'007 * 10'000'000);
+    Eng::Random::InitState(options.seed);
+    Net::LoopbackTransport::Options transport;
+    transport.port = options.port;
+    auto& client = Net::RoomClient::Of(device);
+    client.SetTransport(std::make_shared<Net::LoopbackTransport>(transport));
+    client.SetNickName(options.name);
+    Lessons::Games::Demo::StartDemoDevice(options.address, Demo::RegisterActivityAnswers);
+
+    Lessons::Games::Demo::DemoPlan plan;
+    plan.Activity = options.activity;
+    plan.Answers = options.answers;
+    DemoParticipant participant(options.name, teacher ? DemoParticipant::Role::Teacher : DemoParticipant::Role::Pupil,
+                                plan);
+    Input input;
+    std::size_t printed = 0;
+    std::optional<std::size_t> levels;
+    std::string waiting;
+    bool linkPrinted = false, ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      device.StepFrame();
+      if (input.pupilResults) participant.SetPupilResults(*input.pupilResults);
+      participant.Step();
+      if (participant.Results().size() != levels) {
+        levels = participant.Results().size();
+        std::cout << "level-results: " << *levels << "\n";
+      }
+      for (; printed < participant.Transcript().size(); ++printed)
+        std::cout << "| " << participant.Transcript()[printed] << "\n";
+      if (participant.Waiting() != waiting) {
+        waiting = participant.Waiting();
+        std::cout << "waiting: " << waiting << "\n";
+      }
+      if (!linkPrinted && participant.Link()) {
+        linkPrinted = true;
+        std::cout << "link: " << *participant.Link() << "\n";
+      }
+      if (!ended && (participant.Finished() || participant.Failure())) {
+        ended = true;
+        for (const auto& line : participant.Results()) std::cout << "results: " << line << "\n";
+        if (participant.Failure())
+          std::cout << "failed: " << *participant.Failure() << "\n";
+        else
+          std::cout << "finished\n";
+      }
+      std::cout.flush();
+      input.Read();
+      if (input.closed) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return participant.Finished() ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::cout << "failed: " << e.what() << std::endl;
+    return 1;
+  }
+}

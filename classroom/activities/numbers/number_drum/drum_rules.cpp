@@ -1,0 +1,72 @@
+#include "classroom/activities/numbers/number_drum/drum_rules.h"
+
+#include <algorithm>
+
+#include "classroom/framework/widgets/button_2d.h"
+#include "platform/engine/scene/scene_object.h"
+
+namespace Halcyra::App::Classroom::Activities::Drum {
+
+std::int32_t StartNumber(std::int32_t cell, std::int32_t answer, std::int32_t maxNumber) {
+  if (answer == 1) return cell + 1;
+  return cell == 0 ? maxNumber : cell;
+}
+
+std::int32_t WrappedNumber(std::int32_t number, bool left, std::int32_t cellsCount, std::int32_t maxNumber) {
+  if (maxNumber < 1) return number;
+  const std::int32_t shift = left ? maxNumber - cellsCount : cellsCount;
+  std::int32_t n = (number + shift) % maxNumber;
+  if (n < 0) n += maxNumber;
+  return n == 0 ? maxNumber : n;
+}
+
+void Wrap(const Cells& cells, int child, bool left, std::int32_t maxNumber) {
+  const auto count = static_cast<std::int32_t>(cells.size());
+  if (count >= maxNumber) return;
+  if (child < 0 || child >= count) return;
+  const auto& cell = cells[static_cast<std::size_t>(child)];
+  if (cell) cell->SetCurrentNumber(WrappedNumber(cell->CurrentNumber(), left, count, maxNumber));
+}
+
+std::optional<std::int32_t> NumberAt(const Cells& cells, int child) {
+  if (child < 0 || static_cast<std::size_t>(child) >= cells.size()) return std::nullopt;
+  const auto& cell = cells[static_cast<std::size_t>(child)];
+  if (!cell) return std::nullopt;
+  return cell->CurrentNumber();
+}
+
+std::vector<UI2D::Scroll2D::NumberRef> Refs(const Cells& cells) {
+  std::vector<UI2D::Scroll2D::NumberRef> refs;
+  for (const auto& cell : cells) refs.emplace_back(cell);
+  return refs;
+}
+
+void MoveToNumber(UI2D::Scroll2D* scroll, const UI2D::HorizontalLoopLayoutGroup2D* layout, const Cells& cells,
+                  std::int32_t maxNumber, std::int32_t number) {
+  if (scroll && layout) scroll->MoveToNumber(Refs(cells), *layout, maxNumber, number);
+}
+
+void Build(Level::View::ClassroomActivityBase& activity, UI2D::HorizontalLoopLayoutGroup2D* layout,
+           const Eng::SceneObject* cellTemplate, Cells& cells, std::int32_t count, std::int32_t answer,
+           std::int32_t maxNumber, const std::function<void(Cell*)>& onClick, bool keepButtonsOut) {
+  const std::size_t size = static_cast<std::size_t>(std::max(count, 0));
+  if (cells.size() != size) cells.assign(size, nullptr);
+  if (!layout || !cellTemplate) return;
+  for (std::size_t i = 0; i < size; ++i) {
+    auto object = layout->AddChild(static_cast<int>(i), *cellTemplate);
+    if (!object) continue;
+    auto cell = object->GetComponent<Cell>();
+    if (!cell) continue;
+    cell->SetCurrentNumber(StartNumber(static_cast<std::int32_t>(i), answer, maxNumber));
+    cell->OnNumberClick.Assign(onClick);
+    if (keepButtonsOut && activity.IsOnline) {
+      if (auto button = object->GetComponent<UI2D::Button2D>()) {
+        if (activity.NetworkIgnoreSync) activity.NetworkIgnoreSync(Eng::Handle<Eng::Object>(button.Get()));
+        if (activity.IsSlave) button->SetEnabled(false);
+      }
+    }
+    cells[i] = cell;
+  }
+}
+
+}  // namespace Halcyra::App::Classroom::Activities::Drum

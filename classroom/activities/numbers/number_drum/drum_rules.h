@@ -1,0 +1,48 @@
+#pragma once
+// The rules of a number drum, shared by every activity that answers on one
+// (the drum activity and its children, and the activities that build a
+// drum of their own): the numbering of a reset, the number a wrapped cell
+// takes, the cells as the scroll's number references, and building the
+// cells on a carousel.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "appservices/numbers/simple_numbers.h"
+#include "classroom/framework/level/view/classroom_activity_base.h"
+#include "classroom/framework/widgets/scroll_2d.h"
+
+namespace Halcyra::App::Classroom::Activities::Drum {
+
+using Cell = Halcyra::Gamelib::Numbers::LightableTextNumber;
+using Cells = std::vector<Eng::Handle<Cell>>;
+
+// i + 1 when the answer is 1; otherwise maxNumber for cell 0 and i for the
+// others (three cells read 1, 2, 3 or max, 1, 2).
+std::int32_t StartNumber(std::int32_t cell, std::int32_t answer, std::int32_t maxNumber);
+// A cell that wrapped to the left end goes cellsCount down the loop
+// 1 .. maxNumber, one that wrapped to the right end cellsCount up; a
+// multiple of maxNumber reads maxNumber. Callers apply it only while there
+// are fewer cells than numbers.
+std::int32_t WrappedNumber(std::int32_t number, bool left, std::int32_t cellsCount, std::int32_t maxNumber);
+// Applies a wrap to the cell at `child` (ignored outside the cells, or with
+// as many cells as numbers).
+void Wrap(const Cells& cells, int child, bool left, std::int32_t maxNumber);
+// The cell at `child`'s number, or none outside the cells.
+std::optional<std::int32_t> NumberAt(const Cells& cells, int child);
+
+std::vector<UI2D::Scroll2D::NumberRef> Refs(const Cells& cells);
+// Turns the drum to the number, the shorter way round.
+void MoveToNumber(UI2D::Scroll2D* scroll, const UI2D::HorizontalLoopLayoutGroup2D* layout, const Cells& cells,
+                  std::int32_t maxNumber, std::int32_t number);
+
+// Builds `count` cells on the carousel from the template (reusing those
+// there), numbered for `answer`, each tap going to `onClick` (replacing any
+// earlier handler). With keepButtonsOut, online, each cell's button goes
+// to the activity's NetworkIgnoreSync and is switched off on a watching
+// device.
+void Build(Level::View::ClassroomActivityBase& activity, UI2D::HorizontalLoopLayoutGroup2D* layout,
+           const Eng::SceneObject* cellTemplate, Cells& cells, std::int32_t count, std::int32_t answer,
+           std::int32_t maxNumber, const std::function<void(Cell*)>& onClick, bool keepButtonsOut);
+
+}  // namespace Halcyra::App::Classroom::Activities::Drum

@@ -1,0 +1,286 @@
+#include "lessons/games/classroom/online/classroom_lesson_online_game_state.h"
+
+#include "core/log_util.h"
+#include "core/network/network_sender_util.h"
+#include "engine/engine_util.h"
+#include "lessons/games/classroom/lobby/classroom_lobby.h"
+#include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/catalogue/lesson_descriptor.h"
+#include "lessons/platform/network/network_prefab_pool.h"
+#include "lessons/platform/ui/ui_controller.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_random.h"
+#include "platform/room/room_client.h"
+
+namespace Dedoreruz::Classroom {
+
+namespace {
+
+using Quarn::Network::NetworkPipe;
+using Quarn::Network::NetworkSenderUtil;
+using Quarn::Network::SendTarget;
+using OnlineState = ClassroomLessonOnlineGameState;
+
+// The template pool all classroom lessons of a device share.
+struct ClassroomPoolSlot {
+  std::shared_ptr<Dedoreruz::Lessons::NetworkPrefabPool> pool;
+};
+
+std::int32_t MasterActor() {
+  const auto& room = Net::RoomClient::Current().CurrentRoom();
+  return room ? room->MasterClientId() : -1;
+}
+
+}  // namespace
+
+void ClassroomLessonOnlineGameState::ClassroomOnlineGameStateInternal::CreatePrefabPool(
+    std::shared_ptr<Dedoreruz::Lessons::NetworkPrefabPool>& pool) {
+  Dedoreruz::Lessons::NetworkPrefabPool::SetCustomPool(pool);
+  Net::RoomClient::Current().SetPrefabPool(pool);
+  auto descriptor = Descriptor();
+  auto templateObject = descriptor && descriptor->Lesson() ? descriptor->Lesson()->Asset() : nullptr;
+  auto lessonTemplate = templateObject ? templateObject->GetComponent<LessonType>() : nullptr;
+  if (!lessonTemplate) return;
+  pool->Add("Lesson", Eng::Handle<Eng::SceneObject>(lessonTemplate->Owner()));
+  if (const auto& sync = lessonTemplate->OnlineSynchronizerPrefab())
+    pool->Add(LessonType::SyncTemplateName, Eng::Handle<Eng::SceneObject>(sync->Owner()));
+}
+
+ClassroomLessonOnlineGameState::ClassroomLessonOnlineGameState() {
+  _onPrepareNextActivityPipe = NetworkPipe<>::CreateForValue<OnlineState, std::int32_t>(
+      [](OnlineState& state, const std::int32_t& index) { state.OnPrepareNextActivityViewReceived(index); },
+      SendTarget::All);
+  _onPrepareNextActivityPipe->SetIsLogging(true);
+  _onPrepareNextActivityPipe->SetAcceptedSender([this](std::int32_t actor) { return actor == PlayingActor(); });
+
+  _onStartActivityPipe = NetworkPipe<>::CreateForValue<OnlineState, std::int32_t>(
+      [](OnlineState& state, const std::int32_t& seed) {
+        Eng::Random::InitState(seed);
+        state.OnStartActivityViewReceived();
+      },
+      SendTarget::All);
+  _onStartActivityPipe->SetAcceptedSender([](std::int32_t actor) { return actor == MasterActor(); });
+
+  _onActivityLoadedPipe = NetworkPipe<>::CreateForSignal<OnlineState>(
+      [](OnlineState& state) { state.OnOtherPlayerAssetLoaded(); }, SendTarget::Others);
+  _onActivityLoadedPipe->SetAcceptedSender([](std::int32_t actor) {
+    auto& client = Net::RoomClient::Current();
+    const auto& local = client.LocalPlayer();
+    return client.IsMasterClient() && local && actor != local->ActorNumber();
+  });
+
+  _onеTryAcceptActivityPipe = NetworkPipe<>::CreateForSignal<OnlineState>(
+      [](OnlineState& state) { state.OnTryAcceptActivityReceived(); }, SendTarget::All | SendTarget::ImmediateToMe);
+  _onеTryAcceptActivityPipe->SetIsLogging(true);
+  _onеTryAcceptActivityPipe->SetAcceptedSender([this](std::int32_t actor) { return actor == PlayingActor(); });
+}
+
+ClassroomLessonOnlineGameState::~ClassroomLessonOnlineGameState() {
+  if (_restartLobbySettings) _restartLobbySettings->Dispose();
+}
+
+// ------------------------------------------------------------------ roles
+
+std::int32_t ClassroomLessonOnlineGameState::PlayingActor() const {
+  const auto& room = Net::RoomClient::Current().CurrentRoom();
+  if (!room) return -1;
+  if (room->PlayerCount() > 1)
+    for (const auto& [actor, player] : room->Players())
+      if (player && !player->IsMasterClient() && !player->IsInactive()) return actor;
+  return room->MasterClientId();
+}
+
+bool ClassroomLessonOnlineGameState::IsLessonMaster() const {
+  auto lesson = ClassroomLesson();
+  return lesson && lesson->IsMaster();
+}
+
+bool ClassroomLessonOnlineGameState::IsPlayer() const {
+  auto lesson = ClassroomLesson();
+  return lesson && lesson->IsPlayer;
+}
+
+Eng::Handle<Dedoreruz::Lessons::Lesson> ClassroomLessonOnlineGameState::Lesson() const {
+  return _onlineGameStateInternal.LessonObject();
+}
+
+Eng::Handle<OnlineSynchronizer> ClassroomLessonOnlineGameState::Synchronizer() const {
+  auto lesson = ClassroomLesson();
+  return lesson ? Eng::Handle<OnlineSynchronizer>(lesson->SyncBehavior.Get()) : nullptr;
+}
+
+void ClassroomLessonOnlineGameState::SetSynchronizer(Eng::Handle<OnlineSynchronizer> value) {
+  auto* typed = dynamic_cast<Dedoreruz::Lessons::Classroom::LessonSynchronizer*>(value.Get());
+  if (value && !typed) throw System::InvalidCastException("Specified cast is not valid.");
+  if (auto lesson = ClassroomLesson()) lesson->SyncBehavior = Eng::Handle<Dedoreruz::Lessons::Classroom::LessonSynchronizer>(typed);
+}
+
+// ------------------------------------------------------------------ lesson state
+
+void ClassroomLessonOnlineGameState::OnBegin() {
+  ClassroomLevelGameStateBase::OnBegin();
+  _onlineGameStateInternal.OnBegin(*this);
+}
+
+void ClassroomLessonOnlineGameState::OnEnding(bool forced) {
+  ClassroomLevelGameStateBase::OnEnding(forced);
+  if (_restartLobbySettings) _restartLobbySettings->Dispose();
+  _restartLobbySettings.reset();
+  _onlineGameStateInternal.OnEnding();
+}
+
+void ClassroomLessonOnlineGameState::OnLessonCreated(Dedoreruz::Lessons::Lesson& lesson) {
+  _onlineGameStateInternal.SetLessonObject(lesson);
+  if (_restartLobbySettings) _restartLobbySettings->Dispose();
+  std::weak_ptr<OnlineState> weak = std::dynamic_pointer_cast<OnlineState>(weak_from_this().lock());
+  _restartLobbySettings = lesson.RestartLobbySettings.Subscribe([weak] {
+    if (auto self = weak.lock()) self->LessonOnRestartLobbySettings();
+  });
+  if (auto settings = std::dynamic_pointer_cast<ClassroomLessonSettings>(lesson.Settings()))
+    CurrentActivityIndex = settings->StartActivityIndex;
+}
+
+void ClassroomLessonOnlineGameState::ReceiveStartLobbyState() {
+  UnloadCurrentActivityView(nullptr);
+  _onlineGameStateInternal.ReceiveStartLobbyState();
+}
+
+void ClassroomLessonOnlineGameState::CreatePrefabPool() {
+  _onlineGameStateInternal.CreatePrefabPool(Eng::Device::Current().Slot<ClassroomPoolSlot>().pool);
+}
+
+void ClassroomLessonOnlineGameState::SetLessonInfo(States::LessonInfoPtr info) {
+  _onlineGameStateInternal.SetLessonData(info ? info->Data : nullptr);
+  _onlineGameStateInternal.SetLessonInfo(std::move(info));
+}
+
+void ClassroomLessonOnlineGameState::SetCreationSettingsAndLessonData(States::CreationSettingsPtr creationSettings,
+                                                                      States::LessonDataPtr lessonData) {
+  _onlineGameStateInternal.SetCreationSettings(std::move(creationSettings));
+  _onlineGameStateInternal.SetLessonData(std::move(lessonData));
+}
+
+// ------------------------------------------------------------------ preparing
+
+void ClassroomLessonOnlineGameState::PrepareNextActivity(std::int32_t index) {
+  if (IsPlayer()) NetworkSenderUtil::SendValue(_onPrepareNextActivityPipe, index);
+}
+
+void ClassroomLessonOnlineGameState::OnPrepareNextActivityViewReceived(std::int32_t index) {
+  const std::int32_t count = Level() ? Level()->ActivityCount() : 0;
+  if (index < 0 || index >= count) {
+    Quarn::LogUtil::LogError(this, "Activity index " + std::to_string(index) + " is outside the level of " +
+                                       std::to_string(count) + "; dropped.");
+    return;
+  }
+  const auto& room = Net::RoomClient::Current().CurrentRoom();
+  _isWaitingForOtherPlayer = room && room->PlayerCount() > 1;
+  _onAssetsLoaded = nullptr;
+  _isLocalLoaded = false;
+  ClassroomLevelGameStateBase::PrepareNextActivity(index);
+}
+
+void ClassroomLessonOnlineGameState::UnloadCurrentActivityView(const ActivityDataPtr& next) {
+  if (_currentActivityView)
+    if (auto sync = Synchronizer()) sync->OnUnloadActivity(Eng::Handle<Eng::Object>(_currentActivityView.Get()));
+  ClassroomLevelGameStateBase::UnloadCurrentActivityView(next);
+}
+
+void ClassroomLessonOnlineGameState::LoadActivityAssets(Action onLoaded) {
+  _onAssetsLoaded = std::move(onLoaded);
+  _isLocalLoaded = false;
+  std::weak_ptr<OnlineState> weak = std::dynamic_pointer_cast<OnlineState>(weak_from_this().lock());
+  auto loaded = [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    auto ui = self->UI();
+    auto loading = ui ? ui->ShowLoading(std::string("ZJQ_Loading")) : nullptr;
+    if (!self->IsLessonMaster()) {
+      if (loading) loading->Data->SetValue(std::string(WaitingText));
+      NetworkSenderUtil::SendSignal(self->_onActivityLoadedPipe);
+      auto next = std::exchange(self->_onAssetsLoaded, nullptr);
+      if (next) next();
+      return;
+    }
+    self->_isLocalLoaded = true;
+    if (self->_isWaitingForOtherPlayer) {
+      if (loading) loading->Data->SetValue(std::string(WaitingText));
+      Quarn::LogUtil::Log(self.get(), WaitingText);
+      return;
+    }
+    self->ContinueWhenBothLoaded();
+  };
+  if (_assetCatalogBufferedStage->AreAssetsLoaded()) {
+    loaded();
+    return;
+  }
+  SetLevelViewShown(false);
+  auto ui = UI();
+  auto loading = ui ? ui->ShowLoading(std::string("ZJQ_Loading")) : nullptr;
+  _isLoadingAssets = true;
+  _assetCatalogBufferedStage->LoadAssets(
+      [weak, loaded] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->_isLoadingAssets = false;
+        if (self->IsRunning()) loaded();
+      },
+      [](const std::optional<std::string>& error) { ::Lessons::AppController::ToCheckConnectionErrorState(error); },
+      [loading](float progress) {
+        if (loading) loading->SetProgress(progress);
+      });
+}
+
+void ClassroomLessonOnlineGameState::OnOtherPlayerAssetLoaded() {
+  _isWaitingForOtherPlayer = false;
+  if (_isLoadingAssets) return;
+  ContinueWhenBothLoaded();
+}
+
+void ClassroomLessonOnlineGameState::ContinueWhenBothLoaded() {
+  if (!_isLocalLoaded || _isWaitingForOtherPlayer || !_onAssetsLoaded) return;
+  auto next = std::exchange(_onAssetsLoaded, nullptr);
+  next();
+}
+
+// ------------------------------------------------------------------ the activity
+
+void ClassroomLessonOnlineGameState::CreateActivityFromPrefab(const Eng::Handle<Activity>& activityTemplate) {
+  _isMaster = IsPlayer();
+  _currentActivityView = Quarn::Engine::EngineUtil::CloneAsNotActive(*activityTemplate);
+  // The flags and the eight hooks, onto the lesson's synchroniser.
+  FillOnlineHooks(*_currentActivityView,
+                  std::dynamic_pointer_cast<States::IsCantovelGameState>(weak_from_this().lock()));
+  if (!Synchronizer()) Quarn::LogUtil::LogError(this, "The lesson has no synchroniser: the activity is not mirrored.");
+}
+
+void ClassroomLessonOnlineGameState::StartActivity() {
+  if (!IsLessonMaster()) return;
+  const auto ticks = static_cast<std::uint64_t>(Eng::Device::Current().Clock().LocalNowTicks());
+  const auto seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks & 0xFFFFFFFFu));
+  NetworkSenderUtil::SendValue(_onStartActivityPipe, seed);
+}
+
+void ClassroomLessonOnlineGameState::OnStartActivityViewReceived() { ClassroomLevelGameStateBase::StartActivity(); }
+
+std::shared_ptr<ClassroomLevelGameStateBase::ViewController> ClassroomLessonOnlineGameState::CreateViewController(
+    ViewInformer* viewInformer) {
+  auto controller = ClassroomLevelGameStateBase::CreateViewController(viewInformer);
+  if (!_isMaster && viewInformer) {
+    viewInformer->SetIsSpectatorMode(true);
+    viewInformer->SetMusicToggleAlwaysDisabled(true);
+  }
+  return controller;
+}
+
+void ClassroomLessonOnlineGameState::TryToAcceptActivity() {
+  if (IsPlayer()) NetworkSenderUtil::SendSignal(_onеTryAcceptActivityPipe);
+}
+
+void ClassroomLessonOnlineGameState::OnTryAcceptActivityReceived() { ClassroomLevelGameStateBase::TryToAcceptActivity(); }
+
+void ClassroomLessonOnlineGameState::ShowResultView(float) {
+  if (auto lesson = ClassroomLesson()) lesson->ShowVictoryView(nullptr);
+}
+
+}  // namespace Dedoreruz::Classroom

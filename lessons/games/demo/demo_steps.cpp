@@ -1,0 +1,106 @@
+#include "lessons/games/demo/demo_steps.h"
+
+#include <algorithm>
+
+#include "core/states/state.h"
+#include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/app/error_game_state.h"
+#include "lessons/platform/catalogue/dedoreruz_service.h"
+#include "lessons/platform/states/connect_flow_states.h"
+#include "lessons/platform/ui/activity_selection_view.h"
+#include "platform/engine/scene/scene.h"
+#include "ui/localization/localizator.h"
+
+namespace Lessons::Games::Demo {
+
+namespace {
+
+template <class S>
+std::shared_ptr<S> Current() {
+  return std::dynamic_pointer_cast<S>(::Lessons::AppController::SMachine().State());
+}
+
+}  // namespace
+
+std::vector<CatalogueChoice> ClassroomChoices() {
+  std::vector<CatalogueChoice> choices;
+  auto service = Dedoreruz::Lessons::DedoreruzService::Instance();
+  if (!service || !service->Activities()) return choices;
+  const auto descriptors = service->ClassroomActivityDescriptors();
+  for (const auto& row : *service->Activities()) {
+    if (!row || !row->Id) continue;
+    const bool classroom = std::any_of(descriptors.begin(), descriptors.end(),
+                                       [&row](const auto& d) { return d && d->Name() == *row->Id; });
+    if (!classroom) continue;
+    CatalogueChoice choice{*row->Id, row->DetailId.value_or(std::string()),
+                           Quarn::Engine::Localization::Localizator::GetString(*row->Id + "_Title")};
+    if (std::find(choices.begin(), choices.end(), choice) == choices.end()) choices.push_back(choice);
+  }
+  // Card by card, each card where it first appears.
+  std::vector<std::string> cards;
+  for (const auto& choice : choices)
+    if (std::find(cards.begin(), cards.end(), choice.Card) == cards.end()) cards.push_back(choice.Card);
+  std::vector<CatalogueChoice> ordered;
+  for (const auto& card : cards)
+    for (const auto& choice : choices)
+      if (choice.Card == card) ordered.push_back(choice);
+  return ordered;
+}
+
+bool InLessonSelection() {
+  auto selection = Current<Dedoreruz::States::LessonSelectionGameState>();
+  return selection && selection->Window();
+}
+
+bool PickActivity(const CatalogueChoice& choice) {
+  auto selection = Current<Dedoreruz::States::LessonSelectionGameState>();
+  if (!selection || !selection->Window()) return false;
+  auto view = selection->Window();
+  for (int i = 0; i < view->Details->Count(); ++i)
+    if (view->Details->At(i)->Id == std::optional<std::string>(choice.Detail)) view->OnDetailSelected(i);
+  for (const auto& item : view->Items())
+    if (item->Id == std::optional<std::string>(choice.Card)) {
+      view->OnActivityToggled(nullptr, item, true);
+      return true;
+    }
+  return false;
+}
+
+std::shared_ptr<Dedoreruz::Classroom::ClassroomLessonOnlineGameState> ClassroomLessonState() {
+  return Current<Dedoreruz::Classroom::ClassroomLessonOnlineGameState>();
+}
+
+std::shared_ptr<Dedoreruz::States::ClassroomLobbyGameState> ClassroomLobby() {
+  auto state = ClassroomLessonState();
+  return state ? std::dynamic_pointer_cast<Dedoreruz::States::ClassroomLobbyGameState>(state->Internal().LobbyGameState())
+               : nullptr;
+}
+
+bool ClassroomLobbyRunning() {
+  auto lobby = ClassroomLobby();
+  return lobby && Quarn::States::HasAnyFlag(lobby->Status(), Quarn::States::StateStatus::BeginningOrActive);
+}
+
+Eng::Handle<Dedoreruz::UI::ClassroomCreationViewInformer> ClassroomCreationView() {
+  auto lobby = ClassroomLobby();
+  return lobby && ClassroomLobbyRunning() ? lobby->ViewInformer() : nullptr;
+}
+
+Eng::Handle<Dedoreruz::Lessons::Classroom::ClassroomLesson> ClassroomLessonObject() {
+  auto state = ClassroomLessonState();
+  return state ? state->ClassroomLesson() : nullptr;
+}
+
+Eng::Handle<::Lessons::UI::VictoryViewInformer> OpenVictoryView() {
+  for (const auto& view : Eng::FindObjectsOfType<::Lessons::UI::VictoryViewInformer>())
+    if (view && view->Owner()->ActiveInHierarchy() && !view->Owner()->IsMarkedForDestroy()) return view;
+  return nullptr;
+}
+
+std::optional<std::string> ErrorShown() {
+  auto error = Current<::Lessons::States::ErrorGameState>();
+  if (!error) return std::nullopt;
+  return error->TitleKey + " / " + error->MessageKey + (error->MessageInfo ? " (" + *error->MessageInfo + ")" : "");
+}
+
+}  // namespace Lessons::Games::Demo

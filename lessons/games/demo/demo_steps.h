@@ -1,0 +1,48 @@
+#pragma once
+// What a scripted participant of a classroom lesson reads and presses on its
+// own device, through the application's own views and states (the same
+// entry points a finger on the screen reaches).
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lessons/games/classroom/lobby/classroom_lobby.h"
+#include "lessons/games/classroom/online/classroom_lesson_online_game_state.h"
+#include "lessons/platform/ui/views.h"
+
+namespace Lessons::Games::Demo {
+
+// One classroom card of the activity catalogue and one of its difficulties.
+struct CatalogueChoice {
+  std::string Card;    // the catalogue row's id (the classroom activity kind)
+  std::string Detail;  // the difficulty (detail id)
+  std::string Title;   // the card's localised title
+  bool operator==(const CatalogueChoice&) const = default;
+};
+
+// The classroom rows of the loaded catalogue, card by card in file order
+// (each card's difficulties in file order): every row whose id names a
+// classroom activity descriptor. Empty before the catalogue has loaded.
+std::vector<CatalogueChoice> ClassroomChoices();
+
+// The teacher's activity selection is shown.
+bool InLessonSelection();
+// In the activity selection: the difficulty, then the card (false when the
+// view or the card is missing).
+bool PickActivity(const CatalogueChoice& choice);
+
+// The current device's classroom lesson state, its lobby and the lobby's
+// creation view (each none when there is none).
+std::shared_ptr<Dedoreruz::Classroom::ClassroomLessonOnlineGameState> ClassroomLessonState();
+std::shared_ptr<Dedoreruz::States::ClassroomLobbyGameState> ClassroomLobby();
+bool ClassroomLobbyRunning();
+Eng::Handle<Dedoreruz::UI::ClassroomCreationViewInformer> ClassroomCreationView();
+// The lesson object of the current lesson state (none otherwise).
+Eng::Handle<Dedoreruz::Lessons::Classroom::ClassroomLesson> ClassroomLessonObject();
+// A victory view that is open on this device (none otherwise).
+Eng::Handle<::Lessons::UI::VictoryViewInformer> OpenVictoryView();
+// The title and message keys of the error state, when the current state is one.
+std::optional<std::string> ErrorShown();
+
+}  // namespace Lessons::Games::Demo

@@ -1,0 +1,267 @@
+#include "lessons/games/demo/lesson_demo.h"
+
+#include "core/states/state.h"
+#include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/states/connect_flow_states.h"
+#include "lessons/platform/sync/cantovel_game_state.h"
+#include "lessons/platform/ui/view_informer.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/runtime/string_util.h"
+
+namespace Lessons::Games::Demo {
+
+namespace {
+
+using ResultType = Dedoreruz::Classroom::ClassroomLevelGameStateBase::ResultType;
+
+template <class S>
+bool CurrentIs() {
+  return std::dynamic_pointer_cast<S>(::Lessons::AppController::SMachine().State()) != nullptr;
+}
+
+std::string Describe(const CatalogueChoice& choice) {
+  return "\"" + choice.Title + "\" (" + choice.Card + ", " + choice.Detail + ")";
+}
+
+// Gives up after this many wrong answers to one showing (an activity that
+// never ends failed would otherwise be tried for ever).
+constexpr std::int32_t kWrongAnswersBeforeRight = 3;
+
+}  // namespace
+
+bool AnswersRight(AnswerMode mode, std::int32_t level, std::int32_t wrongSoFar) {
+  const bool wrong = mode == AnswerMode::Wrong || (mode == AnswerMode::Mixed && level % 2 == 1);
+  return !wrong || wrongSoFar >= kWrongAnswersBeforeRight;
+}
+
+DemoParticipant::DemoParticipant(std::string name, Role role, DemoPlan plan)
+    : _name(std::move(name)),
+      _role(role),
+      _plan(std::move(plan)),
+      _child(
+          [this](std::int32_t, std::int32_t wrongSoFar) {
+            return AnswersRight(_plan.Answers, static_cast<std::int32_t>(_level), wrongSoFar);
+          },
+          [this](const std::string& line) { Note("child " + line); }) {}
+
+void DemoParticipant::FillPlan() {
+  if (!_plan.Choices.empty()) return;
+  for (const auto& choice : ClassroomChoices()) {
+    const bool first = _plan.Activity.empty() && (_plan.Choices.empty() || _plan.Choices.front().Card == choice.Card);
+    if (_plan.Activity == "all" || choice.Card == _plan.Activity || first) _plan.Choices.push_back(choice);
+  }
+  // No activity named: the first card's first difficulty.
+  if (_plan.Activity.empty() && _plan.Choices.size() > 1) _plan.Choices.resize(1);
+}
+
+void DemoParticipant::Note(const std::string& line) {
+  if (_plan.Transcript) _transcript.push_back(std::to_string(_frame) + ": " + line);
+}
+
+void DemoParticipant::Fail(const std::string& why) {
+  if (_failure) return;
+  _failure = why;
+  Note("FAILED: " + why);
+}
+
+void DemoParticipant::Step() {
+  _frame = Eng::Device::Current().Clock().FrameCount();
+  if (_plan.Transcript) Observe();
+  if (_finished || _failure) return;
+  if (auto error = ErrorShown()) {
+    Fail("error state " + *error);
+    return;
+  }
+  if (_role == Role::Teacher)
+    StepTeacher();
+  else
+    StepPupil();
+}
+
+// ------------------------------------------------------------------ what the device shows
+
+void DemoParticipant::Observe() {
+  if (const auto& state = ::Lessons::AppController::SMachine().State()) {
+    const std::string name = System::TypeNameOf(*state);
+    if (name != _state) {
+      _state = name;
+      Note("state " + name);
+    }
+  }
+  std::set<const void*> views;
+  for (const auto& view : Eng::FindObjectsOfType<::Lessons::UI::ViewInformer>()) {
+    if (!view || !view->Owner()->ActiveInHierarchy() || view->Owner()->IsMarkedForDestroy()) continue;
+    views.insert(view.Get());
+    if (!_views.count(view.Get())) Note("view " + view->Owner()->Name());
+  }
+  if (auto runner = CurrentLevelRunner())
+    if (const auto& screen = runner->LevelViewController())
+      if (auto* informer = screen->Informer(); informer && informer->Owner()->ActiveInHierarchy()) {
+        views.insert(informer);
+        if (!_views.count(informer))
+          Note(std::string("view ") + informer->Owner()->Name() + (informer->IsSpectatorMode() ? " (spectator)" : ""));
+      }
+  _views = std::move(views);
+  std::set<const void*> voices;
+  for (const auto& source : Eng::FindObjectsOfType<Eng::AudioSource>()) {
+    if (!source || !source->IsPlaying() || !source->Clip()) continue;
+    const std::string& clip = source->Clip()->Name();
+    if (!clip.ends_with("_ENGLISH")) continue;
+    voices.insert(source->Clip().Get());
+    if (!_voices.count(source->Clip().Get())) Note("phrase " + clip);
+  }
+  _voices = std::move(voices);
+}
+
+void DemoParticipant::RecordResults() {
+  auto runner = CurrentLevelRunner();
+  auto lesson = ClassroomLessonObject();
+  auto settings = lesson ? lesson->Settings() : nullptr;
+  std::string line = settings && settings->ActivityData
+                         ? settings->ActivityData->Id.value_or("?") + " " + settings->ActivityData->DetailId.value_or("?")
+                         : std::string("?");
+  line += ":";
+  if (runner)
+    for (std::size_t i = 0; i < runner->Results().size(); ++i)
+      line += std::string(i ? ", " : " ") + Halcyra::App::Classroom::Data::ToString(runner->Results()[i]->Result);
+  _results.push_back(line);
+  Note("results " + line);
+}
+
+void DemoParticipant::StepChild() {
+  auto online = std::dynamic_pointer_cast<Dedoreruz::States::IsCantovelGameState>(CurrentLevelRunner());
+  if (online && online->IsPlayer()) _child.Step();
+  if (_child.Unanswerable()) Fail(*_child.Unanswerable());
+}
+
+// ------------------------------------------------------------------ the teacher
+
+void DemoParticipant::StepTeacher() {
+  switch (_phase) {
+    case Phase::Start: {
+      _waiting = "lesson selection";
+      if (!InLessonSelection()) return;
+      FillPlan();
+      if (_plan.Choices.empty()) {
+        Fail("the catalogue offers no classroom activity \"" + _plan.Activity + "\"");
+        return;
+      }
+      _phase = Phase::Selection;
+      [[fallthrough]];
+    }
+    case Phase::Selection: {
+      _waiting = "lesson selection";
+      if (!InLessonSelection()) return;
+      const auto& choice = _plan.Choices[_level];
+      if (!PickActivity(choice)) {
+        Fail("the activity selection shows no card " + choice.Card);
+        return;
+      }
+      Note("picks " + Describe(choice));
+      _phase = Phase::Lobby;
+      return;
+    }
+    case Phase::Lobby: {
+      _waiting = _plan.TeacherAlone ? "the lobby" : "the pupil in the lobby";
+      auto view = ClassroomCreationView();
+      if (!view || !view->Slot()) return;
+      if (!_link && view->WebLessonLink->Value()) {
+        _link = view->WebLessonLink->Value();
+        Note("lesson link " + *_link);
+      }
+      if (_plan.TeacherAlone && !view->PlayAsSelf->Value()) {
+        view->OnPlayAsSelfToggled(true);
+        Note("plays alone");
+      }
+      if (!view->CanStartGame->Value()) return;
+      Note("starts the lesson");
+      view->StartLesson();
+      _phase = Phase::Lesson;
+      return;
+    }
+    case Phase::Lesson: {
+      _waiting = "the end of the level";
+      StepChild();
+      auto victory = OpenVictoryView();
+      if (!victory) return;
+      if (victory.Get() != _resultsRecordedFor.Get()) {
+        _resultsRecordedFor = victory;
+        RecordResults();
+      }
+      if (!_plan.TeacherAlone && _pupilResults && *_pupilResults <= _level) {
+        _waiting = "the pupil's victory view";
+        return;
+      }
+      ++_level;
+      Note("changes the game");
+      victory->ChangeGameOnCLick();
+      _phase = Phase::ChangeGame;
+      return;
+    }
+    case Phase::ChangeGame: {
+      _waiting = "lesson selection";
+      if (!InLessonSelection()) return;
+      if (_level < _plan.Choices.size()) {
+        _phase = Phase::Selection;
+        return;
+      }
+      Note("done");
+      _phase = Phase::Done;
+      _finished = true;
+      return;
+    }
+    case Phase::Done:
+      return;
+  }
+}
+
+// ------------------------------------------------------------------ the pupil
+
+void DemoParticipant::StepPupil() {
+  FillPlan();
+  switch (_phase) {
+    case Phase::Start:
+    case Phase::Selection:
+    case Phase::Lobby: {
+      _waiting = "the teacher's lobby";
+      auto view = ClassroomCreationView();
+      if (!view || view.Get() == _readyView.Get() || !view->CanSetIsReady->Value()) return;
+      _readyView = view;
+      Note("presses ready");
+      view->OnPressReady();
+      _phase = Phase::Lesson;
+      return;
+    }
+    case Phase::Lesson: {
+      _waiting = "the end of the level";
+      StepChild();
+      auto victory = OpenVictoryView();
+      if (!victory || victory.Get() == _resultsRecordedFor.Get()) return;
+      _resultsRecordedFor = victory;
+      RecordResults();
+      ++_level;
+      _phase = Phase::ChangeGame;
+      return;
+    }
+    case Phase::ChangeGame: {
+      _waiting = "the teacher's next lobby";
+      if (!_plan.Choices.empty() && _level >= _plan.Choices.size()) {
+        _waiting = "the teacher to change the game";
+        if (!CurrentIs<Dedoreruz::States::WaitingForTeacherGameState>()) return;
+        Note("done");
+        _phase = Phase::Done;
+        _finished = true;
+        return;
+      }
+      auto view = ClassroomCreationView();
+      if (view && view.Get() != _readyView.Get()) _phase = Phase::Lobby;
+      return;
+    }
+    case Phase::Done:
+      return;
+  }
+}
+
+}  // namespace Lessons::Games::Demo

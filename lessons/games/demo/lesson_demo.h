@@ -1,0 +1,115 @@
+#pragma once
+// The lesson demo's participants: a teacher's or a pupil's device playing a
+// whole classroom lesson with nobody at the screen, and what it shows on
+// the way, as a transcript.
+//
+//   teacher  reaches lesson selection, picks the plan's next catalogue
+//            choice, publishes the lesson link once the lobby has one,
+//            starts as soon as the pupil is ready (or at once, playing
+//            alone), watches the pupil play (or plays itself), and after
+//            each level's victory view changes the game to the next choice;
+//            after the last one it changes the game once more and is done
+//   pupil    opens the link, presses ready in every lobby, plays every
+//            level with its scripted child, and is done once it has the
+//            plan's results and waits for the teacher again
+//
+// Each participant is stepped once per frame of its own device, with that
+// device current. The transcript lines are "<frame>: <what>"; the results
+// are one line per level ("<card> <difficulty>: <result>, ...").
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lessons/games/demo/demo_steps.h"
+#include "lessons/games/demo/scripted_child.h"
+
+namespace Lessons::Games::Demo {
+
+enum class AnswerMode { Right, Wrong, Mixed };
+
+struct DemoPlan {
+  // The catalogue choices in play order (empty: the activity option below
+  // picks them from the catalogue once it has loaded).
+  std::vector<CatalogueChoice> Choices;
+  // A card id, or "all" for every classroom choice of the catalogue, or
+  // empty for the first one.
+  std::string Activity;
+  AnswerMode Answers = AnswerMode::Mixed;
+  // The teacher plays alone (no pupil device).
+  bool TeacherAlone = false;
+  // Off: no transcript is kept (the benchmark).
+  bool Transcript = true;
+};
+
+// Whether a child of the mode answers right: the level's number (0 for the
+// first level of the plan) and the wrong answers given to this showing.
+bool AnswersRight(AnswerMode mode, std::int32_t level, std::int32_t wrongSoFar);
+
+class DemoParticipant {
+ public:
+  enum class Role { Teacher, Pupil };
+
+  DemoParticipant(std::string name, Role role, DemoPlan plan);
+
+  // One frame of the participant on the current device (after the device's
+  // own frame).
+  void Step();
+
+  const std::string& Name() const { return _name; }
+  Role GetRole() const { return _role; }
+  bool Finished() const { return _finished; }
+  // Set when something went wrong that will not mend (an error state, no
+  // activity to play).
+  const std::optional<std::string>& Failure() const { return _failure; }
+  // What the participant waits for now.
+  const std::string& Waiting() const { return _waiting; }
+  // The teacher holds each level's victory view until its pupil has seen
+  // its own (a teacher waits for the class before moving on): told here how
+  // many levels the pupil has recorded. A teacher never told plays on at once.
+  void SetPupilResults(std::size_t count) { _pupilResults = count; }
+  // The teacher's lesson link, once the first lobby has one.
+  const std::optional<std::string>& Link() const { return _link; }
+  const std::vector<std::string>& Transcript() const { return _transcript; }
+  const std::vector<std::string>& Results() const { return _results; }
+  // The plan's choices (known once the catalogue has loaded on the teacher).
+  const std::vector<CatalogueChoice>& Choices() const { return _plan.Choices; }
+
+ private:
+  enum class Phase { Start, Selection, Lobby, Lesson, ChangeGame, Done };
+  // The plan's choices from the loaded catalogue, when it has none yet.
+  void FillPlan();
+  void Note(const std::string& line);
+  void Fail(const std::string& why);
+  void Observe();
+  void StepTeacher();
+  void StepPupil();
+  void StepChild();
+  void RecordResults();
+
+  std::string _name;
+  Role _role;
+  DemoPlan _plan;
+  Phase _phase = Phase::Start;
+  std::size_t _level = 0;
+  bool _finished = false;
+  std::optional<std::string> _failure;
+  std::string _waiting = "start-up";
+  std::optional<std::string> _link;
+  std::vector<std::string> _transcript;
+  std::vector<std::string> _results;
+  ScriptedChild _child;
+  // What was seen last (the transcript notes changes).
+  std::string _state;
+  std::set<const void*> _views;
+  std::set<const void*> _voices;
+  // Held by handle: a later view may take a gone one's address.
+  Eng::Handle<Dedoreruz::UI::ClassroomCreationViewInformer> _readyView;
+  Eng::Handle<::Lessons::UI::VictoryViewInformer> _resultsRecordedFor;
+  std::optional<std::size_t> _pupilResults;
+  std::int64_t _frame = 0;
+};
+
+}  // namespace Lessons::Games::Demo

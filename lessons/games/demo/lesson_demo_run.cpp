@@ -1,0 +1,205 @@
+#include "lessons/games/demo/lesson_demo_run.h"
+
+#include <algorithm>
+#include <set>
+
+#include "lessons/games/lesson_games_setup.h"
+#include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/startup/dedoreruz_specific_config.h"
+#include "platform/engine/device/application_state.h"
+#include "platform/engine/device/engine_random.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/room/room_client.h"
+#include "platform/runtime/exceptions.h"
+
+namespace Lessons::Games::Demo {
+
+namespace {
+
+constexpr const char* kTeacherAddress = "lessons://app/?playerType=TEACHER";
+
+std::filesystem::path DemoContent() {
+  static const std::filesystem::path root = [] {
+    Eng::Device probe;
+    return std::filesystem::absolute(probe.ContentPath() / "Dedoreruz");
+  }();
+  return root;
+}
+
+}  // namespace
+
+void StartDemoDevice(const std::string& launchAddress, const std::function<void()>& registerMore) {
+  InstallLessonGames();
+  if (registerMore) registerMore();
+  auto* config = Dedoreruz::AppContext::SpecificConfig();
+  if (!config) throw System::InvalidOperationException("The content has no environment configuration.");
+  // The catalogue comes from the pack's own file (no catalogue server here).
+  const std::string catalogue = "file://" + (Eng::Device::Current().ContentPath() / "Catalogue" / "Config.csv").string();
+  for (const char* field : {"_classroomConfigOnlineUrl", "_classroomConfigOnlineUrlTest"})
+    System::TypeOf<Dedoreruz::DedoreruzSpecificConfig>().FindMember(field)->SetValue(config, std::any(catalogue));
+  Eng::ApplicationState::SetAbsoluteURL(launchAddress);
+  Eng::SceneManager::LoadScene("Scenes/Start");
+}
+
+bool LessonFailed(const std::vector<DeviceSummary>& devices, std::int32_t lesson, std::string* who) {
+  for (const auto& device : devices)
+    if (device.Lesson == lesson && device.Failure) {
+      if (who) *who = device.Name;
+      return true;
+    }
+  return false;
+}
+
+std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices, std::size_t levels) {
+  std::vector<std::string> problems;
+  for (const auto& device : devices) {
+    std::string failed;
+    if (device.Failure) {
+      problems.push_back(device.Name + " failed: " + *device.Failure);
+    } else if (!device.Finished && LessonFailed(devices, device.Lesson, &failed)) {
+      problems.push_back(device.Name + " stopped: " + failed + " of its lesson failed");
+    } else if (!device.Finished) {
+      problems.push_back(device.Name + " hangs: waiting for " + device.Waiting +
+                         (device.State.empty() ? "" : " (state " + device.State + ")"));
+    } else if (levels && device.Results.size() != levels) {
+      problems.push_back(device.Name + " has " + std::to_string(device.Results.size()) + " results of " +
+                         std::to_string(levels));
+    }
+  }
+  for (const auto& pupil : devices) {
+    if (pupil.Role != DemoParticipant::Role::Pupil) continue;
+    for (const auto& teacher : devices)
+      if (teacher.Role == DemoParticipant::Role::Teacher && teacher.Lesson == pupil.Lesson &&
+          teacher.Results != pupil.Results) {
+        auto join = [](const std::vector<std::string>& lines) {
+          std::string text;
+          for (const auto& line : lines) text += (text.empty() ? "" : " | ") + line;
+          return text.empty() ? std::string("none") : text;
+        };
+        problems.push_back(pupil.Name + " disagrees with " + teacher.Name + ": " + join(pupil.Results) + " vs " +
+                           join(teacher.Results));
+      }
+  }
+  return problems;
+}
+
+// ------------------------------------------------------------------ in process
+
+struct InProcessDemo::Seat {
+  std::size_t Device = 0;
+  std::int32_t Lesson = 0;
+  std::unique_ptr<DemoParticipant> Participant;
+  bool PupilStarted = false;
+};
+
+InProcessDemo::InProcessDemo(DemoRunOptions options)
+    : _options(std::move(options)), _harness([] {
+        Net::RoomHarness::Options harness;
+        harness.contentPath = DemoContent();
+        return harness;
+      }()) {
+  _maxFrames = static_cast<std::int64_t>(_options.MaxSeconds * 60.0);
+  for (std::int32_t lesson = 1; lesson <= _options.Lessons; ++lesson)
+    StartDevice("teacher " + std::to_string(lesson), DemoParticipant::Role::Teacher, lesson, kTeacherAddress);
+}
+
+InProcessDemo::~InProcessDemo() = default;
+
+std::size_t InProcessDemo::StartDevice(const std::string& name, DemoParticipant::Role role, std::int32_t lesson,
+                                       const std::string& address) {
+  auto& device = _harness.AddDevice(name);
+  auto seat = std::make_unique<Seat>();
+  seat->Device = _harness.Count() - 1;
+  seat->Lesson = lesson;
+  seat->Participant = std::make_unique<DemoParticipant>(name, role, _options.Plan);
+  // The seed moves every clock: the teachers' seeds are read from them.
+  device.Clock().SetStartTicks(Eng::DeviceClock::kDefaultStartTicks +
+                               static_cast<std::int64_t>(_options.Seed) * 10'007 * 10'000'000 +
+                               static_cast<std::int64_t>(seat->Device) * 7'919);
+  {
+    Eng::Device::Scope scope(device);
+    Eng::Random::InitState(_options.Seed);
+    Net::RoomClient::Of(device).SetNickName(name);
+    StartDemoDevice(address, _options.Register);
+  }
+  _participants.push_back(std::move(seat));
+  return _participants.back()->Device;
+}
+
+bool InProcessDemo::Step() {
+  _harness.StepFrame();
+  ++_frames;
+  bool running = false;
+  const std::size_t seats = _participants.size();
+  // A lesson one of whose devices failed does not go on.
+  std::set<std::int32_t> failed;
+  for (const auto& seat : _participants)
+    if (seat->Participant->Failure()) failed.insert(seat->Lesson);
+  for (std::size_t i = 0; i < seats; ++i) {
+    auto& seat = *_participants[i];
+    {
+      Eng::Device::Scope scope(_harness.Device(seat.Device));
+      seat.Participant->Step();
+    }
+    auto& participant = *seat.Participant;
+    if (participant.GetRole() == DemoParticipant::Role::Teacher)
+      for (const auto& other : _participants)
+        if (other->Lesson == seat.Lesson && other->Participant->GetRole() == DemoParticipant::Role::Pupil)
+          participant.SetPupilResults(other->Participant->Results().size());
+    if (!participant.Finished() && !participant.Failure() && !failed.count(seat.Lesson)) running = true;
+    // The pupil opens the teacher's link once there is one.
+    if (participant.GetRole() == DemoParticipant::Role::Teacher && !_options.Plan.TeacherAlone && !seat.PupilStarted &&
+        participant.Link()) {
+      seat.PupilStarted = true;
+      StartDevice("pupil " + std::to_string(seat.Lesson), DemoParticipant::Role::Pupil, seat.Lesson,
+                  *participant.Link());
+      running = true;
+    }
+  }
+  return running && _frames < _maxFrames;
+}
+
+void InProcessDemo::Run() {
+  while (Step()) {
+  }
+}
+
+DemoOutcome InProcessDemo::Outcome() {
+  DemoOutcome outcome;
+  outcome.Frames = _frames;
+  std::size_t levels = 0;
+  for (auto& seat : _participants) {
+    auto& participant = *seat->Participant;
+    DeviceSummary summary;
+    summary.Name = participant.Name();
+    summary.Role = participant.GetRole();
+    summary.Lesson = seat->Lesson;
+    summary.Finished = participant.Finished();
+    summary.Failure = participant.Failure();
+    summary.Waiting = participant.Waiting();
+    summary.Transcript = participant.Transcript();
+    summary.Results = participant.Results();
+    {
+      Eng::Device::Scope scope(_harness.Device(seat->Device));
+      if (const auto& state = ::Lessons::AppController::SMachine().State()) summary.State = System::TypeNameOf(*state);
+    }
+    levels = std::max(levels, participant.Choices().size());
+    outcome.Devices.push_back(std::move(summary));
+  }
+  // Lesson by lesson, the teacher first.
+  std::stable_sort(outcome.Devices.begin(), outcome.Devices.end(), [](const auto& a, const auto& b) {
+    return a.Lesson != b.Lesson ? a.Lesson < b.Lesson : a.Role < b.Role;
+  });
+  for (std::int32_t lesson = 1; lesson <= _options.Lessons; ++lesson) {
+    const bool hasPupil = std::any_of(outcome.Devices.begin(), outcome.Devices.end(), [lesson](const auto& d) {
+      return d.Lesson == lesson && d.Role == DemoParticipant::Role::Pupil;
+    });
+    if (!_options.Plan.TeacherAlone && !hasPupil)
+      outcome.Problems.push_back("pupil " + std::to_string(lesson) + " never started: its teacher gave no lesson link");
+  }
+  auto problems = FindProblems(outcome.Devices, levels);
+  outcome.Problems.insert(outcome.Problems.end(), problems.begin(), problems.end());
+  return outcome;
+}
+
+}  // namespace Lessons::Games::Demo

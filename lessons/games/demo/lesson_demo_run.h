@@ -1,0 +1,92 @@
+#pragma once
+// Whole classroom lessons side by side in one process: each lesson a
+// teacher's device and its pupil's device (or the teacher alone) on the
+// in-process room relay, a fixed frame step, the pupil started with the
+// teacher's lesson link. The outcome names every device that did not end,
+// failed or disagrees with its lesson partner.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lessons/games/demo/lesson_demo.h"
+#include "platform/room/room_harness.h"
+
+namespace Lessons::Games::Demo {
+
+struct DemoRunOptions {
+  std::int32_t Lessons = 1;
+  DemoPlan Plan;
+  // Varies the devices' clocks (the lessons' seeds come from the teachers'
+  // clocks) and their generators.
+  std::int32_t Seed = 1;
+  // Device time after which a device that has not finished hangs.
+  double MaxSeconds = 600;
+  // The program's own registrations (activity kinds, child answers), run
+  // on every device before its start-up.
+  std::function<void()> Register;
+};
+
+// What one device did.
+struct DeviceSummary {
+  std::string Name;
+  DemoParticipant::Role Role = DemoParticipant::Role::Teacher;
+  std::int32_t Lesson = 0;
+  bool Finished = false;
+  std::optional<std::string> Failure;
+  std::string Waiting;
+  std::string State;
+  std::vector<std::string> Transcript;
+  std::vector<std::string> Results;
+};
+
+struct DemoOutcome {
+  std::vector<DeviceSummary> Devices;
+  // One line per device that hangs, failed or disagrees.
+  std::vector<std::string> Problems;
+  std::int64_t Frames = 0;
+  bool Ok() const { return Problems.empty(); }
+};
+
+// Whether a device of the lesson failed (its name in who).
+bool LessonFailed(const std::vector<DeviceSummary>& devices, std::int32_t lesson, std::string* who = nullptr);
+
+// The problems of a set of devices: every device finished without failure
+// (a device whose lesson partner failed is named as stopped), with as many
+// results as the plan has levels (when known), and every pupil with its
+// teacher's results.
+std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices, std::size_t levels);
+
+class InProcessDemo {
+ public:
+  explicit InProcessDemo(DemoRunOptions options);
+  ~InProcessDemo();
+
+  // One global frame; false once every device has finished or failed, or
+  // the time is up.
+  bool Step();
+  // Steps until Step is false.
+  void Run();
+  DemoOutcome Outcome();
+  Net::RoomHarness& Harness() { return _harness; }
+  std::size_t DeviceCount() const { return _participants.size(); }
+
+ private:
+  struct Seat;
+  std::size_t StartDevice(const std::string& name, DemoParticipant::Role role, std::int32_t lesson,
+                          const std::string& address);
+  DemoRunOptions _options;
+  Net::RoomHarness _harness;
+  std::vector<std::unique_ptr<Seat>> _participants;
+  std::int64_t _frames = 0;
+  std::int64_t _maxFrames = 0;
+};
+
+// On the current device: this library installed, the program's
+// registrations, the catalogue read from the content pack's own file, the
+// launch address, and the first scene (its start-up runs in the next frame).
+void StartDemoDevice(const std::string& launchAddress, const std::function<void()>& registerMore);
+
+}  // namespace Lessons::Games::Demo

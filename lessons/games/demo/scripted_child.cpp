@@ -1,0 +1,164 @@
+#include "lessons/games/demo/scripted_child.h"
+
+#include <map>
+
+#include "lessons/platform/app/app_controller.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/engine/ui/ui_graphics.h"
+#include "platform/runtime/described_fields.h"
+
+namespace Lessons::Games::Demo {
+
+namespace {
+
+// The device's answers (each device registers its own at start-up).
+struct AnswerTable {
+  std::map<std::type_index, ChildAnswers::Script> scripts;
+};
+AnswerTable& Table() { return Eng::Device::Current().Slot<AnswerTable>(); }
+
+}  // namespace
+
+std::shared_ptr<Dedoreruz::Classroom::ClassroomLevelGameStateBase> CurrentLevelRunner() {
+  return std::dynamic_pointer_cast<Dedoreruz::Classroom::ClassroomLevelGameStateBase>(
+      ::Lessons::AppController::SMachine().State());
+}
+
+Eng::Handle<ClassroomActivityBase> CurrentActivity() {
+  auto runner = CurrentLevelRunner();
+  return runner ? runner->CurrentActivityView() : nullptr;
+}
+
+bool LevelWaitsForAnswer() {
+  auto runner = CurrentLevelRunner();
+  auto activity = CurrentActivity();
+  if (!runner || !activity || !activity->Owner()->ActiveInHierarchy()) return false;
+  const auto& view = runner->LevelViewController();
+  auto* informer = view ? view->Informer() : nullptr;
+  if (!informer || !informer->Owner()->ActiveInHierarchy() || view->IsScreenLocked()) return false;
+  const auto& locker = System::DescribedField<Eng::Handle<Eng::Image>>(*informer, "_screenLocker");
+  return !(locker && locker->Owner()->ActiveSelf());
+}
+
+// ------------------------------------------------------------------ answers
+
+void ChildAnswers::Add(std::type_index type, Script script) {
+  Table().scripts[type] = std::move(script);
+}
+
+bool ChildAnswers::Known(const ClassroomActivityBase& activity) {
+  return Table().scripts.count(typeid(activity)) > 0;
+}
+
+std::optional<ChildAnswer> ChildAnswers::Answer(ClassroomActivityBase& activity, bool right) {
+  const auto& scripts = Table().scripts;
+  auto found = scripts.find(typeid(activity));
+  if (found == scripts.end()) return std::nullopt;
+  return found->second(activity, right);
+}
+
+// ------------------------------------------------------------------ the child
+
+ScriptedChild::ScriptedChild(Decision decide, Report report) : _decide(std::move(decide)), _report(std::move(report)) {}
+
+void ScriptedChild::Perform(const Gesture& gesture, ClassroomActivityBase& activity) {
+  const auto& camera = activity.Camera();
+  if (!camera || gesture.path.empty()) return;
+  std::vector<Eng::Vector2> screen;
+  for (const auto& point : gesture.path) {
+    const Eng::Vector3 p = camera->WorldToScreenPoint(point);
+    screen.push_back({p.x, p.y});
+  }
+  if (screen.size() == 1)
+    Eng::SimulatedInput::Tap(screen[0].x, screen[0].y, 0);
+  else
+    Eng::SimulatedInput::Drag(screen, dragFramesPerSegment, 0);
+}
+
+void ScriptedChild::Step() {
+  if (_unanswerable) return;
+  auto activity = CurrentActivity();
+  const bool waits = LevelWaitsForAnswer();
+  switch (_phase) {
+    case Phase::Waiting:
+      if (!waits) return;
+      // A new showing (the result object is new at every show).
+      if (activity->Result().get() != _lastResult) {
+        _lastResult = activity->Result().get();
+        _wrongThisShowing = 0;
+      }
+      _phase = Phase::Thinking;
+      _frames = 0;
+      _quietFrames = 0;
+      return;
+    case Phase::Thinking: {
+      if (!waits) {
+        _phase = Phase::Waiting;
+        return;
+      }
+      // The child listens to the mascot first: the voice silent for a
+      // moment (or long enough waited).
+      if (ClassroomActivityBase::CurrentAudioInfoIsPlaying() && _frames < maxListenFrames) {
+        ++_frames;
+        _quietFrames = 0;
+        return;
+      }
+      ++_frames;
+      if (++_quietFrames < thinkFrames) return;
+      const bool right = _decide ? _decide(_answered, _wrongThisShowing) : true;
+      auto answer = ChildAnswers::Answer(*activity, right);
+      if (!answer) {
+        _unanswerable = "the child does not know how to answer " + System::TypeNameOf(*activity) + " " +
+                        (right ? "right" : "wrong") +
+                        (ChildAnswers::Known(*activity) ? "" : ": the activity registered no answer");
+        if (_report) _report("cannot answer: " + *_unanswerable);
+        _phase = Phase::Done;
+        return;
+      }
+      if (!right) ++_wrongThisShowing;
+      _answer = std::move(*answer);
+      if (_report) _report(_answer.description + (right ? " (right)" : " (wrong)"));
+      _nextGesture = 0;
+      _frames = gestureFrames;
+      _phase = Phase::Gesturing;
+      return;
+    }
+    case Phase::Gesturing: {
+      if (!activity) {
+        _phase = Phase::Waiting;
+        return;
+      }
+      if (++_frames < gestureFrames) return;
+      // Each gesture when the pointer queue has played the one before.
+      if (Eng::SimulatedInput::Pending()) return;
+      if (_nextGesture < _answer.gestures.size()) {
+        Perform(_answer.gestures[_nextGesture++], *activity);
+        _frames = 0;
+        return;
+      }
+      _phase = Phase::Checking;
+      _frames = 0;
+      return;
+    }
+    case Phase::Checking: {
+      if (++_frames < waitBeforeAccept) return;
+      auto runner = CurrentLevelRunner();
+      const auto view = runner ? runner->LevelViewController() : nullptr;
+      if (auto* informer = view ? view->Informer() : nullptr) {
+        if (_report) _report("presses accept");
+        informer->OnAcceptButtonPressedHandler();
+      }
+      ++_answered;
+      _phase = Phase::Done;
+      return;
+    }
+    case Phase::Done:
+      // Until the level screen has stopped waiting (the accept runs).
+      if (!waits) _phase = Phase::Waiting;
+      return;
+  }
+}
+
+}  // namespace Lessons::Games::Demo

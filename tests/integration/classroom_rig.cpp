@@ -1,0 +1,247 @@
+#include "tests/integration/classroom_rig.h"
+
+#include <chrono>
+#include <thread>
+
+#include "apps/lesson-demo/activity_answers.h"
+#include "classroom/activities/classroom_activities_types.h"
+#include "lessons/games/testing/lesson_games_test_support.h"
+#include "lessons/platform/sync/cantovel_game_state.h"
+#include "platform/room/loopback.h"
+#include "platform/room/room_harness.h"
+
+namespace Tests::Classroom {
+
+namespace {
+
+using ::Lessons::Games::Testing::ApplicationContent;
+using ::Lessons::Games::Testing::ApplicationDeviceOptions;
+
+class InProcessRig final : public ClassroomRig {
+ public:
+  InProcessRig()
+      : _harness([] {
+          Net::RoomHarness::Options options;
+          options.contentPath = ApplicationContent();
+          return options;
+        }()) {}
+  Eng::Device& Device(std::size_t index) override { return _harness.Device(index); }
+  std::size_t Count() const override { return _harness.Count(); }
+  void Disconnect(std::size_t index) override { _harness.Transport(index).Drop(); }
+
+ protected:
+  Eng::Device& AddDevice(const std::string& name) override { return _harness.AddDevice(name); }
+  void StepDevices() override { _harness.StepFrame(); }
+
+ private:
+  Net::RoomHarness _harness;
+};
+
+class LoopbackRig final : public ClassroomRig {
+ public:
+  LoopbackRig() {
+    _server.Listen();
+    _server.Start();
+  }
+  ~LoopbackRig() override {
+    _devices.clear();
+    _server.Stop();
+  }
+  Eng::Device& Device(std::size_t index) override { return *_devices.at(index); }
+  std::size_t Count() const override { return _devices.size(); }
+  void Disconnect(std::size_t index) override { _transports.at(index)->Close(); }
+
+ protected:
+  Eng::Device& AddDevice(const std::string& name) override {
+    auto options = ApplicationDeviceOptions(name);
+    options.idSeed = _devices.size() + 1;
+    _devices.push_back(std::make_unique<Eng::Device>(options));
+    Net::LoopbackTransport::Options transport;
+    transport.port = _server.Port();
+    _transports.push_back(std::make_shared<Net::LoopbackTransport>(transport));
+    Net::RoomClient::Of(*_devices.back()).SetTransport(_transports.back());
+    return *_devices.back();
+  }
+  void StepDevices() override {
+    for (auto& device : _devices) device->StepFrame();
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+
+ private:
+  Net::LoopbackServer _server;
+  std::vector<std::unique_ptr<Eng::Device>> _devices;
+  std::vector<std::shared_ptr<Net::LoopbackTransport>> _transports;
+};
+
+}  // namespace
+
+ClassroomRig::~ClassroomRig() = default;
+
+std::size_t ClassroomRig::Start(const std::string& name, const std::string& address) {
+  auto& device = AddDevice(name);
+  const std::size_t index = Count() - 1;
+  _children.resize(Count());
+  {
+    Eng::Device::Scope scope(device);
+    Net::RoomClient::Of(device).SetNickName(name);
+    // The activities the pack offers beyond this library's, and the
+    // child's answers to them.
+    Demo::RegisterActivityAnswers();
+    ::Lessons::Games::Testing::StartApplication(address);
+  }
+  Step();
+  return index;
+}
+
+void ClassroomRig::GiveChild(std::size_t index, ::Lessons::Games::Demo::ScriptedChild::Decision decide) {
+  _children.resize(Count());
+  _children[index] = std::make_unique<::Lessons::Games::Demo::ScriptedChild>(std::move(decide));
+}
+
+::Lessons::Games::Demo::ScriptedChild* ClassroomRig::Child(std::size_t index) {
+  return index < _children.size() ? _children[index].get() : nullptr;
+}
+
+void ClassroomRig::Step() {
+  StepDevices();
+  for (std::size_t i = 0; i < _children.size(); ++i) {
+    if (!_children[i]) continue;
+    Eng::Device::Scope scope(Device(i));
+    auto state = ::Lessons::Games::Demo::CurrentLevelRunner();
+    // A child plays only on the device that plays.
+    auto online = std::dynamic_pointer_cast<Dedoreruz::States::IsCantovelGameState>(state);
+    if (state && (!online || online->IsPlayer())) _children[i]->Step();
+  }
+}
+
+bool ClassroomRig::RunUntil(const std::function<bool()>& predicate, int maxFrames) {
+  for (int frame = 0; frame < maxFrames; ++frame) {
+    if (predicate()) return true;
+    Step();
+  }
+  return predicate();
+}
+
+void ClassroomRig::StepFrames(int frames) {
+  for (int i = 0; i < frames; ++i) Step();
+}
+
+// ------------------------------------------------------------------ the lesson's moves
+
+using namespace ::Lessons::Games::Demo;
+
+std::string ClassroomRig::TeacherCreatesTheLesson(std::size_t teacher, const std::optional<CatalogueChoice>& choice) {
+  if (!RunUntil([&] { return On(teacher, [] { return InLessonSelection(); }); })) return {};
+  const auto choices = On(teacher, [] { return ClassroomChoices(); });
+  if (choices.empty() && !choice) return {};
+  const CatalogueChoice picked = choice ? *choice : choices.front();
+  if (!On(teacher, [&] { return PickActivity(picked); })) return {};
+  if (!RunUntil([&] {
+        return On(teacher, [] {
+          auto view = ClassroomCreationView();
+          return view && view->WebLessonLink->Value().has_value() && view->Slot();
+        });
+      }))
+    return {};
+  return On(teacher, [] { return ClassroomCreationView()->WebLessonLink->Value().value_or(""); });
+}
+
+bool ClassroomRig::PupilInTheLobby(std::size_t pupil) {
+  return RunUntil([&] {
+    return On(pupil, [] {
+      auto view = ClassroomCreationView();
+      return view && view->CanSetIsReady->Value();
+    });
+  });
+}
+
+bool ClassroomRig::TeacherSeesThePupil(std::size_t teacher) {
+  return RunUntil([&] {
+    return On(teacher, [] {
+      auto view = ClassroomCreationView();
+      return view && view->Slot() && view->Slot()->IsSelected->Value() && !view->Slot()->IsMyPlayer->Value();
+    });
+  });
+}
+
+bool ClassroomRig::PupilReadyAndTeacherStarts(std::size_t pupil, std::size_t teacher) {
+  if (!On(pupil, [] {
+        auto view = ClassroomCreationView();
+        if (view) view->OnPressReady();
+        return static_cast<bool>(view);
+      }))
+    return false;
+  if (!RunUntil([&] {
+        return On(teacher, [] { return ClassroomCreationView() && ClassroomCreationView()->CanStartGame->Value(); });
+      }))
+    return false;
+  On(teacher, [] { ClassroomCreationView()->StartLesson(); });
+  return true;
+}
+
+bool ClassroomRig::AllWaitForAnswer(const std::vector<std::size_t>& devices) {
+  return RunUntil([&] {
+    for (auto device : devices)
+      if (!On(device, [] { return CurrentActivity() && LevelWaitsForAnswer(); })) return false;
+    return true;
+  });
+}
+
+bool ClassroomRig::AllShowVictory(const std::vector<std::size_t>& devices) {
+  return RunUntil([&] {
+    for (auto device : devices)
+      if (!On(device, [] { return OpenVictoryView() != nullptr; })) return false;
+    return true;
+  });
+}
+
+std::string ClassroomRig::Task(std::size_t device) {
+  return On(device, [] {
+    std::string task;
+    if (auto activity = CurrentActivity()) {
+      task = System::TypeNameOf(*activity);
+      if (auto* frames = dynamic_cast<Halcyra::App::Classroom::Activities::MathChooseTenFrameVoiceNumberActivity*>(
+              activity.Get())) {
+        task = "ten frame of " + std::to_string(frames->CurrentNumber()) + " among";
+        for (const auto& frame : frames->TenFrames())
+          if (frame) task += " " + std::to_string(frame->CurrentNumber());
+      }
+    }
+    return task;
+  });
+}
+
+std::vector<::Dedoreruz::Classroom::ClassroomLevelGameStateBase::ResultType> ClassroomRig::Results(std::size_t device) {
+  return On(device, [] {
+    std::vector<::Dedoreruz::Classroom::ClassroomLevelGameStateBase::ResultType> results;
+    if (auto runner = CurrentLevelRunner())
+      for (const auto& result : runner->Results()) results.push_back(result->Result);
+    return results;
+  });
+}
+
+std::optional<std::string> ClassroomRig::Error(std::size_t device) {
+  return On(device, [] { return ErrorShown(); });
+}
+
+std::string ClassroomRig::Logs() {
+  std::string text;
+  for (std::size_t i = 0; i < Count(); ++i) {
+    text += "--- " + Device(i).Name() + " " + Error(i).value_or("no error") + "\n";
+    for (const auto& line : LogOf(Device(i))) text += line + "\n";
+  }
+  return text;
+}
+
+std::unique_ptr<ClassroomRig> MakeInProcessRig() { return std::make_unique<InProcessRig>(); }
+std::unique_ptr<ClassroomRig> MakeLoopbackRig() { return std::make_unique<LoopbackRig>(); }
+
+std::vector<std::string> LogOf(Eng::Device& device) { return ::Lessons::Games::Testing::LogOf(device); }
+
+bool Logged(Eng::Device& device, const std::string& line) { return ::Lessons::Games::Testing::Logged(device, line); }
+
+int CountLogged(Eng::Device& device, const std::string& prefix) {
+  return static_cast<int>(::Lessons::Games::Testing::LinesStartingWith(device, prefix).size());
+}
+
+}  // namespace Tests::Classroom

@@ -1,0 +1,98 @@
+#pragma once
+// Devices running the whole lesson application from its content pack
+// (content/Dedoreruz) with the online lessons installed, on one of two room
+// transports: the in-process relay (a fixed global frame) or a loopback
+// relay server in this process (each device steps its own frames against a
+// real socket). The classroom scenarios run on either with the same steps
+// and assertions.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lessons/games/demo/demo_steps.h"
+#include "lessons/games/demo/scripted_child.h"
+#include "platform/engine/device/device.h"
+#include "platform/room/room_client.h"
+
+namespace Tests::Classroom {
+
+using ::Lessons::Games::Demo::CatalogueChoice;
+
+class ClassroomRig {
+ public:
+  virtual ~ClassroomRig();
+
+  // A new device started with the launch address (its first frame stepped);
+  // its index.
+  std::size_t Start(const std::string& name, const std::string& address);
+  virtual Eng::Device& Device(std::size_t index) = 0;
+  Net::RoomClient& Client(std::size_t index) { return Net::RoomClient::Of(Device(index)); }
+  virtual std::size_t Count() const = 0;
+
+  // A scripted child on the device (it plays whenever its device does).
+  void GiveChild(std::size_t index, ::Lessons::Games::Demo::ScriptedChild::Decision decide);
+  ::Lessons::Games::Demo::ScriptedChild* Child(std::size_t index);
+  // Takes the device off the room service at once: in process the relay
+  // drops it (the device sees a timeout); over loopback its socket closes
+  // (the relay sees it leave, the device is not told).
+  virtual void Disconnect(std::size_t index) = 0;
+
+  // One frame of every device (and the relay), then every child's step.
+  void Step();
+  // Steps until the predicate holds (false after maxFrames).
+  bool RunUntil(const std::function<bool()>& predicate, int maxFrames = 3000);
+  void StepFrames(int frames);
+
+  // ---- the classroom lesson's moves, through the application's own views
+  // (each false, or empty, when the device did not get there in time).
+  // The teacher's device in lesson selection, then in the lobby of the
+  // choice (the catalogue's first classroom choice when none is given) with
+  // its pupil slot; the lesson link.
+  std::string TeacherCreatesTheLesson(std::size_t teacher, const std::optional<CatalogueChoice>& choice = {});
+  // The device is in a classroom lobby whose ready button it may press.
+  bool PupilInTheLobby(std::size_t pupil);
+  // The teacher's slot shows a pupil (selected).
+  bool TeacherSeesThePupil(std::size_t teacher);
+  // The pupil presses ready, the teacher's start is allowed and pressed.
+  bool PupilReadyAndTeacherStarts(std::size_t pupil, std::size_t teacher);
+  // Every device given shows an activity and its level screen waits for an
+  // answer; every device shows the victory view.
+  bool AllWaitForAnswer(const std::vector<std::size_t>& devices);
+  bool AllShowVictory(const std::vector<std::size_t>& devices);
+  // The task the device shows, in words (the same on every device of a
+  // lesson that got the same seed); empty without an activity.
+  std::string Task(std::size_t device);
+  // The results of the device's level runner so far.
+  std::vector<::Dedoreruz::Classroom::ClassroomLevelGameStateBase::ResultType> Results(std::size_t device);
+  // The error state's title and message keys (and detail), when it shows one.
+  std::optional<std::string> Error(std::size_t device);
+  // Every device's error and log, for a failure's message.
+  std::string Logs();
+  // Runs f with the device current.
+  template <class F>
+  auto On(std::size_t index, F&& f) {
+    Eng::Device::Scope scope(Device(index));
+    return f();
+  }
+
+ protected:
+  virtual Eng::Device& AddDevice(const std::string& name) = 0;
+  virtual void StepDevices() = 0;
+
+ private:
+  std::vector<std::unique_ptr<::Lessons::Games::Demo::ScriptedChild>> _children;
+};
+
+std::unique_ptr<ClassroomRig> MakeInProcessRig();
+std::unique_ptr<ClassroomRig> MakeLoopbackRig();
+
+// The device's log, one message a line.
+std::vector<std::string> LogOf(Eng::Device& device);
+bool Logged(Eng::Device& device, const std::string& line);
+// Messages of the device's log that start with the prefix.
+int CountLogged(Eng::Device& device, const std::string& prefix);
+
+}  // namespace Tests::Classroom
