@@ -67,7 +67,8 @@ TEST(RemoteService, ARetryWaitsFiveSecondsAndCountsAsRunning) {
   EXPECT_EQ(d.service->StartedCommands(), std::vector<RemoteCommandPtr>{command});
   EXPECT_EQ(command->Status(), CommandStatus::Downloading);
   ASSERT_TRUE(d.Pump([&] { return d.server.ReceivedCount() == 2; }));
-  EXPECT_GE(Eng::Time::UnscaledTime() - delayedAt, 4.99f);
+  // Seen from the frame after the one that delayed it: 5 s less a frame.
+  EXPECT_GE(Eng::Time::UnscaledTime() - delayedAt, 4.95f);
   ASSERT_TRUE(d.Pump([&] { return command->Status() == CommandStatus::Error; }, 30));
   // Three tries, two Delayed events between them, each a 5 s pause.
   EXPECT_EQ(d.server.ReceivedCount(), 3u);
