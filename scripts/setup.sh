@@ -14,6 +14,7 @@ PACKAGES=(
   libfribidi-dev
   libpng-dev
   clang
+  libssl-dev libjwt-dev
 )
 
 missing=()
