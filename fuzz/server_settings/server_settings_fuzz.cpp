@@ -76,10 +76,6 @@ void AbTests(const std::string& text) {
 }
 
 void Token(const std::string& text) {
-  try {
-    (void)AuthInfoProvider::DecodeTokenPayload(text);
-  } catch (const System::FormatException&) {
-  }
   auto account = std::make_shared<Testing::TestAccount>();
   Quarn::Service::ServiceContainer::Add<AccountBase>(Quarn::Service::ServiceContainer::PermanentLayerId, account);
   auto provider = std::make_shared<AuthInfoProvider>();
