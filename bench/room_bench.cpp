@@ -484,7 +484,7 @@ void BM_RelayRoomsRealTime(benchmark::State& state) {
   double core = 0, cpuPerMessage = 0, messagesPerSecond = 0, bytesPerMessage = 0;
   int lost = 0;
   {
-    LoadGenerator load(server.Port(), rooms, std::min(4, rooms));
+    LoadGenerator load(server.Port(), rooms, std::min(8, rooms));
     if (!load.Join()) {
       state.SkipWithError("the light clients did not all join");
       server.Stop();
@@ -515,6 +515,10 @@ void BM_RelayRoomsRealTime(benchmark::State& state) {
   state.counters["messages/s"] = messagesPerSecond;
   state.counters["bytes/message"] = bytesPerMessage;
   state.counters["lost clients"] = lost;
+  // Deliveries a room should see each second: the teacher's event to all 31
+  // at 60/s, 30 answers at 10/s, 31 ticks at 10/s to 30 others.
+  constexpr double kPerRoom = 31 * 60 + 30 * 10 + 31 * 10 * 30;
+  state.counters["kept up"] = messagesPerSecond / (kPerRoom * rooms);
 }
 BENCHMARK(BM_RelayRoomsRealTime)
     ->Arg(1)->Arg(10)->Arg(100)

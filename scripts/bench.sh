@@ -38,9 +38,7 @@ def diff(a, b):
 
 relay1 = "BM_RelayRoomsRealTime/1"
 relay100 = "BM_RelayRoomsRealTime/100"
-kept = None
-if get(relay100, "messages/s") and get(relay1, "messages/s"):
-    kept = get(relay100, "messages/s") / (100 * get(relay1, "messages/s"))
+kept = get(relay100, "kept up")
 
 goals = [
     ("serializer encode+decode / memcpy", get("BM_Ratio_RoundTrip_Ours_vs_Memcpy", "ratio"), "<=", 1.5),
