@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,13 +37,38 @@ namespace {
 using Lessons::Games::Demo::DemoParticipant;
 
 // Standard input has closed (or failed).
-bool InputClosed() {
-  pollfd fd{0, POLLIN, 0};
-  if (poll(&fd, 1, 0) <= 0) return false;
-  char buffer[256];
-  const ssize_t n = read(0, buffer, sizeof buffer);
-  return n <= 0;
-}
+// Standard input: the demo's lines ("pupil-results N": the lesson's pupil
+// has recorded N levels), and its end when the demo closes it.
+struct Input {
+  bool closed = false;
+  std::optional<std::size_t> pupilResults;
+  std::string pending;
+
+  void Read() {
+    for (;;) {
+      pollfd fd{0, POLLIN, 0};
+      if (closed || poll(&fd, 1, 0) <= 0) return;
+      char buffer[256];
+      const ssize_t n = read(0, buffer, sizeof buffer);
+      if (n <= 0) {
+        closed = true;
+        return;
+      }
+      pending.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t at; (at = pending.find('\n')) != std::string::npos;) {
+        const std::string line = pending.substr(0, at);
+        pending.erase(0, at + 1);
+        const std::string prefix = "pupil-results ";
+        if (line.rfind(prefix, 0) == 0) {
+          try {
+            pupilResults = static_cast<std::size_t>(std::stoul(line.substr(prefix.size())));
+          } catch (const std::exception&) {
+          }
+        }
+      }
+    }
+  }
+};
 
 int Usage() {
   std::cerr << "usage: lesson-client --port N --address ADDRESS --name NAME [--activity ID|all] [--seed S] "
@@ -79,13 +105,20 @@ int main(int argc, char** argv) {
     plan.Answers = options.answers;
     DemoParticipant participant(options.name, teacher ? DemoParticipant::Role::Teacher : DemoParticipant::Role::Pupil,
                                 plan);
+    Input input;
     std::size_t printed = 0;
+    std::optional<std::size_t> levels;
     std::string waiting;
     bool linkPrinted = false, ended = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
     while (std::chrono::steady_clock::now() < deadline) {
       device.StepFrame();
+      if (input.pupilResults) participant.SetPupilResults(*input.pupilResults);
       participant.Step();
+      if (participant.Results().size() != levels) {
+        levels = participant.Results().size();
+        std::cout << "level-results: " << *levels << "\n";
+      }
       for (; printed < participant.Transcript().size(); ++printed)
         std::cout << "| " << participant.Transcript()[printed] << "\n";
       if (participant.Waiting() != waiting) {
@@ -105,7 +138,8 @@ int main(int argc, char** argv) {
           std::cout << "finished\n";
       }
       std::cout.flush();
-      if (InputClosed()) break;
+      input.Read();
+      if (input.closed) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return participant.Finished() ? 0 : 1;

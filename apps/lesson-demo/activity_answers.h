@@ -10,6 +10,8 @@
 
 #include "classroom/activities/classroom_activities_types.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
+#include "apps/lesson-demo/drum_answers.h"
+#include "apps/lesson-demo/number_bonds_answers.h"
 #include "lessons/games/demo/scripted_child.h"
 
 namespace Demo {
@@ -27,6 +29,8 @@ inline void RegisterActivityAnswers() {
                                std::to_string(activity.CurrentNumber())};
     return std::nullopt;
   });
+  RegisterDrumAnswers();
+  RegisterNumberBondsAnswers();
 }
 
 }  // namespace Demo

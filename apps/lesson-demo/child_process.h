@@ -67,6 +67,17 @@ class ChildProcess {
     }
     return lines;
   }
+  // Writes a line to its standard input (nothing once closed).
+  void WriteLine(const std::string& line) {
+    if (_in < 0) return;
+    const std::string text = line + "\n";
+    std::size_t written = 0;
+    while (written < text.size()) {
+      const ssize_t n = write(_in, text.data() + written, text.size() - written);
+      if (n <= 0) return;
+      written += static_cast<std::size_t>(n);
+    }
+  }
   // Closes its standard input (it then ends).
   void Close() {
     if (_in >= 0) close(_in);

@@ -148,7 +148,14 @@ int RunInProcesses(const Demo::Options& options) {
         else if (line.rfind("waiting: ", 0) == 0) run.summary.Waiting = line.substr(9);
         else if (line.rfind("link: ", 0) == 0) run.link = line.substr(6);
         else if (line.rfind("results: ", 0) == 0) run.summary.Results.push_back(line.substr(9));
-        else if (line == "finished") run.summary.Finished = run.ended = true;
+        else if (line.rfind("level-results: ", 0) == 0) {
+          // The teacher holds its victory view until its pupil has seen its own.
+          if (run.summary.Role == DemoParticipant::Role::Pupil)
+            for (auto& other : clients)
+              if (other->summary.Role == DemoParticipant::Role::Teacher &&
+                  other->summary.Lesson == run.summary.Lesson)
+                other->process->WriteLine("pupil-results " + line.substr(15));
+        } else if (line == "finished") run.summary.Finished = run.ended = true;
         else if (line.rfind("failed: ", 0) == 0) {
           run.summary.Failure = line.substr(8);
           run.ended = true;
@@ -203,6 +210,8 @@ int RunInProcesses(const Demo::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A client that has ended must not end the demo with it when it is written to.
+  signal(SIGPIPE, SIG_IGN);
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--help") {
       Usage();

@@ -1,27 +1,44 @@
 #include "classroom/activities/numbers/numbers_activities.h"
 
+#include "classroom/activities/numbers/choose_by_crystals_counter/math_choose_number_by_crystals_counter_activity.h"
+#include "classroom/activities/numbers/choose_terms/math_number_bonds_choose_terms_activity.h"
+#include "classroom/activities/numbers/two_types_crystals/math_number_bonds_make_number_bond_two_types_crystals_activity.h"
+#include "classroom/activities/numbers/choose_all_terms_with_sum/math_number_bonds_choose_all_terms_with_sum_activity.h"
+#include "classroom/activities/numbers/gears/math_number_bonds_make_number_bond_gears_activity.h"
+#include "classroom/activities/numbers/choose_terms_with_sum/math_number_bonds_choose_terms_with_sum.h"
 #include "classroom/activities/numbers/choose_sum_with_counter/math_number_bonds_choose_sum_with_counter_activity.h"
+#include "classroom/activities/numbers/dice_number_path/math_choose_number_by_dice_number_path_activity.h"
 #include "classroom/activities/numbers/choose_terms_with_counter/math_number_bonds_choose_terms_with_counter_activity.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "classroom/activities/numbers/left_after_subtraction_with_counter/math_choose_number_left_after_subtraction_with_counter_activity.h"
+#include "classroom/activities/numbers/missing_with_counter/math_choose_number_missing_with_counter_activity.h"
 #include "classroom/activities/numbers/number_activity/math_number_activity.h"
 #include "classroom/activities/numbers/number_drum/math_number_gates_with_counter_activity.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
 namespace {
-// The family's activities, each once.
-using Numbers = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGatesWithCounterActivity,
+// The family's activities, each once (the family list is not called Numbers:
+// that name is the number visuals' namespace here).
+using Family = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGatesWithCounterActivity,
                              MathNumberBondsChooseSumWithCounterActivity,
                              MathNumberBondsChooseTermsWithCounterActivity,
-                             MathChooseNumberLeftAfterSubtractionWithCounterActivity>;
+                             MathChooseNumberLeftAfterSubtractionWithCounterActivity,
+                             MathChooseNumberByCrystalsCounterActivity,
+                             MathChooseNumberMissingWithCounterActivity,
+                             MathChooseNumberByDiceNumberPathActivity,
+                             MathNumberBondsChooseTermsActivity,
+                             MathNumberBondsMakeNumberBondTwoTypesCrystalsActivity,
+                             MathNumberBondsChooseAllTermsWithSumActivity,
+                             MathNumberBondsMakeNumberBondGearsActivity,
+                             MathNumberBondsChooseTermsWithSum>;
 }  // namespace
 
 void detail::RegisterNumbersTypes(System::ModuleBuilder& module) {
   module.Types<MathNumberActivity, MathNumberGatesActivity>();
-  Numbers::Register(module);
+  Family::Register(module);
 }
 
-std::vector<ActivityEntry> NumbersActivities() { return Numbers::Entries(); }
+std::vector<ActivityEntry> NumbersActivities() { return Family::Entries(); }
 
 }  // namespace Halcyra::App::Classroom::Activities

@@ -186,7 +186,14 @@ void DemoParticipant::StepTeacher() {
       StepChild();
       auto victory = OpenVictoryView();
       if (!victory) return;
-      RecordResults();
+      if (victory.Get() != _resultsRecordedFor.Get()) {
+        _resultsRecordedFor = victory;
+        RecordResults();
+      }
+      if (!_plan.TeacherAlone && _pupilResults && *_pupilResults <= _level) {
+        _waiting = "the pupil's victory view";
+        return;
+      }
       ++_level;
       Note("changes the game");
       victory->ChangeGameOnCLick();
@@ -220,8 +227,8 @@ void DemoParticipant::StepPupil() {
     case Phase::Lobby: {
       _waiting = "the teacher's lobby";
       auto view = ClassroomCreationView();
-      if (!view || view.Get() == _readyView || !view->CanSetIsReady->Value()) return;
-      _readyView = view.Get();
+      if (!view || view.Get() == _readyView.Get() || !view->CanSetIsReady->Value()) return;
+      _readyView = view;
       Note("presses ready");
       view->OnPressReady();
       _phase = Phase::Lesson;
@@ -231,8 +238,8 @@ void DemoParticipant::StepPupil() {
       _waiting = "the end of the level";
       StepChild();
       auto victory = OpenVictoryView();
-      if (!victory || victory.Get() == _resultsRecordedFor) return;
-      _resultsRecordedFor = victory.Get();
+      if (!victory || victory.Get() == _resultsRecordedFor.Get()) return;
+      _resultsRecordedFor = victory;
       RecordResults();
       ++_level;
       _phase = Phase::ChangeGame;
@@ -249,7 +256,7 @@ void DemoParticipant::StepPupil() {
         return;
       }
       auto view = ClassroomCreationView();
-      if (view && view.Get() != _readyView) _phase = Phase::Lobby;
+      if (view && view.Get() != _readyView.Get()) _phase = Phase::Lobby;
       return;
     }
     case Phase::Done:

@@ -66,6 +66,10 @@ class DemoParticipant {
   const std::optional<std::string>& Failure() const { return _failure; }
   // What the participant waits for now.
   const std::string& Waiting() const { return _waiting; }
+  // The teacher holds each level's victory view until its pupil has seen
+  // its own (a teacher waits for the class before moving on): told here how
+  // many levels the pupil has recorded. A teacher never told plays on at once.
+  void SetPupilResults(std::size_t count) { _pupilResults = count; }
   // The teacher's lesson link, once the first lobby has one.
   const std::optional<std::string>& Link() const { return _link; }
   const std::vector<std::string>& Transcript() const { return _transcript; }
@@ -101,8 +105,10 @@ class DemoParticipant {
   std::string _state;
   std::set<const void*> _views;
   std::set<const void*> _voices;
-  const void* _readyView = nullptr;
-  const void* _resultsRecordedFor = nullptr;
+  // Held by handle: a later view may take a gone one's address.
+  Eng::Handle<Dedoreruz::UI::ClassroomCreationViewInformer> _readyView;
+  Eng::Handle<::Lessons::UI::VictoryViewInformer> _resultsRecordedFor;
+  std::optional<std::size_t> _pupilResults;
   std::int64_t _frame = 0;
 };
 

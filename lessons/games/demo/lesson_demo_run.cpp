@@ -142,6 +142,10 @@ bool InProcessDemo::Step() {
       seat.Participant->Step();
     }
     auto& participant = *seat.Participant;
+    if (participant.GetRole() == DemoParticipant::Role::Teacher)
+      for (const auto& other : _participants)
+        if (other->Lesson == seat.Lesson && other->Participant->GetRole() == DemoParticipant::Role::Pupil)
+          participant.SetPupilResults(other->Participant->Results().size());
     if (!participant.Finished() && !participant.Failure() && !failed.count(seat.Lesson)) running = true;
     // The pupil opens the teacher's link once there is one.
     if (participant.GetRole() == DemoParticipant::Role::Teacher && !_options.Plan.TeacherAlone && !seat.PupilStarted &&

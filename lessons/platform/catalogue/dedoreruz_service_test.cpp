@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,22 @@ namespace fs = std::filesystem;
 using Testing::CatalogueServer;
 using Testing::Pump;
 
-constexpr int kCatalogueRows = 11;
+// The rows of the content's catalogue that name an activity (the sixth
+// column of a line), counted from the file so that new rows need no edit
+// here.
+int CatalogueRows() {
+  std::istringstream lines(Dedoreruz::Testing::ReadContentFile("Catalogue/Config.csv"));
+  int rows = 0;
+  std::string line;
+  for (std::getline(lines, line); std::getline(lines, line);) {
+    std::istringstream cells(line);
+    std::string cell;
+    for (int column = 0; column < 6 && std::getline(cells, cell, ','); ++column)
+      if (column == 5 && !cell.empty()) ++rows;
+  }
+  return rows;
+}
+const int kCatalogueRows = CatalogueRows();
 
 // A device with the services the catalogue load uses, on the application's
 // content, its catalogue address pointing at `url`.

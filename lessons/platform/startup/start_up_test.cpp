@@ -338,7 +338,18 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
   for (const auto& card : view->Items()) cards.push_back(card->Id.value_or(""));
   EXPECT_EQ(cards, (std::vector<std::string>{"DuzuvezezBoard:Counting", "Velmora:CountTheApples",
                                              "Puzzles:NumberOrder",
-                                             "MathChooseTenFrameVoiceNumber", "DuzuvezezBoard:Addition",
+                                             "MathChooseTenFrameVoiceNumber",
+                                             "MathNumberBondsChooseTerms",
+                                             "MathNumberBondsMakeNumberBondTwoTypesCrystals",
+                                             "MathNumberBondsMakeNumberBondGears",
+                                             "MathNumberBondsChooseAllTermsWithSum",
+                                             "MathNumberBondsChooseTermsWithSum",
+                                             "DuzuvezezBoard:Addition",
+                                             "MathNumberGatesWithCounter", "MathChooseNumberByCrystalsCounter",
+                                             "MathChooseNumberMissingWithCounter", "MathChooseNumberByDiceNumberPath",
+                                             "MathNumberBondsChooseSumWithCounter",
+                                             "MathNumberBondsChooseTermsWithCounter",
+                                             "MathChooseNumberLeftAfterSubtractionWithCounter",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
   // "1" too: of the easy counting cards the board game drops out.

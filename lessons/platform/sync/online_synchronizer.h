@@ -74,7 +74,7 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
   class SyncItemInfo;
   template <class T>
   class SyncComponentItemInfo;
-  // The spec's SyncItemInfo<T> (an item bound to a plain object).
+  // An item bound to a plain object.
   template <class T>
   class SyncItemInfoOf;
   class SimpleSyncItemInfo;

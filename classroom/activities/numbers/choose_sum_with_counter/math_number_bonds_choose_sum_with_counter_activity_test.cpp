@@ -95,7 +95,12 @@ TEST(MathNumberBondsChooseSumWithCounterTest, ASumOfOneNumbersTheFirstDrumForZer
   }
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
-  lesson.Advance(1.0f);
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    EXPECT_EQ(Testing::DrumText(Shown(lesson.Pupil()).Numbers()), "3 1 2") << "the wrong answer's wraps, until the restart";
+  }
+  // The goodbye phrase plays before the restart's reset.
+  lesson.Advance(2.0f);
   Eng::Device::Scope scope(lesson.Pupil().device);
   EXPECT_EQ(Testing::DrumText(Shown(lesson.Pupil()).Numbers()), "1 2 3");
 }

@@ -203,6 +203,7 @@ TEST(MathNumberBondsChooseTermsWithCounterTest, TheWalkthroughWaitsForTheFirstDr
 TEST(MathNumberBondsChooseTermsWithCounterTest, TheTutorialHandMovesOnToTheSecondDrumUnlessItWasTurned) {
   for (bool turnSecondFirst : {false, true}) {
     ScriptedChildLesson lesson(Lesson(1, "2", "3"));
+    Testing::WithTaskExplanation(lesson);
     lesson.Start(0.1f);
     auto& pupil = lesson.Pupil();
     auto handAt = [&pupil]() -> std::optional<float> {

@@ -102,7 +102,9 @@ Eng::Routine ThisActivity::ChameleonCoroutine() {
   co_await Eng::NextFrame{};
   for (std::int32_t i = _fliesCount; i >= _currentNumber + 1; --i) {
     if (!_chameleonEatSounds.empty()) {
-      const auto pick = Eng::Device::Current().VisualRandom().Range(0, static_cast<std::int32_t>(_chameleonEatSounds.size()));
+      // From the shared generator, like the decoy: every device catches the
+      // same flies in the same order, so the draws stay in step.
+      const auto pick = Eng::Random::Range(0, static_cast<std::int32_t>(_chameleonEatSounds.size()));
       PlayOnce(_chameleonEatSounds[static_cast<std::size_t>(pick)]);
     }
     if (_chameleon) {
@@ -196,7 +198,11 @@ Eng::Routine ThisActivity::OnSecondFail() {
       ShowHelpHand(_flyColliders[static_cast<std::size_t>(number - 1)]->GetTransform()->Position());
     co_await HighlightFlyCoroutine(number);
     MoveDrumToNumber(number);
-    co_await Say(_numberSounds ? _numberSounds->SoundOf(number) : std::string());
+    // A named key: g++ 12 destroys a conditional's temporary twice inside a
+    // co_await.
+    std::string key;
+    if (_numberSounds) key = _numberSounds->SoundOf(number);
+    co_await Say(std::move(key));
   }
   StopHelpHand();
   if (_gatesHighlight) _gatesHighlight->SetActive(true);

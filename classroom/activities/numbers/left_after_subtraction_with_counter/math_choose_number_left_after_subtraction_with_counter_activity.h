@@ -8,9 +8,8 @@
 //
 // Every device runs the catch and both walkthroughs itself; the flies'
 // frames are kept out of the synchroniser, the drum is mirrored except
-// during the second walkthrough's scripted turns. The decoy of the second
-// walkthrough is drawn from the shared generator; which eating sound plays
-// is a cosmetic pick of each device.
+// during the second walkthrough's scripted turns. The eating sounds and the
+// decoy of the second walkthrough are drawn from the shared generator.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "classroom/activities/numbers/number_activity/math_number_activity.h"
 
 #include "engine/behaviours/draggable_object.h"
+#include "classroom/framework/services/classroom_service.h"
 #include "engine/sound/sound_player.h"
 #include "platform/tween/tweens.h"
 
@@ -131,5 +132,13 @@ Eng::Routine MathNumberGatesActivity::AfterFailedCoroutineWithReset(Eng::Handle<
 }
 
 Eng::Routine MathNumberGatesActivity::AfterGateWrong() { return Eng::Routine(); }
+
+bool MathNumberActivity::IsPhrasePlaying(const std::optional<std::string>& key) {
+  if (!key || key->empty() || !CurrentAudioInfoIsPlaying()) return false;
+  const auto asset = Service()->LoadLocalizedSound(*key, false);
+  Eng::Object* clip = asset.Get();
+  if (auto* sound = dynamic_cast<Quarn::Sound::AudioClipSound*>(asset.Get())) clip = sound->Data.Clip.Get();
+  return clip && static_cast<Eng::Object*>(CurrentAudioInfo().Clip.Get()) == clip;
+}
 
 }  // namespace Halcyra::App::Classroom::Activities

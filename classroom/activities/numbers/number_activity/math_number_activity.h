@@ -8,6 +8,8 @@
 // tween. MathNumberGatesActivity: gates that open on a right answer and
 // shake on a wrong one, with a hook for extra work after the shake.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -86,6 +88,10 @@ class MathNumberActivity : public Level::View::ClassroomActivityBase {
   std::int32_t SelectedNumber() const { return _selectedNumber; }
 
  protected:
+  // Whether the voice now playing is the phrase of `key` (its clip); the
+  // tutorials that start with a phrase wait for it.
+  static bool IsPhrasePlaying(const std::optional<std::string>& key);
+
   std::int32_t _maxNumber = 3;
   std::int32_t _currentNumber = 2;
   std::int32_t _selectedNumber = -1;

@@ -1,6 +1,7 @@
 #include "classroom/activities/numbers/number_drum/drum_rules.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "classroom/framework/widgets/button_2d.h"
 #include "platform/engine/scene/scene_object.h"
@@ -44,6 +45,36 @@ std::vector<UI2D::Scroll2D::NumberRef> Refs(const Cells& cells) {
 void MoveToNumber(UI2D::Scroll2D* scroll, const UI2D::HorizontalLoopLayoutGroup2D* layout, const Cells& cells,
                   std::int32_t maxNumber, std::int32_t number) {
   if (scroll && layout) scroll->MoveToNumber(Refs(cells), *layout, maxNumber, number);
+}
+
+std::int32_t CentredNumber(const UI2D::Scroll2D& scroll, const Cells& cells) {
+  const Eng::Vector3 rest = scroll.GetTransform()->Position();
+  const Cell* best = nullptr;
+  float distance = 0.0f;
+  for (const auto& cell : cells) {
+    if (!cell) continue;
+    const float d = std::fabs(cell->Position().x - rest.x);
+    if (!best || d < distance) {
+      best = cell.Get();
+      distance = d;
+    }
+  }
+  return best ? best->CurrentNumber() : -1;
+}
+
+std::vector<Eng::Vector3> DragPath(const UI2D::Scroll2D& scroll, const UI2D::HorizontalLoopLayoutGroup2D& layout,
+                                   const Cells& cells, std::int32_t maxNumber, std::int32_t target) {
+  std::int32_t steps = target - CentredNumber(scroll, cells);
+  if (static_cast<std::int32_t>(cells.size()) < maxNumber && maxNumber > 0) {
+    while (steps > maxNumber / 2) steps -= maxNumber;
+    while (steps < -(maxNumber - 1) / 2) steps += maxNumber;
+  }
+  const Eng::Vector3 start = scroll.GetTransform()->Position();
+  const float distance = -static_cast<float>(steps) * layout.Step();
+  std::vector<Eng::Vector3> path{start};
+  const int parts = std::max(2, static_cast<int>(std::ceil(std::fabs(distance) / 0.5f)));
+  for (int i = 1; i <= parts; ++i) path.push_back(start + Eng::Vector3(distance * static_cast<float>(i) / static_cast<float>(parts), 0.0f, 0.0f));
+  return path;
 }
 
 void Build(Level::View::ClassroomActivityBase& activity, UI2D::HorizontalLoopLayoutGroup2D* layout,

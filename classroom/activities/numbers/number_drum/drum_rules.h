@@ -36,6 +36,16 @@ std::vector<UI2D::Scroll2D::NumberRef> Refs(const Cells& cells);
 void MoveToNumber(UI2D::Scroll2D* scroll, const UI2D::HorizontalLoopLayoutGroup2D* layout, const Cells& cells,
                   std::int32_t maxNumber, std::int32_t number);
 
+// The world points of a drag of the drum that brings `target` to the middle
+// the shorter way round the loop (numbers grow to the right, so the content
+// moves left to bring a larger one in): from the scroll's rest point, a
+// point every half unit. What a child's hand does; the tests and the lesson
+// demo's scripted child use it.
+std::vector<Eng::Vector3> DragPath(const UI2D::Scroll2D& scroll, const UI2D::HorizontalLoopLayoutGroup2D& layout,
+                                   const Cells& cells, std::int32_t maxNumber, std::int32_t target);
+// The number of the cell nearest the scroll's rest point (-1 for none).
+std::int32_t CentredNumber(const UI2D::Scroll2D& scroll, const Cells& cells);
+
 // Builds `count` cells on the carousel from the template (reusing those
 // there), numbered for `answer`, each tap going to `onClick` (replacing any
 // earlier handler). With keepButtonsOut, online, each cell's button goes

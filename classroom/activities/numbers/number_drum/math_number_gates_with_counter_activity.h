@@ -99,8 +99,11 @@ class MathNumberGatesWithCounterActivity : public MathNumberGatesActivity {
   std::vector<Eng::Handle<LightableTextNumber>> _numbers;
   bool _isDrumMoving = false;
 
- private:
+  // A tap on a cell: the chosen number moves the drum on by one, another
+  // cell comes to the middle and is chosen at once.
   void NumberClickHandler(LightableTextNumber* cell);
+
+ private:
   void NumberPositionChanged(int child, bool left);
 
   System::SubscriptionPtr _scrollListener;

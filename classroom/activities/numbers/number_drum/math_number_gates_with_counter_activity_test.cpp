@@ -228,6 +228,7 @@ TEST(MathNumberGatesWithCounterTest, TheFirstFailureSpeaksAndTheRewindTurnsTheDr
 
 TEST(MathNumberGatesWithCounterTest, TheTutorialHandPassesOverTheDrumUntilItMoves) {
   ScriptedChildLesson lesson(Lesson(1, "4", "10"));
+  Testing::WithTaskExplanation(lesson);
   lesson.Start(0.1f);
   auto hand = [&lesson] {
     Eng::Device::Scope scope(lesson.Pupil().device);
@@ -235,7 +236,7 @@ TEST(MathNumberGatesWithCounterTest, TheTutorialHandPassesOverTheDrumUntilItMove
     return found && found->Owner()->ActiveSelf();
   };
   lesson.Advance(3.0f);
-  EXPECT_FALSE(hand()) << "the first pass comes after 5 s";
+  EXPECT_FALSE(hand()) << "the first pass comes 5 s after the 1 s explanation";
   lesson.Advance(3.5f);
   EXPECT_TRUE(hand());
   {
