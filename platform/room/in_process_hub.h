@@ -100,11 +100,7 @@ class InProcessHub {
   };
   struct Link;
   friend struct InProcessLink;
-    ConnectionId current = 0;
-    bool closed = true;
-    int refuseNext = 0;
-    int extraLatency = 0;
-    std::int64_t lastDue = 0;
+
   Link& LinkOf(const InProcessTransport& t);  // with _mutex held
   std::int64_t NowMsLocked() const;
   void Deliver(ConnectionId conn, TransportEvent event);
