@@ -152,7 +152,7 @@ InProcessHub::Link& InProcessHub::LinkOf(const InProcessTransport& t) {
     if (l->transport == &t) return *l;
   _links.push_back(std::make_unique<Link>());
   _links.back()->transport = &t;
-  const_cast<InProcessTransport&>(t)._link = _links.back().get();
+  t._link = _links.back().get();
   return *_links.back();
 }
 

@@ -55,7 +55,7 @@ class InProcessTransport : public IClientTransport {
   InProcessHub& _hub;
   std::string _name;
   std::vector<Frame> _pending;
-  InProcessLink* _link = nullptr;  // the hub's record of this transport, found once
+  mutable InProcessLink* _link = nullptr;  // the hub's record of this transport, found once
 };
 
 class InProcessHub {
