@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only when one is missing),
-# then configures and builds everything into build/.
+# then configures and builds everything into build/ (BUILD_DIR, BUILD_TYPE
+# and CMAKE_ARGS, extra configure arguments, choose another configuration).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,7 @@ PACKAGES=(
   libpolyclipping-dev libcgal-dev libgmp-dev libmpfr-dev
   libfribidi-dev
   libpng-dev
+  clang
 )
 
 missing=()
@@ -44,7 +46,7 @@ BUILD_DIR="${BUILD_DIR:-build}"
 BUILD_TYPE="${BUILD_TYPE:-Release}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
-    -DCMAKE_JOB_POOLS="link=$LINK_JOBS" -DCMAKE_JOB_POOL_LINK=link >/dev/null
+    -DCMAKE_JOB_POOLS="link=$LINK_JOBS" -DCMAKE_JOB_POOL_LINK=link ${CMAKE_ARGS:-} >/dev/null
 fi
 echo "setup: building with $JOBS jobs ($LINK_JOBS links at a time)"
 cmake --build "$BUILD_DIR" -j "$JOBS"

@@ -364,6 +364,12 @@ std::string PlayALesson(std::uint16_t port, const std::string& room = "Math_1") 
 constexpr long kPeakBoundKiB = 96 * 1024;
 
 TEST(RoomServerUnderHostileClients, DescriptorsRunningOutPauseAcceptingAndItResumes) {
+#ifdef ROOM_SERVER_SANITIZED
+  // UBSan's type checks probe memory through a pipe the first time they meet
+  // a type; with no descriptor left that fails and they report false type
+  // errors, so the sanitizer build cannot run a server out of descriptors.
+  GTEST_SKIP() << "needs free descriptors under UBSan; runs in the plain build";
+#endif
   ServerProcess server({}, 48);
   ASSERT_NE(server.Port(), 0);
   std::vector<std::unique_ptr<RawClient>> hogs;

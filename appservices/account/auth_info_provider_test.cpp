@@ -10,6 +10,7 @@
 
 #include "appservices/account/account_test_support.h"
 #include "appservices/account/device_id_helper.h"
+#include "platform/engine/assets/atomic_file.h"
 #include "platform/engine/device/android_bridge.h"
 #include "platform/engine/device/gui_utility.h"
 #include "platform/engine/assets/player_prefs.h"
@@ -318,6 +319,31 @@ TEST_F(AuthFixture, TheSharedStoreIsOneFilePerKey) {
   EXPECT_EQ(AllLines(), std::vector<std::string>{"GetSharedString idfv_value"});
   DeviceIdHelper::ResetIdfvInKeyChain();
   EXPECT_EQ(DeviceIdHelper::GetIdfvFromKeyChain(), "");
+}
+
+TEST_F(AuthFixture, AWriteToTheSharedStoreThatDiesKeepsTheOldValue) {
+  auto manager = std::make_shared<FakePackageManager>();
+  Eng::Android::Bridge::SetPackageManager(manager);
+  const auto dataDir = d.localization.device.PersistentDataPath() / "sibling";
+  manager->installed["com.mirovast.idfv_value"] = dataDir.string();
+  const auto file = dataDir / "files" / "shared";
+  ASSERT_TRUE(AndroidSharedDataAccessor::SetSharedString("com.mirovast.idfv_value", "vendor-1"));
+  // Killed after one byte: the reader still sees the whole old value, not
+  // "v" or an empty file.
+  Eng::AtomicWriteFaults::InterruptNextWriteAfter(1);
+  d.Log().Clear();
+  EXPECT_FALSE(AndroidSharedDataAccessor::SetSharedString("com.mirovast.idfv_value", "vendor-2"));
+  EXPECT_EQ(d.Messages(Eng::LogType::Error).size(), 1u);
+  EXPECT_EQ(DeviceIdHelper::GetIdfvFromKeyChain(), "vendor-1");
+  // A link planted beside it is never followed.
+  const auto outside = d.localization.device.PersistentDataPath() / "outside";
+  std::ofstream(outside) << "not yours";
+  std::filesystem::create_symlink(outside, file.string() + ".tmp");
+  ASSERT_TRUE(AndroidSharedDataAccessor::SetSharedString("com.mirovast.idfv_value", "vendor-3"));
+  EXPECT_EQ(DeviceIdHelper::GetIdfvFromKeyChain(), "vendor-3");
+  std::ifstream in(outside, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not yours");
+  EXPECT_TRUE(Eng::AtomicWriteLeftovers(file.string()).empty());
 }
 
 TEST_F(AuthFixture, PlatformFailuresAreLoggedAndNeverThrown) {

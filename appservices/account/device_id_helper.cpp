@@ -8,6 +8,7 @@
 #include "platform/engine/device/android_bridge.h"
 #include "platform/engine/device/engine_log.h"
 #include "platform/engine/device/gui_utility.h"
+#include "platform/engine/assets/atomic_file.h"
 #include "platform/engine/assets/player_prefs.h"
 #include "platform/engine/device/system_info.h"
 #include "platform/runtime/exceptions.h"
@@ -110,11 +111,7 @@ bool AndroidSharedDataAccessor::SetSharedString(const std::string& bundleName, c
   try {
     const auto folder = std::filesystem::path(*path).parent_path();
     std::filesystem::create_directories(folder);
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    if (!out) throw System::IOException("The file cannot be created.");
-    out << value;
-    out.close();
-    if (!out) throw System::IOException("The file cannot be written.");
+    Eng::WriteFileAtomically(*path, value);
     return true;
   } catch (const std::exception& e) {
     Eng::Debug::LogError("SetSharedString " + bundleName + " failed: " + ExceptionText(e));

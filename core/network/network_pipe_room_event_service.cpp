@@ -10,7 +10,10 @@ NetworkPipeRoomEventService::NetworkPipeRoomEventService()
 
 NetworkPipeRoomEventService::NetworkPipeRoomEventService(Net::RoomClient& client) : _client(client) {}
 
-NetworkPipeRoomEventService::~NetworkPipeRoomEventService() { Dispose(); }
+NetworkPipeRoomEventService::~NetworkPipeRoomEventService() {
+  *_alive = false;
+  Dispose();
+}
 
 void NetworkPipeRoomEventService::Initialize(std::int32_t serviceId, NetworkPipeOwner* targetObject,
                                              bool enable) {
@@ -22,7 +25,11 @@ void NetworkPipeRoomEventService::Initialize(std::int32_t serviceId, NetworkPipe
 
 void NetworkPipeRoomEventService::Enable() {
   if (_subscription) return;
-  _subscription = _client.EventReceived.Subscribe([this](const Net::EventData& e) { OnEvent(e); });
+  // A handler removed during a raise still runs in it: one whose service is
+  // gone by then does nothing.
+  _subscription = _client.EventReceived.Subscribe([this, alive = _alive](const Net::EventData& e) {
+    if (*alive) OnEvent(e);
+  });
 }
 
 void NetworkPipeRoomEventService::Disable() {
@@ -83,11 +90,16 @@ void NetworkPipeRoomEventService::Dispose() {
 
 void NetworkPipeRoomEventService::OnEvent(const Net::EventData& event) {
   if (event.Code != SerializableObjectEventCode) return;
+  // What a packet does may end this service (a lesson that ends destroys its
+  // pipe service): nothing of it is touched after delivery once it is gone.
   struct Restore {
     const Net::EventData*& slot;
     const Net::EventData* saved;
-    ~Restore() { slot = saved; }
-  } restore{_eventData, _eventData};
+    std::shared_ptr<const bool> alive;
+    ~Restore() {
+      if (*alive) slot = saved;
+    }
+  } restore{_eventData, _eventData, _alive};
   _eventData = &event;
 
   const Net::Value& content = event.CustomData;

@@ -85,6 +85,8 @@ class NetworkPipeRoomEventService : public virtual INetworkPipeService,
   std::vector<NetworkPipePtr> _pipes;
   std::optional<std::string> _logName;
   System::SubscriptionPtr _subscription;
+  // False once the service is destroyed; held by its handlers.
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace Quarn::Network

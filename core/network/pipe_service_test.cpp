@@ -428,6 +428,30 @@ TEST_P(PipeScenario, AMessageForAnOwnerThatIsGoneIsDroppedWithTheErrorLine) {
 }
 
 
+// A lesson that ends destroys its pipe service from inside a packet's
+// handler; the service must not be touched after that (the sanitizer build
+// reports any use of the freed service).
+TEST_P(RoomEventPipes, AServiceThatAPacketEndsIsNotTouchedAgain) {
+  auto& pupil = rig->P(P1);
+  pupil.afterLine = [&] { pupil.service.reset(); };
+  From(T, [&](TestOwner& o) { NSU::SendValue(o.value, 1); });
+  ASSERT_TRUE(rig->RunUntil([&] { return !L(P1).empty() && !L(P2).empty(); }));
+  EXPECT_EQ(pupil.service, nullptr);
+  pupil.afterLine = nullptr;
+  // Ended by another handler of the same event, which still runs its own.
+  auto& other = rig->P(P2);
+  other.service->Disable();
+  auto killer = rig->Client(P2).EventReceived.Subscribe([&](const Net::EventData&) { other.service.reset(); });
+  other.service->Enable();
+  From(T, [&](TestOwner& o) { NSU::SendValue(o.value, 2); });
+  ASSERT_TRUE(rig->RunUntil([&] { return other.service == nullptr; }));
+  killer->Dispose();
+  EXPECT_EQ(L(P1), Log({"value 1 from 1"}));
+  EXPECT_EQ(L(P2), Log({"value 1 from 1"}));
+  EXPECT_TRUE(Errors(P1).empty());
+  EXPECT_TRUE(Errors(P2).empty());
+}
+
 TEST_P(RoomEventPipes, AfterDisposeEveryPipeOfTheServiceRefusesToSend) {
   Eng::Device::Scope scope(rig->Device(P1));
   auto& owner = *rig->P(P1).owner;

@@ -162,11 +162,14 @@ struct Peer {
   std::vector<std::string> log;
   bool sending = false;
   bool failNextRpcHandling = false;
+  // Run after each line is added (a handler doing more than recording).
+  std::function<void()> afterLine;
 
   void Add(const std::string& line) {
     // Every handler runs for its own device.
     EXPECT_EQ(&Eng::Device::Current(), device);
     log.push_back(sending ? line + " now" : line);
+    if (afterLine) afterLine();
   }
 };
 

@@ -318,6 +318,22 @@ TEST_F(FonSerializerTest, ReadsObjectsThroughTheMemberTables) {
   EXPECT_EQ(box->Content[0]->Rounds, 5);
 }
 
+// A ';' right before a group among the parameters reads nothing; the read
+// passes over it (it used to stay on that token for ever).
+TEST_F(FonSerializerTest, AnInstructionSplitterBeforeAGroupInTheParametersEnds) {
+  std::vector<std::int32_t> errorStarts;
+  fon.OnError += [&](Fon::FonSerializer&, const PropertyReader::ReaderError& e) {
+    auto* error = dynamic_cast<const PropertyReader::SetParameterError*>(&e);
+    errorStarts.push_back(error ? error->ValueStartIndex : -1);
+  };
+  auto activity = fon.ReadObject<Activity>("Activity(;(1), Rounds = 2)");
+  ASSERT_NE(activity, nullptr);
+  EXPECT_EQ(activity->Rounds, 2);
+  // The ";" sets no parameter: one error, at its place.
+  EXPECT_EQ(errorStarts, (std::vector<std::int32_t>{9}));
+  EXPECT_EQ(fon.ReadObject<Activity>(";(;(;(x)))"), nullptr);
+}
+
 TEST_F(FonSerializerTest, ReadObjectFailsSilently) {
   EXPECT_EQ(fon.ReadObject<Activity>(std::nullopt), nullptr);
   // No OnError subscriber: a reading error ends the read.

@@ -273,6 +273,9 @@ class ChainReader {
       if (t.Special == _syntax.ArrayStart || (j + 1 < q.size() && IsObjectGroup(q[j + 1]))) {
         std::size_t k = j;
         std::any value = ReadChain(q, k);
+        // A chain that reads nothing (a ';' before the group) still moves on
+        // by its token, so that the read always ends.
+        k = std::max(k, j + 1);
         if (value.has_value()) {
           if (_callback.SetIndexedProperty(object, s, value) != ErrorCode::None)
             Report<PropertyReader::SetParameterError>(type, t.Start, t.Length);

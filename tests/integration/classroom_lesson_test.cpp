@@ -146,8 +146,12 @@ TEST_P(ClassroomLessonTest, TeacherAndPupilPlayARightAndAWrongAnswerAndBothRecor
   // One seed: the same task on both devices.
   EXPECT_FALSE(rig->Task(teacher).empty());
   EXPECT_EQ(rig->Task(teacher), rig->Task(pupil));
-  // The teacher waited for the pupil's assets.
-  EXPECT_EQ(CountContaining(rig->Device(teacher), kWaiting), 1) << rig->Logs();
+  // The teacher waited for the pupil's assets: on the in-process relay the
+  // pupil is always later; over loopback it may have loaded first.
+  if (GetParam())
+    EXPECT_LE(CountContaining(rig->Device(teacher), kWaiting), 1) << rig->Logs();
+  else
+    EXPECT_EQ(CountContaining(rig->Device(teacher), kWaiting), 1) << rig->Logs();
 
   ASSERT_TRUE(rig->AllShowVictory({teacher, pupil})) << rig->Logs();
   for (auto device : {teacher, pupil}) EXPECT_EQ(rig->Results(device), Results{ResultType::Completed});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -183,6 +184,29 @@ TEST(ServerSettingsJsonTest, RecordsReadTheirJsonNamesAndKeepDefaults) {
   EXPECT_EQ(ToJson(Halcyra::App::CrossPromoAppsWindowSettings{true, 2, 1, 0.5f, std::nullopt}),
             R"({"Enable":true,"SessionsCountToShow":2,"StartShowFromSession":1,"TimeToChangeApp":0.5,"AppIDs":null})");
   EXPECT_EQ(FromJson<VersionSettings>(R"({"major":2,"patch":7})").Patch, 7);
+}
+
+TEST(ServerSettingsJsonTest, ANumberThatDoesNotFitItsMemberIsAnErrorOrAnInfinity) {
+  // An integer member: a number beyond its range is refused, whatever its form.
+  for (const char* text : {R"({"major":1e300})", R"({"major":-1e10})", R"({"major":2147483648})",
+                           R"({"major":-2147483649})", R"({"major":18446744073709551615})"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(FromJson<VersionSettings>(text), nlohmann::json::out_of_range);
+  }
+  EXPECT_THROW(FromJson<RateUsSettings>(R"({"minSession":1e19})"), nlohmann::json::out_of_range);
+  // Within range: as before (a fraction cut off).
+  const auto v = FromJson<VersionSettings>(R"({"major":2147483647,"minor":-2147483648,"patch":7.9})");
+  EXPECT_EQ(v.Major, 2147483647);
+  EXPECT_EQ(v.Minor, -2147483648);
+  EXPECT_EQ(v.Patch, 7);
+  EXPECT_THROW(FromJson<VersionSettings>(R"({"major":"2"})"), nlohmann::json::type_error);
+  // A float member: too large reads as an infinity.
+  using Halcyra::App::CrossPromoAppsWindowSettings;
+  EXPECT_EQ(FromJson<CrossPromoAppsWindowSettings>(R"({"TimeToChangeApp":1e300})").TimeToChangeApp,
+            std::numeric_limits<float>::infinity());
+  EXPECT_EQ(FromJson<CrossPromoAppsWindowSettings>(R"({"TimeToChangeApp":-1e39})").TimeToChangeApp,
+            -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(FromJson<CrossPromoAppsWindowSettings>(R"({"TimeToChangeApp":0.25})").TimeToChangeApp, 0.25f);
 }
 
 TEST(CrossPromoAppTest, TheUrlFollowsTheTargetStore) {

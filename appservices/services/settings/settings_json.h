@@ -6,13 +6,16 @@
 // into each record namespace) walk its Field rows, base classes first. Reading leaves absent members at their defaults and reads null
 // as none for optional members; writing gives every member, none as null.
 // Member order is kept (ordered JSON).
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -64,10 +67,40 @@ struct JsonWriter : System::MemberVisitor<JsonWriter<T>> {
 
 template <class T>
 struct Kind {
+  // A number for an integer member must fit it (else an out_of_range
+  // error; a fraction is cut off); one too large for a float member reads
+  // as an infinity.
+  static T Number(const Json& j) {
+    if constexpr (std::is_integral_v<T>) {
+      if (j.is_number_float()) {
+        const double v = j.get<double>();
+        if (!(v > static_cast<double>(std::numeric_limits<T>::min()) - 1.0 &&
+              v < static_cast<double>(std::numeric_limits<T>::max()) + 1.0))
+          throw nlohmann::json::out_of_range::create(406, "the number does not fit the member", &j);
+        return static_cast<T>(v);
+      }
+      if (j.is_number_unsigned()) {
+        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+          throw nlohmann::json::out_of_range::create(406, "the number does not fit the member", &j);
+      } else if (j.is_number_integer()) {
+        const auto v = j.get<std::int64_t>();
+        if (!std::in_range<T>(v))
+          throw nlohmann::json::out_of_range::create(406, "the number does not fit the member", &j);
+      }
+      return j.get<T>();
+    } else {
+      const double v = j.get<double>();
+      if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max()))
+        return v > 0 ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
+      return static_cast<T>(v);
+    }
+  }
   static void Read(const Json& j, T& out) {
     if constexpr (Record<T>) {
       JsonReader<T> reader(j, out);
       System::Described::MemberChain<T>(reader);
+    } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+      out = Number(j);
     } else {
       out = j.get<T>();
     }

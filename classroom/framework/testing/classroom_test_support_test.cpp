@@ -244,14 +244,15 @@ void TestLevelRunner::StartGlowCheck() {
   auto config = Quarn::Service::ServiceContainer::PermanentServices()
                     ->GetService<Halcyra::App::Classroom::IClassroomService>()
                     ->ActivityConfig();
-  std::function<void()> check;
+  // The pending call holds the step; the step knows itself only weakly (no
+  // cycle, so nothing is left once the check stops).
   auto step = std::make_shared<std::function<void()>>();
-  *step = [this, step] {
+  *step = [this, self = std::weak_ptr<std::function<void()>>(step)] {
     Log("glow check");
     if (_current && _current->CheckResult() == ResultType::Completed) _view->EnableAcceptBtnGlow(true);
-    _glowCheck = Tweening::DelayedCall(1.0f, *step, false);
+    if (auto again = self.lock()) _glowCheck = Tweening::DelayedCall(1.0f, [again] { (*again)(); }, false);
   };
-  _glowCheck = Tweening::DelayedCall(config->ActivityResultCheckTimeout(), *step, false);
+  _glowCheck = Tweening::DelayedCall(config->ActivityResultCheckTimeout(), [step] { (*step)(); }, false);
 }
 
 void TestLevelRunner::StopGlowCheck() {

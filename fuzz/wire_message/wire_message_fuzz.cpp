@@ -1,15 +1,14 @@
-// Feeds the message reader arbitrary bytes: every way of reading a message
-// (one root, an array root, members into an existing object, the byte-buffer
-// codecs) must either give a result or throw one of the runtime's exception
-// kinds, and never read out of bounds, leak into undefined behaviour or
-// allocate beyond what the bytes can justify.
-//
-// Arguments that are not flags name corpus folders; they are seeded with a
-// few well-formed messages before the run.
+// The message reader (the lesson's wire messages, core/serialization) fed
+// arbitrary bytes. Properties:
+// - every way of reading a message (one root, an array root, members into an
+//   existing object, the byte-buffer codecs) gives a result or throws one of
+//   the runtime's exception kinds (System::Exception), nothing else;
+// - no read out of bounds, no undefined behaviour, no leak (a failed read
+//   breaks its own cycles), no allocation beyond what the bytes justify;
+// - the serializer is usable after any input: a message written after it
+//   reads back.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,6 +23,7 @@
 #include "core/serialization/pipe_packets.h"
 #include "core/serialization/wire_fields.h"
 #include "core/serialization/wire_type_table.h"
+#include "fuzz/fuzz.h"
 
 namespace Quarn::Serialization::Fuzz {
 
@@ -163,25 +163,13 @@ void ReadAll(std::span<const std::uint8_t> data) {
   auto probe = std::make_shared<Network::ValuePacket<bool>>(true);
   const auto bytes = serializer.Serialize(probe);
   serializer.SetBytes(std::span<const std::uint8_t>(bytes));
-  if (!serializer.Deserialize<Network::ValuePacket<bool>>()->Value) __builtin_trap();
+  ::Fuzz::Require(serializer.Deserialize<Network::ValuePacket<bool>>()->Value,
+                  "the serializer reads a good message after any input");
 }
 
 }  // namespace Quarn::Serialization::Fuzz
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  namespace fs = std::filesystem;
-  for (int i = 1; i < *argc; ++i) {
-    const std::string arg = (*argv)[i];
-    if (arg.empty() || arg[0] == '-') continue;
-    fs::create_directories(arg);
-    int n = 0;
-    for (const auto& seed : Quarn::Serialization::Fuzz::Seeds()) {
-      std::ofstream out(fs::path(arg) / ("seed-" + std::to_string(n++)), std::ios::binary);
-      out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
-    }
-  }
-  return 0;
-}
+std::vector<Fuzz::Bytes> FuzzSeeds() { return Quarn::Serialization::Fuzz::Seeds(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Quarn::Serialization::Fuzz::ReadAll(std::span<const std::uint8_t>(data, size));
