@@ -1,14 +1,23 @@
-// Per-frame cost of the headless engine: one device frame over a scene of
-// 1,000 objects with one updating component each (the per-device budget for
-// a typical activity scene is 1% of a 60 fps frame, about 167 us). Variants
-// add a transform hierarchy, a running routine per object, and deferred
-// destruction with re-creation every frame.
+// Per-frame cost of the headless engine. The typical activity scene: every
+// object has a sprite renderer and an updating behaviour, half of them a
+// looping tween on their transform, a third a routine that waits a frame.
+// It runs at 100, 1,000 and 10,000 objects; "ns/object" is the frame's cost
+// per object, and BM_Ratio_PerObject times the three sizes alternately in
+// one run and reports the largest per-object cost over the smallest as
+// "ratio" (flat is 1). (The per-device budget for a typical activity scene
+// is 1% of a 60 fps frame, about 167 us.) Other variants add a transform
+// hierarchy, and deferred destruction with re-creation every frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/device/device.h"
+#include "platform/engine/render/renderer.h"
 #include "platform/engine/scene/scene.h"
+#include "platform/tween/tweens.h"
 
 namespace {
 
@@ -28,11 +37,12 @@ Eng::Routine Ticker(Eng::Handle<Spinner> spinner) {
 }
 
 struct Scene {
-  Eng::Device device;
-  Eng::Device::Scope scope{device};
+  std::unique_ptr<Eng::Device> device = std::make_unique<Eng::Device>();
   std::vector<Eng::Handle<Spinner>> spinners;
 
-  Scene(int count, bool hierarchy, bool routines) {
+  // activity: sprites, behaviours, tweens on half, routines on a third.
+  Scene(int count, bool activity, bool hierarchy, bool routines) {
+    Eng::Device::Scope scope(*device);
     Eng::Handle<Eng::SceneObject> parent;
     for (int i = 0; i < count; ++i) {
       auto object = Eng::SceneObject::Create("Spinner");
@@ -40,37 +50,88 @@ struct Scene {
         object->GetTransform()->SetParent(parent->GetTransform(), false);
       if (i % 10 == 0) parent = object;
       auto spinner = object->AddComponent<Spinner>();
-      if (routines) spinner->StartRoutine(Ticker(spinner));
+      if (activity) {
+        object->AddComponent<Eng::SpriteRenderer>();
+        if (i % 2 == 0)
+          Tweening::LocalMoveX(object->TransformPtr(), 5.0f, 1.0f + 0.001f * static_cast<float>(i))
+              ->SetLoops(-1, Tweening::LoopType::Yoyo);
+      }
+      if (routines || (activity && i % 3 == 0)) spinner->StartRoutine(Ticker(spinner));
       spinners.push_back(spinner);
     }
-    device.StepFrame();  // starts everything
+    device->StepFrame();  // starts everything
+    device->StepFrame();
   }
+  void Step() { device->StepFrame(); }
 };
 
+void BM_ActivityFrame(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  Scene scene(count, true, false, false);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) scene.Step();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["objects"] = count;
+  state.counters["ns/object"] = seconds / static_cast<double>(state.iterations()) / count * 1e9;
+}
+BENCHMARK(BM_ActivityFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The three sizes, each stepped for about the same number of objects per
+// round, alternately; per-object cost of each and the largest over the
+// smallest.
+void BM_Ratio_PerObject(benchmark::State& state) {
+  const int sizes[3] = {100, 1000, 10000};
+  std::vector<std::unique_ptr<Scene>> scenes;
+  for (int n : sizes) scenes.push_back(std::make_unique<Scene>(n, true, false, false));
+  double seconds[3] = {0, 0, 0};
+  double objects[3] = {0, 0, 0};
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) {
+      const int frames = std::max(1, 20000 / sizes[k]);
+      const auto start = std::chrono::steady_clock::now();
+      for (int f = 0; f < frames; ++f) scenes[k]->Step();
+      seconds[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      objects[k] += static_cast<double>(frames) * sizes[k];
+    }
+  }
+  double lo = 1e30, hi = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double perObject = seconds[k] / objects[k] * 1e9;
+    state.counters["ns/object@" + std::to_string(sizes[k])] = perObject;
+    lo = std::min(lo, perObject);
+    hi = std::max(hi, perObject);
+  }
+  state.counters["ratio"] = hi / lo;
+}
+BENCHMARK(BM_Ratio_PerObject)->Unit(benchmark::kMillisecond);
+
 void BM_FrameWithUpdatingObjects(benchmark::State& state) {
-  Scene scene(static_cast<int>(state.range(0)), false, false);
-  for (auto _ : state) scene.device.StepFrame();
+  Scene scene(static_cast<int>(state.range(0)), false, false, false);
+  for (auto _ : state) scene.Step();
   state.counters["objects"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_FrameWithUpdatingObjects)->Arg(1000)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithHierarchyAndRoutines(benchmark::State& state) {
-  Scene scene(static_cast<int>(state.range(0)), true, true);
-  for (auto _ : state) scene.device.StepFrame();
+  Scene scene(static_cast<int>(state.range(0)), false, true, true);
+  for (auto _ : state) scene.Step();
 }
 BENCHMARK(BM_FrameWithHierarchyAndRoutines)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// Ten objects destroyed and ten made every frame in a scene of 1,000.
+// Ten objects with routines destroyed and ten made every frame in a scene
+// of 1,000.
 void BM_FrameWithChurn(benchmark::State& state) {
-  Scene scene(1000, false, false);
+  Scene scene(1000, false, false, true);
+  Eng::Device::Scope scope(*scene.device);
   std::size_t next = 0;
   for (auto _ : state) {
     for (int i = 0; i < 10; ++i) {
       auto& slot = scene.spinners[next++ % scene.spinners.size()];
       Eng::Object::Destroy(slot->Owner());
       slot = Eng::SceneObject::Create("Spinner")->AddComponent<Spinner>();
+      slot->StartRoutine(Ticker(slot));
     }
-    scene.device.StepFrame();
+    scene.Step();
   }
 }
 BENCHMARK(BM_FrameWithChurn)->Unit(benchmark::kMicrosecond);

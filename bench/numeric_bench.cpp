@@ -1,10 +1,14 @@
-// Deterministic numerics against plain machine arithmetic: FInt multiply and
-// divide against int64_t and double, the xorshift generators against
-// std::mt19937. Each pair also reports the ratio (ours / baseline) measured
-// in the same run, as the counter "ratio".
+// Deterministic numerics against plain machine arithmetic: FInt multiply,
+// divide and square root against int64_t and double, the xorshift
+// generators against std::mt19937. Each pair also reports the ratio
+// (ours / baseline) measured in the same run, as the counter "ratio".
+// Arithmetic passes are independent operations (each result stored to its
+// own slot), so they measure throughput on both sides, not the latency of
+// one chained sum.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -21,6 +25,8 @@ struct Operands {
   std::vector<Quarn::FInt> fa, fb;
   std::vector<std::int64_t> ia, ib;
   std::vector<double> da, db;
+  std::vector<Quarn::FInt> fs;  // square root operands: positive, over the usual range
+  std::vector<double> ds;
   Operands() {
     Quarn::XorRandom r(12345);
     for (std::size_t i = 0; i < kValues; ++i) {
@@ -33,6 +39,9 @@ struct Operands {
       ib.push_back(b);
       da.push_back(static_cast<double>(a) / 32768.0);
       db.push_back(static_cast<double>(b) / 32768.0);
+      const std::int64_t s = static_cast<std::int64_t>(r.Next() % (1 << 26)) + 1;
+      fs.push_back(Quarn::FInt::FromRaw(s));
+      ds.push_back(static_cast<double>(s) / 32768.0);
     }
   }
 };
@@ -42,42 +51,70 @@ const Operands& Data() {
   return data;
 }
 
+// Results of one pass, one slot per operation.
+struct Results {
+  std::vector<Quarn::FInt> f = std::vector<Quarn::FInt>(kValues);
+  std::vector<std::int64_t> i = std::vector<std::int64_t>(kValues);
+  std::vector<double> d = std::vector<double>(kValues);
+};
+Results& Out() {
+  static Results results;
+  return results;
+}
+
 // One pass over the operands; returns something the optimiser must keep.
-Quarn::FInt FIntMulPass() {
-  const auto& d = Data();
-  Quarn::FInt acc;
-  for (std::size_t i = 0; i < kValues; ++i) acc += d.fa[i] * d.fb[i];
-  return acc;
+template <class T>
+const T* Kept(std::vector<T>& out) {
+  benchmark::ClobberMemory();
+  return out.data();
 }
-Quarn::FInt FIntDivPass() {
+const Quarn::FInt* FIntMulPass() {
   const auto& d = Data();
-  Quarn::FInt acc;
-  for (std::size_t i = 0; i < kValues; ++i) acc += d.fa[i] / d.fb[i];
-  return acc;
+  auto& out = Out().f;
+  for (std::size_t i = 0; i < kValues; ++i) out[i] = d.fa[i] * d.fb[i];
+  return Kept(out);
 }
-std::int64_t Int64MulPass() {
+const Quarn::FInt* FIntDivPass() {
   const auto& d = Data();
-  std::int64_t acc = 0;
-  for (std::size_t i = 0; i < kValues; ++i) acc += d.ia[i] * d.ib[i];
-  return acc;
+  auto& out = Out().f;
+  for (std::size_t i = 0; i < kValues; ++i) out[i] = d.fa[i] / d.fb[i];
+  return Kept(out);
 }
-std::int64_t Int64DivPass() {
+const Quarn::FInt* FIntSqrtPass() {
   const auto& d = Data();
-  std::int64_t acc = 0;
-  for (std::size_t i = 0; i < kValues; ++i) acc += d.ia[i] / d.ib[i];
-  return acc;
+  auto& out = Out().f;
+  for (std::size_t i = 0; i < kValues; ++i) out[i] = Quarn::FInt::Sqrt(d.fs[i]);
+  return Kept(out);
 }
-double DoubleMulPass() {
+const std::int64_t* Int64MulPass() {
   const auto& d = Data();
-  double acc = 0;
-  for (std::size_t i = 0; i < kValues; ++i) acc += d.da[i] * d.db[i];
-  return acc;
+  auto& out = Out().i;
+  for (std::size_t i = 0; i < kValues; ++i) out[i] = d.ia[i] * d.ib[i];
+  return Kept(out);
 }
-double DoubleDivPass() {
+const std::int64_t* Int64DivPass() {
   const auto& d = Data();
-  double acc = 0;
-  for (std::size_t i = 0; i < kValues; ++i) acc += d.da[i] / d.db[i];
-  return acc;
+  auto& out = Out().i;
+  for (std::size_t i = 0; i < kValues; ++i) out[i] = d.ia[i] / d.ib[i];
+  return Kept(out);
+}
+const double* DoubleMulPass() {
+  const auto& d = Data();
+  auto& out = Out().d;
+  for (std::size_t i = 0; i < kValues; ++i) out[i] = d.da[i] * d.db[i];
+  return Kept(out);
+}
+const double* DoubleDivPass() {
+  const auto& d = Data();
+  auto& out = Out().d;
+  for (std::size_t i = 0; i < kValues; ++i) out[i] = d.da[i] / d.db[i];
+  return Kept(out);
+}
+const double* DoubleSqrtPass() {
+  const auto& d = Data();
+  auto& out = Out().d;
+  for (std::size_t i = 0; i < kValues; ++i) out[i] = std::sqrt(d.ds[i]);
+  return Kept(out);
 }
 
 template <class F>
@@ -123,10 +160,20 @@ void BM_DoubleDiv(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
 }
 
+void BM_FIntSqrt(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(FIntSqrtPass());
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
+}
+void BM_DoubleSqrt(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(DoubleSqrtPass());
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kValues));
+}
+
 void BM_Ratio_FIntMul_vs_Int64(benchmark::State& state) { Pair(state, FIntMulPass, Int64MulPass); }
 void BM_Ratio_FIntMul_vs_Double(benchmark::State& state) { Pair(state, FIntMulPass, DoubleMulPass); }
 void BM_Ratio_FIntDiv_vs_Int64(benchmark::State& state) { Pair(state, FIntDivPass, Int64DivPass); }
 void BM_Ratio_FIntDiv_vs_Double(benchmark::State& state) { Pair(state, FIntDivPass, DoubleDivPass); }
+void BM_Ratio_FIntSqrt_vs_Double(benchmark::State& state) { Pair(state, FIntSqrtPass, DoubleSqrtPass); }
 
 // ---- generators: kValues draws per pass ----
 std::int32_t XorPass(Quarn::XorRandom& r) {
@@ -179,10 +226,13 @@ BENCHMARK(BM_DoubleMul);
 BENCHMARK(BM_FIntDiv);
 BENCHMARK(BM_Int64Div);
 BENCHMARK(BM_DoubleDiv);
+BENCHMARK(BM_FIntSqrt);
+BENCHMARK(BM_DoubleSqrt);
 BENCHMARK(BM_Ratio_FIntMul_vs_Int64);
 BENCHMARK(BM_Ratio_FIntMul_vs_Double);
 BENCHMARK(BM_Ratio_FIntDiv_vs_Int64);
 BENCHMARK(BM_Ratio_FIntDiv_vs_Double);
+BENCHMARK(BM_Ratio_FIntSqrt_vs_Double);
 BENCHMARK(BM_XorRandomNext);
 BENCHMARK(BM_FastRandomNext);
 BENCHMARK(BM_Mt19937);

@@ -7,10 +7,14 @@
 //            reused buffer, UTF-8 strings, references as indexes
 //   Msgpack  msgpack-c++ (packer into a reused sbuffer; unpack, then build
 //            the objects), the same fields and indexes
-// Encode benchmarks report "allocs/op" (operator new calls per message; the
-// serializer's steady state allocates nothing) and "bytes" (message size).
-// The Ratio benchmarks time both sides in the same run and report
-// ours / baseline as "ratio".
+// Every row reports "allocs/op" (blocks taken from malloc, calloc or realloc
+// per message, operator new included: new takes its memory from malloc),
+// "new/op" (operator new calls alone) and "bytes" (that side's own message
+// size). Bytes/s are counted on one reference size for all sides (our
+// message's), so they compare time for the same content. Decode and round
+// trip rows add "allocs/object" (per object created; 26 per message).
+// The Ratio benchmarks time both sides alternately in the same run and
+// report ours / baseline as "ratio"; RoundTrip is encode + decode.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -35,6 +39,9 @@
 #include "core/serialization/wire_type_table.h"
 
 // ---- allocation counting ----
+// malloc, calloc and realloc are interposed (glibc lets the program define
+// them and keeps its own entry points as __libc_*), so allocations made
+// outside operator new are seen too.
 
 #if defined(__GNUC__) && !defined(__clang__)
 // The counting operators below pair malloc with free, which g++ cannot see.
@@ -42,12 +49,31 @@
 #endif
 
 namespace {
-std::atomic<std::int64_t> g_allocations{0};
+std::atomic<std::int64_t> g_allocations{0};  // malloc, calloc, realloc
+std::atomic<std::int64_t> g_news{0};         // operator new
 }  // namespace
 
-// Counts, then forwards to the aligned-free default path (malloc/free).
-void* operator new(std::size_t size) {
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* malloc(std::size_t size) noexcept {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, size);
+}
+}
+
+// Counts, then takes the block from malloc (counted there as well).
+void* operator new(std::size_t size) {
+  g_news.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -408,29 +434,72 @@ std::shared_ptr<Lesson> MsgpackDecode(std::span<const std::uint8_t> bytes) {
 
 // ---- benchmarks ----
 
+constexpr double kObjectsPerMessage = 26;
+
+// Our message's size: the one reference for bytes/s on every side.
+std::int64_t ReferenceBytes() {
+  static const std::int64_t bytes = [] {
+    Fixture f;
+    return static_cast<std::int64_t>(OursEncode(f.serializer, f.lesson).size());
+  }();
+  return bytes;
+}
+
+struct AllocationCount {
+  std::int64_t allocations = g_allocations.load();
+  std::int64_t news = g_news.load();
+  void Report(benchmark::State& state, bool perObject) const {
+    const double n = static_cast<double>(state.iterations());
+    const double a = static_cast<double>(g_allocations.load() - allocations) / n;
+    state.counters["allocs/op"] = a;
+    state.counters["new/op"] = static_cast<double>(g_news.load() - news) / n;
+    if (perObject) state.counters["allocs/object"] = a / kObjectsPerMessage;
+  }
+};
+
 template <class Encode>
 void EncodeBench(benchmark::State& state, Encode encode) {
+  const auto reference = ReferenceBytes();
   std::size_t bytes = encode().size();  // warm: buffers grown once
-  const std::int64_t before = g_allocations.load();
+  const AllocationCount count;
   for (auto _ : state) {
     auto span = encode();
     benchmark::DoNotOptimize(span.data());
     bytes = span.size();
   }
-  const std::int64_t allocations = g_allocations.load() - before;
-  state.counters["allocs/op"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  count.Report(state, false);
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+  state.SetBytesProcessed(state.iterations() * reference);
 }
 
 template <class Decode>
 void DecodeBench(benchmark::State& state, std::span<const std::uint8_t> bytes, Decode decode) {
+  const auto reference = ReferenceBytes();
+  BreakCycles(decode(bytes));  // warm
+  const AllocationCount count;
   for (auto _ : state) {
     auto lesson = decode(bytes);
     benchmark::DoNotOptimize(lesson.get());
     BreakCycles(lesson);
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+  count.Report(state, true);
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+  state.SetBytesProcessed(state.iterations() * reference);
+}
+
+// Encode, then decode what was encoded (one message each way).
+template <class RoundTrip>
+void RoundTripBench(benchmark::State& state, RoundTrip roundTrip) {
+  const auto reference = ReferenceBytes();
+  BreakCycles(roundTrip());  // warm
+  const AllocationCount count;
+  for (auto _ : state) {
+    auto lesson = roundTrip();
+    benchmark::DoNotOptimize(lesson.get());
+    BreakCycles(lesson);
+  }
+  count.Report(state, true);
+  state.SetBytesProcessed(state.iterations() * reference);
 }
 
 void BM_Encode_Ours(benchmark::State& state) {
@@ -470,6 +539,36 @@ void BM_Decode_Msgpack(benchmark::State& state) {
   auto span = MsgpackEncode(buffer, *f.lesson);
   const std::vector<std::uint8_t> bytes(span.begin(), span.end());
   DecodeBench(state, bytes, MsgpackDecode);
+}
+#endif
+
+// The three round trips, as the ratio rows run them.
+struct RoundTrips {
+  Fixture f;
+  EngineStreamSerializer reader{Registry(), 1024};
+  MemcpyWriter memcpyWriter;
+#ifdef HAVE_MSGPACK
+  msgpack::sbuffer buffer{4096};
+#endif
+  std::shared_ptr<Lesson> Ours() { return OursDecode(reader, OursEncode(f.serializer, f.lesson)); }
+  std::shared_ptr<Lesson> Memcpy() { return MemcpyDecode(MemcpyEncode(memcpyWriter, *f.lesson)); }
+#ifdef HAVE_MSGPACK
+  std::shared_ptr<Lesson> Msgpack() { return MsgpackDecode(MsgpackEncode(buffer, *f.lesson)); }
+#endif
+};
+
+void BM_RoundTrip_Ours(benchmark::State& state) {
+  RoundTrips r;
+  RoundTripBench(state, [&] { return r.Ours(); });
+}
+void BM_RoundTrip_Memcpy(benchmark::State& state) {
+  RoundTrips r;
+  RoundTripBench(state, [&] { return r.Memcpy(); });
+}
+#ifdef HAVE_MSGPACK
+void BM_RoundTrip_Msgpack(benchmark::State& state) {
+  RoundTrips r;
+  RoundTripBench(state, [&] { return r.Msgpack(); });
 }
 #endif
 
@@ -524,6 +623,17 @@ void BM_Ratio_Decode_Ours_vs_Msgpack(benchmark::State& state) {
 }
 #endif
 
+void BM_Ratio_RoundTrip_Ours_vs_Memcpy(benchmark::State& state) {
+  RoundTrips r;
+  Ratio(state, [&] { BreakCycles(r.Ours()); }, [&] { BreakCycles(r.Memcpy()); });
+}
+#ifdef HAVE_MSGPACK
+void BM_Ratio_RoundTrip_Ours_vs_Msgpack(benchmark::State& state) {
+  RoundTrips r;
+  Ratio(state, [&] { BreakCycles(r.Ours()); }, [&] { BreakCycles(r.Msgpack()); });
+}
+#endif
+
 BENCHMARK(BM_Encode_Ours);
 BENCHMARK(BM_Encode_Memcpy);
 #ifdef HAVE_MSGPACK
@@ -533,6 +643,15 @@ BENCHMARK(BM_Decode_Ours);
 BENCHMARK(BM_Decode_Memcpy);
 #ifdef HAVE_MSGPACK
 BENCHMARK(BM_Decode_Msgpack);
+#endif
+BENCHMARK(BM_RoundTrip_Ours);
+BENCHMARK(BM_RoundTrip_Memcpy);
+#ifdef HAVE_MSGPACK
+BENCHMARK(BM_RoundTrip_Msgpack);
+#endif
+BENCHMARK(BM_Ratio_RoundTrip_Ours_vs_Memcpy);
+#ifdef HAVE_MSGPACK
+BENCHMARK(BM_Ratio_RoundTrip_Ours_vs_Msgpack);
 #endif
 BENCHMARK(BM_Ratio_Encode_Ours_vs_Memcpy);
 #ifdef HAVE_MSGPACK

@@ -1,10 +1,68 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark program.
+# Builds and runs every benchmark program, keeps each one's results as JSON
+# in build/bench-results/, then prints the ratios the performance goals are
+# stated in, against those goals. Arguments go to every program (for
+# example --benchmark_filter=Ratio). `scripts/bench.sh --table` prints the
+# table again from the last results without running anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-for b in build/bench/bench_*; do
-  [ -x "$b" ] || continue
-  echo "== $(basename "$b")"
-  "$b" "$@"
-done
+BUILD_DIR="${BUILD_DIR:-build}"
+RESULTS="$BUILD_DIR/bench-results"
+
+if [ "${1:-}" != "--table" ]; then
+  scripts/setup.sh
+  mkdir -p "$RESULTS"
+  for b in "$BUILD_DIR"/bench/bench_*; do
+    [ -x "$b" ] || continue
+    name=$(basename "$b")
+    echo "== $name"
+    "$b" --benchmark_out="$RESULTS/$name.json" --benchmark_out_format=json "$@"
+  done
+fi
+
+python3 - "$RESULTS" <<'PY'
+import glob, json, os, sys
+
+rows = {}
+for path in glob.glob(os.path.join(sys.argv[1], "*.json")):
+    with open(path) as f:
+        for b in json.load(f).get("benchmarks", []):
+            rows[b["name"].split("/iterations")[0].split("/real_time")[0]] = b
+
+def get(name, counter):
+    b = rows.get(name)
+    return None if b is None or counter not in b else float(b[counter])
+
+def diff(a, b):
+    return None if a is None or b is None else a - b
+
+relay1 = "BM_RelayRoomsRealTime/1"
+relay100 = "BM_RelayRoomsRealTime/100"
+kept = get(relay100, "kept up")
+
+goals = [
+    ("serializer encode+decode / memcpy", get("BM_Ratio_RoundTrip_Ours_vs_Memcpy", "ratio"), "<=", 1.5),
+    ("serializer encode+decode / msgpack", get("BM_Ratio_RoundTrip_Ours_vs_Msgpack", "ratio"), "<", 1.0),
+    ("serializer encode allocs/message", get("BM_Encode_Ours", "allocs/op"), "<=", 0.0),
+    ("serializer decode allocs beyond hand-written",
+     diff(get("BM_Decode_Ours", "allocs/op"), get("BM_Decode_Memcpy", "allocs/op")), "<=", 0.0),
+    ("relay core share, 1 room of 31", get(relay1, "relay core"), "<", 0.05),
+    ("relay core share, 100 rooms of 31", get(relay100, "relay core"), "<", 1.0),
+    ("relay 100 rooms: deliveries kept up", kept, ">=", 0.95),
+    ("relay cpu/delivery / raw send, 1 room", get(relay1, "ratio vs raw"), "<=", 2.0),
+    ("in-process hub cost/delivery, 1..100 rooms", get("BM_Ratio_HubPerDelivery", "ratio"), "<=", 1.3),
+    ("engine cost/object, 100..10k objects", get("BM_Ratio_PerObject", "ratio"), "<=", 1.3),
+    ("FInt::Sqrt / std::sqrt (bit-identical only)", get("BM_Ratio_FIntSqrt_vs_Double", "ratio"), None, None),
+]
+
+ops = {"<=": lambda a, b: a <= b + 1e-9, "<": lambda a, b: a < b, ">=": lambda a, b: a >= b}
+print()
+print("%-46s %10s %8s  %s" % ("goal", "measured", "target", ""))
+for name, value, op, target in goals:
+    shown = "-" if value is None else "%.3f" % value
+    if op is None:
+        print("%-46s %10s %8s  %s" % (name, shown, "", "info"))
+        continue
+    verdict = "not run" if value is None else ("ok" if ops[op](value, target) else "SHORT")
+    print("%-46s %10s %8s  %s" % (name, shown, op + ("%g" % target), verdict))
+PY

@@ -80,7 +80,13 @@ FInt FInt::Sqrt(FInt f) {
 FInt FInt::Sqrt(FInt f, std::int32_t numberOfIterations) {
   if (f.RawValue == 0) return Zero;
   FInt g = FromRaw(Add(f.RawValue, OneRaw) >> 1);
-  for (std::int32_t i = 0; i < numberOfIterations; ++i) g = FromRaw(Add((f / g).RawValue, g.RawValue) >> 1);
+  for (std::int32_t i = 0; i < numberOfIterations; ++i) {
+    const FInt next = FromRaw(Add((f / g).RawValue, g.RawValue) >> 1);
+    // A step depends on g alone: once it gives g back, every later step
+    // would too, so stopping here returns what all the steps would.
+    if (next.RawValue == g.RawValue) break;
+    g = next;
+  }
   return g;
 }
 

@@ -167,6 +167,35 @@ TEST(FInt, NewtonSquareRoot) {
   EXPECT_EQ(FInt::Sqrt(FInt(9), 0), FInt(5));  // no iteration: (f + 1) / 2
 }
 
+// Every step of the square root is made in the stored order and count: the
+// early stop at a fixed point must give what all the steps give, checked
+// against the plain loop over every small value and a large sample.
+TEST(FInt, SquareRootMatchesEveryStepMade) {
+  auto reference = [](FInt f, int iterations) {
+    if (f.RawValue == 0) return FInt::Zero;
+    FInt g = Raw(FInt::Add(f.RawValue, FInt::OneRaw) >> 1);
+    for (int i = 0; i < iterations; ++i) g = Raw(FInt::Add((f / g).RawValue, g.RawValue) >> 1);
+    return g;
+  };
+  auto expected = [&](std::int64_t raw) {
+    return raw <= 0 ? std::int64_t{0} : reference(Raw(raw), raw <= 409600 ? 4 : 10).RawValue;
+  };
+  for (std::int64_t raw = -4; raw <= (std::int64_t{1} << 21); ++raw)
+    ASSERT_EQ(FInt::Sqrt(Raw(raw)).RawValue, expected(raw)) << raw;
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 1000000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    const int bits = 22 + static_cast<int>(state % 25);  // up to 2^46: 2^31 in value
+    const auto raw = static_cast<std::int64_t>((state >> 8) & ((std::uint64_t{1} << bits) - 1));
+    ASSERT_EQ(FInt::Sqrt(Raw(raw)).RawValue, expected(raw)) << raw;
+  }
+  for (int n : {0, 1, 3, 10, 20})
+    for (std::int64_t raw : {std::int64_t{1}, std::int64_t{409600}, std::int64_t{1} << 40})
+      EXPECT_EQ(FInt::Sqrt(Raw(raw), n).RawValue, reference(Raw(raw), n).RawValue) << raw << " " << n;
+}
+
 TEST(FInt, PartsAndIntegerRatios) {
   EXPECT_EQ(FInt::FromParts(3, 250).RawValue, 106496);
   EXPECT_EQ(FInt::FromParts(-3, 250), FInt(-2.75));

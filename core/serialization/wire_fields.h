@@ -253,30 +253,45 @@ template <class C>
 struct DescribedWire {
   struct Writer : System::MemberVisitor<Writer> {
     Writer(IStreamSerializer& w, C& o) : writer(w), object(o) {}
+    // Without options, so that no options object is made per field and message.
     template <class O, class V>
-    Writer& Field(std::string_view, V O::*member, const System::MemberOptions& = {}) {
+    Writer& Field(std::string_view, V O::*member) {
       FieldCodec<std::remove_cv_t<V>>::Write(writer, object.*member);
       return *this;
+    }
+    template <class O, class V>
+    Writer& Field(std::string_view name, V O::*member, const System::MemberOptions&) {
+      return Field(name, member);
     }
     IStreamSerializer& writer;
     C& object;
   };
   struct Reader : System::MemberVisitor<Reader> {
     Reader(IStreamSerializer& r, C& o) : reader(r), object(o) {}
+    // Without options, so that no options object is made per field and message.
     template <class O, class V>
-    Reader& Field(std::string_view, V O::*member, const System::MemberOptions& = {}) {
+    Reader& Field(std::string_view, V O::*member) {
       FieldCodec<std::remove_cv_t<V>>::Read(reader, object.*member);
       return *this;
+    }
+    template <class O, class V>
+    Reader& Field(std::string_view name, V O::*member, const System::MemberOptions&) {
+      return Field(name, member);
     }
     IStreamSerializer& reader;
     C& object;
   };
   struct Linker : System::MemberVisitor<Linker> {
     Linker(IStreamLinker& l, C& o) : linker(l), object(o) {}
+    // Without options, so that no options object is made per field and message.
     template <class O, class V>
-    Linker& Field(std::string_view, V O::*member, const System::MemberOptions& = {}) {
+    Linker& Field(std::string_view, V O::*member) {
       FieldCodec<std::remove_cv_t<V>>::Collect(linker, object.*member);
       return *this;
+    }
+    template <class O, class V>
+    Linker& Field(std::string_view name, V O::*member, const System::MemberOptions&) {
+      return Field(name, member);
     }
     IStreamLinker& linker;
     C& object;

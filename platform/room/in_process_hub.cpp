@@ -52,11 +52,18 @@ void InProcessTransport::Close() {
 void InProcessTransport::Poll(std::vector<TransportEvent>& out) {
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
-  while (!link.inbox.empty() && link.inbox.front().due <= _hub._frame) {
-    auto d = std::move(link.inbox.front());
-    link.inbox.pop_front();
-    if (d.conn == link.current) out.push_back(std::move(d.event));
+  auto& inbox = link.inbox;
+  std::size_t head = link.inboxHead;
+  for (; head < inbox.size() && inbox[head].due <= _hub._frame; ++head)
+    if (inbox[head].conn == link.current) out.push_back(std::move(inbox[head].event));
+  if (head == inbox.size()) {
+    inbox.clear();
+    head = 0;
+  } else if (head > 64 && head * 2 > inbox.size()) {
+    inbox.erase(inbox.begin(), inbox.begin() + static_cast<std::ptrdiff_t>(head));
+    head = 0;
   }
+  link.inboxHead = head;
 }
 
 int InProcessTransport::RoundTripTime() const {
@@ -87,6 +94,7 @@ void InProcessTransport::Drop() {
   link.closed = true;
   // Whatever was still on its way is lost with the link.
   link.inbox.clear();
+  link.inboxHead = 0;
   TransportEvent e;
   e.kind = TransportEvent::Kind::Closed;
   e.cause = DisconnectCause::Timeout;
@@ -137,10 +145,14 @@ InProcessHub::InProcessHub(Options options) : _options(options) {
 InProcessHub::~InProcessHub() = default;
 
 InProcessHub::Link& InProcessHub::LinkOf(const InProcessTransport& t) {
+  if (t._link) return static_cast<Link&>(*t._link);
+  // A transport made with its constructor rather than CreateTransport: its
+  // link is made (or found) on its first call.
   for (auto& l : _links)
     if (l->transport == &t) return *l;
   _links.push_back(std::make_unique<Link>());
   _links.back()->transport = &t;
+  t._link = _links.back().get();
   return *_links.back();
 }
 
@@ -179,7 +191,8 @@ std::int64_t InProcessHub::NowMsLocked() const {
 }
 
 void InProcessHub::EndFrame() {
-  std::vector<Outbound> work;
+  std::vector<Outbound> work = std::move(_work);
+  work.clear();
   {
     std::lock_guard lock(_mutex);
     for (auto& l : _links) {
@@ -194,6 +207,8 @@ void InProcessHub::EndFrame() {
       case Outbound::Kind::Close: _relay->Closed(o.conn, o.cause); break;
     }
   }
+  work.clear();
+  if (_work.capacity() < work.capacity()) _work = std::move(work);
 }
 
 std::int64_t InProcessHub::Frame() const {

@@ -7,11 +7,11 @@
 // client at its dispatch; order depends only on (due frame, relay sequence),
 // never on threads.
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/device/engine_log.h"
@@ -21,6 +21,7 @@
 namespace Net {
 
 class InProcessHub;
+struct InProcessLink;
 
 class InProcessTransport : public IClientTransport {
  public:
@@ -54,6 +55,7 @@ class InProcessTransport : public IClientTransport {
   InProcessHub& _hub;
   std::string _name;
   std::vector<Frame> _pending;
+  mutable InProcessLink* _link = nullptr;  // the hub's record of this transport, found once
 };
 
 class InProcessHub {
@@ -96,16 +98,8 @@ class InProcessHub {
     ConnectionId conn;
     TransportEvent event;
   };
-  struct Link {
-    const InProcessTransport* transport = nullptr;
-    ConnectionId current = 0;
-    bool closed = true;
-    int refuseNext = 0;
-    int extraLatency = 0;
-    std::int64_t lastDue = 0;
-    std::vector<Outbound> outbox;
-    std::deque<Delivery> inbox;
-  };
+  struct Link;
+  friend struct InProcessLink;
 
   Link& LinkOf(const InProcessTransport& t);  // with _mutex held
   std::int64_t NowMsLocked() const;
@@ -119,7 +113,26 @@ class InProcessHub {
   std::uint64_t _seq = 0;
   ConnectionId _nextConn = 1;
   std::vector<std::unique_ptr<Link>> _links;  // creation order
-  std::map<ConnectionId, Link*> _byConn;
+  std::unordered_map<ConnectionId, Link*> _byConn;
+  std::vector<Outbound> _work;  // EndFrame's batch, kept for its capacity
 };
+
+// One transport's state in the hub; the transport keeps a pointer to it, so
+// no call searches the hub's links.
+struct InProcessLink {
+  const InProcessTransport* transport = nullptr;
+  ConnectionId current = 0;
+  bool closed = true;
+  int refuseNext = 0;
+  int extraLatency = 0;
+  std::int64_t lastDue = 0;
+  std::vector<InProcessHub::Outbound> outbox;
+  // Deliveries in arrival order from inboxHead on; the vector keeps its
+  // capacity, so a steady stream allocates nothing.
+  std::vector<InProcessHub::Delivery> inbox;
+  std::size_t inboxHead = 0;
+};
+
+struct InProcessHub::Link : InProcessLink {};
 
 }  // namespace Net

@@ -3,6 +3,7 @@
 #include <asio.hpp>
 
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <map>
@@ -31,6 +32,8 @@ std::int64_t MsSince(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
 }
 constexpr std::size_t kSkipChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = 8 * 1024;     // one read on the relay side
+constexpr std::size_t kGatherBytes = 64 * 1024;  // one write on the relay side
 }  // namespace
 
 // ================================================================ server
@@ -68,12 +71,18 @@ struct LoopbackServer::Impl {
     tcp::socket socket;
     ConnectionId id;
     std::string address;
+    std::vector<std::uint8_t> in;  // what one read takes
     std::uint8_t header[4] = {};
+    std::size_t headerHave = 0;  // bytes of the length prefix read so far
+    bool inBody = false;         // the prefix is read; `want` bytes follow
     std::vector<std::uint8_t> body;
     std::size_t want = 0;  // length of the frame being read
     std::size_t skipLeft = 0;
     std::deque<Out> out;
     std::size_t queued = 0;  // bytes in `out`, length prefixes included
+    std::vector<std::uint8_t> gather;  // the frames of the write in flight, prefixes included
+    std::size_t inFlight = 0;          // frames of `out` in it
+    // writing: a write is in flight or posted to start.
     bool writing = false, closeAfterWrites = false, closed = false, overflowed = false;
     Clock::time_point lastRead = Clock::now();
     Clock::time_point writeStart;
@@ -83,54 +92,71 @@ struct LoopbackServer::Impl {
 
     std::string Name() const { return "connection " + std::to_string(id); }
 
-    void ReadHeader() {
+    // Reads take whatever has arrived (up to kReadChunk bytes) and hand every
+    // whole frame in it to the relay, so a burst of frames costs one system
+    // call. A frame split over reads is gathered in `body`, which grows with
+    // what arrives: a length prefix alone reserves nothing.
+    void Read() {
+      if (in.empty()) in.resize(kReadChunk);
       auto self = shared_from_this();
-      asio::async_read(socket, asio::buffer(header, 4), [self](std::error_code ec, std::size_t) {
+      socket.async_read_some(asio::buffer(in), [self](std::error_code ec, std::size_t n) {
         if (ec) return self->Lost(ec);
         self->lastRead = Clock::now();
-        auto n = GetLength(self->header);
-        if (n > kMaxFrameBytes) {
-          self->server.Warn(self->Name() + ": oversized frame of " + std::to_string(n) +
-                            " bytes skipped");
-          self->skipLeft = n;
-          return self->Skip();
+        self->Consume(self->in.data(), n);
+        if (!self->closed) self->Read();
+      });
+    }
+    void Consume(const std::uint8_t* p, std::size_t n) {
+      while (n > 0 && !closed) {
+        if (skipLeft > 0) {
+          const std::size_t k = std::min(skipLeft, n);
+          skipLeft -= k;
+          p += k;
+          n -= k;
+          continue;
         }
-        self->want = n;
-        self->body.clear();
-        self->ReadBody();
-      });
+        if (!inBody) {
+          const std::size_t k = std::min<std::size_t>(4 - headerHave, n);
+          std::memcpy(header + headerHave, p, k);
+          headerHave += k;
+          p += k;
+          n -= k;
+          if (headerHave < 4) return;
+          headerHave = 0;
+          const auto length = GetLength(header);
+          if (length > kMaxFrameBytes) {
+            server.Warn(Name() + ": oversized frame of " + std::to_string(length) + " bytes skipped");
+            skipLeft = length;
+            continue;
+          }
+          want = length;
+          inBody = true;
+          body.clear();
+          if (want == 0) {
+            Deliver(body.data(), 0);
+            continue;
+          }
+        }
+        if (body.empty() && n >= want) {  // the whole frame is here: no copy
+          const std::size_t k = want;
+          Deliver(p, k);
+          p += k;
+          n -= k;
+          continue;
+        }
+        const std::size_t k = std::min(want - body.size(), n);
+        body.insert(body.end(), p, p + k);
+        p += k;
+        n -= k;
+        if (body.size() == want) {
+          Deliver(body.data(), body.size());
+          if (body.capacity() > kSkipChunk) std::vector<std::uint8_t>().swap(body);
+        }
+      }
     }
-    // The buffer grows with what arrives, one chunk at a time: a length
-    // prefix alone reserves nothing.
-    void ReadBody() {
-      std::size_t have = body.size();
-      std::size_t chunk = std::min(want - have, kSkipChunk);
-      if (chunk == 0) return Deliver();
-      body.resize(have + chunk);
-      auto self = shared_from_this();
-      asio::async_read(socket, asio::buffer(body.data() + have, chunk),
-                       [self](std::error_code ec, std::size_t) {
-                         if (ec) return self->Lost(ec);
-                         self->lastRead = Clock::now();
-                         if (self->body.size() < self->want) return self->ReadBody();
-                         self->Deliver();
-                       });
-    }
-    void Deliver() {
-      server.relay->Receive(id, body.data(), body.size());
-      if (body.capacity() > kSkipChunk) std::vector<std::uint8_t>().swap(body);
-      if (!closed) ReadHeader();
-    }
-    void Skip() {
-      body.resize(std::min(skipLeft, kSkipChunk));
-      auto self = shared_from_this();
-      asio::async_read(socket, asio::buffer(body), [self](std::error_code ec, std::size_t n) {
-        if (ec) return self->Lost(ec);
-        self->lastRead = Clock::now();
-        self->skipLeft -= n;
-        if (self->skipLeft > 0) return self->Skip();
-        self->ReadHeader();
-      });
+    void Deliver(const std::uint8_t* data, std::size_t size) {
+      inBody = false;
+      server.relay->Receive(id, data, size);
     }
     // Called by the relay (through its send hook), so never closes here.
     void Enqueue(const SharedFrame& f) {
@@ -142,7 +168,16 @@ struct LoopbackServer::Impl {
       o.frame = f;
       out.push_back(std::move(o));
       queued += bytes;
-      if (!writing) WriteNext();
+      if (!writing) {
+        // Start the write once the handler that is running now is over, so
+        // every frame it queues for this connection goes in one write.
+        writing = true;
+        writeStart = Clock::now();
+        auto self = shared_from_this();
+        asio::post(server.io, [self] {
+          if (!self->closed) self->WriteNext();
+        });
+      }
     }
     void Overflow() {
       overflowed = true;
@@ -153,6 +188,8 @@ struct LoopbackServer::Impl {
                     " bytes (the client is not reading), disconnected");
       });
     }
+    // One write for everything queued (up to kGatherBytes, and at least one
+    // frame): the frames, each after its length prefix, copied end to end.
     void WriteNext() {
       if (out.empty()) {
         writing = false;
@@ -161,13 +198,23 @@ struct LoopbackServer::Impl {
       }
       writing = true;
       writeStart = Clock::now();
+      gather.clear();
+      inFlight = 0;
+      for (const auto& o : out) {
+        if (inFlight > 0 && gather.size() + o.frame->size() + 4 > kGatherBytes) break;
+        gather.insert(gather.end(), o.header, o.header + 4);
+        gather.insert(gather.end(), o.frame->begin(), o.frame->end());
+        ++inFlight;
+      }
       auto self = shared_from_this();
-      std::array<asio::const_buffer, 2> buffers{asio::buffer(out.front().header, 4),
-                                                asio::buffer(*out.front().frame)};
-      asio::async_write(socket, buffers, [self](std::error_code ec, std::size_t) {
+      asio::async_write(socket, asio::buffer(gather), [self](std::error_code ec, std::size_t) {
         if (ec) return self->Lost(ec);
-        self->queued -= self->out.front().frame->size() + 4;
-        self->out.pop_front();
+        for (std::size_t i = 0; i < self->inFlight; ++i) {
+          self->queued -= self->out.front().frame->size() + 4;
+          self->out.pop_front();
+        }
+        self->inFlight = 0;
+        if (self->gather.capacity() > 4 * kGatherBytes) std::vector<std::uint8_t>().swap(self->gather);
         self->WriteNext();
       });
     }
@@ -298,7 +345,7 @@ struct LoopbackServer::Impl {
     auto s = std::make_shared<Session>(*this, std::move(socket), id, address);
     sessions[id] = s;
     relay->Open(id);
-    s->ReadHeader();
+    s->Read();
   }
 
   void Tick() {

@@ -104,18 +104,24 @@ Device::Scope::~Scope() { t_current = _previous; }
 
 int Device::AddPhaseHook(FramePhase phase, PhaseHook hook, int order) {
   int id = _nextHookId++;
-  auto& list = _hooks[static_cast<int>(phase)];
-  auto at = std::upper_bound(list.begin(), list.end(), order,
+  auto& current = _hooks[static_cast<int>(phase)];
+  auto list = current ? std::make_shared<std::vector<Hook>>(*current)
+                      : std::make_shared<std::vector<Hook>>();
+  auto at = std::upper_bound(list->begin(), list->end(), order,
                              [](int o, const Hook& h) { return o < h.order; });
-  list.insert(at, Hook{id, order, std::move(hook)});
+  list->insert(at, Hook{id, order, std::move(hook)});
+  current = std::move(list);
   return id;
 }
 
 void Device::RemovePhaseHook(int id) {
-  for (auto& list : _hooks) {
-    for (auto it = list.begin(); it != list.end(); ++it) {
+  for (auto& current : _hooks) {
+    if (!current) continue;
+    for (auto it = current->begin(); it != current->end(); ++it) {
       if (it->id == id) {
-        list.erase(it);
+        auto list = std::make_shared<std::vector<Hook>>(*current);
+        list->erase(list->begin() + (it - current->begin()));
+        current = std::move(list);
         return;
       }
     }
@@ -148,9 +154,11 @@ void Device::StepFrame() {
 }
 
 void Device::RunHooks(int phase) {
-  // A hook may add or remove hooks; walk a snapshot.
-  auto hooks = _hooks[phase];
-  for (auto& hook : hooks) Guard(_log, [&] { hook.fn(*this); });
+  // A hook may add or remove hooks: that makes a new list, and this pass
+  // walks the one it began with.
+  const auto hooks = _hooks[phase];
+  if (!hooks) return;
+  for (auto& hook : *hooks) Guard(_log, [&] { hook.fn(*this); });
 }
 
 void Device::StepFrames(int count) {

@@ -179,7 +179,10 @@ class Device {
   int _lastInstanceId = 0;
   std::vector<std::unique_ptr<SlotBase>> _slots;
   std::unordered_map<std::type_index, std::size_t> _slotIndex;
-  std::vector<Hook> _hooks[static_cast<int>(FramePhase::Count)];
+  // Each phase's hooks in run order. A list is never changed in place: adding
+  // or removing a hook makes a new one, so a phase that is running keeps
+  // walking the list it began with (no copy per phase when nothing changed).
+  std::shared_ptr<const std::vector<Hook>> _hooks[static_cast<int>(FramePhase::Count)];
   int _nextHookId = 1;
   FramePhase _phase = FramePhase::FrameBegin;
   bool _inFrame = false;

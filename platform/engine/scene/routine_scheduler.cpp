@@ -83,16 +83,22 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 
 void RoutineScheduler::StopAll(Component* owner) {
   if (!owner || owner->_routineCount == 0) return;
-  // Finishing may run destructors that start or stop routines: walk a copy.
-  auto records = _records;
-  for (auto& record : records) {
+  // Finishing may run destructors that start or stop routines: routines
+  // started meanwhile (at the end of the list) are not walked, and nothing
+  // is removed from the list until the walk is over.
+  ++_passDepth;
+  const std::size_t count = _records.size();
+  for (std::size_t i = 0; i < count && i < _records.size() && owner->_routineCount > 0; ++i) {
+    Record* record = _records[i].get();
     if (record->finished || record->owner != owner) continue;
     if (record->running) {
       record->stopRequested = true;
       continue;
     }
+    const auto keep = _records[i];
     Finish(*record);
   }
+  --_passDepth;
 }
 
 void RoutineScheduler::Finish(Record& record) {
@@ -177,15 +183,21 @@ bool RoutineScheduler::Ready(Record& record) {
 
 void RoutineScheduler::RunRoutinesPhase() {
   ++_passDepth;
-  auto records = _records;  // routines started during the pass wait for the next
-  for (auto& record : records) {
+  // Routines started during the pass (appended) wait for the next; nothing
+  // leaves the list while a pass walks it.
+  const std::size_t count = _records.size();
+  for (std::size_t i = 0; i < count && i < _records.size(); ++i) {
+    Record* record = _records[i].get();
     if (record->finished || record->running) continue;
     bool ready = false;
     if (!Debug::Guard([&] { ready = Ready(*record); }, record->owner)) {
       Finish(*record);
       continue;
     }
-    if (ready) Resume(record);
+    if (ready) {
+      const auto keep = _records[i];  // the list may grow while it runs
+      Resume(keep);
+    }
   }
   --_passDepth;
   Compact();
@@ -194,10 +206,14 @@ void RoutineScheduler::RunRoutinesPhase() {
 void RoutineScheduler::RunEndOfFrame() {
   ++_passDepth;
   const auto frame = _device->Clock().FrameCount();
-  auto records = _records;
-  for (auto& record : records) {
+  const std::size_t count = _records.size();
+  for (std::size_t i = 0; i < count && i < _records.size(); ++i) {
+    Record* record = _records[i].get();
     if (record->finished || record->running) continue;
-    if (record->kind == Wait::Kind::EndOfFrame && frame >= record->target) Resume(record);
+    if (record->kind == Wait::Kind::EndOfFrame && frame >= record->target) {
+      const auto keep = _records[i];
+      Resume(keep);
+    }
   }
   --_passDepth;
   Compact();

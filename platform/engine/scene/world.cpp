@@ -54,6 +54,7 @@ World::~World() {
   _started.clear();
   _pendingStart.clear();
   _snapshot.clear();
+  ++_startedVersion;
   for (auto& object : _objects) object->_life->object = nullptr;
   _objects.clear();
   _assets.clear();
@@ -558,27 +559,35 @@ void World::RunStart() {
             _started.begin(), _started.end(), c->_seq,
             [](std::uint64_t seq, const Component* other) { return seq < other->_seq; });
         _started.insert(at, c);
+        ++_startedVersion;
       }
       Call(c, &Component::Start);
     }
   }
 }
 
+// The passes walk a copy of the started list (a component may start or
+// destroy others), remade only when the list changed.
+const std::vector<Component*>& World::UpdateList() {
+  if (_snapshotVersion != _startedVersion) {
+    _snapshot.assign(_started.begin(), _started.end());
+    _snapshotVersion = _startedVersion;
+  }
+  return _snapshot;
+}
+
 void World::RunFixedUpdate() {
-  _snapshot.assign(_started.begin(), _started.end());
-  for (Component* c : _snapshot)
+  for (Component* c : UpdateList())
     if (c->IsAlive() && c->_enabledNotified) Call(c, &Component::FixedUpdate);
 }
 
 void World::RunUpdate() {
-  _snapshot.assign(_started.begin(), _started.end());
-  for (Component* c : _snapshot)
+  for (Component* c : UpdateList())
     if (c->IsAlive() && c->_enabledNotified) Call(c, &Component::Update);
 }
 
 void World::RunLateUpdate() {
-  _snapshot.assign(_started.begin(), _started.end());
-  for (Component* c : _snapshot)
+  for (Component* c : UpdateList())
     if (c->IsAlive() && c->_enabledNotified) Call(c, &Component::LateUpdate);
 }
 
@@ -594,7 +603,8 @@ void World::RunDestroy() {
   _destroyCursor = 0;
   _sweeping = false;
   if (!_graveyard.empty()) {
-    std::erase_if(_started, [](const Component* c) { return !c->IsAlive(); });
+    if (std::erase_if(_started, [](const Component* c) { return !c->IsAlive(); }) > 0)
+      ++_startedVersion;
     std::erase_if(_pendingStart, [](const Component* c) { return !c->IsAlive(); });
     // Freeing may run destructors that touch the world: free a moved list.
     auto graveyard = std::move(_graveyard);

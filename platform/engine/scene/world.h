@@ -154,6 +154,7 @@ class World {
   void KillSceneObject(SceneObject* object);
 
   void RunStart();
+  const std::vector<Component*>& UpdateList();
   void RunFixedUpdate();
   void RunUpdate();
   void RunLateUpdate();
@@ -178,7 +179,9 @@ class World {
   std::uint64_t _seq = 0;
   std::vector<Component*> _pendingStart;
   std::vector<Component*> _started;  // by creation order
-  std::vector<Component*> _snapshot;
+  std::vector<Component*> _snapshot;  // what the update passes walk: _started as of the last change
+  std::uint64_t _startedVersion = 0;  // counts changes of _started
+  std::uint64_t _snapshotVersion = ~std::uint64_t{0};
   std::vector<Object*> _destroyQueue;
   std::size_t _destroyCursor = 0;
   bool _sweeping = false;
