@@ -14,6 +14,12 @@
 #include "classroom/activities/numbers/missing_with_counter/math_choose_number_missing_with_counter_activity.h"
 #include "classroom/activities/numbers/number_activity/math_number_activity.h"
 #include "classroom/activities/numbers/number_drum/math_number_gates_with_counter_activity.h"
+#include "classroom/activities/numbers/choose_number_difference_by_ten_frame/math_choose_number_difference_by_ten_frame_activity.h"
+#include "classroom/activities/numbers/ten_frame_choice/math_choose_by_ten_frame_activity.h"
+#include "classroom/activities/numbers/choose_cards_by_number/math_choose_cards_by_number_activity.h"
+#include "classroom/activities/numbers/choose_biggest_smallest_by_ten_frame/math_choose_biggest_smallest_by_ten_frame_activity.h"
+#include "classroom/activities/numbers/choose_number_sum_by_ten_frame/math_choose_number_sum_by_ten_frame_activity.h"
+#include "classroom/activities/numbers/choose_number_by_dice_one_more_one_less/math_choose_number_by_dice_one_more_one_less_activity.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
@@ -23,6 +29,11 @@ namespace {
 using Family = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGatesWithCounterActivity,
                              MathNumberBondsChooseSumWithCounterActivity,
                              MathNumberBondsChooseTermsWithCounterActivity,
+                             MathChooseNumberDifferenceByTenFrameActivity,
+                             MathChooseCardsByNumberActivity,
+                             MathChooseBiggestSmallestByTenFrameActivity,
+                             MathChooseNumberSumByTenFrameActivity,
+                             MathChooseNumberByDiceOneMoreOneLessActivity,
                              MathChooseNumberLeftAfterSubtractionWithCounterActivity,
                              MathChooseNumberByCrystalsCounterActivity,
                              MathChooseNumberMissingWithCounterActivity,
@@ -36,6 +47,7 @@ using Family = ActivityList<MathChooseTenFrameVoiceNumberActivity, MathNumberGat
 
 void detail::RegisterNumbersTypes(System::ModuleBuilder& module) {
   module.Types<MathNumberActivity, MathNumberGatesActivity>();
+  module.Types<MathChooseByTenFrameActivity, MathChooseNumberByTenFrameActivity>();
   Family::Register(module);
 }
 

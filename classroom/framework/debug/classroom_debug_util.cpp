@@ -39,9 +39,10 @@ std::string ActivityName(const Eng::Handle<Descriptor>& descriptor) {
 }
 
 // One block page: its group, its activities and tags, and the caller's
-// callbacks; its buttons' actions keep it.
+// callbacks. Its buttons' actions keep it; it sees its group weakly, so a
+// group the menu drops takes its page with it.
 struct BlockPage : std::enable_shared_from_this<BlockPage> {
-  ClassroomDebugUtil::GroupPtr group;
+  std::weak_ptr<ClassroomDebugUtil::GroupPtr::element_type> group;
   std::int32_t blockIndex = 0;
   DescriptorList activities;
   std::vector<std::string> tags;
@@ -57,6 +58,8 @@ struct BlockPage : std::enable_shared_from_this<BlockPage> {
   }
 
   void AddTagHeaders() {
+    auto group = this->group.lock();
+    if (!group) return;
     for (std::size_t i = 0; i < tags.size(); ++i) {
       auto button = group->AddButton(
           "",
@@ -74,6 +77,8 @@ struct BlockPage : std::enable_shared_from_this<BlockPage> {
   }
 
   void AddActivityButtons() {
+    auto group = this->group.lock();
+    if (!group) return;
     group->ClearButtons();
     group->AddButton("< " + LogUtil::ColoredRed("exit") + " " +
                          LogUtil::Colored("Block#" + std::to_string(blockIndex + 1), Eng::Color::Yellow()),
@@ -217,13 +222,14 @@ ClassroomDebugUtil::GroupPtr ClassroomDebugUtil::CreateActivityBlockButtons(Grou
   words.selectedTagWords.clear();
 
   auto page = std::make_shared<BlockPage>();
-  page->group = std::make_shared<Group>(GroupName);
+  auto group = std::make_shared<Group>(GroupName);
+  page->group = group;
   page->blockIndex = blockIndex;
   page->activities = activities;
   page->onGroupCreated = std::move(onGroupCreated);
   page->activityClicked = std::move(activityClicked);
   page->onBlockExit = std::move(onBlockExit);
-  if (page->onGroupCreated) page->onGroupCreated(page->group);
+  if (page->onGroupCreated) page->onGroupCreated(group);
 
   for (const auto& activity : activities)
     for (const auto& word : NameWords(ActivityName(activity))) words.Word(word).push_back(activity);
@@ -251,8 +257,8 @@ ClassroomDebugUtil::GroupPtr ClassroomDebugUtil::CreateActivityBlockButtons(Grou
 
   page->AddTagHeaders();
   page->AddActivityButtons();
-  page->group->SetActive();
-  return page->group;
+  group->SetActive();
+  return group;
 }
 
 ClassroomDebugUtil::GroupPtr ClassroomDebugUtil::CreateActivityLevelButtons(const Eng::Handle<Descriptor>& descriptor,

@@ -105,7 +105,8 @@ class SpriteRenderer : public Renderer {
         .Field("_sprite", &SpriteRenderer::_sprite)
         .Field("_size", &SpriteRenderer::_size)
         .Field("_maskInteraction", &SpriteRenderer::_maskInteraction)
-        .Field("_spriteObject", &SpriteRenderer::_spriteObject);
+        .Field("_spriteObject", &SpriteRenderer::_spriteObject)
+        .Field("_flipX", &SpriteRenderer::_flipX);
   }
 
  public:
@@ -119,6 +120,9 @@ class SpriteRenderer : public Renderer {
   void SetSpriteObject(Handle<Eng::Sprite> sprite);
   Vector2 Size() const { return _size; }
   void SetSize(Vector2 size) { _size = size; }
+  // Whether the sprite is drawn mirrored horizontally.
+  bool FlipX() const { return _flipX; }
+  void SetFlipX(bool flip) { _flipX = flip; }
   SpriteMaskInteraction MaskInteraction() const { return _maskInteraction; }
   void SetMaskInteraction(SpriteMaskInteraction mode) { _maskInteraction = mode; }
   Eng::Bounds Bounds() const override;
@@ -128,6 +132,7 @@ class SpriteRenderer : public Renderer {
   Vector2 _size = Vector2::One();
   SpriteMaskInteraction _maskInteraction = SpriteMaskInteraction::None;
   Handle<Eng::Sprite> _spriteObject;
+  bool _flipX = false;
 };
 
 // Gives every renderer below it one sorting layer and order.

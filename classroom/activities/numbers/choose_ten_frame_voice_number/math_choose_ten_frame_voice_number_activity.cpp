@@ -1,7 +1,9 @@
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 
+#include <algorithm>
 #include <map>
 
+#include "classroom/activities/numbers/ten_frame_choice/math_choose_by_ten_frame_activity.h"
 #include "classroom/activities/task_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "core/util.h"
@@ -127,12 +129,8 @@ Eng::Routine MathChooseTenFrameVoiceNumberActivity::OnSecondFail() {
     }
   std::int32_t counted = 0;
   if (correct) {
-    const auto& crystals = correct->Crystals();
-    for (std::int32_t i = 0; i < _currentNumber && i < static_cast<std::int32_t>(crystals.size()); ++i) {
-      if (crystals[static_cast<std::size_t>(i)]) TweenUtil::PingAndOutline(crystals[static_cast<std::size_t>(i)]->Owner());
-      counted = i + 1;
-      co_await PlayNumberSoundRoutine(i + 1, 0.0f);
-    }
+    counted = std::min(_currentNumber, static_cast<std::int32_t>(correct->Crystals().size()));
+    co_await TenFrames::CountCells(*this, correct->Crystals(), counted);
   }
   if (ViewController()) ViewController()->HideBubble(nullptr);
   co_await Eng::Seconds(0.4f);
@@ -143,13 +141,7 @@ Eng::Routine MathChooseTenFrameVoiceNumberActivity::OnSecondFail() {
 Eng::Routine MathChooseTenFrameVoiceNumberActivity::HideCountedOutlines(Eng::Handle<SelectableTenFrame> frame,
                                                                        std::int32_t counted) {
   co_await Eng::Seconds(0.4f);
-  if (frame) {
-    for (std::int32_t i = counted - 1; i >= 0; --i) {
-      const auto& crystal = frame->Crystals()[static_cast<std::size_t>(i)];
-      if (crystal) TweenUtil::DeactivateOutline(crystal->Owner());
-      co_await Eng::Seconds(0.1f);
-    }
-  }
+  if (frame) co_await TenFrames::HideOutlines(frame->Crystals(), counted, 0.1f);
   co_await Eng::Seconds(0.2f);
   if (frame) frame->Select(false);
   co_await Eng::Seconds(0.2f);

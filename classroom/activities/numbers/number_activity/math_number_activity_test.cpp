@@ -11,10 +11,11 @@
 namespace Halcyra::App::Classroom::Activities {
 namespace {
 
-// The protected kit, for the tests.
+// The protected kit, for the tests: a pointer to the base's member, used on
+// the activity itself (which is no KitActivity).
 class KitActivity : public MathNumberActivity {
  public:
-  using MathNumberActivity::_selectedNumber;
+  static constexpr auto SelectedNumber = &KitActivity::_selectedNumber;
 };
 
 class MathNumberActivityTest : public ::testing::Test {
@@ -25,7 +26,7 @@ class MathNumberActivityTest : public ::testing::Test {
     activity = object->AddComponent<MathNumberActivity>();
     mover = Eng::SceneObject::Create("Mover");
   }
-  KitActivity& Kit() { return static_cast<KitActivity&>(*activity); }
+  auto& Selected() { return (*activity).*KitActivity::SelectedNumber; }
 
   Eng::Device device{Eng::Testing::FixedStepOptions()};
   Eng::Device::Scope scope{device};
@@ -43,7 +44,7 @@ TEST_F(MathNumberActivityTest, WithoutTaskPropertiesBothNumbersAreZeroAndNothing
   activity->ResetStateInternal();
   EXPECT_EQ(activity->SelectedNumber(), -1);
   EXPECT_EQ(activity->CheckResult(), MathNumberActivity::ResultType::Failed);
-  Kit()._selectedNumber = 0;
+  Selected() = 0;
   EXPECT_EQ(activity->CheckResult(), MathNumberActivity::ResultType::Completed);
 }
 

@@ -301,6 +301,10 @@ class ClassroomActivityBase : public Eng::Behaviour, public Quarn::Network::Netw
   float СompletedGoodbyePhraseDelay() const { return _completedGoodbyePhraseDelayCyr; }
   void SetСompletedGoodbyePhraseDelay(float v) { _completedGoodbyePhraseDelayCyr = v; }
   static const Quarn::Sound::AudioInfo& CurrentAudioInfo();
+  // Whether the phrase now playing on the voice queue is the voice key's
+  // (its clip is the one the classroom service names for the key); false
+  // for an empty key or while nothing plays.
+  static bool IsCurrentPhrase(const std::optional<std::string>& voiceKey);
   // Whether the child released the primary pointer (offline: this frame; on
   // the playing device the release is also signalled to the others; on a
   // watching device: a signal arrived since the last read).

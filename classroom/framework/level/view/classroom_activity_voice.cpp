@@ -18,6 +18,7 @@
 #include "engine/tween_util.h"
 #include "platform/engine/device/device.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/string_util.h"
 #include "platform/tween/tweens.h"
 
 namespace Halcyra::App::Classroom::Level::View {
@@ -135,6 +136,14 @@ void ClassroomActivityBase::StopPlayingAllPhrases() {
 bool ClassroomActivityBase::CurrentAudioInfoIsPlaying() { return Voice().current.IsPlaying(); }
 
 const AudioInfo& ClassroomActivityBase::CurrentAudioInfo() { return Voice().current; }
+
+bool ClassroomActivityBase::IsCurrentPhrase(const std::optional<std::string>& voiceKey) {
+  if (!voiceKey || voiceKey->empty()) return false;
+  const auto& current = Voice().current;
+  if (!current.IsPlaying() || !current.Clip) return false;
+  const auto language = Service() ? Service()->LanguageName() : std::nullopt;
+  return current.Clip->Name() == System::ToUpperInvariant(*voiceKey + "_" + language.value_or(std::string()));
+}
 
 Eng::Routine ClassroomActivityBase::PlayLocalizedSoundRoutine(std::optional<std::string> assetPath,
                                                               PhraseCallback onEnd, bool isSoundObject,
