@@ -5,6 +5,7 @@
 // lesson_failures_test.cpp; these are the classroom lesson's own paths.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "lessons/games/sync/classroom_online_synchronizer.h"
@@ -371,6 +372,41 @@ TEST_P(ClassroomLessonTest, ThePupilLeavingDuringAnActivitySendsTheTeacherBackTo
     error->OnConfirm();
   });
   ASSERT_TRUE(rig->RunUntil([&] { return rig->On(teacher, [] { return InLessonSelection(); }); })) << rig->Logs();
+}
+
+// The teacher's frames run at half the pupil's pace, so each of the pupil's
+// accepts reaches the teacher while its copy still plays the goodbye of the
+// try before (or its failure animation). The teacher restarts that try first,
+// as the pupil did before it could answer again, and judges the pupil's
+// answer on the restarted copy: the same counts, the same failure count, the
+// same result.
+TEST_P(ClassroomLessonTest, AWatcherRunningBehindEndsTheLevelWithThePlayingDevicesResult) {
+  teacher = rig->Start("teacher", kTeacherAddress);
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->On(teacher, [] { return InLessonSelection(); }); }));
+  std::optional<CatalogueChoice> tenFrames;
+  for (const auto& choice : rig->On(teacher, [] { return ClassroomChoices(); }))
+    if (choice.Card == "MathChooseTenFrameVoiceNumber" && choice.Detail == "Hard") tenFrames = choice;
+  ASSERT_TRUE(tenFrames);
+  const std::string link = rig->TeacherCreatesTheLesson(teacher, tenFrames);
+  ASSERT_FALSE(link.empty()) << rig->Logs();
+  pupil = PupilJoins(link);
+  ASSERT_TRUE(rig->TeacherSeesThePupil(teacher));
+  // Wrong three times (each a failed try played again), then right.
+  rig->GiveChild(pupil, [](std::int32_t, std::int32_t wrongSoFar) { return wrongSoFar >= 3; });
+  ASSERT_TRUE(rig->PupilReadyAndTeacherStarts(pupil, teacher)) << rig->Logs();
+  ASSERT_TRUE(rig->AllWaitForAnswer({teacher, pupil})) << rig->Logs();
+  EXPECT_EQ(rig->Task(teacher), rig->Task(pupil));
+
+  rig->SetStride(teacher, 2);
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->On(pupil, [] { return OpenVictoryView() != nullptr; }); }))
+      << rig->Logs();
+  EXPECT_EQ(CountContaining(rig->Device(pupil), "Activity time: "), 4);
+  // The teacher still has the pupil's last accept ahead of it.
+  ASSERT_TRUE(rig->AllShowVictory({teacher, pupil})) << rig->Logs();
+  EXPECT_EQ(rig->Results(pupil), Results{ResultType::Completed});
+  EXPECT_EQ(rig->Results(teacher), rig->Results(pupil)) << rig->Logs();
+  // Both copies drew the counts of every try alike.
+  EXPECT_EQ(rig->Task(teacher), rig->Task(pupil));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ClassroomLessonTest, ::testing::Values(false, true),

@@ -1,5 +1,6 @@
 #include "tests/integration/classroom_rig.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -31,7 +32,13 @@ class InProcessRig final : public ClassroomRig {
 
  protected:
   Eng::Device& AddDevice(const std::string& name) override { return _harness.AddDevice(name); }
-  void StepDevices() override { _harness.StepFrame(); }
+  void StepDevices(const std::function<bool(std::size_t)>& steps) override {
+    // The harness's global frame, with the devices not due left out.
+    _harness.Hub().BeginFrame();
+    for (std::size_t i = 0; i < _harness.Count(); ++i)
+      if (steps(i)) _harness.Device(i).StepFrame();
+    _harness.Hub().EndFrame();
+  }
 
  private:
   Net::RoomHarness _harness;
@@ -62,8 +69,9 @@ class LoopbackRig final : public ClassroomRig {
     Net::RoomClient::Of(*_devices.back()).SetTransport(_transports.back());
     return *_devices.back();
   }
-  void StepDevices() override {
-    for (auto& device : _devices) device->StepFrame();
+  void StepDevices(const std::function<bool(std::size_t)>& steps) override {
+    for (std::size_t i = 0; i < _devices.size(); ++i)
+      if (steps(i)) _devices[i]->StepFrame();
     std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
 
@@ -102,10 +110,17 @@ void ClassroomRig::GiveChild(std::size_t index, ::Lessons::Games::Demo::Scripted
   return index < _children.size() ? _children[index].get() : nullptr;
 }
 
+void ClassroomRig::SetStride(std::size_t index, int everyNthFrame) {
+  _strides.resize(std::max(_strides.size(), index + 1), 1);
+  _strides[index] = std::max(1, everyNthFrame);
+}
+
 void ClassroomRig::Step() {
-  StepDevices();
+  const std::int64_t frame = _globalFrame++;
+  auto due = [&](std::size_t i) { return i >= _strides.size() || frame % _strides[i] == 0; };
+  StepDevices(due);
   for (std::size_t i = 0; i < _children.size(); ++i) {
-    if (!_children[i]) continue;
+    if (!_children[i] || !due(i)) continue;
     Eng::Device::Scope scope(Device(i));
     auto state = ::Lessons::Games::Demo::CurrentLevelRunner();
     // A child plays only on the device that plays.

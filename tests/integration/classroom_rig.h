@@ -6,6 +6,7 @@
 // real socket). The classroom scenarios run on either with the same steps
 // and assertions.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,8 +41,12 @@ class ClassroomRig {
   // (the relay sees it leave, the device is not told).
   virtual void Disconnect(std::size_t index) = 0;
 
-  // One frame of every device (and the relay), then every child's step.
+  // One global frame: every device whose turn it is steps one frame (and the
+  // relay runs), then every child's step.
   void Step();
+  // The device steps only every n-th global frame from now on (1: every
+  // frame), so its frames run behind the others'.
+  void SetStride(std::size_t index, int everyNthFrame);
   // Steps until the predicate holds (false after maxFrames).
   bool RunUntil(const std::function<bool()>& predicate, int maxFrames = 3000);
   void StepFrames(int frames);
@@ -80,9 +85,12 @@ class ClassroomRig {
 
  protected:
   virtual Eng::Device& AddDevice(const std::string& name) = 0;
-  virtual void StepDevices() = 0;
+  // One frame of every device for which steps(index) holds.
+  virtual void StepDevices(const std::function<bool(std::size_t)>& steps) = 0;
 
  private:
+  std::vector<int> _strides;
+  std::int64_t _globalFrame = 0;
   std::vector<std::unique_ptr<::Lessons::Games::Demo::ScriptedChild>> _children;
 };
 

@@ -498,20 +498,32 @@ void OnlineSynchronizer::ReadFrame(Net::SerializationStream& stream, const Net::
 void OnlineSynchronizer::Update() {
   auto state = LessonGameStateOnline();
   if (!state) return;
-  const bool playing = state->IsPlayer();
+  if (!state->IsPlayer()) {
+    ApplyReceived();
+    return;
+  }
   for (std::size_t i = 0; i < _syncedObjects.size(); ++i) {
     auto item = _syncedObjects[i];
     try {
-      if (playing) {
-        item->UpdateOnMaster();
-      } else {
-        item->UpdateOnSlave();
-      }
+      item->UpdateOnMaster();
     } catch (const std::exception& e) {
       Eng::Debug::LogException(e, this);
     }
   }
-  if (!playing) UpdateEndMessages();
+}
+
+void OnlineSynchronizer::ApplyReceived() {
+  auto state = LessonGameStateOnline();
+  if (!state || state->IsPlayer()) return;
+  for (std::size_t i = 0; i < _syncedObjects.size(); ++i) {
+    auto item = _syncedObjects[i];
+    try {
+      item->UpdateOnSlave();
+    } catch (const std::exception& e) {
+      Eng::Debug::LogException(e, this);
+    }
+  }
+  UpdateEndMessages();
 }
 
 // ------------------------------------------------------------ registration

@@ -174,6 +174,11 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
   // Logs a line under the synchroniser's prefix (warning level).
   static void LogLine(const std::string& text);
 
+  // On a watching device: what the frames read so far carry is applied now
+  // (the watchers' half of the per-frame update), so that a check made in
+  // the same frame as the reading sees it. Nothing on the playing device.
+  void ApplyReceived();
+
  protected:
   // The on-creation handler: becomes the current state's Synchronizer.
   void Awake() override;

@@ -255,6 +255,9 @@ void ClassroomLevelGameStateBase::StartActivity() {
   }
   _viewController->SetMode(ClassroomLevelViewMode::Normal);
   SetRestartToDefault();
+  // A new showing: nothing of an earlier accept is left to end.
+  ++_acceptSerial;
+  _isTryEnding = false;
   _currentActivityView->SetPreviousActivitiesResults(_results);
   _currentActivityView->Show(_viewController, _currentActivityDescriptor, _currentActivityData);
   _viewController->ChangeItemState(CurrentActivityIndex, LevelState::Current);
@@ -346,8 +349,17 @@ void ClassroomLevelGameStateBase::CheckActivityCompleted() {
 
 // ------------------------------------------------------------------ accept, restart, pass
 
+void ClassroomLevelGameStateBase::RestartEndingTry() {
+  if (!_isTryEnding || !_currentActivityView) return;
+  ++_acceptSerial;  // its animation's and its goodbye's ends are dropped
+  RestartActivity();
+}
+
 void ClassroomLevelGameStateBase::TryToAcceptActivity() {
   if (!_currentActivityView) return;
+  RestartEndingTry();
+  const std::uint32_t accept = ++_acceptSerial;
+  _isTryEnding = true;
   if (_viewController) _viewController->SetControlHidden(true, nullptr);
   Activity::StopPlayingAllPhrases();
   _currentActivityView->ApplyDescriptors();
@@ -356,29 +368,32 @@ void ClassroomLevelGameStateBase::TryToAcceptActivity() {
   _currentActivityView->OnBeforeUpdateResult();
   std::weak_ptr<ClassroomLevelGameStateBase> weak =
       std::dynamic_pointer_cast<ClassroomLevelGameStateBase>(weak_from_this().lock());
-  _currentActivityView->UpdateResult([weak] {
-    if (auto self = weak.lock()) self->OnAcceptUpdated();
+  _currentActivityView->UpdateResult([weak, accept] {
+    if (auto self = weak.lock()) self->OnAcceptUpdated(accept);
   });
 }
 
-void ClassroomLevelGameStateBase::OnAcceptUpdated() {
-  if (!_currentActivityView) return;
+void ClassroomLevelGameStateBase::OnAcceptUpdated(std::uint32_t accept) {
+  if (!_currentActivityView || accept != _acceptSerial) return;
   const auto& result = _currentActivityView->Result();
   SendActivityResult(result);
   const ResultType type = result ? result->Result : ResultType::Passed;
   if (!_currentActivityView->CanBeFailedComplete() && type != ResultType::Completed) {
     std::weak_ptr<ClassroomLevelGameStateBase> weak =
         std::dynamic_pointer_cast<ClassroomLevelGameStateBase>(weak_from_this().lock());
-    _currentActivityView->PlayGoodbyePhrase([weak] {
-      if (auto self = weak.lock()) self->RestartActivity();
+    _currentActivityView->PlayGoodbyePhrase([weak, accept] {
+      auto self = weak.lock();
+      if (self && accept == self->_acceptSerial) self->RestartActivity();
     });
     return;
   }
+  _isTryEnding = false;
   AddActivityResult();
   GoToTheNextActivity(type == ResultType::Completed ? LevelState::Completed : LevelState::Failed, nullptr);
 }
 
 void ClassroomLevelGameStateBase::RestartActivity() {
+  _isTryEnding = false;
   Activity::StopPlayingAllPhrases();
   if (_viewController) {
     std::weak_ptr<ViewController> view = _viewController;

@@ -138,6 +138,11 @@ class ClassroomLevelGameStateBase : public ::Lessons::States::GameStateBase {
   void SetLevelViewShown(bool shown);
   // The accept glow poll, killed.
   void KillAcceptPoll();
+  // An accepted try that failed and is still ending (its result animation or
+  // its goodbye running) is restarted at once; nothing otherwise. A device
+  // that mirrors the playing one runs behind it: the next accept can reach
+  // it before its own restart, which the playing device had already done.
+  void RestartEndingTry();
 
   std::shared_ptr<ViewController> _viewController;
   std::shared_ptr<LevelData> _levelData;
@@ -154,7 +159,12 @@ class ClassroomLevelGameStateBase : public ::Lessons::States::GameStateBase {
 
  private:
   void FillAvailableActivities();
-  void OnAcceptUpdated();
+  void OnAcceptUpdated(std::uint32_t accept);
+
+  // The accept being played out: its continuations run only while it is
+  // the latest. The try it judged is ending until it restarts or moves on.
+  std::uint32_t _acceptSerial = 0;
+  bool _isTryEnding = false;
   Eng::Handle<Halcyra::App::Classroom::Config::ClassroomActivityConfig> Config() const;
 };
 

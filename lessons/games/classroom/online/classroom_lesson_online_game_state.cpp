@@ -277,7 +277,17 @@ void ClassroomLessonOnlineGameState::TryToAcceptActivity() {
   if (IsPlayer()) NetworkSenderUtil::SendSignal(_onеTryAcceptActivityPipe);
 }
 
-void ClassroomLessonOnlineGameState::OnTryAcceptActivityReceived() { ClassroomLevelGameStateBase::TryToAcceptActivity(); }
+void ClassroomLessonOnlineGameState::OnTryAcceptActivityReceived() {
+  // A watcher runs behind the playing device, which restarted its failed try
+  // and was answered again before it sent this accept: the watcher's copy
+  // restarts the same try first (the same reset, the same draws, its failure
+  // count cleared alike), then replays at once the pupil's input read so far,
+  // and only then judges.
+  RestartEndingTry();
+  if (!IsPlayer())
+    if (auto sync = Synchronizer()) sync->ApplyReceived();
+  ClassroomLevelGameStateBase::TryToAcceptActivity();
+}
 
 void ClassroomLessonOnlineGameState::ShowResultView(float) {
   if (auto lesson = ClassroomLesson()) lesson->ShowVictoryView(nullptr);
