@@ -338,11 +338,11 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
   for (const auto& card : view->Items()) cards.push_back(card->Id.value_or(""));
   EXPECT_EQ(cards, (std::vector<std::string>{"DuzuvezezBoard:Counting", "Velmora:CountTheApples",
                                              "Puzzles:NumberOrder",
-                                             "MathChooseCardsByNumber",
                                              "MathChooseTenFrameVoiceNumber",
                                              "MathChooseBiggestByTenFrame", "MathChooseSmallestByTenFrame",
                                              "MathChooseNumberDifferenceByTenFrame", "MathChooseNumberSumByTenFrame",
                                              "MathChooseNumberByDiceOneMoreOneLess",
+                                             "MathChooseCardsByNumber",
                                              "MathNumberBondsChooseTerms",
                                              "MathNumberBondsMakeNumberBondTwoTypesCrystals",
                                              "MathNumberBondsMakeNumberBondGears",
