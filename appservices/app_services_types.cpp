@@ -10,6 +10,7 @@
 #include "appservices/files/sprite_atlas_types.h"
 #include "appservices/numbers/number_types.h"
 #include "appservices/paginator/paginators.h"
+#include "appservices/remote/remote_types.h"
 #include "appservices/services/services_types.h"
 #include "platform/runtime/type_registry.h"
 #include "ui/ui_types.h"
@@ -27,6 +28,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterAppServicesTypes, "Quarn.AppServices", module,
   Halcyra::Gamelib::AssetBundles::detail::RegisterAssetBundleTypes(module);
   Halcyra::Core::detail::RegisterConfigTypes(module);
   Halcyra::Gamelib::Account::detail::RegisterAccountTypes(module);
+  Halcyra::Gamelib::RemoteServices::detail::RegisterRemoteTypes(module);
   GameLib::Code::UI::Carousel::detail::RegisterCarouselTypes(module);
   Halcyra::Gamelib::UI::Slider::detail::RegisterPaginatorTypes(module);
 }

@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 export BUILD_DIR="${BUILD_DIR:-build-asan}"
 export BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 export CMAKE_ARGS="-DCMAKE_CXX_COMPILER=clang++ -DPROJECT_SANITIZE=ON -DPROJECT_BUILD_BENCH=OFF ${CMAKE_ARGS:-}"
+# Instrumented units need more memory each.
+export JOB_MEMORY_KB="${JOB_MEMORY_KB:-1600000}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 scripts/setup.sh

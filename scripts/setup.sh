@@ -14,6 +14,7 @@ PACKAGES=(
   libfribidi-dev
   libpng-dev
   clang
+  libssl-dev libjwt-dev
 )
 
 missing=()
@@ -36,7 +37,7 @@ fi
 # about as much again, so links run in a smaller pool of their own.
 cores=$(nproc)
 avail_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
-by_memory=$(( avail_kb / 1100000 ))
+by_memory=$(( avail_kb / ${JOB_MEMORY_KB:-1100000} ))
 JOBS="${JOBS:-$(( by_memory < cores ? by_memory : cores ))}"
 if [ "$JOBS" -lt 1 ]; then JOBS=1; fi
 LINK_JOBS=$(( JOBS / 3 ))

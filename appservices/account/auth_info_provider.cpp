@@ -1,15 +1,17 @@
 #include "appservices/account/auth_info_provider.h"
 
+#include <cstdlib>
+#include <memory>
 #include <vector>
+
+#include <jwt.h>
 
 #include "appservices/account/device_id_helper.h"
 #include "appservices/config/config.h"
 #include "engine/util/device_util.h"
 #include "platform/engine/device/engine_time.h"
 #include "platform/engine/device/system_info.h"
-#include "platform/runtime/base64.h"
 #include "platform/runtime/exceptions.h"
-#include "platform/runtime/string_util.h"
 
 namespace Halcyra::Gamelib::Account {
 
@@ -78,24 +80,30 @@ void AuthInfoProvider::SetEmailChallengeSessionData(const std::string& emailChal
   _lastEmailChallengeRequestTime = Eng::Time::RealtimeSinceStartup();
 }
 
-std::string AuthInfoProvider::DecodeTokenPayload(const std::string& token) {
-  const auto parts = System::Split(token, '.');
-  if (parts.size() != 3) throw System::FormatException("A JSON Web Token has three parts.");
-  std::string text = parts[1];
-  while (!text.empty() && text.back() == '=') text.pop_back();
-  for (char& c : text) {
-    if (c == '-')
-      c = '+';
-    else if (c == '_')
-      c = '/';
-    else if (c == '+' || c == '/')
-      throw System::FormatException("The token part is not Base64url.");
+namespace {
+
+// The payload member "AccountId" of a compact JSON Web Token, as JSON, read
+// by libjwt without checking the signature (no key is given, so none is
+// checked; nothing but the diagnostic account id rests on it). None when
+// the payload has no such member; a FormatException when the token does
+// not decode.
+std::optional<Json> ReadAccountIdClaim(const std::string& token) {
+  jwt_t* decoded = nullptr;
+  if (jwt_decode(&decoded, token.c_str(), nullptr, 0) != 0 || !decoded)
+    throw System::FormatException("The token does not decode as a JSON Web Token.");
+  std::unique_ptr<jwt_t, void (*)(jwt_t*)> owner(decoded, &jwt_free);
+  char* grant = jwt_get_grants_json(decoded, "AccountId");
+  if (!grant) return std::nullopt;
+  const std::string text(grant);
+  std::free(grant);
+  try {
+    return Json::parse(text);
+  } catch (const std::exception&) {
+    throw System::FormatException("The token's AccountId is not JSON.");
   }
-  if (text.size() % 4 == 1) throw System::FormatException("The token part is not Base64url.");
-  text.append((4 - text.size() % 4) % 4, '=');
-  const auto bytes = System::Convert::FromBase64String(text);
-  return std::string(bytes.begin(), bytes.end());
 }
+
+}  // namespace
 
 Text AuthInfoProvider::GetAccountId() {
   if (!_accessTokens || !_accessTokens->IdToken) return std::nullopt;
@@ -104,15 +112,12 @@ Text AuthInfoProvider::GetAccountId() {
       *_lastIdToken == idToken)
     return _lastAccountIdFromToken;
   try {
-    const auto payload = Json::parse(DecodeTokenPayload(idToken));
-    if (!payload.is_object()) throw System::FormatException("The token payload is not a JSON object.");
     IdTokenData data;
-    auto it = payload.find("AccountId");
-    if (it != payload.end() && !it->is_null()) {
-      if (it->is_string())
-        data.AccountId = it->get<std::string>();
-      else if (it->is_number())
-        data.AccountId = it->dump();
+    if (auto claim = ReadAccountIdClaim(idToken); claim && !claim->is_null()) {
+      if (claim->is_string())
+        data.AccountId = claim->get<std::string>();
+      else if (claim->is_number())
+        data.AccountId = claim->dump();
       else
         throw System::FormatException("The token's AccountId is not a text.");
     }

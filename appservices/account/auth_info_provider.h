@@ -10,8 +10,9 @@
 // preferences; values an older build left there in the clear are moved on
 // first read. No token, session or identifier is ever logged.
 //
-// The ID token's payload is read without checking its signature: the
-// account id it gives is for diagnostics only and must never decide access.
+// The ID token is decoded with libjwt and its payload read without checking
+// the signature: the account id it gives is for diagnostics only and must
+// never decide access.
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,10 +96,6 @@ class AuthInfoProvider : public Quarn::Service::ServiceBase {
 
   // Android id, else advertising id, else the device unique identifier.
   static std::string GenerateInstallId();
-  // The payload part of a compact JSON Web Token, Base64url-decoded (a
-  // FormatException when the token has not three parts or the part does
-  // not decode).
-  static std::string DecodeTokenPayload(const std::string& token);
 
   System::Event<const Text&> AccountEmailChanged;
 

@@ -11,6 +11,7 @@
 #include "appservices/account/account_test_support.h"
 #include "appservices/account/device_id_helper.h"
 #include "platform/engine/assets/atomic_file.h"
+#include "engine/util/device_util.h"
 #include "platform/engine/device/android_bridge.h"
 #include "platform/engine/device/gui_utility.h"
 #include "platform/engine/assets/player_prefs.h"
@@ -44,11 +45,13 @@ class FakePackageManager : public Eng::Android::IPackageManager {
 
 class FakeAdvertisingId : public Eng::Android::IAdvertisingIdClient {
  public:
-  std::optional<std::string> GetAdvertisingId() override {
+  std::optional<Eng::Android::AdvertisingIdInfo> GetAdvertisingIdInfo() override {
     if (fail) throw std::runtime_error("Play services are missing");
-    return id;
+    if (!id) return std::nullopt;
+    return Eng::Android::AdvertisingIdInfo{*id, limitAdTracking};
   }
   std::optional<std::string> id;
+  bool limitAdTracking = false;
   bool fail = false;
 };
 
@@ -114,6 +117,12 @@ TEST_F(AuthFixture, TheAdvertisingIdBecomesTheDeviceId) {
   EXPECT_EQ(DeviceIdHelper::GetOrGenerateUniqueDeviceId(), "ad-42");
   // No Android id: the install id is the advertising id too.
   EXPECT_EQ(AuthInfoProvider::GenerateInstallId(), "ad-42");
+  // The user limited ad tracking: the advertising id is used nowhere.
+  client->limitAdTracking = true;
+  EXPECT_EQ(DeviceIdHelper::GetOrGenerateUniqueDeviceId(), Eng::SystemInfo::DeviceUniqueIdentifier());
+  EXPECT_EQ(Quarn::Engine::DeviceUtil::GetAdid(), "");
+  EXPECT_EQ(AuthInfoProvider::GenerateInstallId(), Eng::SystemInfo::DeviceUniqueIdentifier());
+  client->limitAdTracking = false;
   client->id.reset();  // no info object: the device's own identifier, quietly
   EXPECT_EQ(DeviceIdHelper::GetOrGenerateUniqueDeviceId(), Eng::SystemInfo::DeviceUniqueIdentifier());
   EXPECT_TRUE(d.Messages(Eng::LogType::Error).empty());
@@ -257,6 +266,11 @@ TEST_F(AuthFixture, TheAccountIdComesFromTheIdTokenPayload) {
   EXPECT_EQ(provider->GetAccountId(), "12345");
   tokens->IdToken = Token(R"({"other":1})");
   EXPECT_EQ(provider->GetAccountId(), std::nullopt);
+  // No signature is checked: an unsigned token and an expired one decode.
+  tokens->IdToken = Base64Url(R"({"alg":"none"})") + "." + Base64Url(R"({"AccountId":"acc-8"})") + ".";
+  EXPECT_EQ(provider->GetAccountId(), "acc-8");
+  tokens->IdToken = Token(R"({"AccountId":"acc-9","exp":1})");
+  EXPECT_EQ(provider->GetAccountId(), "acc-9");
   EXPECT_TRUE(d.Messages(Eng::LogType::Log).empty());
 }
 
@@ -269,13 +283,14 @@ TEST_F(AuthFixture, AnIdTokenThatDoesNotDecodeGivesNoneAndLogsNoToken) {
     std::string token;
     std::string kind;
   };
+  const std::string head = Base64Url(R"({"alg":"RS256","typ":"JWT"})");
   const std::vector<Case> cases{
       {"only-one-part", "System.FormatException"},
       {"a.b.c.d", "System.FormatException"},
-      {"aGVhZA.%%%secret%%%.c2ln", "System.FormatException"},
-      {"aGVhZA." + Base64Url("{secret-not-json") + ".c2ln", "System.Exception"},
-      {"aGVhZA." + Base64Url("[\"secret\"]") + ".c2ln", "System.FormatException"},
-      {"aGVhZA." + Base64Url(R"({"AccountId":["secret"]})") + ".c2ln", "System.FormatException"},
+      {head + ".%%%secret%%%.c2ln", "System.FormatException"},
+      {head + "." + Base64Url("{secret-not-json") + ".c2ln", "System.FormatException"},
+      {"aGVhZA." + Base64Url(R"({"AccountId":"secret"})") + ".c2ln", "System.FormatException"},
+      {head + "." + Base64Url(R"({"AccountId":["secret"]})") + ".c2ln", "System.FormatException"},
   };
   for (const auto& c : cases) {
     d.Log().Clear();

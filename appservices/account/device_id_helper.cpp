@@ -24,8 +24,10 @@ std::string ExceptionText(const std::exception& e) { return Eng::ExceptionEntryT
 std::string DeviceIdHelper::GetOrGenerateUniqueDeviceId() {
   SetIsClientGeneratedId(false);
   try {
-    auto id = Eng::Android::Bridge::AdvertisingIdClient().GetAdvertisingId();
-    if (id) return *id;
+    auto info = Eng::Android::Bridge::AdvertisingIdClient().GetAdvertisingIdInfo();
+    // The user's choice to limit ad tracking is honoured: the advertising
+    // id does not become the device id then.
+    if (info && !info->isLimitAdTrackingEnabled) return info->id;
     return Eng::SystemInfo::DeviceUniqueIdentifier();
   } catch (const std::exception& e) {
     Eng::Debug::LogError("Error AdvId " + ExceptionText(e));

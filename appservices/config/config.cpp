@@ -42,7 +42,11 @@ Config& Config::Require() {
 
 bool Config::IsTestServer() {
   if (Eng::PlayerPrefs::GetInt(RemoteEndPointIndex_PrefsKey, 0) == 0) return false;
-  return !Require().AdditionalRemoteServiceEndPoint().ServiceEndPoints.empty();
+  auto& config = Require();
+  // A preference anyone can write must not move the live build's account
+  // traffic to other servers.
+  if (config.IsLiveConfig()) return false;
+  return !config.AdditionalRemoteServiceEndPoint().ServiceEndPoints.empty();
 }
 
 std::vector<std::string> Config::GetRemoteServiceEndPoint() {

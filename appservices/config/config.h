@@ -6,7 +6,8 @@
 //
 // The test-server switch lives in the engine's preferences under
 // "RemoteEndPointIndex": a non-zero integer selects the environment config's
-// alternative end points, when it lists any.
+// alternative end points, when it lists any, and only outside the live
+// (release) environment config.
 //
 #include <string>
 #include <vector>
@@ -173,8 +174,8 @@ class Config : public Quarn::Engine::DataAssetSingleton<Config> {
   }
   bool EmulateBundleLoadingInEditor() const { return false; }
 
-  // A non-zero "RemoteEndPointIndex" (0 when absent) and at least one
-  // alternative end point in the selected environment config.
+  // A non-zero "RemoteEndPointIndex" (0 when absent), a selected config
+  // that is not the live one, and at least one alternative end point in it.
   static bool IsTestServer();
   // The alternative end points when IsTestServer, else the main ones.
   static std::vector<std::string> GetRemoteServiceEndPoint();

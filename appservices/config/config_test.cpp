@@ -53,20 +53,26 @@ TEST_F(ConfigFixture, TestServerNeedsANonZeroIndexAndAnAlternativeList) {
   struct Case {
     std::optional<int> index;
     std::vector<std::string> alternatives;
+    bool live;
     bool testServer;
   };
   const std::vector<Case> cases{
-      {std::nullopt, {"https://alt.example.com/api/"}, false},
-      {0, {"https://alt.example.com/api/"}, false},
-      {1, {}, false},
-      {1, {"https://alt.example.com/api/"}, true},
-      {-3, {"https://alt.example.com/api/"}, true},
+      {std::nullopt, {"https://alt.example.com/api/"}, false, false},
+      {0, {"https://alt.example.com/api/"}, false, false},
+      {1, {}, false, false},
+      {1, {"https://alt.example.com/api/"}, false, true},
+      {-3, {"https://alt.example.com/api/"}, false, true},
+      // The live config never follows the stored index.
+      {1, {"https://alt.example.com/api/"}, true, false},
   };
+  release->RemoteServiceEndPoints = {"https://main.example.com/api/"};
+  development->RemoteServiceEndPoints = {"https://main.example.com/api/"};
   for (const auto& c : cases) {
     Eng::PlayerPrefs::DeleteAll();
     if (c.index) Eng::PlayerPrefs::SetInt("RemoteEndPointIndex", *c.index);
-    release->AdditionalRemotePointSettings.ServiceEndPoints = c.alternatives;
-    EXPECT_EQ(Config::IsTestServer(), c.testServer) << (c.index ? *c.index : -99);
+    config->SetEnvConfig(!c.live);
+    config->EnvConfig()->AdditionalRemotePointSettings.ServiceEndPoints = c.alternatives;
+    EXPECT_EQ(Config::IsTestServer(), c.testServer) << (c.index ? *c.index : -99) << c.live;
     EXPECT_EQ(Config::GetRemoteServiceEndPoint(),
               c.testServer ? c.alternatives : std::vector<std::string>{"https://main.example.com/api/"});
   }

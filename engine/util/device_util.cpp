@@ -11,9 +11,12 @@ namespace Quarn::Engine {
 // The guarded calls give the empty text when the platform has no answer, as
 // they do on a device that refuses them.
 std::string DeviceUtil::GetImei() { return ""; }
+// An id the user limited ad tracking for is not used: empty, as none.
 std::string DeviceUtil::GetAdid() {
   try {
-    return Eng::Android::Bridge::AdvertisingIdClient().GetAdvertisingId().value_or("");
+    auto info = Eng::Android::Bridge::AdvertisingIdClient().GetAdvertisingIdInfo();
+    if (!info || info->isLimitAdTrackingEnabled) return "";
+    return info->id;
   } catch (...) {
     return "";
   }

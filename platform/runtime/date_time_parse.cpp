@@ -56,4 +56,29 @@ std::optional<DateTime> TryParseRoundTripUniversal(std::string_view text) {
   return DateTime(ticks, DateTimeKind::Utc);
 }
 
+std::optional<DateTime> TryParseHttpDateUniversal(std::string_view text) {
+  // "Tue, 03 Mar 2026 10:15:30 GMT": 29 characters with "GMT".
+  static constexpr std::string_view kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (text.size() < 27 || text[3] != ',' || text[4] != ' ' || text[7] != ' ' || text[11] != ' ' ||
+      text[16] != ' ' || text[19] != ':' || text[22] != ':' || text[25] != ' ')
+    return std::nullopt;
+  bool dayName = false;
+  for (auto d : kDays) dayName = dayName || text.substr(0, 3) == d;
+  int month = 0;
+  for (int i = 0; i < 12; ++i)
+    if (text.substr(8, 3) == kMonths[i]) month = i + 1;
+  const std::string_view zone = text.substr(26);
+  if (!dayName || month == 0 || (zone != "GMT" && zone != "UTC" && zone != "Z")) return std::nullopt;
+  const std::int64_t day = Digits(text, 5, 2), year = Digits(text, 12, 4);
+  const std::int64_t hour = Digits(text, 17, 2), minute = Digits(text, 20, 2), second = Digits(text, 23, 2);
+  if (year < 1 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+    return std::nullopt;
+  static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (day > (month == 2 && IsLeap(year) ? 29 : kMonthDays[month - 1])) return std::nullopt;
+  return DateTime(static_cast<int>(year), month, static_cast<int>(day), static_cast<int>(hour),
+                  static_cast<int>(minute), static_cast<int>(second), 0, DateTimeKind::Utc);
+}
+
 }  // namespace System

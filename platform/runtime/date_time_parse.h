@@ -1,6 +1,7 @@
 #pragma once
-// Reading date-time texts back. Only the round-trip pattern ("o") is read,
-// exactly as the runtime's exact parse with the invariant culture reads it.
+// Reading date-time texts back: the round-trip pattern ("o"), exactly as the
+// runtime's exact parse with the invariant culture reads it, and the HTTP
+// date of response headers.
 #include <optional>
 #include <string_view>
 
@@ -16,5 +17,10 @@ namespace System {
 // range, or a date outside the representable range once the offset is
 // applied.
 std::optional<DateTime> TryParseRoundTripUniversal(std::string_view text);
+
+// An HTTP date in its RFC 1123 form, "ddd, dd MMM yyyy HH:mm:ss GMT" (the
+// "r" pattern; "UTC" and "Z" are read as GMT too; day names are not
+// checked against the date), in universal time. None for anything else.
+std::optional<DateTime> TryParseHttpDateUniversal(std::string_view text);
 
 }  // namespace System

@@ -56,5 +56,18 @@ TEST(DateTimeParseTest, ReadsBackWhatTheRoundTripFormatWrites) {
   }
 }
 
+TEST(DateTimeParseTest, HttpDatesReadAsUniversalTime) {
+  auto date = TryParseHttpDateUniversal("Tue, 03 Mar 2026 10:15:30 GMT");
+  ASSERT_TRUE(date);
+  EXPECT_EQ(date->Ticks(), DateTime(2026, 3, 3, 10, 15, 30).Ticks());
+  EXPECT_EQ(date->Kind(), DateTimeKind::Utc);
+  EXPECT_TRUE(TryParseHttpDateUniversal("Thu, 29 Feb 2024 23:59:59 UTC"));
+  for (const char* bad : {"", "Tue, 03 Mar 2026 10:15:30", "Tue, 3 Mar 2026 10:15:30 GMT",
+                          "Tue, 03 Mrz 2026 10:15:30 GMT", "Tue, 29 Feb 2026 10:15:30 GMT",
+                          "Tue, 03 Mar 2026 24:00:00 GMT", "Xyz, 03 Mar 2026 10:15:30 GMT",
+                          "Tue, 03 Mar 2026 10:15:30 +0100", "2026-03-03T10:15:30Z"})
+    EXPECT_FALSE(TryParseHttpDateUniversal(bad)) << bad;
+}
+
 }  // namespace
 }  // namespace System

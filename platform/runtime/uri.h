@@ -35,6 +35,11 @@ class Uri {
   // for an address without authority.
   std::string GetLeftPartPath() const;
 
+  // The text with every byte but the unreserved characters (letters,
+  // digits, "-", ".", "_", "~") written as "%XX" (upper-case hex): safe as
+  // one path segment or one query value.
+  static std::string EscapeDataString(std::string_view text);
+
  private:
   Uri() = default;
   std::string _original;

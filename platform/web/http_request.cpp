@@ -1,6 +1,7 @@
 #include "platform/web/http_request.h"
 
 #include "platform/engine/device/main_thread_queue.h"
+#include "platform/runtime/string_util.h"
 
 namespace Web {
 
@@ -35,6 +36,15 @@ HttpRequest::~HttpRequest() {
   if (_transfer && !_transfer->IsFinished()) _transfer->Abort();
 }
 
+void HttpRequest::SetHeader(const std::string& name, std::string value) {
+  for (auto& header : _headers)
+    if (System::EqualsIgnoreCase(header.name, name)) {
+      header.value = std::move(value);
+      return;
+    }
+  _headers.push_back({name, std::move(value)});
+}
+
 void HttpRequest::Call() {
   if (!_callback) return;
   auto keep = shared_from_this();
@@ -45,7 +55,10 @@ void HttpRequest::Call() {
 void HttpRequest::Send() {
   if (_state != HttpRequestStates::Initial) return;
   Request request;
+  request.method = _method;
   request.url = _uri;
+  request.headers = _headers;
+  request.body = _rawData;
   request.caching = !_disableCache;
   request.streaming = _useStreaming;
   request.fragmentSize = _fragmentSize;

@@ -8,6 +8,10 @@
 //   request->SetUseStreaming(true);
 //   request->Send();
 //
+// A request is a GET unless SetMethod says otherwise; SetHeader adds (or
+// replaces, names compared ignoring case) a request header and SetRawData
+// gives the body that a POST sends whole.
+//
 // States: Initial → Queued (sent) → Processing (streamed fragments arrive;
 // the callback runs once per batch, GetStreamedFragments() takes them) →
 // Finished (a response arrived, whatever its status), Error (no response:
@@ -62,6 +66,13 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   HttpRequest& operator=(const HttpRequest&) = delete;
 
   const std::string& Uri() const { return _uri; }
+  const std::string& Method() const { return _method; }
+  void SetMethod(std::string method) { _method = std::move(method); }
+  // Request headers in the order first set.
+  const std::vector<HttpHeader>& Headers() const { return _headers; }
+  void SetHeader(const std::string& name, std::string value);
+  const std::string& RawData() const { return _rawData; }
+  void SetRawData(std::string body) { _rawData = std::move(body); }
   bool DisableCache() const { return _disableCache; }
   void SetDisableCache(bool value) { _disableCache = value; }
   bool UseStreaming() const { return _useStreaming; }
@@ -96,6 +107,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void Call();
 
   std::string _uri;
+  std::string _method = "GET";
+  std::vector<HttpHeader> _headers;
+  std::string _rawData;
   OnRequestFinished _callback;
   bool _disableCache = false;
   bool _useStreaming = false;

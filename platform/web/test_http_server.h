@@ -1,8 +1,12 @@
 #pragma once
 // A small HTTP/1.1 server on a loopback port for tests, started and stopped
-// by the test itself. Each path has a scripted answer: status, headers and
-// body, with delays before the answer and between body pieces, a missing
-// Content-Length, or a connection closed in the middle of the body.
+// by the test itself. Each path (or method and path) has a scripted answer:
+// status, headers and body, with delays before the answer and between body
+// pieces, a missing Content-Length, a connection closed in the middle of the
+// body or before any answer. Script() gives a path a series of recorded
+// answers, one per request in order (the last repeats). Every request is
+// recorded whole (method, target, headers, body of its Content-Length); an
+// "Expect: 100-continue" is answered before the body is read.
 #include <asio.hpp>
 
 #include <atomic>
@@ -11,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +32,28 @@ struct ServedAnswer {
   std::size_t pieceSize = 0;             // 0: the body in one write
   int pieceDelayMs = 0;                  // after each piece
   std::size_t closeAfter = SIZE_MAX;     // body bytes sent before the connection closes
+  bool dropBeforeAnswer = false;         // close once the request is read, nothing sent
+};
+
+// One request as the server read it.
+struct ReceivedRequest {
+  std::string method;
+  std::string target;  // path and query as sent
+  std::string path;
+  std::string query;   // after "?", or empty
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  // The first value of a header (names compared ignoring case).
+  std::optional<std::string> Header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+      if (Lower(key) == Lower(name)) return value;
+    return std::nullopt;
+  }
+  static std::string Lower(std::string text) {
+    for (char& c : text)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+  }
 };
 
 class TestHttpServer {
@@ -51,9 +78,32 @@ class TestHttpServer {
   std::string Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(_port) + path;
   }
-  void Serve(const std::string& path, ServedAnswer answer) {
+  void Serve(const std::string& path, ServedAnswer answer) { Script(path, {std::move(answer)}); }
+  // Only for requests of this method (these come before the path's own).
+  void Serve(const std::string& method, const std::string& path, ServedAnswer answer) {
+    Script(method, path, {std::move(answer)});
+  }
+  void Script(const std::string& path, std::vector<ServedAnswer> answers) {
     std::lock_guard lock(_mutex);
-    _answers[path] = std::move(answer);
+    _answers[path] = {std::move(answers), 0};
+  }
+  void Script(const std::string& method, const std::string& path, std::vector<ServedAnswer> answers) {
+    std::lock_guard lock(_mutex);
+    _answers[method + " " + path] = {std::move(answers), 0};
+  }
+  std::vector<ReceivedRequest> Received() const {
+    std::lock_guard lock(_mutex);
+    return _received;
+  }
+  std::size_t ReceivedCount() const {
+    std::lock_guard lock(_mutex);
+    return _received.size();
+  }
+  void ClearReceived() {
+    std::lock_guard lock(_mutex);
+    _received.clear();
+    _requests.clear();
+    _heads.clear();
   }
   // Request lines seen so far ("GET /a HTTP/1.1").
   std::vector<std::string> Requests() const {
@@ -74,6 +124,12 @@ class TestHttpServer {
     ServedAnswer answer;
     std::string head;
     std::size_t sent = 0;
+    ReceivedRequest request;
+    std::size_t bodyLength = 0;
+  };
+  struct Series {
+    std::vector<ServedAnswer> answers;
+    std::size_t next = 0;
   };
 
   void Accept() {
@@ -94,31 +150,87 @@ class TestHttpServer {
       asio::error_code ignored;
       s->socket.close(ignored);
     });
-    asio::async_read_until(s->socket, s->input, "\r\n\r\n",
-                           [this, s](asio::error_code ec, std::size_t) {
-                             if (ec) return;
-                             s->timer.cancel();
-                             std::string all(asio::buffers_begin(s->input.data()),
-                                             asio::buffers_end(s->input.data()));
-                             const std::string line = all.substr(0, all.find("\r\n"));
-                             std::string path = line.substr(line.find(' ') + 1);
-                             path = path.substr(0, path.find(' '));
-                             path = path.substr(0, path.find('?'));  // answers by path
-                             {
-                               std::lock_guard lock(_mutex);
-                               _requests.push_back(line);
-                               _heads.push_back(all.substr(0, all.find("\r\n\r\n")));
-                               auto it = _answers.find(path);
-                               if (it != _answers.end()) {
-                                 s->answer = it->second;
-                               } else {
-                                 s->answer.status = 404;
-                                 s->answer.reason = "Not Found";
-                                 s->answer.body = "missing";
-                               }
-                             }
-                             After(s, s->answer.delayMs, [this, s] { WriteHead(s); });
-                           });
+    asio::async_read_until(s->socket, s->input, "\r\n\r\n", [this, s](asio::error_code ec, std::size_t headSize) {
+      if (ec) return;
+      s->timer.cancel();
+      std::string head(asio::buffers_begin(s->input.data()), asio::buffers_begin(s->input.data()) + headSize);
+      s->input.consume(headSize);
+      const std::string line = head.substr(0, head.find("\r\n"));
+      auto& r = s->request;
+      r.method = line.substr(0, line.find(' '));
+      r.target = line.substr(line.find(' ') + 1);
+      r.target = r.target.substr(0, r.target.find(' '));
+      const auto mark = r.target.find('?');
+      r.path = r.target.substr(0, mark);
+      r.query = mark == std::string::npos ? "" : r.target.substr(mark + 1);
+      std::size_t at = head.find("\r\n") + 2;
+      while (at < head.size()) {
+        const auto end = head.find("\r\n", at);
+        const std::string field = head.substr(at, end - at);
+        at = end + 2;
+        const auto colon = field.find(':');
+        if (field.empty() || colon == std::string::npos) continue;
+        std::string value = field.substr(colon + 1);
+        while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        r.headers.emplace_back(field.substr(0, colon), value);
+      }
+      if (auto length = r.Header("Content-Length")) s->bodyLength = std::stoul(*length);
+      {
+        std::lock_guard lock(_mutex);
+        _requests.push_back(line);
+        _heads.push_back(head.substr(0, head.find("\r\n\r\n")));
+      }
+      auto expect = r.Header("Expect");
+      if (expect && ReceivedRequest::Lower(*expect) == "100-continue" && s->input.size() < s->bodyLength) {
+        static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        asio::async_write(s->socket, asio::buffer(kContinue), [this, s](asio::error_code ec, std::size_t) {
+          if (!ec) ReadBody(s);
+        });
+        return;
+      }
+      ReadBody(s);
+    });
+  }
+
+  void ReadBody(const std::shared_ptr<Session>& s) {
+    if (s->input.size() >= s->bodyLength) {
+      std::string body(asio::buffers_begin(s->input.data()), asio::buffers_begin(s->input.data()) + s->bodyLength);
+      s->input.consume(s->bodyLength);
+      s->request.body = std::move(body);
+      Answer(s);
+      return;
+    }
+    asio::async_read(s->socket, s->input, asio::transfer_exactly(s->bodyLength - s->input.size()),
+                     [this, s](asio::error_code ec, std::size_t) {
+                       if (!ec) ReadBody(s);
+                     });
+  }
+
+  void Answer(const std::shared_ptr<Session>& s) {
+    {
+      std::lock_guard lock(_mutex);
+      _received.push_back(s->request);
+      auto it = _answers.find(s->request.method + " " + s->request.path);
+      if (it == _answers.end()) it = _answers.find(s->request.path);
+      if (it != _answers.end() && !it->second.answers.empty()) {
+        auto& series = it->second;
+        s->answer = series.answers[std::min(series.next, series.answers.size() - 1)];
+        ++series.next;
+      } else {
+        s->answer.status = 404;
+        s->answer.reason = "Not Found";
+        s->answer.body = "missing";
+      }
+    }
+    After(s, s->answer.delayMs, [this, s] {
+      if (s->answer.dropBeforeAnswer) {
+        asio::error_code ignored;
+        s->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        s->socket.close(ignored);
+        return;
+      }
+      WriteHead(s);
+    });
   }
 
   template <class F>
@@ -167,7 +279,8 @@ class TestHttpServer {
   std::uint16_t _port = 0;
   std::thread _thread;
   mutable std::mutex _mutex;
-  std::map<std::string, ServedAnswer> _answers;
+  std::map<std::string, Series> _answers;
+  std::vector<ReceivedRequest> _received;
   std::vector<std::string> _requests;
   std::vector<std::string> _heads;
   std::vector<std::weak_ptr<Session>> _sessions;

@@ -187,6 +187,57 @@ TEST_F(CurlTest, TruncatedSlowAndRefusedTransfersEndAsErrors) {
   EXPECT_FALSE(refused->Exception()->empty());
 }
 
+TEST_F(CurlTest, ARequestSendsItsMethodHeadersAndBodyWhole) {
+  const std::string body = "{\"a\": \"" + Repeat(40000) + "\"}";
+  server.Script("POST", "/api", {Answer("first"), Answer("second")});
+  server.Serve("GET", "/api", Answer("got"));
+  auto post = HttpRequest::Create(server.Url("/api?x=1"), nullptr);
+  post->SetMethod("POST");
+  post->SetHeader("Content-Type", "text/plain");
+  post->SetHeader("content-type", "application/json");  // replaces, whatever the case
+  post->SetHeader("X-Token", "t");
+  post->SetRawData(body);
+  post->Send();
+  ASSERT_TRUE(Pump(device, [&] { return post->State() == HttpRequestStates::Finished; }));
+  EXPECT_EQ(post->Response()->DataAsText(), "first");
+  auto again = HttpRequest::Create(server.Url("/api"), nullptr);
+  again->SetMethod("POST");
+  again->Send();
+  auto get = HttpRequest::Create(server.Url("/api"), nullptr);
+  get->Send();
+  ASSERT_TRUE(Pump(device, [&] {
+    return again->State() == HttpRequestStates::Finished && get->State() == HttpRequestStates::Finished;
+  }));
+  EXPECT_EQ(again->Response()->DataAsText(), "second");
+  EXPECT_EQ(get->Response()->DataAsText(), "got");
+
+  const auto received = server.Received();
+  ASSERT_EQ(received.size(), 3u);
+  const auto& r = received[0];
+  EXPECT_EQ(r.method, "POST");
+  EXPECT_EQ(r.target, "/api?x=1");
+  EXPECT_EQ(r.path, "/api");
+  EXPECT_EQ(r.query, "x=1");
+  EXPECT_EQ(r.Header("Content-Type"), "application/json");
+  EXPECT_EQ(r.Header("x-token"), "t");
+  EXPECT_EQ(r.body, body);
+  EXPECT_EQ(received[2].method, "GET");
+  EXPECT_EQ(received[2].body, "");
+}
+
+TEST_F(CurlTest, AConnectionDroppedBeforeTheAnswerIsAnError) {
+  auto dropped = Answer("never");
+  dropped.dropBeforeAnswer = true;
+  server.Serve("/drop", dropped);
+  auto request = HttpRequest::Create(server.Url("/drop"), nullptr);
+  request->Send();
+  ASSERT_TRUE(Pump(device, [&] {
+    return request->State() != HttpRequestStates::Queued && request->State() != HttpRequestStates::Processing;
+  }));
+  EXPECT_EQ(request->State(), HttpRequestStates::Error);
+  EXPECT_EQ(server.ReceivedCount(), 1u);
+}
+
 TEST_F(CurlTest, AbortedTransfersCallNothingMore) {
   server.Serve("/slow", Answer("late", 200));
   int completions = 0;

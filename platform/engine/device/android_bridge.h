@@ -30,13 +30,21 @@ class IPackageManager {
   virtual std::string GetApplicationDataDir(const std::string& packageName, int flags);
 };
 
+// What the advertising-id service answers: the id and the user's choice to
+// limit ad tracking (an id the user asked not to be tracked by must not be
+// used).
+struct AdvertisingIdInfo {
+  std::string id;
+  bool isLimitAdTrackingEnabled = false;
+};
+
 // The platform's advertising-id service (Google Play services).
 class IAdvertisingIdClient {
  public:
   virtual ~IAdvertisingIdClient() = default;
-  // The advertising id, or none when the service gives no info object. A
-  // failure of the service throws.
-  virtual std::optional<std::string> GetAdvertisingId() = 0;
+  // The service's info object, or none when it gives none. A failure of the
+  // service throws.
+  virtual std::optional<AdvertisingIdInfo> GetAdvertisingIdInfo() = 0;
 };
 
 struct Bridge {
