@@ -4,7 +4,8 @@
 // right or a wrong answer), registered on the current device. Shared by
 // lesson-demo, lesson-client, the classroom scenarios and the lesson
 // benchmark; a new activity joins the demo with its catalogue row, its
-// content and one answer here.
+// content and one answer here (given at once, or turn by turn where the
+// task is dealt a part at a time).
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "classroom/activities/numbers/choose_number_difference_by_ten_frame/math_choose_number_difference_by_ten_frame_activity.h"
 #include "classroom/activities/numbers/choose_number_sum_by_ten_frame/math_choose_number_sum_by_ten_frame_activity.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
+#include "apps/lesson-demo/cards_answers.h"
 #include "apps/lesson-demo/drum_answers.h"
 #include "apps/lesson-demo/number_bonds_answers.h"
 #include "lessons/games/demo/scripted_child.h"
@@ -65,6 +67,7 @@ inline void RegisterActivityAnswers() {
                            "drops the dice and taps " + std::to_string(button->CurrentNumber())};
     return std::nullopt;
   });
+  RegisterCardsAnswers();
   RegisterDrumAnswers();
   RegisterNumberBondsAnswers();
 }

@@ -108,5 +108,52 @@ TEST_F(DeveloperLevel, ADebugLevelPlaysItsActivityTwiceOnOneObjectAndEndsWithThe
   EXPECT_TRUE(Logged(device, "[ClassroomLevelGameState] LoadCurrentActivityView"));
 }
 
+// An answer given turn by turn: the child looks again after each turn's
+// gestures (a turn may only wait), asks with the same decision, and accepts
+// after the last turn; an answer that never ends stops the child unanswered.
+TEST_F(DeveloperLevel, ATurnByTurnAnswerLooksAgainAfterEachTurnAndOneWithoutEndIsUnanswerable) {
+  using ::Lessons::Games::Demo::ChildAnswer;
+  using ::Lessons::Games::Demo::ChildAnswers;
+  using ::Lessons::Games::Demo::Gesture;
+  std::vector<bool> asked;
+  bool endless = false;
+  ChildAnswers::Add<TenFrames>([&](TenFrames& activity, bool right) -> std::optional<ChildAnswer> {
+    asked.push_back(right);
+    if (endless || asked.size() == 1) return ChildAnswer::Wait();
+    if (asked.size() == 2) return ChildAnswer{{}, "looks at the frames", true};
+    for (const auto& frame : activity.TenFrames())
+      if (frame && frame->CurrentNumber() == activity.CurrentNumber())
+        return ChildAnswer{{Gesture::Tap(frame->Owner()->TransformPtr()->Position())}, "taps the frame"};
+    return std::nullopt;
+  });
+  const auto* menu = ClassroomDebug::CurrentMenu();
+  for (const auto& [block, descriptors] : menu->Blocks)
+    for (const auto& descriptor : descriptors)
+      if (descriptor && descriptor->Name() == "MathChooseTenFrameVoiceNumber") menu->Click(descriptor, 1);
+  ASSERT_TRUE(device.RunUntil([] { return Runner() != nullptr; }, 200));
+  auto runner = Runner();
+
+  Answer(true);
+  EXPECT_EQ(asked, (std::vector<bool>{true, true, true}));
+  ASSERT_EQ(runner->Results().size(), 1u);
+  EXPECT_EQ(runner->Results()[0]->Result, ResultType::Completed);
+
+  endless = true;
+  asked.clear();
+  ::Lessons::Games::Demo::ScriptedChild child([](std::int32_t, std::int32_t) { return false; });
+  child.maxTurns = 5;
+  ASSERT_TRUE(device.RunUntil(
+      [&] {
+        child.Step();
+        return child.Unanswerable().has_value();
+      },
+      900));
+  EXPECT_EQ(asked, std::vector<bool>(6, false));
+  EXPECT_EQ(*child.Unanswerable(),
+            "the child does not know how to answer MathChooseTenFrameVoiceNumberActivity wrong: no end after 5 turns");
+  EXPECT_EQ(child.Answered(), 0) << "nothing was accepted";
+  EXPECT_EQ(runner->Results().size(), 1u);
+}
+
 }  // namespace
 }  // namespace Tests::Classroom

@@ -77,6 +77,26 @@ void ScriptedChild::Perform(const Gesture& gesture, ClassroomActivityBase& activ
     Eng::SimulatedInput::Drag(screen, dragFramesPerSegment, 0);
 }
 
+bool ScriptedChild::Take(std::optional<ChildAnswer> answer, ClassroomActivityBase& activity) {
+  const std::string how = _right ? "right" : "wrong";
+  if (!answer || ++_turns > maxTurns) {
+    _unanswerable = "the child does not know how to answer " + System::TypeNameOf(activity) + " " + how +
+                    (!ChildAnswers::Known(activity) ? ": the activity registered no answer"
+                     : answer                       ? ": no end after " + std::to_string(maxTurns) + " turns"
+                                                    : "");
+    if (_report) _report("cannot answer: " + *_unanswerable);
+    _phase = Phase::Done;
+    return false;
+  }
+  _answer = std::move(*answer);
+  if (_report && !_answer.description.empty()) _report(_answer.description + " (" + how + ")");
+  _nextGesture = 0;
+  // A turn that only waits looks again a gesture's time later.
+  _frames = _answer.gestures.empty() && _answer.more ? 0 : gestureFrames;
+  _phase = Phase::Gesturing;
+  return true;
+}
+
 void ScriptedChild::Step() {
   if (_unanswerable) return;
   auto activity = CurrentActivity();
@@ -107,22 +127,10 @@ void ScriptedChild::Step() {
       }
       ++_frames;
       if (++_quietFrames < thinkFrames) return;
-      const bool right = _decide ? _decide(_answered, _wrongThisShowing) : true;
-      auto answer = ChildAnswers::Answer(*activity, right);
-      if (!answer) {
-        _unanswerable = "the child does not know how to answer " + System::TypeNameOf(*activity) + " " +
-                        (right ? "right" : "wrong") +
-                        (ChildAnswers::Known(*activity) ? "" : ": the activity registered no answer");
-        if (_report) _report("cannot answer: " + *_unanswerable);
-        _phase = Phase::Done;
-        return;
-      }
-      if (!right) ++_wrongThisShowing;
-      _answer = std::move(*answer);
-      if (_report) _report(_answer.description + (right ? " (right)" : " (wrong)"));
-      _nextGesture = 0;
-      _frames = gestureFrames;
-      _phase = Phase::Gesturing;
+      _right = _decide ? _decide(_answered, _wrongThisShowing) : true;
+      _turns = 0;
+      if (!Take(ChildAnswers::Answer(*activity, _right), *activity)) return;
+      if (!_right) ++_wrongThisShowing;
       return;
     }
     case Phase::Gesturing: {
@@ -136,6 +144,15 @@ void ScriptedChild::Step() {
       if (_nextGesture < _answer.gestures.size()) {
         Perform(_answer.gestures[_nextGesture++], *activity);
         _frames = 0;
+        return;
+      }
+      if (_answer.more) {
+        // The next turn, from a new look at the task.
+        if (!waits) {
+          _phase = Phase::Waiting;
+          return;
+        }
+        Take(ChildAnswers::Answer(*activity, _right), *activity);
         return;
       }
       _phase = Phase::Checking;

@@ -5,7 +5,9 @@
 // the task for a moment, answers through the device's pointer (taps and
 // drags at world points, seen through the activity's camera, as a finger
 // would), waits, and presses the level screen's accept button; then it
-// waits until the screen asks again (a new try, the next activity).
+// waits until the screen asks again (a new try, the next activity). A task
+// dealt a part at a time is answered turn by turn: the child looks again
+// after each turn's gestures until the answer says it is complete.
 //
 // What a right or a wrong answer is depends on the activity: each activity
 // kind registers its answer once (ChildAnswers::Add<Activity>), where the
@@ -45,10 +47,16 @@ struct Gesture {
 };
 
 // A child's answer to the task shown: the gestures and what the child did,
-// in words ("drags 4 onto the target showing 4").
+// in words ("drags 4 onto the target showing 4"). An answer with `more` is
+// one turn: once its gestures have played, the child looks at the task
+// again and asks the same script (right or wrong as before) for the next
+// turn, until a turn without `more`; then it accepts. A turn with neither
+// gestures nor words only waits (the task is still moving).
 struct ChildAnswer {
   std::vector<Gesture> gestures;
   std::string description;
+  bool more = false;
+  static ChildAnswer Wait() { return ChildAnswer{{}, {}, true}; }
 };
 
 // The answers the child knows on the current device, per activity class;
@@ -88,6 +96,9 @@ class ScriptedChild {
   std::int32_t gestureFrames = 12;
   std::int32_t waitBeforeAccept = 40;
   std::int32_t dragFramesPerSegment = 8;
+  // Turns of one answer at most; an answer that never completes is
+  // unanswerable.
+  std::int32_t maxTurns = 400;
 
   // One frame of the child on the current device.
   void Step();
@@ -98,6 +109,9 @@ class ScriptedChild {
  private:
   enum class Phase { Waiting, Thinking, Gesturing, Checking, Done };
   void Perform(const Gesture& gesture, ClassroomActivityBase& activity);
+  // Takes the script's answer (a first look or a next turn); false when
+  // there is none and the child stops.
+  bool Take(std::optional<ChildAnswer> answer, ClassroomActivityBase& activity);
 
   Decision _decide;
   Report _report;
@@ -108,6 +122,8 @@ class ScriptedChild {
   std::int32_t _wrongThisShowing = 0;
   const void* _lastResult = nullptr;
   ChildAnswer _answer;
+  bool _right = true;
+  std::int32_t _turns = 0;
   std::size_t _nextGesture = 0;
   std::optional<std::string> _unanswerable;
 };

@@ -342,6 +342,7 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathChooseBiggestByTenFrame", "MathChooseSmallestByTenFrame",
                                              "MathChooseNumberDifferenceByTenFrame", "MathChooseNumberSumByTenFrame",
                                              "MathChooseNumberByDiceOneMoreOneLess",
+                                             "MathChooseCardsByNumber",
                                              "MathNumberBondsChooseTerms",
                                              "MathNumberBondsMakeNumberBondTwoTypesCrystals",
                                              "MathNumberBondsMakeNumberBondGears",
