@@ -9,6 +9,8 @@
 
 #include "classroom/activities/classroom_activities_types.h"
 #include "classroom/framework/testing/scripted_child.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/device/device.h"
 #include "lessons/platform/startup/app_test_support.h"
 
 namespace Halcyra::App::Classroom::Activities::Testing {
@@ -32,6 +34,27 @@ inline Tests::Classroom::ScriptedChildLesson::Options ActivityOptions(
   options.content = PackContent();
   options.onDeviceReady = [] { RegisterClassroomActivitiesTypes(); };
   return options;
+}
+
+// The clips played on the pupil's device since the last read, shortened:
+// the spoken numbers ("CLASSROOM_NUMBER_3_ENGLISH" -> "3") and the phrases
+// under `phrasePrefix` (its rest without "_ENGLISH"); the log is cleared.
+inline std::vector<std::string> SpokenOnPupil(Tests::Classroom::ScriptedChildLesson& lesson,
+                                              const std::string& phrasePrefix) {
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  std::vector<std::string> lines;
+  const std::string number = "CLASSROOM_NUMBER_";
+  const std::size_t language = std::string("_ENGLISH").size();
+  for (const auto& e : Eng::AudioLog::Entries()) {
+    if (e.kind != "play") continue;
+    for (const std::string& prefix : {number, phrasePrefix})
+      if (e.clip.rfind(prefix, 0) == 0) {
+        lines.push_back(e.clip.substr(prefix.size(), e.clip.size() - prefix.size() - language));
+        break;
+      }
+  }
+  Eng::AudioLog::Clear();
+  return lines;
 }
 
 }  // namespace Halcyra::App::Classroom::Activities::Testing

@@ -96,18 +96,7 @@ TEST(MathChooseBiggestSmallestByTenFrameTest, AcceptWithoutATapFailsAndTheResetH
 // This activity's phrases and the spoken numbers on the pupil's device since
 // the last read ("MIS1_2", "3", ...).
 std::vector<std::string> Spoken(ScriptedChildLesson& lesson) {
-  Eng::Device::Scope scope(lesson.Pupil().device);
-  std::vector<std::string> lines;
-  for (const auto& e : Eng::AudioLog::Entries()) {
-    if (e.kind != "play") continue;
-    const std::string number = "CLASSROOM_NUMBER_", phrase = "CLASSROOM_MATH_BLOCK1_CHOOSE_BIGGESTSMALLEST_BYTENFRAME_";
-    if (e.clip.rfind(number, 0) == 0)
-      lines.push_back(e.clip.substr(number.size(), e.clip.size() - number.size() - 8));
-    else if (e.clip.rfind(phrase, 0) == 0)
-      lines.push_back(e.clip.substr(phrase.size(), e.clip.size() - phrase.size() - 8));
-  }
-  Eng::AudioLog::Clear();
-  return lines;
+  return Testing::SpokenOnPupil(lesson, "CLASSROOM_MATH_BLOCK1_CHOOSE_BIGGESTSMALLEST_BYTENFRAME_");
 }
 
 TEST(MathChooseBiggestSmallestByTenFrameTest, TheSecondFailureCountsAlongThePathsAndCrossesTheMissingParrots) {

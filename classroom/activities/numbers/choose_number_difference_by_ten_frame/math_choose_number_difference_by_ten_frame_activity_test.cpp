@@ -55,18 +55,7 @@ std::int32_t ShownCells(const Eng::Handle<Halcyra::Gamelib::Numbers::TenFrame>& 
 // Spoken numbers and this activity's phrases on the pupil's device since the
 // last read ("3", "MIS1_2", "4MORE", ...).
 std::vector<std::string> Spoken(ScriptedChildLesson& lesson) {
-  Eng::Device::Scope scope(lesson.Pupil().device);
-  std::vector<std::string> lines;
-  for (const auto& e : Eng::AudioLog::Entries()) {
-    if (e.kind != "play") continue;
-    const std::string number = "CLASSROOM_NUMBER_", phrase = "CLASSROOM_MATH_BLOCK1_CHOOSE_NUMBER_DIFFERENCE_BYTENFRAME_";
-    if (e.clip.rfind(number, 0) == 0)
-      lines.push_back(e.clip.substr(number.size(), e.clip.size() - number.size() - 8));
-    else if (e.clip.rfind(phrase, 0) == 0)
-      lines.push_back(e.clip.substr(phrase.size(), e.clip.size() - phrase.size() - 8));
-  }
-  Eng::AudioLog::Clear();
-  return lines;
+  return Testing::SpokenOnPupil(lesson, "CLASSROOM_MATH_BLOCK1_CHOOSE_NUMBER_DIFFERENCE_BYTENFRAME_");
 }
 
 TEST(MathChooseNumberDifferenceByTenFrameTest, TheFramesShowBothNumbersAndTheDrumIsNumberedForTheAnswer) {

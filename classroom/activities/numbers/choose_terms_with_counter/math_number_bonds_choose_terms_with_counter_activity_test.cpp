@@ -145,18 +145,7 @@ TEST(MathNumberBondsChooseTermsWithCounterTest, TheTurningDrumGoesBehindAndComes
 
 // The spoken numbers and phrases of the walkthrough on the pupil's device.
 std::vector<std::string> Spoken(ScriptedChildLesson& lesson) {
-  Eng::Device::Scope scope(lesson.Pupil().device);
-  std::vector<std::string> lines;
-  for (const auto& e : Eng::AudioLog::Entries()) {
-    if (e.kind != "play") continue;
-    const std::string number = "CLASSROOM_NUMBER_", phrase = "CLASSROOM_MATH_BLOCK2_NUMBERBONDS_CHOOSE_TERMS_";
-    if (e.clip.rfind(number, 0) == 0)
-      lines.push_back(e.clip.substr(number.size(), e.clip.size() - number.size() - 8));
-    else if (e.clip.rfind(phrase, 0) == 0)
-      lines.push_back(e.clip.substr(phrase.size(), e.clip.size() - phrase.size() - 8));
-  }
-  Eng::AudioLog::Clear();
-  return lines;
+  return Testing::SpokenOnPupil(lesson, "CLASSROOM_MATH_BLOCK2_NUMBERBONDS_CHOOSE_TERMS_");
 }
 
 TEST(MathNumberBondsChooseTermsWithCounterTest, TheWalkthroughWaitsForTheFirstDrumThenForTheSecond) {
