@@ -12,27 +12,13 @@ using Quarn::Engine::TweenUtil;
 
 void MathNumberBondsChooseTermsWithCounterActivity::Activate() {
   MathNumberGatesWithCounterActivity::Activate();
-  Eng::Handle<MathNumberBondsChooseTermsWithCounterActivity> self(this);
-  if (_numbers2Scroll) {
-    _scroll2Listener = _numbers2Scroll->OnScroll.AddListener([self] {
-      if (self) self->OnScroll2();
-    });
-    _endScroll2Listener = _numbers2Scroll->OnEndScroll.AddListener([self](int child) {
-      if (self) self->EndScroll2(child);
-    });
-  }
-  if (_numbers2Layout)
-    _position2Listener = _numbers2Layout->OnPositionChanged.Subscribe([self](int child, bool left) {
-      if (self) self->NumberPositionChanged2(child, left);
-    });
+  _drum2Listeners.Listen(_numbers2Scroll.Get(), _numbers2Layout.Get(), Eng::Handle<MathNumberBondsChooseTermsWithCounterActivity>(this), &MathNumberBondsChooseTermsWithCounterActivity::OnScroll2,
+                  &MathNumberBondsChooseTermsWithCounterActivity::EndScroll2, &MathNumberBondsChooseTermsWithCounterActivity::NumberPositionChanged2);
 }
 
 void MathNumberBondsChooseTermsWithCounterActivity::Deactivate() {
   MathNumberGatesWithCounterActivity::Deactivate();
-  for (auto* listener : {&_scroll2Listener, &_endScroll2Listener, &_position2Listener}) {
-    if (*listener) (*listener)->Dispose();
-    listener->reset();
-  }
+  _drum2Listeners.Dispose();
 }
 
 void MathNumberBondsChooseTermsWithCounterActivity::GetProperties() {

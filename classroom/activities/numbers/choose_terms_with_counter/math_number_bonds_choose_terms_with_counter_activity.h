@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "classroom/activities/numbers/number_drum/drum_rules.h"
 #include "classroom/activities/numbers/number_drum/math_number_gates_with_counter_activity.h"
 #include "classroom/framework/props/two_drums_lightable_text_number.h"
 #include "platform/engine/render/renderer.h"
@@ -119,9 +120,7 @@ class MathNumberBondsChooseTermsWithCounterActivity : public MathNumberGatesWith
   bool _isDrum2Moving = false;
   std::int32_t _selectedNumber2 = 0;
 
-  System::SubscriptionPtr _scroll2Listener;
-  System::SubscriptionPtr _endScroll2Listener;
-  System::SubscriptionPtr _position2Listener;
+  Drum::Listeners _drum2Listeners;
 };
 
 }  // namespace Halcyra::App::Classroom::Activities

@@ -34,26 +34,12 @@ void ThisActivity::Awake() {
 void ThisActivity::Activate() {
   MathNumberGatesActivity::Activate();
   Deactivate();
-  Eng::Handle<ThisActivity> self(this);
-  if (_numbersScroll) {
-    _scrollListener = _numbersScroll->OnScroll.AddListener([self] {
-      if (self) self->_isDrumMoving = true;
-    });
-    _endScrollListener = _numbersScroll->OnEndScroll.AddListener([self](int child) {
-      if (self) self->EndScroll(child);
-    });
-  }
-  if (_numbersLayout)
-    _positionListener = _numbersLayout->OnPositionChanged.Subscribe([self](int child, bool left) {
-      if (self) self->NumberPositionChanged(child, left);
-    });
+  _drumListeners.Listen(_numbersScroll.Get(), _numbersLayout.Get(), Eng::Handle<ThisActivity>(this), &ThisActivity::OnScroll,
+                  &ThisActivity::EndScroll, &ThisActivity::NumberPositionChanged);
 }
 
 void ThisActivity::Deactivate() {
-  for (auto* listener : {&_scrollListener, &_endScrollListener, &_positionListener}) {
-    if (*listener) (*listener)->Dispose();
-    listener->reset();
-  }
+  _drumListeners.Dispose();
 }
 
 void ThisActivity::GetProperties() {

@@ -100,6 +100,7 @@ class MathChooseNumberLeftAfterSubtractionWithCounterActivity : public MathNumbe
 
  private:
   void NumberClickHandler(Drum::Cell* cell);
+  void OnScroll() { _isDrumMoving = true; }
   void EndScroll(int child);
   void NumberPositionChanged(int child, bool left);
   Eng::Routine ChameleonCoroutine();
@@ -134,9 +135,7 @@ class MathChooseNumberLeftAfterSubtractionWithCounterActivity : public MathNumbe
   bool _isRewind = false;
   bool _isDrumMoving = false;
 
-  System::SubscriptionPtr _scrollListener;
-  System::SubscriptionPtr _endScrollListener;
-  System::SubscriptionPtr _positionListener;
+  Drum::Listeners _drumListeners;
 };
 
 }  // namespace Halcyra::App::Classroom::Activities

@@ -113,9 +113,7 @@ class MathChooseNumberMissingWithCounterActivity : public MathNumberGatesActivit
   Drum::Cells _numbers;
   bool _isDrumMoving = false;
 
-  System::SubscriptionPtr _scrollListener;
-  System::SubscriptionPtr _endScrollListener;
-  System::SubscriptionPtr _positionListener;
+  Drum::Listeners _drumListeners;
 };
 
 }  // namespace Halcyra::App::Classroom::Activities

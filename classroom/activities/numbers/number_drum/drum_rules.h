@@ -11,11 +11,45 @@
 #include "appservices/numbers/simple_numbers.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
 #include "classroom/framework/widgets/scroll_2d.h"
+#include "platform/runtime/event.h"
 
 namespace Halcyra::App::Classroom::Activities::Drum {
 
 using Cell = Halcyra::Gamelib::Numbers::LightableTextNumber;
 using Cells = std::vector<Eng::Handle<Cell>>;
+
+// A drum's listeners while its activity is active: the scroll's move and
+// end and the layout's wrapping of a cell, each calling the activity's
+// handler only while the activity exists.
+class Listeners {
+ public:
+  template <class A, class OnScroll, class OnEnd, class OnPosition>
+  void Listen(UI2D::Scroll2D* scroll, UI2D::HorizontalLoopLayoutGroup2D* layout, Eng::Handle<A> self,
+              OnScroll onScroll, OnEnd onEnd, OnPosition onPosition) {
+    Dispose();
+    if (scroll) {
+      _scroll = scroll->OnScroll.AddListener([self, onScroll] {
+        if (self) ((*self).*onScroll)();
+      });
+      _endScroll = scroll->OnEndScroll.AddListener([self, onEnd](int child) {
+        if (self) ((*self).*onEnd)(child);
+      });
+    }
+    if (layout)
+      _position = layout->OnPositionChanged.Subscribe([self, onPosition](int child, bool left) {
+        if (self) ((*self).*onPosition)(child, left);
+      });
+  }
+  void Dispose() {
+    for (auto* listener : {&_scroll, &_endScroll, &_position}) {
+      if (*listener) (*listener)->Dispose();
+      listener->reset();
+    }
+  }
+
+ private:
+  System::SubscriptionPtr _scroll, _endScroll, _position;
+};
 
 // i + 1 when the answer is 1; otherwise maxNumber for cell 0 and i for the
 // others (three cells read 1, 2, 3 or max, 1, 2).

@@ -17,26 +17,12 @@ void MathNumberGatesWithCounterActivity::Awake() {
 void MathNumberGatesWithCounterActivity::Activate() {
   MathNumberGatesActivity::Activate();
   Deactivate();
-  Eng::Handle<MathNumberGatesWithCounterActivity> self(this);
-  if (_numbersScroll) {
-    _scrollListener = _numbersScroll->OnScroll.AddListener([self] {
-      if (self) self->OnScroll();
-    });
-    _endScrollListener = _numbersScroll->OnEndScroll.AddListener([self](int child) {
-      if (self) self->EndScroll(child);
-    });
-  }
-  if (_numbersLayout)
-    _positionListener = _numbersLayout->OnPositionChanged.Subscribe([self](int child, bool left) {
-      if (self) self->NumberPositionChanged(child, left);
-    });
+  _drumListeners.Listen(_numbersScroll.Get(), _numbersLayout.Get(), Eng::Handle<MathNumberGatesWithCounterActivity>(this), &MathNumberGatesWithCounterActivity::OnScroll,
+                  &MathNumberGatesWithCounterActivity::EndScroll, &MathNumberGatesWithCounterActivity::NumberPositionChanged);
 }
 
 void MathNumberGatesWithCounterActivity::Deactivate() {
-  for (auto* listener : {&_scrollListener, &_endScrollListener, &_positionListener}) {
-    if (*listener) (*listener)->Dispose();
-    listener->reset();
-  }
+  _drumListeners.Dispose();
 }
 
 void MathNumberGatesWithCounterActivity::GetProperties() {

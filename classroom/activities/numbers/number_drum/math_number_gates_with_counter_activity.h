@@ -19,6 +19,7 @@
 #include "appservices/numbers/simple_numbers.h"
 #include "classroom/activities/activity_catalogue.h"
 #include "classroom/activities/numbers/number_activity/math_number_activity.h"
+#include "classroom/activities/numbers/number_drum/drum_rules.h"
 #include "classroom/framework/widgets/scroll_2d.h"
 #include "platform/runtime/event.h"
 
@@ -106,9 +107,7 @@ class MathNumberGatesWithCounterActivity : public MathNumberGatesActivity {
  private:
   void NumberPositionChanged(int child, bool left);
 
-  System::SubscriptionPtr _scrollListener;
-  System::SubscriptionPtr _endScrollListener;
-  System::SubscriptionPtr _positionListener;
+  Drum::Listeners _drumListeners;
 };
 
 // The outline sprite of each of the first `count` pips of a die (the pip's

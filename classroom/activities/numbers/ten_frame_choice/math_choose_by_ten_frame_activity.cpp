@@ -131,26 +131,12 @@ Eng::Routine MathChooseByTenFrameActivity::DestroyCrosses(Crosses* crosses, floa
 void MathChooseNumberByTenFrameActivity::Activate() {
   MathChooseByTenFrameActivity::Activate();
   Deactivate();
-  Eng::Handle<MathChooseNumberByTenFrameActivity> self(this);
-  if (_numbersScroll) {
-    _scrollListener = _numbersScroll->OnScroll.AddListener([self] {
-      if (self) self->OnScroll();
-    });
-    _endScrollListener = _numbersScroll->OnEndScroll.AddListener([self](int child) {
-      if (self) self->EndScroll(child);
-    });
-  }
-  if (_numbersLayout)
-    _positionListener = _numbersLayout->OnPositionChanged.Subscribe([self](int child, bool left) {
-      if (self) self->NumberPositionChanged(child, left);
-    });
+  _drumListeners.Listen(_numbersScroll.Get(), _numbersLayout.Get(), Eng::Handle<MathChooseNumberByTenFrameActivity>(this), &MathChooseNumberByTenFrameActivity::OnScroll,
+                  &MathChooseNumberByTenFrameActivity::EndScroll, &MathChooseNumberByTenFrameActivity::NumberPositionChanged);
 }
 
 void MathChooseNumberByTenFrameActivity::Deactivate() {
-  for (auto* listener : {&_scrollListener, &_endScrollListener, &_positionListener}) {
-    if (*listener) (*listener)->Dispose();
-    listener->reset();
-  }
+  _drumListeners.Dispose();
 }
 
 void MathChooseNumberByTenFrameActivity::GetProperties() {

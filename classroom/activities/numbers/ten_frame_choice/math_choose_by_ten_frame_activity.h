@@ -26,6 +26,7 @@
 #include "appservices/numbers/composite_numbers.h"
 #include "appservices/numbers/simple_numbers.h"
 #include "classroom/activities/numbers/number_activity/math_number_activity.h"
+#include "classroom/activities/numbers/number_drum/drum_rules.h"
 #include "classroom/framework/activities/level_descriptors.h"
 #include "classroom/framework/widgets/scroll_2d.h"
 #include "platform/runtime/event.h"
@@ -164,9 +165,7 @@ class MathChooseNumberByTenFrameActivity : public MathChooseByTenFrameActivity,
   Eng::Routine FadeHighlight(Eng::Handle<TenFrame> frame, std::int32_t count);
   static void ClearHighlight(TenFrame* frame);
 
-  System::SubscriptionPtr _scrollListener;
-  System::SubscriptionPtr _endScrollListener;
-  System::SubscriptionPtr _positionListener;
+  Drum::Listeners _drumListeners;
 };
 
 }  // namespace Halcyra::App::Classroom::Activities
