@@ -443,7 +443,9 @@ void BM_Decode_Msgpack(benchmark::State& state) {
 }
 #endif
 
-// The three round trips, as the ratio rows run them.
+// The three round trips, as the ratio rows run them. Not inlined, so that an
+// instruction profile (valgrind --tool=callgrind) shows each one's cost per
+// call: the inclusive count of RoundTrips::Ours() over its calls.
 struct RoundTrips {
   Fixture f;
   EngineStreamSerializer reader{Registry(), 1024};
@@ -451,10 +453,10 @@ struct RoundTrips {
 #ifdef HAVE_MSGPACK
   msgpack::sbuffer buffer{4096};
 #endif
-  std::shared_ptr<Lesson> Ours() { return OursDecode(reader, OursEncode(f.serializer, f.lesson)); }
-  std::shared_ptr<Lesson> Memcpy() { return MemcpyDecode(MemcpyEncode(memcpyWriter, *f.lesson)); }
+  [[gnu::noinline]] std::shared_ptr<Lesson> Ours() { return OursDecode(reader, OursEncode(f.serializer, f.lesson)); }
+  [[gnu::noinline]] std::shared_ptr<Lesson> Memcpy() { return MemcpyDecode(MemcpyEncode(memcpyWriter, *f.lesson)); }
 #ifdef HAVE_MSGPACK
-  std::shared_ptr<Lesson> Msgpack() { return MsgpackDecode(MsgpackEncode(buffer, *f.lesson)); }
+  [[gnu::noinline]] std::shared_ptr<Lesson> Msgpack() { return MsgpackDecode(MsgpackEncode(buffer, *f.lesson)); }
 #endif
 };
 

@@ -132,6 +132,9 @@ class IStreamSerializer {
   // word promising more bytes than are left, or an odd byte count, fails.
   virtual void WriteString(const std::optional<std::string>& value) = 0;
   virtual std::optional<std::string> ReadString() = 0;
+  // The same read into `into` (its storage reused); on failure `into` is
+  // left as it was.
+  virtual void ReadStringInto(std::optional<std::string>& into) { into = ReadString(); }
   // An FInt as its raw signed 64-bit value.
   virtual void WriteScalar(FInt value) = 0;
   virtual FInt ReadScalar() = 0;
@@ -166,17 +169,25 @@ class IStreamSerializer {
   virtual std::size_t Remaining() const = 0;
 
   // A reference read back as a TO; another kind of object throws
-  // InvalidCastException naming both classes.
+  // InvalidCastException naming both classes. An object of exactly the class
+  // TO (the usual case) needs no dynamic_cast; the reference read is handed
+  // on, so the object's count is raised once.
   template <class TO>
   std::shared_ptr<TO> Read() {
     Pointer p = ReadObject();
     if (!p) return nullptr;
-    auto typed = std::dynamic_pointer_cast<TO>(p);
-    if (!typed) {
+    if constexpr (std::is_same_v<TO, ISerializablePointer<IStreamSerializer>>) {
+      return p;
+    } else {
       const auto& object = *p;
-      detail::ThrowWrongObjectType(typeid(object), typeid(TO));
+      TO* typed = nullptr;
+      if constexpr (requires(ISerializablePointer<IStreamSerializer>* base) { static_cast<TO*>(base); }) {
+        if (typeid(object) == typeid(TO)) typed = static_cast<TO*>(p.get());
+      }
+      if (!typed) typed = dynamic_cast<TO*>(p.get());
+      if (!typed) detail::ThrowWrongObjectType(typeid(object), typeid(TO));
+      return std::shared_ptr<TO>(std::move(p), typed);
     }
-    return typed;
   }
 
   // ---- inline values built on the operations above ----

@@ -234,6 +234,7 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
   bool ReadBool() override { return Get<std::uint8_t>() == 1; }
   void WriteString(const std::optional<std::string>& value) override;
   std::optional<std::string> ReadString() override;
+  void ReadStringInto(std::optional<std::string>& into) override;
   void WriteScalar(FInt value) override { Put(value.RawValue); }
   FInt ReadScalar() override { return FInt::FromRaw(Get<std::int64_t>()); }
   void WriteFloat(float value) override { Put(value); }
@@ -318,17 +319,23 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
   std::size_t _headerIndex = 0;
   std::vector<GraphEntry> _serializedObjects;
   bool _busy = false;
-  // While reading: the references read (from: graph position whose contents
-  // are being read, -1 for the root; to: graph position), and scratch space
-  // for the reachability walk (kept between messages).
+  // While reading, which graph objects the root reaches, found as the
+  // references are read: the root's references reach their objects, and so
+  // do the references of an object read while it was already reached. A
+  // message in graph order (what a writer makes: every object after the one
+  // that first refers to it) is settled by that alone. The references of an
+  // object read before it was reached are kept as edges (from, to: graph
+  // positions) for a walk after the contents; scratch space is kept between
+  // messages.
   bool _recording = false;
   std::int32_t _readingFrom = -1;
-  bool _membersRoot = false;
+  bool _fromReached = true;
+  std::size_t _reachedCount = 0;
+  std::vector<std::uint8_t> _reached;
   std::vector<std::pair<std::int32_t, std::int32_t>> _edges;
   std::vector<std::int32_t> _offsets;
   std::vector<std::int32_t> _targets;
   std::vector<std::int32_t> _stack;
-  std::vector<char> _reached;
 };
 
 }  // namespace Quarn::Serialization

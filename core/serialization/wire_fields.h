@@ -102,9 +102,12 @@ template <>
 struct FieldCodec<FInt> : detail::PrimitiveCodec<FInt, 8, &IStreamSerializer::WriteScalar,
                                                 &IStreamSerializer::ReadScalar> {};
 template <>
-struct FieldCodec<std::optional<std::string>>
-    : detail::PrimitiveCodec<std::optional<std::string>, 2, &IStreamSerializer::WriteString,
-                             &IStreamSerializer::ReadString> {};
+struct FieldCodec<std::optional<std::string>> {
+  static constexpr std::size_t MinSize = 2;
+  static void Write(IStreamSerializer& w, const std::optional<std::string>& v) { w.WriteString(v); }
+  static void Read(IStreamSerializer& r, std::optional<std::string>& v) { r.ReadStringInto(v); }
+  static void Collect(IStreamLinker&, const std::optional<std::string>&) {}
+};
 
 template <>
 struct FieldCodec<Eng::Vector2> {
