@@ -76,14 +76,6 @@ void EncodeAsciiUtf16LE(std::string_view ascii, std::size_t units, std::uint8_t*
 std::string DecodeUtf16LE(const std::uint8_t* bytes, std::size_t byteCount);
 // The same into `out` (its content replaced, its storage reused).
 void DecodeUtf16LEInto(const std::uint8_t* bytes, std::size_t byteCount, std::string& out);
-// The ASCII runs of the transcoders, several characters a step: widens the
-// leading ASCII characters of `ascii` (at most `count`) to UTF-16LE at `out`,
-// and narrows the leading UTF-16LE units below 0x80 (at most `units`) to
-// `out`. Each returns how many it did: all of them, or the position of the
-// first character or unit that is not ASCII.
-std::size_t WidenAsciiRun(const char* ascii, std::size_t count, std::uint8_t* out);
-std::size_t NarrowAsciiRun(const std::uint8_t* utf16, std::size_t units, char* out);
-
 [[noreturn]] void ThrowOutOfBuffer(std::size_t position, std::size_t count, std::size_t length);
 
 }  // namespace detail

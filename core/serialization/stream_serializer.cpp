@@ -5,6 +5,7 @@
 
 #include "core/collections/next_power_of_two.h"
 #include "core/colors.h"
+#include "core/serialization/ascii_runs.h"
 #include "platform/runtime/utf16.h"
 
 namespace Quarn::Serialization {
@@ -294,8 +295,10 @@ void StreamSerializer::BeginReading(std::int32_t objectStart, bool exact) {
   if (objectStart > 0 && n < objectStart)
     Malformed("a members message must list its object first");
   _serializedObjects.reserve(_serializedObjects.size() + static_cast<std::size_t>(n));
+  const std::uint8_t* ids = _buffer.data() + _cursor;  // 2n bytes, checked above
+  _cursor += 2 * static_cast<std::size_t>(n);
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::uint16_t value = ReadUShort();
+    const std::uint16_t value = detail::LoadLE<std::uint16_t>(ids + 2 * static_cast<std::size_t>(i));
     const std::int32_t id = value & 0x7FFF;
     const bool noContent = (value & 0x8000) != 0;
     if (i < objectStart) {
@@ -308,11 +311,10 @@ void StreamSerializer::BeginReading(std::int32_t objectStart, bool exact) {
       continue;
     }
     const TypeCreatorStream::TypeEntry& entry = _typeCreator->GetEntry(id);
-    GraphEntry g;
-    g.object = _typeCreator->Create(id);
+    GraphEntry& g = _serializedObjects.emplace_back();
+    g.object = _typeCreator->Create(entry);
     g.noContent = noContent;
     g.entry = &entry;
-    _serializedObjects.push_back(std::move(g));
   }
   _headerIndex = static_cast<std::size_t>(h);
   _cursor = afterWord;
@@ -411,8 +413,11 @@ const StreamSerializer::SerializablePtr& StreamSerializer::GetObject(std::int32_
 }
 
 void StreamSerializer::ResetObjects() {
-  for (GraphEntry& g : _serializedObjects)
-    if (g.object && (g.object->BufferIndex() & 1) == 0) g.object->SetBufferIndex(0);
+  for (GraphEntry& g : _serializedObjects) {
+    if (!g.object) continue;
+    const std::int32_t index = g.object->BufferIndex();
+    if (index != 0 && (index & 1) == 0) g.object->SetBufferIndex(0);
+  }
   _serializedObjects.clear();
 }
 
@@ -459,28 +464,45 @@ std::optional<std::string> StreamSerializer::ReadString() {
 
 void StreamSerializer::ReadStringInto(std::optional<std::string>& into) {
   const std::size_t start = _cursor;
-  const std::uint16_t word = Get<std::uint16_t>();
+  const std::size_t end = ReadEnd();
+  if (start > end || end - start < 2) ThrowPastEnd(2);
+  const std::uint16_t word = detail::LoadLE<std::uint16_t>(_buffer.data() + start);
   if (word == 0) {
+    _cursor = start + 2;
     into.reset();
     return;
   }
   const std::size_t byteCount = static_cast<std::size_t>(word) - 1;
-  if (byteCount % 2 != 0) {
-    _cursor = start;
+  if (byteCount % 2 != 0)
     Malformed("the string length word " + Str(std::size_t{word}) + " at " + Str(start) +
               " gives an odd byte count");
-  }
-  if (byteCount > Remaining()) {
+  if (byteCount > end - start - 2) {
     _cursor = start + 2;
     ThrowPastEnd(byteCount);
   }
-  const std::uint8_t* at = Take(byteCount);
+  const std::uint8_t* at = _buffer.data() + start + 2;
+  _cursor = start + 2 + byteCount;
+  // A short ASCII text (the usual one) is narrowed on the stack and stored
+  // with one copy; anything else is transcoded in place.
+  constexpr std::size_t kShort = 128;
+  const std::size_t units = byteCount / 2;
+  if (units <= kShort) {
+    char narrow[kShort];
+    if (detail::NarrowAsciiRun(at, units, narrow) == units) {
+      if (into) {
+        into->assign(narrow, units);
+      } else {
+        into.emplace(narrow, units);
+      }
+      return;
+    }
+  }
   if (!into) into.emplace();
   detail::DecodeUtf16LEInto(at, byteCount, *into);
 }
 
 void StreamSerializer::WriteObject(const Pointer& value, bool) {
-  WriteInt(value ? AddObject(value, false, false) : ObjectNullValue);
+  Put<std::int32_t>(value ? AddObject(value, false, false) : ObjectNullValue);
 }
 
 IStreamSerializer::Pointer StreamSerializer::ReadObject() {
