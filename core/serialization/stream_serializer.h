@@ -218,30 +218,33 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
 
   // ---- values ----
 
-  void WriteByte(std::uint8_t value) override { Put(value); }
-  std::uint8_t ReadByte() override { return Get<std::uint8_t>(); }
-  void WriteShort(std::int16_t value) override { Put(value); }
-  std::int16_t ReadShort() override { return Get<std::int16_t>(); }
-  void WriteUshort(std::uint16_t value) override { Put(value); }
-  std::uint16_t ReadUShort() override { return Get<std::uint16_t>(); }
-  void WriteInt(std::int32_t value) override { Put(value); }
-  std::int32_t ReadInt() override { return Get<std::int32_t>(); }
-  void WriteUint(std::uint32_t value) override { Put(value); }
-  std::uint32_t ReadUInt() override { return Get<std::uint32_t>(); }
-  void WriteLong(std::int64_t value) override { Put(value); }
-  std::int64_t ReadLong() override { return Get<std::int64_t>(); }
-  void WriteBool(bool value) override { Put<std::uint8_t>(value ? 1 : 0); }
-  bool ReadBool() override { return Get<std::uint8_t>() == 1; }
-  void WriteString(const std::optional<std::string>& value) override;
-  std::optional<std::string> ReadString() override;
-  void ReadStringInto(std::optional<std::string>& into) override;
-  void WriteScalar(FInt value) override { Put(value.RawValue); }
-  FInt ReadScalar() override { return FInt::FromRaw(Get<std::int64_t>()); }
-  void WriteFloat(float value) override { Put(value); }
-  float ReadFloat() override { return Get<float>(); }
-  void WriteObject(const Pointer& value, bool linkOnly = false) override;
-  Pointer ReadObject() override;
-  std::size_t Remaining() const override {
+  // Final, so that a caller holding the serializer itself (the wire codecs
+  // of wire_fields.h) writes and reads each value without a virtual call.
+  StreamSerializer* MessageSerializer() final { return this; }
+  void WriteByte(std::uint8_t value) final { Put(value); }
+  std::uint8_t ReadByte() final { return Get<std::uint8_t>(); }
+  void WriteShort(std::int16_t value) final { Put(value); }
+  std::int16_t ReadShort() final { return Get<std::int16_t>(); }
+  void WriteUshort(std::uint16_t value) final { Put(value); }
+  std::uint16_t ReadUShort() final { return Get<std::uint16_t>(); }
+  void WriteInt(std::int32_t value) final { Put(value); }
+  std::int32_t ReadInt() final { return Get<std::int32_t>(); }
+  void WriteUint(std::uint32_t value) final { Put(value); }
+  std::uint32_t ReadUInt() final { return Get<std::uint32_t>(); }
+  void WriteLong(std::int64_t value) final { Put(value); }
+  std::int64_t ReadLong() final { return Get<std::int64_t>(); }
+  void WriteBool(bool value) final { Put<std::uint8_t>(value ? 1 : 0); }
+  bool ReadBool() final { return Get<std::uint8_t>() == 1; }
+  void WriteString(const std::optional<std::string>& value) final;
+  std::optional<std::string> ReadString() final;
+  void ReadStringInto(std::optional<std::string>& into) final;
+  void WriteScalar(FInt value) final { Put(value.RawValue); }
+  FInt ReadScalar() final { return FInt::FromRaw(Get<std::int64_t>()); }
+  void WriteFloat(float value) final { Put(value); }
+  float ReadFloat() final { return Get<float>(); }
+  void WriteObject(const Pointer& value, bool linkOnly = false) final;
+  Pointer ReadObject() final;
+  std::size_t Remaining() const final {
     const std::size_t end = ReadEnd();
     return _cursor < end ? end - _cursor : 0;
   }
