@@ -462,6 +462,13 @@ std::optional<std::string> StreamSerializer::ReadString() {
   return out;
 }
 
+namespace {
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowOddStringLength(std::uint16_t word, std::size_t start) {
+  Malformed("the string length word " + Str(std::size_t{word}) + " at " + Str(start) +
+            " gives an odd byte count");
+}
+}  // namespace
+
 void StreamSerializer::ReadStringInto(std::optional<std::string>& into) {
   const std::size_t start = _cursor;
   const std::size_t end = ReadEnd();
@@ -473,9 +480,7 @@ void StreamSerializer::ReadStringInto(std::optional<std::string>& into) {
     return;
   }
   const std::size_t byteCount = static_cast<std::size_t>(word) - 1;
-  if (byteCount % 2 != 0)
-    Malformed("the string length word " + Str(std::size_t{word}) + " at " + Str(start) +
-              " gives an odd byte count");
+  if (byteCount % 2 != 0) ThrowOddStringLength(word, start);
   if (byteCount > end - start - 2) {
     _cursor = start + 2;
     ThrowPastEnd(byteCount);
@@ -505,20 +510,33 @@ void StreamSerializer::WriteObject(const Pointer& value, bool) {
   Put<std::int32_t>(value ? AddObject(value, false, false) : ObjectNullValue);
 }
 
+namespace {
+// The failures of the value reads, out of line so that the reads' own code
+// stays small.
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowBadReference(std::int32_t v, std::size_t count) {
+  Malformed("the reference " + Str(std::int64_t{v}) + " names object " +
+            Str(std::int64_t{v >> 1}) + " of " + Str(count));
+}
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowNoLinker(std::int32_t v) {
+  Malformed("the reference " + Str(std::int64_t{v}) + " is a link, but no linker is set");
+}
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowUnresolvedLink(std::int32_t v) {
+  Malformed("the link " + Str(std::int64_t{v}) + " resolves to nothing");
+}
+}  // namespace
+
 IStreamSerializer::Pointer StreamSerializer::ReadObject() {
-  const std::int32_t v = ReadInt();
+  const std::int32_t v = Get<std::int32_t>();
   if (v == ObjectNullValue) return nullptr;
   const std::int32_t index = v >> LinkerIndexByteCount;
   if ((v & LinkerMask) != 0) {
-    if (!_linker)
-      Malformed("the reference " + Str(std::int64_t{v}) + " is a link, but no linker is set");
+    if (!_linker) ThrowNoLinker(v);
     Pointer linked = _linker->Get(index);
-    if (!linked) Malformed("the link " + Str(std::int64_t{v}) + " resolves to nothing");
+    if (!linked) ThrowUnresolvedLink(v);
     return linked;
   }
   if (index < 1 || static_cast<std::size_t>(index) > _serializedObjects.size())
-    Malformed("the reference " + Str(std::int64_t{v}) + " names object " +
-              Str(std::int64_t{index}) + " of " + Str(_serializedObjects.size()));
+    ThrowBadReference(v, _serializedObjects.size());
   const auto k = static_cast<std::size_t>(index - 1);
   if (_recording) {
     if (!_fromReached) {

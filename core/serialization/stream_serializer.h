@@ -297,7 +297,7 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
     _cursor += count;
     return at;
   }
-  [[noreturn]] void ThrowPastEnd(std::size_t count) const;
+  [[noreturn, gnu::cold]] void ThrowPastEnd(std::size_t count) const;
   void Grow(std::size_t size);
 
   // Header and objects (from header entry `objectStart` on); `exact`: the
