@@ -212,14 +212,11 @@ struct LoopbackServer::Impl {
       out.push_back(std::move(o));
       queued += bytes;
       if (!writing) {
-        // Start the write once the handler that is running now is over, so
-        // every frame it queues for this connection goes in one write.
+        // The write starts with the shard's next batch of writes, so every
+        // frame queued for this connection until then goes in one write.
         writing = true;
         writeStart = Clock::now();
-        auto self = shared_from_this();
-        asio::post(shard.io, [self] {
-          if (!self->closed) self->WriteNext();
-        });
+        shard.Batch(shared_from_this());
       }
     }
     void Overflow() {
@@ -302,6 +299,9 @@ struct LoopbackServer::Impl {
     asio::steady_timer deadline{io};
     std::unique_ptr<Relay> relay;
     std::unordered_map<ConnectionId, std::shared_ptr<Session>> sessions;
+    std::vector<std::shared_ptr<Session>> batch, writers;  // to start writing; being started
+    bool batchDue = false;  // StartWrites is posted
+    bool ticking = false;   // the timer runs (while there are connections or rooms)
     std::thread thread;
     bool stopping = false;
 
@@ -348,6 +348,7 @@ struct LoopbackServer::Impl {
       }
       auto s = std::make_shared<Session>(*this, std::move(socket), id, std::move(address));
       sessions[id] = s;
+      Wake();
       relay->Open(id);
       s->Read();
     }
@@ -361,9 +362,27 @@ struct LoopbackServer::Impl {
       auto s = std::make_shared<Session>(*this, std::move(m.socket), m.id, std::move(m.address));
       s->lastRead = m.lastRead;
       sessions[m.id] = s;
+      Wake();
       relay->Adopt(m.id, std::move(m.visitor));
       s->Consume(m.bytes.data(), m.bytes.size());
       s->Next();
+    }
+
+    // Connections with frames to send and no write going start their writes
+    // together once the handlers that are ready now have run, so the frames
+    // of a burst (from many senders) for one connection leave in one write.
+    void Batch(std::shared_ptr<Session> s) {
+      batch.push_back(std::move(s));
+      if (batchDue) return;
+      batchDue = true;
+      asio::post(io, [this] { StartWrites(); });
+    }
+    void StartWrites() {
+      batchDue = false;
+      writers.swap(batch);
+      for (auto& s : writers)
+        if (!s->closed) s->WriteNext();
+      writers.clear();
     }
 
     void Forget(const Session& s) {
@@ -371,13 +390,22 @@ struct LoopbackServer::Impl {
       if (stopping && sessions.empty()) deadline.cancel();
     }
 
+    // A shard with no connections and no rooms has nothing to time: its
+    // timer stops, and starts again (clock first) with the next connection.
+    void Wake() {
+      if (ticking || stopping) return;
+      relay->Advance(MsSince(server.start));
+      Tick();
+    }
     void Tick() {
+      ticking = true;
       timer.expires_after(std::chrono::milliseconds(server.opts.timerMs));
       timer.async_wait([this](std::error_code ec) {
+        ticking = false;
         if (ec || stopping) return;
         relay->Advance(MsSince(server.start));
         CheckDeadlines();
-        Tick();
+        if (!sessions.empty() || relay->RoomCount() > 0) Tick();
       });
     }
 
@@ -507,10 +535,7 @@ struct LoopbackServer::Impl {
                                 ": " + ec.message());
     port = acceptor->local_endpoint().port();
     listening = true;
-    for (auto& s : shards) {
-      s->work.emplace(asio::make_work_guard(s->io));
-      s->Tick();
-    }
+    for (auto& s : shards) s->work.emplace(asio::make_work_guard(s->io));
     Accept();
   }
 

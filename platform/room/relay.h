@@ -138,6 +138,7 @@ class Relay {
   std::vector<RoomView> Rooms() const;
   std::optional<RoomView> FindRoom(const std::string& name) const;
   std::size_t ConnectionCount() const;
+  std::size_t RoomCount() const { return _rooms.size(); }
   std::uint64_t FramesIn() const { return _framesIn; }
   std::uint64_t FramesOut() const { return _framesOut; }
   std::uint64_t FramesDropped() const { return _framesDropped; }
