@@ -3,15 +3,14 @@
 #include <asio.hpp>
 
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <future>
-#include <algorithm>
-#include <map>
-#include <unordered_map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/room/wire.h"
 #include "platform/runtime/exceptions.h"

@@ -8,9 +8,10 @@
 //
 // The server runs on a few I/O threads, each with a relay of its own: a
 // connection starts on one, and moves to the thread of its room when it
-// creates or joins one, so all members of a room are served by one thread. A client does its socket
-// I/O on a worker thread and only queues what arrives; the device reads the
-// queue in its dispatch step and hands frames over in its flush step.
+// creates or joins one, so all members of a room are served by one thread.
+// A client does its socket I/O on a worker thread and only queues what
+// arrives; the device reads the queue in its dispatch step and hands frames
+// over in its flush step.
 #include <atomic>
 #include <cstdint>
 #include <functional>
