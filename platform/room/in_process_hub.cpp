@@ -13,14 +13,18 @@ bool InProcessTransport::Start() {
     --link.refuseNext;
     return false;
   }
-  if (link.current != 0 && !link.closed)
-    link.outbox.push_back({InProcessHub::Outbound::Kind::Close, link.current, {},
-                           DisconnectCause::ClientRequest});
+  using Kind = InProcessHub::Outbound::Kind;
+  if (link.current != 0 && !link.closed) _hub.Queue(link, Kind::Close, {}, DisconnectCause::ClientRequest);
   link.current = _hub._nextConn++;
   link.closed = false;
+  link.closeCause = DisconnectCause::None;
   link.lastDue = 0;
+  // What was still on its way to the last connection is never seen.
+  link.inbox.clear();
+  link.inboxHead = 0;
+  if (_hub._byConn.size() <= link.current) _hub._byConn.resize(link.current + 1, nullptr);
   _hub._byConn[link.current] = &link;
-  link.outbox.push_back({InProcessHub::Outbound::Kind::Open, link.current, {}, DisconnectCause::None});
+  _hub.Queue(link, Kind::Open, {}, DisconnectCause::None);
   _pending.clear();
   return true;
 }
@@ -29,13 +33,8 @@ void InProcessTransport::Flush() {
   if (_pending.empty()) return;
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
-  if (link.closed) {
-    _pending.clear();
-    return;
-  }
-  for (auto& f : _pending)
-    link.outbox.push_back({InProcessHub::Outbound::Kind::Frame, link.current, std::move(f),
-                           DisconnectCause::None});
+  if (!link.closed)
+    for (auto& f : _pending) _hub.Queue(link, InProcessHub::Outbound::Kind::Frame, std::move(f), DisconnectCause::None);
   _pending.clear();
 }
 
@@ -44,8 +43,7 @@ void InProcessTransport::Close() {
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
   if (link.current == 0 || link.closed) return;
-  link.outbox.push_back({InProcessHub::Outbound::Kind::Close, link.current, {},
-                         DisconnectCause::ClientRequest});
+  _hub.Queue(link, InProcessHub::Outbound::Kind::Close, {}, DisconnectCause::ClientRequest);
   link.closed = true;
 }
 
@@ -54,8 +52,15 @@ void InProcessTransport::Poll(std::vector<TransportEvent>& out) {
   auto& link = _hub.LinkOf(*this);
   auto& inbox = link.inbox;
   std::size_t head = link.inboxHead;
-  for (; head < inbox.size() && inbox[head].due <= _hub._frame; ++head)
-    if (inbox[head].conn == link.current) out.push_back(std::move(inbox[head].event));
+  for (; head < inbox.size() && inbox[head].due <= _hub._frame; ++head) {
+    TransportEvent& e = out.emplace_back();
+    if (inbox[head].frame) {
+      e.frame = std::move(inbox[head].frame);
+    } else {
+      e.kind = TransportEvent::Kind::Closed;
+      e.cause = link.closeCause;
+    }
+  }
   if (head == inbox.size()) {
     inbox.clear();
     head = 0;
@@ -89,32 +94,26 @@ void InProcessTransport::Drop() {
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
   if (link.current == 0 || link.closed) return;
-  link.outbox.push_back({InProcessHub::Outbound::Kind::Close, link.current, {},
-                         DisconnectCause::Timeout});
+  _hub.Queue(link, InProcessHub::Outbound::Kind::Close, {}, DisconnectCause::Timeout);
   link.closed = true;
   // Whatever was still on its way is lost with the link.
   link.inbox.clear();
   link.inboxHead = 0;
-  TransportEvent e;
-  e.kind = TransportEvent::Kind::Closed;
-  e.cause = DisconnectCause::Timeout;
-  link.inbox.push_back({_hub._frame, _hub._seq++, link.current, std::move(e)});
+  link.closeCause = DisconnectCause::Timeout;
+  link.inbox.push_back({nullptr, _hub._frame});
 }
 
 void InProcessTransport::InjectToRelay(Frame raw) {
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
   if (link.current == 0 || link.closed) return;
-  link.outbox.push_back({InProcessHub::Outbound::Kind::Frame, link.current, std::move(raw),
-                         DisconnectCause::None});
+  _hub.Queue(link, InProcessHub::Outbound::Kind::Frame, std::move(raw), DisconnectCause::None);
 }
 
 void InProcessTransport::InjectToClient(Frame raw) {
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
-  TransportEvent e;
-  e.frame = std::make_shared<const Frame>(std::move(raw));
-  link.inbox.push_back({_hub._frame, _hub._seq++, link.current, std::move(e)});
+  link.inbox.push_back({std::make_shared<const Frame>(std::move(raw)), _hub._frame});
 }
 
 ConnectionId InProcessTransport::Connection() const {
@@ -129,16 +128,9 @@ InProcessHub::InProcessHub(Options options) : _options(options) {
   if (_options.latencyFrames < 1) _options.latencyFrames = 1;
   Relay::Hooks hooks;
   hooks.send = [this](ConnectionId conn, const SharedFrame& f) {
-    TransportEvent e;
-    e.frame = f;
-    Deliver(conn, std::move(e));
+    if (f) Deliver(conn, f, DisconnectCause::None);
   };
-  hooks.close = [this](ConnectionId conn, DisconnectCause cause) {
-    TransportEvent e;
-    e.kind = TransportEvent::Kind::Closed;
-    e.cause = cause;
-    Deliver(conn, std::move(e));
-  };
+  hooks.close = [this](ConnectionId conn, DisconnectCause cause) { Deliver(conn, nullptr, cause); };
   _relay = std::make_unique<Relay>(_log, std::move(hooks));
 }
 
@@ -149,31 +141,42 @@ InProcessHub::Link& InProcessHub::LinkOf(const InProcessTransport& t) {
   // A transport made with its constructor rather than CreateTransport: its
   // link is made (or found) on its first call.
   for (auto& l : _links)
-    if (l->transport == &t) return *l;
-  _links.push_back(std::make_unique<Link>());
-  _links.back()->transport = &t;
-  t._link = _links.back().get();
-  return *_links.back();
+    if (l.transport == &t) return l;
+  return NewLink(t);
+}
+
+InProcessHub::Link& InProcessHub::NewLink(const InProcessTransport& t) {
+  Link& link = _links.emplace_back();
+  link.index = _links.size() - 1;
+  link.transport = &t;
+  t._link = &link;
+  return link;
 }
 
 std::shared_ptr<InProcessTransport> InProcessHub::CreateTransport(const std::string& name) {
   auto t = std::make_shared<InProcessTransport>(*this, name);
   std::lock_guard lock(_mutex);
-  LinkOf(*t);
+  NewLink(*t);
   return t;
 }
 
-void InProcessHub::Deliver(ConnectionId conn, TransportEvent event) {
+void InProcessHub::Queue(Link& link, Outbound::Kind kind, Net::Frame frame, DisconnectCause cause) {
+  if (link.outbox.empty()) _flushed.push_back(&link);
+  link.outbox.push_back({kind, cause, link.current, std::move(frame)});
+}
+
+void InProcessHub::Deliver(ConnectionId conn, const SharedFrame& frame, DisconnectCause cause) {
   std::lock_guard lock(_mutex);
-  auto it = _byConn.find(conn);
-  if (it == _byConn.end()) return;
-  Link& link = *it->second;
-  if (link.current != conn || link.closed) return;
-  std::int64_t due = _frame + _options.latencyFrames + link.extraLatency;
-  due = std::max(due, link.lastDue);  // one connection's stream never reorders
-  link.lastDue = due;
-  if (event.kind == TransportEvent::Kind::Closed) link.closed = true;
-  link.inbox.push_back({due, _seq++, conn, std::move(event)});
+  Link* link = conn < _byConn.size() ? _byConn[conn] : nullptr;
+  if (!link || link->current != conn || link->closed) return;
+  std::int64_t due = _frame + _options.latencyFrames + link->extraLatency;
+  due = std::max(due, link->lastDue);  // one connection's stream never reorders
+  link->lastDue = due;
+  if (!frame) {
+    link->closed = true;
+    link->closeCause = cause;
+  }
+  link->inbox.push_back({frame, due});
 }
 
 void InProcessHub::BeginFrame() {
@@ -195,10 +198,15 @@ void InProcessHub::EndFrame() {
   work.clear();
   {
     std::lock_guard lock(_mutex);
-    for (auto& l : _links) {
+    // Device order: the order the links were made.
+    auto byIndex = [](const Link* a, const Link* b) { return a->index < b->index; };
+    if (!std::is_sorted(_flushed.begin(), _flushed.end(), byIndex))
+      std::sort(_flushed.begin(), _flushed.end(), byIndex);
+    for (Link* l : _flushed) {
       for (auto& o : l->outbox) work.push_back(std::move(o));
       l->outbox.clear();
     }
+    _flushed.clear();
   }
   for (auto& o : work) {
     switch (o.kind) {

@@ -7,11 +7,10 @@
 // client at its dispatch; order depends only on (due frame, relay sequence),
 // never on threads.
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/device/engine_log.h"
@@ -87,33 +86,42 @@ class InProcessHub {
  private:
   friend class InProcessTransport;
   struct Outbound {
-    enum class Kind { Open, Frame, Close } kind;
+    enum class Kind : std::uint8_t { Open, Frame, Close } kind;
+    DisconnectCause cause = DisconnectCause::None;
     ConnectionId conn;
     Net::Frame frame;
-    DisconnectCause cause = DisconnectCause::None;
   };
+  // One delivery waiting in a link's inbox. A null frame is the end of the
+  // connection (its cause is the link's): a connection ends once, and a new
+  // one starts with an empty inbox.
   struct Delivery {
+    SharedFrame frame;
     std::int64_t due;
-    std::uint64_t seq;
-    ConnectionId conn;
-    TransportEvent event;
   };
   struct Link;
   friend struct InProcessLink;
 
-  Link& LinkOf(const InProcessTransport& t);  // with _mutex held
+  // With _mutex held.
+  Link& LinkOf(const InProcessTransport& t);
+  Link& NewLink(const InProcessTransport& t);
+  void Queue(Link& link, Outbound::Kind kind, Net::Frame frame, DisconnectCause cause);
   std::int64_t NowMsLocked() const;
-  void Deliver(ConnectionId conn, TransportEvent event);
+  // The relay's hooks.
+  void Deliver(ConnectionId conn, const SharedFrame& frame, DisconnectCause cause);
 
   Options _options;
   Eng::LogSink _log{"relay"};
   std::unique_ptr<Relay> _relay;
   mutable std::mutex _mutex;
   std::int64_t _frame = 0;
-  std::uint64_t _seq = 0;
   ConnectionId _nextConn = 1;
-  std::vector<std::unique_ptr<Link>> _links;  // creation order
-  std::unordered_map<ConnectionId, Link*> _byConn;
+  // Every link in creation order, in blocks that never move (a transport
+  // keeps a pointer to its link), so neighbours in a room sit side by side.
+  std::deque<Link> _links;
+  // The link of each connection id ever made (ids are dense, from 1).
+  std::vector<Link*> _byConn;
+  // Links with something in their outbox since the last EndFrame.
+  std::vector<Link*> _flushed;
   std::vector<Outbound> _work;  // EndFrame's batch, kept for its capacity
 };
 
@@ -121,14 +129,16 @@ class InProcessHub {
 // no call searches the hub's links.
 struct InProcessLink {
   const InProcessTransport* transport = nullptr;
+  std::size_t index = 0;  // creation order
   ConnectionId current = 0;
   bool closed = true;
+  DisconnectCause closeCause = DisconnectCause::None;  // of the end waiting in the inbox
   int refuseNext = 0;
   int extraLatency = 0;
   std::int64_t lastDue = 0;
   std::vector<InProcessHub::Outbound> outbox;
-  // Deliveries in arrival order from inboxHead on; the vector keeps its
-  // capacity, so a steady stream allocates nothing.
+  // The current connection's deliveries in arrival order from inboxHead on;
+  // the vector keeps its capacity, so a steady stream allocates nothing.
   std::vector<InProcessHub::Delivery> inbox;
   std::size_t inboxHead = 0;
 };
