@@ -6,12 +6,14 @@
 //   BM_HubRooms               cost per delivery at 1, 10 and 100 rooms
 //   BM_Ratio_HubPerDelivery   the three sizes alternately in one run; the
 //                             largest cost per delivery over the smallest
+//   BM_RelayOnlyRooms         the relay alone, the same rooms and traffic
 // "Delivery" is one message from the relay to one client, counted by the
 // relay; a step is the whole frame: sends, flushes, the relay, the polls.
+// Costs are the benchmark thread's CPU time per delivery.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,13 @@ namespace {
 using namespace Net;
 
 constexpr int kPupils = 30;
+
+// This thread's CPU time: steadier than the wall clock on a shared machine.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 RoomOptions Options() {
   RoomOptions o;
@@ -132,9 +141,9 @@ class HubRooms {
 void BM_HubRooms(benchmark::State& state) {
   HubRooms hub(static_cast<int>(state.range(0)));
   const auto before = hub.Deliveries();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadCpuSeconds();
   for (auto _ : state) hub.Run(1);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadCpuSeconds() - start;
   const double messages = static_cast<double>(hub.Deliveries() - before);
   state.counters["ns/delivery"] = messages > 0 ? seconds / messages * 1e9 : 0;
   state.counters["messages/frame"] = messages / static_cast<double>(state.iterations());
@@ -152,9 +161,9 @@ void BM_Ratio_HubPerDelivery(benchmark::State& state) {
     for (int k = 0; k < 3; ++k) {
       const int frames = std::max(1, 100 / sizes[k]);
       const auto before = hubs[k]->Deliveries();
-      const auto start = std::chrono::steady_clock::now();
+      const double start = ThreadCpuSeconds();
       hubs[k]->Run(frames);
-      seconds[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      seconds[k] += ThreadCpuSeconds() - start;
       messages[k] += static_cast<double>(hubs[k]->Deliveries() - before);
     }
   }
@@ -171,31 +180,24 @@ BENCHMARK(BM_Ratio_HubPerDelivery)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 namespace {
-void BM_HubProfile(benchmark::State& state) {
-  HubRooms hub(static_cast<int>(state.range(0)));
-  hub.Run(6);
-  const auto before = hub.Deliveries();
-  for (auto _ : state) hub.Run(static_cast<int>(state.range(1)));
-  state.counters["deliveries"] = static_cast<double>(hub.Deliveries() - before);
-}
-BENCHMARK(BM_HubProfile)->Args({1, 600})->Args({100, 6})->Iterations(1);
-}
-namespace {
-// Experiment: the relay alone, same traffic.
+
+// The relay alone with the same rooms and traffic (its hooks only count):
+// what the relay's own lookups cost as the rooms grow, beside the hub's.
 void BM_RelayOnlyRooms(benchmark::State& state) {
   const int rooms = static_cast<int>(state.range(0));
   Eng::LogSink log;
   std::uint64_t sent = 0;
-  std::vector<std::int32_t> actorOf(rooms * 31 + 2, 0);
-  std::vector<ConnectionId> joined;
+  std::vector<std::int32_t> actorOf(static_cast<std::size_t>(rooms * (kPupils + 1) + 1), 0);
+  bool joining = true;  // the answers are read until every client has its actor
   Relay relay(log, {[&](ConnectionId c, const SharedFrame& f) {
     ++sent;
-    auto m = f->size() > 0 && (*f)[0] == 64 + 6 ? DecodeR2C(*f) : R2C::Message{};
+    if (!joining) return;
+    auto m = DecodeR2C(*f);
     if (auto* j = std::get_if<R2C::RoomJoined>(&m)) actorOf[c] = j->LocalActor;
   }, nullptr});
   for (int r = 0; r < rooms; ++r)
     for (int i = 0; i <= kPupils; ++i) {
-      ConnectionId id = static_cast<ConnectionId>(r * 31 + i + 1);
+      const auto id = static_cast<ConnectionId>(r * (kPupils + 1) + i + 1);
       relay.Open(id);
       C2R::Hello hello;
       hello.ClientName = "d" + std::to_string(id);
@@ -203,41 +205,43 @@ void BM_RelayOnlyRooms(benchmark::State& state) {
     }
   for (int r = 0; r < rooms; ++r)
     for (int i = 0; i <= kPupils; ++i) {
-      ConnectionId id = static_cast<ConnectionId>(r * 31 + i + 1);
+      const auto id = static_cast<ConnectionId>(r * (kPupils + 1) + i + 1);
       const std::string name = "Room " + std::to_string(r);
       if (i == 0) relay.Receive(id, Encode(C2R::Message(C2R::CreateRoom{name, Options()})));
       else relay.Receive(id, Encode(C2R::Message(C2R::JoinRoom{name})));
     }
-  for (ConnectionId id = 1; id <= static_cast<ConnectionId>(rooms * 31); ++id) {
+  for (ConnectionId id = 1; id < actorOf.size(); ++id) {
     CreationRecord record;
     record.TemplateName = "Sync";
     record.ViewId = actorOf[id] * 1000 + 1;
     relay.Receive(id, Encode(C2R::Message(C2R::Instantiate{record, false})));
   }
+  joining = false;
   auto tick = Tick();
-  auto ev = Encode(C2R::Message(C2R::RaiseEvent{
-        100, Value(ValueArray{Value(1), Value(2), Value(Bytes(64, 7))}), ReceiverGroup::All, {}, true}));
-  auto ans = Encode(C2R::Message(C2R::RaiseEvent{
-        100, Value(ValueArray{Value(1), Value(3), Value(Bytes(16, 1))}), ReceiverGroup::MasterClient, {}, true}));
+  const auto ev = Encode(C2R::Message(C2R::RaiseEvent{
+      100, Value(ValueArray{Value(1), Value(2), Value(Bytes(64, 7))}), ReceiverGroup::All, {}, true}));
+  const auto ans = Encode(C2R::Message(C2R::RaiseEvent{
+      100, Value(ValueArray{Value(1), Value(3), Value(Bytes(16, 1))}), ReceiverGroup::MasterClient, {}, true}));
   std::int64_t frame = 0;
   const auto before = sent;
-  const auto start = std::chrono::steady_clock::now();
-  auto step = [&]() __attribute__((noinline)) {
+  auto step = [&] {
     ++frame;
     relay.Advance(frame * 16);
     for (int r = 0; r < rooms; ++r)
       for (int i = 0; i <= kPupils; ++i) {
-        ConnectionId id = static_cast<ConnectionId>(r * 31 + i + 1);
+        const auto id = static_cast<ConnectionId>(r * (kPupils + 1) + i + 1);
         if (i == 0) relay.Receive(id, ev);
         else if (frame % 6 == 3) relay.Receive(id, ans);
         if ((frame + i) % 6 == 0)
           relay.Receive(id, Encode(C2R::Message(C2R::Serialize{{TickEntry{actorOf[id] * 1000 + 1, tick}}})));
       }
   };
+  const double start = ThreadCpuSeconds();
   for (auto _ : state) step();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadCpuSeconds() - start;
   state.counters["ns/delivery"] = seconds / static_cast<double>(sent - before) * 1e9;
   state.counters["messages/frame"] = static_cast<double>(sent - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RelayOnlyRooms)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
-}
+BENCHMARK(BM_RelayOnlyRooms)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
