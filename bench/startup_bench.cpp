@@ -2,10 +2,13 @@
 // Starter) to the teacher's lesson selection with the content pack
 // (startup-probe), against an empty program compiled and linked the same
 // way (startup-empty), each launched (fork, exec, wait) many times,
-// alternately. Reports the medians of each one's wall time and CPU time
-// (user + system, from wait4) and their ratios, and the probe's peak
-// resident set. The goal is stated in wall time; CPU time is the steadier
-// figure on a shared machine.
+// alternately. The probe's time is from the fork to its line on reaching
+// the selection (read from a pipe); the empty program's from the fork to
+// its exit. Reports the medians of those wall times and their ratio, the
+// probe's whole process (to its exit, its device torn down) beside it, the
+// medians of both programs' CPU time (user + system, from wait4, whole
+// processes) and their ratio, and the probe's peak resident set. The goal is
+// stated in wall time; CPU time is the steadier figure on a shared machine.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,6 +23,7 @@
 namespace {
 
 struct Launch {
+  double ready = 0;     // seconds to the first line (or to the exit, without one)
   double wall = 0;      // seconds
   double cpu = 0;       // seconds, user + system
   double peakRss = 0;   // bytes
@@ -28,15 +32,32 @@ struct Launch {
 
 Launch Run(const std::filesystem::path& program) {
   Launch out;
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return out;
+  const std::string path = program.string();
+  char* const args[] = {const_cast<char*>(path.c_str()), nullptr};
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
-    const std::string path = program.string();
-    char* const args[] = {const_cast<char*>(path.c_str()), nullptr};
+    dup2(pipeFds[1], 1);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
     execv(path.c_str(), args);
     _exit(127);
   }
-  if (pid < 0) return out;
+  close(pipeFds[1]);
+  if (pid < 0) {
+    close(pipeFds[0]);
+    return out;
+  }
+  // The first line, or the end of the output.
+  char c = 0;
+  while (read(pipeFds[0], &c, 1) == 1 && c != '\n') {
+  }
+  out.ready = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  while (read(pipeFds[0], &c, 1) == 1) {
+  }
+  close(pipeFds[0]);
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return out;
@@ -60,7 +81,7 @@ constexpr int kRuns = 15;
 void BM_Ratio_StartUp_vs_Empty(benchmark::State& state) {
   const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
   const auto probe = dir / "startup-probe", empty = dir / "startup-empty";
-  std::vector<double> probeWall, probeCpu, emptyWall, emptyCpu;
+  std::vector<double> probeReady, probeWall, probeCpu, emptyWall, emptyCpu;
   double peakRss = 0;
   for (auto _ : state) {
     // One launch of each first, so both have their pages in the cache.
@@ -76,15 +97,19 @@ void BM_Ratio_StartUp_vs_Empty(benchmark::State& state) {
       }
       emptyWall.push_back(e.wall);
       emptyCpu.push_back(e.cpu);
+      probeReady.push_back(p.ready);
       probeWall.push_back(p.wall);
       probeCpu.push_back(p.cpu);
       peakRss = std::max(peakRss, p.peakRss);
     }
   }
-  const double pw = Median(probeWall), ew = Median(emptyWall), pc = Median(probeCpu), ec = Median(emptyCpu);
-  state.counters["start-up ms"] = pw * 1e3;
+  const double pr = Median(probeReady), pw = Median(probeWall), ew = Median(emptyWall);
+  const double pc = Median(probeCpu), ec = Median(emptyCpu);
+  state.counters["start-up ms"] = pr * 1e3;
   state.counters["empty ms"] = ew * 1e3;
-  state.counters["ratio"] = ew > 0 ? pw / ew : 0;
+  state.counters["ratio"] = ew > 0 ? pr / ew : 0;
+  state.counters["whole process ms"] = pw * 1e3;
+  state.counters["whole process ratio"] = ew > 0 ? pw / ew : 0;
   state.counters["start-up cpu ms"] = pc * 1e3;
   state.counters["empty cpu ms"] = ec * 1e3;
   state.counters["cpu ratio"] = ec > 0 ? pc / ec : 0;

@@ -2,10 +2,11 @@
 // bench_startup. A teacher's device with the content pack on the in-process
 // room service (the lesson demo's), started from the first scene (its
 // Starter), stepped on the fixed frame step until the teacher's lesson
-// selection is shown; then it exits 0 (1 when it is not reached within a
-// minute of device time). `--frames` prints how many frames it took.
+// selection is shown. Then it writes "selection <frames>" and a newline to
+// its standard output (the moment bench_startup times) and exits 0, its
+// device torn down as usual; 1 when no selection within a minute of device
+// time.
 #include <cstdio>
-#include <cstring>
 
 #include "apps/lesson-demo/activity_answers.h"
 #include "lessons/games/demo/demo_steps.h"
@@ -13,8 +14,7 @@
 #include "platform/engine/device/device.h"
 #include "platform/room/room_harness.h"
 
-int main(int argc, char** argv) {
-  const bool printFrames = argc > 1 && std::strcmp(argv[1], "--frames") == 0;
+int main() {
   Net::RoomHarness::Options options;
   options.contentPath = Eng::Device::DefaultContentPath() / "Dedoreruz";
   Net::RoomHarness harness(options);
@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     harness.StepFrame();
     Eng::Device::Scope scope(device);
     if (Lessons::Games::Demo::InLessonSelection()) {
-      if (printFrames) std::printf("%d\n", frame);
+      std::printf("selection %d\n", frame);
+      std::fflush(stdout);
       return 0;
     }
   }
