@@ -20,8 +20,7 @@ bool InProcessTransport::Start() {
   link.closeCause = DisconnectCause::None;
   link.lastDue = 0;
   // What was still on its way to the last connection is never seen.
-  link.inbox.clear();
-  link.inboxHead = 0;
+  _hub.ClearInbox(link);
   if (_hub._byConn.size() <= link.current) _hub._byConn.resize(link.current + 1, nullptr);
   _hub._byConn[link.current] = &link;
   _hub.Queue(link, Kind::Open, {}, DisconnectCause::None);
@@ -49,26 +48,7 @@ void InProcessTransport::Close() {
 
 void InProcessTransport::Poll(std::vector<TransportEvent>& out) {
   std::lock_guard lock(_hub._mutex);
-  auto& link = _hub.LinkOf(*this);
-  auto& inbox = link.inbox;
-  std::size_t head = link.inboxHead;
-  for (; head < inbox.size() && inbox[head].due <= _hub._frame; ++head) {
-    TransportEvent& e = out.emplace_back();
-    if (inbox[head].frame) {
-      e.frame = std::move(inbox[head].frame);
-    } else {
-      e.kind = TransportEvent::Kind::Closed;
-      e.cause = link.closeCause;
-    }
-  }
-  if (head == inbox.size()) {
-    inbox.clear();
-    head = 0;
-  } else if (head > 64 && head * 2 > inbox.size()) {
-    inbox.erase(inbox.begin(), inbox.begin() + static_cast<std::ptrdiff_t>(head));
-    head = 0;
-  }
-  link.inboxHead = head;
+  _hub.TakeDue(_hub.LinkOf(*this), out);
 }
 
 int InProcessTransport::RoundTripTime() const {
@@ -97,10 +77,9 @@ void InProcessTransport::Drop() {
   _hub.Queue(link, InProcessHub::Outbound::Kind::Close, {}, DisconnectCause::Timeout);
   link.closed = true;
   // Whatever was still on its way is lost with the link.
-  link.inbox.clear();
-  link.inboxHead = 0;
+  _hub.ClearInbox(link);
   link.closeCause = DisconnectCause::Timeout;
-  link.inbox.push_back({nullptr, _hub._frame});
+  _hub.Push(link, nullptr, _hub._frame);
 }
 
 void InProcessTransport::InjectToRelay(Frame raw) {
@@ -113,7 +92,7 @@ void InProcessTransport::InjectToRelay(Frame raw) {
 void InProcessTransport::InjectToClient(Frame raw) {
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
-  link.inbox.push_back({std::make_shared<const Frame>(std::move(raw)), _hub._frame});
+  _hub.Push(link, std::make_shared<const Frame>(std::move(raw)), _hub._frame);
 }
 
 ConnectionId InProcessTransport::Connection() const {
@@ -150,7 +129,89 @@ InProcessHub::Link& InProcessHub::NewLink(const InProcessTransport& t) {
   link.index = _links.size() - 1;
   link.transport = &t;
   t._link = &link;
+  _rings.resize(_links.size() * kRing);
   return link;
+}
+
+void InProcessHub::Push(Link& link, const SharedFrame& frame, std::int64_t due) {
+  Delivery delivery{kEnd, static_cast<std::uint32_t>(due)};
+  if (frame) {
+    if (_lastSent == kEnd || _sent[_lastSent].frame != frame) {
+      if (_freeSent.empty()) {
+        _lastSent = static_cast<std::uint32_t>(_sent.size());
+        _sent.emplace_back();
+      } else {
+        _lastSent = _freeSent.back();
+        _freeSent.pop_back();
+      }
+      _sent[_lastSent].frame = frame;
+    }
+    ++_sent[_lastSent].waiting;
+    delivery.sent = _lastSent;
+  }
+  if (link.ringCount == kRing || !link.spill.empty()) {
+    link.spill.push_back(delivery);
+    return;
+  }
+  _rings[link.index * kRing + (link.ringHead + link.ringCount) % kRing] = delivery;
+  ++link.ringCount;
+}
+
+void InProcessHub::Release(std::uint32_t sent) {
+  if (sent == kEnd || --_sent[sent].waiting > 0) return;
+  _sent[sent].frame.reset();
+  _freeSent.push_back(sent);
+  if (_lastSent == sent) _lastSent = kEnd;
+}
+
+void InProcessHub::ClearInbox(Link& link) {
+  const Delivery* ring = &_rings[link.index * kRing];
+  for (; link.ringCount > 0; --link.ringCount, link.ringHead = (link.ringHead + 1) % kRing)
+    Release(ring[link.ringHead].sent);
+  link.ringHead = 0;
+  for (std::size_t i = link.spillHead; i < link.spill.size(); ++i) Release(link.spill[i].sent);
+  link.spill.clear();
+  link.spillHead = 0;
+}
+
+void InProcessHub::TakeDue(Link& link, std::vector<TransportEvent>& out) {
+  const auto now = static_cast<std::uint32_t>(_frame);
+  auto take = [&](const Delivery& d) {
+    TransportEvent& e = out.emplace_back();
+    if (d.sent == kEnd) {
+      e.kind = TransportEvent::Kind::Closed;
+      e.cause = link.closeCause;
+      return;
+    }
+    Sent& sent = _sent[d.sent];
+    if (sent.waiting == 1) {
+      e.frame = std::move(sent.frame);
+      sent.waiting = 0;
+      _freeSent.push_back(d.sent);
+      if (_lastSent == d.sent) _lastSent = kEnd;
+    } else {
+      e.frame = sent.frame;
+      --sent.waiting;
+    }
+  };
+  const Delivery* ring = &_rings[link.index * kRing];
+  for (; link.ringCount > 0; --link.ringCount, link.ringHead = (link.ringHead + 1) % kRing) {
+    const Delivery& d = ring[link.ringHead];
+    if (d.due > now) return;
+    take(d);
+  }
+  link.ringHead = 0;
+  auto& spill = link.spill;
+  std::size_t head = link.spillHead;
+  for (; head < spill.size() && spill[head].due <= now; ++head) take(spill[head]);
+  if (head == spill.size()) {
+    spill.clear();
+    head = 0;
+  } else if (head > 64 && head * 2 > spill.size()) {
+    spill.erase(spill.begin(), spill.begin() + static_cast<std::ptrdiff_t>(head));
+    head = 0;
+  }
+  link.spillHead = head;
 }
 
 std::shared_ptr<InProcessTransport> InProcessHub::CreateTransport(const std::string& name) {
@@ -176,7 +237,7 @@ void InProcessHub::Deliver(ConnectionId conn, const SharedFrame& frame, Disconne
     link->closed = true;
     link->closeCause = cause;
   }
-  link->inbox.push_back({frame, due});
+  Push(*link, frame, due);
 }
 
 void InProcessHub::BeginFrame() {

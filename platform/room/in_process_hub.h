@@ -91,12 +91,21 @@ class InProcessHub {
     ConnectionId conn;
     Net::Frame frame;
   };
-  // One delivery waiting in a link's inbox. A null frame is the end of the
-  // connection (its cause is the link's): a connection ends once, and a new
-  // one starts with an empty inbox.
-  struct Delivery {
+  // A frame the relay sent, held once however many links it goes to, with
+  // the count of deliveries still waiting for it.
+  struct Sent {
     SharedFrame frame;
-    std::int64_t due;
+    std::uint32_t waiting = 0;
+  };
+  // One delivery waiting in a link's inbox: its frame's place in _sent (or
+  // kEnd: the end of the connection, whose cause is the link's; a
+  // connection ends once, and a new one starts with an empty inbox) and
+  // its due frame (frames are counted in 32 bits here: more than two years
+  // at 60 frames a second).
+  static constexpr std::uint32_t kEnd = 0xffffffffu;
+  struct Delivery {
+    std::uint32_t sent;
+    std::uint32_t due;
   };
   struct Link;
   friend struct InProcessLink;
@@ -105,6 +114,11 @@ class InProcessHub {
   Link& LinkOf(const InProcessTransport& t);
   Link& NewLink(const InProcessTransport& t);
   void Queue(Link& link, Outbound::Kind kind, Net::Frame frame, DisconnectCause cause);
+  // A link's inbox: its slice of _rings (oldest first), then its spill.
+  void Push(Link& link, const SharedFrame& frame, std::int64_t due);
+  void Release(std::uint32_t sent);
+  void ClearInbox(Link& link);
+  void TakeDue(Link& link, std::vector<TransportEvent>& out);
   std::int64_t NowMsLocked() const;
   // The relay's hooks.
   void Deliver(ConnectionId conn, const SharedFrame& frame, DisconnectCause cause);
@@ -118,6 +132,16 @@ class InProcessHub {
   // Every link in creation order, in blocks that never move (a transport
   // keeps a pointer to its link), so neighbours in a room sit side by side.
   std::deque<Link> _links;
+  // The first kRing deliveries waiting for each link, link after link in
+  // creation order: the relay fills a room's slices together and the
+  // devices' polls read them in order.
+  static constexpr std::size_t kRing = 16;
+  std::vector<Delivery> _rings;
+  // The frames waiting, each once, and the free places (reused last first,
+  // so the table stays small).
+  std::vector<Sent> _sent;
+  std::vector<std::uint32_t> _freeSent;
+  std::uint32_t _lastSent = kEnd;  // the relay fans one frame out to many
   // The link of each connection id ever made (ids are dense, from 1).
   std::vector<Link*> _byConn;
   // Links with something in their outbox since the last EndFrame.
@@ -137,10 +161,12 @@ struct InProcessLink {
   int extraLatency = 0;
   std::int64_t lastDue = 0;
   std::vector<InProcessHub::Outbound> outbox;
-  // The current connection's deliveries in arrival order from inboxHead on;
-  // the vector keeps its capacity, so a steady stream allocates nothing.
-  std::vector<InProcessHub::Delivery> inbox;
-  std::size_t inboxHead = 0;
+  // The current connection's deliveries in arrival order: ringCount in the
+  // link's slice of the hub's rings from ringHead on, then (once the slice
+  // is full) the spill from spillHead on; the spill keeps its capacity.
+  std::uint32_t ringHead = 0, ringCount = 0;
+  std::vector<InProcessHub::Delivery> spill;
+  std::size_t spillHead = 0;
 };
 
 struct InProcessHub::Link : InProcessLink {};
