@@ -222,8 +222,7 @@ std::shared_ptr<InProcessTransport> InProcessHub::CreateTransport(const std::str
 }
 
 void InProcessHub::Queue(Link& link, Outbound::Kind kind, Net::Frame frame, DisconnectCause cause) {
-  if (link.outbox.empty()) _flushed.push_back(&link);
-  link.outbox.push_back({kind, cause, link.current, std::move(frame)});
+  _outbound.push_back({kind, cause, link.current, static_cast<std::uint32_t>(link.index), std::move(frame)});
 }
 
 void InProcessHub::Deliver(ConnectionId conn, const SharedFrame& frame, DisconnectCause cause) {
@@ -255,20 +254,16 @@ std::int64_t InProcessHub::NowMsLocked() const {
 }
 
 void InProcessHub::EndFrame() {
-  std::vector<Outbound> work = std::move(_work);
-  work.clear();
+  std::vector<Outbound> work;
   {
     std::lock_guard lock(_mutex);
-    // Device order: the order the links were made.
-    auto byIndex = [](const Link* a, const Link* b) { return a->index < b->index; };
-    if (!std::is_sorted(_flushed.begin(), _flushed.end(), byIndex))
-      std::sort(_flushed.begin(), _flushed.end(), byIndex);
-    for (Link* l : _flushed) {
-      for (auto& o : l->outbox) work.push_back(std::move(o));
-      l->outbox.clear();
-    }
-    _flushed.clear();
+    work.swap(_outbound);
+    _outbound.swap(_work);
   }
+  // Device order: the order the links were made (devices on threads queue
+  // in any order; each link's own order stays).
+  auto byLink = [](const Outbound& a, const Outbound& b) { return a.link < b.link; };
+  if (!std::is_sorted(work.begin(), work.end(), byLink)) std::stable_sort(work.begin(), work.end(), byLink);
   for (auto& o : work) {
     switch (o.kind) {
       case Outbound::Kind::Open: _relay->Open(o.conn); break;
@@ -277,7 +272,8 @@ void InProcessHub::EndFrame() {
     }
   }
   work.clear();
-  if (_work.capacity() < work.capacity()) _work = std::move(work);
+  std::lock_guard lock(_mutex);
+  if (_work.capacity() < work.capacity()) _work.swap(work);
 }
 
 std::int64_t InProcessHub::Frame() const {

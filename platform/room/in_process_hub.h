@@ -89,6 +89,7 @@ class InProcessHub {
     enum class Kind : std::uint8_t { Open, Frame, Close } kind;
     DisconnectCause cause = DisconnectCause::None;
     ConnectionId conn;
+    std::uint32_t link;  // its index: the relay takes them in device order
     Net::Frame frame;
   };
   // A frame the relay sent, held once however many links it goes to, with
@@ -144,9 +145,9 @@ class InProcessHub {
   std::uint32_t _lastSent = kEnd;  // the relay fans one frame out to many
   // The link of each connection id ever made (ids are dense, from 1).
   std::vector<Link*> _byConn;
-  // Links with something in their outbox since the last EndFrame.
-  std::vector<Link*> _flushed;
-  std::vector<Outbound> _work;  // EndFrame's batch, kept for its capacity
+  // What every link queued since the last EndFrame, in queueing order; the
+  // two vectors take turns, so both keep their capacity.
+  std::vector<Outbound> _outbound, _work;
 };
 
 // One transport's state in the hub; the transport keeps a pointer to it, so
@@ -160,7 +161,6 @@ struct InProcessLink {
   int refuseNext = 0;
   int extraLatency = 0;
   std::int64_t lastDue = 0;
-  std::vector<InProcessHub::Outbound> outbox;
   // The current connection's deliveries in arrival order: ringCount in the
   // link's slice of the hub's rings from ringHead on, then (once the slice
   // is full) the spill from spillHead on; the spill keeps its capacity.
