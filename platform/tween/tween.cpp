@@ -6,6 +6,7 @@
 #include "platform/engine/device/device.h"
 #include "platform/engine/device/duration.h"
 #include "platform/engine/device/engine_log.h"
+#include "platform/engine/scene/object_pool.h"
 
 namespace Tweening {
 
@@ -284,7 +285,7 @@ void Tween::Register(const TweenPtr& tween) { TweenManager::Current().Add(tween)
 // --- sequences -----------------------------------------------------------------------
 
 SequencePtr Sequence::Create() {
-  auto sequence = std::make_shared<Sequence>();
+  auto sequence = Eng::MakePooled<Sequence>();
   Register(sequence);
   return sequence;
 }

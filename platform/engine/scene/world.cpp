@@ -7,6 +7,7 @@
 #include "platform/engine/scene/engine_types.h"
 #include "platform/engine/scene/transform.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/engine/scene/object_pool.h"
 
 namespace Eng {
 
@@ -95,7 +96,7 @@ SceneObject* World::NewSceneObject(std::string name, SceneData* scene, bool asTe
   object->_storeIndex = _objects.size();
   _objects.push_back(std::move(owned));
 
-  auto transform = std::make_shared<Transform>();
+  auto transform = MakePooled<Transform>();
   transform->_owner = object;
   transform->_seq = ++_seq;
   object->_transform = transform.get();
