@@ -13,7 +13,7 @@ PACKAGES=(
   libpolyclipping-dev libcgal-dev libgmp-dev libmpfr-dev
   libfribidi-dev
   libpng-dev
-  clang
+  clang libclang-rt-14-dev llvm
   libssl-dev libjwt-dev
 )
 
