@@ -1,7 +1,10 @@
 // Stored settings and the secure store read back whatever is on the disk:
 // the same bytes are put in the player preferences file, the secure store's
 // file and a file storage's file of a fresh device, and each is read, then
-// written.
+// written. Every input's device keeps its files in the same folder (the
+// process's scratch folder, emptied first), so each starts from a folder
+// holding only those three files, and no input pays for making and removing
+// a folder.
 //
 // Properties:
 // - reading never throws: a file that does not read gives an empty store
@@ -104,9 +107,13 @@ std::vector<Fuzz::Bytes> FuzzSeeds() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string original(reinterpret_cast<const char*>(data), size);
-  Eng::Device device;
+  static const fs::path dir = Fuzz::ScratchFolder() / "device";
+  fs::create_directories(dir);
+  Fuzz::EmptyFolder(dir);  // the last input's files, ".corrupt" ones included
+  Eng::DeviceOptions options;
+  options.persistentDataPath = dir;
+  Eng::Device device(options);
   Eng::Device::Scope scope(device);
-  const fs::path dir = device.PersistentDataPath();
   const fs::path prefsFile = dir / Eng::PlayerPrefs::kFileName;
   const fs::path secureFile = dir / SecureStorageService::kDefaultFileName;
   const fs::path storeFile = dir / kStoreFile;
