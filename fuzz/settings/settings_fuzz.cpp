@@ -9,7 +9,9 @@
 // Properties:
 // - reading never throws: a file that does not read gives an empty store
 //   (and an error line); only asking for an entry as the wrong kind throws
-//   (InvalidCastException, the file storage's documented answer);
+//   (InvalidCastException, the file storage's documented answer), and
+//   asking for a stored number beyond an int's range as an int
+//   (OverflowException, the same);
 // - after a write, a new reader of each file finds what was written;
 // - a file that did not read is never lost: it is kept as "<name>.corrupt",
 //   byte for byte, when the new file is written; a file that is not even
@@ -61,7 +63,7 @@ void ReadEvery(Quarn::Storage::IStorageService& store) {
   for (const auto& key : kKeys) {
     (void)store.Exists(key);
     try { (void)store.Get(key); } catch (const System::InvalidCastException&) {}
-    try { (void)store.GetInt(key); } catch (const System::InvalidCastException&) {}
+    try { (void)store.GetInt(key); } catch (const System::InvalidCastException&) {} catch (const System::OverflowException&) {}
     try { (void)store.GetFloat(key); } catch (const System::InvalidCastException&) {}
     try { (void)store.GetBool(key); } catch (const System::InvalidCastException&) {}
   }
