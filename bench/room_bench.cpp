@@ -1,24 +1,29 @@
 // Relay fan-out: one teacher and 30 pupils in a room, exchanging ticks at
 // 10 per second and room events, in-process and over loopback TCP.
 // "messages/s" counts deliveries the relay makes (one message to one
-// client). Over loopback, "relay cpu/message" is the relay thread's own CPU
-// time per delivery (its thread clock, so client devices and other threads
-// are not in it); "cpu/message" elsewhere is the benchmark's time per
-// delivery.
-//   BM_RelayRoomsRealTime   rooms of 31 light clients (a load generator on
-//                           a few threads that speaks the protocol: no
-//                           devices) in real time at 60 frames/s; reports
-//                           the relay's share of one core, its CPU per
+// client). Over loopback, "relay cpu/message" is the relay threads' own CPU
+// time per delivery (their thread clocks added up, so client devices and
+// other threads are not in it); "cpu/message" elsewhere is the benchmark's
+// time per delivery.
+//   BM_RelayRoomsRealTime   rooms of 31 light clients (bench/room_load.cpp,
+//                           a program that speaks the protocol with no
+//                           devices, run as a few child processes) in real
+//                           time at 60 frames/s; reports the relay's share
+//                           of one core (all its threads), its CPU per
 //                           delivery, and the ratio of that to a raw
 //                           loopback send of the same bytes (one send() per
 //                           frame) measured in the same run.
-//   BM_HubRooms, BM_Ratio_HubPerDelivery
-//                           the in-process hub's cost per delivery at 1, 10
-//                           and 100 rooms (light transports, no devices).
+// The in-process hub's own rows are in hub_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <asio.hpp>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <atomic>
 #include <chrono>
@@ -160,7 +165,7 @@ double ThreadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The relay thread's CPU clock and its deliveries so far.
+// The relay threads' CPU clocks and their deliveries so far, added up.
 struct RelaySample {
   double cpu = 0;
   std::uint64_t framesOut = 0;
@@ -168,8 +173,8 @@ struct RelaySample {
   static RelaySample Of(LoopbackServer& server) {
     RelaySample s;
     server.Call([&](Relay& r) {
-      s.cpu = ThreadCpuSeconds();
-      s.framesOut = r.FramesOut();
+      s.cpu += ThreadCpuSeconds();
+      s.framesOut += r.FramesOut();
     });
     s.wall = std::chrono::steady_clock::now();
     return s;
@@ -273,203 +278,99 @@ BENCHMARK(BM_RawLoopbackSend)->Arg(80)->Unit(benchmark::kMillisecond)->Iteration
 
 // ---------------------------------------------------------------- load generator
 
-// A light client: a socket that speaks the protocol, no device. It joins,
-// creates its own view, then sends what a device of the room sends; what
-// arrives after the join is counted, not decoded.
-class LightClient : public std::enable_shared_from_this<LightClient> {
+// The light clients run in child processes (bench/room_load.cpp), a share of
+// the rooms each, so neither their CPU nor their threads are the relay's.
+class LoadProcess {
  public:
-  LightClient(asio::io_context& io, int room, int index, std::atomic<std::uint64_t>& bytesIn)
-      : _socket(io), _room(room), _index(index), _bytesIn(bytesIn) {}
-
-  void Connect(std::uint16_t port) {
-    _socket.connect({asio::ip::address_v4::loopback(), port});
-    _socket.set_option(asio::ip::tcp::no_delay(true));
-  }
-  bool Teacher() const { return _index == 0; }
-  int Actor() const { return _actor.load(); }
-  bool Lost() const { return _lost.load(); }
-
-  // On the client's io thread.
-  void Begin() {
-    C2R::Hello hello;
-    hello.ClientName = "light " + std::to_string(_room) + "." + std::to_string(_index);
-    Send(Encode(C2R::Message(hello)));
-    const std::string name = "Room " + std::to_string(_room);
-    if (Teacher()) Send(Encode(C2R::Message(C2R::CreateRoom{name, Options()})));
-    else Send(Encode(C2R::Message(C2R::JoinRoom{name})));
-    Read();
-  }
-  // One 60 fps frame of traffic, as Traffic() and the ticks of a device.
-  void Frame(std::int64_t frame, const Net::Frame& teacherEvent, const Net::Frame& answer,
-             const ValueArray& tick) {
-    if (_actor.load() == 0 || _lost.load()) return;
-    if (Teacher()) Send(teacherEvent);
-    else if (frame % 6 == 3) Send(answer);
-    if ((frame + _index) % 6 == 0)
-      Send(Encode(C2R::Message(C2R::Serialize{{TickEntry{_actor.load() * 1000 + 1, tick}}})));
-  }
-
- private:
-  void Send(const Net::Frame& f) {
-    std::uint8_t header[4];
-    for (int i = 0; i < 4; ++i) header[i] = static_cast<std::uint8_t>(f.size() >> (8 * i));
-    _out.insert(_out.end(), header, header + 4);
-    _out.insert(_out.end(), f.begin(), f.end());
-    if (!_writing) Flush();
-  }
-  void Flush() {
-    if (_out.empty()) {
-      _writing = false;
+  LoadProcess(std::uint16_t port, int firstRoom, int rooms, int threads) {
+    // Close-on-exec, so no other child holds this one's input open.
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0) return;
+    if (pipe2(fromChild, O_CLOEXEC) != 0) {
+      close(toChild[0]);
+      close(toChild[1]);
       return;
     }
-    _writing = true;
-    std::swap(_out, _sending);
-    _out.clear();
-    auto self = shared_from_this();
-    asio::async_write(_socket, asio::buffer(_sending), [self](std::error_code ec, std::size_t) {
-      if (ec) {
-        self->_lost = true;
-        return;
-      }
-      self->Flush();
-    });
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    std::vector<std::string> args{ROOM_LOAD_PATH, std::to_string(port), std::to_string(firstRoom),
+                                  std::to_string(rooms), std::to_string(threads)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&_pid, ROOM_LOAD_PATH, &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+    _to = fdopen(toChild[1], "w");
+    _from = fdopen(fromChild[0], "r");
   }
-  void Read() {
-    auto self = shared_from_this();
-    _socket.async_read_some(asio::buffer(_in), [self](std::error_code ec, std::size_t n) {
-      if (ec) {
-        self->_lost = true;
-        return;
-      }
-      self->_bytesIn.fetch_add(n, std::memory_order_relaxed);
-      if (self->_actor.load() == 0) self->Parse(n);
-      self->Read();
-    });
+  ~LoadProcess() {
+    if (_to) fclose(_to);  // the end of its input ends it
+    if (_from) fclose(_from);
+    if (_pid > 0) waitpid(_pid, nullptr, 0);
   }
-  void Parse(std::size_t n) {
-    _join.insert(_join.end(), _in.begin(), _in.begin() + static_cast<std::ptrdiff_t>(n));
-    std::size_t at = 0;
-    while (_join.size() - at >= 4) {
-      std::uint32_t len = 0;
-      for (int i = 0; i < 4; ++i) len |= static_cast<std::uint32_t>(_join[at + i]) << (8 * i);
-      if (_join.size() - at - 4 < len) break;
-      auto m = DecodeR2C(_join.data() + at + 4, len);
-      at += 4 + len;
-      if (auto* joined = std::get_if<R2C::RoomJoined>(&m)) {
-        CreationRecord record;
-        record.TemplateName = "Sync";
-        record.ViewId = joined->LocalActor * 1000 + 1;
-        Send(Encode(C2R::Message(C2R::Instantiate{record, false})));
-        _actor = joined->LocalActor;
-        _join.clear();
-        return;
-      }
-    }
-    _join.erase(_join.begin(), _join.begin() + static_cast<std::ptrdiff_t>(at));
+  bool Joined() { return _pid > 0 && Line() == "joined"; }
+  void Say(const char* line) {
+    std::fputs(line, _to);
+    std::fputc('\n', _to);
+    std::fflush(_to);
   }
-
-  asio::ip::tcp::socket _socket;
-  int _room, _index;
-  std::atomic<std::uint64_t>& _bytesIn;
-  std::atomic<int> _actor{0};
-  std::atomic<bool> _lost{false};
-  std::array<std::uint8_t, 16384> _in{};
-  std::vector<std::uint8_t> _join, _out, _sending;
-  bool _writing = false;
-};
-
-// Light clients on a few io threads; every thread drives its rooms' frames
-// at 60 per second.
-class LoadGenerator {
- public:
-  LoadGenerator(std::uint16_t port, int rooms, int threads) {
-    SerializationStream s;
-    Ticker().OnRoomSerializeView(s, MessageInfo{});
-    _tick = s.Values();
-    _teacherEvent = Encode(C2R::Message(C2R::RaiseEvent{
-        100, Value(ValueArray{Value(1), Value(2), Value(Bytes(64, 7))}), ReceiverGroup::All, {}, true}));
-    _answer = Encode(C2R::Message(C2R::RaiseEvent{
-        100, Value(ValueArray{Value(1), Value(3), Value(Bytes(16, 1))}), ReceiverGroup::MasterClient, {}, true}));
-    for (int t = 0; t < threads; ++t) _workers.push_back(std::make_unique<Worker>());
-    for (int r = 0; r < rooms; ++r) {
-      auto& w = *_workers[static_cast<std::size_t>(r % threads)];
-      for (int i = 0; i <= kPupils; ++i) {
-        auto c = std::make_shared<LightClient>(w.io, r, i, _bytesIn);
-        c->Connect(port);
-        w.clients.push_back(c);
-      }
-    }
-    for (auto& w : _workers) w->thread = std::thread([&w = *w] { w.io.run(); });
-  }
-  ~LoadGenerator() {
-    for (auto& w : _workers) {
-      w->running = false;
-      asio::post(w->io, [&w = *w] {
-        w.timer.cancel();
-        for (auto& c : w.clients) c.reset();
-      });
-      w->guard.reset();
-    }
-    for (auto& w : _workers) {
-      w->io.stop();
-      w->thread.join();
-    }
-  }
-  // Teachers create the rooms, then pupils join; true once all are in.
-  bool Join() {
-    if (!Begin(true) || !Begin(false)) return false;
-    for (auto& w : _workers) asio::post(w->io, [this, &w = *w] { Tick(w); });
-    return true;
-  }
-  std::uint64_t BytesIn() const { return _bytesIn.load(); }
-  int Lost() const {
+  // Bytes its clients received so far, and how many of them were lost.
+  std::pair<std::uint64_t, int> Report() {
+    Say("report");
+    unsigned long long bytes = 0;
     int lost = 0;
-    for (auto& w : _workers)
-      for (auto& c : w->clients) lost += c->Lost() ? 1 : 0;
-    return lost;
+    std::sscanf(Line().c_str(), "bytes %llu lost %d", &bytes, &lost);
+    return {bytes, lost};
   }
 
  private:
-  struct Worker {
-    asio::io_context io;
-    asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(io);
-    asio::steady_timer timer{io};
-    std::vector<std::shared_ptr<LightClient>> clients;
-    std::thread thread;
-    std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
-    std::int64_t frame = 0;
-    bool running = true;
-  };
-  bool Begin(bool teachers) {
-    for (auto& w : _workers)
-      for (auto& c : w->clients)
-        if (c->Teacher() == teachers) asio::post(w->io, [c] { c->Begin(); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-      bool all = true;
-      for (auto& w : _workers)
-        for (auto& c : w->clients)
-          if (c->Teacher() == teachers && c->Actor() == 0) all = false;
-      if (all) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::string Line() {
+    char buffer[256];
+    if (!_from || !std::fgets(buffer, sizeof buffer, _from)) return {};
+    std::string line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+  }
+  pid_t _pid = -1;
+  FILE* _to = nullptr;
+  FILE* _from = nullptr;
+};
+
+// The rooms over a few processes of two client threads each.
+class LoadGenerator {
+ public:
+  LoadGenerator(std::uint16_t port, int rooms) {
+    const int processes = std::min(4, rooms);
+    for (int p = 0, first = 0; p < processes; ++p) {
+      const int share = rooms / processes + (p < rooms % processes ? 1 : 0);
+      _children.push_back(std::make_unique<LoadProcess>(port, first, share, 2));
+      first += share;
     }
   }
-  void Tick(Worker& w) {
-    if (!w.running) return;
-    ++w.frame;
-    for (auto& c : w.clients) c->Frame(w.frame, _teacherEvent, _answer, _tick);
-    w.next += std::chrono::microseconds(16667);
-    w.timer.expires_at(w.next);
-    w.timer.async_wait([this, &w](std::error_code ec) {
-      if (!ec) Tick(w);
-    });
+  // Every client is in its room, then the traffic starts everywhere at once.
+  bool Join() {
+    for (auto& c : _children)
+      if (!c->Joined()) return false;
+    for (auto& c : _children) c->Say("go");
+    return true;
+  }
+  std::pair<std::uint64_t, int> Report() {
+    std::uint64_t bytes = 0;
+    int lost = 0;
+    for (auto& c : _children) {
+      auto [b, l] = c->Report();
+      bytes += b;
+      lost += l;
+    }
+    return {bytes, lost};
   }
 
-  ValueArray _tick;
-  Frame _teacherEvent, _answer;
-  std::atomic<std::uint64_t> _bytesIn{0};
-  std::vector<std::unique_ptr<Worker>> _workers;
+ private:
+  std::vector<std::unique_ptr<LoadProcess>> _children;
 };
 
 // Rooms of 31 light clients in real time for two seconds (after one of
@@ -484,7 +385,7 @@ void BM_RelayRoomsRealTime(benchmark::State& state) {
   double core = 0, cpuPerMessage = 0, messagesPerSecond = 0, bytesPerMessage = 0;
   int lost = 0;
   {
-    LoadGenerator load(server.Port(), rooms, std::min(8, rooms));
+    LoadGenerator load(server.Port(), rooms);
     if (!load.Join()) {
       state.SkipWithError("the light clients did not all join");
       server.Stop();
@@ -493,21 +394,23 @@ void BM_RelayRoomsRealTime(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     for (auto _ : state) {
       const auto before = RelaySample::Of(server);
-      const auto bytesBefore = load.BytesIn();
+      const auto bytesBefore = load.Report().first;
       std::this_thread::sleep_for(std::chrono::seconds(2));
       const auto after = RelaySample::Of(server);
+      const auto bytesAfter = load.Report().first;
       const double wall = std::chrono::duration<double>(after.wall - before.wall).count();
       const double messages = static_cast<double>(after.framesOut - before.framesOut);
       core = (after.cpu - before.cpu) / wall;
       cpuPerMessage = messages > 0 ? (after.cpu - before.cpu) / messages : 0;
       messagesPerSecond = messages / wall;
-      bytesPerMessage = messages > 0 ? static_cast<double>(load.BytesIn() - bytesBefore) / messages : 0;
+      bytesPerMessage = messages > 0 ? static_cast<double>(bytesAfter - bytesBefore) / messages : 0;
     }
-    lost = load.Lost();
+    lost = load.Report().second;
   }
   server.Stop();
   const double raw = RawSendCpuPerMessage(static_cast<std::size_t>(bytesPerMessage + 0.5), 20000);
   state.counters["rooms"] = rooms;
+  state.counters["relay threads"] = static_cast<double>(server.Threads());
   state.counters["relay core"] = core;
   state.counters["relay cpu/message"] = cpuPerMessage;
   state.counters["raw cpu/message"] = raw;
@@ -523,127 +426,5 @@ void BM_RelayRoomsRealTime(benchmark::State& state) {
 BENCHMARK(BM_RelayRoomsRealTime)
     ->Arg(1)->Arg(10)->Arg(100)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
-// ---------------------------------------------------------------- in-process hub
-
-// Rooms of 31 light transports on one hub: the same traffic, no devices.
-class HubRooms {
- public:
-  explicit HubRooms(int rooms) {
-    SerializationStream s;
-    Ticker().OnRoomSerializeView(s, MessageInfo{});
-    _tick = s.Values();
-    _teacherEvent = Encode(C2R::Message(C2R::RaiseEvent{
-        100, Value(ValueArray{Value(1), Value(2), Value(Bytes(64, 7))}), ReceiverGroup::All, {}, true}));
-    _answer = Encode(C2R::Message(C2R::RaiseEvent{
-        100, Value(ValueArray{Value(1), Value(3), Value(Bytes(16, 1))}), ReceiverGroup::MasterClient, {}, true}));
-    for (int r = 0; r < rooms; ++r)
-      for (int i = 0; i <= kPupils; ++i) {
-        Member m;
-        m.transport = _hub.CreateTransport("light " + std::to_string(r) + "." + std::to_string(i));
-        m.room = r;
-        m.index = i;
-        _members.push_back(std::move(m));
-      }
-    for (auto& m : _members) {
-      m.transport->Start();
-      C2R::Hello hello;
-      hello.ClientName = m.transport->Name();
-      m.transport->Send(Encode(C2R::Message(hello)));
-    }
-    for (int pass = 0; pass < 2; ++pass) {
-      for (auto& m : _members) {
-        const std::string name = "Room " + std::to_string(m.room);
-        if (pass == 0 && m.index == 0) m.transport->Send(Encode(C2R::Message(C2R::CreateRoom{name, Options()})));
-        if (pass == 1 && m.index != 0) m.transport->Send(Encode(C2R::Message(C2R::JoinRoom{name})));
-      }
-      for (int f = 0; f < 4; ++f) Step(false);
-    }
-    for (int f = 0; f < 12; ++f) Step(true);
-  }
-  void Step(bool traffic) {
-    _hub.BeginFrame();
-    ++_frame;
-    for (auto& m : _members) {
-      if (traffic && m.actor != 0) {
-        if (m.index == 0) m.transport->Send(_teacherEvent);
-        else if (_frame % 6 == 3) m.transport->Send(_answer);
-        if ((_frame + m.index) % 6 == 0)
-          m.transport->Send(Encode(C2R::Message(C2R::Serialize{{TickEntry{m.actor * 1000 + 1, _tick}}})));
-      }
-      m.transport->Flush();
-    }
-    _hub.EndFrame();
-    for (auto& m : _members) {
-      _events.clear();
-      m.transport->Poll(_events);
-      if (m.actor != 0) continue;
-      for (auto& e : _events) {
-        if (!e.frame) continue;
-        auto message = DecodeR2C(*e.frame);
-        if (auto* joined = std::get_if<R2C::RoomJoined>(&message)) {
-          m.actor = joined->LocalActor;
-          CreationRecord record;
-          record.TemplateName = "Sync";
-          record.ViewId = m.actor * 1000 + 1;
-          m.transport->Send(Encode(C2R::Message(C2R::Instantiate{record, false})));
-        }
-      }
-    }
-  }
-  std::uint64_t Deliveries() { return _hub.GetRelay().FramesOut(); }
-
- private:
-  struct Member {
-    std::shared_ptr<InProcessTransport> transport;
-    int room = 0, index = 0, actor = 0;
-  };
-  InProcessHub _hub;
-  std::vector<Member> _members;
-  std::vector<TransportEvent> _events;
-  ValueArray _tick;
-  Frame _teacherEvent, _answer;
-  std::int64_t _frame = 0;
-};
-
-void BM_HubRooms(benchmark::State& state) {
-  HubRooms hub(static_cast<int>(state.range(0)));
-  const auto before = hub.Deliveries();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) hub.Step(true);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double messages = static_cast<double>(hub.Deliveries() - before);
-  state.counters["ns/delivery"] = messages > 0 ? seconds / messages * 1e9 : 0;
-  state.counters["messages/frame"] = messages / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_HubRooms)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
-
-// The three sizes alternately, about the same deliveries each round; the
-// largest cost per delivery over the smallest.
-void BM_Ratio_HubPerDelivery(benchmark::State& state) {
-  const int sizes[3] = {1, 10, 100};
-  std::vector<std::unique_ptr<HubRooms>> hubs;
-  for (int n : sizes) hubs.push_back(std::make_unique<HubRooms>(n));
-  double seconds[3] = {0, 0, 0}, messages[3] = {0, 0, 0};
-  for (auto _ : state) {
-    for (int k = 0; k < 3; ++k) {
-      const int frames = std::max(1, 100 / sizes[k]);
-      const auto before = hubs[k]->Deliveries();
-      const auto start = std::chrono::steady_clock::now();
-      for (int f = 0; f < frames; ++f) hubs[k]->Step(true);
-      seconds[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      messages[k] += static_cast<double>(hubs[k]->Deliveries() - before);
-    }
-  }
-  double lo = 1e30, hi = 0;
-  for (int k = 0; k < 3; ++k) {
-    const double perDelivery = messages[k] > 0 ? seconds[k] / messages[k] * 1e9 : 0;
-    state.counters["ns/delivery@" + std::to_string(sizes[k])] = perDelivery;
-    lo = std::min(lo, perDelivery);
-    hi = std::max(hi, perDelivery);
-  }
-  state.counters["ratio"] = lo > 0 ? hi / lo : 0;
-}
-BENCHMARK(BM_Ratio_HubPerDelivery)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,10 +33,8 @@
 #define HAVE_MSGPACK 1
 #endif
 
-#include "core/core_types.h"
 #include "core/serialization/engine_stream_serializer.h"
-#include "core/serialization/wire_fields.h"
-#include "core/serialization/wire_type_table.h"
+#include "core/serialization/lesson_graph_sample.h"
 
 // ---- allocation counting ----
 // malloc, calloc and realloc are interposed (glibc lets the program define
@@ -88,113 +86,16 @@ namespace {
 using namespace Quarn;
 using namespace Quarn::Serialization;
 
-// ---- the message ----
+// ---- the message (core/serialization/lesson_graph_sample.h) ----
 
-class Lesson;
+using Sample::Lesson;
+using Sample::LessonTheme;
+using Sample::Player;
+using Sample::Tile;
 
-class LessonTheme final : public SerializableObject {
- public:
-  std::optional<std::string> Name;
-  std::int32_t Color = 0;
-  QUARN_WIRE_TYPE_ID(41)
-  QUARN_WIRE_DESCRIBED(LessonTheme)
-  static void Describe(auto& t) { t.Field("Name", &LessonTheme::Name).Field("Color", &LessonTheme::Color); }
-};
-
-class Tile final : public SerializableObject {
- public:
-  std::int32_t X = 0;
-  std::int32_t Y = 0;
-  std::int32_t Kind = 0;
-  std::optional<std::string> Label;
-  QUARN_WIRE_TYPE_ID(42)
-  QUARN_WIRE_DESCRIBED(Tile)
-  static void Describe(auto& t) { t.Field("X", &Tile::X).Field("Y", &Tile::Y).Field("Kind", &Tile::Kind).Field("Label", &Tile::Label); }
-};
-
-class Player final : public SerializableObject {
- public:
-  std::optional<std::string> Name;
-  std::int32_t Score = 0;
-  Eng::Vector2 Position;
-  bool Ready = false;
-  std::optional<std::vector<std::optional<std::string>>> Tags;
-  std::shared_ptr<LessonTheme> Theme;
-  std::shared_ptr<Lesson> Owner;
-  QUARN_WIRE_TYPE_ID(43)
-  QUARN_WIRE_DESCRIBED(Player)
-  static void Describe(auto& t) { t.Field("Name", &Player::Name).Field("Score", &Player::Score).Field("Position", &Player::Position).Field("Ready", &Player::Ready).Field("Tags", &Player::Tags).Field("Theme", &Player::Theme).Field("Owner", &Player::Owner); }
-};
-
-class Lesson final : public SerializableObject {
- public:
-  std::optional<std::string> Name;
-  std::int32_t Round = 0;
-  std::shared_ptr<LessonTheme> Theme;
-  std::optional<std::vector<std::shared_ptr<Player>>> Players;
-  std::optional<std::vector<std::shared_ptr<Tile>>> Tiles;
-  QUARN_WIRE_TYPE_ID(44)
-  QUARN_WIRE_DESCRIBED(Lesson)
-  static void Describe(auto& t) { t.Field("Name", &Lesson::Name).Field("Round", &Lesson::Round).Field("Theme", &Lesson::Theme).Field("Players", &Lesson::Players).Field("Tiles", &Lesson::Tiles); }
-};
-
-SYSTEM_TYPE_REGISTRATION(RegisterBenchTypes, "Bench.Serialization", module, Quarn::RegisterCoreTypes) {
-  module.Class<LessonTheme>("Bench.Theme");
-  module.Class<Tile>("Bench.Tile");
-  module.Class<Player>("Bench.Player");
-  module.Class<Lesson>("Bench.Lesson");
-}
-
-std::shared_ptr<const TypeCreatorStream> Registry() {
-  static const std::shared_ptr<const TypeCreatorStream> registry = [] {
-    RegisterBenchTypes();
-    auto r = CreateWireTypeRegistry();
-    AddType<LessonTheme>(*r, 41);
-    AddType<Tile>(*r, 42);
-    AddType<Player>(*r, 43);
-    AddType<Lesson>(*r, 44);
-    return std::shared_ptr<const TypeCreatorStream>(std::move(r));
-  }();
-  return registry;
-}
-
-std::shared_ptr<Lesson> MakeLesson() {
-  auto lesson = std::make_shared<Lesson>();
-  lesson->Name = std::string("Counting to twenty with the animals");
-  lesson->Round = 3;
-  lesson->Theme = std::make_shared<LessonTheme>();
-  lesson->Theme->Name = std::string("Farm");
-  lesson->Theme->Color = 0x33AA55;
-  lesson->Players.emplace();
-  for (int i = 0; i < 8; ++i) {
-    auto p = std::make_shared<Player>();
-    p->Name = "Pupil number " + std::to_string(i + 1);
-    p->Score = 10 * i;
-    p->Position = {1.5f * static_cast<float>(i), -0.25f * static_cast<float>(i)};
-    p->Ready = i % 2 == 0;
-    p->Tags = std::vector<std::optional<std::string>>{std::string("blue"), std::nullopt,
-                                                      std::string("group-a")};
-    p->Theme = lesson->Theme;
-    p->Owner = lesson;
-    lesson->Players->push_back(p);
-  }
-  lesson->Tiles.emplace();
-  for (int i = 0; i < 16; ++i) {
-    auto t = std::make_shared<Tile>();
-    t->X = i % 4;
-    t->Y = i / 4;
-    t->Kind = i % 3;
-    t->Label = "t" + std::to_string(i);
-    lesson->Tiles->push_back(t);
-  }
-  return lesson;
-}
-
-void BreakCycles(const std::shared_ptr<Lesson>& lesson) {
-  if (!lesson || !lesson->Players) return;
-  for (auto& p : *lesson->Players)
-    if (p) p->Owner = nullptr;
-}
+std::shared_ptr<const TypeCreatorStream> Registry() { return Sample::SampleRegistry(); }
+std::shared_ptr<Lesson> MakeLesson() { return Sample::MakeSampleLesson(); }
+void BreakCycles(const std::shared_ptr<Lesson>& lesson) { Sample::BreakSampleCycles(lesson); }
 
 struct Fixture {
   std::shared_ptr<Lesson> lesson = MakeLesson();
@@ -434,7 +335,7 @@ std::shared_ptr<Lesson> MsgpackDecode(std::span<const std::uint8_t> bytes) {
 
 // ---- benchmarks ----
 
-constexpr double kObjectsPerMessage = 26;
+constexpr double kObjectsPerMessage = Sample::kSampleObjects;
 
 // Our message's size: the one reference for bytes/s on every side.
 std::int64_t ReferenceBytes() {
@@ -542,7 +443,9 @@ void BM_Decode_Msgpack(benchmark::State& state) {
 }
 #endif
 
-// The three round trips, as the ratio rows run them.
+// The three round trips, as the ratio rows run them. Not inlined, so that an
+// instruction profile (valgrind --tool=callgrind) shows each one's cost per
+// call: the inclusive count of RoundTrips::Ours() over its calls.
 struct RoundTrips {
   Fixture f;
   EngineStreamSerializer reader{Registry(), 1024};
@@ -550,10 +453,10 @@ struct RoundTrips {
 #ifdef HAVE_MSGPACK
   msgpack::sbuffer buffer{4096};
 #endif
-  std::shared_ptr<Lesson> Ours() { return OursDecode(reader, OursEncode(f.serializer, f.lesson)); }
-  std::shared_ptr<Lesson> Memcpy() { return MemcpyDecode(MemcpyEncode(memcpyWriter, *f.lesson)); }
+  [[gnu::noinline]] std::shared_ptr<Lesson> Ours() { return OursDecode(reader, OursEncode(f.serializer, f.lesson)); }
+  [[gnu::noinline]] std::shared_ptr<Lesson> Memcpy() { return MemcpyDecode(MemcpyEncode(memcpyWriter, *f.lesson)); }
 #ifdef HAVE_MSGPACK
-  std::shared_ptr<Lesson> Msgpack() { return MsgpackDecode(MsgpackEncode(buffer, *f.lesson)); }
+  [[gnu::noinline]] std::shared_ptr<Lesson> Msgpack() { return MsgpackDecode(MsgpackEncode(buffer, *f.lesson)); }
 #endif
 };
 

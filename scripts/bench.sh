@@ -33,6 +33,9 @@ def get(name, counter):
     b = rows.get(name)
     return None if b is None or counter not in b else float(b[counter])
 
+def ratio(a, b):
+    return None if a is None or b is None or b == 0 else a / b
+
 def diff(a, b):
     return None if a is None or b is None else a - b
 
@@ -51,6 +54,15 @@ goals = [
     ("relay 100 rooms: deliveries kept up", kept, ">=", 0.95),
     ("relay cpu/delivery / raw send, 1 room", get(relay1, "ratio vs raw"), "<=", 2.0),
     ("in-process hub cost/delivery, 1..100 rooms", get("BM_Ratio_HubPerDelivery", "ratio"), "<=", 1.3),
+    ("  the relay alone, 100 rooms / 1 room", ratio(get("BM_RelayOnlyRooms/100", "ns/delivery"),
+                                                  get("BM_RelayOnlyRooms/1", "ns/delivery")), None, None),
+    ("start-up to lesson selection / empty program", get("BM_Ratio_StartUp_vs_Empty", "ratio"), "<=", 10.0),
+    ("  the whole process, to its exit", get("BM_Ratio_StartUp_vs_Empty", "whole process ratio"), None, None),
+    ("  the whole process in CPU time (user + system)", get("BM_Ratio_StartUp_vs_Empty", "cpu ratio"), None, None),
+    ("lesson peak heap MB per device (1 lesson)", get("BM_ClassroomLessons/1", "peak_heap_MB_per_device"), "<", 64.0),
+    ("lesson peak heap MB per device (30 lessons)", get("BM_ClassroomLessons/30", "peak_heap_MB_per_device"), "<", 64.0),
+    ("lesson peak RSS MB per device (1 lesson)", get("BM_ClassroomLessons/1", "peak_rss_MB_per_device"), None, None),
+    ("start-up process peak RSS MB", get("BM_Ratio_StartUp_vs_Empty", "start-up peak RSS MB"), None, None),
     ("engine cost/object, 100..10k objects", get("BM_Ratio_PerObject", "ratio"), "<=", 1.3),
     ("FInt::Sqrt / std::sqrt (bit-identical only)", get("BM_Ratio_FIntSqrt_vs_Double", "ratio"), None, None),
 ]

@@ -34,7 +34,8 @@ fi
 
 # Parallelism from both the cores and the memory that is free now: a
 # compile of this code base needs up to about 1 GB, a test binary's link
-# about as much again, so links run in a smaller pool of their own.
+# about as much again, so links run in a smaller pool of their own. The CGAL
+# unit needs most of a gigabyte alone: it compiles in a pool of one job.
 cores=$(nproc)
 avail_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
 by_memory=$(( avail_kb / ${JOB_MEMORY_KB:-1100000} ))
@@ -47,7 +48,7 @@ BUILD_DIR="${BUILD_DIR:-build}"
 BUILD_TYPE="${BUILD_TYPE:-Release}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
-    -DCMAKE_JOB_POOLS="link=$LINK_JOBS" -DCMAKE_JOB_POOL_LINK=link ${CMAKE_ARGS:-} >/dev/null
+    -DCMAKE_JOB_POOLS="link=$LINK_JOBS;heavy_compile=1" -DCMAKE_JOB_POOL_LINK=link ${CMAKE_ARGS:-} >/dev/null
 fi
 echo "setup: building with $JOBS jobs ($LINK_JOBS links at a time)"
 cmake --build "$BUILD_DIR" -j "$JOBS"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+
+#include "core/serialization/ascii_runs.h"
 #include "platform/runtime/utf16.h"
 
 namespace Quarn::Serialization {
@@ -22,10 +24,7 @@ bool IsAscii(std::string_view s) {
 }
 
 void EncodeAsciiUtf16LE(std::string_view ascii, std::size_t units, std::uint8_t* out) {
-  for (std::size_t i = 0; i < units; ++i) {
-    out[2 * i] = static_cast<std::uint8_t>(ascii[i]);
-    out[2 * i + 1] = 0;
-  }
+  WidenAsciiRun(ascii.data(), units, out);
 }
 
 std::size_t Utf16UnitCount(std::string_view utf8) {
@@ -55,20 +54,16 @@ void EncodeUtf16LE(std::string_view utf8, std::size_t units, std::uint8_t* out) 
   }
 }
 
-std::string DecodeUtf16LE(const std::uint8_t* bytes, std::size_t byteCount) {
+void DecodeUtf16LEInto(const std::uint8_t* bytes, std::size_t byteCount, std::string& out) {
   const std::size_t units = byteCount / 2;
-  std::string out;
-  bool ascii = true;
-  for (std::size_t i = 0; i < units && ascii; ++i)
-    ascii = bytes[2 * i + 1] == 0 && bytes[2 * i] < 0x80;
-  if (ascii) {
-    out.resize(units);
-    for (std::size_t i = 0; i < units; ++i) out[i] = static_cast<char>(bytes[2 * i]);
-    return out;
-  }
-  out.reserve(units * 3);
+  out.resize(units);
+  const std::size_t ascii = NarrowAsciiRun(bytes, units, out.data());
+  if (ascii == units) return;
+  // From the first unit that is not ASCII on (never inside a pair).
+  out.resize(ascii);
+  out.reserve(ascii + (units - ascii) * 3);
   auto unit = [&](std::size_t i) -> char32_t { return bytes[2 * i] | (bytes[2 * i + 1] << 8); };
-  for (std::size_t i = 0; i < units; ++i) {
+  for (std::size_t i = ascii; i < units; ++i) {
     char32_t u = unit(i);
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
       char32_t low = unit(i + 1);
@@ -80,6 +75,11 @@ std::string DecodeUtf16LE(const std::uint8_t* bytes, std::size_t byteCount) {
     }
     System::AppendUtf8(out, u);  // a lone surrogate becomes U+FFFD
   }
+}
+
+std::string DecodeUtf16LE(const std::uint8_t* bytes, std::size_t byteCount) {
+  std::string out;
+  DecodeUtf16LEInto(bytes, byteCount, out);
   return out;
 }
 

@@ -74,7 +74,8 @@ void EncodeAsciiUtf16LE(std::string_view ascii, std::size_t units, std::uint8_t*
 // Decodes `byteCount` (even) bytes of UTF-16LE; unpaired surrogates become
 // U+FFFD.
 std::string DecodeUtf16LE(const std::uint8_t* bytes, std::size_t byteCount);
-
+// The same into `out` (its content replaced, its storage reused).
+void DecodeUtf16LEInto(const std::uint8_t* bytes, std::size_t byteCount, std::string& out);
 [[noreturn]] void ThrowOutOfBuffer(std::size_t position, std::size_t count, std::size_t length);
 
 }  // namespace detail

@@ -102,11 +102,17 @@ namespace detail {
                                     std::size_t minElementSize);
 }  // namespace detail
 
+class StreamSerializer;
+
 class IStreamSerializer {
  public:
   using Pointer = std::shared_ptr<ISerializablePointer<IStreamSerializer>>;
 
   virtual ~IStreamSerializer() = default;
+
+  // The message serializer when this stream is one (its value operations
+  // can then be called directly); null for every other stream.
+  virtual StreamSerializer* MessageSerializer() { return nullptr; }
 
   // 1 byte.
   virtual void WriteByte(std::uint8_t value) = 0;
@@ -132,6 +138,9 @@ class IStreamSerializer {
   // word promising more bytes than are left, or an odd byte count, fails.
   virtual void WriteString(const std::optional<std::string>& value) = 0;
   virtual std::optional<std::string> ReadString() = 0;
+  // The same read into `into` (its storage reused); on failure `into` is
+  // left as it was.
+  virtual void ReadStringInto(std::optional<std::string>& into) { into = ReadString(); }
   // An FInt as its raw signed 64-bit value.
   virtual void WriteScalar(FInt value) = 0;
   virtual FInt ReadScalar() = 0;
@@ -166,18 +175,9 @@ class IStreamSerializer {
   virtual std::size_t Remaining() const = 0;
 
   // A reference read back as a TO; another kind of object throws
-  // InvalidCastException naming both classes.
+  // InvalidCastException naming both classes (ReadReference below).
   template <class TO>
-  std::shared_ptr<TO> Read() {
-    Pointer p = ReadObject();
-    if (!p) return nullptr;
-    auto typed = std::dynamic_pointer_cast<TO>(p);
-    if (!typed) {
-      const auto& object = *p;
-      detail::ThrowWrongObjectType(typeid(object), typeid(TO));
-    }
-    return typed;
-  }
+  std::shared_ptr<TO> Read();
 
   // ---- inline values built on the operations above ----
 
@@ -236,6 +236,35 @@ class IStreamSerializer {
     return out;
   }
 };
+
+// A reference read from stream `r` (an IStreamSerializer or a class derived
+// from it) as a TO; another kind of object throws InvalidCastException
+// naming both classes. An object of exactly the class TO (the usual case)
+// needs no dynamic_cast, and the reference read is handed on, so the
+// object's count is raised once.
+template <class TO, class S>
+std::shared_ptr<TO> ReadReference(S& r) {
+  using Base = ISerializablePointer<IStreamSerializer>;
+  IStreamSerializer::Pointer p = r.ReadObject();
+  if (!p) return nullptr;
+  if constexpr (std::is_same_v<TO, Base>) {
+    return p;
+  } else {
+    const auto& object = *p;
+    TO* typed = nullptr;
+    if constexpr (requires(Base* base) { static_cast<TO*>(base); }) {
+      if (typeid(object) == typeid(TO)) typed = static_cast<TO*>(p.get());
+    }
+    if (!typed) typed = dynamic_cast<TO*>(p.get());
+    if (!typed) detail::ThrowWrongObjectType(typeid(object), typeid(TO));
+    return std::shared_ptr<TO>(std::move(p), typed);
+  }
+}
+
+template <class TO>
+std::shared_ptr<TO> IStreamSerializer::Read() {
+  return ReadReference<TO>(*this);
+}
 
 using IStreamSerializable = ISerializable<IStreamSerializer>;
 using IStreamSerializablePointer = ISerializablePointer<IStreamSerializer>;

@@ -5,6 +5,8 @@
 
 #include "core/collections/next_power_of_two.h"
 #include "core/colors.h"
+#include "core/serialization/ascii_runs.h"
+#include "platform/runtime/utf16.h"
 
 namespace Quarn::Serialization {
 
@@ -293,8 +295,10 @@ void StreamSerializer::BeginReading(std::int32_t objectStart, bool exact) {
   if (objectStart > 0 && n < objectStart)
     Malformed("a members message must list its object first");
   _serializedObjects.reserve(_serializedObjects.size() + static_cast<std::size_t>(n));
+  const std::uint8_t* ids = _buffer.data() + _cursor;  // 2n bytes, checked above
+  _cursor += 2 * static_cast<std::size_t>(n);
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::uint16_t value = ReadUShort();
+    const std::uint16_t value = detail::LoadLE<std::uint16_t>(ids + 2 * static_cast<std::size_t>(i));
     const std::int32_t id = value & 0x7FFF;
     const bool noContent = (value & 0x8000) != 0;
     if (i < objectStart) {
@@ -307,18 +311,24 @@ void StreamSerializer::BeginReading(std::int32_t objectStart, bool exact) {
       continue;
     }
     const TypeCreatorStream::TypeEntry& entry = _typeCreator->GetEntry(id);
-    GraphEntry g;
-    g.object = _typeCreator->Create(id);
+    GraphEntry& g = _serializedObjects.emplace_back();
+    g.object = _typeCreator->Create(entry);
     g.noContent = noContent;
     g.entry = &entry;
-    _serializedObjects.push_back(std::move(g));
   }
   _headerIndex = static_cast<std::size_t>(h);
   _cursor = afterWord;
   _limit = _headerIndex;
   _edges.clear();
+  _reached.assign(_serializedObjects.size(), 0);
+  _reachedCount = 0;
+  // A members read: the object it was given is the root.
+  if (objectStart > 0) {
+    _reached[0] = 1;
+    _reachedCount = 1;
+  }
   _readingFrom = -1;
-  _membersRoot = objectStart > 0;
+  _fromReached = true;
   _recording = true;
 }
 
@@ -327,6 +337,7 @@ void StreamSerializer::ReadObjectsContents() {
     GraphEntry& g = _serializedObjects[p];
     if (g.noContent || !g.object) continue;
     _readingFrom = static_cast<std::int32_t>(p);
+    _fromReached = _reached[p] != 0;
     g.object->Read(*this);
     if (g.entry && g.entry->IsGeneric) {
       if (!g.entry->Read)
@@ -349,29 +360,28 @@ void StreamSerializer::FinishReading(bool dropUnreachable) {
 
 void StreamSerializer::DropUnreachable() {
   const std::size_t n = _serializedObjects.size();
-  if (n == 0) return;
-  // The references as adjacency lists (counting sort by source).
+  if (_reachedCount == n) return;
+  // Follow the kept edges (counting sort by source) from every reached
+  // object that has some: their objects were read before they were reached.
   _offsets.assign(n + 1, 0);
-  for (const auto& [from, to] : _edges)
-    if (from >= 0) ++_offsets[static_cast<std::size_t>(from) + 1];
+  for (const auto& [from, to] : _edges) ++_offsets[static_cast<std::size_t>(from) + 1];
   for (std::size_t i = 0; i < n; ++i) _offsets[i + 1] += _offsets[i];
   _targets.resize(static_cast<std::size_t>(_offsets[n]));
   _stack.assign(_offsets.begin(), _offsets.end() - 1);  // fill cursors
   for (const auto& [from, to] : _edges)
-    if (from >= 0) _targets[static_cast<std::size_t>(_stack[static_cast<std::size_t>(from)]++)] = to;
-  // Walk from the root's references (and from the object a members read was
-  // given, which the header lists first).
-  _reached.assign(n, 0);
+    _targets[static_cast<std::size_t>(_stack[static_cast<std::size_t>(from)]++)] = to;
   _stack.clear();
-  for (const auto& [from, to] : _edges)
-    if (from < 0) _stack.push_back(to);
-  if (_membersRoot) _stack.push_back(0);
+  for (std::size_t k = 0; k < n; ++k)
+    if (_reached[k] && _offsets[k] != _offsets[k + 1]) _stack.push_back(static_cast<std::int32_t>(k));
   while (!_stack.empty()) {
     const auto k = static_cast<std::size_t>(_stack.back());
     _stack.pop_back();
-    if (_reached[k]) continue;
-    _reached[k] = 1;
-    for (auto i = _offsets[k]; i < _offsets[k + 1]; ++i) _stack.push_back(_targets[static_cast<std::size_t>(i)]);
+    for (auto i = _offsets[k]; i < _offsets[k + 1]; ++i) {
+      const auto t = static_cast<std::size_t>(_targets[static_cast<std::size_t>(i)]);
+      if (_reached[t]) continue;
+      _reached[t] = 1;
+      _stack.push_back(static_cast<std::int32_t>(t));
+    }
   }
   for (std::size_t k = 0; k < n; ++k)
     if (!_reached[k]) ClearReferences(_serializedObjects[k]);
@@ -403,8 +413,11 @@ const StreamSerializer::SerializablePtr& StreamSerializer::GetObject(std::int32_
 }
 
 void StreamSerializer::ResetObjects() {
-  for (GraphEntry& g : _serializedObjects)
-    if (g.object && (g.object->BufferIndex() & 1) == 0) g.object->SetBufferIndex(0);
+  for (GraphEntry& g : _serializedObjects) {
+    if (!g.object) continue;
+    const std::int32_t index = g.object->BufferIndex();
+    if (index != 0 && (index & 1) == 0) g.object->SetBufferIndex(0);
+  }
   _serializedObjects.clear();
 }
 
@@ -415,58 +428,125 @@ void StreamSerializer::WriteString(const std::optional<std::string>& value) {
     Put<std::uint16_t>(0);
     return;
   }
-  const bool ascii = detail::IsAscii(*value);
-  const std::size_t full = ascii ? value->size() : detail::Utf16UnitCount(*value);
+  const std::string& text = *value;
+  // A text that is not cut and fits the buffer as it is (the steady state):
+  // widened in one pass while it is ASCII, transcoded in full otherwise.
+  if (text.size() <= detail::kMaxStringUnits && CheckSpace(2 + 2 * text.size())) {
+    std::uint8_t* at = _buffer.data() + _cursor;
+    std::size_t units = detail::WidenAsciiRun(text.data(), text.size(), at + 2);
+    if (units != text.size()) {
+      units = System::Utf16Length(text);
+      detail::EncodeUtf16LE(text, units, at + 2);
+    }
+    detail::StoreLE(at, static_cast<std::uint16_t>(2 * units + 1));
+    Advance(2 + 2 * units);
+    return;
+  }
+  const bool ascii = detail::IsAscii(text);
+  const std::size_t full = ascii ? text.size() : detail::Utf16UnitCount(text);
   if (full > kMaxMessage / 2) throw System::OverflowException("The text is too long.");
   EnsureSpace(2 + 2 * full);
   const std::size_t units = std::min(full, detail::kMaxStringUnits);
   detail::StoreLE(_buffer.data() + _cursor, static_cast<std::uint16_t>(2 * units + 1));
   if (ascii) {
-    detail::EncodeAsciiUtf16LE(*value, units, _buffer.data() + _cursor + 2);
+    detail::EncodeAsciiUtf16LE(text, units, _buffer.data() + _cursor + 2);
   } else {
-    detail::EncodeUtf16LE(*value, units, _buffer.data() + _cursor + 2);
+    detail::EncodeUtf16LE(text, units, _buffer.data() + _cursor + 2);
   }
   Advance(2 + 2 * units);
 }
 
 std::optional<std::string> StreamSerializer::ReadString() {
+  std::optional<std::string> out;
+  ReadStringInto(out);
+  return out;
+}
+
+namespace {
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowOddStringLength(std::uint16_t word, std::size_t start) {
+  Malformed("the string length word " + Str(std::size_t{word}) + " at " + Str(start) +
+            " gives an odd byte count");
+}
+}  // namespace
+
+void StreamSerializer::ReadStringInto(std::optional<std::string>& into) {
   const std::size_t start = _cursor;
-  const std::uint16_t word = Get<std::uint16_t>();
-  if (word == 0) return std::nullopt;
-  const std::size_t byteCount = static_cast<std::size_t>(word) - 1;
-  if (byteCount % 2 != 0) {
-    _cursor = start;
-    Malformed("the string length word " + Str(std::size_t{word}) + " at " + Str(start) +
-              " gives an odd byte count");
+  const std::size_t end = ReadEnd();
+  if (start > end || end - start < 2) ThrowPastEnd(2);
+  const std::uint16_t word = detail::LoadLE<std::uint16_t>(_buffer.data() + start);
+  if (word == 0) {
+    _cursor = start + 2;
+    into.reset();
+    return;
   }
-  if (byteCount > Remaining()) {
+  const std::size_t byteCount = static_cast<std::size_t>(word) - 1;
+  if (byteCount % 2 != 0) ThrowOddStringLength(word, start);
+  if (byteCount > end - start - 2) {
     _cursor = start + 2;
     ThrowPastEnd(byteCount);
   }
-  const std::uint8_t* at = Take(byteCount);
-  return detail::DecodeUtf16LE(at, byteCount);
+  const std::uint8_t* at = _buffer.data() + start + 2;
+  _cursor = start + 2 + byteCount;
+  // A short ASCII text (the usual one) is narrowed on the stack and stored
+  // with one copy; anything else is transcoded in place.
+  constexpr std::size_t kShort = 128;
+  const std::size_t units = byteCount / 2;
+  if (units <= kShort) {
+    char narrow[kShort];
+    if (detail::NarrowAsciiRun(at, units, narrow) == units) {
+      if (into) {
+        into->assign(narrow, units);
+      } else {
+        into.emplace(narrow, units);
+      }
+      return;
+    }
+  }
+  if (!into) into.emplace();
+  detail::DecodeUtf16LEInto(at, byteCount, *into);
 }
 
 void StreamSerializer::WriteObject(const Pointer& value, bool) {
-  WriteInt(value ? AddObject(value, false, false) : ObjectNullValue);
+  Put<std::int32_t>(value ? AddObject(value, false, false) : ObjectNullValue);
 }
 
+namespace {
+// The failures of the value reads, out of line so that the reads' own code
+// stays small.
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowBadReference(std::int32_t v, std::size_t count) {
+  Malformed("the reference " + Str(std::int64_t{v}) + " names object " +
+            Str(std::int64_t{v >> 1}) + " of " + Str(count));
+}
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowNoLinker(std::int32_t v) {
+  Malformed("the reference " + Str(std::int64_t{v}) + " is a link, but no linker is set");
+}
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowUnresolvedLink(std::int32_t v) {
+  Malformed("the link " + Str(std::int64_t{v}) + " resolves to nothing");
+}
+}  // namespace
+
 IStreamSerializer::Pointer StreamSerializer::ReadObject() {
-  const std::int32_t v = ReadInt();
+  const std::int32_t v = Get<std::int32_t>();
   if (v == ObjectNullValue) return nullptr;
   const std::int32_t index = v >> LinkerIndexByteCount;
   if ((v & LinkerMask) != 0) {
-    if (!_linker)
-      Malformed("the reference " + Str(std::int64_t{v}) + " is a link, but no linker is set");
+    if (!_linker) ThrowNoLinker(v);
     Pointer linked = _linker->Get(index);
-    if (!linked) Malformed("the link " + Str(std::int64_t{v}) + " resolves to nothing");
+    if (!linked) ThrowUnresolvedLink(v);
     return linked;
   }
   if (index < 1 || static_cast<std::size_t>(index) > _serializedObjects.size())
-    Malformed("the reference " + Str(std::int64_t{v}) + " names object " +
-              Str(std::int64_t{index}) + " of " + Str(_serializedObjects.size()));
-  if (_recording) _edges.emplace_back(_readingFrom, index - 1);
-  return _serializedObjects[static_cast<std::size_t>(index - 1)].object;
+    ThrowBadReference(v, _serializedObjects.size());
+  const auto k = static_cast<std::size_t>(index - 1);
+  if (_recording) {
+    if (!_fromReached) {
+      _edges.emplace_back(_readingFrom, static_cast<std::int32_t>(k));
+    } else if (!_reached[k]) {
+      _reached[k] = 1;
+      ++_reachedCount;
+    }
+  }
+  return _serializedObjects[k].object;
 }
 
 }  // namespace Quarn::Serialization

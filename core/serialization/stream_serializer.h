@@ -218,29 +218,33 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
 
   // ---- values ----
 
-  void WriteByte(std::uint8_t value) override { Put(value); }
-  std::uint8_t ReadByte() override { return Get<std::uint8_t>(); }
-  void WriteShort(std::int16_t value) override { Put(value); }
-  std::int16_t ReadShort() override { return Get<std::int16_t>(); }
-  void WriteUshort(std::uint16_t value) override { Put(value); }
-  std::uint16_t ReadUShort() override { return Get<std::uint16_t>(); }
-  void WriteInt(std::int32_t value) override { Put(value); }
-  std::int32_t ReadInt() override { return Get<std::int32_t>(); }
-  void WriteUint(std::uint32_t value) override { Put(value); }
-  std::uint32_t ReadUInt() override { return Get<std::uint32_t>(); }
-  void WriteLong(std::int64_t value) override { Put(value); }
-  std::int64_t ReadLong() override { return Get<std::int64_t>(); }
-  void WriteBool(bool value) override { Put<std::uint8_t>(value ? 1 : 0); }
-  bool ReadBool() override { return Get<std::uint8_t>() == 1; }
-  void WriteString(const std::optional<std::string>& value) override;
-  std::optional<std::string> ReadString() override;
-  void WriteScalar(FInt value) override { Put(value.RawValue); }
-  FInt ReadScalar() override { return FInt::FromRaw(Get<std::int64_t>()); }
-  void WriteFloat(float value) override { Put(value); }
-  float ReadFloat() override { return Get<float>(); }
-  void WriteObject(const Pointer& value, bool linkOnly = false) override;
-  Pointer ReadObject() override;
-  std::size_t Remaining() const override {
+  // Final, so that a caller holding the serializer itself (the wire codecs
+  // of wire_fields.h) writes and reads each value without a virtual call.
+  StreamSerializer* MessageSerializer() final { return this; }
+  void WriteByte(std::uint8_t value) final { Put(value); }
+  std::uint8_t ReadByte() final { return Get<std::uint8_t>(); }
+  void WriteShort(std::int16_t value) final { Put(value); }
+  std::int16_t ReadShort() final { return Get<std::int16_t>(); }
+  void WriteUshort(std::uint16_t value) final { Put(value); }
+  std::uint16_t ReadUShort() final { return Get<std::uint16_t>(); }
+  void WriteInt(std::int32_t value) final { Put(value); }
+  std::int32_t ReadInt() final { return Get<std::int32_t>(); }
+  void WriteUint(std::uint32_t value) final { Put(value); }
+  std::uint32_t ReadUInt() final { return Get<std::uint32_t>(); }
+  void WriteLong(std::int64_t value) final { Put(value); }
+  std::int64_t ReadLong() final { return Get<std::int64_t>(); }
+  void WriteBool(bool value) final { Put<std::uint8_t>(value ? 1 : 0); }
+  bool ReadBool() final { return Get<std::uint8_t>() == 1; }
+  void WriteString(const std::optional<std::string>& value) final;
+  std::optional<std::string> ReadString() final;
+  void ReadStringInto(std::optional<std::string>& into) final;
+  void WriteScalar(FInt value) final { Put(value.RawValue); }
+  FInt ReadScalar() final { return FInt::FromRaw(Get<std::int64_t>()); }
+  void WriteFloat(float value) final { Put(value); }
+  float ReadFloat() final { return Get<float>(); }
+  void WriteObject(const Pointer& value, bool linkOnly = false) final;
+  Pointer ReadObject() final;
+  std::size_t Remaining() const final {
     const std::size_t end = ReadEnd();
     return _cursor < end ? end - _cursor : 0;
   }
@@ -293,7 +297,7 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
     _cursor += count;
     return at;
   }
-  [[noreturn]] void ThrowPastEnd(std::size_t count) const;
+  [[noreturn, gnu::cold]] void ThrowPastEnd(std::size_t count) const;
   void Grow(std::size_t size);
 
   // Header and objects (from header entry `objectStart` on); `exact`: the
@@ -318,17 +322,23 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
   std::size_t _headerIndex = 0;
   std::vector<GraphEntry> _serializedObjects;
   bool _busy = false;
-  // While reading: the references read (from: graph position whose contents
-  // are being read, -1 for the root; to: graph position), and scratch space
-  // for the reachability walk (kept between messages).
+  // While reading, which graph objects the root reaches, found as the
+  // references are read: the root's references reach their objects, and so
+  // do the references of an object read while it was already reached. A
+  // message in graph order (what a writer makes: every object after the one
+  // that first refers to it) is settled by that alone. The references of an
+  // object read before it was reached are kept as edges (from, to: graph
+  // positions) for a walk after the contents; scratch space is kept between
+  // messages.
   bool _recording = false;
   std::int32_t _readingFrom = -1;
-  bool _membersRoot = false;
+  bool _fromReached = true;
+  std::size_t _reachedCount = 0;
+  std::vector<std::uint8_t> _reached;
   std::vector<std::pair<std::int32_t, std::int32_t>> _edges;
   std::vector<std::int32_t> _offsets;
   std::vector<std::int32_t> _targets;
   std::vector<std::int32_t> _stack;
-  std::vector<char> _reached;
 };
 
 }  // namespace Quarn::Serialization

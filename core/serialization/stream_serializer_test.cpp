@@ -8,6 +8,7 @@
 
 #include "core/core_types.h"
 #include "core/serialization/serialization_test_support.h"
+#include "platform/runtime/utf16.h"
 
 namespace Quarn::Serialization::Testing {
 
@@ -185,6 +186,37 @@ TEST_F(StreamSerializerTest, StringForms) {
     serializer->SetBytes(std::span<const std::uint8_t>(bytes));
     EXPECT_EQ(serializer->ReadString(), c.text);
     EXPECT_EQ(serializer->Remaining(), 0u);
+  }
+}
+
+// The transcoders take ASCII several characters a step: every length up to
+// a few steps, with a non-ASCII character (two and three UTF-8 bytes, and a
+// pair) at every position, must give exactly the UTF-16LE units of the text,
+// read back into a field that held a longer text before.
+TEST_F(StreamSerializerTest, StringsOfEveryLengthWithAnyCharacterNotAscii) {
+  const std::vector<std::string> others = {"", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+  for (const std::string& other : others) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      for (std::size_t at = 0; at <= length; at += other.empty() ? length + 1 : 1) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + (i * 7) % 26);
+        text.insert(at, other);
+        SCOPED_TRACE(text);
+        const std::u16string units = System::ToUtf16(text);
+        Bytes expected = U16(static_cast<std::uint16_t>(2 * units.size() + 1));
+        for (char16_t u : units) {
+          expected.push_back(static_cast<std::uint8_t>(u));
+          expected.push_back(static_cast<std::uint8_t>(u >> 8));
+        }
+        const Bytes bytes = Written([&](IStreamSerializer& s) { s.WriteString(text); });
+        ASSERT_EQ(bytes, expected);
+        serializer->SetBytes(std::span<const std::uint8_t>(bytes));
+        std::optional<std::string> field = std::string(200, 'z');
+        serializer->ReadStringInto(field);
+        EXPECT_EQ(field, text);
+        EXPECT_EQ(serializer->Remaining(), 0u);
+      }
+    }
   }
 }
 
@@ -395,6 +427,31 @@ TEST_F(StreamSerializerTest, ObjectsOfAFailedReadDropTheirReferences) {
   EXPECT_EQ(Counted::alive, 2);
   std::dynamic_pointer_cast<Counted>(ok->Other)->Other = nullptr;
   ok.reset();
+  EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST_F(StreamSerializerTest, ObjectsReachedOnlyAfterTheirContentsWereReadAreKept) {
+  // Out of graph order: object 2 is read before object 3 refers to it, and
+  // its own reference (to object 4, which refers back to the root) must
+  // count; object 5 refers only to itself and is cleared.
+  //   root -> 1 -> 3 -> 2 -> 4 -> 1,  5 -> 5
+  const Bytes bytes = Message(Cat({I32(2), I32(6), I32(8), I32(4), I32(2), I32(10)}), {47, 47, 47, 47, 47});
+  auto root = Read<Counted>(bytes);
+  serializer->Reset();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(Counted::alive, 4);
+  auto third = std::dynamic_pointer_cast<Counted>(root->Other);
+  ASSERT_NE(third, nullptr);
+  auto second = std::dynamic_pointer_cast<Counted>(third->Other);
+  ASSERT_NE(second, nullptr);
+  auto fourth = std::dynamic_pointer_cast<Counted>(second->Other);
+  ASSERT_NE(fourth, nullptr);
+  EXPECT_EQ(fourth->Other, root);
+  fourth->Other = nullptr;  // break the cycle
+  third.reset();
+  second.reset();
+  fourth.reset();
+  root.reset();
   EXPECT_EQ(Counted::alive, 0);
 }
 

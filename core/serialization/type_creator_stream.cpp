@@ -76,12 +76,15 @@ const TypeCreatorStream::Constructor& TypeCreatorStream::GetConstructor(std::int
 }
 
 std::shared_ptr<IStreamSerializable> TypeCreatorStream::Create(std::int32_t typeID) const {
-  const TypeEntry& entry = GetEntry(typeID);
+  return Create(GetEntry(typeID));
+}
+
+std::shared_ptr<IStreamSerializable> TypeCreatorStream::Create(const TypeEntry& entry) const {
   auto obj = entry.constructor();
   if (!obj)
     throw System::InvalidOperationException("The constructor of wire type id " +
-                                            std::to_string(typeID) + " ('" + entry.FullName() +
-                                            "') made no object.");
+                                            std::to_string(entry.TypeID) + " ('" +
+                                            entry.FullName() + "') made no object.");
   return obj;
 }
 

@@ -86,6 +86,8 @@ class TypeCreatorStream : public ITypeCreator {
   // A new object of the id's class; a reserved id or a constructor giving
   // nothing throws.
   std::shared_ptr<IStreamSerializable> Create(std::int32_t typeID) const;
+  // The same for a row of this table.
+  std::shared_ptr<IStreamSerializable> Create(const TypeEntry& entry) const;
 
   // The object's own TypeID when it is 1 or more, else GetGenericTypeID.
   std::int32_t GetTypeID(const IStreamSerializable& obj) const;

@@ -45,6 +45,7 @@
 #include "core/numeric/integer2.h"
 #include "core/numeric/scalar2.h"
 #include "core/serialization/stream_contract.h"
+#include "core/serialization/stream_serializer.h"
 #include "core/serialization/type_creator_stream.h"
 #include "platform/runtime/type_registry.h"
 
@@ -63,61 +64,83 @@ class SerializableObject : public IStreamSerializable {
 template <class V, class = void>
 struct FieldCodec;
 
+// The codecs below take the stream as a template parameter S: the message
+// serializer itself (its value operations are final, so each field's write
+// or read is a direct, inlined buffer access) or any other IStreamSerializer
+// (a virtual call per value). A codec of another library may keep the plain
+// IStreamSerializer& signature; the message serializer converts to it.
 namespace detail {
-template <class V, std::size_t Size, auto WriteOp, auto ReadOp>
-struct PrimitiveCodec {
-  static constexpr std::size_t MinSize = Size;
-  static void Write(IStreamSerializer& w, const V& v) { (w.*WriteOp)(v); }
-  static void Read(IStreamSerializer& r, V& v) { v = (r.*ReadOp)(); }
-  static void Collect(IStreamLinker&, const V&) {}
-};
+#define QUARN_WIRE_PRIMITIVE_CODEC_(V, Size, WriteOp, ReadOp)                 \
+  template <>                                                                \
+  struct FieldCodec<V> {                                                     \
+    static constexpr std::size_t MinSize = Size;                             \
+    template <class S>                                                       \
+    static void Write(S& w, const V& v) {                                    \
+      w.WriteOp(v);                                                          \
+    }                                                                        \
+    template <class S>                                                       \
+    static void Read(S& r, V& v) {                                           \
+      v = r.ReadOp();                                                        \
+    }                                                                        \
+    static void Collect(IStreamLinker&, const V&) {}                         \
+  };
 }  // namespace detail
 
+QUARN_WIRE_PRIMITIVE_CODEC_(bool, 1, WriteBool, ReadBool)
+QUARN_WIRE_PRIMITIVE_CODEC_(std::uint8_t, 1, WriteByte, ReadByte)
+QUARN_WIRE_PRIMITIVE_CODEC_(std::int16_t, 2, WriteShort, ReadShort)
+QUARN_WIRE_PRIMITIVE_CODEC_(std::uint16_t, 2, WriteUshort, ReadUShort)
+QUARN_WIRE_PRIMITIVE_CODEC_(std::int32_t, 4, WriteInt, ReadInt)
+QUARN_WIRE_PRIMITIVE_CODEC_(std::uint32_t, 4, WriteUint, ReadUInt)
+QUARN_WIRE_PRIMITIVE_CODEC_(std::int64_t, 8, WriteLong, ReadLong)
+QUARN_WIRE_PRIMITIVE_CODEC_(float, 4, WriteFloat, ReadFloat)
+QUARN_WIRE_PRIMITIVE_CODEC_(FInt, 8, WriteScalar, ReadScalar)
+#undef QUARN_WIRE_PRIMITIVE_CODEC_
+
 template <>
-struct FieldCodec<bool>
-    : detail::PrimitiveCodec<bool, 1, &IStreamSerializer::WriteBool, &IStreamSerializer::ReadBool> {};
-template <>
-struct FieldCodec<std::uint8_t> : detail::PrimitiveCodec<std::uint8_t, 1, &IStreamSerializer::WriteByte,
-                                                        &IStreamSerializer::ReadByte> {};
-template <>
-struct FieldCodec<std::int16_t> : detail::PrimitiveCodec<std::int16_t, 2, &IStreamSerializer::WriteShort,
-                                                        &IStreamSerializer::ReadShort> {};
-template <>
-struct FieldCodec<std::uint16_t>
-    : detail::PrimitiveCodec<std::uint16_t, 2, &IStreamSerializer::WriteUshort,
-                             &IStreamSerializer::ReadUShort> {};
-template <>
-struct FieldCodec<std::int32_t> : detail::PrimitiveCodec<std::int32_t, 4, &IStreamSerializer::WriteInt,
-                                                        &IStreamSerializer::ReadInt> {};
-template <>
-struct FieldCodec<std::uint32_t> : detail::PrimitiveCodec<std::uint32_t, 4, &IStreamSerializer::WriteUint,
-                                                         &IStreamSerializer::ReadUInt> {};
-template <>
-struct FieldCodec<std::int64_t> : detail::PrimitiveCodec<std::int64_t, 8, &IStreamSerializer::WriteLong,
-                                                        &IStreamSerializer::ReadLong> {};
-template <>
-struct FieldCodec<float> : detail::PrimitiveCodec<float, 4, &IStreamSerializer::WriteFloat,
-                                                 &IStreamSerializer::ReadFloat> {};
-template <>
-struct FieldCodec<FInt> : detail::PrimitiveCodec<FInt, 8, &IStreamSerializer::WriteScalar,
-                                                &IStreamSerializer::ReadScalar> {};
-template <>
-struct FieldCodec<std::optional<std::string>>
-    : detail::PrimitiveCodec<std::optional<std::string>, 2, &IStreamSerializer::WriteString,
-                             &IStreamSerializer::ReadString> {};
+struct FieldCodec<std::optional<std::string>> {
+  static constexpr std::size_t MinSize = 2;
+  template <class S>
+  static void Write(S& w, const std::optional<std::string>& v) {
+    w.WriteString(v);
+  }
+  template <class S>
+  static void Read(S& r, std::optional<std::string>& v) {
+    r.ReadStringInto(v);
+  }
+  static void Collect(IStreamLinker&, const std::optional<std::string>&) {}
+};
 
 template <>
 struct FieldCodec<Eng::Vector2> {
   static constexpr std::size_t MinSize = 8;
-  static void Write(IStreamSerializer& w, const Eng::Vector2& v) { w.Write(v); }
-  static void Read(IStreamSerializer& r, Eng::Vector2& v) { v = r.ReadVector2(); }
+  template <class S>
+  static void Write(S& w, const Eng::Vector2& v) {
+    w.WriteFloat(v.x);
+    w.WriteFloat(v.y);
+  }
+  template <class S>
+  static void Read(S& r, Eng::Vector2& v) {
+    v.x = r.ReadFloat();
+    v.y = r.ReadFloat();
+  }
   static void Collect(IStreamLinker&, const Eng::Vector2&) {}
 };
 template <>
 struct FieldCodec<Eng::Vector3> {
   static constexpr std::size_t MinSize = 12;
-  static void Write(IStreamSerializer& w, const Eng::Vector3& v) { w.Write(v); }
-  static void Read(IStreamSerializer& r, Eng::Vector3& v) { v = r.ReadVector3(); }
+  template <class S>
+  static void Write(S& w, const Eng::Vector3& v) {
+    w.WriteFloat(v.x);
+    w.WriteFloat(v.y);
+    w.WriteFloat(v.z);
+  }
+  template <class S>
+  static void Read(S& r, Eng::Vector3& v) {
+    v.x = r.ReadFloat();
+    v.y = r.ReadFloat();
+    v.z = r.ReadFloat();
+  }
   static void Collect(IStreamLinker&, const Eng::Vector3&) {}
 };
 
@@ -125,8 +148,12 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   using U = std::underlying_type_t<E>;
   static constexpr std::size_t MinSize = FieldCodec<U>::MinSize;
-  static void Write(IStreamSerializer& w, const E& v) { FieldCodec<U>::Write(w, static_cast<U>(v)); }
-  static void Read(IStreamSerializer& r, E& v) {
+  template <class S>
+  static void Write(S& w, const E& v) {
+    FieldCodec<U>::Write(w, static_cast<U>(v));
+  }
+  template <class S>
+  static void Read(S& r, E& v) {
     U u{};
     FieldCodec<U>::Read(r, u);
     v = static_cast<E>(u);
@@ -137,29 +164,67 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <>
 struct FieldCodec<Integer2> {
   static constexpr std::size_t MinSize = 8;
-  static void Write(IStreamSerializer& w, const Integer2& v) { w.Write(v); }
-  static void Read(IStreamSerializer& r, Integer2& v) { v = r.ReadInteger2(); }
+  template <class S>
+  static void Write(S& w, const Integer2& v) {
+    w.WriteInt(v.X);
+    w.WriteInt(v.Y);
+  }
+  template <class S>
+  static void Read(S& r, Integer2& v) {
+    const std::int32_t x = r.ReadInt();
+    const std::int32_t y = r.ReadInt();
+    v = {x, y};
+  }
   static void Collect(IStreamLinker&, const Integer2&) {}
 };
 template <>
 struct FieldCodec<Scalar2> {
   static constexpr std::size_t MinSize = 16;
-  static void Write(IStreamSerializer& w, const Scalar2& v) { w.Write(v); }
-  static void Read(IStreamSerializer& r, Scalar2& v) { v = r.ReadScalar2(); }
+  template <class S>
+  static void Write(S& w, const Scalar2& v) {
+    w.WriteLong(v.X.RawValue);
+    w.WriteLong(v.Y.RawValue);
+  }
+  template <class S>
+  static void Read(S& r, Scalar2& v) {
+    const std::int64_t x = r.ReadLong();
+    const std::int64_t y = r.ReadLong();
+    v = {FInt::FromRaw(x), FInt::FromRaw(y)};
+  }
   static void Collect(IStreamLinker&, const Scalar2&) {}
 };
 template <>
 struct FieldCodec<FloatElapsed> {
   static constexpr std::size_t MinSize = 8;
-  static void Write(IStreamSerializer& w, const FloatElapsed& v) { w.WriteFloatElapsed(v); }
-  static void Read(IStreamSerializer& r, FloatElapsed& v) { v = r.ReadFloatElapsed(); }
+  template <class S>
+  static void Write(S& w, const FloatElapsed& v) {
+    w.WriteFloat(v.Value);
+    w.WriteFloat(v.Target);
+  }
+  template <class S>
+  static void Read(S& r, FloatElapsed& v) {
+    FloatElapsed result;
+    result.Value = r.ReadFloat();
+    result.Target = r.ReadFloat();
+    v = result;
+  }
   static void Collect(IStreamLinker&, const FloatElapsed&) {}
 };
 template <>
 struct FieldCodec<FloatRemaining> {
   static constexpr std::size_t MinSize = 8;
-  static void Write(IStreamSerializer& w, const FloatRemaining& v) { w.WriteRemaining(v); }
-  static void Read(IStreamSerializer& r, FloatRemaining& v) { v = r.ReadFloatRemaining(); }
+  template <class S>
+  static void Write(S& w, const FloatRemaining& v) {
+    w.WriteFloat(v.Value);
+    w.WriteFloat(v.Initial);
+  }
+  template <class S>
+  static void Read(S& r, FloatRemaining& v) {
+    FloatRemaining result;
+    result.Value = r.ReadFloat();
+    result.Initial = r.ReadFloat();
+    v = result;
+  }
   static void Collect(IStreamLinker&, const FloatRemaining&) {}
 };
 
@@ -168,27 +233,47 @@ template <class E>
 struct FieldCodec<std::shared_ptr<E>,
                   std::enable_if_t<std::is_base_of_v<ISerializablePointer<IStreamSerializer>, E>>> {
   static constexpr std::size_t MinSize = 4;
-  static void Write(IStreamSerializer& w, const std::shared_ptr<E>& v) { w.WriteObject(v, false); }
-  static void Read(IStreamSerializer& r, std::shared_ptr<E>& v) { v = r.Read<E>(); }
+  template <class S>
+  static void Write(S& w, const std::shared_ptr<E>& v) {
+    w.WriteObject(v, false);
+  }
+  template <class S>
+  static void Read(S& r, std::shared_ptr<E>& v) {
+    v = ReadReference<E>(r);
+  }
   static void Collect(IStreamLinker& linker, const std::shared_ptr<E>& v) {
     if (v) linker.AddLink(v);
   }
 };
 
+// Arrays: an int32 count, -1 for none (IStreamSerializer::WriteArray and
+// ReadArray, element by element through the element's codec).
 template <class E>
 struct FieldCodec<std::optional<std::vector<E>>> {
   static constexpr std::size_t MinSize = 4;
-  static void Write(IStreamSerializer& w, const std::optional<std::vector<E>>& v) {
-    w.WriteArray(v, [](IStreamSerializer& s, const E& e) { FieldCodec<E>::Write(s, e); });
+  template <class S>
+  static void Write(S& w, const std::optional<std::vector<E>>& v) {
+    if (!v) {
+      w.WriteInt(-1);
+      return;
+    }
+    w.WriteInt(static_cast<std::int32_t>(v->size()));
+    for (const E& e : *v) FieldCodec<E>::Write(w, e);
   }
-  static void Read(IStreamSerializer& r, std::optional<std::vector<E>>& v) {
-    v = r.ReadArray<E>(
-        [](IStreamSerializer& s) {
-          E e{};
-          FieldCodec<E>::Read(s, e);
-          return e;
-        },
-        FieldCodec<E>::MinSize);
+  template <class S>
+  static void Read(S& r, std::optional<std::vector<E>>& v) {
+    const std::int32_t count = r.ReadInt();
+    if (count < 0) {
+      v.reset();
+      return;
+    }
+    constexpr std::size_t each = FieldCodec<E>::MinSize > 1 ? FieldCodec<E>::MinSize : 1;
+    if (static_cast<std::size_t>(count) > r.Remaining() / each)
+      detail::ThrowArrayTooLong(count, r.Remaining(), each);
+    std::vector<E> out;
+    out.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) FieldCodec<E>::Read(r, out.emplace_back());
+    v = std::move(out);
   }
   static void Collect(IStreamLinker& linker, const std::optional<std::vector<E>>& v) {
     if (v)
@@ -198,10 +283,13 @@ struct FieldCodec<std::optional<std::vector<E>>> {
 template <class E>
 struct FieldCodec<std::vector<E>> {
   static constexpr std::size_t MinSize = 4;
-  static void Write(IStreamSerializer& w, const std::vector<E>& v) {
-    w.WriteArray(v, [](IStreamSerializer& s, const E& e) { FieldCodec<E>::Write(s, e); });
+  template <class S>
+  static void Write(S& w, const std::vector<E>& v) {
+    w.WriteInt(static_cast<std::int32_t>(v.size()));
+    for (const E& e : v) FieldCodec<E>::Write(w, e);
   }
-  static void Read(IStreamSerializer& r, std::vector<E>& v) {
+  template <class S>
+  static void Read(S& r, std::vector<E>& v) {
     std::optional<std::vector<E>> read;
     FieldCodec<std::optional<std::vector<E>>>::Read(r, read);
     v = read ? std::move(*read) : std::vector<E>();
@@ -251,8 +339,9 @@ void MakeTypeKnown() {
 // kinds of rows (properties, methods, attributes) are not on the wire.
 template <class C>
 struct DescribedWire {
-  struct Writer : System::MemberVisitor<Writer> {
-    Writer(IStreamSerializer& w, C& o) : writer(w), object(o) {}
+  template <class S>
+  struct Writer : System::MemberVisitor<Writer<S>> {
+    Writer(S& w, C& o) : writer(w), object(o) {}
     // Without options, so that no options object is made per field and message.
     template <class O, class V>
     Writer& Field(std::string_view, V O::*member) {
@@ -263,11 +352,12 @@ struct DescribedWire {
     Writer& Field(std::string_view name, V O::*member, const System::MemberOptions&) {
       return Field(name, member);
     }
-    IStreamSerializer& writer;
+    S& writer;
     C& object;
   };
-  struct Reader : System::MemberVisitor<Reader> {
-    Reader(IStreamSerializer& r, C& o) : reader(r), object(o) {}
+  template <class S>
+  struct Reader : System::MemberVisitor<Reader<S>> {
+    Reader(S& r, C& o) : reader(r), object(o) {}
     // Without options, so that no options object is made per field and message.
     template <class O, class V>
     Reader& Field(std::string_view, V O::*member) {
@@ -278,7 +368,7 @@ struct DescribedWire {
     Reader& Field(std::string_view name, V O::*member, const System::MemberOptions&) {
       return Field(name, member);
     }
-    IStreamSerializer& reader;
+    S& reader;
     C& object;
   };
   struct Linker : System::MemberVisitor<Linker> {
@@ -297,14 +387,27 @@ struct DescribedWire {
     C& object;
   };
 
+  // The rows are walked once per object; through the message serializer
+  // itself when that is the stream (the usual case), else through the
+  // stream's virtual operations.
   static void Write(IStreamSerializer& writer, C& object) {
-    Writer visitor(writer, object);
-    System::Described::WireMembers<C>(visitor);
+    if (StreamSerializer* message = writer.MessageSerializer()) {
+      Writer<StreamSerializer> visitor(*message, object);
+      System::Described::WireMembers<C>(visitor);
+    } else {
+      Writer<IStreamSerializer> visitor(writer, object);
+      System::Described::WireMembers<C>(visitor);
+    }
     if constexpr (requires { object.OnTeleported(writer, true); }) object.OnTeleported(writer, true);
   }
   static void Read(IStreamSerializer& reader, C& object) {
-    Reader visitor(reader, object);
-    System::Described::WireMembers<C>(visitor);
+    if (StreamSerializer* message = reader.MessageSerializer()) {
+      Reader<StreamSerializer> visitor(*message, object);
+      System::Described::WireMembers<C>(visitor);
+    } else {
+      Reader<IStreamSerializer> visitor(reader, object);
+      System::Described::WireMembers<C>(visitor);
+    }
     if constexpr (requires { object.OnTeleported(reader, false); }) object.OnTeleported(reader, false);
   }
   static void CollectLinks(IStreamLinker& linker, C& object) {

@@ -13,14 +13,17 @@ bool InProcessTransport::Start() {
     --link.refuseNext;
     return false;
   }
-  if (link.current != 0 && !link.closed)
-    link.outbox.push_back({InProcessHub::Outbound::Kind::Close, link.current, {},
-                           DisconnectCause::ClientRequest});
+  using Kind = InProcessHub::Outbound::Kind;
+  if (link.current != 0 && !link.closed) _hub.Queue(link, Kind::Close, {}, DisconnectCause::ClientRequest);
   link.current = _hub._nextConn++;
   link.closed = false;
+  link.closeCause = DisconnectCause::None;
   link.lastDue = 0;
+  // What was still on its way to the last connection is never seen.
+  _hub.ClearInbox(link);
+  if (_hub._byConn.size() <= link.current) _hub._byConn.resize(link.current + 1, nullptr);
   _hub._byConn[link.current] = &link;
-  link.outbox.push_back({InProcessHub::Outbound::Kind::Open, link.current, {}, DisconnectCause::None});
+  _hub.Queue(link, Kind::Open, {}, DisconnectCause::None);
   _pending.clear();
   return true;
 }
@@ -29,13 +32,8 @@ void InProcessTransport::Flush() {
   if (_pending.empty()) return;
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
-  if (link.closed) {
-    _pending.clear();
-    return;
-  }
-  for (auto& f : _pending)
-    link.outbox.push_back({InProcessHub::Outbound::Kind::Frame, link.current, std::move(f),
-                           DisconnectCause::None});
+  if (!link.closed)
+    for (auto& f : _pending) _hub.Queue(link, InProcessHub::Outbound::Kind::Frame, std::move(f), DisconnectCause::None);
   _pending.clear();
 }
 
@@ -44,26 +42,13 @@ void InProcessTransport::Close() {
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
   if (link.current == 0 || link.closed) return;
-  link.outbox.push_back({InProcessHub::Outbound::Kind::Close, link.current, {},
-                         DisconnectCause::ClientRequest});
+  _hub.Queue(link, InProcessHub::Outbound::Kind::Close, {}, DisconnectCause::ClientRequest);
   link.closed = true;
 }
 
 void InProcessTransport::Poll(std::vector<TransportEvent>& out) {
   std::lock_guard lock(_hub._mutex);
-  auto& link = _hub.LinkOf(*this);
-  auto& inbox = link.inbox;
-  std::size_t head = link.inboxHead;
-  for (; head < inbox.size() && inbox[head].due <= _hub._frame; ++head)
-    if (inbox[head].conn == link.current) out.push_back(std::move(inbox[head].event));
-  if (head == inbox.size()) {
-    inbox.clear();
-    head = 0;
-  } else if (head > 64 && head * 2 > inbox.size()) {
-    inbox.erase(inbox.begin(), inbox.begin() + static_cast<std::ptrdiff_t>(head));
-    head = 0;
-  }
-  link.inboxHead = head;
+  _hub.TakeDue(_hub.LinkOf(*this), out);
 }
 
 int InProcessTransport::RoundTripTime() const {
@@ -89,32 +74,25 @@ void InProcessTransport::Drop() {
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
   if (link.current == 0 || link.closed) return;
-  link.outbox.push_back({InProcessHub::Outbound::Kind::Close, link.current, {},
-                         DisconnectCause::Timeout});
+  _hub.Queue(link, InProcessHub::Outbound::Kind::Close, {}, DisconnectCause::Timeout);
   link.closed = true;
   // Whatever was still on its way is lost with the link.
-  link.inbox.clear();
-  link.inboxHead = 0;
-  TransportEvent e;
-  e.kind = TransportEvent::Kind::Closed;
-  e.cause = DisconnectCause::Timeout;
-  link.inbox.push_back({_hub._frame, _hub._seq++, link.current, std::move(e)});
+  _hub.ClearInbox(link);
+  link.closeCause = DisconnectCause::Timeout;
+  _hub.Push(link, nullptr, _hub._frame);
 }
 
 void InProcessTransport::InjectToRelay(Frame raw) {
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
   if (link.current == 0 || link.closed) return;
-  link.outbox.push_back({InProcessHub::Outbound::Kind::Frame, link.current, std::move(raw),
-                         DisconnectCause::None});
+  _hub.Queue(link, InProcessHub::Outbound::Kind::Frame, std::move(raw), DisconnectCause::None);
 }
 
 void InProcessTransport::InjectToClient(Frame raw) {
   std::lock_guard lock(_hub._mutex);
   auto& link = _hub.LinkOf(*this);
-  TransportEvent e;
-  e.frame = std::make_shared<const Frame>(std::move(raw));
-  link.inbox.push_back({_hub._frame, _hub._seq++, link.current, std::move(e)});
+  _hub.Push(link, std::make_shared<const Frame>(std::move(raw)), _hub._frame);
 }
 
 ConnectionId InProcessTransport::Connection() const {
@@ -129,16 +107,9 @@ InProcessHub::InProcessHub(Options options) : _options(options) {
   if (_options.latencyFrames < 1) _options.latencyFrames = 1;
   Relay::Hooks hooks;
   hooks.send = [this](ConnectionId conn, const SharedFrame& f) {
-    TransportEvent e;
-    e.frame = f;
-    Deliver(conn, std::move(e));
+    if (f) Deliver(conn, f, DisconnectCause::None);
   };
-  hooks.close = [this](ConnectionId conn, DisconnectCause cause) {
-    TransportEvent e;
-    e.kind = TransportEvent::Kind::Closed;
-    e.cause = cause;
-    Deliver(conn, std::move(e));
-  };
+  hooks.close = [this](ConnectionId conn, DisconnectCause cause) { Deliver(conn, nullptr, cause); };
   _relay = std::make_unique<Relay>(_log, std::move(hooks));
 }
 
@@ -149,31 +120,123 @@ InProcessHub::Link& InProcessHub::LinkOf(const InProcessTransport& t) {
   // A transport made with its constructor rather than CreateTransport: its
   // link is made (or found) on its first call.
   for (auto& l : _links)
-    if (l->transport == &t) return *l;
-  _links.push_back(std::make_unique<Link>());
-  _links.back()->transport = &t;
-  t._link = _links.back().get();
-  return *_links.back();
+    if (l.transport == &t) return l;
+  return NewLink(t);
+}
+
+InProcessHub::Link& InProcessHub::NewLink(const InProcessTransport& t) {
+  Link& link = _links.emplace_back();
+  link.index = _links.size() - 1;
+  link.transport = &t;
+  t._link = &link;
+  _rings.resize(_links.size() * kRing);
+  return link;
+}
+
+void InProcessHub::Push(Link& link, const SharedFrame& frame, std::int64_t due) {
+  Delivery delivery{kEnd, static_cast<std::uint32_t>(due)};
+  if (frame) {
+    if (_lastSent == kEnd || _sent[_lastSent].frame != frame) {
+      if (_freeSent.empty()) {
+        _lastSent = static_cast<std::uint32_t>(_sent.size());
+        _sent.emplace_back();
+      } else {
+        _lastSent = _freeSent.back();
+        _freeSent.pop_back();
+      }
+      _sent[_lastSent].frame = frame;
+    }
+    ++_sent[_lastSent].waiting;
+    delivery.sent = _lastSent;
+  }
+  if (link.ringCount == kRing || !link.spill.empty()) {
+    link.spill.push_back(delivery);
+    return;
+  }
+  _rings[link.index * kRing + (link.ringHead + link.ringCount) % kRing] = delivery;
+  ++link.ringCount;
+}
+
+void InProcessHub::Release(std::uint32_t sent) {
+  if (sent == kEnd || --_sent[sent].waiting > 0) return;
+  _sent[sent].frame.reset();
+  _freeSent.push_back(sent);
+  if (_lastSent == sent) _lastSent = kEnd;
+}
+
+void InProcessHub::ClearInbox(Link& link) {
+  const Delivery* ring = &_rings[link.index * kRing];
+  for (; link.ringCount > 0; --link.ringCount, link.ringHead = (link.ringHead + 1) % kRing)
+    Release(ring[link.ringHead].sent);
+  link.ringHead = 0;
+  for (std::size_t i = link.spillHead; i < link.spill.size(); ++i) Release(link.spill[i].sent);
+  link.spill.clear();
+  link.spillHead = 0;
+}
+
+void InProcessHub::TakeDue(Link& link, std::vector<TransportEvent>& out) {
+  const auto now = static_cast<std::uint32_t>(_frame);
+  auto take = [&](const Delivery& d) {
+    TransportEvent& e = out.emplace_back();
+    if (d.sent == kEnd) {
+      e.kind = TransportEvent::Kind::Closed;
+      e.cause = link.closeCause;
+      return;
+    }
+    Sent& sent = _sent[d.sent];
+    if (sent.waiting == 1) {
+      e.frame = std::move(sent.frame);
+      sent.waiting = 0;
+      _freeSent.push_back(d.sent);
+      if (_lastSent == d.sent) _lastSent = kEnd;
+    } else {
+      e.frame = sent.frame;
+      --sent.waiting;
+    }
+  };
+  const Delivery* ring = &_rings[link.index * kRing];
+  for (; link.ringCount > 0; --link.ringCount, link.ringHead = (link.ringHead + 1) % kRing) {
+    const Delivery& d = ring[link.ringHead];
+    if (d.due > now) return;
+    take(d);
+  }
+  link.ringHead = 0;
+  auto& spill = link.spill;
+  std::size_t head = link.spillHead;
+  for (; head < spill.size() && spill[head].due <= now; ++head) take(spill[head]);
+  if (head == spill.size()) {
+    spill.clear();
+    head = 0;
+  } else if (head > 64 && head * 2 > spill.size()) {
+    spill.erase(spill.begin(), spill.begin() + static_cast<std::ptrdiff_t>(head));
+    head = 0;
+  }
+  link.spillHead = head;
 }
 
 std::shared_ptr<InProcessTransport> InProcessHub::CreateTransport(const std::string& name) {
   auto t = std::make_shared<InProcessTransport>(*this, name);
   std::lock_guard lock(_mutex);
-  LinkOf(*t);
+  NewLink(*t);
   return t;
 }
 
-void InProcessHub::Deliver(ConnectionId conn, TransportEvent event) {
+void InProcessHub::Queue(Link& link, Outbound::Kind kind, Net::Frame frame, DisconnectCause cause) {
+  _outbound.push_back({kind, cause, link.current, static_cast<std::uint32_t>(link.index), std::move(frame)});
+}
+
+void InProcessHub::Deliver(ConnectionId conn, const SharedFrame& frame, DisconnectCause cause) {
   std::lock_guard lock(_mutex);
-  auto it = _byConn.find(conn);
-  if (it == _byConn.end()) return;
-  Link& link = *it->second;
-  if (link.current != conn || link.closed) return;
-  std::int64_t due = _frame + _options.latencyFrames + link.extraLatency;
-  due = std::max(due, link.lastDue);  // one connection's stream never reorders
-  link.lastDue = due;
-  if (event.kind == TransportEvent::Kind::Closed) link.closed = true;
-  link.inbox.push_back({due, _seq++, conn, std::move(event)});
+  Link* link = conn < _byConn.size() ? _byConn[conn] : nullptr;
+  if (!link || link->current != conn || link->closed) return;
+  std::int64_t due = _frame + _options.latencyFrames + link->extraLatency;
+  due = std::max(due, link->lastDue);  // one connection's stream never reorders
+  link->lastDue = due;
+  if (!frame) {
+    link->closed = true;
+    link->closeCause = cause;
+  }
+  Push(*link, frame, due);
 }
 
 void InProcessHub::BeginFrame() {
@@ -191,15 +254,16 @@ std::int64_t InProcessHub::NowMsLocked() const {
 }
 
 void InProcessHub::EndFrame() {
-  std::vector<Outbound> work = std::move(_work);
-  work.clear();
+  std::vector<Outbound> work;
   {
     std::lock_guard lock(_mutex);
-    for (auto& l : _links) {
-      for (auto& o : l->outbox) work.push_back(std::move(o));
-      l->outbox.clear();
-    }
+    work.swap(_outbound);
+    _outbound.swap(_work);
   }
+  // Device order: the order the links were made (devices on threads queue
+  // in any order; each link's own order stays).
+  auto byLink = [](const Outbound& a, const Outbound& b) { return a.link < b.link; };
+  if (!std::is_sorted(work.begin(), work.end(), byLink)) std::stable_sort(work.begin(), work.end(), byLink);
   for (auto& o : work) {
     switch (o.kind) {
       case Outbound::Kind::Open: _relay->Open(o.conn); break;
@@ -208,7 +272,8 @@ void InProcessHub::EndFrame() {
     }
   }
   work.clear();
-  if (_work.capacity() < work.capacity()) _work = std::move(work);
+  std::lock_guard lock(_mutex);
+  if (_work.capacity() < work.capacity()) _work.swap(work);
 }
 
 std::int64_t InProcessHub::Frame() const {

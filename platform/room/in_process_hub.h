@@ -7,11 +7,10 @@
 // client at its dispatch; order depends only on (due frame, relay sequence),
 // never on threads.
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/device/engine_log.h"
@@ -87,50 +86,87 @@ class InProcessHub {
  private:
   friend class InProcessTransport;
   struct Outbound {
-    enum class Kind { Open, Frame, Close } kind;
-    ConnectionId conn;
-    Net::Frame frame;
+    enum class Kind : std::uint8_t { Open, Frame, Close } kind;
     DisconnectCause cause = DisconnectCause::None;
-  };
-  struct Delivery {
-    std::int64_t due;
-    std::uint64_t seq;
     ConnectionId conn;
-    TransportEvent event;
+    std::uint32_t link;  // its index: the relay takes them in device order
+    Net::Frame frame;
+  };
+  // A frame the relay sent, held once however many links it goes to, with
+  // the count of deliveries still waiting for it.
+  struct Sent {
+    SharedFrame frame;
+    std::uint32_t waiting = 0;
+  };
+  // One delivery waiting in a link's inbox: its frame's place in _sent (or
+  // kEnd: the end of the connection, whose cause is the link's; a
+  // connection ends once, and a new one starts with an empty inbox) and
+  // its due frame (frames are counted in 32 bits here: more than two years
+  // at 60 frames a second).
+  static constexpr std::uint32_t kEnd = 0xffffffffu;
+  struct Delivery {
+    std::uint32_t sent;
+    std::uint32_t due;
   };
   struct Link;
   friend struct InProcessLink;
 
-  Link& LinkOf(const InProcessTransport& t);  // with _mutex held
+  // With _mutex held.
+  Link& LinkOf(const InProcessTransport& t);
+  Link& NewLink(const InProcessTransport& t);
+  void Queue(Link& link, Outbound::Kind kind, Net::Frame frame, DisconnectCause cause);
+  // A link's inbox: its slice of _rings (oldest first), then its spill.
+  void Push(Link& link, const SharedFrame& frame, std::int64_t due);
+  void Release(std::uint32_t sent);
+  void ClearInbox(Link& link);
+  void TakeDue(Link& link, std::vector<TransportEvent>& out);
   std::int64_t NowMsLocked() const;
-  void Deliver(ConnectionId conn, TransportEvent event);
+  // The relay's hooks.
+  void Deliver(ConnectionId conn, const SharedFrame& frame, DisconnectCause cause);
 
   Options _options;
   Eng::LogSink _log{"relay"};
   std::unique_ptr<Relay> _relay;
   mutable std::mutex _mutex;
   std::int64_t _frame = 0;
-  std::uint64_t _seq = 0;
   ConnectionId _nextConn = 1;
-  std::vector<std::unique_ptr<Link>> _links;  // creation order
-  std::unordered_map<ConnectionId, Link*> _byConn;
-  std::vector<Outbound> _work;  // EndFrame's batch, kept for its capacity
+  // Every link in creation order, in blocks that never move (a transport
+  // keeps a pointer to its link), so neighbours in a room sit side by side.
+  std::deque<Link> _links;
+  // The first kRing deliveries waiting for each link, link after link in
+  // creation order: the relay fills a room's slices together and the
+  // devices' polls read them in order.
+  static constexpr std::size_t kRing = 16;
+  std::vector<Delivery> _rings;
+  // The frames waiting, each once, and the free places (reused last first,
+  // so the table stays small).
+  std::vector<Sent> _sent;
+  std::vector<std::uint32_t> _freeSent;
+  std::uint32_t _lastSent = kEnd;  // the relay fans one frame out to many
+  // The link of each connection id ever made (ids are dense, from 1).
+  std::vector<Link*> _byConn;
+  // What every link queued since the last EndFrame, in queueing order; the
+  // two vectors take turns, so both keep their capacity.
+  std::vector<Outbound> _outbound, _work;
 };
 
 // One transport's state in the hub; the transport keeps a pointer to it, so
 // no call searches the hub's links.
 struct InProcessLink {
   const InProcessTransport* transport = nullptr;
+  std::size_t index = 0;  // creation order
   ConnectionId current = 0;
   bool closed = true;
+  DisconnectCause closeCause = DisconnectCause::None;  // of the end waiting in the inbox
   int refuseNext = 0;
   int extraLatency = 0;
   std::int64_t lastDue = 0;
-  std::vector<InProcessHub::Outbound> outbox;
-  // Deliveries in arrival order from inboxHead on; the vector keeps its
-  // capacity, so a steady stream allocates nothing.
-  std::vector<InProcessHub::Delivery> inbox;
-  std::size_t inboxHead = 0;
+  // The current connection's deliveries in arrival order: ringCount in the
+  // link's slice of the hub's rings from ringHead on, then (once the slice
+  // is full) the spill from spillHead on; the spill keeps its capacity.
+  std::uint32_t ringHead = 0, ringCount = 0;
+  std::vector<InProcessHub::Delivery> spill;
+  std::size_t spillHead = 0;
 };
 
 struct InProcessHub::Link : InProcessLink {};

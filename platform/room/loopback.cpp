@@ -3,13 +3,14 @@
 #include <asio.hpp>
 
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <future>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/room/wire.h"
 #include "platform/runtime/exceptions.h"
@@ -37,36 +38,37 @@ constexpr std::size_t kGatherBytes = 64 * 1024;  // one write on the relay side
 }  // namespace
 
 // ================================================================ server
+//
+// Each I/O thread (a shard) has its own io_context, relay and sessions; the
+// relays share one RoomDirectory. The acceptor lives on shard 0 and places
+// every admitted connection on the next shard in turn. A room belongs to the
+// shard its (partition, name) hashes to: a connection whose create or join
+// names a room of another shard finishes its writes, lets go of its socket
+// and is adopted there (a posted task), with the frame that named the room
+// and whatever arrived after it. That handover, and telling the other shards
+// that room lists changed, are the only steps between threads; everything a
+// room does happens on its shard, so fan-out takes no lock.
 
 struct LoopbackServer::Impl {
+  struct Shard;
   struct Session;
 
-  Options opts;
-  asio::io_context io;
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
-  tcp::acceptor acceptor{io};
-  asio::steady_timer timer{io};
-  asio::steady_timer deadline{io};
-  asio::steady_timer acceptRetry{io};
-  Eng::LogSink log{"relay"};
-  std::unique_ptr<Relay> relay;
-  std::map<ConnectionId, std::shared_ptr<Session>> sessions;
-  std::map<std::string, int> perAddress;
-  ConnectionId nextId = 1;
-  Clock::time_point start = Clock::now();
-  std::thread thread;
-  std::uint16_t port = 0;
-  bool listening = false;
-  bool stopping = false;
-  bool refusing = false;         // a connection was refused since the last one admitted
-  std::uint64_t failedInARow = 0;  // accepts failed since the last one that worked
-  Stats stats;
+  // A connection on its way to another shard.
+  struct Moved {
+    tcp::socket socket;
+    ConnectionId id;
+    std::string address;
+    Relay::Visitor visitor;
+    std::vector<std::uint8_t> bytes;  // the frame that named the room, then what followed
+    Clock::time_point lastRead;
+  };
 
   struct Session : std::enable_shared_from_this<Session> {
     struct Out {
       std::uint8_t header[4];
       SharedFrame frame;
     };
+    Shard& shard;
     Impl& server;
     tcp::socket socket;
     ConnectionId id;
@@ -86,9 +88,16 @@ struct LoopbackServer::Impl {
     bool writing = false, closeAfterWrites = false, closed = false, overflowed = false;
     Clock::time_point lastRead = Clock::now();
     Clock::time_point writeStart;
+    // Handed over to another shard: reads no more, goes once its writes are done.
+    struct Leaving {
+      std::size_t to;
+      Relay::Visitor visitor;
+      std::vector<std::uint8_t> bytes;  // the frame that named the room, then what followed
+    };
+    std::unique_ptr<Leaving> moving;
 
-    Session(Impl& s, tcp::socket sock, ConnectionId i, std::string a)
-        : server(s), socket(std::move(sock)), id(i), address(std::move(a)) {}
+    Session(Shard& sh, tcp::socket sock, ConnectionId i, std::string a)
+        : shard(sh), server(sh.server), socket(std::move(sock)), id(i), address(std::move(a)) {}
 
     std::string Name() const { return "connection " + std::to_string(id); }
 
@@ -103,11 +112,17 @@ struct LoopbackServer::Impl {
         if (ec) return self->Lost(ec);
         self->lastRead = Clock::now();
         self->Consume(self->in.data(), n);
-        if (!self->closed) self->Read();
+        self->Next();
       });
     }
+    // After the frames of a read: read on, or go to the shard of the room.
+    void Next() {
+      if (closed) return;
+      if (!moving) return Read();
+      if (!writing) Move();
+    }
     void Consume(const std::uint8_t* p, std::size_t n) {
-      while (n > 0 && !closed) {
+      while (n > 0 && !closed && !moving) {
         if (skipLeft > 0) {
           const std::size_t k = std::min(skipLeft, n);
           skipLeft -= k;
@@ -153,10 +168,37 @@ struct LoopbackServer::Impl {
           if (body.capacity() > kSkipChunk) std::vector<std::uint8_t>().swap(body);
         }
       }
+      if (moving && !closed) moving->bytes.insert(moving->bytes.end(), p, p + n);
     }
     void Deliver(const std::uint8_t* data, std::size_t size) {
       inBody = false;
-      server.relay->Receive(id, data, size);
+      shard.relay->Receive(id, data, size);
+    }
+    // The relay let go of this connection (inside Deliver): keep the frame
+    // and what follows for the shard that owns the room.
+    void HandOver(std::size_t to, Relay::Visitor visitor, const std::uint8_t* data, std::size_t size) {
+      moving = std::make_unique<Leaving>(Leaving{to, std::move(visitor), {}});
+      std::uint8_t prefix[4];
+      PutLength(prefix, static_cast<std::uint32_t>(size));
+      moving->bytes.assign(prefix, prefix + 4);
+      moving->bytes.insert(moving->bytes.end(), data, data + size);
+    }
+    // No read or write is pending: the socket leaves this shard's context
+    // and joins the other's, descriptor and all.
+    void Move() {
+      Shard& to = *server.shards[moving->to];
+      auto m = std::make_shared<Moved>(Moved{tcp::socket(to.io), id, address,
+                                             std::move(moving->visitor), std::move(moving->bytes),
+                                             lastRead});
+      std::error_code ec;
+      const auto protocol = socket.local_endpoint(ec).protocol();
+      const auto fd = ec ? -1 : socket.release(ec);
+      if (!ec) m->socket.assign(protocol, fd, ec);
+      if (ec) return Lost(ec);
+      closed = true;
+      shard.sessions.erase(id);
+      ++server.counters.handovers;
+      asio::post(to.io, [&to, m] { to.Adopt(std::move(*m)); });
     }
     // Called by the relay (through its send hook), so never closes here.
     void Enqueue(const SharedFrame& f) {
@@ -169,21 +211,18 @@ struct LoopbackServer::Impl {
       out.push_back(std::move(o));
       queued += bytes;
       if (!writing) {
-        // Start the write once the handler that is running now is over, so
-        // every frame it queues for this connection goes in one write.
+        // The write starts with the shard's next batch of writes, so every
+        // frame queued for this connection until then goes in one write.
         writing = true;
         writeStart = Clock::now();
-        auto self = shared_from_this();
-        asio::post(server.io, [self] {
-          if (!self->closed) self->WriteNext();
-        });
+        shard.Batch(shared_from_this());
       }
     }
     void Overflow() {
       overflowed = true;
-      ++server.stats.overflowed;
+      ++server.counters.overflowed;
       auto self = shared_from_this();
-      asio::post(server.io, [self] {
+      asio::post(shard.io, [self] {
         self->Abort("send queue past " + std::to_string(self->server.opts.maxSendQueueBytes) +
                     " bytes (the client is not reading), disconnected");
       });
@@ -194,6 +233,7 @@ struct LoopbackServer::Impl {
       if (out.empty()) {
         writing = false;
         if (closeAfterWrites) Shutdown();
+        else if (moving) Move();
         return;
       }
       writing = true;
@@ -228,7 +268,7 @@ struct LoopbackServer::Impl {
       std::error_code ec;
       socket.shutdown(tcp::socket::shutdown_both, ec);
       socket.close(ec);
-      server.Forget(*this);
+      shard.Forget(*this);
     }
     // Ends the connection now, whatever it still had to send, and tells the
     // relay (which may still hold it). Never called from inside the relay.
@@ -237,122 +277,139 @@ struct LoopbackServer::Impl {
       server.Warn(Name() + ": " + why);
       auto self = shared_from_this();
       Shutdown();
-      server.relay->Closed(id, DisconnectCause::Timeout);
+      shard.relay->Closed(id, DisconnectCause::Timeout);
     }
     void Lost(std::error_code ec) {
       if (closed) return;
       auto self = shared_from_this();
       Shutdown();
-      server.relay->Closed(id, ec == asio::error::eof ? DisconnectCause::ClientRequest
+      shard.relay->Closed(id, ec == asio::error::eof ? DisconnectCause::ClientRequest
                                                       : DisconnectCause::Timeout);
     }
   };
 
-  explicit Impl(Options o) : opts(std::move(o)) {
-    log.SetEcho(opts.echoLog);
-    log.SetLimit(opts.logLimit);
-    Relay::Hooks hooks;
-    hooks.send = [this](ConnectionId id, const SharedFrame& f) {
-      auto it = sessions.find(id);
-      if (it != sessions.end()) it->second->Enqueue(f);
-    };
-    hooks.close = [this](ConnectionId id, DisconnectCause) {
-      auto it = sessions.find(id);
-      if (it != sessions.end()) it->second->CloseAfterWrites();
-    };
-    relay = std::make_unique<Relay>(log, std::move(hooks));
-  }
+  // One I/O thread: its context, its relay, the connections it serves.
+  struct Shard {
+    Impl& server;
+    std::size_t index;
+    asio::io_context io{1};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    asio::steady_timer timer{io};
+    asio::steady_timer deadline{io};
+    std::unique_ptr<Relay> relay;
+    std::unordered_map<ConnectionId, std::shared_ptr<Session>> sessions;
+    std::vector<std::shared_ptr<Session>> batch, writers;  // to start writing; being started
+    bool batchDue = false;  // StartWrites is posted
+    bool ticking = false;   // the timer runs (while there are connections or rooms)
+    std::thread thread;
+    bool stopping = false;
 
-  void Warn(const std::string& text) { log.Write(Eng::LogType::Warning, "[Relay] " + text); }
-
-  void Forget(const Session& s) {
-    auto it = perAddress.find(s.address);
-    if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
-    sessions.erase(s.id);
-    if (stopping && sessions.empty()) deadline.cancel();
-  }
-
-  void Listen() {
-    if (listening) return;
-    std::error_code ec;
-    auto address = asio::ip::make_address(opts.host, ec);
-    if (ec) throw System::IOException("Bad listen address " + opts.host + ": " + ec.message());
-    tcp::endpoint endpoint(address, opts.port);
-    acceptor.open(endpoint.protocol(), ec);
-    if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-    if (!ec) acceptor.bind(endpoint, ec);
-    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec)
-      throw System::IOException("Cannot listen on " + opts.host + ":" + std::to_string(opts.port) +
-                                ": " + ec.message());
-    port = acceptor.local_endpoint().port();
-    listening = true;
-    work.emplace(asio::make_work_guard(io));
-    Accept();
-    Tick();
-  }
-
-  // Accepting goes on after every error: a connection that went away before
-  // it was taken is skipped, anything else (descriptors or memory running
-  // out) waits a little first, so the loop neither stops nor spins.
-  void Accept() {
-    acceptor.async_accept([this](std::error_code ec, tcp::socket socket) {
-      if (stopping || ec == asio::error::operation_aborted) return;
-      if (ec) {
-        ++stats.acceptFailures;
-        if (failedInARow++ == 0) Warn("accept failed (" + ec.message() + "); retrying");
-        if (ec == asio::error::connection_aborted) return Accept();
-        acceptRetry.expires_after(std::chrono::milliseconds(opts.acceptRetryMs));
-        acceptRetry.async_wait([this](std::error_code e) {
-          if (!e && !stopping) Accept();
-        });
-        return;
+    Shard(Impl& s, std::size_t i, std::size_t count) : server(s), index(i) {
+      Relay::Hooks hooks;
+      hooks.send = [this](ConnectionId id, const SharedFrame& f) {
+        auto it = sessions.find(id);
+        if (it != sessions.end()) it->second->Enqueue(f);
+      };
+      hooks.close = [this](ConnectionId id, DisconnectCause) {
+        auto it = sessions.find(id);
+        if (it != sessions.end()) it->second->CloseAfterWrites();
+      };
+      Relay::Peers peers;
+      peers.directory = server.directory;
+      if (count > 1) {
+        peers.roomElsewhere = [this](const std::string& partition, const std::string& room) {
+          return server.ShardOf(partition, room) != index;
+        };
+        peers.handOver = [this](ConnectionId id, Relay::Visitor v, const std::string& room,
+                                const std::uint8_t* data, std::size_t size) {
+          auto it = sessions.find(id);
+          if (it == sessions.end()) return;
+          const auto to = server.ShardOf(v.partition, room);
+          it->second->HandOver(to, std::move(v), data, size);
+        };
+        peers.listsChanged = [this](const std::vector<std::string>& partitions) {
+          auto shared = std::make_shared<const std::vector<std::string>>(partitions);
+          for (auto& other : server.shards)
+            if (other.get() != this)
+              asio::post(other->io, [to = other.get(), shared] {
+                if (!to->stopping) to->relay->RefreshLists(*shared);
+              });
+        };
       }
-      if (failedInARow) {
-        Warn("accepting again after " + std::to_string(failedInARow) + " failed accepts");
-        failedInARow = 0;
-      }
-      Admit(std::move(socket));
-      Accept();
-    });
-  }
-
-  void Admit(tcp::socket socket) {
-    std::error_code ec;
-    auto remote = socket.remote_endpoint(ec);
-    if (ec) return;  // gone already; the socket closes with this scope
-    std::string address = remote.address().to_string();
-    const char* limit = nullptr;
-    if (sessions.size() >= static_cast<std::size_t>(opts.maxConnections))
-      limit = "the connection limit";
-    else if (perAddress[address] >= opts.maxConnectionsPerAddress)
-      limit = "the limit per address";
-    if (limit) {
-      ++stats.refused;
-      if (perAddress[address] == 0) perAddress.erase(address);
-      if (!refusing)
-        Warn("connection from " + address + " refused: " + limit + " is reached (" +
-             std::to_string(sessions.size()) + " open); more may follow");
-      refusing = true;
-      socket.close(ec);
-      return;
+      relay = std::make_unique<Relay>(server.log, std::move(hooks), std::move(peers));
     }
-    refusing = false;
-    socket.set_option(tcp::no_delay(true), ec);
-    ++perAddress[address];
-    ++stats.accepted;
-    auto id = nextId++;
-    auto s = std::make_shared<Session>(*this, std::move(socket), id, address);
-    sessions[id] = s;
-    relay->Open(id);
-    s->Read();
-  }
 
-  void Tick() {
-    timer.expires_after(std::chrono::milliseconds(opts.timerMs));
-    timer.async_wait([this](std::error_code ec) {
-      if (ec || stopping) return;
-      relay->Advance(MsSince(start));
+    void Open(tcp::socket socket, ConnectionId id, std::string address) {
+      if (stopping) {
+        std::error_code ec;
+        socket.close(ec);
+        return server.Release(address);
+      }
+      auto s = std::make_shared<Session>(*this, std::move(socket), id, std::move(address));
+      sessions[id] = s;
+      Wake();
+      relay->Open(id);
+      s->Read();
+    }
+
+    void Adopt(Moved m) {
+      if (stopping) {
+        std::error_code ec;
+        m.socket.close(ec);
+        return server.Release(m.address);
+      }
+      auto s = std::make_shared<Session>(*this, std::move(m.socket), m.id, std::move(m.address));
+      s->lastRead = m.lastRead;
+      sessions[m.id] = s;
+      Wake();
+      relay->Adopt(m.id, std::move(m.visitor));
+      s->Consume(m.bytes.data(), m.bytes.size());
+      s->Next();
+    }
+
+    // Connections with frames to send and no write going start their writes
+    // together once the handlers that are ready now have run, so the frames
+    // of a burst (from many senders) for one connection leave in one write.
+    void Batch(std::shared_ptr<Session> s) {
+      batch.push_back(std::move(s));
+      if (batchDue) return;
+      batchDue = true;
+      asio::post(io, [this] { StartWrites(); });
+    }
+    void StartWrites() {
+      batchDue = false;
+      writers.swap(batch);
+      for (auto& s : writers)
+        if (!s->closed) s->WriteNext();
+      writers.clear();
+    }
+
+    void Forget(const Session& s) {
+      if (sessions.erase(s.id)) server.Release(s.address);
+      if (stopping && sessions.empty()) deadline.cancel();
+    }
+
+    // A shard with no connections and no rooms has nothing to time: its
+    // timer stops, and starts again (clock first) with the next connection.
+    void Wake() {
+      if (ticking || stopping) return;
+      relay->Advance(MsSince(server.start));
+      Tick();
+    }
+    void Tick() {
+      ticking = true;
+      timer.expires_after(std::chrono::milliseconds(server.opts.timerMs));
+      timer.async_wait([this](std::error_code ec) {
+        ticking = false;
+        if (ec || stopping) return;
+        relay->Advance(MsSince(server.start));
+        CheckDeadlines();
+        if (!sessions.empty() || relay->RoomCount() > 0) Tick();
+      });
+    }
+
+    void CheckDeadlines() {
+      const auto& opts = server.opts;
       auto now = Clock::now();
       auto ms = [&](Clock::time_point t) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(now - t).count();
@@ -361,51 +418,213 @@ struct LoopbackServer::Impl {
       for (auto& [id, s] : sessions) {
         if (s->writing && ms(s->writeStart) > opts.writeTimeoutMs)
           stuck.push_back(s);
-        else if (!s->closeAfterWrites && ms(s->lastRead) > opts.silenceTimeoutMs)
+        else if (!s->closeAfterWrites && !s->moving && ms(s->lastRead) > opts.silenceTimeoutMs)
           silent.push_back(s);
       }
+      // In connection order, as the log shows them.
+      auto byId = [](auto& a, auto& b) { return a->id < b->id; };
+      std::sort(stuck.begin(), stuck.end(), byId);
+      std::sort(silent.begin(), silent.end(), byId);
       for (auto& s : stuck) {
         if (s->closed) continue;
-        ++stats.writeTimeouts;
-        s->Abort("write stuck for more than " + std::to_string(opts.writeTimeoutMs) +
-                 " ms, closed");
+        ++server.counters.writeTimeouts;
+        s->Abort("write stuck for more than " + std::to_string(opts.writeTimeoutMs) + " ms, closed");
       }
       // Dropped once: the connection then only finishes its writes (within
       // the write deadline).
       for (auto& s : silent) {
         if (s->closed || s->closeAfterWrites) continue;
-        ++stats.silenceDrops;
-        Warn(s->Name() + ": silent, dropped");
+        ++server.counters.silenceDrops;
+        server.Warn(s->Name() + ": silent, dropped");
         relay->Disconnect(s->id, DisconnectCause::Timeout);
         if (!s->closeAfterWrites) s->CloseAfterWrites();
       }
-      Tick();
+    }
+
+    // On this shard's thread.
+    void BeginStop() {
+      if (stopping) return;
+      stopping = true;
+      relay->CloseAll(DisconnectCause::RelayClosed);
+      timer.cancel();
+      // Let the closing frames leave, but never wait for ever.
+      if (!sessions.empty()) {
+        deadline.expires_after(std::chrono::seconds(1));
+        deadline.async_wait([this](std::error_code ec) {
+          if (ec) return;
+          std::vector<std::shared_ptr<Session>> all;
+          for (auto& [id, s] : sessions) all.push_back(s);
+          for (auto& s : all) s->Shutdown();
+        });
+      }
+      work.reset();
+    }
+  };
+
+  struct Counters {
+    std::atomic<std::uint64_t> accepted{0}, refused{0}, acceptFailures{0}, overflowed{0},
+        writeTimeouts{0}, silenceDrops{0}, handovers{0};
+  };
+
+  Options opts;
+  Eng::LogSink log{"relay"};
+  std::shared_ptr<RoomDirectory> directory = std::make_shared<RoomDirectory>();
+  std::vector<std::unique_ptr<Shard>> shards;
+  std::optional<tcp::acceptor> acceptor;      // on shard 0
+  std::optional<asio::steady_timer> acceptRetry;
+  Clock::time_point start = Clock::now();
+  std::uint16_t port = 0;
+  bool listening = false;
+  bool threaded = false;  // the shards run on threads of their own (Start)
+  // On the accepting thread.
+  ConnectionId nextId = 1;
+  std::size_t nextShard = 0;
+  bool refusing = false;           // a connection was refused since the last one admitted
+  std::uint64_t failedInARow = 0;  // accepts failed since the last one that worked
+  // Every shard.
+  std::mutex addressMutex;
+  std::unordered_map<std::string, int> perAddress;
+  std::atomic<std::size_t> open{0};
+  Counters counters;
+
+  static std::size_t ThreadCount(int wanted) {
+    if (wanted > 0) return static_cast<std::size_t>(wanted);
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+  }
+
+  explicit Impl(Options o) : opts(std::move(o)) {
+    log.SetEcho(opts.echoLog);
+    log.SetLimit(opts.logLimit);
+    const std::size_t n = ThreadCount(opts.threads);
+    shards.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) shards.push_back(std::make_unique<Shard>(*this, i, n));
+    acceptor.emplace(shards[0]->io);
+    acceptRetry.emplace(shards[0]->io);
+  }
+
+  std::size_t ShardOf(const std::string& partition, const std::string& room) const {
+    const std::size_t h = std::hash<std::string>{}(room) ^ (std::hash<std::string>{}(partition) * 31);
+    return h % shards.size();
+  }
+
+  void Warn(const std::string& text) { log.Write(Eng::LogType::Warning, "[Relay] " + text); }
+
+  // A connection is gone (from any shard).
+  void Release(const std::string& address) {
+    {
+      std::lock_guard lock(addressMutex);
+      auto it = perAddress.find(address);
+      if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
+    }
+    open.fetch_sub(1);
+  }
+
+  void Listen() {
+    if (listening) return;
+    std::error_code ec;
+    auto address = asio::ip::make_address(opts.host, ec);
+    if (ec) throw System::IOException("Bad listen address " + opts.host + ": " + ec.message());
+    tcp::endpoint endpoint(address, opts.port);
+    acceptor->open(endpoint.protocol(), ec);
+    if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor->bind(endpoint, ec);
+    if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    if (ec)
+      throw System::IOException("Cannot listen on " + opts.host + ":" + std::to_string(opts.port) +
+                                ": " + ec.message());
+    port = acceptor->local_endpoint().port();
+    listening = true;
+    for (auto& s : shards) s->work.emplace(asio::make_work_guard(s->io));
+    Accept();
+  }
+
+  // Accepting goes on after every error: a connection that went away before
+  // it was taken is skipped, anything else (descriptors or memory running
+  // out) waits a little first, so the loop neither stops nor spins. Each
+  // connection is accepted straight into the context of the shard it goes to.
+  void Accept() {
+    Shard& to = *shards[nextShard];
+    acceptor->async_accept(to.io, [this, &to](std::error_code ec, tcp::socket socket) {
+      if (shards[0]->stopping || ec == asio::error::operation_aborted) return;
+      if (ec) {
+        ++counters.acceptFailures;
+        if (failedInARow++ == 0) Warn("accept failed (" + ec.message() + "); retrying");
+        if (ec == asio::error::connection_aborted) return Accept();
+        acceptRetry->expires_after(std::chrono::milliseconds(opts.acceptRetryMs));
+        acceptRetry->async_wait([this](std::error_code e) {
+          if (!e && !shards[0]->stopping) Accept();
+        });
+        return;
+      }
+      if (failedInARow) {
+        Warn("accepting again after " + std::to_string(failedInARow) + " failed accepts");
+        failedInARow = 0;
+      }
+      Admit(to, std::move(socket));
+      Accept();
     });
   }
 
-  // On the I/O thread.
-  void BeginStop() {
-    if (stopping) return;
-    stopping = true;
-    relay->CloseAll(DisconnectCause::RelayClosed);
+  void Admit(Shard& to, tcp::socket socket) {
     std::error_code ec;
-    acceptor.close(ec);
-    timer.cancel();
-    acceptRetry.cancel();
-    // Let the closing frames leave, but never wait for ever.
-    if (!sessions.empty()) {
-      deadline.expires_after(std::chrono::seconds(1));
-      deadline.async_wait([this](std::error_code ec) {
-        if (ec) return;
-        for (auto& [id, s] : std::map(sessions)) s->Shutdown();
-      });
+    auto remote = socket.remote_endpoint(ec);
+    if (ec) return;  // gone already; the socket closes with this scope
+    std::string address = remote.address().to_string();
+    const char* limit = nullptr;
+    {
+      std::lock_guard lock(addressMutex);
+      if (open.load() >= static_cast<std::size_t>(opts.maxConnections))
+        limit = "the connection limit";
+      else if (auto it = perAddress.find(address);
+               it != perAddress.end() && it->second >= opts.maxConnectionsPerAddress)
+        limit = "the limit per address";
+      if (!limit) {
+        ++perAddress[address];
+        open.fetch_add(1);
+      }
     }
-    work.reset();
+    if (limit) {
+      ++counters.refused;
+      if (!refusing)
+        Warn("connection from " + address + " refused: " + limit + " is reached (" +
+             std::to_string(open.load()) + " open); more may follow");
+      refusing = true;
+      socket.close(ec);
+      return;
+    }
+    refusing = false;
+    socket.set_option(tcp::no_delay(true), ec);
+    ++counters.accepted;
+    const auto id = nextId++;
+    nextShard = (nextShard + 1) % shards.size();
+    if (&to == shards[0].get()) return to.Open(std::move(socket), id, std::move(address));
+    auto moved = std::make_shared<tcp::socket>(std::move(socket));
+    asio::post(to.io, [&to, moved, id, address = std::move(address)]() mutable {
+      to.Open(std::move(*moved), id, std::move(address));
+    });
+  }
+
+  // On shard 0's thread: stops accepting, then every shard stops.
+  void BeginStop() {
+    if (shards[0]->stopping) return;
+    std::error_code ec;
+    acceptor->close(ec);
+    acceptRetry->cancel();
+    for (auto& s : shards)
+      if (s.get() == shards[0].get()) s->BeginStop();
+      else asio::post(s->io, [sh = s.get()] { sh->BeginStop(); });
   }
 
   Stats Snapshot() const {
-    Stats s = stats;
-    s.open = sessions.size();
+    Stats s;
+    s.open = open.load();
+    s.accepted = counters.accepted.load();
+    s.refused = counters.refused.load();
+    s.acceptFailures = counters.acceptFailures.load();
+    s.overflowed = counters.overflowed.load();
+    s.writeTimeouts = counters.writeTimeouts.load();
+    s.silenceDrops = counters.silenceDrops.load();
+    s.handovers = counters.handovers.load();
     return s;
   }
 };
@@ -418,54 +637,61 @@ void LoopbackServer::Listen() { _impl->Listen(); }
 
 void LoopbackServer::Start() {
   Listen();
-  if (_impl->thread.joinable()) return;
-  _impl->thread = std::thread([this] { _impl->io.run(); });
+  if (_impl->threaded) return;
+  _impl->threaded = true;
+  for (auto& s : _impl->shards) s->thread = std::thread([sh = s.get()] { sh->io.run(); });
 }
 
 void LoopbackServer::Run() {
   Listen();
-  asio::signal_set signals(_impl->io, SIGINT, SIGTERM);
+  auto& first = *_impl->shards[0];
+  asio::signal_set signals(first.io, SIGINT, SIGTERM);
   signals.async_wait([this](std::error_code ec, int) {
     if (!ec) _impl->BeginStop();
   });
-  _impl->io.run();
+  for (std::size_t i = 1; i < _impl->shards.size(); ++i) {
+    auto* sh = _impl->shards[i].get();
+    sh->thread = std::thread([sh] { sh->io.run(); });
+  }
+  first.io.run();
+  for (auto& s : _impl->shards)
+    if (s->thread.joinable()) s->thread.join();
 }
 
 void LoopbackServer::Stop() {
   if (!_impl->listening) return;
-  asio::post(_impl->io, [this] { _impl->BeginStop(); });
-  if (_impl->thread.joinable()) {
-    if (_impl->thread.get_id() != std::this_thread::get_id()) _impl->thread.join();
-  }
+  asio::post(_impl->shards[0]->io, [this] { _impl->BeginStop(); });
+  if (_impl->threaded)  // Run() joins its own threads
+    for (auto& s : _impl->shards)
+      if (s->thread.joinable() && s->thread.get_id() != std::this_thread::get_id()) s->thread.join();
   _impl->listening = false;
 }
 
 std::uint16_t LoopbackServer::Port() const { return _impl->port; }
 
+std::size_t LoopbackServer::Threads() const { return _impl->shards.size(); }
+
 Eng::LogSink& LoopbackServer::Log() { return _impl->log; }
 
 void LoopbackServer::Call(const std::function<void(Relay&)>& fn) {
-  if (!_impl->thread.joinable()) {
-    fn(*_impl->relay);
-    return;
-  }
-  std::promise<void> done;
-  asio::post(_impl->io, [&] {
-    try {
-      fn(*_impl->relay);
-    } catch (...) {
+  for (auto& s : _impl->shards) {
+    if (!_impl->threaded) {
+      fn(*s->relay);
+      continue;
     }
-    done.set_value();
-  });
-  done.get_future().wait();
+    std::promise<void> done;
+    asio::post(s->io, [&] {
+      try {
+        fn(*s->relay);
+      } catch (...) {
+      }
+      done.set_value();
+    });
+    done.get_future().wait();
+  }
 }
 
-LoopbackServer::Stats LoopbackServer::Statistics() {
-  if (!_impl->thread.joinable()) return _impl->Snapshot();
-  std::promise<Stats> done;
-  asio::post(_impl->io, [&] { done.set_value(_impl->Snapshot()); });
-  return done.get_future().get();
-}
+LoopbackServer::Stats LoopbackServer::Statistics() { return _impl->Snapshot(); }
 
 // ================================================================ client
 

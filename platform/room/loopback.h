@@ -6,9 +6,12 @@
 // log line; a frame that does not decode is dropped with a log line (by the
 // relay or by the client). Neither ever ends the process.
 //
-// The server runs the relay on its own I/O thread. A client does its socket
-// I/O on a worker thread and only queues what arrives; the device reads the
-// queue in its dispatch step and hands frames over in its flush step.
+// The server runs on a few I/O threads, each with a relay of its own: a
+// connection starts on one, and moves to the thread of its room when it
+// creates or joins one, so all members of a room are served by one thread.
+// A client does its socket I/O on a worker thread and only queues what
+// arrives; the device reads the queue in its dispatch step and hands frames
+// over in its flush step.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -30,6 +33,9 @@ class LoopbackServer {
     int silenceTimeoutMs = 10000;  // a client silent this long is dropped ("Timeout")
     int timerMs = 20;              // relay clock and time-to-live resolution
     bool echoLog = false;
+    // I/O threads, each serving the rooms that hash to it and their
+    // members; 0: the machine's hardware threads, at most 4.
+    int threads = 0;
     // Connections open at once, in all and from one remote address; a
     // connection past either is closed as soon as it is accepted.
     int maxConnections = 1024;
@@ -56,6 +62,7 @@ class LoopbackServer {
     std::uint64_t overflowed = 0;      // disconnected: send queue past its bound
     std::uint64_t writeTimeouts = 0;   // closed: a write past its deadline
     std::uint64_t silenceDrops = 0;    // dropped: silent past the timeout
+    std::uint64_t handovers = 0;       // connections moved to their room's thread
   };
 
   explicit LoopbackServer(Options options);
@@ -73,8 +80,10 @@ class LoopbackServer {
   // Closes every connection ("RelayClosed") and stops.
   void Stop();
   std::uint16_t Port() const;
+  std::size_t Threads() const;
   Eng::LogSink& Log();
-  // Runs fn on the server's thread and waits for it (inspection in tests).
+  // Runs fn on each I/O thread in turn with that thread's relay, waiting for
+  // each (inspection in tests and benchmarks).
   void Call(const std::function<void(Relay&)>& fn);
   Stats Statistics();
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "platform/room/room_test_support.h"
@@ -190,6 +191,149 @@ TEST_F(LoopbackRig, AStoppedServerIsRelayClosedAndASilentClientTimesOut) {
   server->Stop();
   ASSERT_TRUE(WaitUntil([&] { return !R(a).log.empty(); }));
   EXPECT_EQ(R(a).log, Log({"disconnected RelayClosed"}));
+}
+
+// ---------------------------------------------------------------- threads
+
+// Per relay thread: the rooms it holds, by name, with their players.
+std::vector<std::map<std::string, std::size_t>> RoomsByThread(LoopbackServer& server) {
+  std::vector<std::map<std::string, std::size_t>> out;
+  server.Call([&](Relay& r) {
+    auto& rooms = out.emplace_back();
+    for (auto& v : r.Rooms()) rooms[v.name] = v.players.size();
+  });
+  return out;
+}
+
+// Connections are placed on the threads in turn, so the members of one room
+// start on different threads; each moves to the room's thread with its join,
+// and the room then behaves as on one relay: every member sees the others
+// enter and leave, events reach all, and the master's kick lands.
+TEST_F(LoopbackRig, MembersOfOneRoomJoiningThroughDifferentThreadsMeetOnTheRoomsThread) {
+  LoopbackServer::Options o;
+  o.threads = 3;
+  StartServer(o);
+  ASSERT_EQ(server->Threads(), 3u);
+  std::vector<std::size_t> ids;
+  for (int i = 0; i < 5; ++i) ids.push_back(Add(i == 0 ? "teacher" : "pupil" + std::to_string(i)));
+  for (auto i : ids) ASSERT_TRUE(C(i).Connect());
+  ASSERT_TRUE(WaitUntil([&] {
+    for (auto i : ids)
+      if (!C(i).IsInLobby()) return false;
+    return true;
+  }));
+  ASSERT_TRUE(C(ids[0]).CreateRoom("Math_abc", RoomScenario::LessonOptions(8)));
+  ASSERT_TRUE(WaitUntil([&] { return C(ids[0]).IsInRoom(); }));
+  for (std::size_t k = 1; k < ids.size(); ++k) {
+    ASSERT_TRUE(C(ids[k]).JoinRoom("Math_abc"));
+    ASSERT_TRUE(WaitUntil([&] { return C(ids[k]).IsInRoom(); }));
+  }
+  // Five connections on three threads: at least three started elsewhere.
+  EXPECT_GE(server->Statistics().handovers, 3u);
+  auto byThread = RoomsByThread(*server);
+  int holders = 0;
+  for (auto& rooms : byThread)
+    if (rooms.count("Math_abc")) {
+      ++holders;
+      EXPECT_EQ(rooms.at("Math_abc"), 5u);
+    }
+  EXPECT_EQ(holders, 1);
+
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(ids[0], "player entered 5"); }));
+  for (std::size_t k = 1; k < ids.size(); ++k)
+    ASSERT_TRUE(C(ids[k]).SendRoomEvent(7, ValueArray{Value(static_cast<int>(k))}, {ReceiverGroup::All, {}}));
+  ASSERT_TRUE(WaitUntil([&] {
+    for (auto i : ids)
+      for (int a = 2; a <= 5; ++a)
+        if (!HasLine(i, "event 7 from " + std::to_string(a) + ": object[] [int32 " +
+                            std::to_string(a - 1) + "]"))
+          return false;
+    return true;
+  }));
+  ASSERT_TRUE(C(ids[0]).KickPlayer(C(ids[0]).CurrentRoom()->GetPlayer(3)));
+  ASSERT_TRUE(WaitUntil([&] { return C(ids[2]).IsInLobby(); }));
+  for (auto k : {0, 1, 3, 4})
+    ASSERT_TRUE(WaitUntil([&] { return HasLine(ids[static_cast<std::size_t>(k)], "player left 3"); }));
+  // Back in the lobby (on the room's thread) it sees the room, one fewer.
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(ids[2], "room list [Math_abc(open 4/8)]"); }));
+}
+
+// Rooms spread over the threads run at the same time, each with its own
+// traffic; a pupil who stays in the lobby is told of every room, wherever
+// it lives, and each member hears only its own room.
+TEST_F(LoopbackRig, RoomsOnDifferentThreadsRunAtOnceAndTheLobbyListsThemAll) {
+  LoopbackServer::Options o;
+  o.threads = 4;
+  StartServer(o);
+  constexpr int kRooms = 8;
+  auto watcher = Add("watcher");
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  for (int r = 0; r < kRooms; ++r)
+    pairs.push_back({Add("teacher" + std::to_string(r)), Add("pupil" + std::to_string(r))});
+  for (std::size_t i = 0; i < devices.size(); ++i) ASSERT_TRUE(C(i).Connect());
+  ASSERT_TRUE(WaitUntil([&] {
+    for (std::size_t i = 0; i < devices.size(); ++i)
+      if (!C(i).IsInLobby()) return false;
+    return true;
+  }));
+  auto name = [](int r) { return "Room_" + std::to_string(r); };
+  for (int r = 0; r < kRooms; ++r) {  // one after the other: the list keeps that order
+    auto t = pairs[static_cast<std::size_t>(r)].first;
+    ASSERT_TRUE(C(t).CreateRoom(name(r), RoomScenario::LessonOptions()));
+    ASSERT_TRUE(WaitUntil([&] { return C(t).IsInRoom(); }));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return R(watcher).lastList.size() == kRooms; }));
+  for (int r = 0; r < kRooms; ++r) {
+    EXPECT_EQ(R(watcher).lastList[static_cast<std::size_t>(r)]->Name(), name(r));  // in creation order
+    ASSERT_TRUE(C(pairs[static_cast<std::size_t>(r)].second).JoinRoom(name(r)));
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    for (auto& [t, p] : pairs)
+      if (!C(t).IsInRoom() || !C(p).IsInRoom()) return false;
+    return true;
+  }));
+  int threadsWithRooms = 0;
+  for (auto& rooms : RoomsByThread(*server)) {
+    threadsWithRooms += rooms.empty() ? 0 : 1;
+    for (auto& [n, players] : rooms) EXPECT_EQ(players, 2u) << n;
+  }
+  EXPECT_GE(threadsWithRooms, 2);
+
+  // Every room at once: each teacher and pupil send a stream of events.
+  constexpr int kEvents = 20;
+  for (int k = 0; k < kEvents; ++k) {
+    for (int r = 0; r < kRooms; ++r) {
+      auto [t, p] = pairs[static_cast<std::size_t>(r)];
+      ASSERT_TRUE(C(t).SendRoomEvent(1, ValueArray{Value(r), Value(k)}, {ReceiverGroup::Others, {}}));
+      ASSERT_TRUE(C(p).SendRoomEvent(2, ValueArray{Value(r), Value(k)}, {ReceiverGroup::Others, {}}));
+    }
+    StepAll();
+  }
+  auto events = [&](std::size_t i) {
+    std::vector<std::string> out;
+    for (auto& l : R(i).log)
+      if (l.rfind("event", 0) == 0) out.push_back(l);
+    return out;
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    for (auto& [t, p] : pairs)
+      if (events(t).size() < kEvents || events(p).size() < kEvents) return false;
+    return true;
+  }));
+  StepAll();
+  for (int r = 0; r < kRooms; ++r) {
+    auto [t, p] = pairs[static_cast<std::size_t>(r)];
+    std::vector<std::string> toTeacher, toPupil;
+    for (int k = 0; k < kEvents; ++k) {
+      const auto values = "object[] [int32 " + std::to_string(r) + ", int32 " + std::to_string(k) + "]";
+      toTeacher.push_back("event 2 from 2: " + values);
+      toPupil.push_back("event 1 from 1: " + values);
+    }
+    EXPECT_EQ(events(t), toTeacher) << name(r);
+    EXPECT_EQ(events(p), toPupil) << name(r);
+  }
+  EXPECT_TRUE(R(watcher).lastList.size() == kRooms);
+  for (auto& e : R(watcher).lastList) EXPECT_EQ(e->PlayerCount(), 2) << e->Name();
 }
 
 // ---------------------------------------------------------------- descriptors

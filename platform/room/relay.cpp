@@ -1,6 +1,7 @@
 #include "platform/room/relay.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/room/wire.h"
 
@@ -57,7 +58,34 @@ std::string PartitionKey(const C2R::Hello& m, const std::string& region) {
 SharedFrame Share(Frame f) { return std::make_shared<const Frame>(std::move(f)); }
 }  // namespace
 
-Relay::Relay(Eng::LogSink& log, Hooks hooks) : _log(log), _hooks(std::move(hooks)) {}
+void RoomDirectory::Set(const std::string& partition, std::uint64_t order,
+                        std::optional<RoomListEntry> entry) {
+  std::lock_guard lock(_mutex);
+  if (entry) {
+    _lists[partition][order] = std::move(*entry);
+    return;
+  }
+  auto it = _lists.find(partition);
+  if (it == _lists.end()) return;
+  it->second.erase(order);
+  if (it->second.empty()) _lists.erase(it);
+}
+
+R2C::RoomList RoomDirectory::List(const std::string& partition) const {
+  R2C::RoomList list;
+  std::lock_guard lock(_mutex);
+  auto it = _lists.find(partition);
+  if (it == _lists.end()) return list;
+  list.Rooms.reserve(it->second.size());
+  for (auto& [order, e] : it->second) list.Rooms.push_back(e);
+  return list;
+}
+
+Relay::Relay(Eng::LogSink& log, Hooks hooks, Peers peers)
+    : _log(log),
+      _hooks(std::move(hooks)),
+      _peers(std::move(peers)),
+      _directory(_peers.directory ? _peers.directory : std::make_shared<RoomDirectory>()) {}
 Relay::~Relay() = default;
 
 void Relay::Warn(const std::string& text) { _log.Write(Eng::LogType::Warning, "[Relay] " + text); }
@@ -130,6 +158,12 @@ void Relay::Receive(ConnectionId id, const std::uint8_t* data, std::size_t size)
     Refuse(*c, MessageName(message), "no hello yet");
     return;
   }
+  if (_peers.roomElsewhere && !c->room) {
+    const std::string* room = nullptr;
+    if (auto* m = std::get_if<C2R::CreateRoom>(&message)) room = &m->Name;
+    if (auto* m = std::get_if<C2R::JoinRoom>(&message)) room = &m->Name;
+    if (room && !room->empty() && HandOverIfElsewhere(*c, *room, data, size)) return;
+  }
   std::visit([&](auto& m) { Handle(*c, m); }, message);
   FlushLists();
 }
@@ -137,6 +171,49 @@ void Relay::Receive(ConnectionId id, const std::uint8_t* data, std::size_t size)
 void Relay::Closed(ConnectionId id, DisconnectCause cause) {
   DropConn(id, cause, false);
   FlushLists();
+}
+
+bool Relay::HandOverIfElsewhere(Conn& c, const std::string& room, const std::uint8_t* data,
+                                std::size_t size) {
+  if (!_peers.roomElsewhere(c.partition, room) || !_peers.handOver) return false;
+  Visitor v;
+  v.welcomed = c.welcomed;
+  v.userId = std::move(c.userId);
+  v.nick = std::move(c.nick);
+  v.clientName = std::move(c.clientName);
+  v.region = std::move(c.region);
+  v.partition = std::move(c.partition);
+  v.inLobby = c.inLobby;
+  LeaveLobbyQuietly(c);
+  v.failCreate = std::move(c.failCreate);
+  v.failJoin = std::move(c.failJoin);
+  const ConnectionId id = c.id;
+  _conns.erase(id);
+  --_framesIn;  // counted again where it is handled
+  _peers.handOver(id, std::move(v), room, data, size);
+  return true;
+}
+
+void Relay::Adopt(ConnectionId id, Visitor v) {
+  auto c = std::make_unique<Conn>();
+  c->id = id;
+  c->welcomed = v.welcomed;
+  c->userId = std::move(v.userId);
+  c->nick = std::move(v.nick);
+  c->clientName = std::move(v.clientName);
+  c->region = std::move(v.region);
+  c->partition = std::move(v.partition);
+  c->failCreate = std::move(v.failCreate);
+  c->failJoin = std::move(v.failJoin);
+  if (v.inLobby) {
+    c->inLobby = true;
+    _lobbies[c->partition].push_back(id);
+  }
+  _conns[id] = std::move(c);
+}
+
+void Relay::RefreshLists(const std::vector<std::string>& partitions) {
+  for (auto& p : partitions) SendLists(p);
 }
 
 void Relay::DropConn(ConnectionId id, DisconnectCause cause, bool tellTransport) {
@@ -158,6 +235,7 @@ void Relay::Disconnect(ConnectionId id, DisconnectCause cause) {
 void Relay::CloseAll(DisconnectCause cause) {
   std::vector<ConnectionId> ids;
   for (auto& [id, c] : _conns) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
   for (auto id : ids) {
     Send(id, R2C::Closing{static_cast<std::uint8_t>(cause)});
     DropConn(id, cause, true);
@@ -213,7 +291,7 @@ void Relay::Handle(Conn& c, C2R::Hello& m) {
   c.partition = PartitionKey(m, c.region);
   c.nick = m.NickName;
   c.clientName = m.ClientName;
-  c.userId = m.UserId.empty() ? "user-" + m.ClientName + "-" + std::to_string(_nextUser++) : m.UserId;
+  c.userId = m.UserId.empty() ? "user-" + m.ClientName + "-" + std::to_string(_directory->NextUser()) : m.UserId;
   Send(c.id, R2C::Welcome{c.userId, c.region, ServerTime()});
 }
 
@@ -227,7 +305,7 @@ void Relay::Handle(Conn& c, C2R::JoinLobby&) {
     _lobbies[c.partition].push_back(c.id);
   }
   Send(c.id, R2C::LobbyJoined{});
-  Send(c.id, ListFor(c.partition));
+  Send(c.id, _directory->List(c.partition));
 }
 
 void Relay::Handle(Conn& c, C2R::LeaveLobby&) {
@@ -246,37 +324,41 @@ void Relay::LeaveLobbyQuietly(Conn& c) {
   members.erase(std::remove(members.begin(), members.end(), c.id), members.end());
 }
 
-R2C::RoomList Relay::ListFor(const std::string& partition) const {
-  std::vector<const RoomRec*> rooms;
-  for (auto& [k, r] : _rooms)
-    if (r->partition == partition && r->opts.IsVisible) rooms.push_back(r.get());
-  std::sort(rooms.begin(), rooms.end(), [](auto* a, auto* b) { return a->order < b->order; });
-  R2C::RoomList list;
-  for (auto* r : rooms) {
-    RoomListEntry e;
-    e.Name = r->name;
-    e.IsOpen = r->opts.IsOpen;
-    e.PlayerCount = static_cast<std::int32_t>(r->players.size());
-    e.MaxPlayers = r->opts.MaxPlayers;
-    for (auto& key : r->opts.CustomRoomPropertiesForLobby)
-      if (auto* v = r->opts.CustomRoomProperties.Find(key)) e.CustomProperties.Set(key, *v);
-    list.Rooms.push_back(std::move(e));
-  }
-  return list;
+void Relay::MarkList(const RoomRec& room) {
+  _dirtyRooms.insert({room.partition, room.name});
+  _dirtyLists.insert(room.partition);
 }
 
-void Relay::MarkList(const RoomRec& room) { _dirtyLists.insert(room.partition); }
-
+// The directory first takes the new entries of the rooms that changed; then
+// this relay's lobby members get the lists, and the other relays are told.
 void Relay::FlushLists() {
   if (_dirtyLists.empty()) return;
-  auto dirty = std::move(_dirtyLists);
-  _dirtyLists.clear();
-  for (auto& partition : dirty) {
-    auto it = _lobbies.find(partition);
-    if (it == _lobbies.end() || it->second.empty()) continue;
-    auto frame = Share(Encode(ListFor(partition)));
-    for (auto id : it->second) SendShared(id, frame);
+  for (auto& key : std::exchange(_dirtyRooms, {})) {
+    auto it = _rooms.find(key);
+    if (it == _rooms.end()) continue;
+    const RoomRec& r = *it->second;
+    std::optional<RoomListEntry> entry;
+    if (r.opts.IsVisible) {
+      RoomListEntry& e = entry.emplace();
+      e.Name = r.name;
+      e.IsOpen = r.opts.IsOpen;
+      e.PlayerCount = static_cast<std::int32_t>(r.players.size());
+      e.MaxPlayers = r.opts.MaxPlayers;
+      for (auto& k : r.opts.CustomRoomPropertiesForLobby)
+        if (auto* v = r.opts.CustomRoomProperties.Find(k)) e.CustomProperties.Set(k, *v);
+    }
+    _directory->Set(r.partition, r.order, std::move(entry));
   }
+  const auto dirty = std::exchange(_dirtyLists, {});
+  for (auto& partition : dirty) SendLists(partition);
+  if (_peers.listsChanged) _peers.listsChanged({dirty.begin(), dirty.end()});
+}
+
+void Relay::SendLists(const std::string& partition) {
+  auto it = _lobbies.find(partition);
+  if (it == _lobbies.end() || it->second.empty()) return;
+  auto frame = Share(Encode(_directory->List(partition)));
+  for (auto id : it->second) SendShared(id, frame);
 }
 
 // ---------------------------------------------------------------- rooms
@@ -306,7 +388,7 @@ void Relay::Handle(Conn& c, C2R::CreateRoom& m) {
   if (FindRoomRec(c.partition, m.Name))
     return fail(ErrorCode::GameIdAlreadyExists, "A room named '" + m.Name + "' exists already.");
   auto room = std::make_unique<RoomRec>();
-  room->order = _nextRoomOrder++;
+  room->order = _directory->NextRoomOrder();
   room->partition = c.partition;
   room->name = m.Name;
   room->opts = std::move(m.Options);
@@ -431,7 +513,9 @@ void Relay::RemoveRoomIfExpired(RoomRec& room) {
 }
 
 void Relay::RemoveRoom(RoomRec& room) {
-  if (room.opts.IsVisible) MarkList(room);
+  if (room.opts.IsVisible) _dirtyLists.insert(room.partition);
+  _dirtyRooms.erase({room.partition, room.name});
+  _directory->Set(room.partition, room.order, std::nullopt);
   _rooms.erase({room.partition, room.name});
 }
 

@@ -5,15 +5,23 @@
 // cache and routing. Every message it forwards carries the sender's actor
 // number as the relay knows it, so a client cannot speak for another.
 //
-// The relay is single-threaded and knows nothing of sockets: a transport
+// A relay is single-threaded and knows nothing of sockets: a transport
 // opens and closes connections, hands it whole frames, and advances its clock.
+// A server may run several relays, one per thread, that share a
+// RoomDirectory: each room lives on the relay its name belongs to (the
+// server's hook says which), and a connection whose create or join names a
+// room of another relay is handed over to it, with what the relay knows of
+// it, before that frame is handled.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/device/engine_log.h"
@@ -38,8 +46,33 @@ constexpr std::int16_t GameIdAlreadyExists = 32766;
 // The region a client gets when it names none.
 constexpr const char* kDefaultRegion = "local";
 
+// What lobbies list, the order rooms were created in and the numbers of
+// generated user ids: shared by the relays of one server (thread-safe). A
+// relay on its own has a directory of its own.
+class RoomDirectory {
+ public:
+  std::uint64_t NextRoomOrder() { return _nextRoomOrder.fetch_add(1); }
+  std::uint64_t NextUser() { return _nextUser.fetch_add(1); }
+  // The entry of a room (by its creation order), or none: not listed.
+  void Set(const std::string& partition, std::uint64_t order, std::optional<RoomListEntry> entry);
+  R2C::RoomList List(const std::string& partition) const;
+
+ private:
+  mutable std::mutex _mutex;
+  std::map<std::string, std::map<std::uint64_t, RoomListEntry>> _lists;
+  std::atomic<std::uint64_t> _nextRoomOrder{1}, _nextUser{1};
+};
+
 class Relay {
  public:
+  // What a relay knows of a connection that is in no room: it goes with the
+  // connection when the connection is handed over to another relay.
+  struct Visitor {
+    bool welcomed = false;
+    std::string userId, nick, clientName, region, partition;
+    bool inLobby = false;
+    std::optional<std::pair<std::int16_t, std::string>> failCreate, failJoin;
+  };
   struct Hooks {
     // Deliver one frame to a connection (the same frame may go to many).
     std::function<void(ConnectionId, const SharedFrame&)> send;
@@ -47,7 +80,23 @@ class Relay {
     std::function<void(ConnectionId, DisconnectCause)> close;
   };
 
-  Relay(Eng::LogSink& log, Hooks hooks);
+  // How a relay works with the other relays of a server (all unset: alone).
+  struct Peers {
+    std::shared_ptr<RoomDirectory> directory;  // unset: one of its own
+    // Several relays: true when the room (partition key, name) is another
+    // relay's. Unset: every room is this relay's.
+    std::function<bool(const std::string&, const std::string&)> roomElsewhere;
+    // The relay has let go of the connection: hand it and the frame that
+    // named the other relay's room (to handle first there) over to it.
+    std::function<void(ConnectionId, Visitor, const std::string& room, const std::uint8_t*,
+                       std::size_t)>
+        handOver;
+    // The lists of these partitions changed (this relay's lobby members
+    // have theirs): the other relays' members need theirs (RefreshLists).
+    std::function<void(const std::vector<std::string>&)> listsChanged;
+  };
+
+  Relay(Eng::LogSink& log, Hooks hooks, Peers peers = {});
   ~Relay();
   Relay(const Relay&) = delete;
   Relay& operator=(const Relay&) = delete;
@@ -57,6 +106,10 @@ class Relay {
   void Receive(ConnectionId id, const std::uint8_t* data, std::size_t size);
   void Receive(ConnectionId id, const Frame& frame) { Receive(id, frame.data(), frame.size()); }
   void Closed(ConnectionId id, DisconnectCause cause);
+  // A connection handed over by another relay (then its frame is received).
+  void Adopt(ConnectionId id, Visitor visitor);
+  // Sends the current lists of these partitions to this relay's lobby members.
+  void RefreshLists(const std::vector<std::string>& partitions);
   // Moves the relay clock (milliseconds) and runs the time-to-live timers.
   void Advance(std::int64_t nowMs);
   std::int64_t NowMs() const { return _now; }
@@ -85,6 +138,7 @@ class Relay {
   std::vector<RoomView> Rooms() const;
   std::optional<RoomView> FindRoom(const std::string& name) const;
   std::size_t ConnectionCount() const;
+  std::size_t RoomCount() const { return _rooms.size(); }
   std::uint64_t FramesIn() const { return _framesIn; }
   std::uint64_t FramesOut() const { return _framesOut; }
   std::uint64_t FramesDropped() const { return _framesDropped; }
@@ -129,7 +183,8 @@ class Relay {
   void RemoveRoom(RoomRec& room);
   void MarkList(const RoomRec& room);
   void FlushLists();
-  R2C::RoomList ListFor(const std::string& partition) const;
+  void SendLists(const std::string& partition);
+  bool HandOverIfElsewhere(Conn& c, const std::string& room, const std::uint8_t* data, std::size_t size);
   RoomRec* FindRoomRec(const std::string& partition, const std::string& name);
   Conn* FindConn(ConnectionId id);
   bool InRoom(const Conn& c, const char* what);
@@ -139,12 +194,13 @@ class Relay {
 
   Eng::LogSink& _log;
   Hooks _hooks;
+  Peers _peers;
+  std::shared_ptr<RoomDirectory> _directory;
   std::int64_t _now = 0;
-  std::uint64_t _nextRoomOrder = 1;
-  std::uint64_t _nextUser = 1;
-  std::map<ConnectionId, std::unique_ptr<Conn>> _conns;
+  std::unordered_map<ConnectionId, std::unique_ptr<Conn>> _conns;
   std::map<std::string, std::vector<ConnectionId>> _lobbies;
   std::map<std::pair<std::string, std::string>, std::unique_ptr<RoomRec>> _rooms;
+  std::set<std::pair<std::string, std::string>> _dirtyRooms;  // their list entries are stale
   std::set<std::string> _dirtyLists;
   std::uint64_t _framesIn = 0, _framesOut = 0, _framesDropped = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/engine/device/device.h"
 #include "platform/engine/device/duration.h"
 #include "platform/engine/device/engine_log.h"
+#include "platform/engine/scene/object_pool.h"
 
 namespace Tweening {
 
@@ -51,6 +52,7 @@ TweenPtr Tween::SetUpdate(bool independentUpdate) {
   return Self();
 }
 TweenPtr Tween::SetUpdate(UpdateType type, bool independentUpdate) {
+  if (_manager && type != _updateType) _manager->_recountDue = true;
   _updateType = type;
   _independent = independentUpdate;
   return Self();
@@ -142,6 +144,7 @@ void Tween::Play() { _playing = true; }
 void Tween::KillNow() {
   if (!_active) return;
   _active = false;
+  if (_manager) _manager->_pruneDue = true;
   OnKilled();
   Fire(_onKill);
 }
@@ -282,7 +285,7 @@ void Tween::Register(const TweenPtr& tween) { TweenManager::Current().Add(tween)
 // --- sequences -----------------------------------------------------------------------
 
 SequencePtr Sequence::Create() {
-  auto sequence = std::make_shared<Sequence>();
+  auto sequence = Eng::MakePooled<Sequence>();
   Register(sequence);
   return sequence;
 }
@@ -290,6 +293,7 @@ SequencePtr Sequence::Create() {
 SequencePtr Sequence::SelfSequence() { return std::static_pointer_cast<Sequence>(Self()); }
 
 void Sequence::Adopt(const TweenPtr& tween) {
+  if (tween->_manager) tween->_manager->_pruneDue = true;
   tween->_inSequence = true;
   tween->_stepped = true;
 }
@@ -437,8 +441,31 @@ TweenManager& TweenManager::Of(Eng::Device& device) {
 
 TweenManager& TweenManager::Current() { return Of(Eng::Device::Current()); }
 
+TweenManager::~TweenManager() {
+  // Tweens held elsewhere outlive the device.
+  for (auto& t : _tweens) t->_manager = nullptr;
+}
+
 void TweenManager::Add(const TweenPtr& tween) {
-  if (tween) _tweens.push_back(tween);
+  if (!tween) return;
+  tween->_manager = this;
+  if (tween->_updateType == UpdateType::Fixed) ++_fixedCount;
+  if (!tween->_active || tween->_inSequence) _pruneDue = true;
+  _tweens.push_back(tween);
+}
+
+// Steps the tweens of the list as it stood at the start; tweens made
+// meanwhile wait for the next step.
+template <class F>
+void TweenManager::Walk(F&& step) {
+  ++_passDepth;
+  const std::size_t count = _tweens.size();
+  for (std::size_t i = 0; i < count && i < _tweens.size(); ++i) {
+    Tween* t = _tweens[i].get();  // the list keeps it alive until pruned
+    if (!t->_inSequence) step(*t);
+  }
+  --_passDepth;
+  Prune();
 }
 
 void TweenManager::StepNormal(Eng::Device& device) {
@@ -448,28 +475,43 @@ void TweenManager::StepNormal(Eng::Device& device) {
   const std::int64_t dtUnscaled = unscaled - _lastUnscaledNs;
   _lastScaledNs = scaled;
   _lastUnscaledNs = unscaled;
-  auto tweens = _tweens;
-  for (auto& t : tweens) {
-    if (t->_inSequence || t->_updateType != UpdateType::Normal) continue;
-    t->Step(t->_independent ? dtUnscaled : dtScaled);
-  }
-  Prune();
+  Walk([&](Tween& t) {
+    if (t._updateType == UpdateType::Normal) t.Step(t._independent ? dtUnscaled : dtScaled);
+  });
 }
 
 void TweenManager::StepFixed(Eng::Device& device) {
-  const std::int64_t dt = device.Clock().FixedDeltaNanos();
-  auto tweens = _tweens;
-  for (auto& t : tweens) {
-    if (t->_inSequence || t->_updateType != UpdateType::Fixed) continue;
-    t->Step(dt);
+  if (_recountDue) Recount();
+  if (_fixedCount == 0) {
+    Prune();
+    return;
   }
-  Prune();
+  const std::int64_t dt = device.Clock().FixedDeltaNanos();
+  Walk([&](Tween& t) {
+    if (t._updateType == UpdateType::Fixed) t.Step(dt);
+  });
+}
+
+void TweenManager::Recount() {
+  _recountDue = false;
+  _fixedCount = static_cast<std::size_t>(std::count_if(
+      _tweens.begin(), _tweens.end(),
+      [](const TweenPtr& t) { return t->_updateType == UpdateType::Fixed; }));
 }
 
 void TweenManager::Prune() {
-  _tweens.erase(std::remove_if(_tweens.begin(), _tweens.end(),
-                               [](const TweenPtr& t) { return !t->_active || t->_inSequence; }),
-                _tweens.end());
+  if (!_pruneDue || _passDepth > 0) return;
+  _pruneDue = false;
+  std::size_t fixedGone = 0;
+  std::erase_if(_tweens, [&](const TweenPtr& t) {
+    const bool gone = !t->_active || t->_inSequence;
+    if (gone) {
+      if (t->_updateType == UpdateType::Fixed) ++fixedGone;
+      t->_manager = nullptr;
+    }
+    return gone;
+  });
+  if (fixedGone > 0) _recountDue = true;
 }
 
 std::vector<TweenPtr> TweenManager::ActiveTweens() const {

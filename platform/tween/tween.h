@@ -157,6 +157,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool TargetDead() const { return _targetLife && !_targetLife->object; }
   void KillNow();
 
+  TweenManager* _manager = nullptr;  // the manager that steps it (top level)
   bool _active = true;
   bool _playing = true;
   bool _started = false;
@@ -239,6 +240,11 @@ class TweenManager {
   static TweenManager& Of(Eng::Device& device);
   static TweenManager& Current();
 
+  TweenManager() = default;
+  ~TweenManager();
+  TweenManager(const TweenManager&) = delete;
+  TweenManager& operator=(const TweenManager&) = delete;
+
   void Add(const TweenPtr& tween);
   // Top-level tweens that are active, in creation order.
   std::vector<TweenPtr> ActiveTweens() const;
@@ -248,14 +254,26 @@ class TweenManager {
   bool IsTweening(const void* target) const;
 
  private:
+  friend class Tween;
+  friend class Sequence;
   void StepNormal(Eng::Device& device);
   void StepFixed(Eng::Device& device);
+  template <class F>
+  void Walk(F&& step);
   void Prune();
+  void Recount();
 
   bool _hooked = false;
   std::int64_t _lastScaledNs = 0;
   std::int64_t _lastUnscaledNs = 0;
+  // Top-level tweens in creation order. A step walks the list in place (as
+  // it stood when the step began); killed tweens and tweens taken into a
+  // sequence leave it after the step, and only when there are any.
   std::vector<TweenPtr> _tweens;
+  int _passDepth = 0;
+  bool _pruneDue = false;
+  bool _recountDue = false;
+  std::size_t _fixedCount = 0;  // tweens on the fixed step (fixed steps skip when none)
 };
 
 }  // namespace Tweening

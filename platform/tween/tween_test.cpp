@@ -276,6 +276,44 @@ TEST_F(TweenTest, PunchReturnsToItsStartAndShakeDrawsOnlyFromTheVisualGenerator)
   EXPECT_EQ(shared.DrawCount(), 0u);
 }
 
+// A step walks the tweens as they stood when it began: tweens made by a
+// callback wait for the next step, tweens killed by one do not step, and a
+// tween switched to the fixed step (after an earlier fixed tween died) moves
+// to the fixed steps.
+TEST_F(TweenTest, CallbacksMayMakeKillAndSwitchTweensInTheMiddleOfAStep) {
+  auto t = Object();
+  auto first = Virtual(0, 1, 1.0f, nullptr);
+  auto second = Virtual(0, 1, 1.0f, nullptr);
+  Observe(second, "second", true);
+  TweenPtr made;
+  first->OnUpdate([&] {
+    if (device.Clock().FrameCount() == 2 && !made) {
+      made = Virtual(0, 1, 1.0f, nullptr);
+      Observe(made, "made", true);
+    }
+    if (device.Clock().FrameCount() == 4) KillAll(false);
+  });
+  device.StepFrames(3);
+  EXPECT_EQ(trace, (Lines{"1:second.start", "1:second.update", "2:second.update",
+                          "3:second.update", "3:made.start", "3:made.update"}));
+  trace.clear();
+  device.StepFrame();
+  EXPECT_EQ(trace, (Lines{"4:second.kill", "4:made.kill"}));
+  EXPECT_EQ(TotalActiveTweens(), 0);
+
+  trace.clear();
+  auto shortFixed = MoveX(t.Get(), 1.0f, 0.02f)->SetUpdate(UpdateType::Fixed);
+  device.StepFrames(2);  // starts, completes and dies on the fixed step
+  auto later = MoveX(t.Get(), 1.0f, 0.1f);
+  Observe(later, "later");
+  later->SetUpdate(UpdateType::Fixed);
+  device.Clock().SetFrameDelta(0.04);  // two fixed steps a frame
+  device.StepFrames(3);
+  EXPECT_EQ(trace, (Lines{"7:later.start", "9:later.step", "9:later.complete", "9:later.kill"}));
+  EXPECT_FALSE(shortFixed->IsActive());
+  device.Clock().SetFrameDelta(0.02);
+}
+
 TEST_F(TweenTest, FixedSpeedBasedRelativeFromAndColourTweens) {
   auto t = Object();
   auto fixed = MoveX(t.Get(), 1.0f, 0.1f)->SetUpdate(UpdateType::Fixed);

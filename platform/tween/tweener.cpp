@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/device/device.h"
+#include "platform/engine/scene/object_pool.h"
 
 namespace Tweening {
 
@@ -20,7 +21,7 @@ PunchTweener::PunchTweener(Getter getter, Setter setter, Eng::Vector3 punch, flo
 std::shared_ptr<PunchTweener> PunchTweener::Create(Getter getter, Setter setter,
                                                    Eng::Vector3 punch, float duration,
                                                    int vibrato, float elasticity) {
-  auto tween = std::make_shared<PunchTweener>(std::move(getter), std::move(setter), punch,
+  auto tween = Eng::MakePooled<PunchTweener>(std::move(getter), std::move(setter), punch,
                                               duration, vibrato, elasticity);
   Register(tween);
   return tween;
@@ -54,7 +55,7 @@ std::shared_ptr<ShakeTweener> ShakeTweener::Create(Getter getter, Setter setter,
                                                    Eng::Vector3 strength, int vibrato,
                                                    float randomness, bool snapping,
                                                    bool fadeOut) {
-  auto tween = std::make_shared<ShakeTweener>(std::move(getter), std::move(setter), duration,
+  auto tween = Eng::MakePooled<ShakeTweener>(std::move(getter), std::move(setter), duration,
                                               strength, vibrato, randomness, snapping, fadeOut);
   Register(tween);
   return tween;

@@ -14,6 +14,7 @@
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/tween/tween.h"
+#include "platform/engine/scene/object_pool.h"
 
 namespace Tweening {
 
@@ -55,7 +56,7 @@ class Tweener final : public Tween {
   }
 
   static std::shared_ptr<Tweener> Create(Getter getter, Setter setter, T endValue, float duration) {
-    auto tween = std::make_shared<Tweener>(std::move(getter), std::move(setter), endValue, duration);
+    auto tween = Eng::MakePooled<Tweener>(std::move(getter), std::move(setter), endValue, duration);
     Register(tween);
     return tween;
   }

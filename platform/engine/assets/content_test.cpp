@@ -18,7 +18,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTestTypes, "EngineTests", module, Eng::Re
   module.Enum<Mode>("EngineTests.Mode", {{"Idle", Mode::Idle}, {"Run", Mode::Run}, {"Jump", Mode::Jump}});
   module.Enum<Flags>("EngineTests.Flags",
                      {{"None", Flags::None}, {"A", Flags::A}, {"B", Flags::B}, {"C", Flags::C}}, true);
-  module.Types<Stats, Note, Config, Helper, Mover>();
+  module.Types<Stats, Note, Config, Helper, Mover, Stepper>();
 }
 
 }  // namespace EngineTests

@@ -17,6 +17,7 @@
 // scene object (do that in Awake).
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/scene/object.h"
@@ -61,6 +62,40 @@ class Component : public Object {
   bool HasAwoken() const noexcept { return _awoken; }
   bool HasStarted() const noexcept { return _started; }
 
+  // The per-frame hooks a component class overrides, one bit each. The frame
+  // calls a hook only on components whose class overrides it (the others'
+  // hook is the empty one here); worked out at compile time where the class
+  // is known (AddComponent<T>, clones copy it from their source). A
+  // component made from a type name calls all three.
+  enum FrameHook : std::uint8_t {
+    kFixedUpdateHook = 1,
+    kUpdateHook = 2,
+    kLateUpdateHook = 4,
+    kAllFrameHooks = 7,
+  };
+  template <class T>
+  static constexpr std::uint8_t FrameHooksOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    // &T::Hook names Component's own hook (type void (Component::*)()) unless
+    // T or a class between redeclares it; a redeclaration that is not public
+    // is not accessible here, which counts as overriding too.
+    std::uint8_t hooks = 0;
+    if constexpr (!requires {
+                    requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+                  })
+      hooks |= kFixedUpdateHook;
+    if constexpr (!requires {
+                    requires std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+                  })
+      hooks |= kUpdateHook;
+    if constexpr (!requires {
+                    requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+                  })
+      hooks |= kLateUpdateHook;
+    return hooks;
+  }
+  std::uint8_t FrameHooks() const noexcept { return _frameHooks; }
+
  protected:
   Component() = default;
 
@@ -101,6 +136,8 @@ class Component : public Object {
   bool _pendingStart = false;
   bool _inUpdateList = false;
   bool _destroyCalled = false;
+  bool _swept = false;  // the sweep took it (its handles read as none)
+  std::uint8_t _frameHooks = kAllFrameHooks;
   int _routineCount = 0;
 };
 

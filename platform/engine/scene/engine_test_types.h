@@ -141,6 +141,19 @@ class Mover : public Traced {
   const char* Label() const override { return "Mover"; }
 };
 
+// Traces its two per-frame hooks, which it keeps private.
+class Stepper : public Traced {
+  SYSTEM_CLASS(Stepper, "EngineTests.Stepper", Eng::Behaviour)
+  static void Describe(auto&) {}
+
+ protected:
+  const char* Label() const override { return "Stepper"; }
+
+ private:
+  void Update() override { Log("Update"); }
+  void LateUpdate() override { Log("LateUpdate"); }
+};
+
 void RegisterEngineTestTypes();
 
 }  // namespace EngineTests

@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "platform/engine/scene/engine_test_support.h"
+#include "platform/engine/scene/engine_test_types.h"
+#include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/world.h"
 #include "platform/runtime/exceptions.h"
 
@@ -70,6 +72,109 @@ TEST_F(LifecycleTest, FixedUpdatesFollowTheFixedStepsOfEachFrame) {
   }
   EXPECT_EQ(fixedPerFrame, (std::vector<int>{2, 3, 2, 3}));
   EXPECT_FLOAT_EQ(device.Clock().FixedTime(), 0.2f);
+}
+
+// Behaviours that override some of the per-frame hooks (publicly, protected,
+// privately, or through their base class).
+class LateOnly : public Behaviour {
+  void LateUpdate() override { CurrentTrace().Add(Name() + ".LateUpdate"); }
+};
+class UpdateOnly : public Behaviour {
+ public:
+  void Update() override { CurrentTrace().Add(Name() + ".Update"); }
+};
+class FromTracer : public Tracer {};
+class NoFrameHooks : public Behaviour {
+ protected:
+  void Start() override { CurrentTrace().Add(Name() + ".Start"); }
+};
+
+static_assert(Component::FrameHooksOf<LateOnly>() == Component::kLateUpdateHook);
+static_assert(Component::FrameHooksOf<UpdateOnly>() == Component::kUpdateHook);
+static_assert(Component::FrameHooksOf<FromTracer>() == Component::kAllFrameHooks);
+static_assert(Component::FrameHooksOf<NoFrameHooks>() == 0);
+
+TEST_F(LifecycleTest, EachFrameHookRunsOnTheClassesThatOverrideItInCreationOrder) {
+  SceneObject::Create("A")->AddComponent<LateOnly>();
+  auto b = SceneObject::Create("B");
+  auto tracer = b->AddComponent<Tracer>();
+  auto c = SceneObject::Create("C")->AddComponent<UpdateOnly>();
+  SceneObject::Create("D")->AddComponent<NoFrameHooks>();
+  b->AddComponent<FromTracer>();  // "B" again, later in creation order
+  Take();
+  device.StepFrame();
+  EXPECT_EQ(Take(), (Lines{"B.Start", "D.Start", "B.Start", "B.FixedUpdate", "B.FixedUpdate",
+                           "B.Update", "C.Update", "B.Update", "A.LateUpdate", "B.LateUpdate",
+                           "B.LateUpdate"}))
+      << "a class that does not override a hook gets no call, the others keep their order";
+
+  // Disabled during the pass: skipped from then on; enabled again: back in
+  // its place.
+  tracer->onUpdate = [&](Tracer&) { c->SetEnabled(!c->Enabled()); };
+  device.StepFrame();
+  EXPECT_EQ(Take(), (Lines{"B.FixedUpdate", "B.FixedUpdate", "B.Update", "B.Update",
+                           "A.LateUpdate", "B.LateUpdate", "B.LateUpdate"}));
+  device.StepFrame();
+  EXPECT_EQ(Take(), (Lines{"B.FixedUpdate", "B.FixedUpdate", "B.Update", "C.Update", "B.Update",
+                           "A.LateUpdate", "B.LateUpdate", "B.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentsMadeByTypeNameOrClonedKeepTheirFrameHooks) {
+  EngineTests::RegisterEngineTestTypes();
+  auto a = SceneObject::Create("A");
+  a->AddComponent<EngineTests::Stepper>();
+  auto b = SceneObject::Create("B");
+  b->AddComponent("EngineTests.Stepper");
+  Instantiate(*a)->SetName("A2");
+  Instantiate(*b)->SetName("B2");
+  Take();
+  device.StepFrame();
+  auto lines = Take();
+  Lines frame(lines.begin() + 4, lines.end());  // after the starts
+  EXPECT_EQ(frame, (Lines{"A.Stepper.Update", "B.Stepper.Update", "A2.Stepper.Update",
+                          "B2.Stepper.Update", "A.Stepper.LateUpdate", "B.Stepper.LateUpdate",
+                          "A2.Stepper.LateUpdate", "B2.Stepper.LateUpdate"}));
+}
+
+// Components destroyed in the middle of an update pass, a few or most of
+// them (the lists are mended one way or the other), deferred or at once.
+TEST_F(LifecycleTest, ComponentsDestroyedDuringAPassGetNoFurtherCallsAndTheRestKeepTheirOrder) {
+  struct Case {
+    int destroyed;
+    bool immediate;
+  };
+  for (Case test : {Case{1, false}, Case{1, true}, Case{30, false}, Case{30, true}}) {
+    SCOPED_TRACE(std::to_string(test.destroyed) + (test.immediate ? " at once" : " deferred"));
+    Device local{Testing::FixedStepOptions()};
+    Device::Scope localScope{local};
+    auto first = SceneObject::Create("first")->AddComponent<Tracer>();
+    std::vector<Handle<UpdateOnly>> others;
+    for (int i = 0; i < 40; ++i)
+      others.push_back(SceneObject::Create("o" + std::to_string(i))->AddComponent<UpdateOnly>());
+    local.StepFrame();
+    CurrentTrace().Take();
+    // The first one destroys every other one from the back, the latest first.
+    first->onUpdate = [&](Tracer&) {
+      for (int k = 0; k < test.destroyed; ++k) {
+        auto* victim = others[static_cast<std::size_t>(39 - 2 * (k % 20) - k / 20)]->Owner();
+        test.immediate ? Object::DestroyImmediate(victim) : Object::Destroy(victim);
+      }
+    };
+    local.StepFrame();
+    auto lines = CurrentTrace().Take();
+    const auto updates = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.starts_with("o") && l.ends_with(".Update");
+    });
+    EXPECT_EQ(updates, test.immediate ? 40 - test.destroyed : 40);
+    first->onUpdate = nullptr;
+    local.StepFrame();
+    Lines expected{"first.FixedUpdate", "first.Update"};
+    for (int i = 0; i < 40; ++i)
+      if (others[static_cast<std::size_t>(i)]) expected.push_back("o" + std::to_string(i) + ".Update");
+    expected.push_back("first.LateUpdate");
+    EXPECT_EQ(static_cast<int>(expected.size()), 3 + 40 - test.destroyed);
+    EXPECT_EQ(CurrentTrace().Take(), expected);
+  }
 }
 
 TEST_F(LifecycleTest, ActivationRunsAwakeThenEnablePerComponentInHierarchyPreOrder) {

@@ -3,6 +3,7 @@
 #include "platform/engine/device/device.h"
 #include "platform/engine/scene/world.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/engine/scene/object_pool.h"
 
 namespace Eng {
 
@@ -16,7 +17,7 @@ void ThrowDeadHandle() {
 Object::Object()
     : _instanceId(Device::Current().NextInstanceId()),
       _device(&Device::Current()),
-      _life(std::make_shared<detail::ObjectLife>()) {
+      _life(std::allocate_shared<detail::ObjectLife>(PoolAllocator<detail::ObjectLife>(PoolMemory::Of(*_device)))) {
   _life->object = this;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/scene/component.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/device/engine_log.h"
+#include "platform/engine/scene/object_pool.h"
 
 namespace Eng {
 
@@ -54,7 +55,7 @@ RoutineHandle RoutineScheduler::FinishedHandle() {
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
-  auto record = std::make_shared<Record>();
+  auto record = MakePooled<Record>();
   record->owner = owner;
   record->routine = std::move(routine);
   RoutineHandle handle;
@@ -104,6 +105,7 @@ void RoutineScheduler::StopAll(Component* owner) {
 void RoutineScheduler::Finish(Record& record) {
   if (record.finished) return;
   record.finished = true;
+  _finishedAny = true;
   if (record.owner) --record.owner->_routineCount;
   // Destroying the frame runs the destructors of its locals.
   auto routine = std::move(record.routine);
@@ -155,6 +157,7 @@ void RoutineScheduler::BeginWait(Record& record) {
       record.target = clock.UnscaledNanos() + WaitNanos(wait.SecondsToWait());
       break;
     case Wait::Kind::EndOfFrame: {
+      _endOfFrameWaits = true;
       bool beforeThisEnd = _device->InFrame() && _device->CurrentPhase() < FramePhase::EndOfFrame;
       record.target = beforeThisEnd ? clock.FrameCount() : clock.FrameCount() + 1;
       break;
@@ -204,23 +207,33 @@ void RoutineScheduler::RunRoutinesPhase() {
 }
 
 void RoutineScheduler::RunEndOfFrame() {
+  // Only a frame with end-of-frame waits walks the records; the walk finds
+  // out whether any are left (a resumed one that waits again says so).
+  if (!_endOfFrameWaits) {
+    Compact();
+    return;
+  }
+  _endOfFrameWaits = false;
   ++_passDepth;
   const auto frame = _device->Clock().FrameCount();
   const std::size_t count = _records.size();
   for (std::size_t i = 0; i < count && i < _records.size(); ++i) {
     Record* record = _records[i].get();
-    if (record->finished || record->running) continue;
-    if (record->kind == Wait::Kind::EndOfFrame && frame >= record->target) {
-      const auto keep = _records[i];
-      Resume(keep);
+    if (record->finished || record->kind != Wait::Kind::EndOfFrame) continue;
+    if (record->running || frame < record->target) {
+      _endOfFrameWaits = true;
+      continue;
     }
+    const auto keep = _records[i];
+    Resume(keep);
   }
   --_passDepth;
   Compact();
 }
 
 void RoutineScheduler::Compact() {
-  if (_passDepth > 0) return;
+  if (_passDepth > 0 || !_finishedAny) return;
+  _finishedAny = false;
   std::erase_if(_records, [](const std::shared_ptr<Record>& r) { return r->finished; });
 }
 

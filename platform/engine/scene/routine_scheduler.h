@@ -60,8 +60,12 @@ class RoutineScheduler {
   void Compact();
 
   Device* _device = nullptr;
-  std::vector<std::shared_ptr<Record>> _records;  // start order
+  // Start order. The records themselves come from the device's pool, in
+  // start order too, so the passes walk memory that lies together.
+  std::vector<std::shared_ptr<Record>> _records;
   int _passDepth = 0;
+  bool _finishedAny = false;      // some record is finished and not yet compacted away
+  bool _endOfFrameWaits = false;  // some record may wait for the end of a frame
 };
 
 }  // namespace Eng

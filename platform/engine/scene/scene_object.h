@@ -11,6 +11,7 @@
 
 #include "platform/engine/scene/component.h"
 #include "platform/engine/scene/object.h"
+#include "platform/engine/scene/object_pool.h"
 
 namespace System {
 class TypeInfo;
@@ -62,10 +63,12 @@ class SceneObject final : public Object {
   template <class T>
   Handle<T> AddComponent() {
     static_assert(std::is_base_of_v<Component, T>, "T must be a component");
+    auto component = MakePooled<T>();
+    static_cast<Component*>(component.get())->_frameHooks = Component::FrameHooksOf<T>();
     if constexpr (std::is_base_of_v<Transform, T>) {
-      return Handle<T>(static_cast<T*>(ReplaceTransform(std::make_shared<T>())));
+      return Handle<T>(static_cast<T*>(ReplaceTransform(std::move(component))));
     } else {
-      return Handle<T>(static_cast<T*>(Attach(std::make_shared<T>())));
+      return Handle<T>(static_cast<T*>(Attach(std::move(component))));
     }
   }
   // Adds a component of a registered type, by full name (or a unique short

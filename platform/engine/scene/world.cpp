@@ -7,6 +7,7 @@
 #include "platform/engine/scene/engine_types.h"
 #include "platform/engine/scene/transform.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/engine/scene/object_pool.h"
 
 namespace Eng {
 
@@ -51,10 +52,9 @@ World::~World() {
   // may be gone. Routine frames go first (their locals may hold handles).
   _routines.Clear();
   _destroyQueue.clear();
-  _started.clear();
+  for (auto& list : _frameLists) list.clear();
+  _sweptListed.clear();
   _pendingStart.clear();
-  _snapshot.clear();
-  ++_startedVersion;
   for (auto& object : _objects) object->_life->object = nullptr;
   _objects.clear();
   _assets.clear();
@@ -96,7 +96,7 @@ SceneObject* World::NewSceneObject(std::string name, SceneData* scene, bool asTe
   object->_storeIndex = _objects.size();
   _objects.push_back(std::move(owned));
 
-  auto transform = std::make_shared<Transform>();
+  auto transform = MakePooled<Transform>();
   transform->_owner = object;
   transform->_seq = ++_seq;
   object->_transform = transform.get();
@@ -158,7 +158,7 @@ Transform* World::ReplaceTransform(SceneObject* owner, std::shared_ptr<Transform
   owner->_transform = now;
   std::shared_ptr<Component> previous = std::move(owner->_components.front());
   owner->_components.front() = std::move(transform);
-  previous->_life->object = nullptr;
+  KillComponent(previous.get());
   _graveyard.push_back(std::move(previous));
   if (owner->_activeInHierarchy) ActivateComponent(now);
   return now;
@@ -434,7 +434,7 @@ void World::SweepSceneObject(SceneObject* root) {
 
 void World::KillSceneObject(SceneObject* object) {
   object->_activeInHierarchy = false;
-  for (auto& c : object->_components) c->_life->object = nullptr;
+  for (auto& c : object->_components) KillComponent(c.get());
   object->_life->object = nullptr;
   // Swap-remove from the store; the memory goes at the end of the sweep.
   std::size_t index = object->_storeIndex;
@@ -459,7 +459,7 @@ void World::SweepComponent(Component* c) {
   }
   if (!c->IsAlive()) return;  // its object went with it meanwhile
   if (c->_routineCount > 0) _routines.StopAll(c);
-  c->_life->object = nullptr;
+  KillComponent(c);
   auto& list = owner->_components;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == c) {
@@ -555,41 +555,77 @@ void World::RunStart() {
       c->_started = true;
       if (!c->_inUpdateList) {
         c->_inUpdateList = true;
-        auto at = std::upper_bound(
-            _started.begin(), _started.end(), c->_seq,
-            [](std::uint64_t seq, const Component* other) { return seq < other->_seq; });
-        _started.insert(at, c);
-        ++_startedVersion;
+        AddToFrameLists(c);
       }
       Call(c, &Component::Start);
     }
   }
 }
 
-// The passes walk a copy of the started list (a component may start or
-// destroy others), remade only when the list changed.
-const std::vector<Component*>& World::UpdateList() {
-  if (_snapshotVersion != _startedVersion) {
-    _snapshot.assign(_started.begin(), _started.end());
-    _snapshotVersion = _startedVersion;
+// The component goes into the list of each frame hook its class overrides,
+// at its place in creation order (components start in creation order within
+// a batch, so this is mostly an append).
+void World::AddToFrameLists(Component* c) {
+  for (int k = 0; k < kFrameLists; ++k) {
+    if (!(c->_frameHooks & (1u << k))) continue;
+    auto& list = _frameLists[k];
+    auto at = std::upper_bound(list.begin(), list.end(), c->_seq,
+                               [](std::uint64_t seq, const FrameEntry& e) { return seq < e.seq; });
+    list.insert(at, FrameEntry{c, c->_seq});
   }
-  return _snapshot;
 }
 
-void World::RunFixedUpdate() {
-  for (Component* c : UpdateList())
-    if (c->IsAlive() && c->_enabledNotified) Call(c, &Component::FixedUpdate);
+void World::KillComponent(Component* c) {
+  c->_life->object = nullptr;
+  c->_swept = true;
+  if (c->_inUpdateList && (c->_frameHooks & Component::kAllFrameHooks))
+    _sweptListed.push_back(c);
 }
 
-void World::RunUpdate() {
-  for (Component* c : UpdateList())
-    if (c->IsAlive() && c->_enabledNotified) Call(c, &Component::Update);
+// Swept components leave the frame lists before their memory is freed: a
+// few are looked up by creation order, many are filtered out in one walk.
+void World::DropSweptFromFrameLists() {
+  if (_sweptListed.empty()) return;
+  for (int k = 0; k < kFrameLists; ++k) {
+    auto& list = _frameLists[k];
+    const auto bit = static_cast<std::uint8_t>(1u << k);
+    std::size_t count = 0;
+    for (Component* c : _sweptListed)
+      if (c->_frameHooks & bit) ++count;
+    if (count == 0) continue;
+    if (count * 16 > list.size()) {
+      std::erase_if(list, [](const FrameEntry& e) { return e.component->_swept; });
+      continue;
+    }
+    for (Component* c : _sweptListed) {
+      if (!(c->_frameHooks & bit)) continue;
+      auto at = std::lower_bound(list.begin(), list.end(), c->_seq,
+                                 [](const FrameEntry& e, std::uint64_t seq) { return e.seq < seq; });
+      if (at != list.end() && at->component == c) list.erase(at);
+    }
+  }
+  _sweptListed.clear();
 }
 
-void World::RunLateUpdate() {
-  for (Component* c : UpdateList())
-    if (c->IsAlive() && c->_enabledNotified) Call(c, &Component::LateUpdate);
+// A pass walks its list as it stood when the pass began; components that
+// were disabled, deactivated or swept meanwhile are skipped.
+template <class Hook>
+void World::RunFramePass(int k, Hook hook) {
+  const auto& list = _frameLists[k];
+  const std::size_t count = list.size();
+  ++_framePassDepth;
+  for (std::size_t i = 0; i < count && i < list.size(); ++i) {
+    Component* c = list[i].component;
+    if (c->_enabledNotified && !c->_swept) Call(c, hook);
+  }
+  --_framePassDepth;
 }
+
+void World::RunFixedUpdate() { RunFramePass(0, &Component::FixedUpdate); }
+
+void World::RunUpdate() { RunFramePass(1, &Component::Update); }
+
+void World::RunLateUpdate() { RunFramePass(2, &Component::LateUpdate); }
 
 void World::RunDestroy() {
   // Requests are swept in the order they were made; requests made while
@@ -602,9 +638,9 @@ void World::RunDestroy() {
   _destroyQueue.clear();
   _destroyCursor = 0;
   _sweeping = false;
-  if (!_graveyard.empty()) {
-    if (std::erase_if(_started, [](const Component* c) { return !c->IsAlive(); }) > 0)
-      ++_startedVersion;
+  // (Never while a pass walks the lists: a hook that stepped the device.)
+  if (!_graveyard.empty() && _framePassDepth == 0) {
+    DropSweptFromFrameLists();
     std::erase_if(_pendingStart, [](const Component* c) { return !c->IsAlive(); });
     // Freeing may run destructors that touch the world: free a moved list.
     auto graveyard = std::move(_graveyard);

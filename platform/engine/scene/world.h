@@ -154,7 +154,11 @@ class World {
   void KillSceneObject(SceneObject* object);
 
   void RunStart();
-  const std::vector<Component*>& UpdateList();
+  void KillComponent(Component* component);
+  void AddToFrameLists(Component* component);
+  void DropSweptFromFrameLists();
+  template <class Hook>
+  void RunFramePass(int list, Hook hook);
   void RunFixedUpdate();
   void RunUpdate();
   void RunLateUpdate();
@@ -178,10 +182,18 @@ class World {
 
   std::uint64_t _seq = 0;
   std::vector<Component*> _pendingStart;
-  std::vector<Component*> _started;  // by creation order
-  std::vector<Component*> _snapshot;  // what the update passes walk: _started as of the last change
-  std::uint64_t _startedVersion = 0;  // counts changes of _started
-  std::uint64_t _snapshotVersion = ~std::uint64_t{0};
+  // The started components whose class overrides FixedUpdate, Update and
+  // LateUpdate, one list each in creation order: what the passes walk. They
+  // change only in the Start phase (components join) and the Destroy phase
+  // (swept ones leave), so a pass never copies them.
+  struct FrameEntry {
+    Component* component;
+    std::uint64_t seq;
+  };
+  static constexpr int kFrameLists = 3;
+  std::vector<FrameEntry> _frameLists[kFrameLists];
+  std::vector<Component*> _sweptListed;  // swept while in a frame list
+  int _framePassDepth = 0;
   std::vector<Object*> _destroyQueue;
   std::size_t _destroyCursor = 0;
   bool _sweeping = false;

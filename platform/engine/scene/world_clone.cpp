@@ -71,6 +71,8 @@ std::vector<SceneObject*> World::CloneTrees(const std::vector<SceneObject*>& sou
       Component* c = o->_components[i].get();
       auto made = System::CreateInstanceAs<Component>(CloneableType(*c, *o));
       made->_enabled = c->_enabled;
+      const Component& madeRef = *made;
+      if (typeid(madeRef) == typeid(*c)) made->_frameHooks = c->_frameHooks;
       Component* added = Attach(copy, std::move(made));
       map[c] = added;
       pairs.emplace_back(c, added);
