@@ -8,12 +8,12 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libasio-dev nlohmann-json3-dev libcurl4-openssl-dev
+  libasio-dev nlohmann-json3-dev libcurl4-openssl-dev libcurl4
   libmsgpack-cxx-dev
   libpolyclipping-dev libcgal-dev libgmp-dev libmpfr-dev
   libfribidi-dev
   libpng-dev
-  clang
+  clang libclang-rt-14-dev llvm
   libssl-dev libjwt-dev
 )
 

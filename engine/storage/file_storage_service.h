@@ -33,8 +33,9 @@ class FileStorageService : public ::Quarn::Service::ServiceBase,
   // "" when absent; an entry of another kind is an InvalidCastException.
   std::string Get(const std::string& id) override;
   // 0 when absent; any stored number converted (a number read from the file
-  // is the JSON reader's 64-bit integer or double); a text or boolean is an
-  // InvalidCastException.
+  // is the JSON reader's 64-bit integer or double), rounded half to even; a
+  // number beyond an int's range is an OverflowException, a text or boolean
+  // an InvalidCastException.
   int GetInt(const std::string& id) override;
   float GetFloat(const std::string& id) override;
   // False when absent; an entry of another kind is an InvalidCastException.

@@ -217,6 +217,19 @@ TEST(FileStorageServiceTest, EntriesKeepTheirKindsAndSurviveANewInstance) {
   EXPECT_FALSE(again.Exists("count"));
 }
 
+TEST(FileStorageServiceTest, NumbersBeyondAnIntReadAsAnIntAreAnOverflowNotACastError) {
+  StorageDevice d;
+  Eng::File::WriteAllText(StorageUtil::GetPathInStorage("big.json"),
+                          R"({"huge":18446744073709551615,"long":4294967296,"low":-5e10,"ok":-2147483648})");
+  FileStorageService files("big.json");
+  EXPECT_TRUE(d.device.Log().Messages(Eng::LogType::Error).empty());
+  for (const char* id : {"huge", "long", "low"}) {
+    EXPECT_THROW(files.GetInt(id), System::OverflowException) << id;
+    EXPECT_NO_THROW(files.GetFloat(id)) << id;
+  }
+  EXPECT_EQ(files.GetInt("ok"), -2147483648);
+}
+
 TEST(FileStorageServiceTest, NullArrayAndObjectEntriesAreKeptAsTheFileHasThem) {
   StorageDevice d;
   const std::string text =

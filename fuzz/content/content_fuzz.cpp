@@ -1,6 +1,8 @@
 // Content JSON (object templates and data assets, as a downloaded bundle
 // would bring them) read on a device that knows every type of the
-// application, and the same bytes as a resource path.
+// application, and the same bytes as a resource path. Each input gets a
+// fresh device (an empty world, nothing cached), all of them over the one
+// persistent folder of the process (content reads never write there).
 //
 // Properties:
 // - a template or a data asset reads, or the read throws ContentError naming
@@ -57,7 +59,9 @@ void RequireSafePath(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Halcyra::App::Classroom::Activities::RegisterClassroomActivitiesTypes();
-  Eng::Device device;
+  Eng::DeviceOptions options;
+  options.persistentDataPath = Fuzz::ScratchFolder();
+  Eng::Device device(options);
   Eng::Device::Scope scope(device);
   const std::string json(reinterpret_cast<const char*>(data), size);
   ReadOne(json, Eng::Content::ParseTemplate, "template");

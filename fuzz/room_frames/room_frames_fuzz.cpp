@@ -14,7 +14,13 @@
 //   gives bytes that decode and encode to those same bytes again;
 // - the relay keeps serving: afterwards a new device connects, creates a
 //   room, and the relay holds it.
+//
+// Every input starts from the same state: a harness of its own, its lesson
+// set up afresh. The devices' persistent folders go under the process's
+// scratch folder (the memory file system), so making and removing them per
+// input costs little.
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -111,6 +117,12 @@ std::vector<Fuzz::Bytes> FuzzSeeds() {
   for (const auto& s : seeds) all.insert(all.end(), s.begin(), s.end());
   seeds.push_back(all);
   return seeds;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The harness's devices make their folders under the temp folder.
+  ::setenv("TMPDIR", Fuzz::ScratchFolder().c_str(), 1);
+  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -12,6 +12,12 @@
 //   reader never throws;
 // - an ID token's payload decodes or is a FormatException; the account id
 //   read from any token is a value or none, never an exception.
+//
+// One device for the run, set up once as start-up leaves it for the account
+// services (the permanent layer with the account and an auth info provider,
+// initialised). The readers keep no state between texts but the provider's
+// memory of the last token it decoded, so each input reads its token
+// through a provider of its own.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -75,13 +81,22 @@ void AbTests(const std::string& text) {
   (void)GameLib::Code::Account::SessionBasedParameters::TryParse(text, parameters);
 }
 
+struct Fixture {
+  Testing::AccountDevice device;  // a device as start-up leaves it for the account services
+  Fixture() {
+    device.Log().SetLimit(256);  // what the readers log stays bounded over the run
+    Quarn::Service::ServiceContainer::Add<AccountBase>(Quarn::Service::ServiceContainer::PermanentLayerId,
+                                                       std::make_shared<Testing::TestAccount>());
+    Quarn::Service::ServiceContainer::Add<AuthInfoProvider>(Quarn::Service::ServiceContainer::PermanentLayerId,
+                                                            std::make_shared<AuthInfoProvider>());
+    Quarn::Service::ServiceContainer::PermanentServices()->Initialize();
+  }
+};
+
 void Token(const std::string& text) {
-  auto account = std::make_shared<Testing::TestAccount>();
-  Quarn::Service::ServiceContainer::Add<AccountBase>(Quarn::Service::ServiceContainer::PermanentLayerId, account);
+  // Not registered (the layer is closed): nothing remembered from the last
+  // input's token.
   auto provider = std::make_shared<AuthInfoProvider>();
-  Quarn::Service::ServiceContainer::Add<AuthInfoProvider>(Quarn::Service::ServiceContainer::PermanentLayerId,
-                                                          provider);
-  Quarn::Service::ServiceContainer::PermanentServices()->Initialize();
   auto tokens = std::make_shared<AccessTokensCollection>();
   tokens->IdToken = text;
   provider->SetAccessTokens(tokens);
@@ -97,8 +112,8 @@ void Token(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Fixture fixture;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  Testing::AccountDevice device;  // a device as start-up leaves it for the account services
   Records(text);
   AbTests(text);
   Token(text);

@@ -1,12 +1,17 @@
 // Stored settings and the secure store read back whatever is on the disk:
 // the same bytes are put in the player preferences file, the secure store's
 // file and a file storage's file of a fresh device, and each is read, then
-// written.
+// written. Every input's device keeps its files in the same folder (the
+// process's scratch folder, emptied first), so each starts from a folder
+// holding only those three files, and no input pays for making and removing
+// a folder.
 //
 // Properties:
 // - reading never throws: a file that does not read gives an empty store
 //   (and an error line); only asking for an entry as the wrong kind throws
-//   (InvalidCastException, the file storage's documented answer);
+//   (InvalidCastException, the file storage's documented answer), and
+//   asking for a stored number beyond an int's range as an int
+//   (OverflowException, the same);
 // - after a write, a new reader of each file finds what was written;
 // - a file that did not read is never lost: it is kept as "<name>.corrupt",
 //   byte for byte, when the new file is written; a file that is not even
@@ -58,7 +63,7 @@ void ReadEvery(Quarn::Storage::IStorageService& store) {
   for (const auto& key : kKeys) {
     (void)store.Exists(key);
     try { (void)store.Get(key); } catch (const System::InvalidCastException&) {}
-    try { (void)store.GetInt(key); } catch (const System::InvalidCastException&) {}
+    try { (void)store.GetInt(key); } catch (const System::InvalidCastException&) {} catch (const System::OverflowException&) {}
     try { (void)store.GetFloat(key); } catch (const System::InvalidCastException&) {}
     try { (void)store.GetBool(key); } catch (const System::InvalidCastException&) {}
   }
@@ -104,9 +109,13 @@ std::vector<Fuzz::Bytes> FuzzSeeds() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string original(reinterpret_cast<const char*>(data), size);
-  Eng::Device device;
+  static const fs::path dir = Fuzz::ScratchFolder() / "device";
+  fs::create_directories(dir);
+  Fuzz::EmptyFolder(dir);  // the last input's files, ".corrupt" ones included
+  Eng::DeviceOptions options;
+  options.persistentDataPath = dir;
+  Eng::Device device(options);
   Eng::Device::Scope scope(device);
-  const fs::path dir = device.PersistentDataPath();
   const fs::path prefsFile = dir / Eng::PlayerPrefs::kFileName;
   const fs::path secureFile = dir / SecureStorageService::kDefaultFileName;
   const fs::path storeFile = dir / kStoreFile;

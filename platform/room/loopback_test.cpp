@@ -7,6 +7,11 @@
 #include <map>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "platform/room/room_test_support.h"
 #include "platform/room/wire.h"
 
@@ -130,14 +135,37 @@ TEST_F(LoopbackRig, TheLessonScenarioOverTcpKeepsTheCallbackOrder) {
   EXPECT_EQ(Calls(p), Log({"destroyed view 1", "disconnected ClientRequest"}));
 }
 
-TEST_F(LoopbackRig, NobodyListeningIsConnectFailed) {
-  std::uint16_t port;
-  {
-    LoopbackServer probe;
-    probe.Listen();
-    port = probe.Port();
+// A port on 127.0.0.1 that refuses every connection for as long as it
+// lives: bound, never listening, and held, so no other server (another test
+// running at the same time) can be given it. A port merely found free a
+// moment ago can be.
+class RefusingPort {
+ public:
+  RefusingPort() : _fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (_fd >= 0 && ::bind(_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+      _port = ntohs(address.sin_port);
   }
-  auto i = Add("lonely", port);
+  ~RefusingPort() {
+    if (_fd >= 0) ::close(_fd);
+  }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  std::uint16_t Port() const { return _port; }
+
+ private:
+  int _fd;
+  std::uint16_t _port = 0;
+};
+
+TEST_F(LoopbackRig, NobodyListeningIsConnectFailed) {
+  RefusingPort port;
+  ASSERT_NE(port.Port(), 0);
+  auto i = Add("lonely", port.Port());
   ASSERT_TRUE(C(i).Connect());
   ASSERT_TRUE(WaitUntil([&] { return !R(i).log.empty(); }));
   EXPECT_EQ(R(i).log, Log({"disconnected ConnectFailed"}));
@@ -380,12 +408,9 @@ Frame HelloFrame() { return Encode(C2R::Message(C2R::Hello{})); }
 // before or after the connection is made, a destruction without a close, and
 // a relay that goes away (with frames flushed after the loss).
 TEST(LoopbackTransportCleanup, StartAndCloseOnEveryPathLeaveNoDescriptorBehind) {
-  std::uint16_t deadPort;
-  {
-    LoopbackServer probe;
-    probe.Listen();
-    deadPort = probe.Port();
-  }
+  RefusingPort refusing;
+  ASSERT_NE(refusing.Port(), 0);
+  const std::uint16_t deadPort = refusing.Port();
   LoopbackServer server;
   server.Start();
   auto options = [](std::uint16_t port) {

@@ -7,21 +7,15 @@
 #include <thread>
 #include <vector>
 
-#include <curl/curl.h>
-
 #include "platform/engine/device/device.h"
 #include "platform/engine/device/main_thread_queue.h"
+#include "platform/web/curl_library.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/string_util.h"
 
 namespace Web {
 
 namespace {
-
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string Trim(std::string text) {
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||
@@ -106,45 +100,45 @@ std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* u
 
 long Millis(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0; }
 
-CURL* MakeEasy(const Request& request, Collector& collector, curl_slist*& headerList) {
-  CURL* easy = curl_easy_init();
+CURL* MakeEasy(const CurlApi& curl, const Request& request, Collector& collector, curl_slist*& headerList) {
+  CURL* easy = curl.easy_init();
   if (!easy) throw System::InvalidOperationException("The HTTP client could not be created.");
   collector.request = &request;
-  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, collector.errorBuffer);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &collector);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WriteHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &collector);
-  if (long ms = Millis(request.timeoutSeconds)) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms);
+  curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, collector.errorBuffer);
+  curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+  curl.easy_setopt(easy, CURLOPT_WRITEDATA, &collector);
+  curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WriteHeader);
+  curl.easy_setopt(easy, CURLOPT_HEADERDATA, &collector);
+  if (long ms = Millis(request.timeoutSeconds)) curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms);
   long connectMs = Millis(request.connectTimeoutSeconds);
   if (!connectMs) connectMs = Millis(request.timeoutSeconds);
-  if (connectMs) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+  if (connectMs) curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
   if (System::EqualsIgnoreCase(request.method, "HEAD")) {
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    curl.easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else if (System::EqualsIgnoreCase(request.method, "POST")) {
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    curl.easy_setopt(easy, CURLOPT_POST, 1L);
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
   } else if (!System::EqualsIgnoreCase(request.method, "GET")) {
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
   headerList = nullptr;
   for (const auto& h : request.headers)
-    headerList = curl_slist_append(headerList, (h.name + ": " + h.value).c_str());
-  if (!request.caching) headerList = curl_slist_append(headerList, "Cache-Control: no-cache");
-  if (headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+    headerList = curl.slist_append(headerList, (h.name + ": " + h.value).c_str());
+  if (!request.caching) headerList = curl.slist_append(headerList, "Cache-Control: no-cache");
+  if (headerList) curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
   return easy;
 }
 
-TransferResult ResultOf(CURL* easy, CURLcode code, Collector& collector) {
+TransferResult ResultOf(const CurlApi& curl, CURL* easy, CURLcode code, Collector& collector) {
   TransferResult result;
   result.response = collector.response;
   if (code == CURLE_OK) {
@@ -152,10 +146,10 @@ TransferResult ResultOf(CURL* easy, CURLcode code, Collector& collector) {
     return result;
   }
   result.response.body.clear();
-  std::string detail = collector.errorBuffer[0] ? collector.errorBuffer : curl_easy_strerror(code);
+  std::string detail = collector.errorBuffer[0] ? collector.errorBuffer : curl.easy_strerror(code);
   if (code == CURLE_OPERATION_TIMEDOUT) {
     curl_off_t connected = 0;
-    curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
+    curl.easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
     result.end = connected > 0 ? TransferEnd::ProcessingTimedOut : TransferEnd::ConnectionTimedOut;
   } else {
     result.end = TransferEnd::ConnectionError;
@@ -185,12 +179,14 @@ struct CurlTransport::Impl {
   std::vector<std::shared_ptr<Job>> incoming;
   std::vector<std::shared_ptr<Job>> cancelled;
   bool stopping = false;
+  std::string library;             // the libcurl to load
+  const CurlApi* curl = nullptr;   // loaded by the first Send
   CURLM* multi = nullptr;
   std::thread worker;
   std::vector<std::shared_ptr<Job>> running;  // worker only
 
   void Wake() {
-    if (multi) curl_multi_wakeup(multi);
+    if (multi) curl->multi_wakeup(multi);
   }
 
   void Post(std::function<void()> action) { queue->Post(std::move(action)); }
@@ -213,7 +209,7 @@ struct CurlTransport::Impl {
       });
     };
     try {
-      job->easy = MakeEasy(job->request, c, job->headerList);
+      job->easy = MakeEasy(*curl, job->request, c, job->headerList);
     } catch (const std::exception& e) {
       TransferResult result;
       result.end = TransferEnd::ConnectionError;
@@ -221,9 +217,9 @@ struct CurlTransport::Impl {
       PostComplete(job, result);
       return;
     }
-    curl_easy_setopt(job->easy, CURLOPT_PRIVATE, job.get());
+    curl->easy_setopt(job->easy, CURLOPT_PRIVATE, job.get());
     running.push_back(job);
-    curl_multi_add_handle(multi, job->easy);
+    curl->multi_add_handle(multi, job->easy);
   }
 
   std::shared_ptr<Job> Find(Job* raw) {
@@ -243,11 +239,11 @@ struct CurlTransport::Impl {
 
   void Release(Job& job) {
     if (job.easy) {
-      curl_multi_remove_handle(multi, job.easy);
-      curl_easy_cleanup(job.easy);
+      curl->multi_remove_handle(multi, job.easy);
+      curl->easy_cleanup(job.easy);
       job.easy = nullptr;
     }
-    if (job.headerList) curl_slist_free_all(job.headerList);
+    if (job.headerList) curl->slist_free_all(job.headerList);
     job.headerList = nullptr;
   }
 
@@ -272,24 +268,24 @@ struct CurlTransport::Impl {
       for (auto& job : starting) Start(job);
       for (auto& job : stopping_) Drop(job.get());
       int active = 0;
-      curl_multi_perform(multi, &active);
+      curl->multi_perform(multi, &active);
       int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* message = curl->multi_info_read(multi, &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         Job* raw = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
+        curl->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
         std::shared_ptr<Job> job;
         for (auto& j : running)
           if (j.get() == raw) job = j;
         if (!job) continue;
         const CURLcode code = message->data.result;
         if (code == CURLE_OK) job->collector.FlushRest();
-        TransferResult result = ResultOf(job->easy, code, job->collector);
+        TransferResult result = ResultOf(*curl, job->easy, code, job->collector);
         if (code != CURLE_OK && job->collector.sawStatus) job->collector.PostHeaders();
         PostComplete(job, std::move(result));
         Drop(raw);
       }
-      curl_multi_poll(multi, nullptr, 0, 200, nullptr);
+      curl->multi_poll(multi, nullptr, 0, 200, nullptr);
     }
     for (auto& job : running) Release(*job);
     std::lock_guard lock(mutex);
@@ -321,8 +317,8 @@ class CurlTransfer : public Transfer {
 };
 }  // namespace
 
-CurlTransport::CurlTransport(Eng::Device& device) : _impl(std::make_shared<Impl>()) {
-  GlobalInit();
+CurlTransport::CurlTransport(Eng::Device& device, std::string library) : _impl(std::make_shared<Impl>()) {
+  _impl->library = std::move(library);
   _impl->queue = Eng::MainThreadQueue::Of(device);
 }
 
@@ -338,20 +334,32 @@ CurlTransport::~CurlTransport() {
   // Callbacks may hold their transfer (and so the job): let go of them here.
   for (auto& job : _impl->running) job->callbacks = {};
   _impl->running.clear();
-  if (_impl->multi) curl_multi_cleanup(_impl->multi);
+  if (_impl->multi) _impl->curl->multi_cleanup(_impl->multi);
   _impl->multi = nullptr;
 }
 
 std::shared_ptr<Transfer> CurlTransport::Send(const Request& request, TransferCallbacks callbacks) {
+  auto job = std::make_shared<Job>();
+  job->request = request;
+  job->callbacks = std::move(callbacks);
   if (!_impl->multi) {
-    _impl->multi = curl_multi_init();
+    try {
+      _impl->curl = &CurlLibrary::Load(_impl->library);
+    } catch (const std::exception& e) {
+      // No HTTP client in this process: this request fails as a
+      // connection error (in a later Dispatch phase); the next one tries
+      // to load the library again.
+      TransferResult result;
+      result.end = TransferEnd::ConnectionError;
+      result.error = e.what();
+      _impl->PostComplete(job, std::move(result));
+      return std::make_shared<CurlTransfer>(_impl, job);
+    }
+    _impl->multi = _impl->curl->multi_init();
     if (!_impl->multi) throw System::InvalidOperationException("The HTTP client could not be created.");
     auto impl = _impl.get();
     _impl->worker = std::thread([impl] { impl->Run(); });
   }
-  auto job = std::make_shared<Job>();
-  job->request = request;
-  job->callbacks = std::move(callbacks);
   {
     std::lock_guard lock(_impl->mutex);
     _impl->incoming.push_back(job);
@@ -363,13 +371,22 @@ std::shared_ptr<Transfer> CurlTransport::Send(const Request& request, TransferCa
 TransferResult CurlTransport::SendBlocking(const Request& request) {
   Request whole = request;
   whole.streaming = false;
+  const CurlApi* curl = nullptr;
+  try {
+    curl = &CurlLibrary::Load(_impl->library);
+  } catch (const std::exception& e) {
+    TransferResult result;
+    result.end = TransferEnd::ConnectionError;
+    result.error = e.what();
+    return result;
+  }
   Collector collector;
   curl_slist* headerList = nullptr;
-  CURL* easy = MakeEasy(whole, collector, headerList);
-  const CURLcode code = curl_easy_perform(easy);
-  TransferResult result = ResultOf(easy, code, collector);
-  curl_easy_cleanup(easy);
-  if (headerList) curl_slist_free_all(headerList);
+  CURL* easy = MakeEasy(*curl, whole, collector, headerList);
+  const CURLcode code = curl->easy_perform(easy);
+  TransferResult result = ResultOf(*curl, easy, code, collector);
+  curl->easy_cleanup(easy);
+  if (headerList) curl->slist_free_all(headerList);
   return result;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// The real HTTP transport over libcurl. Transfers run on one worker thread
-// per transport (libcurl's multi interface); every event is posted to the
-// device's main-thread queue and delivered in its Dispatch phase.
+// The real HTTP transport over libcurl (loaded on the first request, see
+// curl_library.h). Transfers run on one worker thread per transport
+// (libcurl's multi interface); every event is posted to the device's
+// main-thread queue and delivered in its Dispatch phase.
 //
 // Safe defaults: server certificates and host names are always verified
 // (the system's certificate store), only http and https are spoken, also
 // after redirects (which are followed).
 #include <memory>
+#include <string>
 
 #include "platform/web/web_transport.h"
 
@@ -18,7 +20,13 @@ namespace Web {
 
 class CurlTransport : public IWebTransport {
  public:
-  explicit CurlTransport(Eng::Device& device);
+  // The shared object the system's libcurl is loaded from.
+  static constexpr const char* kDefaultLibrary = "libcurl.so.4";
+
+  // `library`: the libcurl to load on the first request (a file name the
+  // dynamic loader searches for, or a path); a request made while it cannot
+  // be loaded ends in ConnectionError with the loader's message.
+  explicit CurlTransport(Eng::Device& device, std::string library = kDefaultLibrary);
   ~CurlTransport() override;
   CurlTransport(const CurlTransport&) = delete;
   CurlTransport& operator=(const CurlTransport&) = delete;

@@ -12,6 +12,7 @@
 #include "platform/engine/assets/file_system.h"
 #include "platform/engine/render/image_test_support.h"
 #include "platform/engine/device/main_thread_queue.h"
+#include "platform/web/curl_library.h"
 #include "platform/web/curl_transport.h"
 #include "platform/web/fake_transport.h"
 #include "platform/web/http_request.h"
@@ -318,6 +319,75 @@ TEST_F(CurlTest, FileAddressesAreReadFromTheDisk) {
   ASSERT_TRUE(request->IsDone());
   EXPECT_EQ(request->Text(), "local");
   EXPECT_EQ(missing->GetResult(), WebRequest::Result::ConnectionError);
+}
+
+// Without libcurl in the process a request fails like an unreachable
+// server, naming the library, and nothing crashes; a transport whose
+// library does load still works beside it.
+TEST_F(CurlTest, AMissingClientLibraryFailsEachRequestWithItsName) {
+  server.Serve("/doc.txt", Answer("text"));
+  const std::string missing = "libcurl-missing-for-test.so.4";
+  WebTransport::Set(std::make_shared<CurlTransport>(device, missing));
+  const std::string expected = "The HTTP client library '" + missing + "' could not be loaded: ";
+
+  std::vector<TransferResult> results;
+  TransferCallbacks callbacks;
+  callbacks.onComplete = [&](const TransferResult& result) { results.push_back(result); };
+  auto transfer = WebTransport::Send(Get(server.Url("/doc.txt")), callbacks);
+  EXPECT_TRUE(results.empty()) << "the failure comes in a later dispatch";
+  EXPECT_FALSE(transfer->IsFinished());
+  ASSERT_TRUE(Pump(device, [&] { return !results.empty(); }));
+  EXPECT_EQ(results[0].end, TransferEnd::ConnectionError);
+  EXPECT_TRUE(results[0].error.starts_with(expected)) << results[0].error;
+  EXPECT_NE(results[0].error.find(missing + ": cannot open shared object file"), std::string::npos)
+      << results[0].error;
+  EXPECT_TRUE(transfer->IsFinished());
+
+  const TransferResult blocking = WebTransport::SendBlocking(Get(server.Url("/doc.txt")));
+  EXPECT_EQ(blocking.end, TransferEnd::ConnectionError);
+  EXPECT_TRUE(blocking.error.starts_with(expected)) << blocking.error;
+
+  auto request = WebRequest::Get(server.Url("/doc.txt"));
+  request->SendWebRequest();
+  ASSERT_TRUE(Pump(device, [&] { return request->IsDone(); }));
+  EXPECT_EQ(request->GetResult(), WebRequest::Result::ConnectionError);
+  try {
+    WebClient::Create()->DownloadString(server.Url("/doc.txt"));
+    ADD_FAILURE() << "no exception";
+  } catch (const WebException& e) {
+    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(server.ReceivedCount(), 0u);
+
+  WebTransport::Set(std::make_shared<CurlTransport>(device));
+  auto ok = WebRequest::Get(server.Url("/doc.txt"));
+  ok->SendWebRequest();
+  ASSERT_TRUE(Pump(device, [&] { return ok->IsDone(); }));
+  EXPECT_EQ(ok->Text(), "text");
+}
+
+// The loader's own errors: a library that is not there, and one that loads
+// but is not libcurl.
+TEST(CurlLibraryTest, LoadFailuresNameTheLibraryAndTheReason) {
+  auto message = [](const std::string& name) {
+    try {
+      CurlLibrary::Load(name);
+    } catch (const System::InvalidOperationException& e) {
+      return std::string(e.what());
+    }
+    return std::string("loaded");
+  };
+  const std::string absent = message("libno-such-curl.so.9");
+  EXPECT_TRUE(absent.starts_with("The HTTP client library 'libno-such-curl.so.9' could not be loaded: "))
+      << absent;
+  const std::string other = message("libm.so.6");
+  EXPECT_TRUE(other.starts_with("The HTTP client library 'libm.so.6' could not be loaded: "
+                                "no function curl_global_init ("))
+      << other;
+  EXPECT_TRUE(other.ends_with("libm.so.6: undefined symbol: curl_global_init).")) << other;
+  const CurlApi& first = CurlLibrary::Load(CurlTransport::kDefaultLibrary);
+  EXPECT_EQ(&first, &CurlLibrary::Load(CurlTransport::kDefaultLibrary)) << "loaded once";
+  EXPECT_NE(first.easy_init, nullptr);
 }
 
 TEST(WebRequestTextureTest, ATextureRequestReadsTheAnswerAsAnImage) {
