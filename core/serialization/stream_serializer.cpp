@@ -422,9 +422,7 @@ std::int32_t StreamSerializer::AddNewObject(const Pointer& obj, std::int32_t ind
   if (!serializable) return index;
   if (!membersSerializedForce && !OnObjectAddedToSerialization.Empty())
     OnObjectAddedToSerialization.Raise(*this, obj);
-  GraphEntry& g = _serializedObjects.emplace_back();
-  g.object = SerializablePtr(obj, serializable);
-  g.noContent = linkOnly;
+  _serializedObjects.push_back(GraphEntry{SerializablePtr(obj, serializable), linkOnly, nullptr});
   const auto k = static_cast<std::int32_t>(_serializedObjects.size());
   obj->SetBufferIndex(2 * k);
   return 2 * k;
