@@ -184,6 +184,51 @@ TEST(Utf16Test, LengthsConversionsAndCuts) {
   EXPECT_EQ(ReverseByCodePoint("abв"), "вba");
 }
 
+// The substring as the whole text converted to UTF-16 and cut there: what
+// the one-walk Utf16Substring must give, result and exception alike.
+std::string SubstringOfWholeConversion(std::string_view utf8, std::size_t start,
+                                       std::size_t length) {
+  const std::u16string units = ToUtf16(utf8);
+  if (start > units.size()) throw ArgumentOutOfRangeException("startIndex");
+  if (length == std::string::npos) length = units.size() - start;
+  if (length > units.size() - start) throw ArgumentOutOfRangeException("length");
+  return FromUtf16(std::u16string_view(units).substr(start, length));
+}
+
+std::string SubstringOrThrown(std::string (*substring)(std::string_view, std::size_t, std::size_t),
+                              std::string_view utf8, std::size_t start, std::size_t length) {
+  try {
+    return substring(utf8, start, length);
+  } catch (const ArgumentOutOfRangeException& e) {
+    return "throws " + e.ParamName();
+  }
+}
+
+TEST(Utf16Test, SubstringMatchesTheWholeConversionAtEveryCut) {
+  const std::string texts[] = {
+      "",
+      "plain",
+      "\xF0\x9F\x98\x80",                          // one surrogate pair
+      "a\xF0\x9F\x98\x80z\xF0\x9F\x8E\x88",          // pairs inside and at the end
+      "\xF0\x9F\x98\x80\xF0\x9F\x98\x81Пр",          // pairs at the start, two-byte letters
+      "x\xFF\xC3(\xE2\x82y\xF0\x9F\x98",              // malformed and cut-short sequences
+      "\xED\xA0\x80q\xF4\x90\x80\x80",                // an encoded surrogate, beyond U+10FFFF
+  };
+  const std::size_t npos = std::string::npos;
+  for (const auto& text : texts) {
+    const std::size_t units = Utf16Length(text);
+    for (std::size_t start = 0; start <= units + 2; ++start) {
+      std::vector<std::size_t> lengths{npos, npos - 1, npos - start};
+      for (std::size_t length = 0; length <= units + 2; ++length) lengths.push_back(length);
+      for (std::size_t length : lengths) {
+        EXPECT_EQ(SubstringOrThrown(&Utf16Substring, text, start, length),
+                  SubstringOrThrown(&SubstringOfWholeConversion, text, start, length))
+            << "text of " << text.size() << " bytes, start " << start << ", length " << length;
+      }
+    }
+  }
+}
+
 TEST(StringUtilTest, SplitTrimAndCase) {
   EXPECT_EQ(Split("a,,b,", ','), (std::vector<std::string>{"a", "", "b", ""}));
   EXPECT_EQ(Split("a,,b,", ',', SplitOptions::RemoveEmptyEntries),

@@ -1,6 +1,7 @@
 #include "platform/runtime/utf16.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/runtime/exceptions.h"
@@ -104,11 +105,25 @@ char16_t Utf16UnitAt(std::string_view utf8, std::size_t index) {
 }
 
 std::string Utf16Substring(std::string_view utf8, std::size_t start, std::size_t length) {
-  auto units = ToUtf16(utf8);
-  if (start > units.size()) throw ArgumentOutOfRangeException("startIndex");
-  if (length == std::string::npos) length = units.size() - start;
-  if (length > units.size() - start) throw ArgumentOutOfRangeException("length");
-  return FromUtf16(std::u16string_view(units).substr(start, length));
+  // One walk, only as far as the substring's end: the code points before
+  // `start` are only counted, those inside are written out. A code point's
+  // UTF-16 form takes one unit, or two (a surrogate pair) from U+10000 on; a
+  // pair cut by either end leaves U+FFFD for its unit inside.
+  const bool toEnd = length == std::string::npos;
+  const std::size_t end = toEnd || length > SIZE_MAX - start ? SIZE_MAX : start + length;
+  std::string out;
+  std::size_t unit = 0;  // the UTF-16 index of the code point at `pos`
+  std::size_t pos = 0;
+  while (pos < utf8.size() && unit < end) {
+    const char32_t cp = DecodeUtf8(utf8, pos);
+    const std::size_t next = unit + (cp >= 0x10000 ? 2 : 1);
+    if (std::max(unit, start) < std::min(next, end))
+      AppendUtf8(out, unit >= start && next <= end ? cp : U'\uFFFD');
+    unit = next;
+  }
+  if (start > unit) throw ArgumentOutOfRangeException("startIndex");
+  if (!toEnd && length > unit - start) throw ArgumentOutOfRangeException("length");
+  return out;
 }
 
 std::string Utf16Prefix(std::string_view utf8, std::size_t count) {
