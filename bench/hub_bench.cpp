@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/room_traffic.h"
 #include "platform/room/in_process_hub.h"
 #include "platform/room/protocol.h"
 #include "platform/room/serialization_stream.h"
@@ -41,26 +42,11 @@ RoomOptions Options() {
   return o;
 }
 
-// A synchroniser-sized tick: what one device writes for its views.
-ValueArray Tick() {
-  SerializationStream s;
-  s.SendNext(1);                // session
-  s.SendNext(0);                // creations
-  s.SendNext(4);                // items
-  for (int i = 0; i < 4; ++i) {
-    s.SendNext(true);
-    s.SendNext(i + 1);
-    s.SendNext(Vec3{1.0f * i, 2, 0});
-  }
-  s.SendNext(0);                // end messages
-  return s.Values();
-}
-
 // Rooms of 31 light transports on one hub: the same traffic, no devices.
 class HubRooms {
  public:
   explicit HubRooms(int rooms) {
-    _tick = Tick();
+    _tick = RoomTraffic::TickValues();
     _teacherEvent = Encode(C2R::Message(C2R::RaiseEvent{
         100, Value(ValueArray{Value(1), Value(2), Value(Bytes(64, 7))}), ReceiverGroup::All, {}, true}));
     _answer = Encode(C2R::Message(C2R::RaiseEvent{
@@ -217,7 +203,7 @@ void BM_RelayOnlyRooms(benchmark::State& state) {
     relay.Receive(id, Encode(C2R::Message(C2R::Instantiate{record, false})));
   }
   joining = false;
-  auto tick = Tick();
+  auto tick = RoomTraffic::TickValues();
   const auto ev = Encode(C2R::Message(C2R::RaiseEvent{
       100, Value(ValueArray{Value(1), Value(2), Value(Bytes(64, 7))}), ReceiverGroup::All, {}, true}));
   const auto ans = Encode(C2R::Message(C2R::RaiseEvent{

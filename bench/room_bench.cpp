@@ -30,6 +30,7 @@
 #include <memory>
 #include <thread>
 
+#include "bench/room_traffic.h"
 #include "platform/room/in_process_hub.h"
 #include "platform/room/loopback.h"
 #include "platform/room/protocol.h"
@@ -46,15 +47,7 @@ class Ticker : public IRoomObservable {
  public:
   void OnRoomSerializeView(SerializationStream& s, const MessageInfo&) override {
     if (s.IsWriting()) {
-      s.SendNext(1);                // session
-      s.SendNext(0);                // creations
-      s.SendNext(4);                // items
-      for (int i = 0; i < 4; ++i) {
-        s.SendNext(true);
-        s.SendNext(i + 1);
-        s.SendNext(Vec3{1.0f * i, 2, 0});
-      }
-      s.SendNext(0);                // end messages
+      RoomTraffic::WriteTick(s);
     } else {
       while (s.Position() < s.Count()) s.ReceiveNext();
     }

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/room_traffic.h"
 #include "platform/room/protocol.h"
 #include "platform/room/serialization_stream.h"
 #include "platform/room/wire.h"
@@ -41,21 +42,6 @@ RoomOptions Options() {
   RoomOptions o;
   o.MaxPlayers = 0;
   return o;
-}
-
-// What the synchroniser of a device writes each tick.
-ValueArray TickValues() {
-  SerializationStream s;  // a new stream writes
-  s.SendNext(1);  // session
-  s.SendNext(0);  // creations
-  s.SendNext(4);  // items
-  for (int i = 0; i < 4; ++i) {
-    s.SendNext(true);
-    s.SendNext(i + 1);
-    s.SendNext(Vec3{1.0f * i, 2, 0});
-  }
-  s.SendNext(0);  // end messages
-  return s.Values();
 }
 
 class LightClient : public std::enable_shared_from_this<LightClient> {
@@ -170,7 +156,7 @@ class LightClient : public std::enable_shared_from_this<LightClient> {
 class LoadGenerator {
  public:
   LoadGenerator(std::uint16_t port, int firstRoom, int rooms, int threads) {
-    _tick = TickValues();
+    _tick = RoomTraffic::TickValues();
     _teacherEvent = Encode(C2R::Message(C2R::RaiseEvent{
         100, Value(ValueArray{Value(1), Value(2), Value(Bytes(64, 7))}), ReceiverGroup::All, {}, true}));
     _answer = Encode(C2R::Message(C2R::RaiseEvent{
