@@ -6,15 +6,21 @@
 // one run and reports the largest per-object cost over the smallest as
 // "ratio" (flat is 1). (The per-device budget for a typical activity scene
 // is 1% of a 60 fps frame, about 167 us.) Other variants add a transform
-// hierarchy, and deferred destruction with re-creation every frame.
+// hierarchy, deferred destruction with re-creation every frame, and the
+// activity scene built from a content template (components made by type
+// name, as lesson scenes are).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/engine/assets/content.h"
 #include "platform/engine/device/device.h"
+#include "platform/engine/scene/engine_types.h"
+#include "platform/engine/scene/instantiate.h"
 #include "platform/engine/render/renderer.h"
 #include "platform/engine/scene/scene.h"
 #include "platform/tween/tweens.h"
@@ -35,6 +41,68 @@ Eng::Routine Ticker(Eng::Handle<Spinner> spinner) {
     co_await Eng::NextFrame{};
   }
 }
+
+// The same behaviour registered, for scenes built from templates, and a
+// behaviour that only holds data (no per-frame hook).
+class BenchSpinner : public Eng::Behaviour {
+  SYSTEM_CLASS(BenchSpinner, "Bench.Spinner", Eng::Behaviour)
+  static void Describe(auto& t) { t.Field("speed", &BenchSpinner::speed); }
+
+ public:
+  float angle = 0;
+  float speed = 1;
+
+ protected:
+  void Update() override { angle += speed * Eng::Time::DeltaTime(); }
+};
+
+class BenchLabel : public Eng::Behaviour {
+  SYSTEM_CLASS(BenchLabel, "Bench.Label", Eng::Behaviour)
+  static void Describe(auto& t) { t.Field("text", &BenchLabel::text); }
+
+ public:
+  std::string text;
+};
+
+SYSTEM_TYPE_REGISTRATION(RegisterBenchTypes, "Bench", module, Eng::RegisterEngineTypes) {
+  module.Types<BenchSpinner, BenchLabel>();
+}
+
+Eng::Routine TemplateTicker(Eng::Handle<BenchSpinner> spinner) {
+  for (;;) {
+    spinner->angle += 1.0f;
+    co_await Eng::NextFrame{};
+  }
+}
+
+// The activity scene made of template instances: each object a spinner, a
+// sprite renderer and a label, all made by type name; tweens on half and
+// routines on a third, as in the activity scene.
+struct TemplateScene {
+  std::unique_ptr<Eng::Device> device = std::make_unique<Eng::Device>();
+
+  explicit TemplateScene(int count) {
+    RegisterBenchTypes();
+    Eng::Device::Scope scope(*device);
+    auto templ = Eng::Content::ParseTemplate(
+        R"({"template": {"name": "Spinner", "components": [
+            {"type": "Bench.Spinner", "fields": {"speed": 2}},
+            {"type": "Engine.SpriteRenderer"},
+            {"type": "Bench.Label", "fields": {"text": "seven"}}]}})",
+        "Bench/Spinner");
+    for (int i = 0; i < count; ++i) {
+      auto object = Eng::Instantiate(*templ);
+      auto spinner = object->GetComponent<BenchSpinner>();
+      if (i % 2 == 0)
+        Tweening::LocalMoveX(object->TransformPtr(), 5.0f, 1.0f + 0.001f * static_cast<float>(i))
+            ->SetLoops(-1, Tweening::LoopType::Yoyo);
+      if (i % 3 == 0) spinner->StartRoutine(TemplateTicker(spinner));
+    }
+    device->StepFrame();  // starts everything
+    device->StepFrame();
+  }
+  void Step() { device->StepFrame(); }
+};
 
 struct Scene {
   std::unique_ptr<Eng::Device> device = std::make_unique<Eng::Device>();
@@ -75,6 +143,17 @@ void BM_ActivityFrame(benchmark::State& state) {
   state.counters["ns/object"] = seconds / static_cast<double>(state.iterations()) / count * 1e9;
 }
 BENCHMARK(BM_ActivityFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_TemplateActivityFrame(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  TemplateScene scene(count);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) scene.Step();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["objects"] = count;
+  state.counters["ns/object"] = seconds / static_cast<double>(state.iterations()) / count * 1e9;
+}
+BENCHMARK(BM_TemplateActivityFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The three sizes, each stepped for about the same number of objects per
 // round, alternately; per-object cost of each and the largest over the

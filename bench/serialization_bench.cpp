@@ -105,12 +105,12 @@ struct Fixture {
 
 // ---- ours ----
 
-std::span<const std::uint8_t> OursEncode(EngineStreamSerializer& s, const std::shared_ptr<Lesson>& lesson) {
+[[gnu::noinline]] std::span<const std::uint8_t> OursEncode(EngineStreamSerializer& s, const std::shared_ptr<Lesson>& lesson) {
   s.Serialize(lesson, [](const std::shared_ptr<Lesson>& root, StreamSerializer& w) { w.WriteObject(root); });
   return s.WrittenBytes();
 }
 
-std::shared_ptr<Lesson> OursDecode(EngineStreamSerializer& s, std::span<const std::uint8_t> bytes) {
+[[gnu::noinline]] std::shared_ptr<Lesson> OursDecode(EngineStreamSerializer& s, std::span<const std::uint8_t> bytes) {
   s.SetBytes(bytes);
   return s.Deserialize<Lesson>();
 }
@@ -173,7 +173,7 @@ class MemcpyReader {
 
 // Layout: lesson fields, theme, then the players and tiles in order (the
 // shared theme and the back reference are implied by the structure).
-std::span<const std::uint8_t> MemcpyEncode(MemcpyWriter& w, const Lesson& lesson) {
+[[gnu::noinline]] std::span<const std::uint8_t> MemcpyEncode(MemcpyWriter& w, const Lesson& lesson) {
   w.Clear();
   w.Put(lesson.Name);
   w.Put(lesson.Round);
@@ -199,7 +199,7 @@ std::span<const std::uint8_t> MemcpyEncode(MemcpyWriter& w, const Lesson& lesson
   return w.Bytes();
 }
 
-std::shared_ptr<Lesson> MemcpyDecode(std::span<const std::uint8_t> bytes) {
+[[gnu::noinline]] std::shared_ptr<Lesson> MemcpyDecode(std::span<const std::uint8_t> bytes) {
   MemcpyReader r(bytes);
   auto lesson = std::make_shared<Lesson>();
   lesson->Name = r.String();
@@ -443,9 +443,10 @@ void BM_Decode_Msgpack(benchmark::State& state) {
 }
 #endif
 
-// The three round trips, as the ratio rows run them. Not inlined, so that an
-// instruction profile (valgrind --tool=callgrind) shows each one's cost per
-// call: the inclusive count of RoundTrips::Ours() over its calls.
+// The three round trips, as the ratio rows run them. Not inlined (nor are the
+// encode and decode functions above), so that an instruction profile
+// (valgrind --tool=callgrind) shows each one's cost per call: the inclusive
+// count of RoundTrips::Ours() (or OursEncode) over its calls.
 struct RoundTrips {
   Fixture f;
   EngineStreamSerializer reader{Registry(), 1024};

@@ -246,7 +246,7 @@ void StreamSerializer::WriteObjectsContentsThenHeader(std::int32_t headerPointer
     GraphEntry& g = _serializedObjects[p];
     if (!g.object || g.noContent) continue;
     IStreamSerializable* obj = g.object.get();
-    const TypeCreatorStream::TypeEntry* entry = &_typeCreator->EntryForWriting(*obj);
+    const TypeCreatorStream::TypeEntry* entry = &EntryForWriting(*obj);
     g.entry = entry;
     obj->Write(*this);
     if (entry->IsGeneric) {
@@ -263,15 +263,35 @@ void StreamSerializer::WriteObjectsContentsThenHeader(std::int32_t headerPointer
   detail::StoreLE(_buffer.data() + headerPointerIndex, static_cast<std::int32_t>(h));
   const std::size_t n = _serializedObjects.size();
   EnsureSpace(4 + 2 * n);
-  Put(static_cast<std::int32_t>(n));
+  std::uint8_t* at = _buffer.data() + _cursor;
+  detail::StoreLE(at, static_cast<std::int32_t>(n));
+  at += 4;
+  // The id table, and each object freed from the graph as its id is stored
+  // (what ResetObjects does, in the same pass).
   for (GraphEntry& g : _serializedObjects) {
-    if (!g.entry) g.entry = g.object ? &_typeCreator->EntryForWriting(*g.object) : nullptr;
+    if (!g.entry && g.object) g.entry = &EntryForWriting(*g.object);
     const std::int32_t id = g.entry ? g.entry->TypeID : 0;
-    Put(static_cast<std::uint16_t>(id & 0x7FFF));
+    detail::StoreLE(at, static_cast<std::uint16_t>(id & 0x7FFF));
+    at += 2;
+    if (g.object) {
+      const std::int32_t index = g.object->BufferIndex();
+      if (index != 0 && (index & 1) == 0) g.object->SetBufferIndex(0);
+    }
   }
+  _serializedObjects.clear();
+  Advance(4 + 2 * n);
   // What was written is now the readable message.
   _length = _cursor;
-  ResetObjects();
+}
+
+const TypeCreatorStream::TypeEntry& StreamSerializer::ResolveEntryForWriting(
+    const IStreamSerializable& obj, const std::type_info& type, std::int32_t own) {
+  const TypeCreatorStream::TypeEntry& entry = _typeCreator->EntryForWriting(obj);
+  WriteTypeSlot& slot = _writeTypes[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kWriteTypeSlots];
+  slot.type = &type;
+  slot.id = own;
+  slot.position = static_cast<std::size_t>(&entry - _typeCreator->Entries().data());
+  return entry;
 }
 
 // ---- reading ----
@@ -393,14 +413,16 @@ std::int32_t StreamSerializer::AddObject(const Pointer& obj, bool linkOnly,
                                          bool membersSerializedForce) {
   const std::int32_t index = obj->BufferIndex();
   if (index >= 1) return index;
+  return AddNewObject(obj, index, linkOnly, membersSerializedForce);
+}
+
+std::int32_t StreamSerializer::AddNewObject(const Pointer& obj, std::int32_t index, bool linkOnly,
+                                            bool membersSerializedForce) {
   IStreamSerializable* serializable = obj->AsSerializable();
   if (!serializable) return index;
   if (!membersSerializedForce && !OnObjectAddedToSerialization.Empty())
     OnObjectAddedToSerialization.Raise(*this, obj);
-  GraphEntry g;
-  g.object = SerializablePtr(obj, serializable);
-  g.noContent = linkOnly;
-  _serializedObjects.push_back(std::move(g));
+  _serializedObjects.push_back(GraphEntry{SerializablePtr(obj, serializable), linkOnly, nullptr});
   const auto k = static_cast<std::int32_t>(_serializedObjects.size());
   obj->SetBufferIndex(2 * k);
   return 2 * k;
@@ -504,10 +526,6 @@ void StreamSerializer::ReadStringInto(std::optional<std::string>& into) {
   }
   if (!into) into.emplace();
   detail::DecodeUtf16LEInto(at, byteCount, *into);
-}
-
-void StreamSerializer::WriteObject(const Pointer& value, bool) {
-  Put<std::int32_t>(value ? AddObject(value, false, false) : ObjectNullValue);
 }
 
 namespace {

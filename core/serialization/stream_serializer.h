@@ -53,6 +53,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -242,7 +243,16 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
   FInt ReadScalar() final { return FInt::FromRaw(Get<std::int64_t>()); }
   void WriteFloat(float value) final { Put(value); }
   float ReadFloat() final { return Get<float>(); }
-  void WriteObject(const Pointer& value, bool linkOnly = false) final;
+  // An object already in the graph (or linked) costs one slot read; only a
+  // new one takes the out-of-line path that adds it.
+  void WriteObject(const Pointer& value, bool = false) final {
+    std::int32_t reference = ObjectNullValue;
+    if (value) {
+      reference = value->BufferIndex();
+      if (reference < 1) reference = AddNewObject(value, reference, false, false);
+    }
+    Put(reference);
+  }
   Pointer ReadObject() final;
   std::size_t Remaining() const final {
     const std::size_t end = ReadEnd();
@@ -274,8 +284,33 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
     bool _done = false;
   };
 
+  // The row an object is written under (TypeCreatorStream::EntryForWriting),
+  // remembered per class and claimed id: a class seen before costs its
+  // TypeID call and one compare. The position is kept rather than the row,
+  // so rows appended to the registry later cannot leave it dangling.
+  struct WriteTypeSlot {
+    const std::type_info* type = nullptr;
+    std::int32_t id = 0;
+    std::size_t position = 0;
+  };
+  static constexpr std::size_t kWriteTypeSlots = 16;
+  const TypeCreatorStream::TypeEntry& EntryForWriting(const IStreamSerializable& obj) {
+    const std::type_info& type = typeid(obj);
+    const std::int32_t own = obj.TypeID();
+    const WriteTypeSlot& slot =
+        _writeTypes[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kWriteTypeSlots];
+    if (slot.type == &type && slot.id == own) return _typeCreator->Entries()[slot.position];
+    return ResolveEntryForWriting(obj, type, own);
+  }
+  const TypeCreatorStream::TypeEntry& ResolveEntryForWriting(const IStreamSerializable& obj,
+                                                             const std::type_info& type,
+                                                             std::int32_t own);
+  // Adds a free serialisable object whose BufferIndex is `index` (below 1).
+  std::int32_t AddNewObject(const Pointer& obj, std::int32_t index, bool linkOnly,
+                            bool membersSerializedForce);
+
   template <class T>
-  void Put(T value) {
+  [[gnu::always_inline]] void Put(T value) {
     EnsureSpace(sizeof(T));
     detail::StoreLE(_buffer.data() + _cursor, value);
     Advance(sizeof(T));
@@ -321,6 +356,7 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
   std::size_t _limit = std::numeric_limits<std::size_t>::max();
   std::size_t _headerIndex = 0;
   std::vector<GraphEntry> _serializedObjects;
+  WriteTypeSlot _writeTypes[kWriteTypeSlots];
   bool _busy = false;
   // While reading, which graph objects the root reaches, found as the
   // references are read: the root's references reach their objects, and so

@@ -7,47 +7,104 @@
 
 namespace Net {
 
+// What fan-out reads of a member sits in one array (in actor order, the
+// order of delivery); the rest of each member in a parallel array, same index.
 struct Relay::PlayerRec {
-  std::int32_t actor = 0;
-  ConnectionId conn = 0;  // 0 while inactive
   std::string nick, userId;
-  bool inactive = false;
   std::int64_t inactiveSince = 0;
   Properties props;
 };
 
 struct Relay::RoomRec {
+  struct Member {
+    std::int32_t actor = 0;
+    ConnectionId conn = 0;  // 0 while inactive
+    bool inactive = false;
+  };
+  // Where a cached creation is and who owns it, by view id.
+  struct ViewRef {
+    std::uint32_t pos = 0;
+    std::int32_t owner = 0;
+  };
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
   std::uint64_t order = 0;
   std::string partition, name;
   RoomOptions opts;  // custom properties live here
-  std::map<std::int32_t, PlayerRec> players;
+  std::vector<Member> members;     // by actor, ascending
+  std::vector<PlayerRec> players;  // members[i]'s details
+  std::size_t activeCount = 0, inactiveCount = 0;
   std::int32_t nextActor = 1;
   std::int32_t master = 0;
   std::vector<CreationRecord> cache;  // creation order
+  RelayIndex<ViewRef> views;          // of cache
   std::int64_t emptySince = -1;
 
-  bool HasActive() const {
-    for (auto& [a, p] : players)
-      if (!p.inactive) return true;
-    return false;
+  bool HasActive() const { return activeCount > 0; }
+  std::size_t IndexOf(std::int32_t actor) const {
+    auto it = std::lower_bound(members.begin(), members.end(), actor,
+                               [](const Member& m, std::int32_t a) { return m.actor < a; });
+    return it != members.end() && it->actor == actor ? static_cast<std::size_t>(it - members.begin())
+                                                     : npos;
   }
-  CreationRecord* FindView(std::int32_t viewId) {
-    for (auto& r : cache)
-      if (r.ViewId == viewId) return &r;
-    return nullptr;
+  // Actors are handed out in ascending order, so a new member goes last.
+  void Add(Member m, PlayerRec p) {
+    members.push_back(m);
+    players.push_back(std::move(p));
+    ++activeCount;
   }
-  std::int32_t ControllerOf(const CreationRecord& r) const {
-    return r.OwnerActor != 0 ? r.OwnerActor : master;
+  void Deactivate(std::size_t i, std::int64_t now) {
+    if (members[i].inactive) return;
+    members[i].inactive = true;
+    members[i].conn = 0;
+    players[i].inactiveSince = now;
+    --activeCount;
+    ++inactiveCount;
   }
+  void EraseAt(std::size_t i) {
+    --(members[i].inactive ? inactiveCount : activeCount);
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
+    players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  bool TimerRunning() const {
+    return (inactiveCount > 0 && opts.PlayerTtl > 0) ||
+           (activeCount == 0 && emptySince >= 0 && opts.EmptyRoomTtl >= 0);
+  }
+
+  const ViewRef* FindView(std::int32_t viewId) const {
+    return views.Find(static_cast<std::uint32_t>(viewId));
+  }
+  void AddView(CreationRecord record) {
+    views.Set(static_cast<std::uint32_t>(record.ViewId),
+              {static_cast<std::uint32_t>(cache.size()), record.OwnerActor});
+    cache.push_back(std::move(record));
+  }
+  void EraseView(std::int32_t viewId) {
+    const ViewRef* ref = FindView(viewId);
+    if (!ref) return;
+    const std::uint32_t pos = ref->pos;
+    views.Erase(static_cast<std::uint32_t>(viewId));
+    cache.erase(cache.begin() + pos);
+    views.ForEach([pos](std::uint32_t, ViewRef& v) {
+      if (v.pos > pos) --v.pos;
+    });
+  }
+  void ReindexViews() {
+    views.Clear();
+    for (std::size_t i = 0; i < cache.size(); ++i)
+      views.Set(static_cast<std::uint32_t>(cache[i].ViewId),
+                {static_cast<std::uint32_t>(i), cache[i].OwnerActor});
+  }
+  std::int32_t ControllerOf(std::int32_t owner) const { return owner != 0 ? owner : master; }
 };
 
 struct Relay::Conn {
   ConnectionId id = 0;
   bool welcomed = false;
-  std::string userId, nick, clientName, region, partition;
   bool inLobby = false;
-  RoomRec* room = nullptr;
   std::int32_t actor = 0;
+  RoomRec* room = nullptr;
+  std::string userId, nick, clientName, region, partition;
   std::optional<std::pair<std::int16_t, std::string>> failCreate, failJoin;
 };
 
@@ -104,16 +161,16 @@ void Relay::Send(ConnectionId id, const R2C::Message& m) { SendShared(id, Share(
 
 void Relay::Fanout(RoomRec& room, const R2C::Message& m, std::int32_t exceptActor) {
   SharedFrame f;
-  for (auto& [actor, p] : room.players) {
-    if (p.inactive || actor == exceptActor) continue;
+  for (auto& p : room.members) {
+    if (p.inactive || p.actor == exceptActor) continue;
     if (!f) f = Share(Encode(m));
     SendShared(p.conn, f);
   }
 }
 
 Relay::Conn* Relay::FindConn(ConnectionId id) {
-  auto it = _conns.find(id);
-  return it == _conns.end() ? nullptr : it->second.get();
+  auto* c = _conns.Find(id);
+  return c ? c->get() : nullptr;
 }
 
 Relay::RoomRec* Relay::FindRoomRec(const std::string& partition, const std::string& name) {
@@ -134,7 +191,7 @@ bool Relay::IsMaster(const Conn& c) const { return c.room && c.room->master == c
 void Relay::Open(ConnectionId id) {
   auto c = std::make_unique<Conn>();
   c->id = id;
-  _conns[id] = std::move(c);
+  _conns.Set(id, std::move(c));
 }
 
 void Relay::Receive(ConnectionId id, const std::uint8_t* data, std::size_t size) {
@@ -188,7 +245,7 @@ bool Relay::HandOverIfElsewhere(Conn& c, const std::string& room, const std::uin
   v.failCreate = std::move(c.failCreate);
   v.failJoin = std::move(c.failJoin);
   const ConnectionId id = c.id;
-  _conns.erase(id);
+  _conns.Erase(id);
   --_framesIn;  // counted again where it is handled
   _peers.handOver(id, std::move(v), room, data, size);
   return true;
@@ -209,7 +266,7 @@ void Relay::Adopt(ConnectionId id, Visitor v) {
     c->inLobby = true;
     _lobbies[c->partition].push_back(id);
   }
-  _conns[id] = std::move(c);
+  _conns.Set(id, std::move(c));
 }
 
 void Relay::RefreshLists(const std::vector<std::string>& partitions) {
@@ -221,7 +278,7 @@ void Relay::DropConn(ConnectionId id, DisconnectCause cause, bool tellTransport)
   if (!c) return;
   if (c->room) RemoveMember(*c, true, false);
   LeaveLobbyQuietly(*c);
-  _conns.erase(id);
+  _conns.Erase(id);
   if (tellTransport && _hooks.close) _hooks.close(id, cause);
 }
 
@@ -234,7 +291,8 @@ void Relay::Disconnect(ConnectionId id, DisconnectCause cause) {
 
 void Relay::CloseAll(DisconnectCause cause) {
   std::vector<ConnectionId> ids;
-  for (auto& [id, c] : _conns) ids.push_back(id);
+  ids.reserve(_conns.size());
+  _conns.ForEach([&](ConnectionId id, const std::unique_ptr<Conn>&) { ids.push_back(id); });
   std::sort(ids.begin(), ids.end());
   for (auto id : ids) {
     Send(id, R2C::Closing{static_cast<std::uint8_t>(cause)});
@@ -245,24 +303,34 @@ void Relay::CloseAll(DisconnectCause cause) {
 
 void Relay::Advance(std::int64_t nowMs) {
   if (nowMs > _now) _now = nowMs;
-  std::vector<RoomRec*> rooms;
-  for (auto& [k, r] : _rooms) rooms.push_back(r.get());
-  std::sort(rooms.begin(), rooms.end(), [](auto* a, auto* b) { return a->order < b->order; });
-  for (auto* room : rooms) {
-    std::vector<std::int32_t> expired;
-    for (auto& [actor, p] : room->players)
-      if (p.inactive && room->opts.PlayerTtl > 0 &&
-          p.inactiveSince + room->opts.PlayerTtl <= _now)
-        expired.push_back(actor);
-    for (auto actor : expired) {
-      room->players.erase(actor);
-      Fanout(*room, R2C::PlayerRemoved{actor});
-      DestroyPlayerObjects(*room, actor);
-      MarkList(*room);
+  if (!_timed.empty()) {
+    std::vector<RoomRec*> rooms;
+    rooms.reserve(_timed.size());
+    for (auto& [order, r] : _timed) rooms.push_back(r);
+    for (auto* room : rooms) {
+      if (room->opts.PlayerTtl > 0) {
+        std::vector<std::int32_t> expired;
+        for (std::size_t i = 0; i < room->members.size(); ++i)
+          if (room->members[i].inactive &&
+              room->players[i].inactiveSince + room->opts.PlayerTtl <= _now)
+            expired.push_back(room->members[i].actor);
+        for (auto actor : expired) {
+          room->EraseAt(room->IndexOf(actor));
+          Fanout(*room, R2C::PlayerRemoved{actor});
+          DestroyPlayerObjects(*room, actor);
+          MarkList(*room);
+        }
+      }
+      UpdateTimed(*room);
+      RemoveRoomIfExpired(*room);
     }
-    RemoveRoomIfExpired(*room);
   }
   FlushLists();
+}
+
+void Relay::UpdateTimed(RoomRec& room) {
+  if (room.TimerRunning()) _timed.emplace(room.order, &room);
+  else _timed.erase(room.order);
 }
 
 void Relay::FailNextCreate(ConnectionId id, std::int16_t code, std::string message) {
@@ -342,7 +410,7 @@ void Relay::FlushLists() {
       RoomListEntry& e = entry.emplace();
       e.Name = r.name;
       e.IsOpen = r.opts.IsOpen;
-      e.PlayerCount = static_cast<std::int32_t>(r.players.size());
+      e.PlayerCount = static_cast<std::int32_t>(r.members.size());
       e.MaxPlayers = r.opts.MaxPlayers;
       for (auto& k : r.opts.CustomRoomPropertiesForLobby)
         if (auto* v = r.opts.CustomRoomProperties.Find(k)) e.CustomProperties.Set(k, *v);
@@ -363,13 +431,15 @@ void Relay::SendLists(const std::string& partition) {
 
 // ---------------------------------------------------------------- rooms
 
-PlayerRecord Relay::RecordFor(const RoomRec& room, const PlayerRec& p,
+PlayerRecord Relay::RecordFor(const RoomRec& room, std::size_t index,
                               std::int32_t receiver) const {
+  const auto& m = room.members[index];
+  const PlayerRec& p = room.players[index];
   PlayerRecord r;
-  r.ActorNumber = p.actor;
+  r.ActorNumber = m.actor;
   r.NickName = p.nick;
-  if (room.opts.PublishUserId || p.actor == receiver) r.UserId = p.userId;
-  r.IsInactive = p.inactive;
+  if (room.opts.PublishUserId || m.actor == receiver) r.UserId = p.userId;
+  r.IsInactive = m.inactive;
   r.CustomProperties = p.props;
   return r;
 }
@@ -414,39 +484,42 @@ void Relay::Handle(Conn& c, C2R::JoinRoom& m) {
   RoomRec* room = FindRoomRec(c.partition, m.Name);
   if (!room) return fail(ErrorCode::GameDoesNotExist, "Room '" + m.Name + "' does not exist.");
   if (!room->opts.IsOpen) return fail(ErrorCode::GameClosed, "Room '" + m.Name + "' is closed.");
-  if (room->opts.MaxPlayers > 0 && room->players.size() >= room->opts.MaxPlayers)
+  if (room->opts.MaxPlayers > 0 && room->members.size() >= room->opts.MaxPlayers)
     return fail(ErrorCode::GameFull, "Room '" + m.Name + "' is full.");
   EnterRoom(c, *room, false);
 }
 
 void Relay::EnterRoom(Conn& c, RoomRec& room, bool created) {
   LeaveLobbyQuietly(c);
+  const std::int32_t actor = room.nextActor++;
   PlayerRec p;
-  p.actor = room.nextActor++;
-  p.conn = c.id;
   p.nick = c.nick;
   p.userId = c.userId;
   c.room = &room;
-  c.actor = p.actor;
-  if (!room.HasActive()) room.master = p.actor;
+  c.actor = actor;
+  if (!room.HasActive()) room.master = actor;
   room.emptySince = -1;
-  room.players[p.actor] = p;
+  room.Add({actor, c.id, false}, std::move(p));
+  const std::size_t self = room.members.size() - 1;
+  UpdateTimed(room);
 
   R2C::RoomJoined joined;
   joined.Created = created;
   joined.Name = room.name;
   joined.Options = room.opts;
-  for (auto& [a, q] : room.players) joined.Players.push_back(RecordFor(room, q, p.actor));
+  joined.Players.reserve(room.members.size());
+  for (std::size_t i = 0; i < room.members.size(); ++i)
+    joined.Players.push_back(RecordFor(room, i, actor));
   joined.MasterActor = room.master;
-  joined.LocalActor = p.actor;
+  joined.LocalActor = actor;
   joined.ServerTime = ServerTime();
   Send(c.id, joined);
   // The joiner rebuilds the room's live objects before anything else reaches it.
   for (auto& record : room.cache) Send(c.id, R2C::Instantiate{record});
   if (!created) {
-    for (auto& [a, q] : room.players) {
-      if (q.inactive || a == p.actor) continue;
-      SendShared(q.conn, Share(Encode(R2C::PlayerEntered{RecordFor(room, p, a)})));
+    for (auto& q : room.members) {
+      if (q.inactive || q.actor == actor) continue;
+      SendShared(q.conn, Share(Encode(R2C::PlayerEntered{RecordFor(room, self, q.actor)})));
     }
   }
   if (room.opts.IsVisible) MarkList(room);
@@ -464,32 +537,26 @@ void Relay::RemoveMember(Conn& c, bool keepInactive, bool notifyLeaver) {
   c.room = nullptr;
   c.actor = 0;
   if (notifyLeaver) Send(c.id, R2C::RoomLeft{});
-  auto it = room.players.find(actor);
-  if (it == room.players.end()) return;
-  if (inactive) {
-    it->second.inactive = true;
-    it->second.conn = 0;
-    it->second.inactiveSince = _now;
-  } else {
-    room.players.erase(it);
-  }
+  const std::size_t i = room.IndexOf(actor);
+  if (i == RoomRec::npos) return;
+  if (inactive) room.Deactivate(i, _now);
+  else room.EraseAt(i);
   Fanout(room, R2C::PlayerLeft{actor, inactive});
   if (room.master == actor) PickMasterAfterLeave(room, actor);
   if (!inactive) {
     DestroyPlayerObjects(room, actor);
     MarkList(room);
   }
-  if (!room.HasActive()) {
-    room.emptySince = _now;
-    RemoveRoomIfExpired(room);
-  }
+  if (!room.HasActive()) room.emptySince = _now;
+  UpdateTimed(room);
+  if (!room.HasActive()) RemoveRoomIfExpired(room);
 }
 
 void Relay::PickMasterAfterLeave(RoomRec& room, std::int32_t) {
   room.master = 0;
-  for (auto& [a, p] : room.players) {
+  for (auto& p : room.members) {
     if (!p.inactive) {
-      room.master = a;
+      room.master = p.actor;
       break;
     }
   }
@@ -500,9 +567,11 @@ void Relay::DestroyPlayerObjects(RoomRec& room, std::int32_t actor) {
   std::vector<std::int32_t> gone;
   for (auto& r : room.cache)
     if (r.OwnerActor == actor) gone.push_back(r.ViewId);
+  if (gone.empty()) return;
   room.cache.erase(std::remove_if(room.cache.begin(), room.cache.end(),
                                   [&](auto& r) { return r.OwnerActor == actor; }),
                    room.cache.end());
+  room.ReindexViews();
   for (auto id : gone) Fanout(room, R2C::Destroy{id});
 }
 
@@ -516,6 +585,7 @@ void Relay::RemoveRoom(RoomRec& room) {
   if (room.opts.IsVisible) _dirtyLists.insert(room.partition);
   _dirtyRooms.erase({room.partition, room.name});
   _directory->Set(room.partition, room.order, std::nullopt);
+  _timed.erase(room.order);
   _rooms.erase({room.partition, room.name});
 }
 
@@ -547,7 +617,8 @@ void Relay::Handle(Conn& c, C2R::SetRoomFlags& m) {
 
 void Relay::Handle(Conn& c, C2R::SetPlayerProperties& m) {
   if (!InRoom(c, "SetPlayerProperties")) return;
-  c.room->players[c.actor].props.Merge(m.Changes);
+  const std::size_t i = c.room->IndexOf(c.actor);
+  if (i != RoomRec::npos) c.room->players[i].props.Merge(m.Changes);
   Fanout(*c.room, R2C::PlayerPropertiesChanged{c.actor, m.Changes});
 }
 
@@ -555,8 +626,8 @@ void Relay::Handle(Conn& c, C2R::ChangeMaster& m) {
   if (!InRoom(c, "ChangeMaster")) return;
   if (!IsMaster(c)) return Refuse(c, "ChangeMaster", "only the master client may");
   RoomRec& room = *c.room;
-  auto it = room.players.find(m.Actor);
-  if (it == room.players.end() || it->second.inactive)
+  const std::size_t i = room.IndexOf(m.Actor);
+  if (i == RoomRec::npos || room.members[i].inactive)
     return Refuse(c, "ChangeMaster", "actor " + std::to_string(m.Actor) + " is not active here");
   if (room.master == m.Actor) return;
   room.master = m.Actor;
@@ -568,17 +639,18 @@ void Relay::Handle(Conn& c, C2R::Kick& m) {
   if (!IsMaster(c)) return Refuse(c, "Kick", "only the master client may");
   RoomRec& room = *c.room;
   if (m.Actor == c.actor) return Refuse(c, "Kick", "the master cannot kick itself");
-  auto it = room.players.find(m.Actor);
-  if (it == room.players.end())
+  const std::size_t i = room.IndexOf(m.Actor);
+  if (i == RoomRec::npos)
     return Refuse(c, "Kick", "actor " + std::to_string(m.Actor) + " is not in the room");
-  if (it->second.inactive) {
-    room.players.erase(it);
+  if (room.members[i].inactive) {
+    room.EraseAt(i);
+    UpdateTimed(room);
     Fanout(room, R2C::PlayerRemoved{m.Actor});
     DestroyPlayerObjects(room, m.Actor);
     MarkList(room);
     return;
   }
-  Conn* target = FindConn(it->second.conn);
+  Conn* target = FindConn(room.members[i].conn);
   if (!target) return;
   // A kick is a forced clean leave: the target gets room-left, never a disconnect.
   RemoveMember(*target, false, true);
@@ -591,8 +663,8 @@ void Relay::Handle(Conn& c, C2R::RaiseEvent& m) {
   RoomRec& room = *c.room;
   SharedFrame f = Share(Encode(R2C::Event{m.Code, std::move(m.Content), c.actor}));
   auto deliver = [&](std::int32_t actor) {
-    auto it = room.players.find(actor);
-    if (it != room.players.end() && !it->second.inactive) SendShared(it->second.conn, f);
+    const std::size_t i = room.IndexOf(actor);
+    if (i != RoomRec::npos && !room.members[i].inactive) SendShared(room.members[i].conn, f);
   };
   if (!m.TargetActors.empty()) {
     std::set<std::int32_t> seen;
@@ -602,11 +674,11 @@ void Relay::Handle(Conn& c, C2R::RaiseEvent& m) {
   }
   switch (m.Receivers) {
     case ReceiverGroup::Others:
-      for (auto& [a, p] : room.players)
-        if (a != c.actor && !p.inactive) SendShared(p.conn, f);
+      for (auto& p : room.members)
+        if (p.actor != c.actor && !p.inactive) SendShared(p.conn, f);
       break;
     case ReceiverGroup::All:
-      for (auto& [a, p] : room.players)
+      for (auto& p : room.members)
         if (!p.inactive) SendShared(p.conn, f);
       break;
     case ReceiverGroup::MasterClient:
@@ -623,17 +695,17 @@ void Relay::Handle(Conn& c, C2R::Rpc& m) {
   SharedFrame f = Share(
       Encode(R2C::Rpc{m.ViewId, std::move(m.Method), std::move(m.Args), c.actor, ServerTime()}));
   auto deliver = [&](std::int32_t actor) {
-    auto it = room.players.find(actor);
-    if (it != room.players.end() && !it->second.inactive) SendShared(it->second.conn, f);
+    const std::size_t i = room.IndexOf(actor);
+    if (i != RoomRec::npos && !room.members[i].inactive) SendShared(room.members[i].conn, f);
   };
   switch (m.Target) {
     case RpcTarget::All:  // the caller ran its own copy already
     case RpcTarget::Others:
-      for (auto& [a, p] : room.players)
-        if (a != c.actor && !p.inactive) SendShared(p.conn, f);
+      for (auto& p : room.members)
+        if (p.actor != c.actor && !p.inactive) SendShared(p.conn, f);
       break;
     case RpcTarget::AllViaServer:
-      for (auto& [a, p] : room.players)
+      for (auto& p : room.members)
         if (!p.inactive) SendShared(p.conn, f);
       break;
     case RpcTarget::MasterClient: deliver(room.master); break;
@@ -655,7 +727,7 @@ void Relay::Handle(Conn& c, C2R::Instantiate& m) {
   CreationRecord record = std::move(m.Record);
   record.OwnerActor = m.RoomObject ? 0 : c.actor;
   record.ServerTime = ServerTime();
-  room.cache.push_back(record);
+  room.AddView(record);
   Fanout(room, R2C::Instantiate{std::move(record)}, c.actor);
 }
 
@@ -664,9 +736,9 @@ void Relay::Handle(Conn& c, C2R::Destroy& m) {
   RoomRec& room = *c.room;
   auto* r = room.FindView(m.ViewId);
   if (!r) return Refuse(c, "Destroy", "no view " + std::to_string(m.ViewId));
-  if (r->OwnerActor != c.actor && !IsMaster(c))
+  if (r->owner != c.actor && !IsMaster(c))
     return Refuse(c, "Destroy", "view " + std::to_string(m.ViewId) + " is not this actor's");
-  room.cache.erase(room.cache.begin() + (r - room.cache.data()));
+  room.EraseView(m.ViewId);
   Fanout(room, R2C::Destroy{m.ViewId}, c.actor);
 }
 
@@ -679,7 +751,7 @@ void Relay::Handle(Conn& c, C2R::Serialize& m) {
   out.Entries.reserve(m.Entries.size());
   for (auto& e : m.Entries) {
     auto* r = room.FindView(e.ViewId);
-    if (!r || room.ControllerOf(*r) != c.actor) {
+    if (!r || room.ControllerOf(r->owner) != c.actor) {
       Refuse(c, "Serialize", "view " + std::to_string(e.ViewId) + " is not controlled by it");
       continue;
     }
@@ -699,7 +771,9 @@ std::vector<Relay::RoomView> Relay::Rooms() const {
   std::vector<RoomView> out;
   for (auto* r : rooms) {
     RoomView v{r->name, r->master, {}, {}, r->opts.IsOpen, r->opts.IsVisible};
-    for (auto& [a, p] : r->players) v.players.push_back({a, p.nick, p.userId, p.inactive});
+    for (std::size_t i = 0; i < r->members.size(); ++i)
+      v.players.push_back({r->members[i].actor, r->players[i].nick, r->players[i].userId,
+                           r->members[i].inactive});
     for (auto& c : r->cache) v.cachedViewIds.push_back(c.ViewId);
     out.push_back(std::move(v));
   }

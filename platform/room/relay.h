@@ -21,11 +21,11 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/device/engine_log.h"
 #include "platform/room/protocol.h"
+#include "platform/room/relay_index.h"
 #include "platform/room/transport.h"
 
 namespace Net {
@@ -172,7 +172,7 @@ class Relay {
   void SendShared(ConnectionId id, const SharedFrame& f);
   // To every active member of the room, but `except`.
   void Fanout(RoomRec& room, const R2C::Message& m, std::int32_t exceptActor = 0);
-  PlayerRecord RecordFor(const RoomRec& room, const PlayerRec& p, std::int32_t receiver) const;
+  PlayerRecord RecordFor(const RoomRec& room, std::size_t index, std::int32_t receiver) const;
   void EnterRoom(Conn& c, RoomRec& room, bool created);
   void LeaveLobbyQuietly(Conn& c);
   // A member leaves: clean, as inactive, or dropped (no room-left to it).
@@ -181,6 +181,8 @@ class Relay {
   void PickMasterAfterLeave(RoomRec& room, std::int32_t leaver);
   void RemoveRoomIfExpired(RoomRec& room);
   void RemoveRoom(RoomRec& room);
+  // Keeps the room among the timed ones (Advance) while it has a timer running.
+  void UpdateTimed(RoomRec& room);
   void MarkList(const RoomRec& room);
   void FlushLists();
   void SendLists(const std::string& partition);
@@ -197,9 +199,12 @@ class Relay {
   Peers _peers;
   std::shared_ptr<RoomDirectory> _directory;
   std::int64_t _now = 0;
-  std::unordered_map<ConnectionId, std::unique_ptr<Conn>> _conns;
+  RelayIndex<std::unique_ptr<Conn>> _conns;
   std::map<std::string, std::vector<ConnectionId>> _lobbies;
   std::map<std::pair<std::string, std::string>, std::unique_ptr<RoomRec>> _rooms;
+  // The rooms with an inactive player on a time to live or an empty-room
+  // timer, by creation order: the only ones Advance looks at.
+  std::map<std::uint64_t, RoomRec*> _timed;
   std::set<std::pair<std::string, std::string>> _dirtyRooms;  // their list entries are stale
   std::set<std::string> _dirtyLists;
   std::uint64_t _framesIn = 0, _framesOut = 0, _framesDropped = 0;

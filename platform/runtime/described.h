@@ -15,6 +15,13 @@ struct Described;
 template <class... T>
 struct TypeArgs {};
 
+// Names a type in an argument, for the hooks found by argument-dependent
+// lookup (DescribeType, SystemTypeTraits: see type_registry.h).
+template <class T>
+struct TypeTag {
+  using type = T;
+};
+
 namespace detail {
 struct NoMembers {};
 enum class DeclaredKind { ClassKind, InterfaceKind, StructKind, GenericKind, GenericStructKind };

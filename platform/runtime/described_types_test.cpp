@@ -3,7 +3,9 @@
 // visitors reading the same list.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/runtime/disposable.h"
@@ -190,3 +192,74 @@ TEST(DescribedTypesTest, OtherVisitorsReadTheSameListOwnOrWithTheBaseChain) {
 }
 
 }  // namespace Zoo
+
+// A class family whose layer records a per-type word at registration: here
+// whether the class has its own Feed (worked out from the class, as a layer
+// above would work out what its classes override).
+namespace Farm {
+
+class Beast {
+  SYSTEM_CLASS(Beast, "Farm.Beast", System::Object)
+
+ public:
+  virtual ~Beast() = default;
+  virtual void Feed() {}
+};
+
+template <class C>
+  requires std::is_base_of_v<Beast, C>
+constexpr std::uint32_t SystemTypeTraits(System::TypeTag<C>) {
+  return 0x100u | (std::is_same_v<decltype(&C::Feed), void (Beast::*)()> ? 0u : 1u);
+}
+
+}  // namespace Farm
+
+namespace Barn {  // the hook is found through the base class's namespace
+
+class Cow : public Farm::Beast {
+  SYSTEM_CLASS(Cow, "Barn.Cow", Farm::Beast)
+
+ public:
+  void Feed() override {}
+};
+
+class Calf : public Cow {
+  SYSTEM_CLASS(Calf, "Barn.Calf", Cow)
+};
+
+class Goat : public Farm::Beast {
+  SYSTEM_CLASS(Goat, "Barn.Goat", Farm::Beast)
+};
+
+template <class T>
+class Herd : public Farm::Beast {
+  SYSTEM_GENERIC_CLASS(Herd, "Barn.Herd`1", Farm::Beast)
+  SYSTEM_TYPE_ARGUMENTS(T)
+
+ public:
+  void Feed() override {}
+};
+
+class Fence {  // outside the family
+  SYSTEM_CLASS(Fence, "Barn.Fence", System::Object)
+};
+
+void RegisterBarnTypes();
+SYSTEM_TYPE_REGISTRATION(RegisterBarnTypes, "Tests.Barn", module) {
+  module.Types<Farm::Beast, Cow, Calf, Goat, Fence>();
+  module.GenericDefinition("Barn.Herd`1");
+}
+
+TEST(DescribedTypesTest, AClassFamilysTraitsHookFillsTheTraitsWordAtRegistration) {
+  RegisterBarnTypes();
+  Zoo::RegisterZooTypes();
+  EXPECT_EQ(System::TypeOf<Farm::Beast>().Traits(), 0x100u);
+  EXPECT_EQ(System::TypeOf<Cow>().Traits(), 0x101u);
+  EXPECT_EQ(System::TypeOf<Calf>().Traits(), 0x101u) << "inherited override";
+  EXPECT_EQ(System::TypeOf<Goat>().Traits(), 0x100u);
+  EXPECT_EQ(System::TypeOf<Herd<int>>().Traits(), 0x101u) << "closed generic types too";
+  EXPECT_EQ(System::TypeOf<Fence>().Traits(), 0u) << "no hook for the class: no word";
+  EXPECT_EQ(System::TypeOf<Zoo::Cat>().Traits(), 0u);
+}
+
+}  // namespace Barn

@@ -11,7 +11,10 @@
 //   - a parameterless factory (when the class has one);
 //   - its member table: fields, properties and methods in declaration order,
 //     each with name, value kind, accessors and attributes;
-//   - its attributes, and the declared values of an enum.
+//   - its attributes, and the declared values of an enum;
+//   - a traits word: a per-type value that a layer above the runtime works
+//     out from the C++ class at registration (see SystemTypeTraits in
+//     type_registry.h); 0 when no layer gives one.
 //
 // TypeInfo objects are made only by the TypeRegistry (type_registry.h), live
 // for the whole process and never change after registration, so they may be
@@ -345,6 +348,11 @@ class TypeInfo {
     return out;
   }
 
+  // The word the customisation point SystemTypeTraits gave when the class
+  // was registered (type_registry.h); 0 when it has none. Its meaning
+  // belongs to the layer that defines the hook for the class's family.
+  std::uint32_t Traits() const { return _traits; }
+
   // Enums: the declared values in declaration order, and whether the enum is
   // a set of bit flags.
   std::span<const EnumValue> EnumValues() const { return _enumValues; }
@@ -385,6 +393,7 @@ class TypeInfo {
   bool _isGenericDefinition = false;
   bool _isFlags = false;
   bool _enumUnsigned = false;
+  std::uint32_t _traits = 0;
   const TypeInfo* _genericDefinition = nullptr;
   std::vector<const TypeInfo*> _genericArguments;
   int _genericArity = 0;

@@ -45,6 +45,20 @@
 //   lists only definitions); their content does not depend on when they are
 //   made.
 //
+// Per-type traits
+//   A layer above the runtime can record one word per class, worked out at
+//   compile time where the class is registered, by defining next to the root
+//   of its class family (found by argument-dependent lookup, which reaches
+//   the namespaces of C's base classes):
+//
+//     template <class C> requires std::is_base_of_v<Component, C>
+//     constexpr std::uint32_t SystemTypeTraits(System::TypeTag<C>) { ... }
+//
+//   Registering C as a class (module.Types<C>(), module.Class<C>, a closed
+//   generic class) stores the result in TypeInfo::Traits(); the runtime does
+//   not interpret it. One hook per class family: two that both match a class
+//   are ambiguous, which does not compile.
+//
 // Lookup
 //   TypeOf<T>() (static type), GetTypeOf(object) (dynamic type: the object's
 //   GetType() when it has one, else its typeid), TypeRegistry::Find by
@@ -80,11 +94,6 @@
 
 namespace System {
 
-template <class T>
-struct TypeTag {
-  using type = T;
-};
-
 template <class C>
 class TypeBuilder;
 template <class C>
@@ -110,6 +119,7 @@ class TypeDraft {
   void AddInterface(const TypeInfo& iface, void* (*cast)(void*));
   void SetInterface() { _info->_isInterface = _info->_isAbstract = true; }
   void SetValueType() { _info->_isValueType = true; }
+  void SetTraits(std::uint32_t traits) { _info->_traits = traits; }
   void SetAbstract(bool abstract) { _info->_isAbstract = abstract; }
   void SetFactory(std::function<std::shared_ptr<void>()> factory) {
     _info->_factory = std::move(factory);
@@ -149,6 +159,12 @@ const TypeInfo* Resolve();
 
 template <class T>
 concept HasTypeDescription = requires { DescribeType(TypeTag<T>{}); };
+
+// The customisation point of TypeInfo::Traits (see "Per-type traits").
+template <class T>
+concept HasTypeTraits = requires {
+  { SystemTypeTraits(TypeTag<T>{}) } -> std::convertible_to<std::uint32_t>;
+};
 
 inline void RunAll(std::initializer_list<void (*)()> functions) {
   for (auto* f : functions) f();
@@ -655,6 +671,9 @@ TypeDraft DescribeClassDraft(std::string_view fullName, const Configure<C>& conf
   }
   AddInterfaces<C, Interfaces...>(draft);
   SetClassFactory<C>(draft);
+  if constexpr (HasTypeTraits<C>) {
+    draft.SetTraits(SystemTypeTraits(TypeTag<C>{}));
+  }
   if (configure) {
     TypeBuilder<C> builder(draft);
     configure(builder);

@@ -3,11 +3,18 @@
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/scene/transform.h"
 #include "platform/engine/scene/world.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Eng {
 
 namespace {
 const std::string kEmpty;
+}
+
+std::uint8_t Component::FrameHooksOf(const System::TypeInfo& type) noexcept {
+  const std::uint32_t traits = type.Traits();
+  if (!(traits & kFrameHooksKnown)) return kAllFrameHooks;
+  return static_cast<std::uint8_t>(traits & kAllFrameHooks);
 }
 
 const std::string& Component::Name() const { return _owner ? _owner->Name() : kEmpty; }

@@ -24,6 +24,10 @@
 #include "platform/engine/scene/routine.h"
 #include "platform/runtime/described.h"
 
+namespace System {
+class TypeInfo;
+}
+
 namespace Eng {
 
 class SceneObject;
@@ -65,14 +69,23 @@ class Component : public Object {
   // The per-frame hooks a component class overrides, one bit each. The frame
   // calls a hook only on components whose class overrides it (the others'
   // hook is the empty one here); worked out at compile time where the class
-  // is known (AddComponent<T>, clones copy it from their source). A
-  // component made from a type name calls all three.
+  // is known: AddComponent<T>, and the class's registration, which records
+  // it in its TypeInfo's traits word (SystemTypeTraits below) for components
+  // made from a type name (AddComponent by name or type, content templates);
+  // clones copy it from their source. A component of a class the registry
+  // does not know calls all three.
   enum FrameHook : std::uint8_t {
     kFixedUpdateHook = 1,
     kUpdateHook = 2,
     kLateUpdateHook = 4,
     kAllFrameHooks = 7,
   };
+  // In a registered component class's traits word: the hooks below it were
+  // worked out (a word without it, for a class registered by other means,
+  // gives all three).
+  static constexpr std::uint32_t kFrameHooksKnown = 8;
+  // The hooks a component of that registered class gets.
+  static std::uint8_t FrameHooksOf(const System::TypeInfo& type) noexcept;
   template <class T>
   static constexpr std::uint8_t FrameHooksOf() {
     static_assert(std::is_base_of_v<Component, T>);
@@ -137,9 +150,20 @@ class Component : public Object {
   bool _inUpdateList = false;
   bool _destroyCalled = false;
   bool _swept = false;  // the sweep took it (its handles read as none)
-  std::uint8_t _frameHooks = kAllFrameHooks;
+  // Until it is attached: not yet known (set by AddComponent<T>, a clone or,
+  // at attachment, from the registered class).
+  static constexpr std::uint8_t kFrameHooksUnset = 0x80;
+  std::uint8_t _frameHooks = kFrameHooksUnset;
   int _routineCount = 0;
 };
+
+// The registry's customisation point (type_registry.h, "Per-type traits"):
+// a registered component class records the frame hooks it overrides.
+template <class T>
+  requires std::is_base_of_v<Component, T>
+constexpr std::uint32_t SystemTypeTraits(System::TypeTag<T>) {
+  return Component::kFrameHooksKnown | Component::FrameHooksOf<T>();
+}
 
 // A component with an enabled flag and routines.
 class Behaviour : public Component {

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/engine/assets/content.h"
 #include "platform/engine/scene/engine_test_support.h"
 #include "platform/engine/scene/engine_test_types.h"
 #include "platform/engine/scene/instantiate.h"
@@ -119,21 +120,77 @@ TEST_F(LifecycleTest, EachFrameHookRunsOnTheClassesThatOverrideItInCreationOrder
                            "A.LateUpdate", "B.LateUpdate", "B.LateUpdate"}));
 }
 
-TEST_F(LifecycleTest, ComponentsMadeByTypeNameOrClonedKeepTheirFrameHooks) {
+TEST_F(LifecycleTest, ComponentsMadeByTypeNameOrClonedGetTheHooksTheirClassOverrides) {
   EngineTests::RegisterEngineTestTypes();
+  constexpr auto stepperHooks = Component::FrameHooksOf<EngineTests::Stepper>();
+  static_assert(stepperHooks == (Component::kUpdateHook | Component::kLateUpdateHook));
   auto a = SceneObject::Create("A");
   a->AddComponent<EngineTests::Stepper>();
   auto b = SceneObject::Create("B");
-  b->AddComponent("EngineTests.Stepper");
-  Instantiate(*a)->SetName("A2");
-  Instantiate(*b)->SetName("B2");
+  auto byName = b->AddComponent("EngineTests.Stepper");
+  auto c = SceneObject::Create("C");
+  auto byType = c->AddComponent(System::TypeOf<EngineTests::Stepper>());
+  auto a2 = Instantiate(*a);
+  a2->SetName("A2");
+  auto b2 = Instantiate(*b);
+  b2->SetName("B2");
+  EXPECT_EQ(byName->FrameHooks(), stepperHooks);
+  EXPECT_EQ(byType->FrameHooks(), stepperHooks);
+  EXPECT_EQ(b2->GetComponent<EngineTests::Stepper>()->FrameHooks(), stepperHooks);
+  EXPECT_EQ(a2->GetComponent<EngineTests::Stepper>()->FrameHooks(), stepperHooks);
   Take();
   device.StepFrame();
   auto lines = Take();
-  Lines frame(lines.begin() + 4, lines.end());  // after the starts
-  EXPECT_EQ(frame, (Lines{"A.Stepper.Update", "B.Stepper.Update", "A2.Stepper.Update",
-                          "B2.Stepper.Update", "A.Stepper.LateUpdate", "B.Stepper.LateUpdate",
-                          "A2.Stepper.LateUpdate", "B2.Stepper.LateUpdate"}));
+  Lines frame(lines.begin() + 5, lines.end());  // after the starts
+  EXPECT_EQ(World::Current().FrameHookCount(Component::kFixedUpdateHook), 0u);
+  EXPECT_EQ(World::Current().FrameHookCount(Component::kUpdateHook), 5u);
+  EXPECT_EQ(frame, (Lines{"A.Stepper.Update", "B.Stepper.Update", "C.Stepper.Update",
+                          "A2.Stepper.Update", "B2.Stepper.Update", "A.Stepper.LateUpdate",
+                          "B.Stepper.LateUpdate", "C.Stepper.LateUpdate", "A2.Stepper.LateUpdate",
+                          "B2.Stepper.LateUpdate"}));
+}
+
+// Registered classes that override only LateUpdate, and none of the
+// per-frame hooks, for components built from content.
+class LateStepper : public EngineTests::Traced {
+  SYSTEM_CLASS(LateStepper, "EngineTests.FrameHooks.LateStepper", Behaviour)
+
+ protected:
+  const char* Label() const override { return "LateStepper"; }
+  void LateUpdate() override { Log("LateUpdate"); }
+};
+class QuietStepper : public EngineTests::Traced {
+  SYSTEM_CLASS(QuietStepper, "EngineTests.FrameHooks.QuietStepper", Behaviour)
+
+ protected:
+  const char* Label() const override { return "QuietStepper"; }
+};
+
+void RegisterFrameHookTestTypes();
+SYSTEM_TYPE_REGISTRATION(RegisterFrameHookTestTypes, "EngineTests.FrameHooks", module,
+                         RegisterEngineTypes) {
+  module.Types<LateStepper, QuietStepper>();
+}
+
+TEST_F(LifecycleTest, ComponentsBuiltFromATemplateGetTheHooksTheirClassOverrides) {
+  RegisterFrameHookTestTypes();
+  auto templ = Content::ParseTemplate(R"({"template": {"name": "Piece", "components": [
+      {"type": "EngineTests.FrameHooks.LateStepper"},
+      {"type": "EngineTests.FrameHooks.QuietStepper"}]}})",
+                                      "Tests/Piece");
+  EXPECT_EQ(templ->GetComponent<LateStepper>()->FrameHooks(), Component::kLateUpdateHook);
+  EXPECT_EQ(templ->GetComponent<QuietStepper>()->FrameHooks(), 0);
+  auto& world = World::Current();
+  for (const char* name : {"P", "Q"}) Instantiate(*templ)->SetName(name);
+  Take();
+  device.StepFrame();
+  EXPECT_EQ(Take(), (Lines{"P.LateStepper.Start", "P.QuietStepper.Start", "Q.LateStepper.Start",
+                           "Q.QuietStepper.Start", "P.LateStepper.LateUpdate",
+                           "Q.LateStepper.LateUpdate"}));
+  EXPECT_EQ(world.FrameHookCount(Component::kFixedUpdateHook), 0u);
+  EXPECT_EQ(world.FrameHookCount(Component::kUpdateHook), 0u);
+  EXPECT_EQ(world.FrameHookCount(Component::kLateUpdateHook), 2u)
+      << "the quiet ones are in no list, the late ones in LateUpdate's only";
 }
 
 // Components destroyed in the middle of an update pass, a few or most of

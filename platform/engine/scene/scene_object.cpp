@@ -50,9 +50,13 @@ Handle<Component> SceneObject::AddComponent(const System::TypeInfo& type) {
                                     "type");
   if (System::TypeOf<Transform>().IsAssignableFrom(type)) {
     if (typeid(*_transform) == *type.CppType()) return Handle<Component>(_transform);
-    return Handle<Component>(ReplaceTransform(System::CreateInstanceAs<Transform>(type)));
+    auto transform = System::CreateInstanceAs<Transform>(type);
+    static_cast<Component*>(transform.get())->_frameHooks = Component::FrameHooksOf(type);
+    return Handle<Component>(ReplaceTransform(std::move(transform)));
   }
-  return Handle<Component>(Attach(System::CreateInstanceAs<Component>(type)));
+  auto component = System::CreateInstanceAs<Component>(type);
+  component->_frameHooks = Component::FrameHooksOf(type);
+  return Handle<Component>(Attach(std::move(component)));
 }
 
 Handle<Component> SceneObject::GetComponent(const System::TypeInfo& type) const {

@@ -7,6 +7,7 @@
 #include "platform/engine/scene/engine_types.h"
 #include "platform/engine/scene/transform.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/type_registry.h"
 #include "platform/engine/scene/object_pool.h"
 
 namespace Eng {
@@ -97,6 +98,7 @@ SceneObject* World::NewSceneObject(std::string name, SceneData* scene, bool asTe
   _objects.push_back(std::move(owned));
 
   auto transform = MakePooled<Transform>();
+  transform->_frameHooks = Component::FrameHooksOf<Transform>();
   transform->_owner = object;
   transform->_seq = ++_seq;
   object->_transform = transform.get();
@@ -127,12 +129,22 @@ void World::FinishBuilding(SceneObject* root, Transform* parent, SceneData* scen
   RefreshActivation(root);
 }
 
+// A component made by the registry or a loader gets the hooks its
+// registered class overrides.
+void World::SetFrameHooksFromType(Component* c) {
+  if (c->_frameHooks != Component::kFrameHooksUnset) return;
+  const Component& component = *c;
+  const System::TypeInfo* type = System::TypeRegistry::Instance().Find(typeid(component));
+  c->_frameHooks = type ? Component::FrameHooksOf(*type) : std::uint8_t{Component::kAllFrameHooks};
+}
+
 Component* World::Attach(SceneObject* owner, std::shared_ptr<Component> component) {
   if (!owner || !owner->IsAlive())
     throw System::InvalidOperationException("Cannot add a component to a destroyed object.");
   if (!component) throw System::ArgumentNullException("component");
   EnterDevice enter(*_device);
   Component* c = component.get();
+  SetFrameHooksFromType(c);
   c->_owner = owner;
   c->_seq = ++_seq;
   owner->_components.push_back(std::move(component));
@@ -144,6 +156,7 @@ Transform* World::ReplaceTransform(SceneObject* owner, std::shared_ptr<Transform
   EnterDevice enter(*_device);
   Transform* old = owner->_transform;
   Transform* now = transform.get();
+  SetFrameHooksFromType(now);
   now->_owner = owner;
   now->_seq = ++_seq;
   now->CopyLocalValuesFrom(*old);
@@ -573,6 +586,12 @@ void World::AddToFrameLists(Component* c) {
                                [](std::uint64_t seq, const FrameEntry& e) { return seq < e.seq; });
     list.insert(at, FrameEntry{c, c->_seq});
   }
+}
+
+std::size_t World::FrameHookCount(Component::FrameHook hook) const {
+  for (int k = 0; k < kFrameLists; ++k)
+    if (hook == (1u << k)) return _frameLists[k].size();
+  return 0;
 }
 
 void World::KillComponent(Component* c) {

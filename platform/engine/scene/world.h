@@ -103,6 +103,8 @@ class World {
   std::uint64_t LastComponentSeq() const { return _seq; }
   // Scene and template objects that exist (swept ones not counted).
   std::size_t ObjectCount() const { return _objects.size(); }
+  // How many started components the frame calls that hook on.
+  std::size_t FrameHookCount(Component::FrameHook hook) const;
 
   // --- for loaders and cloning ------------------------------------------
   // Links a child under a parent while both are being built (no hooks).
@@ -144,6 +146,7 @@ class World {
   void MarkActiveSubtree(SceneObject* object, std::vector<SceneObject*>& activated);
   void Deactivate(SceneObject* object);
   void ActivateComponent(Component* component);
+  void SetFrameHooksFromType(Component* component);
   void Unlink(SceneObject* object);
   void SetSceneOfSubtree(SceneObject* object, SceneData* scene);
 
