@@ -207,6 +207,18 @@ TEST(ServerSettingsJsonTest, ANumberThatDoesNotFitItsMemberIsAnErrorOrAnInfinity
   EXPECT_EQ(FromJson<CrossPromoAppsWindowSettings>(R"({"TimeToChangeApp":-1e39})").TimeToChangeApp,
             -std::numeric_limits<float>::infinity());
   EXPECT_EQ(FromJson<CrossPromoAppsWindowSettings>(R"({"TimeToChangeApp":0.25})").TimeToChangeApp, 0.25f);
+  // An infinity is written as a text that reads back as it (JSON has no
+  // number for it; null would not read back into the member).
+  for (const char* number : {"1e300", "-1e39"}) {
+    const auto once = ToJson(
+        FromJson<CrossPromoAppsWindowSettings>(std::string(R"({"TimeToChangeApp":)") + number + "}"));
+    EXPECT_NE(once.find(number[0] == '-' ? R"("TimeToChangeApp":"-Infinity")" : R"("TimeToChangeApp":"Infinity")"),
+              std::string::npos)
+        << once;
+    EXPECT_EQ(ToJson(FromJson<CrossPromoAppsWindowSettings>(once)), once);
+  }
+  EXPECT_THROW(FromJson<CrossPromoAppsWindowSettings>(R"({"TimeToChangeApp":"Infinite"})"),
+               nlohmann::json::type_error);
 }
 
 TEST(CrossPromoAppTest, TheUrlFollowsTheTargetStore) {

@@ -69,7 +69,9 @@ template <class T>
 struct Kind {
   // A number for an integer member must fit it (else an out_of_range
   // error; a fraction is cut off); one too large for a float member reads
-  // as an infinity.
+  // as an infinity. JSON has no number for an infinity: it is written as
+  // the text "Infinity" or "-Infinity" (as the engine's settings store
+  // writes it), and those texts read back as it.
   static T Number(const Json& j) {
     if constexpr (std::is_integral_v<T>) {
       if (j.is_number_float()) {
@@ -89,6 +91,11 @@ struct Kind {
       }
       return j.get<T>();
     } else {
+      if (j.is_string()) {
+        const auto& text = j.get_ref<const std::string&>();
+        if (text == "Infinity") return std::numeric_limits<T>::infinity();
+        if (text == "-Infinity") return -std::numeric_limits<T>::infinity();
+      }
       const double v = j.get<double>();
       if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max()))
         return v > 0 ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
@@ -110,6 +117,11 @@ struct Kind {
       j = Json::object();
       JsonWriter<T> writer(j, value);
       System::Described::MemberChain<T>(writer);
+    } else if constexpr (std::is_floating_point_v<T>) {
+      if (std::isinf(value))
+        j = value > 0 ? "Infinity" : "-Infinity";
+      else
+        j = value;
     } else {
       j = value;
     }
