@@ -19,6 +19,12 @@
 #include "apps/lesson-demo/cards_answers.h"
 #include "apps/lesson-demo/drum_answers.h"
 #include "apps/lesson-demo/number_bonds_answers.h"
+#include "apps/lesson-demo/trays_answers.h"
+#include "apps/lesson-demo/rods_answers.h"
+#include "apps/lesson-demo/order_trays_answers.h"
+#include "apps/lesson-demo/ropes_answers.h"
+#include "apps/lesson-demo/stairs_answers.h"
+#include "apps/lesson-demo/assessment_answers.h"
 #include "lessons/games/demo/scripted_child.h"
 
 namespace Demo {
@@ -70,6 +76,12 @@ inline void RegisterActivityAnswers() {
   RegisterCardsAnswers();
   RegisterDrumAnswers();
   RegisterNumberBondsAnswers();
+  RegisterTraysAnswers();
+  RegisterRodsAnswers();
+  RegisterOrderTraysAnswers();
+  RegisterRopesAnswers();
+  RegisterStairsAnswers();
+  RegisterAssessmentAnswers();
 }
 
 }  // namespace Demo

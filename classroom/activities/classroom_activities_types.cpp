@@ -1,6 +1,9 @@
 #include "classroom/activities/classroom_activities_types.h"
 
+#include "classroom/activities/assessment/assessment_activities.h"
+#include "classroom/activities/choose_and_rods/choose_and_rods_activities.h"
 #include "classroom/activities/numbers/numbers_activities.h"
+#include "classroom/activities/order_mathrack_trays/order_mathrack_trays_activities.h"
 #include "classroom/framework/classroom_framework_types.h"
 #include "platform/runtime/type_registry.h"
 
@@ -9,6 +12,9 @@ namespace Halcyra::App::Classroom::Activities {
 SYSTEM_TYPE_REGISTRATION(RegisterClassroomActivitiesTypes, "Halcyra.App.Classroom.Activities", module,
                          Halcyra::App::Classroom::RegisterClassroomFrameworkTypes) {
   detail::RegisterNumbersTypes(module);
+  detail::RegisterChooseAndRodsTypes(module);
+  detail::RegisterOrderMathrackTraysTypes(module);
+  detail::RegisterAssessmentTypes(module);
 }
 
 const std::vector<ActivityEntry>& AllActivities() {
@@ -17,6 +23,9 @@ const std::vector<ActivityEntry>& AllActivities() {
     RegisterClassroomActivitiesTypes();
     std::vector<ActivityEntry> entries;
     for (auto& entry : NumbersActivities()) entries.push_back(entry);
+    for (auto& entry : ChooseAndRodsActivities()) entries.push_back(entry);
+    for (auto& entry : OrderMathrackTraysActivities()) entries.push_back(entry);
+    for (auto& entry : AssessmentActivities()) entries.push_back(entry);
     return entries;
   }();
   return all;

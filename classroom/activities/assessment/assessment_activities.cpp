@@ -1,0 +1,24 @@
+#include "classroom/activities/assessment/assessment_activities.h"
+
+// Assessment: includes
+
+namespace Halcyra::App::Classroom::Activities {
+
+namespace {
+// The pre-assessment and summative activities, each once.
+using Assessment = ActivityList<>;
+
+}  // namespace
+
+void detail::RegisterAssessmentTypes(System::ModuleBuilder& module) {
+  // Assessment: bases
+  Assessment::Register(module);
+}
+
+std::vector<ActivityEntry> AssessmentActivities() {
+  std::vector<ActivityEntry> entries;
+  for (auto& entry : Assessment::Entries()) entries.push_back(entry);
+  return entries;
+}
+
+}  // namespace Halcyra::App::Classroom::Activities

@@ -1,0 +1,42 @@
+#include "classroom/activities/order_mathrack_trays/order_mathrack_trays_activities.h"
+
+// TraysAndSearch: includes
+
+// Ropes: includes
+
+// Stairs: includes
+
+namespace Halcyra::App::Classroom::Activities {
+
+namespace {
+// Trays one more or one less, the ten frame with colours, search, the first-lesson gate, each once.
+using TraysAndSearch = ActivityList<>;
+
+// The apple ropes and the mathrack, each once.
+using Ropes = ActivityList<>;
+
+// The stairs, the ladders and the buoys, each once.
+using Stairs = ActivityList<>;
+
+}  // namespace
+
+void detail::RegisterOrderMathrackTraysTypes(System::ModuleBuilder& module) {
+  // TraysAndSearch: bases
+  TraysAndSearch::Register(module);
+
+  // Ropes: bases
+  Ropes::Register(module);
+
+  // Stairs: bases
+  Stairs::Register(module);
+}
+
+std::vector<ActivityEntry> OrderMathrackTraysActivities() {
+  std::vector<ActivityEntry> entries;
+  for (auto& entry : TraysAndSearch::Entries()) entries.push_back(entry);
+  for (auto& entry : Ropes::Entries()) entries.push_back(entry);
+  for (auto& entry : Stairs::Entries()) entries.push_back(entry);
+  return entries;
+}
+
+}  // namespace Halcyra::App::Classroom::Activities
