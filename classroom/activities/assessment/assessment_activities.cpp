@@ -1,12 +1,13 @@
 #include "classroom/activities/assessment/assessment_activities.h"
 
 // Assessment: includes
+#include "classroom/activities/assessment/amount_digit/math_preassesment_amount_digit_activity.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
 namespace {
 // The pre-assessment and summative activities, each once.
-using Assessment = ActivityList<>;
+using Assessment = ActivityList<MathPreassesmentAmountDigitActivity>;
 
 }  // namespace
 
