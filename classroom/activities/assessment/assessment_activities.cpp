@@ -2,12 +2,13 @@
 
 // Assessment: includes
 #include "classroom/activities/assessment/amount_digit/math_preassesment_amount_digit_activity.h"
+#include "classroom/activities/assessment/block_one/math_summative_block1_activity.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
 namespace {
 // The pre-assessment and summative activities, each once.
-using Assessment = ActivityList<MathPreassesmentAmountDigitActivity>;
+using Assessment = ActivityList<MathPreassesmentAmountDigitActivity, MathSummativeBlock1Activity>;
 
 }  // namespace
 
