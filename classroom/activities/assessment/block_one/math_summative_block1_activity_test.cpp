@@ -83,16 +83,37 @@ TEST(MathSummativeBlock1Test, TheRingStartsAtTwoInTheCentreAndTheAttentionAnimat
   EXPECT_TRUE(a.ArrowUpAnimator()->GetBool("Enabled"));
 }
 
-TEST(MathSummativeBlock1Test, DropsSwapNeighboursReturnThePlatesValueAndATapSendsItBack) {
+struct Step {
+  Plan::Kind kind;
+  int cell;
+  const char* state;
+};
+
+// Plays the steps from a fresh reset; after each, both devices show the
+// state, nothing is left settling and the plate's value is not in the strip.
+void PlaySteps(const std::vector<Step>& steps) {
   auto plan = std::make_shared<Plan>();
   ScriptedChildLesson lesson(Lesson({{"number", "3"}}, plan));
   lesson.Start(0.1f);
-  struct Step {
-    Plan::Kind kind;
-    int cell;
-    const char* state;
-  };
-  const std::vector<Step> steps = {
+  Eng::Device::Scope pupil(lesson.Pupil().device);
+  for (const auto& step : steps) {
+    plan->kind = step.kind;
+    plan->cell = step.cell;
+    lesson.Answer(true);
+    lesson.Advance(0.5f);
+    EXPECT_EQ(lesson.PupilState(), step.state) << "after " << step.kind << " " << step.cell;
+    EXPECT_EQ(lesson.PupilState(), lesson.TeacherState());
+    auto& a = Shown(lesson.Pupil());
+    EXPECT_FALSE(a.IsBusy());
+    EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
+    if (a.PlateShown()) {
+      EXPECT_EQ(CellShowing(a, a.DropPointNumber()->CurrentNumber()), -1) << "never twice";
+    }
+  }
+}
+
+TEST(MathSummativeBlock1Test, DropsSwapNeighboursReturnThePlatesValueAndATapSendsItBack) {
+  PlaySteps({
       // The centre on the empty plate: the strip closes up below it.
       {Plan::Drop, 2, "cells 4 3 1 10 9 plate 2 centre 2"},
       // A neighbour of the plate's value: the two swap, nothing else moves.
@@ -111,21 +132,96 @@ TEST(MathSummativeBlock1Test, DropsSwapNeighboursReturnThePlatesValueAndATapSend
       {Plan::Drop, 2, "cells 4 3 2 10 9 plate 1 centre 2"},
       // A cell out of view goes straight back; the plate keeps its value.
       {Plan::Drop, 4, "cells 4 3 2 10 9 plate 1 centre 2"},
-  };
+  });
+}
+
+TEST(MathSummativeBlock1Test, AReturnWithAMovePushesTheNeighbourBeyondItAlong) {
+  PlaySteps({
+      // Below the centre onto the empty plate: the strip closes up above.
+      {Plan::Drop, 1, "cells 5 4 2 1 10 plate 3 centre 2"},
+      // Two values after the plate's: the 3 returns above the centre and the
+      // cell beyond it moves one value along.
+      {Plan::Drop, 3, "cells 4 3 2 10 9 plate 1 centre 2"},
+      // Two values before it: the 1 returns below the centre, the same way.
+      {Plan::Drop, 1, "cells 5 4 2 1 10 plate 3 centre 2"},
+      {Plan::Drop, 2, "cells 5 4 3 1 10 plate 2 centre 2"},
+      {Plan::Drop, 1, "cells 6 5 3 2 1 plate 4 centre 2"},
+  });
+}
+
+// Reading the cells in ring order, their value indexes follow one another
+// (skipping the plate's) except at one seam.
+int Seams(Activity& a) {
+  const auto& idx = a.NumberIndexes();
+  const int n = static_cast<int>(idx.size());
+  int seams = 0;
+  for (int j = 0; j < n; ++j) {
+    int next = Activity::GetNewIndex(idx[static_cast<std::size_t>(j)], false, 1, 10);
+    if (next == a.SelectedIndex()) next = Activity::GetNewIndex(next, false, 1, 10);
+    if (next != idx[static_cast<std::size_t>((j + 1) % n)]) ++seams;
+  }
+  return seams;
+}
+
+TEST(MathSummativeBlock1Test, TheStripWrapsAroundSkippingThePlatesValueAndTheArrowsStopTheirAnimation) {
+  auto plan = std::make_shared<Plan>();
+  ScriptedChildLesson lesson(Lesson({{"number", "3"}}, plan));
+  lesson.Start(0.1f);
+  lesson.Answer(true);  // the centre's 2 onto the plate
   Eng::Device::Scope pupil(lesson.Pupil().device);
-  for (const auto& step : steps) {
-    plan->kind = step.kind;
-    plan->cell = step.cell;
+  auto& a = Shown(lesson.Pupil());
+  ASSERT_EQ(a.DropPointNumber()->CurrentNumber(), 2);
+  plan->kind = Plan::Arrow;
+  std::set<std::int32_t> seen;
+  for (int arrow : {1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}) {
+    plan->arrow = arrow;
     lesson.Answer(true);
-    lesson.Advance(0.5f);
-    EXPECT_EQ(lesson.PupilState(), step.state) << "after " << step.kind << " " << step.cell;
     EXPECT_EQ(lesson.PupilState(), lesson.TeacherState());
-    auto& a = Shown(lesson.Pupil());
-    EXPECT_FALSE(a.IsBusy());
-    EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
-    if (a.PlateShown()) {
-      EXPECT_EQ(CellShowing(a, a.DropPointNumber()->CurrentNumber()), -1) << "never twice";
+    EXPECT_EQ(CellShowing(a, 2), -1) << lesson.PupilState();
+    EXPECT_EQ(Seams(a), 1) << lesson.PupilState();
+    for (const auto& n : a.Numbers()) seen.insert(n->CurrentNumber());
+  }
+  EXPECT_EQ(seen, (std::set<std::int32_t>{1, 3, 4, 5, 6, 7, 8, 9, 10})) << "every value but the plate's came round";
+  EXPECT_FALSE(a.ArrowUpAnimator()->GetBool("Enabled"));
+  EXPECT_FALSE(a.PlateAnimator()->GetBool("Enabled")) << "the first drop stopped it";
+  // The centre, wherever the strip stands now, onto the plate.
+  plan->kind = Plan::Drop;
+  plan->cell = a.CenteredChildIndex();
+  const std::int32_t centre = a.Numbers()[static_cast<std::size_t>(plan->cell)]->CurrentNumber();
+  lesson.Answer(true);
+  EXPECT_EQ(a.DropPointNumber()->CurrentNumber(), centre) << lesson.PupilState();
+  EXPECT_EQ(CellShowing(a, centre), -1) << lesson.PupilState();
+  EXPECT_EQ(Seams(a), 1) << lesson.PupilState();
+  EXPECT_EQ(lesson.PupilState(), lesson.TeacherState());
+}
+
+TEST(MathSummativeBlock1Test, OneAttemptRecordsTheAskedNumberAndMovesOn) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> properties;
+    int answer;  // 1 right, 0 wrong, -1 nothing
+    ResultType result;
+    std::string details;
+  };
+  const std::vector<Case> cases = {
+      {{{"number", "3"}}, 1, ResultType::Completed, "3=true"},
+      {{{"number", "3"}}, 0, ResultType::Failed, "3=false"},
+      {{{"number", "7"}}, -1, ResultType::Failed, "7=false"},
+      {{}, -1, ResultType::Failed, "0=false"},
+  };
+  for (const auto& c : cases) {
+    ScriptedChildLesson lesson(Lesson(c.properties));
+    lesson.Start();
+    if (c.answer >= 0) lesson.Answer(c.answer == 1);
+    ASSERT_TRUE(lesson.AcceptAndWait());
+    lesson.Advance(3.0f);
+    for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) {
+      EXPECT_EQ(seat->runner->AcceptResults(), std::vector<ResultType>{c.result});
+      EXPECT_TRUE(seat->runner->LevelCompleted());
+      EXPECT_EQ(Testing::RecordedDetails(*seat), std::vector<std::string>{c.details});
     }
+    EXPECT_FALSE(Testing::PlayedOnPupil(lesson, "CLASSROOM_GOODBYE_FAILURE")) << "no retry, no goodbye";
+    EXPECT_EQ(Testing::PlayedOnPupil(lesson, "CLASSROOM_GOODBYE_SUCCESS"), c.result == ResultType::Completed)
+        << "the base's success phrase";
   }
 }
 
