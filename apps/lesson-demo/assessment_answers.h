@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "classroom/activities/assessment/amount_digit/math_preassesment_amount_digit_activity.h"
+#include "classroom/activities/assessment/coloring/math_preassesment_coloring_activity.h"
 #include "classroom/activities/assessment/choose_plate_with_amount/math_summative_choose_plate_with_amount_activity.h"
 #include "classroom/activities/assessment/choose_plate_with_patterns/math_summative_choose_plate_with_patterns_activity.h"
 #include "lessons/games/demo/scripted_child.h"
@@ -103,6 +104,37 @@ inline void RegisterAssessmentAnswers() {
 
   using Halcyra::App::Classroom::Activities::MathSummativeChoosePlateWithAmountActivity;
   using Halcyra::App::Classroom::Activities::MathSummativeChoosePlateWithPatternsActivity;
+  // A pot, then a tap in the zone of each picture number; a wrong answer
+  // paints the first numbered zone with another pot.
+  using Coloring = Halcyra::App::Classroom::Activities::MathPreassesmentColoringActivity;
+  ChildAnswers::Add<Coloring>([](Coloring& a, bool right) -> std::optional<ChildAnswer> {
+    if (!a.Painter() || a.Paints().empty() || a.PictureNumbers().empty()) return std::nullopt;
+    if (a.Painter()->IsFading()) return ChildAnswer::Wait();
+    auto potFor = [&](std::int32_t number) -> Eng::Handle<Halcyra::App::Classroom::Activities::PaintNumber> {
+      for (const auto& pot : a.Paints())
+        if (pot && (right ? pot->CurrentNumber() == number : pot->CurrentNumber() != number)) return pot;
+      return nullptr;
+    };
+    const auto& zones = a.NumberZones();
+    for (std::size_t i = 0; i < zones.size() && i < a.PictureNumbers().size(); ++i) {
+      const auto [zone, number] = zones[i];
+      auto painted = a.ColoringZones().find(zone);
+      const bool done = painted != a.ColoringZones().end() && (right ? painted->second == number : painted->second != number);
+      if (done) {
+        if (!right) return ChildAnswer{{}, "has painted the " + std::to_string(number) + " with another pot"};
+        continue;
+      }
+      auto pot = potFor(number);
+      if (!pot) return std::nullopt;
+      if (a.SelectedPaint() != pot)
+        return ChildAnswer{{Gesture::Tap(At(*pot))}, "takes the pot of " + std::to_string(pot->CurrentNumber()), true};
+      return ChildAnswer{{Gesture::Tap(At(*a.PictureNumbers()[i]))},
+                         "paints the zone of " + std::to_string(number) + " with " + std::to_string(pot->CurrentNumber()),
+                         true};
+    }
+    return ChildAnswer{{}, "has painted every number with its pot"};
+  });
+
   auto wait = std::make_shared<ArrowWait>();
   ChildAnswers::Add<Block1>([wait](Block1& a, bool right) { return Block1Answer(a, right, *wait); });
   ChildAnswers::Add<MathSummativeChoosePlateWithAmountActivity>(
