@@ -379,6 +379,34 @@ TEST_F(PuzzlesLessonTest, APupilWhoLeavesEmptiesTheSlotAndFreesPlayAlone) {
   });
 }
 
+TEST_F(PuzzlesLessonTest, AModeOfTwoRoundsStartsTheSecondRoundAfterTheFirstAndThenTheVictory) {
+  ASSERT_FALSE(TeacherCreatesTheLesson().empty());
+  rig->On(teacher, [] {
+    View()->CurrentActivity()->Properties->Set("maxRounds", "2");
+    View()->OnPlayAsSelfToggled(true);
+    View()->StartLesson();
+  });
+  const auto solve = [&] {
+    ASSERT_TRUE(rig->RunUntil([&] { return rig->On(teacher, [] { return Lesson() && Live(Lesson()->RightPieces) == 4; }); }));
+    std::set<int> used;
+    for (int s = 0; s < 4; ++s) {
+      DragIntoSlot(teacher, Side::Left, s, s);
+      const auto number = rig->On(teacher, [s] { return PuzzlesLesson::NumberOf(Lesson()->LeftPieces[static_cast<std::size_t>(s)]); });
+      const int right = PieceOf(teacher, Side::Right, number, used);
+      used.insert(right);
+      DragIntoSlot(teacher, Side::Right, right, s);
+    }
+  };
+  solve();
+  ASSERT_TRUE(rig->RunUntil([&] { return CountLogged(rig->Device(teacher), "TotemIndex") == 2; }, 600)) << rig->Logs();
+  EXPECT_FALSE(rig->On(teacher, [] { return static_cast<bool>(::Lessons::Games::Demo::OpenVictoryView()); }));
+  EXPECT_EQ(rig->On(teacher, [] { return Lesson()->CurrentRound(); }), 2);
+  rig->StepFrames(300);
+  EXPECT_EQ(CountLogged(rig->Device(teacher), "TotemIndex"), 2) << "the first round's end started one round only";
+  solve();
+  EXPECT_TRUE(rig->RunUntil([&] { return rig->On(teacher, [] { return static_cast<bool>(::Lessons::Games::Demo::OpenVictoryView()); }); }, 600));
+}
+
 TEST_F(PuzzlesLessonTest, APieceWhoseRecordDoesNotReadShowsNothingAndTheLessonGoesOn) {
   ASSERT_FALSE(TeacherCreatesTheLesson().empty());
   rig->On(teacher, [] {

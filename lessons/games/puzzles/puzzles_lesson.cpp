@@ -185,7 +185,11 @@ PuzzlesLesson::PuzzlesLesson() {
   _startSender->SetAcceptedSender(fromMaster);
   // The round's end and the glow come from the device that plays.
   _completedSender = NetworkPipe<>::CreateForSignal<PuzzlesLesson>(
-      [](PuzzlesLesson& lesson) { lesson.StartRoutine(lesson.CompletedRoutine()); }, SendTarget::All);
+      [](PuzzlesLesson& lesson) {
+        lesson.StopRoutine(lesson._completed);
+        lesson._completed = lesson.StartRoutine(lesson.CompletedRoutine());
+      },
+      SendTarget::All);
   _completedSender->SetAcceptedSender(&IsPlayingActor);
   _totemGlowSender = NetworkPipe<>::CreateForValue<PuzzlesLesson, bool>(
       [](PuzzlesLesson& lesson, const bool& glow) {
@@ -528,7 +532,11 @@ Eng::Routine PuzzlesLesson::CompletedRoutine() {
     _currentRound = 0;
     ShowVictoryView(_victorySprite);
   } else if (Net::RoomClient::Current().IsMasterClient()) {
+    // The master's own start packet runs within this send, and its clear
+    // must not stop the routine that is running it.
+    _finishingRound = true;
     MasterStart();
+    _finishingRound = false;
   }
 }
 
@@ -563,7 +571,7 @@ void PuzzlesLesson::BurnAndFade(const Eng::Handle<Eng::SceneObject>& piece) {
 
 void PuzzlesLesson::Clear() {
   LessonOf::Clear();
-  StopAllRoutines();
+  if (!_finishingRound) StopRoutine(_completed);
   if (_totem) _totem->SetTrigger("Reset");
   if (IsPlayer) {
     auto& client = Net::RoomClient::Current();

@@ -210,6 +210,9 @@ class PuzzlesLesson final : public LessonOf<PuzzlesLessonSettings> {
   std::int32_t _currentRound = 0;
   std::shared_ptr<Mode> _mode;
   std::vector<Net::NetworkObjectPtr> _madePieces;
+  // The round's end while it runs (a restart stops it).
+  Eng::RoutineHandle _completed;
+  bool _finishingRound = false;
 
   std::shared_ptr<Quarn::Network::NetworkPipe<PuzzlesLesson, StartPacket>> _startSender;
   std::shared_ptr<Quarn::Network::SignalPipe<PuzzlesLesson>> _completedSender;
