@@ -195,6 +195,35 @@ TEST(MathSummativeBlock1Test, TheStripWrapsAroundSkippingThePlatesValueAndTheArr
   EXPECT_EQ(lesson.PupilState(), lesson.TeacherState());
 }
 
+TEST(MathSummativeBlock1Test, DropsAfterScrollingKeepTheRingWhateverTheRowOfTheMove) {
+  // After the strip has moved on, every drop of a cell in view (a swap, a
+  // return into the strip, or a flight to an end cell that changes nothing)
+  // leaves one run of values skipping the plate's.
+  for (int arrows = 1; arrows <= 4; ++arrows)
+    for (int side : {-1, 0, 1}) {
+      auto plan = std::make_shared<Plan>();
+      ScriptedChildLesson lesson(Lesson({{"number", "3"}}, plan));
+      lesson.Start(0.1f);
+      lesson.Answer(true);  // the centre's 2 onto the plate
+      plan->kind = Plan::Arrow;
+      plan->arrow = 1;
+      for (int k = 0; k < arrows; ++k) lesson.Answer(true);
+      Eng::Device::Scope pupil(lesson.Pupil().device);
+      auto& a = Shown(lesson.Pupil());
+      plan->kind = Plan::Drop;
+      plan->cell = Activity::GetNewIndex(a.CenteredChildIndex(), false, side, 5);
+      const std::int32_t dropped = a.Numbers()[static_cast<std::size_t>(plan->cell)]->CurrentNumber();
+      lesson.Answer(true);
+      lesson.Advance(0.5f);
+      EXPECT_EQ(lesson.PupilState(), lesson.TeacherState());
+      EXPECT_EQ(a.DropPointNumber()->CurrentNumber(), dropped) << arrows << " " << side;
+      EXPECT_EQ(CellShowing(a, dropped), -1) << lesson.PupilState();
+      EXPECT_EQ(Seams(a), 1) << lesson.PupilState();
+      EXPECT_FALSE(a.IsBusy());
+      EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
+    }
+}
+
 TEST(MathSummativeBlock1Test, OneAttemptRecordsTheAskedNumberAndMovesOn) {
   struct Case {
     std::vector<std::pair<std::string, std::string>> properties;
