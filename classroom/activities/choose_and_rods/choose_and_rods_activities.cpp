@@ -3,6 +3,7 @@
 // Choose: includes
 
 // Rods: includes
+#include "classroom/activities/choose_and_rods/rod_car_choose_rod/math_cuisenaire_rods_car_choose_rod.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
@@ -11,7 +12,7 @@ namespace {
 using Choose = ActivityList<>;
 
 // The Cuisenaire rods activities, each once.
-using Rods = ActivityList<>;
+using Rods = ActivityList<MathCuisenaireRodsCarChooseRod>;
 
 }  // namespace
 
