@@ -1,9 +1,62 @@
 #pragma once
 // How the demo's scripted child answers the Cuisenaire rods activities.
+//
+// Rod car, choose the rod: the child drags the battery as long as the car's
+// row of cubes into the charger's slot (a wrong answer: the first battery of
+// another length), then accepts.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "classroom/activities/choose_and_rods/rod_car_choose_rod/math_cuisenaire_rods_car_choose_rod.h"
 #include "lessons/games/demo/scripted_child.h"
 
 namespace Demo {
 
-inline void RegisterRodsAnswers() {}
+namespace RodsAnswer {
+using Lessons::Games::Demo::Gesture;
+
+inline Gesture DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
+  std::vector<Eng::Vector3> path;
+  for (int k = 0; k <= 8; ++k) path.push_back(from + (to - from) * (static_cast<float>(k) / 8.0f));
+  return Gesture::Drag(std::move(path));
+}
+}  // namespace RodsAnswer
+
+inline void RegisterRodsAnswers() {
+  using Lessons::Games::Demo::ChildAnswer;
+  using Lessons::Games::Demo::ChildAnswers;
+  using namespace RodsAnswer;
+  using Car = Halcyra::App::Classroom::Activities::MathCuisenaireRodsCarChooseRod;
+  ChildAnswers::Add<Car>([](Car& a, bool right) -> std::optional<ChildAnswer> {
+    if (!a.DropPoint() || a.BatteriesDraggable().empty()) return std::nullopt;
+    const int n = a.CorrectAnswer();
+    int value = n;
+    if (!right) value = n == a.MinNumber() ? a.MinNumber() + 1 : a.MinNumber();
+    const int inSlot = a.Choices().GetValueInDropPoint(0);
+    if (inSlot == value)
+      return ChildAnswer{{}, "has the battery of " + std::to_string(value) + " in the slot for " + std::to_string(n)};
+    const auto index = static_cast<std::size_t>(value - a.MinNumber());
+    if (index >= a.BatteriesDraggable().size() || !a.BatteriesDraggable()[index]) return std::nullopt;
+    const Eng::Vector3 from = a.BatteriesDraggable()[index]->Owner()->TransformPtr()->Position();
+    // A battery outside the strip's window is brought in with the arrows.
+    const auto& snapper = a.Snapper();
+    if (snapper && snapper->IsSnapping()) return ChildAnswer::Wait();
+    if (snapper && a.Choices().GetDropPointIndexFromChoiceIndex(static_cast<int>(index)) < 0) {
+      const float centre = snapper->Owner()->TransformPtr()->Position().x;
+      const float off = from.x - centre;
+      if (off > 2.5f || off < -2.5f) {
+        auto arrow = a.Owner()->TransformPtr()->Find(off > 0 ? "RightArrow" : "LeftArrow");
+        if (!arrow) return std::nullopt;
+        return ChildAnswer{{Gesture::Tap(arrow->Position())},
+                           std::string("taps the ") + (off > 0 ? "right" : "left") + " arrow",
+                           true};
+      }
+    }
+    return ChildAnswer{{DragFromTo(from, a.DropPoint()->Position())},
+                       "drags the battery of " + std::to_string(value) + " into the slot",
+                       true};
+  });
+}
 
 }  // namespace Demo
