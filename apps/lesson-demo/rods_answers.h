@@ -4,11 +4,15 @@
 // Rod car, choose the rod: the child drags the battery as long as the car's
 // row of cubes into the charger's slot (a wrong answer: the first battery of
 // another length), then accepts.
+//
+// Rod car, white cubes: the child taps the bag's cube until the wagon holds
+// N cubes (a wrong answer: one more, or one fewer when the wagon is full).
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "classroom/activities/choose_and_rods/rod_car_choose_rod/math_cuisenaire_rods_car_choose_rod.h"
+#include "classroom/activities/choose_and_rods/rod_car_white_cubes/math_cuisenaire_rods_car_put_white_rods_activity.h"
 #include "lessons/games/demo/scripted_child.h"
 
 namespace Demo {
@@ -56,6 +60,19 @@ inline void RegisterRodsAnswers() {
     return ChildAnswer{{DragFromTo(from, a.DropPoint()->Position())},
                        "drags the battery of " + std::to_string(value) + " into the slot",
                        true};
+  });
+
+  using WhiteCubes = Halcyra::App::Classroom::Activities::MathCuisenaireRodsCarPutWhiteRodsActivity;
+  ChildAnswers::Add<WhiteCubes>([](WhiteCubes& a, bool right) -> std::optional<ChildAnswer> {
+    if (!a.InventoryCube()) return std::nullopt;
+    const int n = a.CurrentNumber();
+    int want = n;
+    if (!right) want = n < a.MaxActiveWagonCubesCount() ? n + 1 : n - 1;
+    const int have = a.ActiveWagonCubesCount();
+    if (have == want) return ChildAnswer{{}, "has " + std::to_string(have) + " cubes in the wagon for " + std::to_string(n)};
+    if (have > want) return std::nullopt;
+    return ChildAnswer{{Gesture::Tap(a.InventoryCube()->Owner()->TransformPtr()->Position())},
+                       "taps the bag's cube (" + std::to_string(have + 1) + " in the wagon)", true};
   });
 }
 

@@ -355,6 +355,7 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathNumberBondsChooseTermsWithCounter",
                                              "MathChooseNumberLeftAfterSubtractionWithCounter",
                                              "MathCuisenaireRodsCarChooseRod",
+                                             "MathCuisenaireRodsCarPutWhiteRods",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
   // "1" too: of the easy counting cards the board game drops out.
