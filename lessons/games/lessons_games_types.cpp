@@ -1,6 +1,7 @@
 #include "lessons/games/lessons_games_types.h"
 
 #include "classroom/framework/classroom_framework_types.h"
+#include "lessons/games/board/board_types.h"
 #include "lessons/games/classroom/content/classroom_service.h"
 #include "lessons/games/classroom/debug/classroom_debug.h"
 #include "lessons/games/classroom/level/classroom_level_game_state.h"
@@ -31,6 +32,8 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
   // The lessons' own small activity.
   // The developer path: the initialisation state.
   module.Types<Lessons::Classroom::ClassroomInitializationState>();
+  // The board game.
+  Dedoreruz::Lessons::WanderingBoard::RegisterBoardTypes(module);
 }
 
 }  // namespace Lessons::Games

@@ -1,0 +1,16 @@
+#include "lessons/games/board/board_types.h"
+
+#include "lessons/games/board/model/board_model.h"
+#include "lessons/games/board/model/tile_behaviour.h"
+#include "lessons/games/board/records/board_settings.h"
+
+namespace Dedoreruz::Lessons::WanderingBoard {
+
+void RegisterBoardTypes(System::ModuleBuilder& module) {
+  // Settings and content.
+  module.Types<DuzuvezezBoardLessonSettings, HeroDescriptor, HeroDescriptorCollector, LetterImagesSettings>();
+  // The model, its records and the tiles.
+  module.Types<TileData, TileBehaviour, RulesData, StartStatePacket, PositionData, DiceTaskData, Model, Model::Hero>();
+}
+
+}  // namespace Dedoreruz::Lessons::WanderingBoard
