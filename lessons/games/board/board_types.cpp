@@ -3,6 +3,7 @@
 #include "lessons/games/board/model/board_model.h"
 #include "lessons/games/board/model/tile_behaviour.h"
 #include "lessons/games/board/records/board_settings.h"
+#include "lessons/games/board/ui/board_views.h"
 
 namespace Dedoreruz::Lessons::WanderingBoard {
 
@@ -11,6 +12,10 @@ void RegisterBoardTypes(System::ModuleBuilder& module) {
   module.Types<DuzuvezezBoardLessonSettings, HeroDescriptor, HeroDescriptorCollector, LetterImagesSettings>();
   // The model, its records and the tiles.
   module.Types<TileData, TileBehaviour, RulesData, StartStatePacket, PositionData, DiceTaskData, Model, Model::Hero>();
+  // The views.
+  module.Types<PlayerHeroItemInLessonCreation, DuzuvezezBoardCreationViewInformer, TaskViewInformer,
+               DiceTaskViewInformer, TeacherAnswerViewInformer, DiceTasksListViewItem, PictureTasksListViewItem,
+               DiceTasksListViewInformer, PictureTasksListViewInformer, ThemeModeItem, ThemeModeInformer>();
 }
 
 }  // namespace Dedoreruz::Lessons::WanderingBoard
