@@ -77,3 +77,53 @@ inline void LayNumberTiles(Model& model, int n) {
 }
 
 }  // namespace Dedoreruz::Lessons::WanderingBoard::Testing
+
+#include <functional>
+
+#include "platform/room/room_harness.h"
+
+namespace Dedoreruz::Lessons::WanderingBoard::Testing {
+
+// Devices of one room on the in-process relay: device 0 (the teacher)
+// creates the room, the others join it; each device has the board's wire
+// table.
+class BoardRoom {
+ public:
+  explicit BoardRoom(std::size_t devices, std::uint8_t maxPlayers = 4) {
+    for (std::size_t i = 0; i < devices; ++i) {
+      auto& device = h.AddDevice(i == 0 ? "teacher" : "pupil" + std::to_string(i));
+      Eng::Device::Scope scope(device);
+      serializers.push_back(InstallBoardSerializer());
+      Net::RoomClient::Current().Connect();
+    }
+    h.RunUntil([&] {
+      for (std::size_t i = 0; i < devices; ++i)
+        if (!C(i).IsInLobby()) return false;
+      return true;
+    }, 30);
+    Net::RoomOptions options;
+    options.MaxPlayers = maxPlayers;
+    options.PlayerTtl = 1000;
+    C(0).CreateRoom("Board_room", options);
+    h.RunUntil([&] { return C(0).IsInRoom(); }, 30);
+    for (std::size_t i = 1; i < devices; ++i) {
+      C(i).JoinRoom("Board_room");
+      h.RunUntil([&] { return C(i).IsInRoom(); }, 30);
+    }
+    h.StepFrames(3);
+  }
+  Eng::Device& D(std::size_t i) { return h.Device(i); }
+  Net::RoomClient& C(std::size_t i) { return h.Client(i); }
+  std::int32_t Actor(std::size_t i) { return C(i).LocalPlayer()->ActorNumber(); }
+  // Runs f with the device current.
+  template <class F>
+  auto On(std::size_t i, F&& f) {
+    Eng::Device::Scope scope(D(i));
+    return f();
+  }
+
+  Net::RoomHarness h{Net::RoomHarness::Options{}};
+  std::vector<std::shared_ptr<Quarn::Serialization::EngineStreamSerializerService>> serializers;
+};
+
+}  // namespace Dedoreruz::Lessons::WanderingBoard::Testing
