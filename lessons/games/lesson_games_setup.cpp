@@ -3,6 +3,7 @@
 #include <string>
 
 #include "classroom/framework/data/classroom_activity_data.h"
+#include "lessons/games/board/lobby/board_lobby.h"
 #include "lessons/games/board/model/board_model.h"
 #include "lessons/games/classroom/content/classroom_service.h"
 #include "lessons/games/classroom/debug/classroom_debug.h"
@@ -59,7 +60,7 @@ void EngineStreamSerializerLessonGamesTypeCreator::FillTypes(Quarn::Serializatio
   RegisterLessonsGamesTypes();
   AddType<Dedoreruz::Lessons::LessonTheme>(typeCreator, 14);
   AddType<Dedoreruz::Lessons::LessonMode>(typeCreator, 15);
-  Reserve(typeCreator, 16, 17);
+  Dedoreruz::States::AddBoardLobbyWireTypes(typeCreator);
   AddType<Dedoreruz::Lessons::Classroom::ClassroomLesson::StartPacket>(typeCreator, 18);
   Reserve(typeCreator, 19, 19);
   AddType<Dedoreruz::ClassroomLessonSettings>(typeCreator, 20);
