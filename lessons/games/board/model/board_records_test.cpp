@@ -94,6 +94,11 @@ TEST_F(BoardRecordsTest, RulesFromTheActivityProperties) {
   EXPECT_EQ(static_cast<int>(find->Task), 2);
   EXPECT_EQ(find->Type, GameType::FindPicture);
   EXPECT_EQ(find->Letters, (std::vector<char16_t>{u'S', u'm'}));
+  for (const auto& [text, type] : std::vector<std::pair<std::string, GameType>>{
+           {"1", GameType::SayWord}, {"2", GameType::FindPicture}, {"7", GameType::Math}, {" findpicture ", GameType::FindPicture}}) {
+    auto typed = Properties({{"type", text}});
+    EXPECT_EQ(RulesData::FromProperties(&typed)->Type, type) << text;
+  }
 }
 
 TEST_F(BoardRecordsTest, SettingsAndStartPacketOnTheWire) {

@@ -35,8 +35,9 @@ inline bool IsAlwaysDraggable(GameType type) { return type == GameType::FindPict
 // The game type has no special tiles (every type but math).
 inline bool IsNoSpecialBlocks(GameType type) { return type != GameType::Math; }
 
-// The names of the game types (Math, SayWord, FindPicture); none for
-// another value.
+// A game type's name (Math, SayWord, FindPicture; case ignored) or its
+// number (0, 1, 2); none for anything else (a number outside the three
+// included: such a board is played as math).
 std::optional<GameType> ParseGameType(const std::string& text);
 
 class TileData final {

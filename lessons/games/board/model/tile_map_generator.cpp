@@ -16,6 +16,9 @@ std::optional<GameType> ParseGameType(const std::string& text) {
   if (System::EqualsIgnoreCase(text, "Math")) return GameType::Math;
   if (System::EqualsIgnoreCase(text, "SayWord")) return GameType::SayWord;
   if (System::EqualsIgnoreCase(text, "FindPicture")) return GameType::FindPicture;
+  if (text == "0") return GameType::Math;
+  if (text == "1") return GameType::SayWord;
+  if (text == "2") return GameType::FindPicture;
   return std::nullopt;
 }
 
