@@ -87,6 +87,13 @@ DuzuvezezBoardLobbyGameState::AnswerPtr DuzuvezezBoardLobbyGameState::OnSelectHe
     auto settings = Settings();
     if (settings && settings->Heroes)
       answer->IsConfirmed = std::find(settings->Heroes->begin(), settings->Heroes->end(), hero) == settings->Heroes->end();
+    // Only a hero the lesson has: a game cannot show a hero without its
+    // descriptor.
+    bool known = false;
+    if (auto view = ViewInformer())
+      for (int i = 0; i < view->Heroes->Count() && !known; ++i)
+        if (auto item = view->Heroes->At(i)) known = item->SelectedHero->Value() == hero;
+    if (!known) answer->IsConfirmed = false;
   }
   return answer;
 }

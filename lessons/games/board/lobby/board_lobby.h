@@ -19,6 +19,9 @@
 // master client (a warning otherwise); a lobby state's arrays are read up
 // to the shortest of the three. The query's sender is the transport's.
 //
+// The master confirms a hero only when its view lists it and the lobby's
+// settings do not already hold it.
+//
 // Start: allowed when at least one hero is chosen, every player who plays
 // (every pupil, and the teacher when the teacher takes a hero) holds one,
 // and every chosen hero's player is present and ready.

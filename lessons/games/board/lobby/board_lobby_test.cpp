@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/network/network_pipe_room_event_service.h"
+#include "core/network/network_sender_util.h"
 #include "lessons/games/board/testing/board_test_support.h"
 #include "lessons/games/testing/lesson_games_test_support.h"
 
@@ -174,6 +175,21 @@ TEST_F(BoardLobbyTest, AHeroInTheSettingsIsRefusedAndOnlyTheMasterAnswers) {
   EXPECT_EQ(H(0), "- - -");
   EXPECT_EQ(views[1]->SelectedHeroItem(), nullptr);
   EXPECT_FALSE(views[1]->CanSetIsReady->Value());
+
+  // A hero the lesson does not have is refused.
+  room.On(2, [&] {
+    auto pipe = std::dynamic_pointer_cast<Quarn::Network::ValueQueryPipe<
+        DuzuvezezBoardLobbyGameState, std::optional<std::string>,
+        std::shared_ptr<DuzuvezezBoardLobbyGameState::SelectHeroAnswerPacket>>>(services[2]->Pipes().at(0));
+    ASSERT_TRUE(pipe);
+    Quarn::Network::NetworkSenderUtil::SendValue(pipe, std::optional<std::string>("Dragon"));
+  });
+  room.h.StepFrames(4);
+  EXPECT_FALSE(views[2]->CanSetIsReady->Value());
+  EXPECT_EQ(H(0), "- - -");
+  Click(2, 0);
+  EXPECT_TRUE(views[2]->CanSetIsReady->Value()) << "a hero it has is confirmed";
+  Click(2, 0);
 
   // An answer a pupil's device sends itself is dropped everywhere.
   room.On(1, [&] {

@@ -89,6 +89,12 @@ std::shared_ptr<RulesData> RulesData::FromProperties(const ActivityProperties* p
   rules->Min = P::GetPropertyInt(properties, "min", 0);
   rules->Max = P::GetPropertyInt(properties, "max", 0);
   rules->MayBeZeroTerm = P::GetPropertyBool(properties, "mayBeZeroTerm", true);
+  // Content the dice tasks cannot show as meant (the tasks stay as drawn).
+  if (!HasTask(rules->Task, LessonTask::Addition) && rules->Max > 10)
+    Quarn::LogUtil::LogWarning(System::Format("The board's dice tasks up to {0} show a dice above 5", rules->Max));
+  if (HasTask(rules->Task, LessonTask::Addition) && !rules->MayBeZeroTerm && rules->Min < 2)
+    Quarn::LogUtil::LogWarning(
+        System::Format("The board's sums from {0} without a zero term have a right term below 1", rules->Min));
   if (P::GetProperty(properties, "letters", std::optional<std::string>{})) {
     for (const auto& piece : P::GetPropertyStringArray(properties, "letters")) {
       const std::u16string units = System::ToUtf16(piece);

@@ -97,7 +97,9 @@ class RulesData final : public Quarn::Serialization::SerializableObject {
   // "min" and "max" (integers, 0 otherwise), "mayBeZeroTerm" (true/false,
   // true otherwise), "letters" (split at ","; each piece gives its first
   // character, an empty piece none). Keys are looked up as written, then
-  // upper-cased; only text values count.
+  // upper-cased; only text values count. Totals the dice tasks cannot show
+  // as meant (above 10 without Addition, below 2 for sums without a zero
+  // term) are logged as a warning.
   static std::shared_ptr<RulesData> FromProperties(const ActivityProperties* properties);
 
   QUARN_WIRE_TYPE_ID(36)

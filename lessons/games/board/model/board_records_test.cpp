@@ -94,6 +94,14 @@ TEST_F(BoardRecordsTest, RulesFromTheActivityProperties) {
   EXPECT_EQ(static_cast<int>(find->Task), 2);
   EXPECT_EQ(find->Type, GameType::FindPicture);
   EXPECT_EQ(find->Letters, (std::vector<char16_t>{u'S', u'm'}));
+  // Totals the dice tasks cannot show as meant are a content warning.
+  auto big = Properties({{"task", "Pattern"}, {"max", "12"}});
+  RulesData::FromProperties(&big);
+  auto small = Properties({{"task", "Addition"}, {"min", "1"}, {"max", "5"}, {"mayBeZeroTerm", "false"}});
+  RulesData::FromProperties(&small);
+  EXPECT_TRUE(::Lessons::Games::Testing::Logged(device, "[Log] The board's dice tasks up to 12 show a dice above 5"));
+  EXPECT_TRUE(::Lessons::Games::Testing::Logged(
+      device, "[Log] The board's sums from 1 without a zero term have a right term below 1"));
   for (const auto& [text, type] : std::vector<std::pair<std::string, GameType>>{
            {"1", GameType::SayWord}, {"2", GameType::FindPicture}, {"7", GameType::Math}, {" findpicture ", GameType::FindPicture}}) {
     auto typed = Properties({{"type", text}});
