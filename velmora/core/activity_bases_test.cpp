@@ -268,7 +268,24 @@ TEST(VelmoraActivityControllerTest, TwoDevicesBuildTheSameActivityAndOnlyThePlay
   }
   EXPECT_EQ(received, (std::vector<std::int32_t>{5}));
 
-  // Answers on both devices report the same result.
+  // Answers on both devices animate and report alike.
+  auto lastTrigger = [](const std::shared_ptr<TestActivityState>& state) {
+    return state->HeroControllers()[0]->Hierarchy()->Animator->History().back();
+  };
+  std::vector<std::string> picks[2];
+  for (int round = 0; round < 6; ++round) {
+    {
+      Eng::Device::Scope scope(player.d.device);
+      playing->controller->Answer(true);
+      picks[0].push_back(lastTrigger(playing));
+    }
+    {
+      Eng::Device::Scope scope(watcher.d.device);
+      watching->controller->Answer(true);
+      picks[1].push_back(lastTrigger(watching));
+    }
+  }
+  EXPECT_EQ(picks[0], picks[1]) << "the heroes' right-answer variant comes from the shared generator";
   {
     Eng::Device::Scope scope(player.d.device);
     playing->controller->Answer(false);

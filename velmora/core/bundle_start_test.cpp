@@ -61,9 +61,18 @@ struct BundleStart : Testing::VelmoraDevice {
       common->assets[std::string("Assets/Velmora/Common/") + name + ".prefab"] =
           Eng::Resources::Load(std::string("Velmora/Common/") + name);
     host->packs["velmora-common"] = common;
-    provider = std::make_shared<VelmoraContextProvider>("Tests/Velmora/BundleConfig", host);
+    provider = MakeProvider(host);
     provider->VelmoraContextReady().Subscribe([this] { ++ready; });
     provider->Initialize();
+  }
+  // A final class: over the open one GCC 12 mistakes where the virtual
+  // base lies (-Warray-bounds).
+  class Provider final : public VelmoraContextProvider {
+   public:
+    using VelmoraContextProvider::VelmoraContextProvider;
+  };
+  static std::shared_ptr<VelmoraContextProvider> MakeProvider(std::shared_ptr<PackHost> host) {
+    return std::make_shared<Provider>("Tests/Velmora/BundleConfig", std::move(host));
   }
   void Downloaded() {
     host->CommonResourcesDownloaded().Raise();
@@ -95,8 +104,8 @@ TEST(VelmoraBundleStartTest, EnglishLoadsOnlyTheEnglishPack) {
   EXPECT_TRUE(s.provider->IsContextReady());
   const auto lines = s.device.Log().Messages(Eng::LogType::Log);
   EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
-            (std::vector<std::string>{"[VelmoraContextProvider] Language pack loaded #1",
-                                      "[VelmoraContextProvider] Context ready #0"}));
+            (std::vector<std::string>{"[Provider] Language pack loaded #1", "[Provider] Context ready #0"}))
+      << "under the provider's type name";
   s.provider->Dispose();
   EXPECT_TRUE(s.host->IsDisposed()) << "the provider owns its host context";
   EXPECT_TRUE(s.host->packs["velmora-common"]->IsDisposed());

@@ -98,7 +98,7 @@ TEST(SpeakerButtonControllerTest, ShowAndHide) {
   EXPECT_FALSE(scene.object->ActiveSelf());
 }
 
-TEST(VelmoraHeroControllerTest, StateHeroesSetTriggersInListOrder) {
+TEST(VelmoraHeroControllerTest, PlayAnimationSetsTheTrigger) {
   Testing::VelmoraDevice d;
   EXPECT_EQ(VelmoraHeroController::RightAnswerVariants(), (std::vector<std::string>{"RightAnswer_1", "RightAnswer_2"}));
   auto root = Eng::Content::ParseTemplate(R"({"template": {"name": "Heroes", "children": [
