@@ -20,6 +20,7 @@
 #include "lessons/platform/records/lesson_activity_data.h"
 #include "lessons/platform/startup/permanent_services_creator.h"
 #include "lessons/platform/states/lesson_lobby_game_state.h"
+#include "velmora/core/service/velmora_service.h"
 
 namespace Lessons::Games {
 
@@ -95,6 +96,7 @@ void InstallLessonGames() {
   extensions.AddClassroomService = [](Quarn::Service::ServiceContainerLayer& layer) {
     layer.Add<Halcyra::App::Classroom::IClassroomService>(std::make_shared<Halcyra::App::Classroom::ClassroomService>());
   };
+  extensions.AddPartnerCourseServices = &Halcyra::Velmora::AddVelmoraPermanentServices;
   const auto libraries = LessonGamesWireTypeLibraries();
   extensions.ClassroomWireTypes = libraries.Classroom;
   extensions.ClassroomCommonWireTypes = libraries.ClassroomCommon;

@@ -13,11 +13,13 @@
 #include "lessons/games/puzzles/puzzles_lobby.h"
 #include "lessons/games/sync/classroom_online_synchronizer.h"
 #include "platform/runtime/type_registry.h"
+#include "velmora/core/velmora_core_types.h"
 
 namespace Lessons::Games {
 
 SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
-                         Halcyra::App::Classroom::RegisterClassroomFrameworkTypes) {
+                         Halcyra::App::Classroom::RegisterClassroomFrameworkTypes,
+                         Halcyra::Velmora::RegisterVelmoraCoreTypes) {
   // The classroom synchroniser and its item kinds.
   Dedoreruz::Classroom::detail::RegisterClassroomSyncTypes(module);
   // Classroom records.
