@@ -1,6 +1,9 @@
 #include "classroom/activities/choose_and_rods/choose_and_rods_activities.h"
 
 // Choose: includes
+#include "classroom/activities/choose_and_rods/choose_trays_base/math_choose_trays_base.h"
+#include "classroom/activities/choose_and_rods/choose_trays_biggest_smallest/math_choose_trays_biggest_smallest.h"
+#include "classroom/activities/choose_and_rods/choose_trays_equal/math_choose_trays_equal.h"
 
 // Rods: includes
 
@@ -8,7 +11,7 @@ namespace Halcyra::App::Classroom::Activities {
 
 namespace {
 // Drag-a-choice activities: trays, beads, turtles, bubbles, each once.
-using Choose = ActivityList<>;
+using Choose = ActivityList<MathChooseTraysEqual, MathChooseTraysBiggestSmallest>;
 
 // The Cuisenaire rods activities, each once.
 using Rods = ActivityList<>;
@@ -17,6 +20,7 @@ using Rods = ActivityList<>;
 
 void detail::RegisterChooseAndRodsTypes(System::ModuleBuilder& module) {
   // Choose: bases
+  module.Types<MathChooseTraysBase>();
   Choose::Register(module);
 
   // Rods: bases
