@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "classroom/activities/choose_and_rods/choose_bead_one_more_one_less/math_choose_bead_one_more_one_less_activity.h"
 #include "classroom/activities/choose_and_rods/choose_trays_biggest_smallest/math_choose_trays_biggest_smallest.h"
 #include "classroom/activities/choose_and_rods/choose_trays_equal/math_choose_trays_equal.h"
 #include "lessons/games/demo/scripted_child.h"
@@ -66,6 +67,17 @@ inline void RegisterTraysAnswers() {
                            std::string("gives the monkey the tray of ") +
                                std::to_string(set.ChoiceVariants[static_cast<std::size_t>(tray)]) + " apples (" +
                                (a.IsBiggest() ? "biggest" : "smallest") + " asked)"};
+      });
+
+  // The bead of the task's number into the outline, or another bead.
+  ChildAnswers::Add<MathChooseBeadOneMoreOneLessActivity>(
+      [](MathChooseBeadOneMoreOneLessActivity& a, bool right) -> std::optional<ChildAnswer> {
+        const auto& set = a.Choices();
+        const int bead = ChoiceWith(set, a.CorrectAnswer(), right);
+        if (bead < 0 || !a.Beads()[bead] || !a.DropPoint()) return std::nullopt;
+        return ChildAnswer{{DragFromTo(At(*a.Beads()[bead]), a.DropPoint()->Position())},
+                           "threads the bead " + std::to_string(set.ChoiceVariants[static_cast<std::size_t>(bead)]) +
+                               " for one " + (a.IsOneLess() ? "less" : "more")};
       });
 }
 
