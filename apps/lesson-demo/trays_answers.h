@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classroom/activities/choose_and_rods/choose_bead_one_more_one_less/math_choose_bead_one_more_one_less_activity.h"
+#include "classroom/activities/choose_and_rods/choose_last_turtle/math_choose_last_turtle_activity.h"
 #include "classroom/activities/choose_and_rods/choose_trays_biggest_smallest/math_choose_trays_biggest_smallest.h"
 #include "classroom/activities/choose_and_rods/choose_trays_equal/math_choose_trays_equal.h"
 #include "lessons/games/demo/scripted_child.h"
@@ -78,6 +79,17 @@ inline void RegisterTraysAnswers() {
         return ChildAnswer{{DragFromTo(At(*a.Beads()[bead]), a.DropPoint()->Position())},
                            "threads the bead " + std::to_string(set.ChoiceVariants[static_cast<std::size_t>(bead)]) +
                                " for one " + (a.IsOneLess() ? "less" : "more")};
+      });
+
+  // The turtle with the next number onto the empty place, or another one.
+  ChildAnswers::Add<MathChooseLastTurtleActivity>(
+      [](MathChooseLastTurtleActivity& a, bool right) -> std::optional<ChildAnswer> {
+        const auto& set = a.Choices();
+        const int turtle = ChoiceWith(set, a.CorrectAnswer(), right);
+        if (turtle < 0 || !a.Turtles()[turtle] || !a.DropPoint()) return std::nullopt;
+        return ChildAnswer{{DragFromTo(At(*a.Turtles()[turtle]), a.DropPoint()->Position())},
+                           "puts the turtle " + std::to_string(set.ChoiceVariants[static_cast<std::size_t>(turtle)]) +
+                               " after " + std::to_string(a.CorrectAnswer() - 1)};
       });
 }
 

@@ -1,6 +1,7 @@
 #include "classroom/activities/choose_and_rods/choose_and_rods_activities.h"
 
 // Choose: includes
+#include "classroom/activities/choose_and_rods/choose_last_turtle/math_choose_last_turtle_activity.h"
 #include "classroom/activities/choose_and_rods/choose_bead_one_more_one_less/math_choose_bead_one_more_one_less_activity.h"
 #include "classroom/activities/choose_and_rods/choose_trays_base/math_choose_trays_base.h"
 #include "classroom/activities/choose_and_rods/choose_trays_biggest_smallest/math_choose_trays_biggest_smallest.h"
@@ -13,7 +14,7 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 // Drag-a-choice activities: trays, beads, turtles, bubbles, each once.
 using Choose = ActivityList<MathChooseTraysEqual, MathChooseTraysBiggestSmallest,
-                              MathChooseBeadOneMoreOneLessActivity>;
+                              MathChooseBeadOneMoreOneLessActivity, MathChooseLastTurtleActivity>;
 
 // The Cuisenaire rods activities, each once.
 using Rods = ActivityList<>;
