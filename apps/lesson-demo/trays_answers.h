@@ -8,6 +8,7 @@
 
 #include "classroom/activities/choose_and_rods/choose_bead_one_more_one_less/math_choose_bead_one_more_one_less_activity.h"
 #include "classroom/activities/choose_and_rods/choose_last_turtle/math_choose_last_turtle_activity.h"
+#include "classroom/activities/choose_and_rods/choose_number_by_bubble_box/math_choose_number_by_bubble_box_activity.h"
 #include "classroom/activities/choose_and_rods/choose_trays_biggest_smallest/math_choose_trays_biggest_smallest.h"
 #include "classroom/activities/choose_and_rods/choose_trays_equal/math_choose_trays_equal.h"
 #include "lessons/games/demo/scripted_child.h"
@@ -90,6 +91,18 @@ inline void RegisterTraysAnswers() {
         return ChildAnswer{{DragFromTo(At(*a.Turtles()[turtle]), a.DropPoint()->Position())},
                            "puts the turtle " + std::to_string(set.ChoiceVariants[static_cast<std::size_t>(turtle)]) +
                                " after " + std::to_string(a.CorrectAnswer() - 1)};
+      });
+
+  // The box holding the bubble's apples onto the monkey, or another box.
+  ChildAnswers::Add<MathChooseNumberByBubbleBoxActivity>(
+      [](MathChooseNumberByBubbleBoxActivity& a, bool right) -> std::optional<ChildAnswer> {
+        const auto& set = a.Choices();
+        const int box = ChoiceWith(set, a.CorrectAnswer(), right);
+        if (box < 0 || !a.Boxes()[box] || !a.DropPoint()) return std::nullopt;
+        return ChildAnswer{{DragFromTo(At(*a.Boxes()[box]), a.DropPoint()->Position())},
+                           "gives the monkey the box of " +
+                               std::to_string(set.ChoiceVariants[static_cast<std::size_t>(box)]) + " apples for " +
+                               std::to_string(a.CorrectAnswer())};
       });
 }
 

@@ -1,6 +1,7 @@
 #include "classroom/activities/choose_and_rods/choose_and_rods_activities.h"
 
 // Choose: includes
+#include "classroom/activities/choose_and_rods/choose_number_by_bubble_box/math_choose_number_by_bubble_box_activity.h"
 #include "classroom/activities/choose_and_rods/choose_last_turtle/math_choose_last_turtle_activity.h"
 #include "classroom/activities/choose_and_rods/choose_bead_one_more_one_less/math_choose_bead_one_more_one_less_activity.h"
 #include "classroom/activities/choose_and_rods/choose_trays_base/math_choose_trays_base.h"
@@ -14,7 +15,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 // Drag-a-choice activities: trays, beads, turtles, bubbles, each once.
 using Choose = ActivityList<MathChooseTraysEqual, MathChooseTraysBiggestSmallest,
-                              MathChooseBeadOneMoreOneLessActivity, MathChooseLastTurtleActivity>;
+                              MathChooseBeadOneMoreOneLessActivity, MathChooseLastTurtleActivity,
+                              MathChooseNumberByBubbleBoxActivity>;
 
 // The Cuisenaire rods activities, each once.
 using Rods = ActivityList<>;
