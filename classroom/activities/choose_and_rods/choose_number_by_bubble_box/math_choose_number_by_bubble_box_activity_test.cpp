@@ -134,8 +134,9 @@ TEST(MathChooseNumberByBubbleBoxTest, TheSecondFailureCountsTheBubblesApplesAndW
   {
     Eng::Device::Scope scope(lesson.Pupil().device);
     auto& a = Shown(lesson.Pupil());
-    EXPECT_TRUE(a.IsWorkingOnMistakes()) << "a wrong box: the monkey is sad, the wait goes on";
-    EXPECT_TRUE(Testing::InState(a.Monkey(), "Sad"));
+    EXPECT_TRUE(a.IsWorkingOnMistakes()) << "a wrong box on the monkey: the wait goes on";
+    EXPECT_NE(a.Choices().DropPoint1Value(), -1);
+    EXPECT_NE(a.Choices().DropPoint1Value(), a.CorrectAnswer());
   }
   lesson.Answer(true);
   lesson.Advance(8.0f);
