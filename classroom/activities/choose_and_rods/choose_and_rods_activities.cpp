@@ -9,6 +9,9 @@
 #include "classroom/activities/choose_and_rods/choose_trays_equal/math_choose_trays_equal.h"
 
 // Rods: includes
+#include "classroom/activities/choose_and_rods/rod_car_choose_rod/math_cuisenaire_rods_car_choose_rod.h"
+#include "classroom/activities/choose_and_rods/rod_animal_picture/math_cuisenaire_rods_make_animal_activity.h"
+#include "classroom/activities/choose_and_rods/rod_car_white_cubes/math_cuisenaire_rods_car_put_white_rods_activity.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
@@ -19,7 +22,8 @@ using Choose = ActivityList<MathChooseTraysEqual, MathChooseTraysBiggestSmallest
                               MathChooseNumberByBubbleBoxActivity>;
 
 // The Cuisenaire rods activities, each once.
-using Rods = ActivityList<>;
+using Rods = ActivityList<MathCuisenaireRodsCarChooseRod, MathCuisenaireRodsCarPutWhiteRodsActivity,
+                          MathCuisenaireRodsMakeAnimalActivity>;
 
 }  // namespace
 
