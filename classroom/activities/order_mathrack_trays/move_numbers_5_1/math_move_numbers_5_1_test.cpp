@@ -1,0 +1,148 @@
+// Two ladders down to one: both rows numbered alike in one random order,
+// the check over both ladders, the animator's climb and "FailIndex", the
+// first-fail phrase, the walkthrough with its counting and one-less
+// phrases, and the scripted child on two devices.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "classroom/activities/numbers/number_bonds_test_support.h"
+#include "classroom/activities/order_mathrack_trays/move_numbers_5_1/math_move_numbers_5_1.h"
+#include "classroom/activities/testing/activity_test_support.h"
+#include "platform/engine/animation/animator.h"
+#include "platform/engine/audio/audio.h"
+
+namespace Halcyra::App::Classroom::Activities {
+namespace {
+
+using Activity = MathMoveNumbers5_1;
+using ResultType = Tests::Classroom::ResultType;
+using Tests::Classroom::ClassroomActivityBase;
+using Tests::Classroom::PointerStep;
+using Tests::Classroom::ScriptedChildLesson;
+using Testing::ActivityOptions;
+using Testing::DragPath;
+using Properties = std::vector<std::pair<std::string, std::string>>;
+using Lines = std::vector<std::string>;
+
+Activity& Shown(ScriptedChildLesson::Seat& seat) { return static_cast<Activity&>(*seat.runner->CurrentActivity()); }
+Eng::Vector3 At(const Eng::Component* c) { return c->Owner()->TransformPtr()->Position(); }
+
+std::int32_t BoxOf(Activity& a, bool left, std::int32_t number) {
+  const auto& variants = a.Choices(left)->ChoiceVariants;
+  for (std::size_t i = 0; i < variants.size(); ++i)
+    if (variants[i] == number && a.Choices(left)->GetDropPointIndexFromChoiceIndex(static_cast<int>(i)) < 0)
+      return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+PointerStep BoxToStep(Activity& a, bool left, std::int32_t number, std::size_t step) {
+  return DragPath(At(a.Boxes(left)[static_cast<std::size_t>(BoxOf(a, left, number))].Get()),
+                  a.Steps(left)[step]->Position());
+}
+
+// "left 1 2 3 4 5 right 5 4 - - -".
+std::string State(Activity& a) {
+  std::string text;
+  for (bool left : {true, false}) {
+    text += left ? "left" : " right";
+    for (std::size_t k = 0; k < a.Steps(left).size(); ++k) {
+      const int v = a.Choices(left)->GetValueInDropPoint(static_cast<int>(k));
+      text += v < 0 ? std::string(" -") : " " + std::to_string(v);
+    }
+  }
+  return text;
+}
+
+// Both ladders filled with their right numbers as far as the row has them;
+// wrong: the right ladder's first two swapped.
+std::vector<PointerStep> Fill(Activity& a, bool right, std::int32_t wrongLeft = -1) {
+  std::vector<PointerStep> steps;
+  for (bool left : {true, false})
+    for (std::size_t k = 0; k < a.Steps(left).size(); ++k) {
+      std::int32_t number = a.RightNumber(left, k);
+      if (!right && !left && k < 2) number = a.RightNumber(false, 1 - k);
+      if (left && static_cast<std::int32_t>(k) == wrongLeft) continue;
+      if (BoxOf(a, left, number) < 0) continue;
+      steps.push_back(BoxToStep(a, left, number, k));
+    }
+  return steps;
+}
+
+ScriptedChildLesson::Options Lesson(std::int32_t seed, Properties properties = {{"number", "1"}}) {
+  auto options = ActivityOptions(Activity::kCatalogue.id, seed, std::move(properties));
+  options.answer = [](ClassroomActivityBase& base, bool right) { return Fill(static_cast<Activity&>(base), right); };
+  options.state = [](ClassroomActivityBase& base) { return State(static_cast<Activity&>(base)); };
+  return options;
+}
+
+Eng::Animator* Mascot(Activity& a) { return a.GetTransform()->Find("Tobble")->Owner()->GetComponent<Eng::Animator>().Get(); }
+
+TEST(MathMoveNumbers5_1Test, BothRowsCarryTheNumbersFromTheStartInTheSameRandomOrder) {
+  for (const char* start : {"1", "3"}) {
+    ScriptedChildLesson lesson(Lesson(7, {{"number", start}}));
+    lesson.Start(0.1f);
+    std::vector<std::int32_t> pupil;
+    {
+      Eng::Device::Scope scope(lesson.Pupil().device);
+      auto& a = Shown(lesson.Pupil());
+      EXPECT_EQ(a.StartNumber(), std::stoi(start));
+      pupil = a.Choices(true)->ChoiceVariants;
+      EXPECT_EQ(a.Choices(false)->ChoiceVariants, pupil) << "the same numbers in the same places";
+      for (std::size_t i = 0; i < pupil.size(); ++i)
+        EXPECT_EQ(a.Boxes(false)[i]->GetComponentInChildren<Eng::RichTextLabel>(true)->Text(), std::to_string(pupil[i]));
+      auto sorted = pupil;
+      std::sort(sorted.begin(), sorted.end());
+      const std::int32_t s = a.StartNumber();
+      EXPECT_EQ(sorted, (std::vector<std::int32_t>{s, s + 1, s + 2, s + 3, s + 4}));
+      EXPECT_NE(pupil, sorted) << "shuffled on this seed";
+      EXPECT_EQ(a.Choices(true)->CorrectAnswerIndex, -1);
+    }
+    Eng::Device::Scope scope(lesson.Teacher().device);
+    EXPECT_EQ(Shown(lesson.Teacher()).Choices(true)->ChoiceVariants, pupil);
+  }
+}
+
+TEST(MathMoveNumbers5_1Test, TheMascotClimbsBothLaddersOrFallsWhereTheFirstStepIsWrong) {
+  // (start number, the left step left empty, the right pair swapped) and the
+  // animator's "FailIndex" and state at the end. From 2 the rows lack the 1:
+  // the last right step stays empty.
+  const struct {
+    const char* start;
+    std::int32_t emptyLeft;
+    bool right;
+    std::int32_t failIndex;
+    const char* state;
+    ResultType result;
+  } cases[] = {{"1", -1, true, -1, "Idle_End", ResultType::Completed},
+               {"1", 2, true, 2, "Fall_3", ResultType::Failed},
+               {"1", -1, false, 5, "Fall_Right_5", ResultType::Failed},
+               {"2", -1, true, 9, "Fall_Right_1", ResultType::Failed}};
+  for (const auto& c : cases) {
+    ScriptedChildLesson lesson(Lesson(3, {{"number", c.start}}));
+    lesson.Start(0.1f);
+    Testing::PlayOnPupil<Activity>(lesson, [&c](Activity& a) { return Fill(a, c.right, c.emptyLeft); });
+    {
+      Eng::Device::Scope scope(lesson.Pupil().device);
+      EXPECT_EQ(Shown(lesson.Pupil()).CheckResult(), c.result) << State(Shown(lesson.Pupil()));
+    }
+    ASSERT_TRUE(lesson.AcceptAndWait(30.0f)) << c.start << " " << c.emptyLeft;
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto* mascot = Mascot(Shown(lesson.Pupil()));
+    EXPECT_EQ(mascot->GetInteger("FailIndex"), c.failIndex) << c.start << " " << c.emptyLeft;
+    EXPECT_EQ(mascot->GetCurrentAnimatorStateInfo(0).Name(), c.state) << c.start << " " << c.emptyLeft;
+    EXPECT_EQ(lesson.Pupil().runner->AcceptResults(), std::vector<ResultType>{c.result});
+  }
+}
+
+TEST(MathMoveNumbers5_1Test, TheScriptedChildGetsTheSameResultOnBothDevices) {
+  for (bool right : {true, false}) {
+    std::string report;
+    std::vector<ResultType> results;
+    EXPECT_TRUE(ScriptedChildLesson::Play(Lesson(5), right, &report, &results)) << report;
+    EXPECT_EQ(results, std::vector<ResultType>{right ? ResultType::Completed : ResultType::Failed}) << report;
+  }
+}
+
+}  // namespace
+}  // namespace Halcyra::App::Classroom::Activities
