@@ -195,7 +195,11 @@ TEST(MathMoveNumbersTest, OnACompleteStaircaseTheMascotClimbsOverTheSixthBoxAndB
   const Climb climb = AcceptAfter(lesson);
   EXPECT_EQ(climb.spoken, (Lines{"1", "2", "3", "4", "5", "6", "6", "5", "4", "3", "2", "1"}));
   EXPECT_EQ(climb.results, std::vector<ResultType>{ResultType::Completed});
-  EXPECT_EQ(climb.state, "Win_loop");
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    const auto& history = Shown(lesson.Pupil()).GetTransform()->Find("Tobble")->Owner()->GetComponent<Eng::Animator>()->History();
+    EXPECT_NE(std::find(history.begin(), history.end(), "Enter Base Layer.Win_end"), history.end());
+  }
   Eng::Device::Scope scope(lesson.Pupil().device);
   auto& a = Shown(lesson.Pupil());
   EXPECT_EQ(climb.mascot, a.GetTransform()->Find("FinishWin")->Position());
@@ -225,6 +229,161 @@ TEST(MathMoveNumbersTest, TheMascotFallsFromTheFirstWrongStepToItsFallPoint) {
     const Eng::Vector3 fall = a.Steps()[static_cast<std::size_t>(c.wrongStep)]->FinishFallPoint->Position();
     EXPECT_NEAR(climb.mascot.x, fall.x, 1e-4f) << c.start;
     EXPECT_NEAR(climb.mascot.y, fall.y, 1e-4f) << c.start;
+  }
+}
+
+std::int32_t Nonos(ScriptedChildLesson& lesson) {
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  const auto& history = lesson.Pupil().runner->CurrentActivity()->GetTransform()->Find("Tobble")->Owner()->GetComponent<Eng::Animator>()->History();
+  return static_cast<std::int32_t>(std::count(history.begin(), history.end(), "SetTrigger Nonono"));
+}
+
+TEST(MathMoveNumbersTest, TheWalkthroughCountsEachStepOutAndWaitsForItsRightBox) {
+  ScriptedChildLesson lesson(Lesson(8));
+  for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) seat->service->canStartWorkOnMistakes = true;
+  lesson.Start(0.1f);
+  lesson.Answer(false);
+  ASSERT_TRUE(lesson.AcceptAndWait(30.0f));
+  Spoken(lesson);
+  lesson.Advance(3.0f);
+  EXPECT_EQ(Spoken(lesson), Lines{"MOVE_NUMBERS_1_6_MIS1"});
+  lesson.Answer(false);
+  ASSERT_TRUE(lesson.AcceptAndWait(30.0f));
+  auto working = [&lesson] {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    return Shown(lesson.Pupil()).IsWorkingOnMistakes();
+  };
+  for (int frame = 0; frame < 500 && !working(); ++frame) lesson.Step(1);
+  ASSERT_TRUE(working());
+  Spoken(lesson);
+  // The restart emptied the stairs. No number path: the step labels first
+  // (0.6 s, then 0.2 s apart), then the opening phrase, step 1's one crystal
+  // and, the step being empty, the hint.
+  lesson.Advance(1.7f);
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto& a = Shown(lesson.Pupil());
+    EXPECT_EQ(State(a), "steps - - - - -");
+    for (const auto& step : a.Steps()) EXPECT_TRUE(step->Number->Owner()->ActiveSelf());
+  }
+  lesson.Advance(3.5f);
+  EXPECT_EQ(Spoken(lesson), (Lines{"MOVE_NUMBERS_1_6_MIS2", "1", "MOVE_NUMBERS_1_6_MIS2_2"}));
+  // A box dropped on the wrong enabled step: the no-no, and the walk waits;
+  // a disabled step takes no drop.
+  const auto nonos = Nonos(lesson);
+  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, 5, 0), BoxToStep(a, 3, 3)}; });
+  EXPECT_EQ(Nonos(lesson), nonos + 1);
+  EXPECT_EQ(lesson.PupilState(), "steps 5 - - - -");
+  lesson.Advance(2.0f);
+  EXPECT_TRUE(Spoken(lesson).empty());
+  // The 1 onto step 1 pushes the 5 home and passes: its help number shows
+  // and the box is locked; step 2 counts two and hints at once.
+  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, 1, 0)}; });
+  lesson.Advance(4.5f);
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto& a = Shown(lesson.Pupil());
+    EXPECT_TRUE(a.Steps()[0]->HelpNumber->ActiveSelf());
+    EXPECT_FALSE(a.Boxes()[static_cast<std::size_t>(BoxOf(a, 1))]->Enabled()) << "locked on its step";
+  }
+  EXPECT_EQ(Spoken(lesson), (Lines{"1", "CHOOSE_BEAD_ONEMOREONELESS_MIS1_2", "2", "MOVE_NUMBERS_1_6_MIS2_2"}));
+  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, 2, 1)}; });
+  lesson.Advance(4.5f);
+  EXPECT_EQ(Spoken(lesson), (Lines{"1", "2", "CHOOSE_BEAD_ONEMOREONELESS_MIS1_2", "3", "MOVE_NUMBERS_1_6_MIS2_2"}));
+  // From the fourth step on, the hint waits for 3 s without activity.
+  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, 3, 2)}; });
+  lesson.Advance(5.0f);
+  EXPECT_EQ(Spoken(lesson), (Lines{"1", "2", "3", "CHOOSE_BEAD_ONEMOREONELESS_MIS1_2", "4"}));
+  lesson.Advance(3.0f);
+  EXPECT_EQ(Spoken(lesson), Lines{"MOVE_NUMBERS_1_6_MIS2_2"});
+  // The first release only ends the hints; the step opens after it.
+  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, 4, 3), BoxToStep(a, 4, 3)}; });
+  lesson.Advance(8.0f);
+  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, 5, 4), BoxToStep(a, 5, 4)}; });
+  EXPECT_EQ(lesson.PupilState(), "steps 1 2 3 4 5");
+  lesson.Advance(30.0f);
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  auto& a = Shown(lesson.Pupil());
+  EXPECT_FALSE(a.IsWorkingOnMistakes());
+  EXPECT_EQ(State(a), "steps - - - - -") << "the rewind reset the task";
+  for (const auto& box : a.Boxes()) EXPECT_TRUE(box->Enabled());
+  for (const auto& step : a.Steps()) {
+    EXPECT_FALSE(step->CrystalsLayout->Owner()->ActiveSelf());
+    for (const auto& crystal : step->Crystals()) EXPECT_TRUE(crystal->Owner()->ActiveSelf());
+  }
+  EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
+}
+
+// How many boxes and steps glowed (their sprite dimmed) while the lesson
+// ran for `seconds`.
+std::pair<std::int32_t, std::int32_t> Glowed(ScriptedChildLesson& lesson, float seconds) {
+  std::vector<float> boxes(5, 1.0f), steps(5, 1.0f);
+  for (int frame = 0; frame < static_cast<int>(seconds / 0.02f); ++frame) {
+    lesson.Step(1);
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto& a = Shown(lesson.Pupil());
+    for (std::size_t i = 0; i < 5; ++i) {
+      boxes[i] = std::min(boxes[i], a.Boxes()[i]->GetComponentInChildren<Eng::SpriteRenderer>(true)->Color().a);
+      steps[i] = std::min(steps[i], a.Steps()[i]->GetComponentInChildren<Eng::SpriteRenderer>(true)->Color().a);
+    }
+  }
+  auto dimmed = [](const std::vector<float>& v) {
+    return static_cast<std::int32_t>(std::count_if(v.begin(), v.end(), [](float alpha) { return alpha < 0.9f; }));
+  };
+  return {dimmed(boxes), dimmed(steps)};
+}
+
+TEST(MathMoveNumbersTest, TheTutorialGlowsTheBoxesThenTheStepsThenShowsTheHand) {
+  // (start boxes, boxes and steps glowing): start boxes on their steps skip
+  // the explanation.
+  const struct {
+    const char* start;
+    std::int32_t boxes, steps;
+  } cases[] = {{"0", 5, 5}, {"2", 0, 0}};
+  for (const auto& c : cases) {
+    ScriptedChildLesson lesson(Lesson(1, {{"startDroppedNumbers", c.start}}));
+    lesson.Start(0.1f);
+    Eng::Vector3 target;
+    {
+      Eng::Device::Scope scope(lesson.Pupil().device);
+      target = Shown(lesson.Pupil()).GetTransform()->Find("HandTarget")->Position();
+    }
+    EXPECT_EQ(Glowed(lesson, 4.8f), std::make_pair(0, 0)) << "nothing in the first 5 s";
+    EXPECT_EQ(Glowed(lesson, 1.4f), std::make_pair(c.boxes, 0)) << c.start;
+    EXPECT_EQ(Glowed(lesson, 1.0f).second, c.steps) << c.start << ": the steps 1.6 s later";
+    const auto near = Testing::MovingHandApproach(lesson, 12.0f, {target});
+    EXPECT_LT(near[0], 0.3f) << c.start;
+  }
+}
+
+TEST(MathMoveNumbersTest, OnlineTheChoiceSetGoesToTheSynchroniserOnEveryResetAndTheWatcherIsSlave) {
+  ScriptedChildLesson lesson(Lesson(1));
+  std::vector<std::shared_ptr<MathChooseVariantActivity::ChoiceSet>> handed;
+  lesson.Teacher().runner->onAnyActivityCreated = [&handed](ClassroomActivityBase& activity) {
+    activity.IsOnline = true;
+    activity.IsSlave = true;
+    activity.NetworkAddToSync = [&handed](std::any object) {
+      if (auto* set = std::any_cast<std::shared_ptr<MathChooseVariantActivity::ChoiceSet>>(&object))
+        handed.push_back(*set);
+    };
+  };
+  lesson.Start(0.1f);
+  Eng::Device::Scope scope(lesson.Teacher().device);
+  auto& a = Shown(lesson.Teacher());
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0], a.Choices());
+  EXPECT_TRUE(a.Choices()->IsSlave);
+  static_cast<ClassroomActivityBase&>(a).ResetState();
+  EXPECT_EQ(handed.size(), 2u);
+}
+
+TEST(MathMoveNumbersTest, TheScriptedChildGetsTheSameResultOnBothDevices) {
+  for (bool right : {true, false}) {
+    std::string report;
+    std::vector<ResultType> results;
+    EXPECT_TRUE(ScriptedChildLesson::Play(Lesson(5, {{"startDroppedNumbers", "1"}}), right, &report, &results))
+        << report;
+    EXPECT_EQ(results, std::vector<ResultType>{right ? ResultType::Completed : ResultType::Failed}) << report;
   }
 }
 
