@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "classroom/activities/order_mathrack_trays/move_numbers/math_move_numbers_activity.h"
+#include "classroom/activities/order_mathrack_trays/move_numbers_5_1/math_move_numbers_5_1.h"
 #include "lessons/games/demo/scripted_child.h"
 
 namespace Demo {
@@ -52,6 +53,33 @@ inline void RegisterStairsAnswers() {
         }
         return ChildAnswer{std::move(gestures), "puts the boxes " + said + " on their steps"};
       });
+  // Both ladders: every box onto the step of its number (the left ladder up
+  // from the start number, the right one down to one), or only the right
+  // row's first box onto the right ladder's second step. With a start number
+  // above one the right ladder cannot be finished, and the child says so.
+  ChildAnswers::Add<MathMoveNumbers5_1>([](MathMoveNumbers5_1& a, bool right) -> std::optional<ChildAnswer> {
+    auto boxOf = [&a](bool left, std::int32_t number) {
+      const auto& variants = a.Choices(left)->ChoiceVariants;
+      for (std::size_t i = 0; i < variants.size() && i < a.Boxes(left).size(); ++i)
+        if (variants[i] == number && a.Boxes(left)[i]) return static_cast<int>(i);
+      return -1;
+    };
+    if (a.Steps(false).size() < 2) return std::nullopt;
+    if (!right) {
+      const int box = boxOf(false, a.StartNumber());
+      if (box < 0) return std::nullopt;
+      return ChildAnswer{{DragFromTo(At(a.Boxes(false)[static_cast<std::size_t>(box)].Get()), a.Steps(false)[1]->Position())},
+                         "puts the " + std::to_string(a.StartNumber()) + " on the right ladder's second step"};
+    }
+    std::vector<Gesture> gestures;
+    for (bool left : {true, false})
+      for (std::size_t k = 0; k < a.Steps(left).size(); ++k) {
+        const int box = boxOf(left, a.RightNumber(left, k));
+        if (box < 0 || !a.Steps(left)[k]) return std::nullopt;
+        gestures.push_back(DragFromTo(At(a.Boxes(left)[static_cast<std::size_t>(box)].Get()), a.Steps(left)[k]->Position()));
+      }
+    return ChildAnswer{std::move(gestures), "builds the ladder up from " + std::to_string(a.StartNumber()) + " and down to one"};
+  });
 }
 
 }  // namespace Demo
