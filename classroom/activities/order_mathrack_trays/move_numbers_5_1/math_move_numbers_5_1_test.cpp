@@ -135,6 +135,89 @@ TEST(MathMoveNumbers5_1Test, TheMascotClimbsBothLaddersOrFallsWhereTheFirstStepI
   }
 }
 
+TEST(MathMoveNumbers5_1Test, TheWalkthroughCountsTheLeftStepsThenComparesEachRightStepWithTheOneAbove) {
+  ScriptedChildLesson lesson(Lesson(2));
+  for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) seat->service->canStartWorkOnMistakes = true;
+  auto spoken = [&lesson] { return Testing::Spoken(lesson, {"CLASSROOM_MATH_BLOCK1_", "CLASSROOM_MATH_BLOCK2_"}); };
+  lesson.Start(0.1f);
+  lesson.Answer(false);
+  ASSERT_TRUE(lesson.AcceptAndWait(30.0f));
+  spoken();
+  lesson.Advance(3.0f);
+  EXPECT_EQ(spoken(), Lines{"1:MOVE_NUMBERS_5_1_MIS1"});
+  lesson.Answer(false);
+  ASSERT_TRUE(lesson.AcceptAndWait(30.0f));
+  auto working = [&lesson] {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    return Shown(lesson.Pupil()).IsWorkingOnMistakes();
+  };
+  for (int frame = 0; frame < 500 && !working(); ++frame) lesson.Step(1);
+  ASSERT_TRUE(working());
+  spoken();
+  lesson.Advance(8.0f);
+  Lines expected{"MOVE_NUMBERS_1_6_MIS2", "1:MOVE_NUMBERS_5_1_MIS2", "1", "MOVE_NUMBERS_1_6_MIS2_2"};
+  EXPECT_EQ(spoken(), expected);
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto& a = Shown(lesson.Pupil());
+    EXPECT_EQ(State(a), "left - - - - - right - - - - -");
+    for (const auto& step : a.Steps(true)) EXPECT_TRUE(step->Find("Crystals")->Owner()->ActiveSelf());
+    EXPECT_TRUE(a.Box6()->Find("Crystals")->Owner()->ActiveSelf());
+  }
+  // A box on the wrong left step: the no-no, and the walk waits there.
+  Testing::PlayOnPupil<Activity>(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, true, 3, 0)}; });
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    const auto& history = Mascot(Shown(lesson.Pupil()))->History();
+    EXPECT_NE(std::find(history.begin(), history.end(), "SetTrigger Nonono"), history.end());
+  }
+  lesson.Advance(2.0f);
+  EXPECT_TRUE(spoken().empty());
+  // Each left step in turn: the crystals counted, one more, the number, the hint.
+  expected.clear();
+  for (std::int32_t n = 1; n <= 5; ++n) {
+    Testing::PlayOnPupil<Activity>(lesson, [n](Activity& a) {
+      return std::vector<PointerStep>{BoxToStep(a, true, n, static_cast<std::size_t>(n - 1))};
+    });
+    // After the last: the crystals swap ladders before the comparing starts.
+    lesson.Advance(n == 5 ? 12.0f : 7.0f);
+    if (n == 5) break;
+    for (std::int32_t i = 1; i <= n; ++i) expected.push_back(std::to_string(i));
+    expected.push_back("CHOOSE_BEAD_ONEMOREONELESS_MIS1_2");
+    expected.push_back(std::to_string(n + 1));
+    expected.push_back("MOVE_NUMBERS_1_6_MIS2_2");
+  }
+  expected.push_back("1:MOVE_NUMBERS_5_1_MIS2_1");
+  expected.push_back("1:MOVE_NUMBERS_5_1_MIS2_2");
+  expected.push_back("MAKE_MATHRACK_ONEMOREONELESS_MIS2_5");
+  expected.push_back("5");
+  expected.push_back("MOVE_NUMBERS_1_6_MIS2_2");
+  EXPECT_EQ(spoken(), expected);
+  // The right ladder: each step one less than the one above.
+  expected.clear();
+  for (std::int32_t j = 0; j < 5; ++j) {
+    Testing::PlayOnPupil<Activity>(lesson, [j](Activity& a) {
+      return std::vector<PointerStep>{BoxToStep(a, false, 5 - j, static_cast<std::size_t>(j))};
+    });
+    lesson.Advance(6.0f);
+    if (j == 4) break;
+    expected.push_back("1:MOVE_NUMBERS_5_1_MIS2_" + std::to_string(j + 3));
+    expected.push_back("MAKE_MATHRACK_ONEMOREONELESS_MIS2_" + std::to_string(4 - j));
+    expected.push_back(std::to_string(4 - j));
+    expected.push_back("MOVE_NUMBERS_1_6_MIS2_2");
+  }
+  EXPECT_EQ(spoken(), expected);
+  lesson.Advance(20.0f);
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  auto& a = Shown(lesson.Pupil());
+  EXPECT_FALSE(a.IsWorkingOnMistakes());
+  EXPECT_EQ(State(a), "left - - - - - right - - - - -") << "the rewind reset the task";
+  for (bool left : {true, false})
+    for (const auto& box : a.Boxes(left)) EXPECT_TRUE(box->Enabled());
+  EXPECT_FALSE(a.Box6()->Find("Crystals")->Owner()->ActiveSelf());
+  EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
+}
+
 TEST(MathMoveNumbers5_1Test, TheScriptedChildGetsTheSameResultOnBothDevices) {
   for (bool right : {true, false}) {
     std::string report;
