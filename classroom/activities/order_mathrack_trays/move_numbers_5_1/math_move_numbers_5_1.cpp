@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "classroom/activities/task_data.h"
 #include "classroom/framework/level/view/routine_waits.h"
 #include "engine/sound/sound_player.h"
 #include "engine/tween_util.h"
@@ -73,6 +74,18 @@ void ThisActivity::OnShow(const ViewControllerPtr& viewController, const Eng::Ha
                           const std::shared_ptr<Data::ClassroomActivityData>& data) {
   MathMoveNumbersBaseActivity::OnShow(viewController, config, data);
   _choiceSetLeft->CorrectAnswerIndex = -1;
+  // The rows carry the start number and up; the right ladder needs its own
+  // numbers among them, or no answer completes the task.
+  const auto boxes = static_cast<std::int32_t>(_dragBoxesRight.size());
+  for (std::size_t k = 0; k < _dropPointsRight.size(); ++k) {
+    const std::int32_t needed = RightNumber(false, k);
+    if (needed >= StartNumber() && needed < StartNumber() + boxes) continue;
+    ReportTaskData(this, "number",
+                   "the boxes carry " + std::to_string(StartNumber()) + " to " +
+                       std::to_string(StartNumber() + boxes - 1) + ", the right ladder needs " +
+                       std::to_string(needed));
+    break;
+  }
 }
 
 std::int32_t ThisActivity::RightNumber(bool left, std::size_t k) const {

@@ -98,6 +98,13 @@ TEST(MathMoveNumbers5_1Test, BothRowsCarryTheNumbersFromTheStartInTheSameRandomO
       EXPECT_NE(pupil, sorted) << "shuffled on this seed";
       EXPECT_EQ(a.Choices(true)->CorrectAnswerIndex, -1);
     }
+    // From 3 the rows lack the 1 and the 2: no answer completes it.
+    const auto errors = lesson.Pupil().device.Log().Messages(Eng::LogType::Error);
+    const bool reported =
+        std::find(errors.begin(), errors.end(),
+                  "[MathMoveNumbers5_1] Task property \"number\": the boxes carry 3 to 7, the right ladder needs 2") !=
+        errors.end();
+    EXPECT_EQ(reported, std::string(start) == "3") << ::testing::PrintToString(errors);
     Eng::Device::Scope scope(lesson.Teacher().device);
     EXPECT_EQ(Shown(lesson.Teacher()).Choices(true)->ChoiceVariants, pupil);
   }
