@@ -354,6 +354,9 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathNumberBondsChooseSumWithCounter",
                                              "MathNumberBondsChooseTermsWithCounter",
                                              "MathChooseNumberLeftAfterSubtractionWithCounter",
+                                             "MathPreassesmentAmountDigit", "MathSummativeBlock1",
+                                             "MathSummativeChoosePlateWithAmount",
+                                             "MathSummativeChoosePlateWithPatterns", "MathPreassesmentColoring",
                                              "MathMoveNumbers", "MathMoveNumbers5_1",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
