@@ -3,6 +3,9 @@
 // Choose: includes
 
 // Rods: includes
+#include "classroom/activities/choose_and_rods/rod_car_choose_rod/math_cuisenaire_rods_car_choose_rod.h"
+#include "classroom/activities/choose_and_rods/rod_animal_picture/math_cuisenaire_rods_make_animal_activity.h"
+#include "classroom/activities/choose_and_rods/rod_car_white_cubes/math_cuisenaire_rods_car_put_white_rods_activity.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
@@ -11,7 +14,8 @@ namespace {
 using Choose = ActivityList<>;
 
 // The Cuisenaire rods activities, each once.
-using Rods = ActivityList<>;
+using Rods = ActivityList<MathCuisenaireRodsCarChooseRod, MathCuisenaireRodsCarPutWhiteRodsActivity,
+                          MathCuisenaireRodsMakeAnimalActivity>;
 
 }  // namespace
 

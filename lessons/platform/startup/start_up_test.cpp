@@ -357,6 +357,8 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathPreassesmentAmountDigit", "MathSummativeBlock1",
                                              "MathSummativeChoosePlateWithAmount",
                                              "MathSummativeChoosePlateWithPatterns", "MathPreassesmentColoring",
+                                             "MathCuisenaireRodsCarChooseRod",
+                                             "MathCuisenaireRodsCarPutWhiteRods",
                                              "MathMoveNumbers", "MathMoveNumbers5_1",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
