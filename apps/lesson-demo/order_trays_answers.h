@@ -1,9 +1,54 @@
 #pragma once
 // How the demo's scripted child answers trays one more or one less, the ten frame with colours, search and the first-lesson gate.
+//
+// Trays: an apple at a time from the basket onto the tray that still lacks
+// one (the left tray up to number - 1, then the right one up to number + 1);
+// a wrong answer leaves the left tray one apple short.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "classroom/activities/order_mathrack_trays/make_trays_one_more_one_less/math_make_trays_one_more_one_less.h"
 #include "lessons/games/demo/scripted_child.h"
 
 namespace Demo {
 
-inline void RegisterOrderTraysAnswers() {}
+namespace OrderTraysAnswer {
+using Lessons::Games::Demo::Gesture;
+
+inline Gesture DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
+  std::vector<Eng::Vector3> path;
+  for (int k = 0; k <= 8; ++k) path.push_back(from + (to - from) * (static_cast<float>(k) / 8.0f));
+  return Gesture::Drag(std::move(path));
+}
+}  // namespace OrderTraysAnswer
+
+inline void RegisterOrderTraysAnswers() {
+  using Lessons::Games::Demo::ChildAnswer;
+  using Lessons::Games::Demo::ChildAnswers;
+  using namespace OrderTraysAnswer;
+  using Trays = Halcyra::App::Classroom::Activities::MathMakeTraysOneMoreOneLess;
+  ChildAnswers::Add<Trays>([](Trays& a, bool right) -> std::optional<ChildAnswer> {
+    if (a.Trays().size() != 3) return std::nullopt;
+    const std::int32_t left = a.Number() - (right ? 1 : 2);
+    const std::int32_t wanted[] = {std::max(left, 0), 0, a.Number() + 1};
+    for (std::int32_t tray : {Trays::kLeftTray, Trays::kRightTray}) {
+      if (a.TrayCount(tray) >= wanted[tray]) continue;
+      // The next basket apple is made as the last one lands.
+      if (!a.BasketApple()) return ChildAnswer::Wait();
+      const Eng::Vector3 from = a.BasketApple()->Owner()->TransformPtr()->Position();
+      const Eng::Vector3 to = a.Trays()[static_cast<std::size_t>(tray)]->Owner()->TransformPtr()->Position();
+      return ChildAnswer{{DragFromTo(from, to)},
+                         std::string("puts an apple on the ") + (tray == Trays::kLeftTray ? "left" : "right") +
+                             " tray",
+                         true};
+    }
+    return ChildAnswer{{},
+                       "leaves " + std::to_string(a.TrayCount(Trays::kLeftTray)) + " and " +
+                           std::to_string(a.TrayCount(Trays::kRightTray)) + " apples beside " +
+                           std::to_string(a.Number()),
+                       false};
+  });
+}
 
 }  // namespace Demo

@@ -1,6 +1,7 @@
 #include "classroom/activities/order_mathrack_trays/order_mathrack_trays_activities.h"
 
 // TraysAndSearch: includes
+#include "classroom/activities/order_mathrack_trays/make_trays_one_more_one_less/math_make_trays_one_more_one_less.h"
 
 // Ropes: includes
 
@@ -10,7 +11,7 @@ namespace Halcyra::App::Classroom::Activities {
 
 namespace {
 // Trays one more or one less, the ten frame with colours, search, the first-lesson gate, each once.
-using TraysAndSearch = ActivityList<>;
+using TraysAndSearch = ActivityList<MathMakeTraysOneMoreOneLess>;
 
 // The apple ropes and the mathrack, each once.
 using Ropes = ActivityList<>;
@@ -22,6 +23,9 @@ using Stairs = ActivityList<>;
 
 void detail::RegisterOrderMathrackTraysTypes(System::ModuleBuilder& module) {
   // TraysAndSearch: bases
+  module.Types<MathMakeTraysOneMoreOneLess::AppleDragFromTrayPacket,
+               MathMakeTraysOneMoreOneLess::AppleDragFromBasketPacket>();
+  Data::EngineStreamSerializerClassroom_AssemblyTypeCreator::SetActivityPacketTypes(&FillTraysPacketTypes);
   TraysAndSearch::Register(module);
 
   // Ropes: bases
