@@ -413,7 +413,7 @@ Eng::Routine MathMakeTraysOneMoreOneLess::WaitForTray(std::int32_t index, std::i
     TweenUtil::PingAndGlowOutlineAndStay(_trays[static_cast<std::size_t>(index)].Get(), 0.1f, 2.0f);
   }
   PlayClip(_traySelectedClip);
-  co_await WaitingForPlayerActionRoutine([this, index, count] { return TrayCount(index) == count; }, 0.0f);
+  co_await WaitingForPlayerActionRoutine([this, index, count] { return TrayCount(index) != count; }, 0.0f);
   if (static_cast<std::size_t>(index) < _trays.size() && _trays[static_cast<std::size_t>(index)]) {
     TweenUtil::DeactivateOutline(_trays[static_cast<std::size_t>(index)].Get());
     _trays[static_cast<std::size_t>(index)]->SetNumberAnimated(1.0f);
