@@ -4,10 +4,14 @@
 // Trays: an apple at a time from the basket onto the tray that still lacks
 // one (the left tray up to number - 1, then the right one up to number + 1);
 // a wrong answer leaves the left tray one apple short.
+// Ten frame with colours: a basket apple at a time onto the first empty
+// plate (red for the first three, then yellow); a wrong answer leaves the
+// last plate empty.
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "classroom/activities/order_mathrack_trays/make_ten_frame_with_colors/math_make_ten_frame_with_colors_activity.h"
 #include "classroom/activities/order_mathrack_trays/make_trays_one_more_one_less/math_make_trays_one_more_one_less.h"
 #include "lessons/games/demo/scripted_child.h"
 
@@ -48,6 +52,21 @@ inline void RegisterOrderTraysAnswers() {
                            std::to_string(a.TrayCount(Trays::kRightTray)) + " apples beside " +
                            std::to_string(a.Number()),
                        false};
+  });
+  using TenFrame = Halcyra::App::Classroom::Activities::MathMakeTenFrameWithColorsActivity;
+  ChildAnswers::Add<TenFrame>([](TenFrame& a, bool right) -> std::optional<ChildAnswer> {
+    const auto& plates = a.PlateApples();
+    const auto& basket = a.BasketApples();
+    if (plates.empty() || basket.empty()) return std::nullopt;
+    const std::size_t fill = right ? plates.size() : plates.size() - 1;
+    for (std::size_t p = 0; p < fill; ++p) {
+      if (!plates[p] || plates[p]->Visible()) continue;
+      const auto& apple = basket[p < 3 ? 0 : basket.size() - 1];
+      if (!apple) return std::nullopt;
+      return ChildAnswer{{DragFromTo(apple->DefaultPosition(), plates[p]->DefaultPosition())},
+                         "puts an apple on plate " + std::to_string(p + 1), true};
+    }
+    return ChildAnswer{{}, "fills " + std::to_string(fill) + " of " + std::to_string(plates.size()) + " plates", false};
   });
 }
 

@@ -2,6 +2,7 @@
 
 // TraysAndSearch: includes
 #include "classroom/activities/order_mathrack_trays/make_trays_one_more_one_less/math_make_trays_one_more_one_less.h"
+#include "classroom/activities/order_mathrack_trays/make_ten_frame_with_colors/math_make_ten_frame_with_colors_activity.h"
 
 // Ropes: includes
 
@@ -11,7 +12,7 @@ namespace Halcyra::App::Classroom::Activities {
 
 namespace {
 // Trays one more or one less, the ten frame with colours, search, the first-lesson gate, each once.
-using TraysAndSearch = ActivityList<MathMakeTraysOneMoreOneLess>;
+using TraysAndSearch = ActivityList<MathMakeTraysOneMoreOneLess, MathMakeTenFrameWithColorsActivity>;
 
 // The apple ropes and the mathrack, each once.
 using Ropes = ActivityList<>;
