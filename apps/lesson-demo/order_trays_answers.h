@@ -7,12 +7,14 @@
 // Ten frame with colours: a basket apple at a time onto the first empty
 // plate (red for the first three, then yellow); a wrong answer leaves the
 // last plate empty.
+// Search: a tap on every hidden object (a wrong answer leaves the last one).
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "classroom/activities/order_mathrack_trays/make_ten_frame_with_colors/math_make_ten_frame_with_colors_activity.h"
 #include "classroom/activities/order_mathrack_trays/make_trays_one_more_one_less/math_make_trays_one_more_one_less.h"
+#include "classroom/activities/order_mathrack_trays/search/math_search_activity.h"
 #include "lessons/games/demo/scripted_child.h"
 
 namespace Demo {
@@ -67,6 +69,17 @@ inline void RegisterOrderTraysAnswers() {
                          "puts an apple on plate " + std::to_string(p + 1), true};
     }
     return ChildAnswer{{}, "fills " + std::to_string(fill) + " of " + std::to_string(plates.size()) + " plates", false};
+  });
+  using Search = Halcyra::App::Classroom::Activities::MathSearchActivity;
+  ChildAnswers::Add<Search>([](Search& a, bool right) -> std::optional<ChildAnswer> {
+    const auto& objects = a.HiddenObjects();
+    if (objects.empty()) return std::nullopt;
+    ChildAnswer answer;
+    const std::size_t found = right ? objects.size() : objects.size() - 1;
+    for (std::size_t i = 0; i < found; ++i)
+      if (objects[i]) answer.gestures.push_back(Gesture::Tap(objects[i]->Owner()->TransformPtr()->Position()));
+    answer.description = "finds " + std::to_string(found) + " of " + std::to_string(objects.size()) + " numbers";
+    return answer;
   });
 }
 
