@@ -4,6 +4,7 @@
 #include "classroom/activities/order_mathrack_trays/make_trays_one_more_one_less/math_make_trays_one_more_one_less.h"
 #include "classroom/activities/order_mathrack_trays/make_ten_frame_with_colors/math_make_ten_frame_with_colors_activity.h"
 #include "classroom/activities/order_mathrack_trays/search/math_search_activity.h"
+#include "classroom/activities/order_mathrack_trays/tutorial_gate/math_tutorial_gate.h"
 
 // Ropes: includes
 
@@ -13,7 +14,7 @@ namespace Halcyra::App::Classroom::Activities {
 
 namespace {
 // Trays one more or one less, the ten frame with colours, search, the first-lesson gate, each once.
-using TraysAndSearch = ActivityList<MathMakeTraysOneMoreOneLess, MathMakeTenFrameWithColorsActivity, MathSearchActivity>;
+using TraysAndSearch = ActivityList<MathMakeTraysOneMoreOneLess, MathMakeTenFrameWithColorsActivity, MathSearchActivity, MathTutorialGate>;
 
 // The apple ropes and the mathrack, each once.
 using Ropes = ActivityList<>;
