@@ -3,11 +3,12 @@
 //
 // Trays: an apple at a time from the basket onto the tray that still lacks
 // one (the left tray up to number - 1, then the right one up to number + 1);
-// a wrong answer leaves the left tray one apple short.
+// a wrong answer puts no apple (quick: the wrong lesson is long already).
 // Ten frame with colours: a basket apple at a time onto the first empty
 // plate (red for the first three, then yellow); a wrong answer leaves the
-// last plate empty.
+// plates empty.
 // Search: a tap on every hidden object (a wrong answer leaves the last one).
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,8 +37,7 @@ inline void RegisterOrderTraysAnswers() {
   using Trays = Halcyra::App::Classroom::Activities::MathMakeTraysOneMoreOneLess;
   ChildAnswers::Add<Trays>([](Trays& a, bool right) -> std::optional<ChildAnswer> {
     if (a.Trays().size() != 3) return std::nullopt;
-    const std::int32_t left = a.Number() - (right ? 1 : 2);
-    const std::int32_t wanted[] = {std::max(left, 0), 0, a.Number() + 1};
+    const std::int32_t wanted[] = {right ? std::max(a.Number() - 1, 0) : 0, 0, right ? a.Number() + 1 : 0};
     for (std::int32_t tray : {Trays::kLeftTray, Trays::kRightTray}) {
       if (a.TrayCount(tray) >= wanted[tray]) continue;
       // The next basket apple is made as the last one lands.
@@ -60,11 +60,14 @@ inline void RegisterOrderTraysAnswers() {
     const auto& plates = a.PlateApples();
     const auto& basket = a.BasketApples();
     if (plates.empty() || basket.empty()) return std::nullopt;
-    const std::size_t fill = right ? plates.size() : plates.size() - 1;
+    const std::size_t fill = right ? plates.size() : 0;
     for (std::size_t p = 0; p < fill; ++p) {
       if (!plates[p] || plates[p]->Visible()) continue;
       const auto& apple = basket[p < 3 ? 0 : basket.size() - 1];
       if (!apple) return std::nullopt;
+      // An apple still gliding onto its plate takes no new drag.
+      const Eng::Vector3 at = apple->Transform()->Position(), home = apple->DefaultPosition();
+      if (std::abs(at.x - home.x) > 0.01f || std::abs(at.y - home.y) > 0.01f) return ChildAnswer::Wait();
       return ChildAnswer{{DragFromTo(apple->DefaultPosition(), plates[p]->DefaultPosition())},
                          "puts an apple on plate " + std::to_string(p + 1), true};
     }
