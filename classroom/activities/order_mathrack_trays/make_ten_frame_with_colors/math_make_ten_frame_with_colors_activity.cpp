@@ -82,14 +82,14 @@ void MathMakeTenFrameWithColorsActivity::ResetStateInternal() {
     apple->SetVisible(false);
     apple->SetLight(false);
     apple->SetBlock(false);
-    StopMove(Slot(p), *apple);
+    StopAppleMove(Slot(p), *apple);
   }
   for (std::int32_t k = 0; k < _applesCount; ++k) {
     const auto& apple = _draggableApples[static_cast<std::size_t>(k)];
     if (!apple) continue;
     apple->SetLight(false);
     apple->SetBlock(false);
-    StopMove(static_cast<std::size_t>(k), *apple);
+    StopAppleMove(static_cast<std::size_t>(k), *apple);
   }
   if (_text) _text->SetText("");
   for (const auto& monkey : _monkeys)
@@ -99,7 +99,7 @@ void MathMakeTenFrameWithColorsActivity::ResetStateInternal() {
   ResetCounts();
 }
 
-void MathMakeTenFrameWithColorsActivity::StopMove(std::size_t slot, Apple& apple) {
+void MathMakeTenFrameWithColorsActivity::StopAppleMove(std::size_t slot, Apple& apple) {
   MathNumberActivity::StopMove(static_cast<std::int32_t>(slot), &_moveCoroutines, &_moveTweens, false);
   if (slot < _moveCoroutines.size()) _moveCoroutines[slot] = {};
   apple.Transform()->SetPosition(apple.DefaultPosition());
@@ -131,8 +131,8 @@ void MathMakeTenFrameWithColorsActivity::MoveApple(std::int32_t plate, bool visi
   for (std::int32_t k = 0; k < _applesCount; ++k) {
     const auto& basket = _draggableApples[static_cast<std::size_t>(k)];
     if (!basket || basket->CurrentAppleColor() != plateApple->CurrentAppleColor()) continue;
-    StopMove(Slot(plate), *plateApple);
-    StopMove(static_cast<std::size_t>(k), *basket);
+    StopAppleMove(Slot(plate), *plateApple);
+    StopAppleMove(static_cast<std::size_t>(k), *basket);
     plateApple->SetVisible(visible);
     StartMove(static_cast<std::size_t>(k), basket, basket->CurrentAppleColor(), plateApple->DefaultPosition(),
               basket->DefaultPosition(), true);
@@ -145,12 +145,12 @@ void MathMakeTenFrameWithColorsActivity::ChangeApple(std::int32_t a, std::int32_
   const auto& appleB = _dropPointApples[static_cast<std::size_t>(b)];
   if (!appleA || !appleB) return;
   const AppleColor oldA = appleA->CurrentAppleColor();
-  StopMove(Slot(a), *appleA);
+  StopAppleMove(Slot(a), *appleA);
   StartMove(Slot(a), appleA, appleB->CurrentAppleColor(), appleB->DefaultPosition(), appleA->DefaultPosition(), false);
   if (apple2Moved) {
     appleB->SetColor(oldA);
   } else {
-    StopMove(Slot(b), *appleB);
+    StopAppleMove(Slot(b), *appleB);
     StartMove(Slot(b), appleB, oldA, appleA->DefaultPosition(), appleB->DefaultPosition(), true);
   }
 }
@@ -172,7 +172,7 @@ void MathMakeTenFrameWithColorsActivity::Tutorial(std::int32_t plate) {
 
 void MathMakeTenFrameWithColorsActivity::BeginDrag(int k) {
   _isBeginDrag = true;
-  if (auto& apple = _draggableApples[static_cast<std::size_t>(k)]) StopMove(static_cast<std::size_t>(k), *apple);
+  if (auto& apple = _draggableApples[static_cast<std::size_t>(k)]) StopAppleMove(static_cast<std::size_t>(k), *apple);
   PlaySound(_appleTakeSound);
 }
 
@@ -188,7 +188,7 @@ void MathMakeTenFrameWithColorsActivity::DropPointFound(int k, int p) {
   const auto& plate = _dropPointApples[static_cast<std::size_t>(p)];
   basket->Transform()->SetLocalPosition(Eng::Vector3{});
   if (plate->Visible()) {
-    StopMove(Slot(p), *plate);
+    StopAppleMove(Slot(p), *plate);
     MoveApple(p, true);
     plate->SetColor(basket->CurrentAppleColor());
   } else {
@@ -222,7 +222,7 @@ void MathMakeTenFrameWithColorsActivity::PlateAppleDropPointFound(int p, int q) 
   const auto& to = _dropPointApples[static_cast<std::size_t>(q)];
   from->Transform()->SetPosition(from->DefaultPosition());
   if (to->Visible()) {
-    StopMove(Slot(q), *to);
+    StopAppleMove(Slot(q), *to);
     ChangeApple(p, q, true);
   } else {
     to->SetColor(from->CurrentAppleColor());
@@ -377,7 +377,7 @@ Eng::Routine MathMakeTenFrameWithColorsActivity::BlinkGroup(std::vector<std::int
 
 Eng::Routine MathMakeTenFrameWithColorsActivity::OnSecondFail() {
   const std::int32_t A = _applesCount;
-  auto phrase = [this](const std::vector<std::string>& list, std::int32_t i) {
+  auto phrase = [](const std::vector<std::string>& list, std::int32_t i) {
     return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)] : std::string();
   };
   _isInTutorialHelpMode = true;

@@ -85,7 +85,7 @@ class MathMakeTenFrameWithColorsActivity : public MathNumberActivity {
 
  private:
   std::size_t Slot(std::int32_t plate) const { return static_cast<std::size_t>(_applesCount + plate); }
-  void StopMove(std::size_t slot, Apple& apple);
+  void StopAppleMove(std::size_t slot, Apple& apple);
   void Count(AppleColor color, int delta);
   void ResetCounts();
   Eng::Routine MoveAppleCoroutine(std::size_t slot, Eng::Handle<Apple> apple, AppleColor color, Eng::Vector3 start,
