@@ -1,6 +1,10 @@
 #include "classroom/activities/order_mathrack_trays/order_mathrack_trays_activities.h"
 
 // TraysAndSearch: includes
+#include "classroom/activities/order_mathrack_trays/make_trays_one_more_one_less/math_make_trays_one_more_one_less.h"
+#include "classroom/activities/order_mathrack_trays/make_ten_frame_with_colors/math_make_ten_frame_with_colors_activity.h"
+#include "classroom/activities/order_mathrack_trays/search/math_search_activity.h"
+#include "classroom/activities/order_mathrack_trays/tutorial_gate/math_tutorial_gate.h"
 
 // Ropes: includes
 
@@ -14,7 +18,7 @@ namespace Halcyra::App::Classroom::Activities {
 
 namespace {
 // Trays one more or one less, the ten frame with colours, search, the first-lesson gate, each once.
-using TraysAndSearch = ActivityList<>;
+using TraysAndSearch = ActivityList<MathMakeTraysOneMoreOneLess, MathMakeTenFrameWithColorsActivity, MathSearchActivity, MathTutorialGate>;
 
 // The apple ropes and the mathrack, each once.
 using Ropes = ActivityList<>;
@@ -26,6 +30,9 @@ using Stairs = ActivityList<MathMoveNumbersActivity, MathMoveNumbers5_1>;
 
 void detail::RegisterOrderMathrackTraysTypes(System::ModuleBuilder& module) {
   // TraysAndSearch: bases
+  module.Types<MathMakeTraysOneMoreOneLess::AppleDragFromTrayPacket,
+               MathMakeTraysOneMoreOneLess::AppleDragFromBasketPacket>();
+  Data::EngineStreamSerializerClassroom_AssemblyTypeCreator::SetActivityPacketTypes(&FillTraysPacketTypes);
   TraysAndSearch::Register(module);
 
   // Ropes: bases

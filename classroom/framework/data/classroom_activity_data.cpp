@@ -1,5 +1,6 @@
 #include "classroom/framework/data/classroom_activity_data.h"
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -37,9 +38,25 @@ const char* ToString(ClassroomActivityResult::ResultType type) {
   return "";
 }
 
+namespace {
+std::atomic<Quarn::Serialization::FillTypesFunction>& ActivityPacketTypes() {
+  static std::atomic<Quarn::Serialization::FillTypesFunction> fill{nullptr};
+  return fill;
+}
+}  // namespace
+
+void EngineStreamSerializerClassroom_AssemblyTypeCreator::SetActivityPacketTypes(
+    Quarn::Serialization::FillTypesFunction fill) {
+  ActivityPacketTypes().store(fill, std::memory_order_release);
+}
+
 void EngineStreamSerializerClassroom_AssemblyTypeCreator::FillTypes(
     Quarn::Serialization::ITypeCreator& typeCreator) {
   Quarn::Serialization::AddType<ClassroomActivityData>(typeCreator, ClassroomActivityData::kTypeID);
+  if (const auto fill = ActivityPacketTypes().load(std::memory_order_acquire)) {
+    fill(typeCreator);
+    return;
+  }
   const auto& names = Quarn::Serialization::WireTypeNames();
   for (std::int32_t id = 11; id <= 12; ++id)
     typeCreator.AddReservedType(id, std::string(names[static_cast<std::size_t>(id - 1)]));

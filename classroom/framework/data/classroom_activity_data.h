@@ -18,6 +18,7 @@
 
 #include "core/collections/ordered_map.h"
 #include "core/serialization/wire_fields.h"
+#include "core/serialization/wire_type_table.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Halcyra::App::Classroom::Data {
@@ -148,10 +149,14 @@ class ClassroomActivityResultData final {
 };
 
 // The wire types of the classroom activities' library: 10 the activity entry;
-// 11 and 12 (an activity's own drag packets) are reserved until that
-// activity is in the build.
+// 11 and 12 (the trays activity's own drag packets) come from the activities
+// library, which hands over their registration when its types are
+// registered; until then they are reserved.
 struct EngineStreamSerializerClassroom_AssemblyTypeCreator {
   static void FillTypes(Quarn::Serialization::ITypeCreator& typeCreator);
+  // The registration of ids 11 and 12 (in that order). Set once by the
+  // activities' type registration, the same for every device.
+  static void SetActivityPacketTypes(Quarn::Serialization::FillTypesFunction fill);
 };
 
 }  // namespace Halcyra::App::Classroom::Data

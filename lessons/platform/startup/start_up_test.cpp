@@ -363,6 +363,8 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathChooseBeadOneMoreOneLess", "MathChooseLastTurtle",
                                              "MathChooseNumberByBubbleBox",
                                              "MathMoveNumbers", "MathMoveNumbers5_1",
+                                             "MathMakeTraysOneMoreOneLess", "MathMakeTenFrameWithColors",
+                                             "MathSearch",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
   // "1" too: of the easy counting cards the board game drops out.

@@ -1,0 +1,149 @@
+// Ten frame with colours: drops from the basket and between plates (refused
+// on the same colour, a swap or a colour change otherwise), taps, the check,
+// the sorted success ending with its equation, and the walkthrough's
+// equation text; the child's apples on two devices.
+#include <gtest/gtest.h>
+
+#include "classroom/activities/classroom_activities_types.h"
+#include "classroom/activities/order_mathrack_trays/make_ten_frame_with_colors/math_make_ten_frame_with_colors_activity.h"
+#include "classroom/activities/testing/activity_test_support.h"
+#include "platform/engine/device/engine_log.h"
+
+namespace Halcyra::App::Classroom::Activities {
+namespace {
+
+using Activity = MathMakeTenFrameWithColorsActivity;
+using Color = Activity::AppleColor;
+using ResultType = Tests::Classroom::ResultType;
+using Tests::Classroom::ClassroomActivityBase;
+using Tests::Classroom::PointerStep;
+using Tests::Classroom::ScriptedChildLesson;
+using Testing::ActivityOptions;
+
+// A drag of basket apple k (k >= 0) or of plate apple -1 - p onto plate q.
+struct Move {
+  int from;
+  int to;
+};
+
+PointerStep DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
+  std::vector<Eng::Vector3> path;
+  for (int i = 0; i <= 8; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / 8.0f));
+  return PointerStep::Drag(std::move(path));
+}
+
+std::string Plates(Activity& a) {
+  std::string s;
+  for (const auto& plate : a.PlateApples())
+    s += !plate->Visible() ? '-' : plate->CurrentAppleColor() == Color::Red ? 'R' : plate->CurrentAppleColor() == Color::Yellow ? 'Y' : 'G';
+  return s;
+}
+
+ScriptedChildLesson::Options Lesson(std::shared_ptr<std::vector<Move>> plan) {
+  auto options = ActivityOptions(Activity::kCatalogue.id, 5, {});
+  options.answer = [plan](ClassroomActivityBase& base, bool) {
+    auto& a = static_cast<Activity&>(base);
+    std::vector<PointerStep> steps;
+    for (const auto& move : *plan) {
+      const auto& source = move.from >= 0 ? a.BasketApples()[static_cast<std::size_t>(move.from)]
+                                          : a.PlateApples()[static_cast<std::size_t>(-1 - move.from)];
+      steps.push_back(DragFromTo(source->DefaultPosition(), a.PlateApples()[static_cast<std::size_t>(move.to)]->DefaultPosition()));
+    }
+    return steps;
+  };
+  options.state = [](ClassroomActivityBase& base) { return Plates(static_cast<Activity&>(base)); };
+  return options;
+}
+
+// Each move as its own answer: an apple gliding home takes no new drag.
+void Play(ScriptedChildLesson& lesson, std::vector<Move>& plan, std::vector<Move> moves) {
+  for (const auto& move : moves) {
+    plan = {move};
+    lesson.Answer(true);
+  }
+}
+
+Activity& Shown(ScriptedChildLesson::Seat& seat) { return static_cast<Activity&>(*seat.runner->CurrentActivity()); }
+
+std::vector<Move> FillAll(int red) {
+  std::vector<Move> moves;
+  for (int p = 0; p < 10; ++p) moves.push_back({p < red ? 0 : 1, p});
+  return moves;
+}
+
+TEST(MathMakeTenFrameWithColorsTest, DropsFillSwapAndRefuseByColour) {
+  auto plan = std::make_shared<std::vector<Move>>();
+  ScriptedChildLesson lesson(Lesson(plan));
+  lesson.Start(0.1f);
+  Play(lesson, *plan, {{0, 0}, {1, 1}});
+  EXPECT_EQ(lesson.PupilState(), "RY--------");
+  {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    EXPECT_EQ(Shown(lesson.Pupil()).AppleCounter(), 2);
+  }
+  // Red onto red is refused; red onto yellow recolours the plate.
+  Play(lesson, *plan, {{0, 0}, {0, 1}});
+  EXPECT_EQ(lesson.PupilState(), "RR--------");
+  // A plate apple onto an empty plate moves; onto another colour swaps;
+  // onto the same colour is refused.
+  Play(lesson, *plan, {{1, 2}, {-1 - 0, 3}, {-1 - 3, 1}, {-1 - 2, 1}});
+  EXPECT_EQ(lesson.PupilState(), "-YRR------") << "moved to 3, refused on 1, then the yellow swapped with 1";
+  EXPECT_EQ(lesson.TeacherState(), lesson.PupilState());
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  auto& a = Shown(lesson.Pupil());
+  // Taps: a basket apple fills the first free plate; a plate apple goes home.
+  a.BasketClickHandler(1);
+  lesson.Pupil().device.StepFrames(30);
+  EXPECT_EQ(Plates(a), "YYRR------");
+  a.PlateClickHandler(1);
+  a.PlateClickHandler(5);  // empty: nothing
+  lesson.Pupil().device.StepFrames(30);
+  EXPECT_EQ(Plates(a), "Y-RR------");
+  for (int i = 0; i < 12; ++i) a.BasketClickHandler(0);
+  lesson.Pupil().device.StepFrames(30);
+  EXPECT_EQ(Plates(a), "YRRRRRRRRR") << "with every plate full a tap does nothing";
+  EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
+}
+
+TEST(MathMakeTenFrameWithColorsTest, EveryPlateFullCompletesAndTheEndingSortsAndShowsTheEquation) {
+  for (bool right : {true, false}) {
+    auto moves = FillAll(3);
+    // Mixed order: yellow on plates 0 and 4, red on 7, 8, 9.
+    for (auto& m : moves) m.from = (m.to == 7 || m.to == 8 || m.to == 9) ? 0 : 1;
+    if (!right) moves.pop_back();
+    auto plan = std::make_shared<std::vector<Move>>();
+    ScriptedChildLesson lesson(Lesson(plan));
+    lesson.Start(0.1f);
+    Play(lesson, *plan, moves);
+    EXPECT_EQ(lesson.TeacherState(), lesson.PupilState());
+    ASSERT_TRUE(lesson.AcceptAndWait(30.0f));
+    const auto result = right ? ResultType::Completed : ResultType::Failed;
+    EXPECT_EQ(lesson.Pupil().runner->AcceptResults(), std::vector<ResultType>{result});
+    EXPECT_EQ(lesson.Teacher().runner->AcceptResults(), std::vector<ResultType>{result});
+    if (right) {
+      Eng::Device::Scope scope(lesson.Pupil().device);
+      auto& a = Shown(lesson.Pupil());
+      EXPECT_EQ(Plates(a), "RRRYYYYYYY");
+      EXPECT_EQ(a.Text()->Text(), "<color=#DC0434>3</color> + <color=#FFD10D>7</color> = 10");
+    }
+  }
+}
+
+TEST(MathMakeTenFrameWithColorsTest, TheWalkthroughEquationFadesOneTerm) {
+  auto plan = std::make_shared<std::vector<Move>>();
+  ScriptedChildLesson lesson(Lesson(plan));
+  lesson.Start(0.1f);
+  Play(lesson, *plan, {{0, 0}, {1, 1}, {1, 2}});
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  auto& a = Shown(lesson.Pupil());
+  EXPECT_EQ(a.TutorialEquation(-1, 0),
+            "<color=#DC0434FF>1</color> + <color=#FFD10DFF>2</color> = <color=#FFFFFFFF>3</color>");
+  EXPECT_EQ(a.TutorialEquation(1, 51),
+            "<color=#DC0434FF>1</color> + <color=#FFD10D33>2</color> = <color=#FFFFFFFF>3</color>");
+  EXPECT_EQ(a.TutorialEquation(2, 5),
+            "<color=#DC0434FF>1</color> + <color=#FFD10DFF>2</color> = <color=#FFFFFF5>3</color>")
+      << "upper-case hexadecimal without leading zeros";
+}
+
+}  // namespace
+}  // namespace Halcyra::App::Classroom::Activities
