@@ -3,6 +3,7 @@
 // TraysAndSearch: includes
 
 // Ropes: includes
+#include "classroom/activities/order_mathrack_trays/move_apples_two_ropes/math_move_apples_two_ropes.h"
 
 // Stairs: includes
 
@@ -13,7 +14,7 @@ namespace {
 using TraysAndSearch = ActivityList<>;
 
 // The apple ropes and the mathrack, each once.
-using Ropes = ActivityList<>;
+using Ropes = ActivityList<MathMoveApplesTwoRopes>;
 
 // The stairs, the ladders and the buoys, each once.
 using Stairs = ActivityList<>;

@@ -38,6 +38,20 @@ TEST_F(UiControlsTest, TheLabelMeasuresItsLongestLineAndClearsItsChangedFlagAtTh
   EXPECT_FALSE(label->HavePropertiesChanged());
 }
 
+TEST_F(UiControlsTest, TheLabelLaysOutItsCharactersMonospacedFromItsOriginLineByLine) {
+  auto label = SceneObject::Create("Label")->AddComponent<UIRichTextLabel>();
+  label->SetFontSize(10.0f);
+  label->SetText("ab\n\xc3\xa9");
+  const auto boxes = label->CharacterBoxes();
+  ASSERT_EQ(boxes.size(), 3u) << "line ends are no characters";
+  EXPECT_EQ(boxes[1].character, U'b');
+  EXPECT_TRUE(boxes[1].bottomLeft.Equals(Vector3(5, -12, 0)));
+  EXPECT_TRUE(boxes[1].topRight.Equals(Vector3(10, 0, 0)));
+  EXPECT_EQ(boxes[2].character, U'\u00e9') << "one box per code point";
+  EXPECT_TRUE(boxes[2].bottomLeft.Equals(Vector3(0, -24, 0)));
+  EXPECT_TRUE(boxes[2].topRight.Equals(Vector3(5, -12, 0)));
+}
+
 TEST_F(UiControlsTest, ACrossFadeOnAnInactiveGraphicOrWithoutDurationSetsTheTargetAtOnce) {
   auto object = SceneObject::Create("Image");
   object->AddComponent<RectTransform>();

@@ -82,4 +82,25 @@ float UIRichTextLabel::PreferredHeight() const {
   return static_cast<float>(lines) * _fontSize * 1.2f;
 }
 
+std::vector<UIRichTextLabel::CharacterBox> UIRichTextLabel::CharacterBoxes() const {
+  std::vector<CharacterBox> boxes;
+  const float width = _fontSize * 0.5f, height = _fontSize * 1.2f;
+  int column = 0, line = 0;
+  std::size_t i = 0;
+  const std::string& text = Text();
+  while (i < text.size()) {
+    const char32_t c = System::DecodeUtf8(text, i);
+    if (c == U'\n') {
+      column = 0;
+      ++line;
+      continue;
+    }
+    const float left = static_cast<float>(column) * width;
+    const float top = -static_cast<float>(line) * height;
+    boxes.push_back({c, Vector3(left, top - height, 0.0f), Vector3(left + width, top, 0.0f)});
+    ++column;
+  }
+  return boxes;
+}
+
 }  // namespace Eng

@@ -5,15 +5,19 @@
 // Layout (the headless stand-in, monospaced, no wrapping): the text is read
 // as code points with its tags left in; '\n' ends a line. Preferred width =
 // the longest line's code points x FontSize x 0.5; preferred height = lines
-// x FontSize x 1.2 (an empty text: 0 and 0).
+// x FontSize x 1.2 (an empty text: 0 and 0). The laid-out characters start
+// at the label's own origin (the first line's top-left), each FontSize x 0.5
+// wide and FontSize x 1.2 high, lines going down.
 //
 // HavePropertiesChanged: set by SetText (through this class), SetFontSize
 // and SetAllDirty; cleared when the canvas update refreshes the label (the
 // end-of-frame phase at Graphic::kCanvasUpdateOrder, or
 // CanvasUpdates::ForceUpdateCanvases).
 #include <string>
+#include <vector>
 
 #include "platform/engine/math/color.h"
+#include "platform/engine/math/vector3.h"
 #include "platform/engine/render/rich_text.h"
 #include "platform/engine/ui/ui_layout_element.h"
 #include "platform/runtime/type_registry.h"
@@ -45,6 +49,16 @@ class UIRichTextLabel : public RichTextLabel, public ILayoutElement {
   }
   // Rebuilds the label's mesh now: the changed properties count as applied.
   void ForceMeshUpdate() { _havePropertiesChanged = false; }
+
+  // One laid-out character: its code point and its box in the label's local
+  // space.
+  struct CharacterBox {
+    char32_t character = 0;
+    Vector3 bottomLeft;
+    Vector3 topRight;
+  };
+  // Every character of the text but line ends, in text order.
+  std::vector<CharacterBox> CharacterBoxes() const;
 
   void CalculateLayoutInputHorizontal() override {}
   void CalculateLayoutInputVertical() override {}
