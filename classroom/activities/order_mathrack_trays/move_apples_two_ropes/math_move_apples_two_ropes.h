@@ -106,6 +106,7 @@ class MathMoveApplesTwoRopes : public Level::View::ClassroomActivityBase {
   std::int32_t LeftSideStartMax() const { return _leftSideStartMax; }
   Kind PatternType() const { return _pattenType; }
   const std::vector<Eng::Handle<Card>>& Cards() const { return _dices; }
+  const std::vector<Eng::Handle<Eng::Transform>>& BasketPositions() const { return _appleBasketPositions; }
   const Eng::Handle<Eng::SceneRichTextLabel>& UpperLabel() const { return _roundNumberTextUpper; }
   const Eng::Handle<Eng::SceneRichTextLabel>& LowerLabel() const { return _roundNumberTextLower; }
 
