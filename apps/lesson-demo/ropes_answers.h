@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "classroom/activities/order_mathrack_trays/hidden_apples_two_ropes/math_hide_and_sick_mathrack5_activity.h"
 #include "classroom/activities/order_mathrack_trays/move_apples_two_ropes/math_move_apples_two_ropes.h"
 #include "classroom/activities/order_mathrack_trays/rope_moves.h"
 #include "lessons/games/demo/scripted_child.h"
@@ -52,6 +53,15 @@ inline void RegisterRopesAnswers() {
                                 "has " + std::to_string(u) + " and " + std::to_string(l) + " apples on the left for " +
                                     std::to_string(a.CorrectAnswer()));
   });
+  using Halcyra::App::Classroom::Activities::MathHideAndSickMathrack5Activity;
+  ChildAnswers::Add<MathHideAndSickMathrack5Activity>(
+      [](MathHideAndSickMathrack5Activity& a, bool right) -> std::optional<ChildAnswer> {
+        const int total = right ? a.CorrectAnswer() : (a.CorrectAnswer() < 20 ? a.CorrectAnswer() + 1 : 19);
+        const int u = std::min(total, 10), l = total - u;
+        return RopesAnswer::Towards(a.Upper().Get(), a.Lower().Get(), u, l,
+                                    "hides " + std::to_string(u) + " and " + std::to_string(l) + " apples for " +
+                                        std::to_string(a.CorrectAnswer()));
+      });
 }
 
 }  // namespace Demo

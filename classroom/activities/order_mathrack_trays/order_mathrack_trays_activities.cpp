@@ -3,6 +3,7 @@
 // TraysAndSearch: includes
 
 // Ropes: includes
+#include "classroom/activities/order_mathrack_trays/hidden_apples_two_ropes/math_hide_and_sick_mathrack5_activity.h"
 #include "classroom/activities/order_mathrack_trays/move_apples_two_ropes/math_move_apples_two_ropes.h"
 
 // Stairs: includes
@@ -14,7 +15,7 @@ namespace {
 using TraysAndSearch = ActivityList<>;
 
 // The apple ropes and the mathrack, each once.
-using Ropes = ActivityList<MathMoveApplesTwoRopes>;
+using Ropes = ActivityList<MathMoveApplesTwoRopes, MathHideAndSickMathrack5Activity>;
 
 // The stairs, the ladders and the buoys, each once.
 using Stairs = ActivityList<>;
