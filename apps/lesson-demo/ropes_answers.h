@@ -13,6 +13,7 @@
 
 #include "classroom/activities/order_mathrack_trays/hidden_apples_two_ropes/math_hide_and_sick_mathrack5_activity.h"
 #include "classroom/activities/order_mathrack_trays/mathrack_one_more_one_less/math_make_mathrack_one_more_one_less.h"
+#include "classroom/activities/order_mathrack_trays/move_apples_by_bubble_mathrack/math_move_apples_by_bubble_mathrack_activity.h"
 #include "classroom/activities/order_mathrack_trays/move_apples_two_ropes/math_move_apples_two_ropes.h"
 #include "classroom/activities/order_mathrack_trays/rope_moves.h"
 #include "lessons/games/demo/scripted_child.h"
@@ -56,6 +57,15 @@ inline void RegisterRopesAnswers() {
                                 "has " + std::to_string(u) + " and " + std::to_string(l) + " apples on the left for " +
                                     std::to_string(a.CorrectAnswer()));
   });
+  using Halcyra::App::Classroom::Activities::MathMoveApplesByBubbleMathrackActivity;
+  ChildAnswers::Add<MathMoveApplesByBubbleMathrackActivity>(
+      [](MathMoveApplesByBubbleMathrackActivity& a, bool right) -> std::optional<ChildAnswer> {
+        const int n = a.CorrectAnswer();
+        const int left = right ? n : (n < 10 ? n + 1 : n - 1);
+        return RopesAnswer::Towards(a.Row().Get(), nullptr, left, 0,
+                                    "slides " + std::to_string(left) + " apples left for the bubble's " +
+                                        std::to_string(n));
+      });
   using Halcyra::App::Classroom::Activities::MathHideAndSickMathrack5Activity;
   ChildAnswers::Add<MathHideAndSickMathrack5Activity>(
       [](MathHideAndSickMathrack5Activity& a, bool right) -> std::optional<ChildAnswer> {

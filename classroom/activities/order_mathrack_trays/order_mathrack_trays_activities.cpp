@@ -5,6 +5,7 @@
 // Ropes: includes
 #include "classroom/activities/order_mathrack_trays/hidden_apples_two_ropes/math_hide_and_sick_mathrack5_activity.h"
 #include "classroom/activities/order_mathrack_trays/mathrack_one_more_one_less/math_make_mathrack_one_more_one_less.h"
+#include "classroom/activities/order_mathrack_trays/move_apples_by_bubble_mathrack/math_move_apples_by_bubble_mathrack_activity.h"
 #include "classroom/activities/order_mathrack_trays/move_apples_two_ropes/math_move_apples_two_ropes.h"
 
 // Stairs: includes
@@ -16,7 +17,8 @@ namespace {
 using TraysAndSearch = ActivityList<>;
 
 // The apple ropes and the mathrack, each once.
-using Ropes = ActivityList<MathMoveApplesTwoRopes, MathHideAndSickMathrack5Activity, MathMakeMathrackOneMoreOneLess>;
+using Ropes = ActivityList<MathMoveApplesTwoRopes, MathHideAndSickMathrack5Activity, MathMakeMathrackOneMoreOneLess,
+                           MathMoveApplesByBubbleMathrackActivity>;
 
 // The stairs, the ladders and the buoys, each once.
 using Stairs = ActivityList<>;
