@@ -10,6 +10,7 @@
 #include "lessons/games/classroom/records/classroom_records.h"
 #include "platform/room/room_client.h"
 #include "lessons/games/lessons_games_types.h"
+#include "lessons/games/puzzles/puzzles_lesson.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/catalogue/dedoreruz_service.h"
 #include "lessons/platform/records/lesson_records.h"
@@ -69,7 +70,10 @@ void EngineStreamSerializerLessonGamesTypeCreator::FillTypes(Quarn::Serializatio
   AddType<Dedoreruz::LessonSettings::ThemeSettings>(typeCreator, 27);
   AddType<Dedoreruz::LessonCreationSettings>(typeCreator, 28);
   AddType<Dedoreruz::LessonActivityData>(typeCreator, 29);
-  Reserve(typeCreator, 30, 33);
+  AddType<Dedoreruz::PuzzlesLessonSettings>(typeCreator, 30);
+  Reserve(typeCreator, 31, 31);
+  AddType<Dedoreruz::Lessons::WanderingBoard::PuzzlesLesson::PieceSpawnData>(typeCreator, 32);
+  AddType<Dedoreruz::Lessons::WanderingBoard::PuzzlesLesson::StartPacket>(typeCreator, 33);
   AddType<Dedoreruz::States::LessonLobbyGameState::StartGamePacket>(typeCreator, 34);
   Reserve(typeCreator, 35, 40);
 }
@@ -93,6 +97,10 @@ void InstallLessonGames() {
   extensions.ClassroomWireTypes = libraries.Classroom;
   extensions.ClassroomCommonWireTypes = libraries.ClassroomCommon;
   extensions.MainWireTypes = libraries.Main;
+  extensions.PuzzlesThemes = [] {
+    const auto& themes = Dedoreruz::Lessons::WanderingBoard::PuzzlesLesson::Themes();
+    return std::vector<Quarn::Serialization::IStreamSerializer::Pointer>(themes.begin(), themes.end());
+  };
   Dedoreruz::Lessons::DedoreruzService::SetClassroomActivitiesLoadedHandler(&OnClassroomActivitiesLoaded);
 }
 

@@ -8,6 +8,8 @@
 #include "lessons/games/classroom/online/classroom_lesson.h"
 #include "lessons/games/classroom/online/classroom_lesson_online_game_state.h"
 #include "lessons/games/classroom/records/classroom_records.h"
+#include "lessons/games/puzzles/puzzles_lesson.h"
+#include "lessons/games/puzzles/puzzles_lobby.h"
 #include "lessons/games/sync/classroom_online_synchronizer.h"
 #include "platform/runtime/type_registry.h"
 
@@ -31,6 +33,11 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
   // The lessons' own small activity.
   // The developer path: the initialisation state.
   module.Types<Lessons::Classroom::ClassroomInitializationState>();
+  // The puzzles lesson: its settings, lesson object, records, piece, lobby and view.
+  using Dedoreruz::Lessons::WanderingBoard::PuzzlesLesson;
+  module.Types<Dedoreruz::PuzzlesLessonSettings, PuzzlesLesson::TotemDescriptor, PuzzlesLesson, PuzzlesLesson::StartPacket,
+               PuzzlesLesson::PieceSpawnData, Dedoreruz::Lessons::WanderingBoard::PuzzlePiece,
+               Dedoreruz::UI::PuzzlesCreationViewInformer, Dedoreruz::States::PuzzlesLobbyGameState>();
 }
 
 }  // namespace Lessons::Games

@@ -1,6 +1,7 @@
 #include "lessons/games/classroom/lobby/classroom_lobby.h"
 
 #include "core/states/state_util.h"
+#include "lessons/games/common/pupil_slot.h"
 #include "lessons/games/classroom/content/classroom_service.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/network/network_service.h"
@@ -15,24 +16,13 @@ using Halcyra::App::Classroom::Data::ClassroomLevelData;
 void ClassroomCreationViewInformer::ResetSlot() { PupilSource->SetValue(std::make_shared<PlayerItemInLessonCreation>()); }
 
 void ClassroomCreationViewInformer::OnPlayerReadyReceived(const Net::PlayerPtr& player, bool isReady) {
-  auto slot = Slot();
-  if (!slot || !player || !slot->RoomPlayer() || slot->RoomPlayer()->ActorNumber() != player->ActorNumber()) return;
-  slot->IsReady->SetValue(isReady);
+  PupilSlot::ReadyReceived(Slot(), player, isReady);
 }
 
 void ClassroomCreationViewInformer::ShowSettings(const std::shared_ptr<LessonSettings>& settings) {
   LessonCreationViewInformer::ShowSettings(settings);
   ResetSlot();
-  auto& client = Net::RoomClient::Current();
-  Net::PlayerPtr player;
-  if (const auto& room = client.CurrentRoom())
-    for (const auto& [actor, member] : room->Players())
-      if (member && !member->IsMasterClient()) {
-        player = member;
-        break;
-      }
-  if (!player) player = client.LocalPlayer();
-  Slot()->SetHeroSelected(player, true);
+  Slot()->SetHeroSelected(PupilSlot::FirstPupilOrLocal(), true);
 }
 
 void ClassroomCreationViewInformer::ActualizeSettings(const std::shared_ptr<LessonSettings>& settings) {
@@ -135,10 +125,7 @@ void ClassroomLobbyGameState::OnTeacherCreatedRoom() {
 void ClassroomLobbyGameState::OnPlayAsSelfChanged() {
   auto view = ViewInformer();
   if (!view) return;
-  auto slot = view->Slot();
-  const auto& local = Net::RoomClient::Current().LocalPlayer();
-  if (slot && (!slot->RoomPlayer() || (local && slot->RoomPlayer()->ActorNumber() == local->ActorNumber())))
-    slot->SetHeroSelected(local, view->PlayAsSelf->Value());
+  UI::PupilSlot::PlayAsSelfChanged(view->Slot(), view->PlayAsSelf->Value());
   UpdateIsCanStartGame();
 }
 
@@ -154,11 +141,8 @@ void ClassroomLobbyGameState::OnPlayerEnterRoom(const Net::PlayerPtr& player) {
 void ClassroomLobbyGameState::OnPlayerLeftRoom(const Net::PlayerPtr& player) {
   auto view = ViewInformer();
   if (!view) return;
-  auto slot = view->Slot();
-  if (!slot) return;
-  if (player && slot->RoomPlayer() && slot->RoomPlayer()->ActorNumber() == player->ActorNumber())
-    slot->IsReady->SetValue(false);
-  slot->SetHeroSelected(nullptr, false);
+  if (!view->Slot()) return;
+  UI::PupilSlot::PlayerLeft(view->Slot(), player);
   UpdateIsCanStartGame();
 }
 
@@ -170,10 +154,7 @@ void ClassroomLobbyGameState::OnPlayerReady(const Net::PlayerPtr& player, bool i
 bool ClassroomLobbyGameState::CanStartGame() {
   auto view = ViewInformer();
   if (!view) return false;
-  auto slot = view->Slot();
-  const bool selected = slot && slot->IsSelected->Value();
-  if (selected) return slot->IsReady->Value();
-  return view->PlayAsSelf->Value();
+  return UI::PupilSlot::CanStart(view->Slot(), view->PlayAsSelf->Value());
 }
 
 void ClassroomLobbyGameState::OnRoomJoinedAsPupil(const Eng::Handle<::Lessons::UI::ViewInformer>& uiAsset) {
