@@ -75,9 +75,19 @@ TEST(MathMoveApplesByBubbleMathrackTest, TheBadgeShowsTheCountOnlyAfterAcceptAnd
     lesson.Pupil().runner->Accept();
     lesson.Pupil().device.Advance(0.7f);
     EXPECT_EQ(a.Label()->Text(), std::to_string(right ? 4 : 5)) << "flipped at accept";
-    lesson.Pupil().device.Advance(1.4f);
+    lesson.Pupil().device.Advance(1.2f);
     if (right) {
-      EXPECT_LT(X(a, 3), a.Row()->GetLeftPosition(4)) << "pushed left of slot 4";
+      // The apples fly only once the fourth lies left of slot 4.
+      const float p = a.Row()->GetLeftPosition(4);
+      float lowest = X(a, 3);
+      bool flew = false;
+      for (int f = 0; f < 100 && !flew; ++f) {
+        lesson.Pupil().device.StepFrame();
+        lowest = std::min(lowest, X(a, 3));
+        flew = X(a, 3) > p + 0.05f;
+      }
+      ASSERT_TRUE(flew);
+      EXPECT_LT(lowest, p) << "pushed left of slot 4 first";
       lesson.Pupil().device.Advance(1.2f);
       EXPECT_TRUE(a.Row()->Items()[3]->Owner()->TransformPtr()->Position() == a.BasketPositions()[3]->Position());
       EXPECT_FALSE(a.Row()->RigidBodies()[3]->Simulated());
