@@ -354,6 +354,8 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathNumberBondsChooseSumWithCounter",
                                              "MathNumberBondsChooseTermsWithCounter",
                                              "MathChooseNumberLeftAfterSubtractionWithCounter",
+                                             "MathMoveApplesTwoRopes", "MathHideAndSickMathrack5",
+                                             "MathMakeMathrackOneMoreOneLess", "MathMoveApplesByBubbleMathrack",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
   // "1" too: of the easy counting cards the board game drops out.
