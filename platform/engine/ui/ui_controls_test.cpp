@@ -38,18 +38,19 @@ TEST_F(UiControlsTest, TheLabelMeasuresItsLongestLineAndClearsItsChangedFlagAtTh
   EXPECT_FALSE(label->HavePropertiesChanged());
 }
 
-TEST_F(UiControlsTest, TheLabelLaysOutItsCharactersMonospacedFromItsOriginLineByLine) {
+TEST_F(UiControlsTest, TheCharacterLayoutSkipsTagsAndStartsANewRowAfterALineFeed) {
   auto label = SceneObject::Create("Label")->AddComponent<UIRichTextLabel>();
-  label->SetFontSize(10.0f);
-  label->SetText("ab\n\xc3\xa9");
-  const auto boxes = label->CharacterBoxes();
-  ASSERT_EQ(boxes.size(), 3u) << "line ends are no characters";
-  EXPECT_EQ(boxes[1].character, U'b');
-  EXPECT_TRUE(boxes[1].bottomLeft.Equals(Vector3(5, -12, 0)));
-  EXPECT_TRUE(boxes[1].topRight.Equals(Vector3(10, 0, 0)));
-  EXPECT_EQ(boxes[2].character, U'\u00e9') << "one box per code point";
-  EXPECT_TRUE(boxes[2].bottomLeft.Equals(Vector3(0, -24, 0)));
-  EXPECT_TRUE(boxes[2].topRight.Equals(Vector3(5, -12, 0)));
+  label->SetFontSize(10);
+  label->SetText("<size=10/>o-o\n<b>oo</b>");
+  const auto layout = label->CharacterLayout();
+  ASSERT_EQ(layout.size(), 5u);
+  const std::u32string characters{layout[0].character, layout[1].character, layout[2].character, layout[3].character,
+                                  layout[4].character};
+  EXPECT_EQ(characters, U"o-ooo");
+  EXPECT_EQ(layout[2].topLeft, Vector3(10, 0, 0));
+  EXPECT_EQ(layout[2].topRight, Vector3(15, 0, 0));
+  EXPECT_EQ(layout[4].topLeft, Vector3(5, -12, 0)) << "the second line, its second cell";
+  EXPECT_EQ(layout[4].bottomRight, Vector3(10, -24, 0));
 }
 
 TEST_F(UiControlsTest, ACrossFadeOnAnInactiveGraphicOrWithoutDurationSetsTheTargetAtOnce) {

@@ -5,9 +5,12 @@
 // Layout (the headless stand-in, monospaced, no wrapping): the text is read
 // as code points with its tags left in; '\n' ends a line. Preferred width =
 // the longest line's code points x FontSize x 0.5; preferred height = lines
-// x FontSize x 1.2 (an empty text: 0 and 0). The laid-out characters start
-// at the label's own origin (the first line's top-left), each FontSize x 0.5
-// wide and FontSize x 1.2 high, lines going down.
+// x FontSize x 1.2 (an empty text: 0 and 0).
+//
+// Character layout (the same stand-in): every code point outside a tag
+// takes a cell FontSize x 0.5 wide and FontSize x 1.2 high; the first line's
+// cells start at the local origin and run right (+x), lines run down (-y);
+// tags ("<...>") take no room; '\n' starts the next line.
 //
 // HavePropertiesChanged: set by SetText (through this class), SetFontSize
 // and SetAllDirty; cleared when the canvas update refreshes the label (the
@@ -36,6 +39,17 @@ class UIRichTextLabel : public RichTextLabel, public ILayoutElement {
 
   UIRichTextLabel() = default;
 
+  // One laid-out character: its code point and its cell's corners in the
+  // label's local space.
+  struct CharacterInfo {
+    char32_t character = 0;
+    Vector3 topLeft, topRight, bottomLeft, bottomRight;
+  };
+  std::vector<CharacterInfo> CharacterLayout() const;
+  // The sprite asset the text's sprite tags draw from (none unless set).
+  const Handle<Object>& SpriteAsset() const { return _spriteAsset; }
+  void SetSpriteAsset(Handle<Object> asset) { _spriteAsset = std::move(asset); }
+
   void SetText(std::string text);
   float FontSize() const { return _fontSize; }
   void SetFontSize(float size);
@@ -50,16 +64,6 @@ class UIRichTextLabel : public RichTextLabel, public ILayoutElement {
   // Rebuilds the label's mesh now: the changed properties count as applied.
   void ForceMeshUpdate() { _havePropertiesChanged = false; }
 
-  // One laid-out character: its code point and its box in the label's local
-  // space.
-  struct CharacterBox {
-    char32_t character = 0;
-    Vector3 bottomLeft;
-    Vector3 topRight;
-  };
-  // Every character of the text but line ends, in text order.
-  std::vector<CharacterBox> CharacterBoxes() const;
-
   void CalculateLayoutInputHorizontal() override {}
   void CalculateLayoutInputVertical() override {}
   float MinWidth() const override { return 0.0f; }
@@ -72,6 +76,7 @@ class UIRichTextLabel : public RichTextLabel, public ILayoutElement {
 
   float _fontSize = 36.0f;
   Eng::Color _color = Eng::Color::White();
+  Handle<Object> _spriteAsset;
 
  protected:
   void OnEnable() override { SetAllDirty(); }

@@ -175,7 +175,7 @@ void MathMoveApplesTwoRopes::ShowBubble() {
   // The card sits between the 5th and the 6th dot of the laid-out text.
   Eng::Transform* labelTransform = label->Owner()->TransformPtr();
   Eng::Vector3 position = labelTransform->Position();
-  const auto boxes = label->CharacterBoxes();
+  const auto boxes = label->CharacterLayout();
   std::vector<Eng::Vector3> centres;
   for (const auto& box : boxes)
     if (box.character == U'o') {

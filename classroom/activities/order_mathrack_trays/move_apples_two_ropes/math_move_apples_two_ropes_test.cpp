@@ -260,7 +260,7 @@ TEST(MathMoveApplesTwoRopesTest, ThePatternVariantShowsItsCardInASmallerBubbleAn
     EXPECT_EQ(card->Owner()->TransformPtr()->Parent(), label->Owner()->TransformPtr());
     // Between the 5th and 6th dot of the laid-out text.
     std::vector<Eng::Vector3> dots;
-    for (const auto& box : label->CharacterBoxes())
+    for (const auto& box : label->CharacterLayout())
       if (box.character == U'o')
         dots.push_back(label->Owner()->TransformPtr()->TransformPoint((box.bottomLeft + box.topRight) * 0.5f));
     EXPECT_TRUE(card->Owner()->TransformPtr()->Position() == (dots[4] + dots[5]) * 0.5f);
