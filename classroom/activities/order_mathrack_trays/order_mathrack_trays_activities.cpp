@@ -7,6 +7,10 @@
 #include "classroom/activities/order_mathrack_trays/tutorial_gate/math_tutorial_gate.h"
 
 // Ropes: includes
+#include "classroom/activities/order_mathrack_trays/hidden_apples_two_ropes/math_hide_and_sick_mathrack5_activity.h"
+#include "classroom/activities/order_mathrack_trays/mathrack_one_more_one_less/math_make_mathrack_one_more_one_less.h"
+#include "classroom/activities/order_mathrack_trays/move_apples_by_bubble_mathrack/math_move_apples_by_bubble_mathrack_activity.h"
+#include "classroom/activities/order_mathrack_trays/move_apples_two_ropes/math_move_apples_two_ropes.h"
 
 // Stairs: includes
 #include "classroom/activities/order_mathrack_trays/move_numbers/math_move_numbers_activity.h"
@@ -21,7 +25,8 @@ namespace {
 using TraysAndSearch = ActivityList<MathMakeTraysOneMoreOneLess, MathMakeTenFrameWithColorsActivity, MathSearchActivity, MathTutorialGate>;
 
 // The apple ropes and the mathrack, each once.
-using Ropes = ActivityList<>;
+using Ropes = ActivityList<MathMoveApplesTwoRopes, MathHideAndSickMathrack5Activity, MathMakeMathrackOneMoreOneLess,
+                           MathMoveApplesByBubbleMathrackActivity>;
 
 // The stairs, the ladders and the buoys, each once.
 using Stairs = ActivityList<MathMoveNumbersActivity, MathMoveNumbers5_1>;

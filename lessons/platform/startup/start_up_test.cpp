@@ -365,6 +365,8 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathMoveNumbers", "MathMoveNumbers5_1",
                                              "MathMakeTraysOneMoreOneLess", "MathMakeTenFrameWithColors",
                                              "MathSearch",
+                                             "MathMoveApplesTwoRopes", "MathHideAndSickMathrack5",
+                                             "MathMakeMathrackOneMoreOneLess", "MathMoveApplesByBubbleMathrack",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
   // "1" too: of the easy counting cards the board game drops out.

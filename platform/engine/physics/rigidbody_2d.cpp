@@ -195,6 +195,12 @@ void Rigidbody2D::MovePosition(Vector2 position) {
   Queue();
 }
 
+void Rigidbody2D::AddRelativeForce(Vector2 force) {
+  const double angle = static_cast<double>(Rotation()) * 3.14159265358979323846 / 180.0;
+  const auto c = static_cast<float>(std::cos(angle)), s = static_cast<float>(std::sin(angle));
+  _pendingForce = _pendingForce + Vector2(force.x * c - force.y * s, force.x * s + force.y * c);
+}
+
 void Rigidbody2D::MoveRotation(float angle) {
   _pendingRotation = angle;
   Queue();
@@ -257,12 +263,16 @@ void Physics2D::Simulate(float dt) {
     if (body->BodyType() == RigidbodyType2D::Static) continue;
     if (body->BodyType() == RigidbodyType2D::Dynamic) {
       Vector2 v = body->Velocity();
+      if (body->Mass() > 0.0f) v = v + body->PendingForce() * (dt / body->Mass());
       v = v + world.gravity * (body->GravityScale() * dt);
       v = v / (1.0f + body->LinearDrag() * dt);
       body->SetVelocity(v);
     }
     moving.push_back(body);
   }
+
+  for (Rigidbody2D* body : bodies)
+    if (body->IsAlive()) body->ClearPendingForce();
 
   // The colliders of simulated bodies, and the static ones.
   std::vector<Participant> parts;

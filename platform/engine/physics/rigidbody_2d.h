@@ -82,6 +82,12 @@ class Rigidbody2D : public Component {
   float LinearDrag() const { return _linearDrag; }
   void SetLinearDrag(float drag) { _linearDrag = drag; }
   float GravityScale() const { return _gravityScale; }
+  // A force in the body's own axes (turned by its z angle), applied to a
+  // dynamic body's velocity in the next physics step (force / mass x the
+  // step's time) and then cleared; forces added before one step add up.
+  void AddRelativeForce(Vector2 force);
+  Vector2 PendingForce() const { return _pendingForce; }
+  void ClearPendingForce() { _pendingForce = Vector2(); }
   void SetGravityScale(float scale) { _gravityScale = scale; }
 
   // Applies the pending moves (the physics part of a fixed step); whether
@@ -104,6 +110,7 @@ class Rigidbody2D : public Component {
   void Queue();
   std::optional<Vector2> _pendingPosition;
   std::optional<float> _pendingRotation;
+  Vector2 _pendingForce;
 };
 
 }  // namespace Eng

@@ -77,6 +77,28 @@ TEST_F(Rigidbody2DStepTest, EachBodyTypeMovesByItsOwnRule) {
   EXPECT_FLOAT_EQ(dragged->Position().x, 0.2f);
 }
 
+TEST_F(Rigidbody2DStepTest, ARelativeForceTurnsWithTheBodyAndActsForOneStep) {
+  auto body = SceneObject::Create("Pushed")->AddComponent<Rigidbody2D>();
+  body->SetGravityScale(0);
+  body->SetMass(2);
+  body->GetTransform()->SetRotation(Quaternion::Euler(0, 0, 90));
+  body->AddRelativeForce({-1, 0});
+  body->AddRelativeForce({-1, 0});
+  EXPECT_NEAR(body->PendingForce().y, -2.0f, 1e-6f) << "turned a quarter: along -y";
+  device.StepFrame();
+  // One step of 0.02 s: v = force / mass x dt, then cleared.
+  EXPECT_NEAR(body->Velocity().y, -0.02f, 1e-6f);
+  EXPECT_NEAR(body->Velocity().x, 0.0f, 1e-6f);
+  EXPECT_TRUE(body->PendingForce() == Vector2());
+  device.StepFrame();
+  EXPECT_NEAR(body->Velocity().y, -0.02f, 1e-6f) << "no force in the next step";
+  // A kinematic body ignores forces.
+  body->SetIsKinematic(true);
+  body->AddRelativeForce({0, 10});
+  device.StepFrame();
+  EXPECT_NEAR(body->Velocity().y, -0.02f, 1e-6f);
+}
+
 TEST_F(Rigidbody2DStepTest, ADynamicBodyStopsAtAWallWithoutBouncing) {
   auto ball = Circle("Ball", {0, 0});
   ball->SetVelocity({10, 1});
