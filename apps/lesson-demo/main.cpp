@@ -75,9 +75,6 @@ int RunInProcess(const Demo::Options& options) {
   // mistakes) runs far longer than one activity.
   if (options.activity == "all") run.MaxSeconds = 3600;
   run.Register = Demo::RegisterActivityAnswers;
-  // Every catalogue choice in one lesson, wrong answers and walkthroughs
-  // included, takes longer than one activity.
-  if (options.activity == "all") run.MaxSeconds = 1800;
   Lessons::Games::Demo::InProcessDemo demo(run);
   demo.Run();
   auto outcome = demo.Outcome();
