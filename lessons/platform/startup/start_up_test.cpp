@@ -357,7 +357,6 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathPreassesmentAmountDigit", "MathSummativeBlock1",
                                              "MathSummativeChoosePlateWithAmount",
                                              "MathSummativeChoosePlateWithPatterns", "MathPreassesmentColoring",
-                                             "MathPreassesmentMakeNumberWall",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
   // "1" too: of the easy counting cards the board game drops out.

@@ -434,8 +434,8 @@ bool MathPreassesmentMakeNumberWallActivity::IsCompleted() {
     if (!plate) continue;
     const auto& left = plate->Left();
     const auto& right = plate->Right();
-    if (!left->Visible() || !right->Visible() ||
-        left->CurrentInfo()->Number + right->CurrentInfo()->Number != _sum)
+    // The numbers the halves show (what the synchroniser mirrors).
+    if (!left->Visible() || !right->Visible() || left->CurrentNumber() + right->CurrentNumber() != _sum)
       ++_mistakes;
   }
   return _mistakes == 0;
