@@ -3,6 +3,8 @@
 #include <string>
 
 #include "classroom/framework/data/classroom_activity_data.h"
+#include "lessons/games/board/lobby/board_lobby.h"
+#include "lessons/games/board/model/board_model.h"
 #include "lessons/games/classroom/content/classroom_service.h"
 #include "lessons/games/classroom/debug/classroom_debug.h"
 #include "lessons/games/classroom/online/classroom_lesson.h"
@@ -18,6 +20,7 @@
 #include "lessons/platform/records/lesson_activity_data.h"
 #include "lessons/platform/startup/permanent_services_creator.h"
 #include "lessons/platform/states/lesson_lobby_game_state.h"
+#include "velmora/core/service/velmora_service.h"
 
 namespace Lessons::Games {
 
@@ -59,11 +62,11 @@ void EngineStreamSerializerLessonGamesTypeCreator::FillTypes(Quarn::Serializatio
   RegisterLessonsGamesTypes();
   AddType<Dedoreruz::Lessons::LessonTheme>(typeCreator, 14);
   AddType<Dedoreruz::Lessons::LessonMode>(typeCreator, 15);
-  Reserve(typeCreator, 16, 17);
+  Dedoreruz::States::AddBoardLobbyWireTypes(typeCreator);
   AddType<Dedoreruz::Lessons::Classroom::ClassroomLesson::StartPacket>(typeCreator, 18);
   Reserve(typeCreator, 19, 19);
   AddType<Dedoreruz::ClassroomLessonSettings>(typeCreator, 20);
-  Reserve(typeCreator, 21, 23);
+  Dedoreruz::Lessons::WanderingBoard::AddBoardStartWireTypes(typeCreator);
   AddType<Dedoreruz::LessonData>(typeCreator, 24);
   AddType<Dedoreruz::LessonInfo>(typeCreator, 25);
   AddType<Dedoreruz::LessonSettings>(typeCreator, 26);
@@ -75,7 +78,7 @@ void EngineStreamSerializerLessonGamesTypeCreator::FillTypes(Quarn::Serializatio
   AddType<Dedoreruz::Lessons::WanderingBoard::PuzzlesLesson::PieceSpawnData>(typeCreator, 32);
   AddType<Dedoreruz::Lessons::WanderingBoard::PuzzlesLesson::StartPacket>(typeCreator, 33);
   AddType<Dedoreruz::States::LessonLobbyGameState::StartGamePacket>(typeCreator, 34);
-  Reserve(typeCreator, 35, 40);
+  Dedoreruz::Lessons::WanderingBoard::AddBoardModelWireTypes(typeCreator);
 }
 
 Quarn::Serialization::WireTypeLibraries LessonGamesWireTypeLibraries() {
@@ -93,6 +96,7 @@ void InstallLessonGames() {
   extensions.AddClassroomService = [](Quarn::Service::ServiceContainerLayer& layer) {
     layer.Add<Halcyra::App::Classroom::IClassroomService>(std::make_shared<Halcyra::App::Classroom::ClassroomService>());
   };
+  extensions.AddPartnerCourseServices = &Halcyra::Velmora::AddVelmoraPermanentServices;
   const auto libraries = LessonGamesWireTypeLibraries();
   extensions.ClassroomWireTypes = libraries.Classroom;
   extensions.ClassroomCommonWireTypes = libraries.ClassroomCommon;

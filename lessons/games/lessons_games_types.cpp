@@ -1,6 +1,7 @@
 #include "lessons/games/lessons_games_types.h"
 
 #include "classroom/framework/classroom_framework_types.h"
+#include "lessons/games/board/board_types.h"
 #include "lessons/games/classroom/content/classroom_service.h"
 #include "lessons/games/classroom/debug/classroom_debug.h"
 #include "lessons/games/classroom/level/classroom_level_game_state.h"
@@ -12,11 +13,13 @@
 #include "lessons/games/puzzles/puzzles_lobby.h"
 #include "lessons/games/sync/classroom_online_synchronizer.h"
 #include "platform/runtime/type_registry.h"
+#include "velmora/core/velmora_core_types.h"
 
 namespace Lessons::Games {
 
 SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
-                         Halcyra::App::Classroom::RegisterClassroomFrameworkTypes) {
+                         Halcyra::App::Classroom::RegisterClassroomFrameworkTypes,
+                         Halcyra::Velmora::RegisterVelmoraCoreTypes) {
   // The classroom synchroniser and its item kinds.
   Dedoreruz::Classroom::detail::RegisterClassroomSyncTypes(module);
   // Classroom records.
@@ -38,6 +41,8 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
   module.Types<Dedoreruz::PuzzlesLessonSettings, PuzzlesLesson::TotemDescriptor, PuzzlesLesson, PuzzlesLesson::StartPacket,
                PuzzlesLesson::PieceSpawnData, Dedoreruz::Lessons::WanderingBoard::PuzzlePiece,
                Dedoreruz::UI::PuzzlesCreationViewInformer, Dedoreruz::States::PuzzlesLobbyGameState>();
+  // The board game.
+  Dedoreruz::Lessons::WanderingBoard::RegisterBoardTypes(module);
 }
 
 }  // namespace Lessons::Games

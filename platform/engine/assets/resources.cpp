@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/engine/audio/audio_clip_table.h"
 #include "platform/engine/scene/data_asset.h"
 #include "platform/engine/assets/text_asset.h"
 #include "platform/engine/render/texture.h"
@@ -44,6 +45,17 @@ void CompletePending(Device& device) {
   for (auto& request : pending) {
     if (!Guard(device.Log(), [&] { request->Asset(); })) request->Complete();
   }
+}
+
+// A ".clip" file names one clip of the content's sound table (its text,
+// surrounding white space ignored); an unknown name loads nothing.
+Handle<Object> LoadClipFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string name((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto first = name.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return nullptr;
+  name = name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
+  return AudioClipTable::Find(name);
 }
 
 Handle<Object> LoadText(const std::filesystem::path& file) {
@@ -118,6 +130,8 @@ Handle<Object> Resources::Load(const std::string& path) {
     }
   } else if (auto it = state.loaders.find(extension); it != state.loaders.end()) {
     loaded = it->second(*file);
+  } else if (extension == ".clip") {
+    loaded = LoadClipFile(*file);
   } else if (IsImage(extension)) {
     loaded = LoadImageFile(*file, path, subAssets);
   } else {

@@ -7,6 +7,8 @@
 // a data asset, an image (".png", ".jpg", ".jpeg": a Texture2D, with its
 // Sprite as a sub-asset, see texture.h), a text asset (any other non-content
 // file, and JSON files that are not templates, scenes or data assets), or
+// a ".clip" file (its text names a clip of the sound table, see
+// audio/audio_clip_table.h), or
 // what a library's loader makes of a file extension (audio clips, ...; a
 // library's loader wins over the built-in kinds). Load<T> gives the path's
 // main object when it is a T, else its first sub-asset that is. A missing

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/engine/assets/content.h"
+#include "platform/engine/assets/resources.h"
 #include "platform/engine/audio/audio_clip_table.h"
 #include "platform/engine/scene/data_asset.h"
 #include "platform/engine/scene/engine_test_support.h"
@@ -121,6 +122,18 @@ TEST_F(AudioClipTableTest, ContentFieldsNameATableClip) {
   } catch (const ContentError& e) {
     EXPECT_EQ(e.Problem(), "no clip \"MISSING\" in the sound table");
   }
+}
+
+TEST_F(AudioClipTableTest, AClipFileNamesATableClip) {
+  Write("voice.sounds.json", R"({"clips": [{"name": "HELLO", "length": 1.25}]})");
+  Write("Voice/English/Hello_English.clip", "HELLO\n");
+  Write("Voice/English/Unknown.clip", "NOT_A_CLIP");
+  Write("Voice/English/Blank.clip", " \n");
+  Device device(Options());
+  Device::Scope scope(device);
+  EXPECT_EQ(Resources::Load<AudioClip>("Voice/English/Hello_English").Get(), AudioClipTable::Find("HELLO").Get());
+  EXPECT_FALSE(Resources::Load("Voice/English/Unknown")) << "an unknown name loads nothing";
+  EXPECT_FALSE(Resources::Load("Voice/English/Blank"));
 }
 
 }  // namespace
