@@ -10,6 +10,7 @@
 
 #include "classroom/activities/assessment/amount_digit/math_preassesment_amount_digit_activity.h"
 #include "classroom/activities/assessment/coloring/math_preassesment_coloring_activity.h"
+#include "classroom/activities/assessment/number_wall/math_preassesment_make_number_wall_activity.h"
 #include "classroom/activities/assessment/choose_plate_with_amount/math_summative_choose_plate_with_amount_activity.h"
 #include "classroom/activities/assessment/choose_plate_with_patterns/math_summative_choose_plate_with_patterns_activity.h"
 #include "lessons/games/demo/scripted_child.h"
@@ -75,6 +76,51 @@ inline std::optional<Lessons::Games::Demo::ChildAnswer> Block1Answer(Block1& a, 
   wait = {&a, c, 0};
   return ChildAnswer{{Gesture::Tap(arrow->Position())}, std::string("scrolls the numbers ") + (up ? "up" : "down"), true};
 }
+
+using NumberWall = Halcyra::App::Classroom::Activities::MathPreassesmentMakeNumberWallActivity;
+
+// The wall built plate by plate from the halves in view: one that completes
+// the plate begun, else one that begins the next empty plate; a wrong
+// answer leaves the last plate empty. The child waits while the conveyor
+// stands still (a half in flight) or no half in view fits.
+inline std::optional<Lessons::Games::Demo::ChildAnswer> NumberWallAnswer(NumberWall& a, bool right) {
+  using Lessons::Games::Demo::ChildAnswer;
+  const std::size_t p = a.WallPlates().size();
+  if (p == 0 || a.WallSlots().size() != 2 * p) return std::nullopt;
+  auto slot = [&](std::size_t s) {
+    const auto& half = a.WallSlots()[s];
+    return half->Visible() ? half->CurrentInfo()->Number : -1;
+  };
+  const std::size_t plates = right ? p : p - 1;
+  std::size_t whole = 0;
+  int begun = -1;
+  for (std::size_t k = 0; k < p; ++k) {
+    if (slot(k) >= 0 && slot(p + k) >= 0) ++whole;
+    if ((slot(k) < 0) != (slot(p + k) < 0)) begun = static_cast<int>(k);
+  }
+  if (whole >= plates && begun < 0)
+    return ChildAnswer{{}, right ? "has built the whole wall" : "leaves the last plate of the wall empty"};
+  if (a.IsConveyorStopped()) return ChildAnswer::Wait();
+  for (const auto& half : a.ConveyorHalves()) {
+    if (!half || !half->Visible()) continue;
+    const Eng::Vector3 at = half->Part()->Position();
+    if (at.x < -5.0f || at.x > 5.0f) continue;
+    const auto info = *half->CurrentInfo();
+    const std::size_t side = info.Side == NumberWall::Side::Left ? 0 : p;
+    std::size_t target = 2 * p;
+    if (begun >= 0) {
+      const std::size_t k = static_cast<std::size_t>(begun);
+      if (slot(side + k) < 0 && slot((side == 0 ? p : 0) + k) + info.Number == a.Sum()) target = side + k;
+    } else {
+      for (std::size_t k = 0; k < plates && target == 2 * p; ++k)
+        if (slot(k) < 0 && slot(p + k) < 0) target = side + k;
+    }
+    if (target < 2 * p)
+      return ChildAnswer{{DragFromTo(at, a.WallSlotPosition(static_cast<std::int32_t>(target)))},
+                         "puts " + std::to_string(info.Number) + " on the wall", true};
+  }
+  return ChildAnswer::Wait();
+}
 }  // namespace AssessmentAnswer
 
 inline void RegisterAssessmentAnswers() {
@@ -134,6 +180,8 @@ inline void RegisterAssessmentAnswers() {
     }
     return ChildAnswer{{}, "has painted every number with its pot"};
   });
+
+  ChildAnswers::Add<NumberWall>([](NumberWall& a, bool right) { return NumberWallAnswer(a, right); });
 
   auto wait = std::make_shared<ArrowWait>();
   ChildAnswers::Add<Block1>([wait](Block1& a, bool right) { return Block1Answer(a, right, *wait); });

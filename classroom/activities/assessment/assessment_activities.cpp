@@ -4,6 +4,7 @@
 #include "classroom/activities/assessment/amount_digit/math_preassesment_amount_digit_activity.h"
 #include "classroom/activities/assessment/block_one/math_summative_block1_activity.h"
 #include "classroom/activities/assessment/coloring/math_preassesment_coloring_activity.h"
+#include "classroom/activities/assessment/number_wall/math_preassesment_make_number_wall_activity.h"
 #include "classroom/activities/assessment/choose_plate_with_amount/math_summative_choose_plate_with_amount_activity.h"
 #include "classroom/activities/assessment/choose_plate_with_patterns/math_summative_choose_plate_with_patterns_activity.h"
 
@@ -13,7 +14,8 @@ namespace {
 // The pre-assessment and summative activities, each once.
 using Assessment = ActivityList<MathPreassesmentAmountDigitActivity, MathSummativeBlock1Activity,
                                 MathSummativeChoosePlateWithAmountActivity,
-                                MathSummativeChoosePlateWithPatternsActivity, MathPreassesmentColoringActivity>;
+                                MathSummativeChoosePlateWithPatternsActivity, MathPreassesmentColoringActivity,
+                                MathPreassesmentMakeNumberWallActivity>;
 
 }  // namespace
 
