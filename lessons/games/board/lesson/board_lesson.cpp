@@ -213,10 +213,11 @@ Eng::Handle<TileBehaviour> DuzuvezezBoardLesson::CreateTile(const TileDataPtr& d
   if (data->Type == TileType::Number) tile->SetNumber(index + 1);
   if (data->Type == TileType::SinglePicture || data->Type == TileType::MultiPictures) {
     std::vector<Eng::Handle<Eng::Sprite>> pictures;
-    for (const auto& name : data->SpriteNames) {
-      const auto found = name ? _letterImages.find(*name) : _letterImages.end();
-      pictures.push_back(found == _letterImages.end() ? nullptr : found->second);
-    }
+    if (data->SpriteNames)
+      for (const auto& name : *data->SpriteNames) {
+        const auto found = _letterImages.find(name);
+        pictures.push_back(found == _letterImages.end() ? nullptr : found->second);
+      }
     tile->SetCustomPictures(pictures);
   }
   return tile;
@@ -403,7 +404,7 @@ void DuzuvezezBoardLesson::Editor_Win() { NetworkSenderUtil::SendValue(_victoryS
 void DuzuvezezBoardLesson::Clear() {
   LessonOf::Clear();
   for (const auto& hero : _model->Heroes)
-    if (hero->Visual) Eng::Object::Destroy(hero->Visual);
+    if (hero->Visual) Eng::Object::Destroy(hero->Visual.Get());
   StopTutorialHand();
   _model->ClearPositions();
   for (const auto& tile : _model->Path)

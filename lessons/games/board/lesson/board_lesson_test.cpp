@@ -151,8 +151,15 @@ TEST_F(BoardLessonTest, PeersCannotRollForAnotherHeroNorHandOutTurns) {
 
 TEST_F(BoardLessonTest, TheOwnerOfTheCurrentHeroLeavingPassesTheTurnAndLaterRoundsSkipIt) {
   StartGame();
+  const auto leaver = M(0).Heroes[0]->Player;
   room.On(1, [&] { Net::RoomClient::Current().LeaveRoom(); });
   room.h.StepFrames(15);
+  // The lesson state forwards the room's player-left event to the lesson.
+  for (std::size_t i : {0u, 2u}) {
+    const auto player = M(i).Heroes[0]->Player;
+    room.On(i, [&] { Lesson(i)->OnPlayerLeft(player ? player : leaver); });
+  }
+  room.h.StepFrames(10);
   EXPECT_EQ(M(0).CurrentHeroTurnIndex, 1);
   EXPECT_EQ(M(2).CurrentHeroTurnIndex, 1);
   EXPECT_TRUE(Lesson(2)->IsCanRollDice());
