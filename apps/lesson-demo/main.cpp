@@ -71,6 +71,9 @@ int RunInProcess(const Demo::Options& options) {
   run.Seed = options.seed;
   run.Plan.Activity = options.activity;
   run.Plan.Answers = options.answers;
+  // The whole catalogue played with wrong answers (every activity's work on
+  // mistakes) runs far longer than one activity.
+  if (options.activity == "all") run.MaxSeconds = 3600;
   run.Register = Demo::RegisterActivityAnswers;
   Lessons::Games::Demo::InProcessDemo demo(run);
   demo.Run();

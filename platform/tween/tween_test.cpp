@@ -58,6 +58,22 @@ TEST_F(TweenTest, ATweenStartsAtTheNextStepAndCompletesAfterItsDuration) {
   EXPECT_EQ(TotalActiveTweens(), 0);
 }
 
+TEST_F(TweenTest, AJumpArcsOverTheStraightMoveAndLandsOnTheEnd) {
+  // Two jumps of height 1 from (0, 0) to (4, 2) over 1 s, linear: each arc
+  // lifts the straight move by 4 f (1 - f), back on the line at half-time.
+  auto t = Object("J");
+  Jump(t.Get(), {4, 2, 0}, 1.0f, 2, 1.0f)->SetEase(Ease::Linear);
+  device.StepFrame();
+  device.StepFrames(13);  // 0.26 s of 0.02 s steps, started at the first
+  EXPECT_NEAR(t->Position().x, 1.04f, 1e-4f);
+  EXPECT_NEAR(t->Position().y, 0.52f + 4.0f * 0.52f * 0.48f, 1e-4f) << "on the first arc";
+  device.StepFrames(12);  // 0.5 s
+  EXPECT_NEAR(t->Position().x, 2.0f, 1e-4f);
+  EXPECT_NEAR(t->Position().y, 1.0f, 1e-4f) << "between the arcs, on the line";
+  device.StepFrames(30);
+  EXPECT_EQ(t->Position(), Vector3(4, 2, 0)) << "lands on the end";
+}
+
 TEST_F(TweenTest, TheDefaultEaseIsOutQuad) {
   auto t = Object();
   auto tween = MoveX(t.Get(), 1.0f, 1.0f);

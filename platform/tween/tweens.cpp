@@ -1,5 +1,8 @@
 #include "platform/tween/tweens.h"
 
+#include <cmath>
+#include <optional>
+
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/scene/transform.h"
@@ -77,6 +80,25 @@ FloatTweenPtr MoveY(Transform* t, float end, float duration, bool snapping) {
 }
 FloatTweenPtr MoveZ(Transform* t, float end, float duration, bool snapping) {
   return AxisTween(t, kPosition, kSetPosition, 2, end, duration, snapping);
+}
+FloatTweenPtr Jump(Transform* t, Vector3 end, float jumpPower, int numJumps, float duration) {
+  Handle<Transform> h(t);
+  const int jumps = numJumps < 1 ? 1 : numJumps;
+  auto start = std::make_shared<std::optional<Vector3>>();
+  auto tween = To<float>([]() { return 0.0f; },
+                         [h, start, end, jumpPower, jumps](float progress) {
+                           if (!h) return;
+                           if (!*start) *start = h->Position();
+                           const Vector3 from = **start;
+                           Vector3 p = from + (end - from) * progress;
+                           const float phase = progress * static_cast<float>(jumps);
+                           const float f = phase - std::floor(phase);
+                           if (progress < 1.0f) p.y += jumpPower * 4.0f * f * (1.0f - f);
+                           h->SetPosition(p);
+                         },
+                         1.0f, duration);
+  tween->SetTarget(static_cast<const Eng::Object*>(t));
+  return tween;
 }
 Vector3TweenPtr LocalMove(Transform* t, Vector3 end, float duration, bool snapping) {
   return VectorTween(t, kLocal, kSetLocal, end, duration, snapping);

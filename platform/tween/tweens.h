@@ -56,6 +56,12 @@ FloatTweenPtr LocalMoveY(Eng::Transform* transform, float endValue, float durati
                          bool snapping = false);
 FloatTweenPtr LocalMoveZ(Eng::Transform* transform, float endValue, float duration,
                          bool snapping = false);
+// A jump to the world position: the straight move from where the transform
+// stands when the tween starts, lifted by `numJumps` parabolic arcs of
+// height `jumpPower` (each arc lands on the line; the last lands on the end).
+// The tween's value is its progress 0..1, which the ease shapes.
+FloatTweenPtr Jump(Eng::Transform* transform, Eng::Vector3 endValue, float jumpPower, int numJumps,
+                   float duration);
 // The local scale.
 Vector3TweenPtr Scale(Eng::Transform* transform, Eng::Vector3 endValue, float duration);
 Vector3TweenPtr Scale(Eng::Transform* transform, float endValue, float duration);

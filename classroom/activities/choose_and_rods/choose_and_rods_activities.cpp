@@ -1,6 +1,12 @@
 #include "classroom/activities/choose_and_rods/choose_and_rods_activities.h"
 
 // Choose: includes
+#include "classroom/activities/choose_and_rods/choose_number_by_bubble_box/math_choose_number_by_bubble_box_activity.h"
+#include "classroom/activities/choose_and_rods/choose_last_turtle/math_choose_last_turtle_activity.h"
+#include "classroom/activities/choose_and_rods/choose_bead_one_more_one_less/math_choose_bead_one_more_one_less_activity.h"
+#include "classroom/activities/choose_and_rods/choose_trays_base/math_choose_trays_base.h"
+#include "classroom/activities/choose_and_rods/choose_trays_biggest_smallest/math_choose_trays_biggest_smallest.h"
+#include "classroom/activities/choose_and_rods/choose_trays_equal/math_choose_trays_equal.h"
 
 // Rods: includes
 #include "classroom/activities/choose_and_rods/rod_car_choose_rod/math_cuisenaire_rods_car_choose_rod.h"
@@ -11,7 +17,9 @@ namespace Halcyra::App::Classroom::Activities {
 
 namespace {
 // Drag-a-choice activities: trays, beads, turtles, bubbles, each once.
-using Choose = ActivityList<>;
+using Choose = ActivityList<MathChooseTraysEqual, MathChooseTraysBiggestSmallest,
+                              MathChooseBeadOneMoreOneLessActivity, MathChooseLastTurtleActivity,
+                              MathChooseNumberByBubbleBoxActivity>;
 
 // The Cuisenaire rods activities, each once.
 using Rods = ActivityList<MathCuisenaireRodsCarChooseRod, MathCuisenaireRodsCarPutWhiteRodsActivity,
@@ -21,6 +29,7 @@ using Rods = ActivityList<MathCuisenaireRodsCarChooseRod, MathCuisenaireRodsCarP
 
 void detail::RegisterChooseAndRodsTypes(System::ModuleBuilder& module) {
   // Choose: bases
+  module.Types<MathChooseTraysBase>();
   Choose::Register(module);
 
   // Rods: bases

@@ -5,6 +5,10 @@
 // Ropes: includes
 
 // Stairs: includes
+#include "classroom/activities/order_mathrack_trays/move_numbers/math_move_numbers_activity.h"
+#include "classroom/activities/order_mathrack_trays/move_numbers_5_1/math_move_numbers_5_1.h"
+#include "classroom/activities/order_mathrack_trays/move_numbers_base/math_move_numbers_base_activity.h"
+#include "classroom/activities/order_mathrack_trays/move_numbers_base/math_move_numbers_drop_point.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
@@ -16,7 +20,7 @@ using TraysAndSearch = ActivityList<>;
 using Ropes = ActivityList<>;
 
 // The stairs, the ladders and the buoys, each once.
-using Stairs = ActivityList<>;
+using Stairs = ActivityList<MathMoveNumbersActivity, MathMoveNumbers5_1>;
 
 }  // namespace
 
@@ -28,6 +32,7 @@ void detail::RegisterOrderMathrackTraysTypes(System::ModuleBuilder& module) {
   Ropes::Register(module);
 
   // Stairs: bases
+  module.Types<MathMoveNumbersBaseActivity, MathMoveNumbersDropPoint>();
   Stairs::Register(module);
 }
 

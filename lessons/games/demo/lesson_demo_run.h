@@ -22,8 +22,9 @@ struct DemoRunOptions {
   // Varies the devices' clocks (the lessons' seeds come from the teachers'
   // clocks) and their generators.
   std::int32_t Seed = 1;
-  // Device time after which a device that has not finished hangs.
-  double MaxSeconds = 600;
+  // Device time after which a device that has not finished hangs (the
+  // whole catalogue answered wrong takes longer than ten minutes).
+  double MaxSeconds = 1200;
   // The program's own registrations (activity kinds, child answers), run
   // on every device before its start-up.
   std::function<void()> Register;

@@ -359,6 +359,10 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathSummativeChoosePlateWithPatterns", "MathPreassesmentColoring",
                                              "MathCuisenaireRodsCarChooseRod",
                                              "MathCuisenaireRodsCarPutWhiteRods",
+                                             "MathChooseTraysEqual", "MathChooseTraysBiggestSmallest",
+                                             "MathChooseBeadOneMoreOneLess", "MathChooseLastTurtle",
+                                             "MathChooseNumberByBubbleBox",
+                                             "MathMoveNumbers", "MathMoveNumbers5_1",
                                              "Velmora:ChooseTheLetter"}));
   // The first item of every list is chosen at first, the players count
   // "1" too: of the easy counting cards the board game drops out.

@@ -38,6 +38,21 @@ TEST_F(UiControlsTest, TheLabelMeasuresItsLongestLineAndClearsItsChangedFlagAtTh
   EXPECT_FALSE(label->HavePropertiesChanged());
 }
 
+TEST_F(UiControlsTest, TheCharacterLayoutSkipsTagsAndStartsANewRowAfterALineFeed) {
+  auto label = SceneObject::Create("Label")->AddComponent<UIRichTextLabel>();
+  label->SetFontSize(10);
+  label->SetText("<size=10/>o-o\n<b>oo</b>");
+  const auto layout = label->CharacterLayout();
+  ASSERT_EQ(layout.size(), 5u);
+  const std::u32string characters{layout[0].character, layout[1].character, layout[2].character, layout[3].character,
+                                  layout[4].character};
+  EXPECT_EQ(characters, U"o-ooo");
+  EXPECT_EQ(layout[2].topLeft, Vector3(10, 0, 0));
+  EXPECT_EQ(layout[2].topRight, Vector3(15, 0, 0));
+  EXPECT_EQ(layout[4].topLeft, Vector3(5, -12, 0)) << "the second line, its second cell";
+  EXPECT_EQ(layout[4].bottomRight, Vector3(10, -24, 0));
+}
+
 TEST_F(UiControlsTest, ACrossFadeOnAnInactiveGraphicOrWithoutDurationSetsTheTargetAtOnce) {
   auto object = SceneObject::Create("Image");
   object->AddComponent<RectTransform>();

@@ -59,6 +59,37 @@ void UIRichTextLabel::SetAllDirty() {
   Queue();
 }
 
+std::vector<UIRichTextLabel::CharacterInfo> UIRichTextLabel::CharacterLayout() const {
+  std::vector<CharacterInfo> layout;
+  const float width = _fontSize * 0.5f;
+  const float height = _fontSize * 1.2f;
+  const std::string& text = Text();
+  int column = 0, line = 0;
+  bool inTag = false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char32_t c = System::DecodeUtf8(text, i);
+    if (inTag) {
+      inTag = c != U'>';
+      continue;
+    }
+    if (c == U'<') {
+      inTag = true;
+      continue;
+    }
+    if (c == U'\n') {
+      column = 0;
+      ++line;
+      continue;
+    }
+    const float left = static_cast<float>(column) * width;
+    const float top = -static_cast<float>(line) * height;
+    layout.push_back({c, {left, top, 0}, {left + width, top, 0}, {left, top - height, 0}, {left + width, top - height, 0}});
+    ++column;
+  }
+  return layout;
+}
+
 float UIRichTextLabel::PreferredWidth() const {
   std::size_t longest = 0, current = 0;
   std::size_t i = 0;

@@ -7,13 +7,20 @@
 // the longest line's code points x FontSize x 0.5; preferred height = lines
 // x FontSize x 1.2 (an empty text: 0 and 0).
 //
+// Character layout (the same stand-in): every code point outside a tag
+// takes a cell FontSize x 0.5 wide and FontSize x 1.2 high; the first line's
+// cells start at the local origin and run right (+x), lines run down (-y);
+// tags ("<...>") take no room; '\n' starts the next line.
+//
 // HavePropertiesChanged: set by SetText (through this class), SetFontSize
 // and SetAllDirty; cleared when the canvas update refreshes the label (the
 // end-of-frame phase at Graphic::kCanvasUpdateOrder, or
 // CanvasUpdates::ForceUpdateCanvases).
 #include <string>
+#include <vector>
 
 #include "platform/engine/math/color.h"
+#include "platform/engine/math/vector3.h"
 #include "platform/engine/render/rich_text.h"
 #include "platform/engine/ui/ui_layout_element.h"
 #include "platform/runtime/type_registry.h"
@@ -31,6 +38,17 @@ class UIRichTextLabel : public RichTextLabel, public ILayoutElement {
   }
 
   UIRichTextLabel() = default;
+
+  // One laid-out character: its code point and its cell's corners in the
+  // label's local space.
+  struct CharacterInfo {
+    char32_t character = 0;
+    Vector3 topLeft, topRight, bottomLeft, bottomRight;
+  };
+  std::vector<CharacterInfo> CharacterLayout() const;
+  // The sprite asset the text's sprite tags draw from (none unless set).
+  const Handle<Object>& SpriteAsset() const { return _spriteAsset; }
+  void SetSpriteAsset(Handle<Object> asset) { _spriteAsset = std::move(asset); }
 
   void SetText(std::string text);
   float FontSize() const { return _fontSize; }
@@ -58,6 +76,7 @@ class UIRichTextLabel : public RichTextLabel, public ILayoutElement {
 
   float _fontSize = 36.0f;
   Eng::Color _color = Eng::Color::White();
+  Handle<Object> _spriteAsset;
 
  protected:
   void OnEnable() override { SetAllDirty(); }
