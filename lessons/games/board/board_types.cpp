@@ -1,5 +1,6 @@
 #include "lessons/games/board/board_types.h"
 
+#include "lessons/games/board/lesson/board_lesson.h"
 #include "lessons/games/board/lobby/board_lobby.h"
 #include "lessons/games/board/model/board_model.h"
 #include "lessons/games/board/model/tile_behaviour.h"
@@ -17,6 +18,8 @@ void RegisterBoardTypes(System::ModuleBuilder& module) {
   module.Types<PlayerHeroItemInLessonCreation, DuzuvezezBoardCreationViewInformer, TaskViewInformer,
                DiceTaskViewInformer, TeacherAnswerViewInformer, DiceTasksListViewItem, PictureTasksListViewItem,
                DiceTasksListViewInformer, PictureTasksListViewInformer, ThemeModeItem, ThemeModeInformer>();
+  // The lesson object.
+  module.Types<DuzuvezezBoardLesson>();
   // The lobby and its packets.
   module.Types<Dedoreruz::States::DuzuvezezBoardLobbyGameState,
                Dedoreruz::States::DuzuvezezBoardLobbyGameState::SelectHeroAnswerPacket,

@@ -1,0 +1,449 @@
+#include "lessons/games/board/lesson/board_lesson.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "core/log_util.h"
+#include "core/network/network_sender_util.h"
+#include "engine/assets/asset_catalog_stage.h"
+#include "engine/engine_util.h"
+#include "engine/sound/sound_player.h"
+#include "lessons/games/board/lobby/board_lobby.h"
+#include "lessons/platform/catalogue/lesson_descriptor.h"
+#include "lessons/platform/dedoreruz_controller.h"
+#include "lessons/platform/network/network_service.h"
+#include "lessons/platform/states/lesson_game_state.h"
+#include "lessons/platform/ui/views.h"
+#include "platform/engine/device/device.h"
+#include "platform/room/room_client.h"
+
+namespace Dedoreruz::Lessons::WanderingBoard {
+
+using Quarn::Network::NetworkPipe;
+using Quarn::Network::NetworkSenderUtil;
+using Quarn::Network::SendTarget;
+
+namespace {
+
+constexpr float kTutorialHandDelay = 3.0f;
+
+void Warn(const DuzuvezezBoardLesson* lesson, const std::string& text) {
+  Quarn::LogUtil::LogWarning(static_cast<const Quarn::ILogMessager*>(lesson), text);
+}
+
+}  // namespace
+
+DuzuvezezBoardLesson::DuzuvezezBoardLesson() {
+  using L = DuzuvezezBoardLesson;
+  _startStateSender = NetworkPipe<>::Create<L, StartStatePacket>(
+      [](L& lesson, const std::shared_ptr<StartStatePacket>& packet) { lesson.OnStartState(packet); },
+      SendTarget::All);
+  _startStateSender->SetIsLogging(true);
+  _startRoundSender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
+      [](L& lesson, const std::int32_t& round) { lesson.StartRound(round); }, SendTarget::All);
+  _endRoundSender = NetworkPipe<>::CreateForSignal<L>([](L& lesson) { lesson.EndRound(); }, SendTarget::All);
+  _startHeroTurnSender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
+      [](L& lesson, const std::int32_t& index) {
+        if (!lesson.IsHeroIndex(index)) return Warn(&lesson, "A turn for no hero: " + std::to_string(index));
+        lesson.StartPlayerTurn(index);
+      },
+      SendTarget::All);
+  _playerRollDiceSender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
+      [](L& lesson, const std::int32_t& value) {
+        auto hero = lesson._model->CurrentHero();
+        if (!hero || !lesson._logic) return;
+        const std::int32_t letters = static_cast<std::int32_t>(lesson._model->Rules->Letters.size());
+        const bool valid = lesson._logic->IsDiceLetter() ? value >= 0 && value < std::max(1, letters)
+                                                         : value >= 1 && value <= 4;
+        if (!valid) return Warn(&lesson, "A roll outside the dice: " + std::to_string(value));
+        lesson.HeroMakeTurn(hero, value);
+      },
+      SendTarget::All);
+  _dragHeroSender = NetworkPipe<>::Create<L, PositionData>([](L&, const std::shared_ptr<PositionData>&) {},
+                                                           SendTarget::Others);
+  _endDragHeroSender =
+      NetworkPipe<>::CreateForValue<L, std::int32_t>([](L&, const std::int32_t&) {}, SendTarget::All);
+  _heroDiceTaskInputSender = NetworkPipe<>::CreateForValue<L, std::optional<std::string>>(
+      [](L&, const std::optional<std::string>&) {}, SendTarget::Others);
+  _heroDiceTaskEndSolveSender =
+      NetworkPipe<>::CreateForValue<L, bool>([](L&, const bool&) {}, SendTarget::Others);
+  _endHeroTurnTurnSender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
+      [](L& lesson, const std::int32_t& index) { lesson.EndHeroTurn(index); }, SendTarget::All);
+  _victorySender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
+      [](L& lesson, const std::int32_t& index) {
+        if (!lesson.IsHeroIndex(index)) return Warn(&lesson, "A victory of no hero: " + std::to_string(index));
+        lesson.OnVictory(index);
+      },
+      SendTarget::All);
+}
+
+DuzuvezezBoardLesson::~DuzuvezezBoardLesson() = default;
+
+bool DuzuvezezBoardLesson::FromMaster(std::int32_t actor) const {
+  const auto& room = Net::RoomClient::Current().CurrentRoom();
+  return room && actor == room->MasterClientId();
+}
+
+bool DuzuvezezBoardLesson::FromCurrentOwner(std::int32_t actor) const {
+  auto hero = _model->CurrentHero();
+  return hero && hero->Player && hero->Player->ActorNumber() == actor;
+}
+
+bool DuzuvezezBoardLesson::IsHeroIndex(std::int32_t index) const {
+  return index >= 0 && index < static_cast<std::int32_t>(_model->Heroes.size());
+}
+
+std::shared_ptr<States::ILessonGameState> DuzuvezezBoardLesson::CreateLessonGameState() {
+  return std::make_shared<States::LessonGameState>();
+}
+
+std::shared_ptr<States::ILobbyGameState> DuzuvezezBoardLesson::CreateLessonLobbyGameState() {
+  return std::make_shared<States::DuzuvezezBoardLobbyGameState>();
+}
+
+void DuzuvezezBoardLesson::OnAwake() {
+  LessonOf::OnAwake();
+  // Who may send what: checked before any handler runs.
+  const auto master = [this](std::int32_t actor) { return FromMaster(actor); };
+  const auto owner = [this](std::int32_t actor) { return FromCurrentOwner(actor); };
+  for (const auto& pipe : std::vector<Quarn::Network::NetworkPipePtr>{
+           _startStateSender, _startRoundSender, _endRoundSender, _startHeroTurnSender, _endHeroTurnTurnSender,
+           _victorySender})
+    pipe->SetAcceptedSender(master);
+  for (const auto& pipe : std::vector<Quarn::Network::NetworkPipePtr>{
+           _playerRollDiceSender, _dragHeroSender, _endDragHeroSender, _heroDiceTaskInputSender})
+    pipe->SetAcceptedSender(owner);
+  _heroDiceTaskEndSolveSender->SetAcceptedSender(
+      [this](std::int32_t actor) { return FromCurrentOwner(actor) || FromMaster(actor); });
+
+  if (!_heroDescriptorCollector)
+    if (auto descriptor = Descriptor())
+      _heroDescriptorCollector = Quarn::Assets::AssetCatalogStageUtil::GetAsset<HeroDescriptorCollector>(
+          *descriptor, Quarn::Assets::AssetKey("Heroes"));
+  _letterImages.clear();
+  for (const auto& letter : _lettersSettings)
+    for (const auto& image : letter.Images)
+      if (image) _letterImages[image->Name()] = image;
+}
+
+std::shared_ptr<RulesData> DuzuvezezBoardLesson::ReadRules() const {
+  const auto settings = Settings();
+  return RulesData::FromProperties(settings && settings->ActivityData ? settings->ActivityData->Properties.get()
+                                                                      : nullptr);
+}
+
+void DuzuvezezBoardLesson::MasterStart() {
+  LessonOf::MasterStart();
+  const auto settings = Settings();
+  if (!settings) {
+    Quarn::LogUtil::LogError(static_cast<Eng::Object*>(this), "The board game has no settings: it does not start.");
+    return;
+  }
+  auto packet = std::make_shared<StartStatePacket>();
+  packet->Seed = Eng::Device::Current().Clock().TickCount();
+  packet->Settings = settings;
+  packet->Rules = ReadRules();
+  _startStateSender->Send(packet);
+  NetworkSenderUtil::SendValue(_startRoundSender, 1);
+}
+
+void DuzuvezezBoardLesson::OnStartState(const std::shared_ptr<StartStatePacket>& packet) {
+  if (!packet || !packet->Settings || !packet->Rules)
+    return Warn(this, "A start packet without settings or rules is dropped.");
+  SetSettings(packet->Settings);
+  Clear();
+  StartLesson(packet->Seed, packet->Rules);
+}
+
+void DuzuvezezBoardLesson::CreateHeroes() {
+  const auto settings = Settings();
+  const auto& ids = settings->HeroActorIds;
+  const auto& skins = settings->Heroes;
+  std::vector<Model::HeroPtr> heroes;
+  for (const auto& player : Net::RoomClient::Current().PlayerList()) {
+    if (!ids || static_cast<int>(heroes.size()) >= kMaxHeroes) break;
+    for (std::size_t i = 0; i < ids->size(); ++i) {
+      if ((*ids)[i] != player->ActorNumber()) continue;
+      auto hero = std::make_shared<Model::Hero>();
+      hero->Player = player;
+      hero->CurrentPositionIndex = -1;
+      if (skins && i < skins->size()) hero->Skin = (*skins)[i];
+      heroes.push_back(hero);
+      break;
+    }
+  }
+  _model->Heroes = heroes;
+  for (const auto& hero : heroes) _model->SetHeroPosition(hero, -1);
+}
+
+void DuzuvezezBoardLesson::StartLesson(std::int32_t seed, const std::shared_ptr<RulesData>& rules) {
+  CreateHeroes();
+  auto heroes = _model->Heroes;
+  _model->Setup(seed, _gridSize, heroes, rules);
+  _logic = CreateLogic(Settings(), _model, _lettersSettings);
+  GenerateTiles();
+  ResetRounds();
+  CreateHeroesVisually();
+  _myHeroIndex = -1;
+  const auto& local = Net::RoomClient::Current().LocalPlayer();
+  for (std::size_t i = 0; i < _model->Heroes.size(); ++i)
+    if (local && _model->Heroes[i]->Player == local) _myHeroIndex = static_cast<std::int32_t>(i);
+  StopTutorialHand();
+}
+
+Eng::Handle<TileBehaviour> DuzuvezezBoardLesson::CreateTile(const TileDataPtr& data, std::int32_t index) {
+  auto prefab = _tileBehaviourPrefab;
+  if (data->Type == TileType::MultiPictures) {
+    const auto letters = _model->Rules->Letters.size();
+    prefab = letters == 4 ? _specialTile4Prefab : letters == 3 ? _specialTile3Prefab : nullptr;
+    if (!prefab) {
+      Warn(this, "No multi-picture tile for " + std::to_string(letters) + " letters: an ordinary tile is laid.");
+      prefab = _tileBehaviourPrefab;
+    }
+  }
+  Eng::Handle<Eng::SceneObject> object =
+      prefab ? Quarn::Engine::EngineUtil::Clone(*prefab, Owner()) : Eng::SceneObject::Create("Tile");
+  if (!prefab) object->TransformPtr()->SetParent(Owner()->TransformPtr());
+  object->SetActive(true);
+  auto tile = object->GetComponent<TileBehaviour>();
+  if (!tile) tile = object->AddComponent<TileBehaviour>();
+  tile->SetData(data);
+  tile->SetType(data->Type);
+  if (data->Type == TileType::Number) tile->SetNumber(index + 1);
+  if (data->Type == TileType::SinglePicture || data->Type == TileType::MultiPictures) {
+    std::vector<Eng::Handle<Eng::Sprite>> pictures;
+    if (data->SpriteNames)
+      for (const auto& name : *data->SpriteNames) {
+        const auto found = _letterImages.find(name);
+        pictures.push_back(found == _letterImages.end() ? nullptr : found->second);
+      }
+    tile->SetCustomPictures(pictures);
+  }
+  return tile;
+}
+
+void DuzuvezezBoardLesson::GenerateTiles() {
+  _model->Grid = std::make_shared<TileGrid>(_model->GridSize);
+  _model->Path.clear();
+  const auto tiles = _logic->GenerateTiles();
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const auto& data = tiles[i];
+    auto tile = CreateTile(data, static_cast<std::int32_t>(i));
+    const Eng::Vector2 at = GetTilePosition(data->Pos);
+    tile->Owner()->TransformPtr()->SetPosition({at.x, at.y, 0.0f});
+    _model->Path.push_back(tile);
+    if (_model->Grid->IsInside(data->Pos)) _model->Grid->Set(data->Pos, tile);
+  }
+}
+
+void DuzuvezezBoardLesson::ResetRounds() {
+  _model->CurrentHeroTurnIndex = 0;
+  for (const auto& hero : _model->Heroes) _model->SetHeroPosition(hero, -1);
+}
+
+void DuzuvezezBoardLesson::CreateHeroesVisually() {
+  _heroAnimators.assign(_model->Heroes.size(), nullptr);
+  for (std::size_t i = 0; i < _model->Heroes.size(); ++i) {
+    const auto& hero = _model->Heroes[i];
+    if (_heroDescriptorCollector)
+      for (const auto& descriptor : _heroDescriptorCollector->Assets())
+        if (descriptor && hero->Skin && descriptor->Name() == *hero->Skin) {
+          hero->Descriptor = descriptor;
+          break;
+        }
+    if (!hero->Descriptor || !hero->Descriptor->Prefab) continue;
+    hero->Visual = Quarn::Engine::EngineUtil::Clone(*hero->Descriptor->Prefab, Owner());
+    hero->Visual->SetActive(true);
+    _heroAnimators[i] = hero->Visual->GetComponentInChildren<Eng::Animator>(true);
+    const Eng::Vector3 p = GetPositionForIndex(hero->CurrentPositionIndex, static_cast<std::int32_t>(i));
+    hero->Visual->TransformPtr()->SetPosition(p);
+    hero->SetSelected(false);
+  }
+}
+
+Eng::Animator* DuzuvezezBoardLesson::AnimatorOf(const Model::HeroPtr& hero) const {
+  for (std::size_t i = 0; i < _model->Heroes.size() && i < _heroAnimators.size(); ++i)
+    if (_model->Heroes[i] == hero) return _heroAnimators[i].Get();
+  return nullptr;
+}
+
+void DuzuvezezBoardLesson::StartRound(std::int32_t round) {
+  _model->RoundIndex = round;
+  if (IsMaster()) PassTurnToNextHero(-1);
+}
+
+bool DuzuvezezBoardLesson::CheckIfPlayerIsOnline(std::int32_t heroIndex) const {
+  if (!IsHeroIndex(heroIndex)) return false;
+  return Dedoreruz::Network::NetworkUtil::IsInRoom(_model->Heroes[static_cast<std::size_t>(heroIndex)]->Player);
+}
+
+void DuzuvezezBoardLesson::PassTurnToNextHero(std::int32_t index) {
+  const auto count = static_cast<std::int32_t>(_model->Heroes.size());
+  for (std::int32_t j = index + 1; j < count; ++j) {
+    if (CheckIfPlayerIsOnline(j)) {
+      NetworkSenderUtil::SendValue(_startHeroTurnSender, j);
+      return;
+    }
+    PlaySadHero(_model->Heroes[static_cast<std::size_t>(j)]);
+  }
+  for (const auto& hero : _model->Heroes)
+    if (hero->Player && !hero->Player->IsInactive()) {
+      NetworkSenderUtil::SendSignal(_endRoundSender);
+      return;
+    }
+  DedoreruzController::ToAllStudentsLeftErrorState();
+}
+
+void DuzuvezezBoardLesson::StartPlayerTurn(std::int32_t index) {
+  _model->CurrentHeroTurnIndex = index;
+  auto hero = _model->CurrentHero();
+  hero->SetSelected(true);
+  _isCanRollDice = IsMyTurn();
+  if (_totem) {
+    _totem->SetInteger("Current_player", 1);
+    if (_isCanRollDice) {
+      _totem->SetBool("Lights", true);
+      _totem->SetBool("Button_hint", true);
+    }
+  }
+  if (auto* animator = AnimatorOf(hero)) {
+    if (animator->GetBool("Frozen")) Quarn::Sound::SoundUtil::PlayInstance(_heroUnfrozenAudioClip);
+    animator->SetBool("Frozen", false);
+  }
+  if (_isCanRollDice) ShowTotemTutorialHand(kTutorialHandDelay);
+}
+
+void DuzuvezezBoardLesson::RollDice() {
+  if (!_isCanRollDice || !_logic) return;
+  _isCanRollDice = false;
+  StopTutorialHand();
+  if (_totem) {
+    _totem->SetBool("Lights", false);
+    _totem->SetBool("Button_hint", false);
+  }
+  NetworkSenderUtil::SendValue(_playerRollDiceSender, _logic->RollDice());
+}
+
+void DuzuvezezBoardLesson::HeroMakeTurn(const Model::HeroPtr& hero, std::int32_t value) {
+  const std::int32_t moves = _logic->GetMovesByDiceNumber(hero->CurrentPositionIndex, value);
+  const std::int32_t last = _model->TileCount();
+  std::int32_t target = hero->CurrentPositionIndex + moves;
+  if (target > last) target = last;
+  if (target < -1) target = -1;
+  hero->StartPositionIndex = hero->CurrentPositionIndex;
+  hero->TargetPositionIndex = target;
+  if (hero->Visual) hero->Visual->TransformPtr()->SetPosition(GetFreePosition(target, hero));
+  _model->SetHeroPosition(hero, target);
+  EndCurrentPlayerTurn();
+}
+
+void DuzuvezezBoardLesson::EndCurrentPlayerTurn() {
+  if (IsMaster()) NetworkSenderUtil::SendValue(_endHeroTurnTurnSender, _model->CurrentHeroTurnIndex);
+}
+
+void DuzuvezezBoardLesson::EndHeroTurn(std::int32_t index) {
+  if (IsInLobby()) return;
+  if (auto hero = _model->CurrentHero()) hero->SetSelected(false);
+  _isCanRollDice = false;
+  if (index == _model->CurrentHeroTurnIndex && IsMaster()) PassTurnToNextHero(_model->CurrentHeroTurnIndex);
+}
+
+void DuzuvezezBoardLesson::EndRound() {
+  if (!IsMaster() || !_logic) return;
+  const std::int32_t winner = _logic->CheckWinnerPlayer();
+  if (winner < 0) NetworkSenderUtil::SendValue(_startRoundSender, _model->RoundIndex + 1);
+  else NetworkSenderUtil::SendValue(_victorySender, winner);
+}
+
+void DuzuvezezBoardLesson::OnVictory(std::int32_t index) {
+  const auto& hero = _model->Heroes[static_cast<std::size_t>(index)];
+  if (auto* animator = AnimatorOf(hero)) animator->SetTrigger("Win");
+  auto view = ShowVictoryView(hero->Descriptor ? hero->Descriptor->VictoryScreenIcon : nullptr);
+  if (view) view->IsTasksEnable->SetValue(IsMaster());
+}
+
+void DuzuvezezBoardLesson::OnPlayerLeft(const Net::PlayerPtr& player) {
+  if (IsInLobby() || !player) return;
+  auto hero = _model->CurrentHero();
+  if (!hero || !hero->Player || hero->Player->ActorNumber() != player->ActorNumber()) return;
+  PlaySadHero(hero);
+  Quarn::LogUtil::Log(static_cast<const Quarn::ILogMessager*>(this), "Current hero player has left! Passing turn to next hero");
+  if (IsMaster()) NetworkSenderUtil::SendValue(_endHeroTurnTurnSender, _model->CurrentHeroTurnIndex);
+}
+
+void DuzuvezezBoardLesson::PlaySadHero(const Model::HeroPtr& hero) {
+  Quarn::Sound::SoundUtil::PlayInstance(_incorrectAnswerAudioClip);
+  if (auto* animator = AnimatorOf(hero)) animator->SetTrigger("WrongAnswer");
+}
+
+void DuzuvezezBoardLesson::PlayCelebrateHero(const Model::HeroPtr& hero) {
+  Quarn::Sound::SoundUtil::PlayInstance(_heroTaskCelebrationAudioClip);
+  if (auto* animator = AnimatorOf(hero)) animator->SetTrigger("RightAnswer");
+}
+
+void DuzuvezezBoardLesson::ShowTotemTutorialHand(float delay) {
+  StopTutorialHand();
+  if (!_tutorialHand) return;
+  _tutorialHandRoutine = StartRoutine([](DuzuvezezBoardLesson* self, float wait) -> Eng::Routine {
+    co_await Eng::Seconds(wait);
+    if (self->_totemTutorialHandPoint)
+      self->_tutorialHand->TransformPtr()->SetPosition(self->_totemTutorialHandPoint->Position());
+    self->_tutorialHand->SetActive(true);
+  }(this, delay));
+}
+
+void DuzuvezezBoardLesson::StopTutorialHand() {
+  if (_tutorialHandRoutine) StopRoutine(_tutorialHandRoutine);
+  _tutorialHandRoutine = {};
+  if (_tutorialHand) _tutorialHand->SetActive(false);
+}
+
+void DuzuvezezBoardLesson::Editor_Win() { NetworkSenderUtil::SendValue(_victorySender, 0); }
+
+void DuzuvezezBoardLesson::Clear() {
+  LessonOf::Clear();
+  for (const auto& hero : _model->Heroes)
+    if (hero->Visual) Eng::Object::Destroy(hero->Visual.Get());
+  StopTutorialHand();
+  _model->ClearPositions();
+  for (const auto& tile : _model->Path)
+    if (tile) Eng::Object::Destroy(tile->Owner());
+  _model->Path.clear();
+  _model->Heroes.clear();
+  _heroAnimators.clear();
+  StopAllRoutines();
+  if (_totem) {
+    Quarn::Engine::EngineUtil::ResetAllParameters(*_totem);
+    _totem->SetTrigger("Reset");
+  }
+  _isCanRollDice = false;
+  if (_logic) _logic->Dispose();
+  _logic.reset();
+}
+
+Eng::Vector2 DuzuvezezBoardLesson::GetTilePosition(Quarn::Integer2 cell) const {
+  return {_tileSize.x * static_cast<float>(cell.X) + _gridZero.x, _tileSize.y * static_cast<float>(cell.Y) + _gridZero.y};
+}
+
+Eng::Vector3 DuzuvezezBoardLesson::GetPositionForIndex(std::int32_t index, std::int32_t slot) const {
+  const auto& path = _model->Path;
+  if (path.empty()) return {};
+  const auto s = static_cast<std::size_t>(slot < 0 ? 0 : slot);
+  const auto offset = [&](const std::vector<Eng::Handle<Eng::Transform>>& markers) {
+    return s < markers.size() && markers[s] ? markers[s]->LocalPosition() : Eng::Vector3{};
+  };
+  if (index < 0) return path.front()->Owner()->TransformPtr()->Position() + offset(_startHeroPositions);
+  if (index < static_cast<std::int32_t>(path.size())) return path[static_cast<std::size_t>(index)]->GetPosition(slot);
+  return path.back()->Owner()->TransformPtr()->Position() + offset(_endHeroPositions);
+}
+
+Eng::Vector3 DuzuvezezBoardLesson::GetFreePosition(std::int32_t index) const {
+  return GetPositionForIndex(index, _model->GetFreePositionIndex(index, nullptr));
+}
+
+Eng::Vector3 DuzuvezezBoardLesson::GetFreePosition(std::int32_t index, const Model::HeroPtr& hero) const {
+  return GetPositionForIndex(index, _model->GetFreePositionIndex(index, hero));
+}
+
+}  // namespace Dedoreruz::Lessons::WanderingBoard
