@@ -43,7 +43,10 @@ Eng::Routine MathTutorialGate::TutorialCoroutine() {
         });
   }
   co_await PlayLocalizedSoundRoutine("Classroom_Tutorial_2", nullptr, false, false, 0.3f, false);
-  co_await WaitingForPlayerActionRoutine([pressed] { return !*pressed; }, 0.0f);
+  // Made outside the co_await: g++ 12 destroys a lambda temporary written
+  // inside one twice, which would release the shared flag twice.
+  const Predicate notPressed = [pressed] { return !*pressed; };
+  co_await WaitingForPlayerActionRoutine(notPressed, 0.0f);
 
   StopPlayingAllPhrases();
   if (view) view->SetScreenLocked(false);
