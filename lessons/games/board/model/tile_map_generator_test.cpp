@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -49,7 +50,8 @@ TEST_F(TileMapGeneratorTest, PathKeepsItsShapeForEverySeed) {
   for (const auto size : sizes) {
     for (std::int32_t seed : {0, 1, 2, 7, 42, -1, -123456, 2147483647, -2147483647 - 1}) {
       for (std::int32_t extra = 0; extra < 40; ++extra) {
-        const std::int32_t s = seed + extra * 7919;
+        // Seeds near the ends wrap round (as int32 arithmetic on the wire does).
+        const auto s = static_cast<std::int32_t>(static_cast<std::uint32_t>(seed) + static_cast<std::uint32_t>(extra * 7919));
         MathTileMapGenerator generator(s, size, true);
         const auto path = generator.Generate();
         SCOPED_TRACE("size " + std::to_string(size.X) + "x" + std::to_string(size.Y) + " seed " + std::to_string(s));
