@@ -37,11 +37,13 @@ constexpr int kSortingRaise = 100;
 
 // The device that plays: the master alone in the room, else the other
 // device of a room of two.
+bool Plays(bool master, std::int32_t players) { return (master && players == 1) || (!master && players == 2); }
+
+// Whether a sender is the device that plays.
 bool IsPlayingActor(std::int32_t actor) {
   const auto& room = Net::RoomClient::Current().CurrentRoom();
   if (!room) return true;  // offline: this device
-  const bool master = actor == room->MasterClientId();
-  return (master && room->PlayerCount() == 1) || (!master && room->PlayerCount() == 2);
+  return Plays(actor == room->MasterClientId(), room->PlayerCount());
 }
 
 std::shared_ptr<LessonMode> NewMode(LessonTask task, std::int32_t min, std::int32_t max,
@@ -248,7 +250,7 @@ void PuzzlesLesson::StartLesson(std::int32_t totemIndex) {
   auto& client = Net::RoomClient::Current();
   const auto& room = client.CurrentRoom();
   const std::int32_t players = room ? room->PlayerCount() : 1;
-  if ((client.IsMasterClient() && players == 1) || (!client.IsMasterClient() && players == 2)) PlayerStart(totemIndex);
+  if (Plays(client.IsMasterClient(), players)) PlayerStart(totemIndex);
 }
 
 void PuzzlesLesson::SetupMode() {
