@@ -216,6 +216,38 @@ TEST(LessonInfoLink, TheLinkNamesTheRegionOfTheCurrentConnection) {
             "https://host/index.html?region=eu&lessonId=Classroom_AAECAwQFBgcICQoLDA0ODw");
 }
 
+// The values of the link are percent-encoded: a name that holds "&", "#"
+// or a space stays one value of "lessonId"; letters, digits and "-._~"
+// (every name and region in use) stay as they are.
+TEST(LessonInfoLink, TheLinksValuesArePercentEncoded) {
+  struct Case {
+    const char* region;
+    const char* kind;
+    const char* link;
+  };
+  const Case cases[] = {
+      {"eu", "Classroom", "m?region=eu&lessonId=Classroom_AAECAwQFBgcICQoLDA0ODw"},
+      {"us", "Wandering.Board~2", "m?region=us&lessonId=Wandering.Board~2_AAECAwQFBgcICQoLDA0ODw"},
+      {"eu", "A&b", "m?region=eu&lessonId=A%26b_AAECAwQFBgcICQoLDA0ODw"},
+      {"eu", "Tom's #1 lesson", "m?region=eu&lessonId=Tom%27s%20%231%20lesson_AAECAwQFBgcICQoLDA0ODw"},
+      {"e u/2", "K=v?", "m?region=e%20u%2F2&lessonId=K%3Dv%3F_AAECAwQFBgcICQoLDA0ODw"},
+      {"eu", "\xC3\xA9t\xC3\xA9", "m?region=eu&lessonId=%C3%A9t%C3%A9_AAECAwQFBgcICQoLDA0ODw"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Net::RoomHarness harness;
+    auto& device = harness.AddDevice("teacher");
+    auto& client = harness.Client(0);
+    client.Settings().FixedRegion = c.region;
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(harness.RunUntil([&] { return client.IsConnected(); }, 10));
+    Eng::Device::Scope scope(device);
+    Testing::InstallLessonSerializer();
+    LessonInfo info(Kind(c.kind), Counting(), nullptr);
+    EXPECT_EQ(info.GetLessonUrl("m"), c.link);
+  }
+}
+
 TEST(LessonWireTypes, TheLessonSlotFillsItsRecordsAndReservesTheKinds) {
   const auto registry = Testing::LessonWireRegistry();
   ASSERT_EQ(registry->Count(), 40);
