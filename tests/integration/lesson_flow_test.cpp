@@ -342,3 +342,49 @@ TEST_F(LessonFlow, ALessonTemplateNamedLessonNamesNoKind) {
 
 }  // namespace
 }  // namespace Tests::Lessons
+
+namespace Tests::Lessons {
+namespace {
+
+// The start button closes the teacher's creation view and then starts: the
+// start reads the teacher's last choice from the closed view (its scene
+// object goes only at the end of the frame), and that choice is what both
+// devices' lessons get.
+TEST_F(LessonFlow, TheStartReadsTheChoiceOfTheViewThatItsButtonClosed) {
+  const auto teacher = Start("teacher", kTeacherAddress);
+  const std::string link = TeacherCreatesTheLesson(teacher);
+  const auto pupil = PupilJoins("pupil", link);
+  On(pupil, [] { CreationView()->OnPressReady(); });
+  ASSERT_TRUE(Run([&] { return Logged(h.Device(teacher), "[PlainLessonLobby] Player 2 is ready"); }));
+
+  Eng::Handle<Dedoreruz::UI::LessonCreationViewInformer> closed;
+  On(teacher, [&] {
+    auto view = CreationView();
+    closed = view;
+    ASSERT_EQ(view->CurrentActivity()->OptionId, std::optional<std::string>("Small"));
+    view->OnOptionSelected(1);  // Easy, Large (count 10)
+    ASSERT_EQ(view->CurrentActivity()->OptionId, std::optional<std::string>("Large"));
+    view->StartLesson();
+    ASSERT_TRUE(view) << "closed, still there until the end of the frame";
+    EXPECT_TRUE(view->Owner()->IsMarkedForDestroy());
+    EXPECT_EQ(Lobby()->LessonInfo()->Settings->ActivityData->OptionId, std::optional<std::string>("Large"))
+        << "the settings took the choice before the view went";
+  });
+  h.StepFrames(1);
+  EXPECT_FALSE(closed) << "gone at the end of that frame";
+  ASSERT_TRUE(Run([&] {
+    return On(teacher, [] { return LessonObject() != nullptr; }) && On(pupil, [] { return LessonObject() != nullptr; });
+  }));
+  for (auto i : {teacher, pupil}) {
+    On(i, [&] {
+      const auto& row = LessonObject()->Settings()->ActivityData;
+      ASSERT_TRUE(row);
+      EXPECT_EQ(row->DetailId, std::optional<std::string>("Easy"));
+      EXPECT_EQ(row->OptionId, std::optional<std::string>("Large"));
+      EXPECT_EQ((*row->Properties)["COUNT"], "10");
+    });
+  }
+}
+
+}  // namespace
+}  // namespace Tests::Lessons
