@@ -388,3 +388,99 @@ TEST_F(LessonFlow, TheStartReadsTheChoiceOfTheViewThatItsButtonClosed) {
 
 }  // namespace
 }  // namespace Tests::Lessons
+
+// ------------------------------------------------------------ top-level commands
+
+namespace Tests::Lessons {
+namespace {
+
+using Dedoreruz::States::ConnectGameState;
+using StatePtr = std::shared_ptr<::Lessons::States::GameStateBase>;
+
+StatePtr Current() { return CurrentState<::Lessons::States::GameStateBase>(); }
+
+TEST_F(LessonFlow, TheConnectCommandLeavesATeacherWhereItAlreadyIs) {
+  const auto teacher = Start("teacher", kTeacherAddress);
+  // In the connect state (before the connection is made): no second one.
+  StatePtr connecting = On(teacher, [] { return Current(); });
+  ASSERT_TRUE(std::dynamic_pointer_cast<ConnectGameState>(connecting));
+  On(teacher, [] { DedoreruzController::CommandConnect(); });
+  EXPECT_EQ(On(teacher, [] { return Current(); }), connecting);
+
+  // Connected and in lesson selection: nothing changes.
+  ASSERT_TRUE(Run([&] { return In<LessonSelectionGameState>(teacher); }));
+  StatePtr selection = On(teacher, [] { return Current(); });
+  On(teacher, [] { DedoreruzController::CommandConnect(); });
+  On(teacher, [] { DedoreruzController::CommandConnectToTeacherLobby(false); });
+  EXPECT_EQ(On(teacher, [] { return Current(); }), selection);
+
+  // Each of the two selection commands schedules a new selection state.
+  On(teacher, [] { DedoreruzController::CommandLessonSelection(); });
+  StatePtr second = On(teacher, [] { return Current(); });
+  EXPECT_TRUE(std::dynamic_pointer_cast<LessonSelectionGameState>(second));
+  EXPECT_NE(second, selection);
+  EXPECT_FALSE(Quarn::States::HasAnyFlag(selection->Status(), Quarn::States::StateStatus::NotEnded));
+  On(teacher, [] { DedoreruzController::CommandGoToTeacherLobbyWithPupilWaiting(); });
+  StatePtr third = On(teacher, [] { return Current(); });
+  EXPECT_TRUE(std::dynamic_pointer_cast<LessonSelectionGameState>(third));
+  EXPECT_NE(third, second);
+
+  // Forced from a running state: that state ends and the teacher, being
+  // connected, is in lesson selection again.
+  On(teacher, [] { PickPlainLesson(); });
+  ASSERT_TRUE(Run([&] { return On(teacher, [] { return LobbyRunning(); }); }));
+  StatePtr lesson = On(teacher, [] { return Current(); });
+  On(teacher, [] { DedoreruzController::CommandConnectToTeacherLobby(true); });
+  EXPECT_FALSE(Quarn::States::HasAnyFlag(lesson->Status(), Quarn::States::StateStatus::NotEnded));
+  EXPECT_TRUE(In<LessonSelectionGameState>(teacher));
+}
+
+TEST_F(LessonFlow, AnEmptyRoleConnectsNowhereAndAPupilWithoutARoomStaysPut) {
+  const auto empty = Start("empty", "lessons://app/?playerType=EMPTY");
+  h.StepFrames(5);
+  StatePtr before = On(empty, [] { return Current(); });
+  On(empty, [] { DedoreruzController::CommandConnect(); });
+  h.StepFrames(5);
+  EXPECT_EQ(On(empty, [] { return Current(); }), before) << "the empty role does nothing";
+  EXPECT_FALSE(h.Client(empty).IsConnected());
+
+  // A pupil whose address names no room, without the join-any switch:
+  // connected, it stays in the connect state and no error shows.
+  const auto pupil = Start("pupil", "lessons://app/?playerType=PUPIL");
+  ASSERT_TRUE(Run([&] { return h.Client(pupil).IsConnected(); }));
+  h.StepFrames(30);
+  StatePtr waiting = On(pupil, [] { return Current(); });
+  EXPECT_TRUE(std::dynamic_pointer_cast<ConnectGameState>(waiting));
+  On(pupil, [] { DedoreruzController::CommandPupilEnterLessonCreation(); });
+  h.StepFrames(10);
+  EXPECT_EQ(On(pupil, [] { return Current(); }), waiting);
+  EXPECT_FALSE(On(pupil, [] { return ShowsError("ZJQ_RoomNotFound_Title", "ZJQ_RoomNotFound_Description"); }));
+  EXPECT_FALSE(h.Client(pupil).IsInRoom());
+
+  // The waiting command schedules a new waiting state each time.
+  On(pupil, [] { DedoreruzController::CommandPupilWaitingForTeacher(); });
+  StatePtr first = On(pupil, [] { return Current(); });
+  EXPECT_TRUE(std::dynamic_pointer_cast<WaitingForTeacherGameState>(first));
+  On(pupil, [] { DedoreruzController::CommandPupilWaitingForTeacher(); });
+  EXPECT_NE(On(pupil, [] { return Current(); }), first);
+  EXPECT_FALSE(Quarn::States::HasAnyFlag(first->Status(), Quarn::States::StateStatus::NotEnded));
+}
+
+TEST_F(LessonFlow, APupilInALessonStateFollowsTheEnterCreationIntoItsLobbyAgain) {
+  const auto teacher = Start("teacher", kTeacherAddress);
+  const std::string link = TeacherCreatesTheLesson(teacher);
+  const auto pupil = PupilJoins("pupil", link);
+  On(pupil, [] { CreationView()->OnPressReady(); });
+  ASSERT_TRUE(Run([&] { return Logged(h.Device(teacher), "[PlainLessonLobby] Player 2 is ready"); }));
+  On(teacher, [] { CreationView()->StartLesson(); });
+  ASSERT_TRUE(Run([&] { return On(pupil, [] { return LessonObject() != nullptr && !LobbyRunning(); }); }));
+  auto state = On(pupil, [] { return LessonState(); });
+  const auto rooms = h.Client(pupil).CurrentRoom();
+  On(pupil, [] { DedoreruzController::CommandPupilEnterLessonCreation(); });
+  ASSERT_TRUE(Run([&] { return On(pupil, [] { return LobbyRunning(); }); }));
+  EXPECT_EQ(On(pupil, [] { return LessonState(); }), state) << "the same lesson state, its lobby again";
+  EXPECT_EQ(h.Client(pupil).CurrentRoom(), rooms) << "no new room search";
+}
+
+}  // namespace
+}  // namespace Tests::Lessons
