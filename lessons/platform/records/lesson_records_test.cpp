@@ -64,6 +64,21 @@ TEST_F(LessonRecordsTest, TheLessonNameIsTheKindAndTheEncodedGuid) {
   EXPECT_NE(info.LessonName(), next);
 }
 
+// The kind's part of the name is empty when the kind has no name, and
+// when there is no kind at all.
+TEST_F(LessonRecordsTest, ALessonWithoutAKindNameIsNamedByItsGuidAlone) {
+  auto unnamed = std::make_shared<LessonData>();
+  struct Case {
+    const char* name;
+    std::shared_ptr<LessonData> kind;
+  };
+  for (const auto& c : {Case{"kind without a name", unnamed}, Case{"no kind", nullptr}}) {
+    SCOPED_TRACE(c.name);
+    LessonInfo info(c.kind, Counting(), nullptr);
+    EXPECT_EQ(info.LessonName(), "_AAECAwQFBgcICQoLDA0ODw");
+  }
+}
+
 TEST_F(LessonRecordsTest, TheWrittenNameTravelsAndTheGuidDoesNot) {
   auto info = std::make_shared<LessonInfo>(Kind("Classroom"), Counting(), std::make_shared<LessonSettings>());
   const std::string name = info->LessonName();
