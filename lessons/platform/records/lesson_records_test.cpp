@@ -7,7 +7,9 @@
 
 #include "core/serialization/data_linker.h"
 #include "core/serialization/engine_stream_serializer.h"
+#include "core/serialization/wire_hex_test_support.h"
 #include "lessons/platform/lessons_test_support.h"
+#include "lessons/platform/states/lesson_lobby_game_state.h"
 #include "platform/room/room_harness.h"
 
 namespace Dedoreruz {
@@ -16,16 +18,9 @@ namespace {
 using Quarn::Serialization::EngineStreamSerializerUtil::Deserialize;
 using Quarn::Serialization::EngineStreamSerializerUtil::Serialize;
 using Bytes = std::vector<std::uint8_t>;
+using Quarn::Serialization::Testing::FromHex;
+using Quarn::Serialization::Testing::Hex;
 
-std::string Hex(const Bytes& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string s;
-  for (auto b : bytes) {
-    s += digits[b >> 4];
-    s += digits[b & 15];
-  }
-  return s;
-}
 
 std::shared_ptr<LessonData> Kind(const std::string& name) {
   auto data = std::make_shared<LessonData>();
@@ -107,7 +102,7 @@ TEST_F(LessonRecordsTest, LessonInfoLayoutIsExact) {
   // H, root 2; LessonInfo: Data 4, Settings 0, name "K_AAAA...A" (24 units);
   // LessonData: Name "K", StateType none; header: 2 objects, ids 25 and 24.
   std::string name;
-  for (char c : std::string("K_") + std::string(22, 'A')) name += Hex({static_cast<std::uint8_t>(c), 0});
+  for (char c : std::string("K_") + std::string(22, 'A')) name += Hex(Bytes{static_cast<std::uint8_t>(c), 0});
   EXPECT_EQ(Hex(Serialize(info)), "48000000"
                                   "02000000"
                                   "04000000"
@@ -117,6 +112,28 @@ TEST_F(LessonRecordsTest, LessonInfoLayoutIsExact) {
                                       "0000"
                                       "02000000"
                                       "19001800");
+}
+
+// The lobby's start packet: one reference to the lesson information, which
+// travels in the same message.
+TEST_F(LessonRecordsTest, TheLobbysStartPacketCarriesTheLessonInformationByReference) {
+  auto kind = std::make_shared<LessonData>();
+  kind->SetName("K");
+  auto info = std::make_shared<LessonInfo>(kind, System::Guid(), nullptr);
+  info->LessonName();
+  auto packet = std::make_shared<States::LessonLobbyGameState::StartGamePacket>(info);
+  // H = 76, root; the packet: object 2; the information: kind object 3, no
+  // settings, "K_" and 22 letters A; the kind: "K", no state type; objects
+  // of types 34, 25 and 24.
+  std::string name;
+  for (char c : std::string("K_") + std::string(22, 'A')) name += Hex(Bytes{static_cast<std::uint8_t>(c), 0});
+  const std::string exact = "4C000000" "02000000" "04000000" "06000000" "00000000" "3100" + name +
+                            "03004B00" "0000" "03000000" "220019001800";
+  EXPECT_EQ(Hex(Serialize(packet)), exact);
+  auto read = Deserialize<States::LessonLobbyGameState::StartGamePacket>(FromHex(exact));
+  ASSERT_TRUE(read && read->LessonInfo && read->LessonInfo->Data);
+  EXPECT_EQ(read->LessonInfo->LessonName(), "K_" + std::string(22, 'A'));
+  EXPECT_EQ(read->LessonInfo->Data->Name(), std::optional<std::string>("K"));
 }
 
 TEST_F(LessonRecordsTest, CreationSettingsKeepMissingAndEmptyActivitiesApart) {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/serialization/engine_stream_serializer.h"
-#include "core/serialization/wire_type_table.h"
+#include "core/serialization/wire_hex_test_support.h"
 #include "lessons/games/classroom/content/classroom_service.h"
-#include "lessons/games/lesson_games_setup.h"
-#include "lessons/games/lessons_games_types.h"
+#include "lessons/games/classroom/online/classroom_lesson.h"
+#include "lessons/games/testing/lesson_games_test_support.h"
 #include "platform/engine/device/device.h"
 
 namespace Halcyra::App::Classroom::Data {
@@ -20,22 +20,9 @@ namespace {
 using Quarn::Serialization::EngineStreamSerializerUtil::Deserialize;
 using Quarn::Serialization::EngineStreamSerializerUtil::Serialize;
 using Bytes = std::vector<std::uint8_t>;
+using Quarn::Serialization::Testing::FromHex;
+using Quarn::Serialization::Testing::Hex;
 
-std::string Hex(const Bytes& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string s;
-  for (auto b : bytes) {
-    s += digits[b >> 4];
-    s += digits[b & 15];
-  }
-  return s;
-}
-Bytes FromHex(const std::string& hex) {
-  Bytes bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
 std::optional<std::string> Text(const PropertyDictionaryPtr& properties, const std::string& key) {
   const std::any* value = properties ? properties->Find(key) : nullptr;
   const auto* text = value ? std::any_cast<std::string>(value) : nullptr;
@@ -44,15 +31,7 @@ std::optional<std::string> Text(const PropertyDictionaryPtr& properties, const s
 
 class ClassroomRecordsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static const std::shared_ptr<const Quarn::Serialization::TypeCreatorStream> registry = [] {
-      ::Lessons::Games::RegisterLessonsGamesTypes();
-      return std::shared_ptr<const Quarn::Serialization::TypeCreatorStream>(
-          Quarn::Serialization::CreateWireTypeRegistry(::Lessons::Games::LessonGamesWireTypeLibraries()));
-    }();
-    service = Quarn::Serialization::CreateStreamSerializerService(registry);
-    service->Initialize();
-  }
+  void SetUp() override { service = ::Lessons::Games::Testing::InstallLessonGamesSerializer(); }
   Eng::Device device;
   Eng::Device::Scope scope{device};
   std::shared_ptr<Quarn::Serialization::EngineStreamSerializerService> service;
@@ -171,6 +150,22 @@ TEST_F(ClassroomRecordsTest, SettingsWithoutALevelWriteTheNullReference) {
   ASSERT_TRUE(read);
   EXPECT_FALSE(read->LevelData);
   EXPECT_EQ(read->StartActivityIndex, -1);
+}
+
+// The lesson's start packet: one reference to the settings, which travel
+// in the same message.
+TEST_F(ClassroomRecordsTest, TheStartPacketCarriesTheSettingsByReference) {
+  auto packet = std::make_shared<Dedoreruz::Lessons::Classroom::ClassroomLesson::StartPacket>();
+  packet->Settings = std::make_shared<Dedoreruz::ClassroomLessonSettings>();
+  packet->Settings->StartActivityIndex = 1;
+  // H = 28, root; the packet: object 2; the settings: three null
+  // references and 1; objects of types 18 and 20.
+  const std::string exact =
+      "1C000000" "02000000" "04000000" "00000000" "00000000" "00000000" "01000000" "02000000" "12001400";
+  EXPECT_EQ(Hex(Serialize(packet)), exact);
+  auto read = Deserialize<Dedoreruz::Lessons::Classroom::ClassroomLesson::StartPacket>(FromHex(exact));
+  ASSERT_TRUE(read && read->Settings);
+  EXPECT_EQ(read->Settings->StartActivityIndex, 1);
 }
 
 // Levels in column 0, activities in column 1, each activity's row naming
