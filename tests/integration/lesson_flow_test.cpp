@@ -68,6 +68,15 @@ class LessonFlow : public ::testing::Test {
     return pupil;
   }
   int Actor(std::size_t i) { return h.Client(i).LocalPlayer()->ActorNumber(); }
+  // A teacher's lesson with a pupil in its lobby who has pressed ready (as
+  // both devices heard it): the teacher's and the pupil's index.
+  std::pair<std::size_t, std::size_t> ReadyLobby() {
+    const auto teacher = Start("teacher", kTeacherAddress);
+    const auto pupil = PupilJoins("pupil", TeacherCreatesTheLesson(teacher));
+    On(pupil, [] { CreationView()->OnPressReady(); });
+    EXPECT_TRUE(Run([&] { return Logged(h.Device(teacher), "[PlainLessonLobby] Player 2 is ready"); }));
+    return {teacher, pupil};
+  }
 
   Net::RoomHarness h{[] {
     Net::RoomHarness::Options options;
@@ -351,11 +360,7 @@ namespace {
 // object goes only at the end of the frame), and that choice is what both
 // devices' lessons get.
 TEST_F(LessonFlow, TheStartReadsTheChoiceOfTheViewThatItsButtonClosed) {
-  const auto teacher = Start("teacher", kTeacherAddress);
-  const std::string link = TeacherCreatesTheLesson(teacher);
-  const auto pupil = PupilJoins("pupil", link);
-  On(pupil, [] { CreationView()->OnPressReady(); });
-  ASSERT_TRUE(Run([&] { return Logged(h.Device(teacher), "[PlainLessonLobby] Player 2 is ready"); }));
+  const auto [teacher, pupil] = ReadyLobby();
 
   Eng::Handle<Dedoreruz::UI::LessonCreationViewInformer> closed;
   On(teacher, [&] {
@@ -467,11 +472,7 @@ TEST_F(LessonFlow, AnEmptyRoleConnectsNowhereAndAPupilWithoutARoomStaysPut) {
 }
 
 TEST_F(LessonFlow, APupilInALessonStateFollowsTheEnterCreationIntoItsLobbyAgain) {
-  const auto teacher = Start("teacher", kTeacherAddress);
-  const std::string link = TeacherCreatesTheLesson(teacher);
-  const auto pupil = PupilJoins("pupil", link);
-  On(pupil, [] { CreationView()->OnPressReady(); });
-  ASSERT_TRUE(Run([&] { return Logged(h.Device(teacher), "[PlainLessonLobby] Player 2 is ready"); }));
+  const auto [teacher, pupil] = ReadyLobby();
   On(teacher, [] { CreationView()->StartLesson(); });
   ASSERT_TRUE(Run([&] { return On(pupil, [] { return LessonObject() != nullptr && !LobbyRunning(); }); }));
   auto state = On(pupil, [] { return LessonState(); });

@@ -108,16 +108,7 @@ TEST(MathNumberBondsChooseAllTermsWithSumTest, EveryResetDealsZeroToFiveToTheWin
 // and the sashes 5 0 2 4 1 3.
 TEST(MathNumberBondsChooseAllTermsWithSumTest, TheDealTakesTheDrawnEntriesOfTheNumbersStillFree) {
   ScriptedChildLesson lesson(Lesson(1));
-  std::vector<std::shared_ptr<Eng::RecordingRandom>> recordings;
-  std::vector<std::shared_ptr<Eng::ScriptedRandom>> scripts;
-  for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) {
-    auto scripted = std::make_shared<Eng::ScriptedRandom>();
-    for (std::int32_t v : {2, 5, 0, 0, 3, 1, 1, 2, 1, 0, 0, 0}) scripted->PushInt(v);
-    auto recording = std::make_shared<Eng::RecordingRandom>(*scripted);
-    seat->device.SetRandomSource(recording);
-    scripts.push_back(scripted);
-    recordings.push_back(recording);
-  }
+  const Testing::ScriptedDraws draws(lesson, {2, 5, 0, 0, 3, 1, 1, 2, 1, 0, 0, 0});
   lesson.Start(0.1f);
   for (std::size_t d = 0; d < 2; ++d) {
     auto* seat = d == 0 ? &lesson.Pupil() : &lesson.Teacher();
@@ -133,10 +124,7 @@ TEST(MathNumberBondsChooseAllTermsWithSumTest, TheDealTakesTheDrawnEntriesOfTheN
     EXPECT_EQ(sashes, (std::vector<std::int32_t>{5, 0, 2, 4, 1, 3}));
     EXPECT_EQ(indexes, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
     // Twelve whole-number draws over ranges 6, 6, 5, 5, ... 1, 1.
-    std::vector<double> ranges;
-    for (const auto& call : recordings[d]->Calls())
-      if (call.kind == "int") ranges.push_back(call.b - call.a);
-    EXPECT_EQ(ranges, (std::vector<double>{6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1}));
+    EXPECT_EQ(draws.IntRanges(d), (std::vector<double>{6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1}));
   }
 }
 

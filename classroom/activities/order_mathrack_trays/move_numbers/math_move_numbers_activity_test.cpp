@@ -125,25 +125,13 @@ TEST(MathMoveNumbersTest, TheStepsCountTheirCrystalsAndTheBoxesShowTheStepNumber
 // from 1..5 the draws 4, 0, 2, 1, 0 give 5, 1, 4, 3, 2.
 TEST(MathMoveNumbersTest, EachBoxTakesTheDrawnEntryOfTheValuesStillFree) {
   ScriptedChildLesson lesson(Lesson(4));
-  std::vector<std::shared_ptr<Eng::RecordingRandom>> recordings;
-  std::vector<std::shared_ptr<Eng::ScriptedRandom>> scripts;
-  for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) {
-    auto scripted = std::make_shared<Eng::ScriptedRandom>();
-    for (std::int32_t v : {4, 0, 2, 1, 0}) scripted->PushInt(v);
-    auto recording = std::make_shared<Eng::RecordingRandom>(*scripted);
-    seat->device.SetRandomSource(recording);
-    scripts.push_back(scripted);
-    recordings.push_back(recording);
-  }
+  const Testing::ScriptedDraws draws(lesson, {4, 0, 2, 1, 0});
   lesson.Start(0.1f);
   for (std::size_t d = 0; d < 2; ++d) {
     auto* seat = d == 0 ? &lesson.Pupil() : &lesson.Teacher();
     Eng::Device::Scope scope(seat->device);
     EXPECT_EQ(Numbers(Shown(*seat)), (std::vector<std::int32_t>{5, 1, 4, 3, 2}));
-    std::vector<double> ranges;
-    for (const auto& call : recordings[d]->Calls())
-      if (call.kind == "int") ranges.push_back(call.b - call.a);
-    EXPECT_EQ(ranges, (std::vector<double>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(draws.IntRanges(d), (std::vector<double>{5, 4, 3, 2, 1}));
   }
 }
 
