@@ -360,7 +360,8 @@ namespace {
 // object goes only at the end of the frame), and that choice is what both
 // devices' lessons get.
 TEST_F(LessonFlow, TheStartReadsTheChoiceOfTheViewThatItsButtonClosed) {
-  const auto [teacher, pupil] = ReadyLobby();
+  const auto lobby = ReadyLobby();
+  const std::size_t teacher = lobby.first, pupil = lobby.second;
 
   Eng::Handle<Dedoreruz::UI::LessonCreationViewInformer> closed;
   On(teacher, [&] {
@@ -472,7 +473,8 @@ TEST_F(LessonFlow, AnEmptyRoleConnectsNowhereAndAPupilWithoutARoomStaysPut) {
 }
 
 TEST_F(LessonFlow, APupilInALessonStateFollowsTheEnterCreationIntoItsLobbyAgain) {
-  const auto [teacher, pupil] = ReadyLobby();
+  const auto lobby = ReadyLobby();
+  const std::size_t teacher = lobby.first, pupil = lobby.second;
   On(teacher, [] { CreationView()->StartLesson(); });
   ASSERT_TRUE(Run([&] { return On(pupil, [] { return LessonObject() != nullptr && !LobbyRunning(); }); }));
   auto state = On(pupil, [] { return LessonState(); });
