@@ -9,6 +9,7 @@ Demo::DemoOutcome PlayOnline(const OnlineActivityOptions& options) {
   run.Seed = options.Seed;
   run.Register = options.Register;
   run.CompareAtRest = true;
+  run.MaxSeconds = options.MaxSeconds;
   Demo::InProcessDemo demo(run);
   while (demo.Step())
     if (options.OnTeacherFrame && demo.DeviceCount() > 0) {

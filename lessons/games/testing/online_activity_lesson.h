@@ -25,6 +25,8 @@ struct OnlineActivityOptions {
   std::string Activity;
   Demo::AnswerMode Answers = Demo::AnswerMode::Right;
   std::int32_t Seed = 1;
+  // Device time after which a device that has not finished hangs.
+  double MaxSeconds = 1200;
   // Every device's registrations (the activities and their answers).
   std::function<void()> Register;
   // Called after every frame with the teacher's device current (a test
