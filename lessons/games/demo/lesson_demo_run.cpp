@@ -213,8 +213,10 @@ void InProcessDemo::CompareAtRest() {
       last = std::move(now);
       return frames == 0;
     };
-    if (settle(rest->Pupil, rest->PupilFrames, std::move(*p)) | settle(rest->Teacher, rest->TeacherFrames, std::move(*t)))
-      rest->Compared = false;
+    // Both settle every frame (neither call may be skipped).
+    const bool pupilMoved = settle(rest->Pupil, rest->PupilFrames, std::move(*p));
+    const bool teacherMoved = settle(rest->Teacher, rest->TeacherFrames, std::move(*t));
+    if (pupilMoved || teacherMoved) rest->Compared = false;
     if (rest->Compared || rest->PupilFrames < _options.RestFrames || rest->TeacherFrames < _options.RestFrames) continue;
     rest->Compared = true;
     auto difference = Dedoreruz::Classroom::StateDigest::FirstDifference(rest->Pupil, rest->Teacher);
