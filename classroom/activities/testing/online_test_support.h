@@ -13,7 +13,15 @@
 
 namespace Halcyra::App::Classroom::Activities::Testing {
 
-inline void ExpectMirroredOnline(const std::string& id) {
+// What an activity's online test expects besides the mirroring.
+struct OnlineExpectations {
+  // The mascot's task phrase (the voice key the activity's task names),
+  // heard on both devices in every level, on the pupil's before the
+  // child's first gesture; none to skip the check.
+  std::string TaskPhrase;
+};
+
+inline void ExpectMirroredOnline(const std::string& id, const OnlineExpectations& expect = {}) {
   using Lessons::Games::Demo::AnswerMode;
   for (const auto& [mode, name] : {std::pair{AnswerMode::Right, "right"}, std::pair{AnswerMode::Wrong, "wrong"},
                                    std::pair{AnswerMode::Mixed, "mixed"}}) {
@@ -24,6 +32,8 @@ inline void ExpectMirroredOnline(const std::string& id) {
     options.Register = RegisterActivitiesWithAnswers;
     const auto outcome = Lessons::Games::Testing::PlayOnline(options);
     EXPECT_TRUE(outcome.Ok()) << Lessons::Games::Testing::ProblemsText(outcome);
+    if (!expect.TaskPhrase.empty())
+      for (const auto& miss : Lessons::Games::Testing::TaskPhraseProblems(outcome, expect.TaskPhrase)) ADD_FAILURE() << miss;
     ASSERT_EQ(outcome.Devices.size(), 2u);
     for (const auto& device : outcome.Devices) {
       EXPECT_TRUE(device.Finished) << device.Name;

@@ -15,6 +15,7 @@
 // failed, hangs or recorded other results).
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "lessons/games/demo/lesson_demo_run.h"
 
@@ -38,5 +39,12 @@ Demo::DemoOutcome PlayOnline(const OnlineActivityOptions& options);
 
 // The problems of the outcome, one a line (empty when there are none).
 std::string ProblemsText(const Demo::DemoOutcome& outcome);
+
+// Where the mascot's task phrase (the voice key of the activity's task,
+// e.g. "MATH_CHOOSE_..._ENGLISH") did not play as it must: on every device,
+// in every level (a level ends at the device's "results" line), and on the
+// playing device before the child's first gesture of that level. One line
+// per miss, naming the device and the level; empty when it always played.
+std::vector<std::string> TaskPhraseProblems(const Demo::DemoOutcome& outcome, const std::string& phrase);
 
 }  // namespace Lessons::Games::Testing
