@@ -1,5 +1,6 @@
 #include "classroom/activities/choose_and_rods/choose_number_by_bubble_box/math_choose_number_by_bubble_box_activity.h"
 
+#include "classroom/activities/choose_and_rods/choice_set_digest.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/routine_waits.h"
 #include "engine/sound/sound_player.h"
@@ -271,6 +272,17 @@ Eng::Routine ThisActivity::TutorialExplanation() {
 Eng::Routine ThisActivity::TutorialCoroutine() {
   std::function<Eng::Routine()> explanation = [this] { return TutorialExplanation(); };
   co_await StandardInactivityTutorialCoroutine(explanation, 5.0f);
+}
+
+void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  AddChoiceSetDigest(digest, _choiceSet);
+  std::string open;
+  for (const auto& box : _boxes) {
+    const auto parts = box ? box->GetTransform()->Find("OpenParts") : Eng::Handle<Eng::Transform>();
+    open += parts && parts->Owner()->ActiveSelf() ? 'o' : '-';
+  }
+  digest.Add("open", open);
+  digest.Add("bubbleApples", static_cast<std::int32_t>(_bubbleApples.size()));
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

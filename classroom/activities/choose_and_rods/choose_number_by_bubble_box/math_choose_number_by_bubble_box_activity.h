@@ -74,6 +74,9 @@ class MathChooseNumberByBubbleBoxActivity : public MathChooseVariantActivity {
   // The end of the monkey's result animation (an animation event).
   void OnAnimationEnd();
 
+  // The choices, the box on the monkey, which boxes are open, the bubble's apples.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the demo's child.
   ChoiceSet& Choices() { return _choiceSet; }
   const ChoiceSet& Choices() const { return _choiceSet; }

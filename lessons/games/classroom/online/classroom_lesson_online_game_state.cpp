@@ -255,6 +255,13 @@ void ClassroomLessonOnlineGameState::CreateActivityFromPrefab(const Eng::Handle<
   // The flags and the eight hooks, onto the lesson's synchroniser.
   FillOnlineHooks(*_currentActivityView,
                   std::dynamic_pointer_cast<States::IsCantovelGameState>(weak_from_this().lock()));
+  // The activity's own pipes obey the actor this state obeys.
+  std::weak_ptr<ClassroomLessonOnlineGameState> weak =
+      std::dynamic_pointer_cast<ClassroomLessonOnlineGameState>(weak_from_this().lock());
+  _currentActivityView->NetworkIsPlayingActor = [weak](std::int32_t actor) {
+    auto self = weak.lock();
+    return self && actor == self->PlayingActor();
+  };
   if (!Synchronizer()) Quarn::LogUtil::LogError(this, "The lesson has no synchroniser: the activity is not mirrored.");
 }
 
