@@ -1,5 +1,6 @@
 // The rod animal picture as a live lesson: the pupil plays, the teacher's copy follows through
-// the synchroniser, both judge the same state at every accept.
+// the synchroniser, both judge the same state at every accept, and the
+// mascot states the task on both.
 #include "classroom/activities/choose_and_rods/rod_animal_picture/math_cuisenaire_rods_make_animal_activity.h"
 #include "classroom/activities/testing/online_test_support.h"
 
@@ -7,7 +8,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathCuisenaireRodsMakeAnimalActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
-  Testing::ExpectMirroredOnline(MathCuisenaireRodsMakeAnimalActivity::kCatalogue.id);
+  Testing::ExpectMirroredOnline(MathCuisenaireRodsMakeAnimalActivity::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_BLOCK2_CUISENAIRE_RODS_MAKEANIMAL_1_5_TASK_ENGLISH"});
 }
 
 // A lagging watcher: the teacher's device gets the pupil's ticks in bursts.

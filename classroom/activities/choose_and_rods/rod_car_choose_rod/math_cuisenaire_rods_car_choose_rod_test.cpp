@@ -348,7 +348,8 @@ TEST(MathCuisenaireRodsCarChooseRodTest, TheWorkOnMistakesCountsTheCarsCubesAndC
   ASSERT_TRUE(lesson.AcceptAndWait(30.0f));
   Spoken(lesson);
   lesson.Advance(6.0f);
-  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"MIS1", "3", "MIS1_1"}));
+  // The task again (it is skipped only from the second failure on), then the hint.
+  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"TASK", "MIS1", "3", "MIS1_1"}));
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait(30.0f));
   Spoken(lesson);
