@@ -6,6 +6,7 @@
 #include "lessons/games/lesson_games_setup.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/startup/dedoreruz_specific_config.h"
+#include "platform/engine/assets/content_pack.h"
 #include "platform/engine/device/application_state.h"
 #include "platform/engine/device/engine_random.h"
 #include "platform/engine/scene/scene.h"
@@ -24,6 +25,13 @@ std::filesystem::path DemoContent() {
     return std::filesystem::absolute(probe.ContentPath() / "Dedoreruz");
   }();
   return root;
+}
+
+// The pack's index and parsed files, kept for the process: every lesson of
+// every run reads the same read-only content.
+std::shared_ptr<const Eng::ContentPack> DemoPack() {
+  static const auto pack = std::make_shared<const Eng::ContentPack>(DemoContent());
+  return pack;
 }
 
 }  // namespace
@@ -96,6 +104,7 @@ InProcessDemo::InProcessDemo(DemoRunOptions options)
     : _options(std::move(options)), _harness([] {
         Net::RoomHarness::Options harness;
         harness.contentPath = DemoContent();
+        harness.contentPack = DemoPack();
         return harness;
       }()) {
   _maxFrames = static_cast<std::int64_t>(_options.MaxSeconds * 60.0);
