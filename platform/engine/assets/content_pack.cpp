@@ -5,6 +5,9 @@
 #include <sstream>
 #include <system_error>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include "platform/engine/assets/content_json.h"
 
 namespace Eng {
@@ -42,7 +45,7 @@ struct ContentPack::Index {
   // By "<folder>/<name without extension>" ("<name>" in the root).
   std::unordered_map<std::string, std::unique_ptr<File>> byPath;
   struct Listed {
-    fs::path path;
+    std::string path;
     std::string name;
     bool foreign;  // below a folder with a project table of its own
   };
@@ -59,6 +62,35 @@ bool Prefer(const std::string& a, const std::string& b) {
   return a < b;
 }
 
+// A folder's entries: regular files (links to them included) and folders
+// (not links to them), without "." and "..".
+struct Entry {
+  std::string name;
+  bool folder;
+};
+std::vector<Entry> ListFolder(const std::string& folder) {
+  std::vector<Entry> out;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return out;
+  while (const dirent* d = ::readdir(dir)) {
+    const std::string_view name(d->d_name);
+    if (name == "." || name == "..") continue;
+    bool isFolder = d->d_type == DT_DIR, isFile = d->d_type == DT_REG;
+    if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+      const std::string full = folder + "/" + std::string(name);
+      struct stat seen {};
+      if (d->d_type == DT_UNKNOWN && ::lstat(full.c_str(), &seen) == 0 && S_ISDIR(seen.st_mode)) {
+        isFolder = true;
+      } else if (::stat(full.c_str(), &seen) == 0) {
+        isFile = S_ISREG(seen.st_mode);
+      }
+    }
+    if (isFolder || isFile) out.push_back({std::string(name), isFolder});
+  }
+  ::closedir(dir);
+  return out;
+}
+
 }  // namespace
 
 ContentPack::ContentPack(fs::path root) : _root(std::move(root)) {}
@@ -68,43 +100,42 @@ const ContentPack::Index& ContentPack::Walked() const {
   std::call_once(_walkOnce, [this] {
     auto index = std::make_unique<Index>();
     struct Folder {
-      fs::path path;
+      std::string path;
       std::string key;  // "" for the root, else "a/b/"
       bool foreign;
     };
-    std::vector<Folder> folders{{_root, "", false}};
-    std::error_code ec;
-    if (!fs::is_directory(_root, ec)) folders.clear();
+    std::vector<Folder> folders{{_root.string(), "", false}};
     while (!folders.empty()) {
       Folder folder = std::move(folders.back());
       folders.pop_back();
-      std::vector<Folder> below;
-      for (auto it = fs::directory_iterator(folder.path, ec); !ec && it != fs::directory_iterator();
-           it.increment(ec)) {
-        const fs::directory_entry& entry = *it;
-        std::error_code entryError;
-        const fs::path& path = entry.path();
-        const std::string name = path.filename().string();
-        if (entry.is_directory(entryError)) {
-          // Folders are walked, not the links to them.
-          if (entry.is_symlink(entryError)) continue;
-          const bool foreign = folder.foreign || fs::exists(path / "project.json", entryError);
-          below.push_back({path, folder.key + name + "/", foreign});
+      std::vector<Entry> entries = ListFolder(folder.path);
+      // A folder below the root with a project table of its own is another
+      // application's content root.
+      const bool foreign =
+          folder.foreign || (!folder.key.empty() && std::any_of(entries.begin(), entries.end(), [](const Entry& e) {
+                               return !e.folder && e.name == "project.json";
+                             }));
+      for (Entry& entry : entries) {
+        std::string path = folder.path + "/" + entry.name;
+        if (entry.folder) {
+          folders.push_back({std::move(path), folder.key + entry.name + "/", foreign});
           continue;
         }
-        if (!entry.is_regular_file(entryError)) continue;
-        index->files.push_back({path, name, folder.foreign});
-        if (!path.has_extension()) continue;
-        const std::string key = folder.key + path.stem().string();
-        std::string extension = path.extension().string();
-        auto& slot = index->byPath[key];
-        if (slot && !Prefer(extension, slot->extension)) continue;
-        slot = std::make_unique<File>();
-        slot->path = path;
-        slot->extension = std::move(extension);
+        // The name's extension: from its last dot, unless that is its first
+        // character (".hidden" has none).
+        const auto dot = entry.name.rfind('.');
+        if (dot != std::string::npos && dot > 0) {
+          std::string key = folder.key + entry.name.substr(0, dot);
+          std::string extension = entry.name.substr(dot);
+          auto& slot = index->byPath[key];
+          if (!slot || Prefer(extension, slot->extension)) {
+            slot = std::make_unique<File>();
+            slot->path = path;
+            slot->extension = std::move(extension);
+          }
+        }
+        index->files.push_back({std::move(path), std::move(entry.name), foreign});
       }
-      ec.clear();
-      for (auto& f : below) folders.push_back(std::move(f));
     }
     _index = std::move(index);
   });
@@ -136,7 +167,7 @@ std::vector<fs::path> ContentPack::FilesEndingWith(std::string_view suffix) cons
   std::vector<fs::path> out;
   for (const auto& file : Walked().files)
     if (!file.foreign && file.name.size() > suffix.size() && file.name.ends_with(suffix))
-      out.push_back(file.path);
+      out.emplace_back(file.path);
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -25,8 +25,8 @@ class ContentPack {
   struct Parsed;
 
   struct File {
-    std::filesystem::path path;  // the file itself
-    std::string extension;       // ".json", ".png", ...
+    std::string path;       // the file itself
+    std::string extension;  // ".json", ".png", ...
 
    private:
     friend class ContentPack;

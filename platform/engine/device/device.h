@@ -93,6 +93,10 @@ class Device {
   XoshiroRandom& VisualRandom() { return _visualRandom; }
 
   const std::filesystem::path& PersistentDataPath() const { return _persistentDataPath; }
+  // The persistent data folder is the device's own fresh temporary one
+  // (options named none): it goes, with its "-cache" sibling, when the
+  // device does.
+  bool PersistentDataIsTemporary() const { return _ownsPersistentPath; }
   const std::filesystem::path& ContentPath() const { return _contentPath; }
   // The index of the content folder (content_pack.h).
   const ContentPack& Pack() const { return *_contentPack; }
