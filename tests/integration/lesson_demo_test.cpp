@@ -13,7 +13,7 @@ using namespace ::Lessons::Games::Demo;
 
 TEST(LessonDemo, AnActivityWithoutAnAnswerFailsThePupilAndStopsItsLesson) {
   DemoRunOptions options;
-  options.Plan.Activity = "MathChooseTenFrameVoiceNumber";
+  options.Plan.Activities = {"MathChooseTenFrameVoiceNumber"};
   // The activity kinds, but no answer for the child.
   options.Register = [] { Halcyra::App::Classroom::Activities::RegisterClassroomActivitiesTypes(); };
   InProcessDemo demo(options);

@@ -5,6 +5,7 @@
 // teacher's lesson link. The outcome names every device that did not end,
 // failed or disagrees with its lesson partner.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,8 @@ struct DeviceSummary {
   std::string State;
   std::vector<std::string> Transcript;
   std::vector<std::string> Results;
+  std::vector<LevelRecord> Levels;
+  std::vector<std::string> EmptyTexts;
 };
 
 struct DemoOutcome {
@@ -56,8 +59,9 @@ bool LessonFailed(const std::vector<DeviceSummary>& devices, std::int32_t lesson
 
 // The problems of a set of devices: every device finished without failure
 // (a device whose lesson partner failed is named as stopped), with as many
-// results as the plan has levels (when known), and every pupil with its
-// teacher's results.
+// results as the plan has levels (when known), every pupil with its
+// teacher's levels (the same answers judged and results kept, level by
+// level), and no device showed a text its language has none for.
 std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices, std::size_t levels);
 
 class InProcessDemo {
@@ -84,6 +88,9 @@ class InProcessDemo {
   std::int64_t _frames = 0;
   std::int64_t _maxFrames = 0;
 };
+
+// The application's content folder the demo's devices read.
+std::filesystem::path DemoContentPath();
 
 // On the current device: this library installed, the program's
 // registrations, the catalogue read from the content pack's own file, the
