@@ -88,16 +88,19 @@ std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices,
       // The same results; the answers judged on the way, level by level.
       for (std::size_t i = 0; i < pupil.Levels.size() && i < teacher.Levels.size(); ++i) {
         if (pupil.Levels[i].SameAnswers(teacher.Levels[i])) continue;
-        auto judged = [](const LevelRecord& level) {
-          std::vector<std::string> lines;
-          for (const auto& j : level.Judged)
-            lines.push_back(std::string(Halcyra::App::Classroom::Data::ToString(j.Result)) +
-                            (j.Details.empty() ? "" : ": " + j.Details));
-          return lines;
+        auto answers = [&join](const LevelRecord& level) {
+          auto texts = [](const std::vector<Judgement>& list) {
+            std::vector<std::string> lines;
+            for (const auto& j : list)
+              lines.push_back(std::string(Halcyra::App::Classroom::Data::ToString(j.Result)) +
+                              (j.Details.empty() ? "" : ": " + j.Details));
+            return lines;
+          };
+          return "judged " + join(texts(level.Judged)) + "; kept " + join(texts(level.Results));
         };
         problems.push_back(pupil.Name + " disagrees with " + teacher.Name + " on the answers judged in " +
-                           pupil.Levels[i].Card + " " + pupil.Levels[i].Detail + ": " + join(judged(pupil.Levels[i])) +
-                           " vs " + join(judged(teacher.Levels[i])));
+                           pupil.Levels[i].Card + " " + pupil.Levels[i].Detail + ": " + answers(pupil.Levels[i]) +
+                           " vs " + answers(teacher.Levels[i]));
         break;
       }
     }
