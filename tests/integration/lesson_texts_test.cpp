@@ -1,8 +1,9 @@
-// The texts a teacher sees on the way into a lesson, in every language the
-// content declares: every catalogue card's title and every topic,
-// difficulty and option the activity selection and the lesson creation view
-// show have a text; and the demo's check of the texts on screen names every
-// key that has none.
+// The texts a teacher sees on the way into a lesson and in it, in every
+// language the content declares: every catalogue card's title and every
+// topic, difficulty and option the activity selection and the lesson
+// creation view show, and the level screen's help of every classroom card,
+// have a text; and the demo's check of the texts on screen names every key
+// that has none.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "apps/lesson-demo/activity_answers.h"
+#include "classroom/framework/config/classroom_activity_config.h"
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "lessons/platform/app/app_controller.h"
@@ -64,17 +66,26 @@ std::optional<Eng::SystemLanguage> SystemLanguageNamed(const std::string& name) 
 }
 
 // The keys the selection and the creation view look up for the catalogue's
-// rows: the five topic levels, the option, the card's title.
+// rows (the five topic levels, the option, the card's title), and the
+// level screen's help (its title and text) of every classroom card.
 std::vector<std::string> CatalogueKeys() {
   std::vector<std::string> keys;
   auto add = [&keys](const std::optional<std::string>& key) {
     if (key && !key->empty() && std::find(keys.begin(), keys.end(), *key) == keys.end()) keys.push_back(*key);
   };
-  for (const auto& row : *Dedoreruz::Lessons::DedoreruzService::Instance()->Activities()) {
+  auto service = Dedoreruz::Lessons::DedoreruzService::Instance();
+  const auto descriptors = service->ClassroomActivityDescriptors();
+  for (const auto& row : *service->Activities()) {
     for (const auto* level : {&row->SectionId, &row->StrandId, &row->ThemeId, &row->SkillId, &row->DetailId,
                               &row->OptionId})
       add(*level);
     add(*row->Id + "_Title");
+    for (const auto& asset : descriptors)
+      if (auto* descriptor = dynamic_cast<Halcyra::App::Classroom::Activities::ClassroomActivityDescriptor*>(asset.Get());
+          descriptor && descriptor->Name() == *row->Id) {
+        add(descriptor->FaqTitle());
+        add(descriptor->FaqText());
+      }
   }
   return keys;
 }
@@ -100,7 +111,8 @@ TEST(LessonTexts, EveryCatalogueTextTheTeacherSeesHasATextInEveryLanguageTheCont
     // Every row's texts, the options and difficulties the creation view
     // shows once a card is picked among them.
     const auto keys = teacher.On([] { return CatalogueKeys(); });
-    EXPECT_GT(keys.size(), 100u);
+    // 148 catalogue texts and the help of 40 classroom cards.
+    EXPECT_EQ(keys.size(), 148u + 80u);
     for (const auto& key : keys)
       EXPECT_NE(teacher.On([&key] { return Localizator::GetString(key); }), "") << key;
     // A card picked: its lobby's creation view, in the language.
