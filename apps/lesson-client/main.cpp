@@ -27,7 +27,7 @@
 #include <string>
 #include <thread>
 
-#include "apps/lesson-demo/activity_answers.h"
+#include "classroom/activities/classroom_activities_types.h"
 #include "apps/lesson-demo/demo_options.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "platform/engine/device/device.h"
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   try {
     // The same check of the named cards as lesson-demo's, on a catalogue
     // read before this device starts.
-    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(Demo::RegisterActivityAnswers);
+    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
     if (catalogue.Failure) {
       std::cout << "failed: the catalogue did not load: " << *catalogue.Failure << std::endl;
       return 1;
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     auto& client = Net::RoomClient::Of(device);
     client.SetTransport(std::make_shared<Net::LoopbackTransport>(transport));
     client.SetNickName(options.name);
-    Lessons::Games::Demo::StartDemoDevice(options.address, Demo::RegisterActivityAnswers);
+    Lessons::Games::Demo::StartDemoDevice(options.address, Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
 
     Lessons::Games::Demo::DemoPlan plan;
     plan.Activities = options.activities;

@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "apps/lesson-demo/activity_answers.h"
+#include "classroom/activities/classroom_activities_types.h"
 #include "apps/lesson-demo/child_process.h"
 #include "apps/lesson-demo/demo_options.h"
 #include "lessons/games/demo/lesson_demo_run.h"
@@ -111,7 +111,7 @@ int RunInProcess(const Demo::Options& options, const std::vector<Lessons::Games:
   // catalogue played with wrong answers, every activity's work on
   // mistakes, runs far longer than one activity).
   run.MaxSeconds = std::max<double>(run.MaxSeconds, 120.0 * static_cast<double>(choices.size()));
-  run.Register = Demo::RegisterActivityAnswers;
+  run.Register = Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers;
   Lessons::Games::Demo::InProcessDemo demo(run);
   demo.Run();
   auto outcome = demo.Outcome();
@@ -288,7 +288,7 @@ int main(int argc, char** argv) {
   if (auto code = Apps::Parse(app, argc, argv)) return *code;
   const auto& kind = *Lessons::Games::Demo::FindLessonKind(options.lesson);
   try {
-    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(Demo::RegisterActivityAnswers);
+    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
     if (catalogue.Failure) {
       std::cout << "PROBLEM: the catalogue did not load: " << *catalogue.Failure << "\n";
       return 1;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "apps/lesson-demo/activity_answers.h"
 #include "classroom/activities/classroom_activities_types.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 
@@ -36,7 +35,7 @@ TEST(LessonDemo, EveryJudgedAnswerIsRecordedAlikeOnThePlayingAndTheWatchingDevic
   DemoRunOptions options;
   options.Plan.Activities = {"MathSummativeChoosePlateWithAmount", "MathChooseTenFrameVoiceNumber"};
   options.Plan.Answers = AnswerMode::Wrong;
-  options.Register = Demo::RegisterActivityAnswers;
+  options.Register = Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers;
   InProcessDemo demo(options);
   demo.Run();
   const auto outcome = demo.Outcome();
@@ -80,7 +79,7 @@ TEST(LessonDemo, TwoRunsWithTheSameOptionsInOneProcessAreTheSameToTheFrame) {
     options.Seed = seed;
     options.Plan.Activities = {"MathChooseTenFrameVoiceNumber"};
     options.Plan.Answers = AnswerMode::Mixed;
-    options.Register = Demo::RegisterActivityAnswers;
+    options.Register = Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers;
     InProcessDemo demo(options);
     demo.Run();
     return demo.Outcome();

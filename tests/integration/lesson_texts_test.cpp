@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/lesson-demo/activity_answers.h"
+#include "classroom/activities/classroom_activities_types.h"
 #include "classroom/framework/config/classroom_activity_config.h"
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/lesson_demo_run.h"
@@ -44,7 +44,7 @@ class Teacher {
     Eng::Device::Scope scope(device);
     if (language) Eng::DeviceLocale::SetSystemLanguage(*language);
     Net::RoomClient::Of(device).SetNickName("teacher");
-    StartDemoDevice("lessons://app/?playerType=TEACHER", Demo::RegisterActivityAnswers);
+    StartDemoDevice("lessons://app/?playerType=TEACHER", Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
   }
   template <class F>
   auto On(F&& f) {
