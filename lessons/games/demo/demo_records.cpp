@@ -1,7 +1,6 @@
 #include "lessons/games/demo/demo_records.h"
 
 #include <algorithm>
-#include <any>
 #include <array>
 
 namespace Lessons::Games::Demo {
@@ -88,24 +87,6 @@ std::optional<std::vector<Judgement>> ReadJudgements(const std::string& text) {
 }
 
 }  // namespace
-
-std::string DetailsText(const Halcyra::App::Classroom::Data::ClassroomActivityResult& result) {
-  std::string text;
-  if (!result.Details) return text;
-  for (const auto& [key, value] : *result.Details) {
-    if (!text.empty()) text += " ";
-    text += key + "=";
-    if (const bool* flag = std::any_cast<bool>(&value))
-      text += *flag ? "true" : "false";
-    else if (const std::int32_t* number = std::any_cast<std::int32_t>(&value))
-      text += std::to_string(*number);
-    else if (const std::string* words = std::any_cast<std::string>(&value))
-      text += *words;
-    else
-      text += "?";
-  }
-  return text;
-}
 
 std::int32_t LevelRecord::Mistakes() const {
   return static_cast<std::int32_t>(

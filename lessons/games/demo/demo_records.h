@@ -24,9 +24,7 @@ namespace Lessons::Games::Demo {
 
 using ResultType = Halcyra::App::Classroom::Data::ClassroomActivityResult::ResultType;
 
-// A result's details as text: "key=value" in the activity's order, joined
-// by spaces ("3=true 5=false", "mistakes=2"); empty without details.
-std::string DetailsText(const Halcyra::App::Classroom::Data::ClassroomActivityResult& result);
+using Halcyra::App::Classroom::Data::DetailsText;
 
 // One answer as the runner judged it, or one result it kept.
 struct Judgement {
