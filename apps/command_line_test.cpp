@@ -339,4 +339,21 @@ TEST(LessonDemoRun, TheDefaultShortLessonAnswersRightAndWrongAndEndsWithItsSumma
   EXPECT_EQ(judged[7], "judged Completed");
 }
 
+TEST(LessonDemoRun, NamedCardsReplaceTheDefaultLessonInTheOrderGiven) {
+  const auto run = RunProgram(kDemo, {"--activity", "MathSearch,MathChooseCardsByNumber", "--answers", "right"});
+  ASSERT_EQ(run.code, 0) << run.out << run.err;
+  const auto lines = Lines(run.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0],
+            "Lesson demo: 1 classroom lesson(s) of a teacher and a pupil; activities "
+            "MathSearch,MathChooseCardsByNumber (2 levels); seed 1; answers right; one process, in-process room "
+            "service");
+  const auto header = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) { return line.rfind("  activity", 0) == 0; });
+  ASSERT_LE(header + 4, lines.end());
+  EXPECT_EQ(Cells(header[1]).front(), "MathSearch");
+  EXPECT_EQ(Cells(header[2]).front(), "MathChooseCardsByNumber");
+  EXPECT_EQ(header[3], "");
+}
+
 }  // namespace

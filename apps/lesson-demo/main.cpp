@@ -302,7 +302,7 @@ int main(int argc, char** argv) {
     const auto choices = Lessons::Games::Demo::SelectChoices(catalogue.ChoicesOf(kind), options.activities);
     std::cout << "Lesson demo: " << options.lessons << " " << kind.Name
               << " lesson(s) of a teacher and a pupil; activities " << Demo::Joined(options.activities, ",") << " ("
-              << choices.size() << " levels); seed " << options.seed << "; answers "
+              << choices.size() << (choices.size() == 1 ? " level" : " levels") << "); seed " << options.seed << "; answers "
               << Demo::AnswerModeName(options.answers) << "; "
               << (options.processes ? "one process per device over loopback" : "one process, in-process room service")
               << "\n";
