@@ -3,6 +3,7 @@
 #include "platform/runtime/type_registry.h"
 #include "velmora/core/bundles/asset_bundles_pack.h"
 #include "velmora/core/bundles/velmora_bundle_records.h"
+#include "velmora/core/flow/host/standalone_velmora_host.h"
 #include "velmora/core/flow/velmora_game_controller.h"
 
 namespace Halcyra::Velmora {
@@ -43,6 +44,10 @@ void RegisterVelmoraFlowTypes(System::ModuleBuilder& module) {
   // The flow's states and controller.
   module.Types<VelmoraStateBase, SelectSectionVelmoraState, SelectLevelVelmoraState, LevelVelmoraState,
                VelmoraGameController>();
+
+  // This application's host of the flow.
+  module.Types<StandaloneVelmoraDataProvider, StandaloneVelmoraBundlesUrlProvider,
+               StandaloneVelmoraApplicationSpecificContext, StandaloneVelmoraContextProvider>();
 }
 
 }  // namespace Halcyra::Velmora
