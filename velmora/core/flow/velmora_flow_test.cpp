@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/engine/assets/file_system.h"
+#include "velmora/core/bundles/asset_bundles_pack.h"
 #include "velmora/core/testing/velmora_flow_test_support.h"
 
 namespace Halcyra::Velmora {
@@ -249,6 +252,104 @@ TEST(VelmoraFlowTest, ARestartedDeviceShowsTheStoredProgressWithoutDownloadingAg
   for (const auto& request : d.web->Requests())
     ADD_FAILURE() << "downloaded again: " << request.url;
   ExpectNoErrors(d);
+}
+
+bool WaitWindowShown(FlowDevice& d) {
+  auto window = d.Provider()->WaitWindowPresenter()->WaitWindowController();
+  return window && window->Informer()->GetSceneObject()->ActiveSelf();
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A section whose bundle the manifest does not list: the pack's download
+// ends in the bundle manager's error, the wait window stays, and the
+// progress stored before is untouched; a restarted device shows it.
+TEST(VelmoraFlowTest, ABundleMissingFromTheManifestEndsInItsErrorAndKeepsTheProgress) {
+  PersistentFolder folder;
+  std::string stored;
+  {
+    FlowDevice d(On(folder, {"tests-flow-nuts"}));
+    Child child(d);
+    d.Start();
+    child.PickSection("fruits");
+    child.PickLevel(0);
+    child.Play({{true}, {true}, {true}});
+    BackOnTheMap(d);
+    const auto file = std::dynamic_pointer_cast<StandaloneVelmoraDataProvider>(
+                          Quarn::Service::ServiceContainer::PermanentServices()->GetService<IVelmoraDataProvider>())
+                          ->FilePath();
+    stored = FileText(file);
+    ASSERT_FALSE(stored.empty());
+
+    // Home, then the nuts (an icon without animation: at once).
+    FlowDevice::Tap(d.State<SelectLevelVelmoraState>()->Window()->Informer()->HomeButton.Get());
+    ASSERT_TRUE(d.RunUntil([&] {
+      auto state = d.State<SelectSectionVelmoraState>();
+      return state && state->Window();
+    }));
+    d.device.Log().Clear();
+    d.device.StepFrames(1);
+    for (const auto& item : d.State<SelectSectionVelmoraState>()->Window()->Items())
+      if (item->Description()->Id == "nuts") FlowDevice::Tap(item->Instance()->GetComponent<AdvancedButton>().Get());
+    d.device.StepFrames(30);
+    auto state = d.State<SelectLevelVelmoraState>();
+    ASSERT_TRUE(state) << "the level selection began";
+    EXPECT_FALSE(state->Map());
+    EXPECT_TRUE(WaitWindowShown(d)) << "the flow waits for the pack that cannot come";
+    EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Exception),
+              (std::vector<std::string>{"System.ArgumentException: Bundle 'tests-flow-nuts' not found in manifest"}));
+    auto pack = std::dynamic_pointer_cast<Core::AssetBundlesPack>(d.Provider()->SectionContext()->SectionResources());
+    ASSERT_TRUE(pack);
+    EXPECT_FALSE(pack->HasBundles()) << "nothing half-made stays with the pack";
+    EXPECT_EQ(FileText(file), stored) << "the stored progress is untouched";
+  }
+  FlowDevice d(On(folder, {"tests-flow-nuts"}));
+  Child child(d);
+  d.Start();
+  auto map = child.PickSection("fruits");
+  EXPECT_EQ(States(*map), (std::vector<Visual>{Visual::Opened, Visual::NotCompleted, Visual::Closed, Visual::Closed,
+                                                Visual::Closed}));
+  EXPECT_EQ(StarsOf(*map->Map()->Items()[0]), 3);
+}
+
+// A section bundle whose download fails: the file handler reports the
+// network error and tries again 1 s later; meanwhile the wait window shows
+// and nothing of the section appears; once the bundle comes, the map does.
+TEST(VelmoraFlowTest, AFailingDownloadKeepsTheWaitWindowUntilItsRetrySucceeds) {
+  FlowDevice::Options options;
+  options.bundleAnswers["tests-flow-nuts"] = {
+      Web::FakeAnswer::Failure(Web::TransferEnd::ConnectionError, "Could not resolve host"),
+      Web::FakeAnswer::Text(Testing::FlowCourse::Bundles().at("tests-flow-nuts"))};
+  FlowDevice d(options);
+  Child child(d);
+  const std::string url = std::string(Testing::FlowBundlesUrl) + "tests-flow-nuts";
+  d.Start();
+  ASSERT_TRUE(d.RunUntil([&] {
+    auto state = d.State<SelectSectionVelmoraState>();
+    return state && state->Window();
+  }));
+  d.device.StepFrames(1);
+  for (const auto& item : d.State<SelectSectionVelmoraState>()->Window()->Items())
+    if (item->Description()->Id == "nuts") FlowDevice::Tap(item->Instance()->GetComponent<AdvancedButton>().Get());
+  d.device.StepFrames(20);
+  auto state = d.State<SelectLevelVelmoraState>();
+  ASSERT_TRUE(state);
+  EXPECT_FALSE(state->Map());
+  EXPECT_TRUE(WaitWindowShown(d));
+  const auto lines = d.device.Log().Messages();
+  const std::string failed = "[FileHandler][" + url + "] Downloading completed with error=";
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [&](const std::string& line) {
+                            return line.starts_with(failed) && line.find("Could not resolve host") != std::string::npos;
+                          }),
+            1);
+  d.device.Advance(1.5f);
+  ASSERT_TRUE(d.RunUntil([&] { return state->Map() != nullptr; }, 60)) << "the retry brings the bundle";
+  EXPECT_FALSE(WaitWindowShown(d));
+  EXPECT_EQ(States(*state), (std::vector<Visual>{Visual::NotCompleted}));
 }
 
 }  // namespace

@@ -207,6 +207,8 @@ class FlowDevice {
     // Empty: a fresh folder. A folder a previous device wrote: a restart.
     std::filesystem::path persistentDataPath;
     std::vector<std::string> leftOutOfManifest;
+    // Answers of the update address for a bundle, in place of its file.
+    std::map<std::string, std::vector<Web::FakeAnswer>> bundleAnswers;
   };
 
   static Eng::DeviceOptions DeviceOptionsOf(const Options& options) {
@@ -224,8 +226,13 @@ class FlowDevice {
         std::make_shared<Quarn::Engine::Localization::LanguageInfo>("English", false, ""));
     web = std::make_shared<Web::FakeTransport>(device);
     Web::WebTransport::Set(web);
-    for (const auto& [name, text] : FlowCourse::Bundles())
-      web->Script(std::string(FlowBundlesUrl) + name, Web::FakeAnswer::Text(text));
+    for (const auto& [name, text] : FlowCourse::Bundles()) {
+      const auto answers = _options.bundleAnswers.find(name);
+      if (answers != _options.bundleAnswers.end())
+        web->Script("GET", std::string(FlowBundlesUrl) + name, answers->second);
+      else
+        web->Script(std::string(FlowBundlesUrl) + name, Web::FakeAnswer::Text(text));
+    }
     FlowCourse::Register();
     Eng::SceneObject::Create("EventSystem")->AddComponent<Eng::EventSystem>();
     auto layer = ServiceContainer::PermanentServices();
