@@ -95,7 +95,10 @@ void StandaloneVelmoraApplicationSpecificContext::EnableBackgroundSound() {
   _restoreBackground.reset();
 }
 
-void StandaloneVelmoraApplicationSpecificContext::SaveProgressToServerIfNeeded(std::int64_t) { ++_saveRequests; }
+void StandaloneVelmoraApplicationSpecificContext::SaveProgressToServerIfNeeded(std::int64_t minimalIntervalMs) {
+  ++_saveRequests;
+  _lastSaveInterval = minimalIntervalMs;
+}
 
 // ------------------------------------------------------------ provider and set-up
 

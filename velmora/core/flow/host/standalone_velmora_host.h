@@ -117,11 +117,13 @@ class StandaloneVelmoraApplicationSpecificContext final : public Quarn::Disposab
 
   // What the flow asked of the host, for logs and tests.
   int SaveRequests() const { return _saveRequests; }
+  std::int64_t LastSaveInterval() const { return _lastSaveInterval; }
   bool BackgroundSoundDisabled() const { return _backgroundSoundDisabled; }
 
  private:
   System::Event<> _commonResourcesDownloaded;
   int _saveRequests = 0;
+  std::int64_t _lastSaveInterval = -1;
   bool _backgroundSoundDisabled = false;
   // The volume of the background music that played when it was switched off.
   std::optional<float> _restoreBackground;
