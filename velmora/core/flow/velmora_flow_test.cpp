@@ -352,5 +352,46 @@ TEST(VelmoraFlowTest, AFailingDownloadKeepsTheWaitWindowUntilItsRetrySucceeds) {
   EXPECT_EQ(States(*state), (std::vector<Visual>{Visual::NotCompleted}));
 }
 
+// The application's own courses, built into it, run stand-alone: sections,
+// their maps and their voices come from the built-in bundles. Their levels
+// hold no activities yet: entering one is a content error and its window
+// offers the way back.
+TEST(VelmoraFlowTest, TheApplicationsCoursesRunStandAloneFromTheirBuiltInBundles) {
+  struct Case {
+    std::string config, section;
+    std::vector<Visual> states;
+  };
+  const std::vector<Case> cases{
+      {"Velmora/VelmoraMathConfig", "counting", {Visual::NotCompleted, Visual::Closed, Visual::Closed}},
+      {"Velmora/VelmoraEnglishConfig", "letters", {Visual::NotCompleted, Visual::Closed}}};
+  for (const auto& c : cases) {
+    FlowDevice::Options options;
+    options.configPath = c.config;
+    FlowDevice d(options);
+    Child child(d);
+    d.Start();
+    auto map = child.PickSection(c.section);
+    ASSERT_TRUE(map) << c.config;
+    EXPECT_EQ(States(*map), c.states) << c.config;
+    EXPECT_TRUE(d.web->Requests().empty()) << "all built in";
+    Eng::Handle<Eng::AudioClip> clip;
+    auto reference = d.Provider()->Description()->Common->RightAnswers.front();
+    EXPECT_TRUE(d.Provider()->ConversationPlayer()->TryLoad(*reference, clip)) << "the course's voices";
+    ExpectNoErrors(d);
+
+    d.TapWorld(map->Map()->Items()[0]->Transform()->Position());
+    ASSERT_TRUE(d.RunUntil([&] {
+      auto level = d.State<LevelVelmoraState>();
+      return level && level->LevelWindow();
+    }));
+    const auto id = d.State<LevelVelmoraState>()->LevelDescription()->Id;
+    EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Error),
+              (std::vector<std::string>{"The level " + id + " has no activity 0."}));
+    d.device.StepFrames(1);
+    FlowDevice::Tap(d.State<LevelVelmoraState>()->LevelWindow()->Informer()->BackButton.Get());
+    EXPECT_TRUE(BackOnTheMap(d)) << c.config;
+  }
+}
+
 }  // namespace
 }  // namespace Halcyra::Velmora

@@ -207,6 +207,9 @@ class FlowDevice {
     // Empty: a fresh folder. A folder a previous device wrote: a restart.
     std::filesystem::path persistentDataPath;
     std::vector<std::string> leftOutOfManifest;
+    // The course played: the test course, or one of the application's
+    // (with the built-in manifest as the current one).
+    std::string configPath = FlowConfigPath;
     // Answers of the update address for a bundle, in place of its file.
     std::map<std::string, std::vector<Web::FakeAnswer>> bundleAnswers;
   };
@@ -249,9 +252,10 @@ class FlowDevice {
 
   // Waits for the bundle manager, then starts the flow.
   void Start() {
-    const auto manifest = FlowCourse::Manifest(_options.leftOutOfManifest);
+    std::optional<Halcyra::Gamelib::AssetBundles::AssetBundleJsonManifest> manifest;
+    if (_options.configPath == FlowConfigPath) manifest = FlowCourse::Manifest(_options.leftOutOfManifest);
     device.RunUntil([&] { return StandaloneVelmoraBundlesReady(manifest); }, 30);
-    game = std::make_shared<Core::VelmoraGameController>(CreateStandaloneVelmoraContext(FlowConfigPath));
+    game = std::make_shared<Core::VelmoraGameController>(CreateStandaloneVelmoraContext(_options.configPath));
   }
 
   std::shared_ptr<VelmoraContextProvider> Provider() const {
