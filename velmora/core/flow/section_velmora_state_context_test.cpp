@@ -99,5 +99,21 @@ TEST(SectionVelmoraStateContextTest, ASectionWithoutVoiceBundlesIsDownloadedOnce
   context->Dispose();
 }
 
+TEST(SectionVelmoraStateContextTest, ASectionWithoutABundleHasAnEmptyPack) {
+  Ready d;
+  auto section = Testing::ParseAsset(R"({"dataAsset": {"type": "Halcyra.Velmora.VelmoraSectionDescription",
+      "fields": {"Id": "bare"}}})").As<VelmoraSectionDescription>();
+  auto context = std::make_shared<SectionVelmoraStateContext>(d.Provider(), section);
+  EXPECT_TRUE(Ready::Names(*context->VelmoraSectionBundlePack()).empty());
+  int downloaded = 0, loaded = 0;
+  context->AllResourcePacksDownloaded().Subscribe([&] { ++downloaded; });
+  context->AllResourcePacksLoaded().Subscribe([&] { ++loaded; });
+  context->DownloadResourcePacks();
+  context->LoadResourcePacks();
+  EXPECT_EQ(downloaded, 1);
+  EXPECT_EQ(loaded, 1);
+  context->Dispose();
+}
+
 }  // namespace
 }  // namespace Halcyra::Velmora

@@ -163,5 +163,58 @@ TEST(VelmoraGameControllerTest, EveryEntryCountsAStartAndWritesAtOnce) {
   }
 }
 
+// An activity that reports its end twice (its own end and then the pass
+// button, or a kind that reports again): the second report skips nothing.
+TEST(VelmoraGameControllerTest, OnlyTheRunningActivitysFirstReportCounts) {
+  AtTheSections d;
+  d.game->InvokeStartLevel(d.Section("fruits"), d.Section("fruits")->Levels[0]);
+  auto running = [&] {
+    auto level = d.State<Core::LevelVelmoraState>();
+    return level ? std::dynamic_pointer_cast<Testing::TestActivityState>(level->Context()->StateMachine().State())
+                 : nullptr;
+  };
+  ASSERT_TRUE(d.RunUntil([&] { return running() != nullptr; }));
+  auto first = running();
+  first->controller->InvokeCompleted();
+  ASSERT_EQ(running()->Description()->Id, "fruits_1_b");
+  first->controller->InvokeCompleted();  // again, from the activity already ended
+  EXPECT_EQ(running()->Description()->Id, "fruits_1_b") << "the second activity still runs";
+  EXPECT_EQ(d.State<Core::LevelVelmoraState>()->SuccessfulCompletedActivities(), 1);
+  const auto warnings = d.device.Log().Messages(Eng::LogType::Warning);
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                      "Ignored the completion of fruits_1_a: it is not the running activity of fruits_1."),
+            warnings.end());
+  // The last one reporting twice opens one result.
+  running()->controller->InvokeCompleted();
+  auto last = running();
+  last->controller->InvokeCompleted();
+  auto result = d.State<Core::LevelVelmoraState>()->ResultView();
+  ASSERT_TRUE(result);
+  last->controller->InvokeCompleted();
+  EXPECT_EQ(d.State<Core::LevelVelmoraState>()->ResultView(), result);
+}
+
+// The UI root's background music gives way to the course's and comes back
+// when the host ends the flow; music that did not play stays off.
+TEST(VelmoraGameControllerTest, TheHostsBackgroundMusicPausesForTheCourse) {
+  for (const bool playing : {true, false}) {
+    Testing::FlowDevice d;
+    auto source = d.ui->Informer()->BackgroundSound();
+    ASSERT_TRUE(source);
+    source->_clip = Eng::AudioClip::Create("Background", 30.0f);
+    if (playing) source->Play();
+    ASSERT_EQ(source->IsPlaying(), playing);
+    d.Start();
+    d.RunUntil([&] { return d.Provider()->IsContextReady(); });
+    ASSERT_TRUE(d.game->BackgroundSound());
+    EXPECT_TRUE(d.game->BackgroundSound()->AudioSource()->IsPlaying()) << "the course music";
+    d.device.Advance(3.5f);
+    EXPECT_FALSE(source->IsPlaying()) << "faded out and stopped";
+    d.game->Dispose();
+    d.device.Advance(0.5f);
+    EXPECT_EQ(source->IsPlaying(), playing);
+  }
+}
+
 }  // namespace
 }  // namespace Halcyra::Velmora
