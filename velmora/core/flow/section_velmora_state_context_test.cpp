@@ -115,5 +115,23 @@ TEST(SectionVelmoraStateContextTest, ASectionWithoutABundleHasAnEmptyPack) {
   context->Dispose();
 }
 
+// The context holds its provider: the provider lets go of it when it is
+// disposed, so neither outlives the course.
+TEST(SectionVelmoraStateContextTest, TheProviderAndItsSectionGoTogether) {
+  Ready d;
+  std::weak_ptr<SectionVelmoraStateContext> section;
+  std::weak_ptr<VelmoraContextProvider> provider = d.Provider();
+  {
+    auto context = std::make_shared<SectionVelmoraStateContext>(d.Provider(), d.Section("nuts"));
+    d.Provider()->SetSectionContext(context);
+    section = context;
+  }
+  d.game->Dispose();
+  d.game.reset();
+  d.device.StepFrame();  // the closed windows' objects go
+  EXPECT_TRUE(section.expired());
+  EXPECT_TRUE(provider.expired());
+}
+
 }  // namespace
 }  // namespace Halcyra::Velmora
