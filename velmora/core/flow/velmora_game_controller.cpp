@@ -9,9 +9,7 @@
 namespace Halcyra::Velmora::Core {
 
 using Quarn::Service::ServiceContainer;
-using Halcyra::Gamelib::Controllers::ControllerFactory;
 using Halcyra::Gamelib::UI::FormShowMode;
-using Halcyra::Gamelib::UI::FormShowParams;
 
 namespace {
 std::string IdOf(const SectionHandle& section) { return section ? section->Id : std::string(); }
@@ -54,13 +52,10 @@ void SelectSectionVelmoraState::OnStart() {
 
 void SelectSectionVelmoraState::GoOn() {
   VelmoraContext->WaitWindowPresenter()->Hide();
-  CreateWindow<Ui::VelmoraSelectSectionWindowInformer>(
+  OpenWindow<Ui::VelmorasSelectSectionWindowController>(
       PathOf(VelmoraDescription()->Common->SelectSectionWindow), FormShowMode::Usual,
-      [this](Ui::VelmoraSelectSectionWindowInformer* informer) {
-        if (!informer) return;
-        _window = ControllerFactory::Create<Ui::VelmorasSelectSectionWindowController>(informer);
-        _window->Initialize();
-        AddDisposable([window = _window] { window->Close(); });
+      [this](const std::shared_ptr<Ui::VelmorasSelectSectionWindowController>& window) {
+        _window = window;
         _window->Show(_sectionDescription);
       });
 }
@@ -86,13 +81,10 @@ void SelectLevelVelmoraState::OnStart() {
 void SelectLevelVelmoraState::HandleLoaded() {
   if (!_level) _level = GetLastPlayedLevel();
   VelmoraContext->WaitWindowPresenter()->Hide();
-  CreateWindow<Ui::VelmoraSelectLevelWindowInformer>(
+  OpenWindow<Ui::VelmoraSelectLevelWindowController>(
       PathOf(VelmoraDescription()->Common->SelectLevelWindow), FormShowMode::Usual,
-      [this](Ui::VelmoraSelectLevelWindowInformer* informer) {
-        if (!informer) return;
-        _window = ControllerFactory::Create<Ui::VelmoraSelectLevelWindowController>(informer);
-        _window->Initialize();
-        AddDisposable([window = _window] { window->Close(); });
+      [this](const std::shared_ptr<Ui::VelmoraSelectLevelWindowController>& window) {
+        _window = window;
         _window->Show(_sectionDescription, _level);
       });
   Eng::Handle<Eng::SceneObject> mapTemplate;
@@ -177,13 +169,10 @@ void LevelVelmoraState::LoadLevelPack() {
 
 void LevelVelmoraState::HandleLevelPackLoaded() {
   VelmoraContext->WaitWindowPresenter()->Hide();
-  CreateWindow<Ui::VelmoraLevelWindowInformer>(
+  OpenWindow<Ui::VelmoraLevelWindowController>(
       PathOf(VelmoraDescription()->Common->LevelWindow), FormShowMode::Usual,
-      [this](Ui::VelmoraLevelWindowInformer* informer) {
-        if (!informer) return;
-        _levelWindowController = ControllerFactory::Create<Ui::VelmoraLevelWindowController>(informer);
-        _levelWindowController->Initialize();
-        AddDisposable([window = _levelWindowController] { window->Close(); });
+      [this](const std::shared_ptr<Ui::VelmoraLevelWindowController>& window) {
+        _levelWindowController = window;
         const int activities = static_cast<int>(LevelDescription()->Activities.size());
         _levelWindowController->Initialize(_ctx->Signals(), activities + 1);
         StartActivity();
@@ -233,14 +222,14 @@ void LevelVelmoraState::ShowResult() {
   auto pack = sectionContext ? sectionContext->SectionResources() : nullptr;
   const int count = static_cast<int>(LevelDescription()->Activities.size());
   const int successful = _successfulCompletedActivities;
-  VelmoraContext->VelmoraApplicationSpecificContext()->BeginCreateForm(
-      System::TypeOf<Ui::VelmoraLevelResultViewInformer>(),
-      [this, count, successful](Eng::Component* component) {
-        auto* informer = dynamic_cast<Ui::VelmoraLevelResultViewInformer*>(component);
-        if (!informer) return;
-        _resultView = ControllerFactory::Create<Ui::VelmoraLevelResultViewController>(informer);
-        _resultView->Initialize();
-        AddDisposable([view = _resultView] { view->Close(); });
+  if (!pack) {
+    Eng::Debug::LogError("The level " + IdOf(LevelDescription()) + " has no section pack for its result.");
+    return;
+  }
+  OpenWindow<Ui::VelmoraLevelResultViewController>(
+      path, FormShowMode::Front,
+      [this, count, successful](const std::shared_ptr<Ui::VelmoraLevelResultViewController>& view) {
+        _resultView = view;
         const float starsPercent = static_cast<float>(successful) / static_cast<float>(count);
         _resultView->Init(LevelProgressHelper::GetStars(successful, count));
         std::weak_ptr<Ui::VelmoraLevelResultViewController> weakView = _resultView;
@@ -255,7 +244,7 @@ void LevelVelmoraState::ShowResult() {
           signals->SendLevelCompleted(section, level, result);
         });
       },
-      FormShowParams{FormShowMode::Front}, pack, path);
+      pack);
 }
 
 // ------------------------------------------------------------ game controller

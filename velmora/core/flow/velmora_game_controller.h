@@ -64,13 +64,30 @@ class VelmoraStateBase : public Quarn::Disposable::DisposableBase, public virtua
  protected:
   VelmoraStateBase();
   virtual void OnStart() = 0;
-  // The host's window from the common pack at the path; onCreated with its
-  // informer (none when the template does not give one).
-  template <class TInformer>
-  void CreateWindow(const std::string& path, Halcyra::Gamelib::UI::FormShowMode mode,
-                    std::function<void(TInformer*)> onCreated) {
-    VelmoraContext->LoadAndCreateFormFromCommonBundle<TInformer>(std::move(onCreated),
-                                                                  Halcyra::Gamelib::UI::FormShowParams{mode}, path);
+  // Opens the host's window of the controller's informer type from the pack
+  // (the course's common pack when none is given) at the path, makes and
+  // initialises its controller, closes it when the state ends, then
+  // `opened` with it; nothing when the pack gives no such window.
+  template <class TController>
+  void OpenWindow(const std::string& path, Halcyra::Gamelib::UI::FormShowMode mode,
+                  std::function<void(const std::shared_ptr<TController>&)> opened,
+                  const std::shared_ptr<IResourcePack>& pack = nullptr) {
+    using TInformer = std::remove_pointer_t<decltype(std::declval<TController&>().Informer())>;
+    auto make = [this, opened = std::move(opened)](Eng::Component* component) {
+      auto* informer = dynamic_cast<TInformer*>(component);
+      if (!informer) return;
+      auto window = Halcyra::Gamelib::Controllers::ControllerFactory::Create<TController>(informer);
+      window->Initialize();
+      AddDisposable([window] { window->Close(); });
+      if (opened) opened(window);
+    };
+    const Halcyra::Gamelib::UI::FormShowParams params{mode};
+    if (pack)
+      VelmoraContext->VelmoraApplicationSpecificContext()->BeginCreateForm(System::TypeOf<TInformer>(), make, params,
+                                                                           pack, path);
+    else
+      VelmoraContext->LoadAndCreateFormFromCommonBundle<TInformer>([make](TInformer* informer) { make(informer); },
+                                                                   params, path);
   }
   // Runs the action unless the state has been disposed meanwhile.
   std::function<void()> WhileAlive(std::function<void()> action);
