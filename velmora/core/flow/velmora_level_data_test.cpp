@@ -194,6 +194,22 @@ TEST(VelmoraGameControllerTest, OnlyTheRunningActivitysFirstReportCounts) {
   EXPECT_EQ(d.State<Core::LevelVelmoraState>()->ResultView(), result);
 }
 
+// A level entered from another (a host's InvokeStartLevel): the level
+// music of the first stops, one plays.
+TEST(VelmoraGameControllerTest, ALevelEnteredFromAnotherPlaysOneLevelMusic) {
+  AtTheSections d;
+  d.game->InvokeStartLevel(d.Section("fruits"), d.Section("fruits")->Levels[0]);
+  auto first = d.game->LevelBackgroundSound();
+  ASSERT_TRUE(first);
+  d.game->InvokeStartLevel(d.Section("fruits"), d.Section("fruits")->Levels[1]);
+  auto second = d.game->LevelBackgroundSound();
+  ASSERT_TRUE(second);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(first->IsDisposed()) << "stopped at once";
+  EXPECT_FALSE(second->IsDisposed());
+  EXPECT_EQ(second->AudioSource()->Volume(), 0.5f);
+}
+
 // The UI root's background music gives way to the course's and comes back
 // when the host ends the flow; music that did not play stays off.
 TEST(VelmoraGameControllerTest, TheHostsBackgroundMusicPausesForTheCourse) {
