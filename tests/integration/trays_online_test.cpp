@@ -5,7 +5,7 @@
 // creation replay.
 #include <gtest/gtest.h>
 
-#include "apps/lesson-demo/activity_answers.h"
+#include "classroom/activities/classroom_activities_types.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 
 namespace Tests::Classroom {
@@ -20,10 +20,10 @@ TEST(TraysOnline, ThePupilsDragsReachTheTeachersTraysAsPackets) {
   };
   for (const Case c : {Case{AnswerMode::Right, false}, Case{AnswerMode::Wrong, false}, Case{AnswerMode::Right, true}}) {
     DemoRunOptions options;
-    options.Plan.Activity = "MathMakeTraysOneMoreOneLess";
+    options.Plan.Activities = {"MathMakeTraysOneMoreOneLess"};
     options.Plan.Answers = c.answers;
     options.Plan.TeacherAlone = c.teacherAlone;
-    options.Register = Demo::RegisterActivityAnswers;
+    options.Register = Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers;
     InProcessDemo demo(options);
     demo.Run();
     const auto outcome = demo.Outcome();

@@ -10,34 +10,20 @@
 
 namespace Halcyra::App::Classroom::Activities::Testing {
 
-// "3=true 4=false" (insertion order), "mistakes=2", "-" for no Details.
-inline std::string DetailsText(const Data::ClassroomActivityResult& result) {
-  if (!result.Details) return "-";
-  std::string text;
-  for (const auto& [key, value] : *result.Details) {
-    if (!text.empty()) text += " ";
-    text += key + "=";
-    if (const bool* b = std::any_cast<bool>(&value))
-      text += *b ? "true" : "false";
-    else if (const std::int32_t* n = std::any_cast<std::int32_t>(&value))
-      text += std::to_string(*n);
-    else
-      text += "?";
-  }
-  return text;
-}
 
-// The Details of every record the runner kept on a seat, one text each.
+// The Details of every record the runner kept on a seat, one text each:
+// "3=true 4=false" (insertion order), "mistakes=2", "-" for no Details.
 inline std::vector<std::string> RecordedDetails(Tests::Classroom::ScriptedChildLesson::Seat& seat) {
   std::vector<std::string> texts;
-  for (const auto& result : seat.runner->Results()) texts.push_back(DetailsText(*result));
+  for (const auto& result : seat.runner->Results())
+    texts.push_back(result->Details ? Data::DetailsText(*result) : std::string("-"));
   return texts;
 }
 
-inline Tests::Classroom::PointerStep DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
+inline Tests::Classroom::Gesture DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
   std::vector<Eng::Vector3> path;
   for (int i = 0; i <= 8; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / 8.0f));
-  return Tests::Classroom::PointerStep::Drag(std::move(path));
+  return Tests::Classroom::Gesture::Drag(std::move(path));
 }
 
 // Whether a clip whose name starts with `prefix` played on the pupil's

@@ -5,12 +5,14 @@
 // teacher's lesson link. The outcome names every device that did not end,
 // failed or disagrees with its lesson partner.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "lessons/games/classroom/online/accept_digests.h"
 #include "lessons/games/demo/lesson_demo.h"
 #include "platform/room/room_harness.h"
 
@@ -28,6 +30,11 @@ struct DemoRunOptions {
   // The program's own registrations (activity kinds, child answers), run
   // on every device before its start-up.
   std::function<void()> Register;
+  // Besides the accepts, the pupil's and the teacher's activity digests are
+  // compared whenever both have rested (no field changed) for RestFrames
+  // frames: the watcher has applied every tick the player sent.
+  bool CompareAtRest = false;
+  std::int32_t RestFrames = 30;
 };
 
 // What one device did.
@@ -41,6 +48,10 @@ struct DeviceSummary {
   std::string State;
   std::vector<std::string> Transcript;
   std::vector<std::string> Results;
+  std::vector<LevelRecord> Levels;
+  std::vector<std::string> EmptyTexts;
+  // The activity digest at each accept this device judged.
+  std::vector<Dedoreruz::Classroom::AcceptDigest> Digests;
 };
 
 struct DemoOutcome {
@@ -56,8 +67,11 @@ bool LessonFailed(const std::vector<DeviceSummary>& devices, std::int32_t lesson
 
 // The problems of a set of devices: every device finished without failure
 // (a device whose lesson partner failed is named as stopped), with as many
-// results as the plan has levels (when known), and every pupil with its
-// teacher's results.
+// results as the plan has levels (when known), every pupil with its
+// teacher's levels (the same answers judged and results kept, level by
+// level) and the same activity digests at every accept (the first field
+// that differs is named), and no device showed a text its language has
+// none for.
 std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices, std::size_t levels);
 
 class InProcessDemo {
@@ -78,12 +92,22 @@ class InProcessDemo {
   struct Seat;
   std::size_t StartDevice(const std::string& name, DemoParticipant::Role role, std::int32_t lesson,
                           const std::string& address);
+  void CompareAtRest();
+  struct Rest;
   DemoRunOptions _options;
   Net::RoomHarness _harness;
   std::vector<std::unique_ptr<Seat>> _participants;
   std::int64_t _frames = 0;
   std::int64_t _maxFrames = 0;
+  std::vector<std::unique_ptr<Rest>> _rests;
+  std::vector<std::string> _restProblems;
 };
+
+// The application's content folder the demo's devices read, and its index
+// with its parsed files, kept for the process: every lesson of every run
+// reads the same read-only content.
+std::filesystem::path DemoContentPath();
+std::shared_ptr<const Eng::ContentPack> DemoContentPack();
 
 // On the current device: this library installed, the program's
 // registrations, the catalogue read from the content pack's own file, the

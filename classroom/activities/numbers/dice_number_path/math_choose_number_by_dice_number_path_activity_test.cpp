@@ -19,26 +19,13 @@ namespace {
 using Activity = MathChooseNumberByDiceNumberPathActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
-
-// A drag of the slider's handle to the place of `value`.
-PointerStep SlideTo(Activity& a, std::int32_t value) {
-  const Eng::Vector3 from = a.Slider()->HandlePosition();
-  const Eng::Vector3 to(a.Slider()->CalculatePositionX(static_cast<float>(value)), from.y, from.z);
-  std::vector<Eng::Vector3> path;
-  for (int i = 0; i <= 8; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / 8.0f));
-  return PointerStep::Drag(std::move(path));
-}
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::string numbersCount = "10") {
   auto options =
       ActivityOptions(Activity::kCatalogue.id, seed, {{"number", number}, {"numbersCount", numbersCount}});
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    return std::vector<PointerStep>{SlideTo(a, right ? a.CurrentNumber() : a.CurrentNumber() % a.NumbersCount() + 1)};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     std::string lit;
@@ -217,6 +204,36 @@ TEST(MathChooseNumberByDiceNumberPathTest, OnlineTheDiceAndThePathStayOutAndAWat
   static_cast<ClassroomActivityBase&>(a).ResetState(ResultType::Passed);
   EXPECT_FLOAT_EQ(a.Slider()->HandlePosition().x, before);
   EXPECT_EQ(a.SelectedNumber(), 1) << "the start value is still chosen";
+}
+
+// The ignore hook is used only online, and online without a hook the
+// activity still builds its path and plays.
+TEST(MathChooseNumberByDiceNumberPathTest, TheIgnoreHookIsCalledOnlyOnlineAndOnlineWithoutOneNothingFails) {
+  struct Case {
+    const char* name;
+    bool online;
+    bool hook;
+    std::size_t calls;  // the dice and the ten cells online
+  };
+  const Case cases[] = {{"offline with a hook", false, true, 0u}, {"online without a hook", true, false, 0u},
+                        {"online with a hook", true, true, 11u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedChildLesson lesson(Lesson(1, "4"));
+    std::size_t calls = 0;
+    lesson.Pupil().runner->onAnyActivityCreated = [&calls, c](ClassroomActivityBase& activity) {
+      activity.IsOnline = c.online;
+      activity.IsSlave = false;
+      if (c.hook) activity.NetworkIgnoreSync = [&calls](Eng::Handle<Eng::Object>) { ++calls; };
+    };
+    lesson.Start(0.1f);
+    EXPECT_EQ(calls, c.calls);
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto& a = Shown(lesson.Pupil());
+    EXPECT_EQ(a.PathNumbers().size(), 10u);
+    EXPECT_EQ(a.SelectedNumber(), 1);
+    EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
+  }
 }
 
 TEST(MathChooseNumberByDiceNumberPathTest, UnplayableTaskDataIsReportedAtShow) {

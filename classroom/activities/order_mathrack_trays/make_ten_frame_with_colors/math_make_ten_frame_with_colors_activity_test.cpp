@@ -16,7 +16,7 @@ using Activity = MathMakeTenFrameWithColorsActivity;
 using Color = Activity::AppleColor;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
@@ -26,10 +26,10 @@ struct Move {
   int to;
 };
 
-PointerStep DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
+Gesture DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
   std::vector<Eng::Vector3> path;
   for (int i = 0; i <= 8; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / 8.0f));
-  return PointerStep::Drag(std::move(path));
+  return Gesture::Drag(std::move(path));
 }
 
 std::string Plates(Activity& a) {
@@ -43,7 +43,7 @@ ScriptedChildLesson::Options Lesson(std::shared_ptr<std::vector<Move>> plan) {
   auto options = ActivityOptions(Activity::kCatalogue.id, 5, {});
   options.answer = [plan](ClassroomActivityBase& base, bool) {
     auto& a = static_cast<Activity&>(base);
-    std::vector<PointerStep> steps;
+    std::vector<Gesture> steps;
     for (const auto& move : *plan) {
       const auto& source = move.from >= 0 ? a.BasketApples()[static_cast<std::size_t>(move.from)]
                                           : a.PlateApples()[static_cast<std::size_t>(-1 - move.from)];
@@ -127,6 +127,46 @@ TEST(MathMakeTenFrameWithColorsTest, EveryPlateFullCompletesAndTheEndingSortsAnd
       EXPECT_EQ(a.Text()->Text(), "<color=#DC0434>3</color> + <color=#FFD10D>7</color> = 10");
     }
   }
+}
+
+// The success ending sorts with visible swaps, passes carrying the last
+// plate's apple down: from seven yellow then three red, each pass walks the
+// lowest red one place at a time to the front of the unsorted part (seven
+// swaps a pass), and a fourth pass without a swap ends the sort.
+TEST(MathMakeTenFrameWithColorsTest, TheSortingPassesSwapOnePlateAtATimeRedFirst) {
+  auto moves = FillAll(0);
+  for (auto& m : moves) m.from = m.to >= 7 ? 0 : 1;
+  auto plan = std::make_shared<std::vector<Move>>();
+  ScriptedChildLesson lesson(Lesson(plan));
+  lesson.Start(0.1f);
+  Play(lesson, *plan, moves);
+  ASSERT_EQ(lesson.PupilState(), "YYYYYYYRRR");
+  std::vector<std::string> seen{lesson.PupilState()};
+  for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) {
+    Eng::Device::Scope scope(seat->device);
+    seat->runner->Accept();
+  }
+  for (int frame = 0; frame < 1500 && lesson.Pupil().runner->AcceptResults().empty(); ++frame) {
+    lesson.Step(1);
+    if (lesson.PupilState() != seen.back()) seen.push_back(lesson.PupilState());
+  }
+  const std::vector<std::string> expected = {
+      "YYYYYYYRRR",
+      // pass 1: the red of plate 7 to plate 0
+      "YYYYYYRYRR", "YYYYYRYYRR", "YYYYRYYYRR", "YYYRYYYYRR", "YYRYYYYYRR", "YRYYYYYYRR", "RYYYYYYYRR",
+      // pass 2: the red of plate 8 to plate 1
+      "RYYYYYYRYR", "RYYYYYRYYR", "RYYYYRYYYR", "RYYYRYYYYR", "RYYRYYYYYR", "RYRYYYYYYR", "RRYYYYYYYR",
+      // pass 3: the red of plate 9 to plate 2
+      "RRYYYYYYRY", "RRYYYYYRYY", "RRYYYYRYYY", "RRYYYRYYYY", "RRYYRYYYYY", "RRYRYYYYYY", "RRRYYYYYYY",
+  };
+  // Afterwards the apples go home one by one: keep only the sorting.
+  std::vector<std::string> sorting;
+  for (const auto& state : seen) {
+    if (state.find('-') != std::string::npos) break;
+    sorting.push_back(state);
+  }
+  EXPECT_EQ(sorting, expected);
+  EXPECT_EQ(lesson.Pupil().runner->AcceptResults(), std::vector<ResultType>{ResultType::Completed});
 }
 
 TEST(MathMakeTenFrameWithColorsTest, TheWalkthroughEquationFadesOneTerm) {
