@@ -25,16 +25,11 @@ using Testing::ActivityOptions;
 using Testing::DragFromTo;
 
 // What the child does next, when set (else the activity's own answer).
-struct Plan {
-  std::function<std::vector<Gesture>(Activity&)> gestures;
-};
+using Plan = Testing::Moves<Activity>;
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::shared_ptr<Plan> plan = nullptr) {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed, {});
-  if (plan)
-    options.answer = [plan](ClassroomActivityBase& base, bool) {
-      return plan->gestures(static_cast<Activity&>(base));
-    };
+  if (plan) Testing::AnswerWith(options, plan);
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     std::string text;

@@ -23,16 +23,11 @@ using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Testing::DragFromTo;
 
-struct Plan {
-  std::function<std::vector<Gesture>(Activity&)> gestures;
-};
+using Plan = Testing::Moves<Activity>;
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, const std::string& number, std::shared_ptr<Plan> plan = nullptr) {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed, {{"number", number}});
-  if (plan)
-    options.answer = [plan](ClassroomActivityBase& base, bool) {
-      return plan->gestures(static_cast<Activity&>(base));
-    };
+  if (plan) Testing::AnswerWith(options, plan);
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     return ::testing::PrintToString(a.TrainLengths());
@@ -48,10 +43,8 @@ std::vector<Gesture> RodOnRails(Activity& a, int length) {
   return {DragFromTo(Answers::At(*rod), a.Rails()->GetTransform()->Position())};
 }
 
-void Do(ScriptedChildLesson& lesson, Plan& plan, std::function<std::vector<Gesture>(Activity&)> gestures) {
-  plan.gestures = std::move(gestures);
-  lesson.Answer(true);
-  lesson.Advance(0.7f);  // the wagon's move (0.4 s) is over
+void Do(ScriptedChildLesson& lesson, Plan& plan, Plan::Gestures gestures) {
+  Testing::Play(lesson, plan, std::move(gestures), 0.7f);
 }
 
 void Build(ScriptedChildLesson& lesson, Plan& plan, const std::vector<int>& lengths) {

@@ -24,16 +24,11 @@ using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Testing::DragFromTo;
 
-struct Plan {
-  std::function<std::vector<Gesture>(Activity&)> gestures;
-};
+using Plan = Testing::Moves<Activity>;
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, const std::string& number, std::shared_ptr<Plan> plan = nullptr) {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed, {{"number", number}});
-  if (plan)
-    options.answer = [plan](ClassroomActivityBase& base, bool) {
-      return plan->gestures(static_cast<Activity&>(base));
-    };
+  if (plan) Testing::AnswerWith(options, plan);
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     std::string text;
@@ -57,10 +52,8 @@ std::vector<Gesture> CubeInto(Activity& a, int row, int place) {
 
 // Plays the gestures on the pupil's device (the teacher's copy follows),
 // then lets the cube settle.
-void Do(ScriptedChildLesson& lesson, Plan& plan, std::function<std::vector<Gesture>(Activity&)> gestures) {
-  plan.gestures = std::move(gestures);
-  lesson.Answer(true);
-  lesson.Advance(0.5f);
+void Do(ScriptedChildLesson& lesson, Plan& plan, Plan::Gestures gestures) {
+  Testing::Play(lesson, plan, std::move(gestures), 0.5f);
 }
 
 std::vector<int> Counts(Activity& a) {
