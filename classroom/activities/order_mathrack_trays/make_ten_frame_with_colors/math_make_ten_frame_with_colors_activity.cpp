@@ -15,9 +15,11 @@ namespace {
 using Quarn::Engine::TweenUtil;
 using Draggable = Halcyra::Lib::Util::BaseDraggableObject;
 
+// Two upper-case hexadecimal digits, so that the colour tag keeps its eight
+// digits for every alpha.
 std::string HexAlpha(std::int32_t alpha) {
   char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "%X", static_cast<unsigned>(std::clamp(alpha, 0, 255)));
+  std::snprintf(buffer, sizeof buffer, "%02X", static_cast<unsigned>(std::clamp(alpha, 0, 255)));
   return buffer;
 }
 }  // namespace

@@ -3,9 +3,11 @@
 #include "classroom/activities/task_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/routine_waits.h"
+#include "core/log_util.h"
 #include "engine/engine_util.h"
 #include "engine/sound/sound_player.h"
 #include "engine/tween_util.h"
+#include "platform/engine/device/engine_time.h"
 #include "platform/engine/render/rich_text.h"
 #include "platform/engine/render/renderer.h"
 #include "platform/engine/scene/scene_object.h"
@@ -241,7 +243,7 @@ void MathMakeMathrackOneMoreOneLess::UpdateResult(Action onComplete) {
     TobbleSad();
   }
   auto ending = [](MathMakeMathrackOneMoreOneLess* self, bool right, Action onComplete) -> Eng::Routine {
-    co_await WaitUntil([self] { return self->_animationCompleted; });
+    co_await self->WaitForMonkeyAnimation();
     if (right) {
       if (onComplete) onComplete();
       co_return;
@@ -250,6 +252,19 @@ void MathMakeMathrackOneMoreOneLess::UpdateResult(Action onComplete) {
     self->ClassroomActivityBase::UpdateResult(std::move(onComplete));
   };
   StartRoutine(ending(this, right, std::move(onComplete)));
+}
+
+Eng::Routine MathMakeMathrackOneMoreOneLess::WaitForMonkeyAnimation() {
+  float waited = 0.0f;
+  while (!_animationCompleted) {
+    if (waited >= kMonkeyAnimationWait) {
+      Quarn::LogUtil::LogWarning(this, "The monkey's animation did not end within " +
+                                           System::Format("{0}", kMonkeyAnimationWait) + " s; the ending goes on.");
+      co_return;
+    }
+    co_await Eng::NextFrame{};
+    waited += Eng::Time::DeltaTime();
+  }
 }
 
 // --- tutorial -------------------------------------------------------------------
