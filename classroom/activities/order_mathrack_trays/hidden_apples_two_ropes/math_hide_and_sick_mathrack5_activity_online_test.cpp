@@ -7,7 +7,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathHideAndSickMathrack5ActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
-  Testing::ExpectMirroredOnline(MathHideAndSickMathrack5Activity::kCatalogue.id);
+  Testing::ExpectMirroredOnline(MathHideAndSickMathrack5Activity::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_BLOCK2_HIDEANDSEEK_MATHRACK5_ENGLISH"});
 }
 
 }  // namespace

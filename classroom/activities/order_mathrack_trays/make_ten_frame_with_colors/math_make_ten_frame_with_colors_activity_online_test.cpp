@@ -7,7 +7,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathMakeTenFrameWithColorsActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
-  Testing::ExpectMirroredOnline(MathMakeTenFrameWithColorsActivity::kCatalogue.id);
+  Testing::ExpectMirroredOnline(MathMakeTenFrameWithColorsActivity::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_BLOCK2_MAKE_TENFRAME_WITHCOLORS_ENGLISH"});
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathMakeMathrackOneMoreOneLessOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
-  Testing::ExpectMirroredOnline(MathMakeMathrackOneMoreOneLess::kCatalogue.id);
+  Testing::ExpectMirroredOnline(MathMakeMathrackOneMoreOneLess::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_BLOCK1_MAKE_MATHRACK_ONEMOREONELESS_ENGLISH"});
 }
 
 }  // namespace

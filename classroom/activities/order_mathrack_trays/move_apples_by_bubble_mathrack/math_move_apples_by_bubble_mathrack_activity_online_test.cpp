@@ -7,7 +7,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathMoveApplesByBubbleMathrackActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
-  Testing::ExpectMirroredOnline(MathMoveApplesByBubbleMathrackActivity::kCatalogue.id);
+  Testing::ExpectMirroredOnline(MathMoveApplesByBubbleMathrackActivity::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_BLOCK1_MOVE_APPLES_BYBUBBLE_MATHRACK_ENGLISH"});
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathMoveApplesTwoRopesOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
-  Testing::ExpectMirroredOnline(MathMoveApplesTwoRopes::kCatalogue.id);
+  Testing::ExpectMirroredOnline(MathMoveApplesTwoRopes::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_BLOCK2_MOVE_APPLES_TWOROPES_ENGLISH"});
 }
 
 }  // namespace

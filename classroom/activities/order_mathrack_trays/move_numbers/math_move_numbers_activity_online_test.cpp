@@ -7,7 +7,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathMoveNumbersActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
-  Testing::ExpectMirroredOnline(MathMoveNumbersActivity::kCatalogue.id);
+  Testing::ExpectMirroredOnline(MathMoveNumbersActivity::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_BLOCK1_MOVE_NUMBERS_1_6_ENGLISH"});
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathMoveNumbers5_1Online, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
-  Testing::ExpectMirroredOnline(MathMoveNumbers5_1::kCatalogue.id);
+  Testing::ExpectMirroredOnline(MathMoveNumbers5_1::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_BLOCK2_MOVE_NUMBERS_5_1_ENGLISH"});
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathSearchActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
-  Testing::ExpectMirroredOnline(MathSearchActivity::kCatalogue.id);
+  Testing::ExpectMirroredOnline(MathSearchActivity::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_BLOCK2_SEARCH_ENGLISH"});
 }
 
 }  // namespace
