@@ -116,6 +116,22 @@ void MathMakeMathrackOneMoreOneLess::CreateBananas() {
   if (_roundNumberUpper) ShowRoundNumberWithFlip(_roundNumberUpper.Get(), u, _scaleXInitialUpper, 0.6f, std::nullopt);
 }
 
+void MathMakeMathrackOneMoreOneLess::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  const auto badge = [](const Eng::Handle<Eng::Transform>& round) {
+    auto label = round ? round->GetComponentInChildren<Eng::RichTextLabel>(true) : nullptr;
+    return label ? label->Text() : std::string("(none)");
+  };
+  digest.Add("number", _correctAnswer);
+  digest.Add("oneLess", _isOneLess);
+  digest.Add("upper", static_cast<std::int32_t>(_upperBananas.size()));
+  std::string slots;
+  for (const auto& slot : _bananasOnRope) slots += slot ? "B" : "-";
+  digest.Add("lower", slots);
+  digest.Add("hung", _bananasOnRopeCount);
+  digest.Add("upper.badge", badge(_roundNumberUpper));
+  digest.Add("lower.badge", badge(_roundNumberLower));
+}
+
 void MathMakeMathrackOneMoreOneLess::ResetStateInternal() {
   ClassroomActivityBase::ResetStateInternal();
   _animationCompleted = false;

@@ -75,6 +75,10 @@ class MathMakeMathrackOneMoreOneLess : public Level::View::ClassroomActivityBase
   // monkey never raises it would otherwise hold the lesson for ever).
   static constexpr float kMonkeyAnimationWait = 3.0f;
 
+  // The task (number, one less or one more), the upper bananas, each
+  // lower slot, the count hung and both badges.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the scripted child.
   std::int32_t CorrectAnswer() const { return _correctAnswer; }
   bool IsOneLess() const { return _isOneLess; }
