@@ -28,6 +28,7 @@
 #include "classroom/activities/order_mathrack_trays/move_numbers_5_1/math_move_numbers_5_1_answer.h"
 #include "classroom/activities/order_mathrack_trays/rope_answer.h"
 #include "classroom/activities/order_mathrack_trays/search/math_search_answer.h"
+#include "classroom/activities/order_mathrack_trays/tutorial_gate/math_tutorial_gate_answer.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
