@@ -11,6 +11,7 @@
 #include "lessons/games/classroom/records/classroom_records.h"
 #include "lessons/games/puzzles/puzzles_lesson.h"
 #include "lessons/games/puzzles/puzzles_lobby.h"
+#include "lessons/games/partner/velmora_online_synchronizer.h"
 #include "lessons/games/sync/classroom_online_synchronizer.h"
 #include "platform/runtime/type_registry.h"
 #include "velmora/core/velmora_core_types.h"
@@ -22,6 +23,8 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
                          Halcyra::Velmora::RegisterVelmoraCoreTypes) {
   // The classroom synchroniser and its item kinds.
   Dedoreruz::Classroom::detail::RegisterClassroomSyncTypes(module);
+  // The partner synchroniser and its item kinds.
+  Dedoreruz::Velmora::detail::RegisterVelmoraSyncTypes(module);
   // Classroom records.
   module.Types<Halcyra::App::Classroom::Data::ClassroomLevelData, Dedoreruz::ClassroomLessonSettings>();
   // The classroom content service and the icons' collector.

@@ -378,7 +378,8 @@ void OnlineSynchronizer::OnRoomSerializeView(Net::SerializationStream& stream, c
 
 void OnlineSynchronizer::WriteFrame(Net::SerializationStream& stream, const Net::MessageInfo& info,
                                     const StatePtr&) {
-  stream.SendNext(_resetSessionIndex);
+  const int first = stream.Count();
+  if (FramesCarrySessionIndex()) stream.SendNext(_resetSessionIndex);
   stream.SendNext(static_cast<std::int32_t>(_goCreations.size()));
   for (const auto& creation : _goCreations) {
     stream.SendNext(creation.FunctionIndex);
@@ -417,6 +418,10 @@ void OnlineSynchronizer::WriteFrame(Net::SerializationStream& stream, const Net:
   }
   UpdateEndMessages();
   _endMessages.clear();
+  if (!FrameWritten.Empty()) {
+    Net::ValueArray all = stream.ToArray();
+    FrameWritten.Raise(Net::ValueArray(all.begin() + first, all.end()));
+  }
 }
 
 void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Net::MessageInfo& info) {
@@ -427,7 +432,7 @@ void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Ne
     return;
   }
   const std::int32_t session = first.AsInt32();
-  if (session != _resetSessionIndex) {
+  if (FramesCarrySessionIndex() && session != _resetSessionIndex) {
     if (session > _resetSessionIndex) {
       if (_bufferedReadStreams.size() >= kMaxHeldBackFrames) {
         LogLine("Too many frames are held back for later sessions; the oldest is dropped");
@@ -441,8 +446,15 @@ void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Ne
     SkipRest(stream);
     return;
   }
+  const int start = stream.Position();
+  Net::ValueArray values;
+  if (!FrameRead.Empty()) values = stream.ToArray();
   try {
     ReadFrame(stream, info);
+    if (!FrameRead.Empty()) {
+      values.resize(static_cast<std::size_t>(stream.Position() - start));
+      FrameRead.Raise(values);
+    }
   } catch (const std::exception& e) {
     LogLine(System::Format("Stopped reading a tick at value {0} of {1}: {2}", stream.Position(), stream.Count(),
                            e.what()));
@@ -451,7 +463,7 @@ void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Ne
 }
 
 void OnlineSynchronizer::ReadFrame(Net::SerializationStream& stream, const Net::MessageInfo& info) {
-  stream.ReceiveInt32();  // the session index, checked by the caller
+  if (FramesCarrySessionIndex()) stream.ReceiveInt32();  // the session index, checked by the caller
 
   const std::int32_t creations = SyncRead::Count(stream, 2);
   for (std::int32_t i = 0; i < creations; ++i) {
