@@ -25,6 +25,7 @@
 #include "core/disposable/disposable_base.h"
 #include "core/serialization/stream_contract.h"
 #include "core/states/simple_state_machine.h"
+#include "lessons/platform/sync/state_digest.h"
 #include "platform/engine/device/engine_random.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/scene/instantiate.h"
@@ -222,6 +223,12 @@ class VelmoraActivityControllerBase : public Quarn::Disposable::DisposableBase, 
   void InvokeCompleted();
   void HandlePassButtonClicked() { InvokeCompleted(); }
 
+  // What a person sees of the activity and what decides its result, for
+  // comparing the devices of a lesson: "mistakes", then the kind's own
+  // fields (AddDigestFields), which follow only from the mirrored input (no
+  // timers, no local draws).
+  Dedoreruz::Classroom::StateDigest Digest() const;
+
  protected:
   VelmoraActivityControllerBase() = default;
   // Stores the context and the heroes, listens to the pass button, then
@@ -229,6 +236,8 @@ class VelmoraActivityControllerBase : public Quarn::Disposable::DisposableBase, 
   void InitBase(ActivityHandle description, LevelVelmoraStateContext* levelContext, IHeroesController* heroes);
   // The kind's entry point.
   virtual void OnInit() = 0;
+  // The kind's fields of the state digest (none in the base).
+  virtual void AddDigestFields(Dedoreruz::Classroom::StateDigest& digest) const { (void)digest; }
   const ActivityHandle& BaseDescription() const { return _description; }
 
  private:
@@ -296,6 +305,9 @@ class VelmoraActivityStateCommon : public Quarn::Disposable::DisposableBase,
   LevelVelmoraStateContext* LevelContext() const { return _levelContext; }
   const std::shared_ptr<VelmoraContextProvider>& VelmoraContext() const { return _levelContext->VelmoraContext(); }
   const std::vector<std::shared_ptr<VelmoraHeroController>>& HeroControllers() const { return _heroes; }
+  // The controller StartActivity made (none before it and once the state is
+  // disposed).
+  std::shared_ptr<VelmoraActivityControllerBase> Controller() const { return _controller.lock(); }
 
  protected:
   explicit VelmoraActivityStateCommon(LevelVelmoraStateContext* levelContext) : _levelContext(levelContext) {
@@ -307,8 +319,10 @@ class VelmoraActivityStateCommon : public Quarn::Disposable::DisposableBase,
   void NotifySyncRootCreated(INetworkSyncHost& controller) {
     if (_syncRootCreated) _syncRootCreated(controller);
   }
+  void SetController(const std::shared_ptr<VelmoraActivityControllerBase>& controller) { _controller = controller; }
 
  private:
+  std::weak_ptr<VelmoraActivityControllerBase> _controller;
   LevelVelmoraStateContext* _levelContext;
   std::vector<std::shared_ptr<VelmoraHeroController>> _heroes;
   SyncRootCreated _syncRootCreated;
@@ -352,6 +366,7 @@ class VelmoraActivityStateBase : public VelmoraActivityStateCommon {
     InstantiateEnvironment(LevelContext()->template LoadAsset<Eng::SceneObject>(environmentPath));
     auto objectTemplate = LevelContext()->template LoadAsset<Eng::SceneObject>(objectPath);
     auto controller = AddDisposable(create(objectTemplate));
+    SetController(controller);
     NotifySyncRootCreated(*controller);
     controller->Init(_description, LevelContext(), this);
     return controller;
