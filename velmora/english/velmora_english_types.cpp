@@ -2,13 +2,16 @@
 
 #include "platform/runtime/type_registry.h"
 #include "velmora/engines/velmora_engines_types.h"
-#include "velmora/english/melt_ice/velmora_melt_ice_activity.h"
 
 namespace Halcyra::Velmora {
 
-// One line per activity: its folder's classes.
+namespace detail {
+// The family's list (english_activities.cpp).
+void RegisterEnglishActivities(System::ModuleBuilder& module);
+}  // namespace detail
+
 SYSTEM_TYPE_REGISTRATION(RegisterVelmoraEnglishTypes, "Halcyra.Velmora.English", module, RegisterVelmoraEnginesTypes) {
-  English::Activities::MeltIce::RegisterMeltIceTypes(module);
+  detail::RegisterEnglishActivities(module);
 }
 
 }  // namespace Halcyra::Velmora

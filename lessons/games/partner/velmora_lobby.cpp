@@ -40,10 +40,8 @@ std::vector<VelmoraCreationViewInformer::ItemPtr> VelmoraCreationViewInformer::I
 }
 
 void VelmoraCreationViewInformer::Select(const ItemList& list, int index) {
-  const auto& items = list->Value();
-  if (!items) return;
-  for (std::size_t i = 0; i < items->size(); ++i)
-    if (const auto& item = (*items)[i]) item->IsSelected->SetValue(static_cast<int>(i) == index);
+  for (int i = 0; i < list->Count(); ++i)
+    if (auto item = list->At(i)) item->IsSelected->SetValue(i == index);
 }
 
 void VelmoraCreationViewInformer::FillSections() {
