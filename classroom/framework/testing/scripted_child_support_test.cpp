@@ -114,7 +114,7 @@ bool ScriptedChildLesson::Answer(bool right) {
       Eng::Device::Scope scope(_pupil->device);
       auto& activity = *_pupil->runner->CurrentActivity();
       if (_options.answer)
-        answer = ChildAnswer{_options.answer(activity, right), {}};
+        answer = ChildAnswer{_options.answer(activity, right), {}, false};
       else
         answer = ChildAnswers::Answer(activity, right);
     }
