@@ -2,7 +2,7 @@
 // room-server on a loopback port: the whole application with a scripted
 // participant (the lesson demo's), teacher or pupil by its launch address.
 //
-//   lesson-client --port N --address ADDRESS --name NAME
+//   lesson-client --port N --address ADDRESS --name NAME [--lesson classroom|partner]
 //                 [--activity ID|all] [--seed S] [--answers right|wrong|mixed]
 //
 // The teacher's address is "lessons://app/?playerType=TEACHER"; a pupil's is
@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "classroom/activities/classroom_activities_types.h"
+#include "velmora/english/english_activities.h"
 #include "apps/lesson-demo/demo_options.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "platform/engine/device/device.h"
@@ -71,8 +72,8 @@ struct Input {
 };
 
 int Usage() {
-  std::cerr << "usage: lesson-client --port N --address ADDRESS --name NAME [--activity ID|all] [--seed S] "
-               "[--answers right|wrong|mixed]\n";
+  std::cerr << "usage: lesson-client --port N --address ADDRESS --name NAME [--lesson classroom|partner] "
+               "[--activity ID|all] [--seed S] [--answers right|wrong|mixed]\n";
   return 2;
 }
 
@@ -98,9 +99,13 @@ int main(int argc, char** argv) {
     auto& client = Net::RoomClient::Of(device);
     client.SetTransport(std::make_shared<Net::LoopbackTransport>(transport));
     client.SetNickName(options.name);
-    Lessons::Games::Demo::StartDemoDevice(options.address, Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
+    Lessons::Games::Demo::StartDemoDevice(options.address, [] {
+      Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers();
+      Halcyra::Velmora::RegisterVelmoraActivitiesWithAnswers();
+    });
 
     Lessons::Games::Demo::DemoPlan plan;
+    plan.Lesson = options.lesson;
     plan.Activity = options.activity;
     plan.Answers = options.answers;
     DemoParticipant participant(options.name, teacher ? DemoParticipant::Role::Teacher : DemoParticipant::Role::Pupil,

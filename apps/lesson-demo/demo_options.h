@@ -11,6 +11,7 @@
 namespace Demo {
 
 struct Options {
+  Lessons::Games::Demo::LessonKind lesson = Lessons::Games::Demo::LessonKind::Classroom;
   std::int32_t lessons = 1;
   std::string activity;  // empty: the first classroom card; "all": every choice
   std::int32_t seed = 1;
@@ -29,6 +30,16 @@ inline const char* AnswerModeName(Lessons::Games::Demo::AnswerMode mode) {
     case Lessons::Games::Demo::AnswerMode::Mixed: return "mixed";
   }
   return "mixed";
+}
+
+inline const char* LessonKindName(Lessons::Games::Demo::LessonKind kind) {
+  return kind == Lessons::Games::Demo::LessonKind::Partner ? "partner" : "classroom";
+}
+
+inline std::optional<Lessons::Games::Demo::LessonKind> ParseLessonKind(const std::string& text) {
+  if (text == "classroom") return Lessons::Games::Demo::LessonKind::Classroom;
+  if (text == "partner") return Lessons::Games::Demo::LessonKind::Partner;
+  return std::nullopt;
 }
 
 inline std::optional<Lessons::Games::Demo::AnswerMode> ParseAnswerMode(const std::string& text) {
@@ -57,7 +68,9 @@ inline bool Parse(int argc, char** argv, Options& options, bool client) {
     };
     std::string text;
     long number = 0;
-    if (arg == "--lessons" && !client && value(text) && ParseInt(text, 1, 1000, number)) {
+    if (arg == "--lesson" && value(text) && ParseLessonKind(text)) {
+      options.lesson = *ParseLessonKind(text);
+    } else if (arg == "--lessons" && !client && value(text) && ParseInt(text, 1, 1000, number)) {
       options.lessons = static_cast<std::int32_t>(number);
     } else if (arg == "--activity" && value(text)) {
       options.activity = text;

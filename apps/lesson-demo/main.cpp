@@ -1,7 +1,12 @@
-// lesson-demo: whole classroom lessons, headless, with a scripted child.
+// lesson-demo: whole classroom or partner lessons, headless, with a
+// scripted child.
 //
-//   lesson-demo [--lessons N] [--activity ID|all] [--seed S]
-//               [--answers right|wrong|mixed] [--processes]
+//   lesson-demo [--lesson classroom|partner] [--lessons N] [--activity ID|all]
+//               [--seed S] [--answers right|wrong|mixed] [--processes]
+//
+// --lesson partner plays partner activity lessons: the teacher picks a
+// partner card, then the activity (--activity: its asset name, or all for
+// every built activity of the partner course) in the partner lobby.
 //
 // Each lesson is a teacher's device and its pupil's device (the classroom
 // lobby is a room of two): the teacher picks the activity in the catalogue
@@ -28,6 +33,7 @@
 #include <vector>
 
 #include "classroom/activities/classroom_activities_types.h"
+#include "velmora/english/english_activities.h"
 #include "apps/lesson-demo/child_process.h"
 #include "apps/lesson-demo/demo_options.h"
 #include "lessons/games/demo/lesson_demo_run.h"
@@ -39,8 +45,8 @@ using Lessons::Games::Demo::DemoParticipant;
 using Lessons::Games::Demo::DeviceSummary;
 
 int Usage() {
-  std::cerr << "usage: lesson-demo [--lessons N] [--activity ID|all] [--seed S] [--answers right|wrong|mixed] "
-               "[--processes]\n";
+  std::cerr << "usage: lesson-demo [--lesson classroom|partner] [--lessons N] [--activity ID|all] [--seed S] "
+               "[--answers right|wrong|mixed] [--processes]\n";
   return 2;
 }
 
@@ -69,12 +75,16 @@ int RunInProcess(const Demo::Options& options) {
   Lessons::Games::Demo::DemoRunOptions run;
   run.Lessons = options.lessons;
   run.Seed = options.seed;
+  run.Plan.Lesson = options.lesson;
   run.Plan.Activity = options.activity;
   run.Plan.Answers = options.answers;
   // The whole catalogue played with wrong answers (every activity's work on
   // mistakes) runs far longer than one activity.
   if (options.activity == "all") run.MaxSeconds = 3600;
-  run.Register = Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers;
+  run.Register = [] {
+    Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers();
+    Halcyra::Velmora::RegisterVelmoraActivitiesWithAnswers();
+  };
   Lessons::Games::Demo::InProcessDemo demo(run);
   demo.Run();
   auto outcome = demo.Outcome();
@@ -125,7 +135,8 @@ int RunInProcesses(const Demo::Options& options) {
     run->summary.Lesson = lesson;
     std::vector<std::string> args{"--port",  port, "--address", address, "--name",    name,
                                   "--seed",  std::to_string(options.seed), "--answers",
-                                  Demo::AnswerModeName(options.answers)};
+                                  Demo::AnswerModeName(options.answers), "--lesson",
+                                  Demo::LessonKindName(options.lesson)};
     if (!options.activity.empty()) {
       args.push_back("--activity");
       args.push_back(options.activity);

@@ -44,6 +44,11 @@ DemoParticipant::DemoParticipant(std::string name, Role role, DemoPlan plan)
           [this](std::int32_t, std::int32_t wrongSoFar) {
             return AnswersRight(_plan.Answers, static_cast<std::int32_t>(_level), wrongSoFar);
           },
+          [this](const std::string& line) { Note("child " + line); }),
+      _partnerChild(
+          [this](std::int32_t, std::int32_t wrongSoFar) {
+            return AnswersRight(_plan.Answers, static_cast<std::int32_t>(_level), wrongSoFar);
+          },
           [this](const std::string& line) { Note("child " + line); }) {}
 
 void DemoParticipant::FillPlan() {
@@ -72,6 +77,13 @@ void DemoParticipant::Step() {
   if (_finished || _failure) return;
   if (auto error = ErrorShown()) {
     Fail("error state " + *error);
+    return;
+  }
+  if (_plan.Lesson == LessonKind::Partner) {
+    if (_role == Role::Teacher)
+      StepPartnerTeacher();
+    else
+      StepPartnerPupil();
     return;
   }
   if (_role == Role::Teacher)
@@ -108,7 +120,7 @@ void DemoParticipant::Observe() {
   for (const auto& source : Eng::FindObjectsOfType<Eng::AudioSource>()) {
     if (!source || !source->IsPlaying() || !source->Clip()) continue;
     const std::string& clip = source->Clip()->Name();
-    if (!clip.ends_with("_ENGLISH")) continue;
+    if (!clip.ends_with("_ENGLISH") && !clip.ends_with("_English")) continue;
     voices.insert(source->Clip().Get());
     if (!_voices.count(source->Clip().Get())) Note("phrase " + clip);
   }
@@ -257,6 +269,171 @@ void DemoParticipant::StepPupil() {
       }
       auto view = ClassroomCreationView();
       if (view && view.Get() != _readyView.Get()) _phase = Phase::Lobby;
+      return;
+    }
+    case Phase::Done:
+      return;
+  }
+}
+
+// ------------------------------------------------------------------ partner lessons
+
+void DemoParticipant::FillPartnerPlan() {
+  if (_partnerPlanned) return;
+  auto course = Halcyra::Velmora::VelmoraService::Instance();
+  if (!course || !course->IsLoaded()) return;
+  _partnerPlanned = true;
+  if (!_plan.Partner.empty()) return;
+  for (const auto& choice : PartnerActivities()) {
+    if (_plan.Activity == "all" || choice.Name == _plan.Activity || (_plan.Activity.empty() && _plan.Partner.empty()))
+      _plan.Partner.push_back(choice);
+  }
+}
+
+void DemoParticipant::StepPartnerChild() {
+  auto state = PartnerLessonState();
+  if (state && state->IsPlayer()) _partnerChild.Step();
+  if (_partnerChild.Unanswerable()) Fail(*_partnerChild.Unanswerable());
+}
+
+void DemoParticipant::RecordPartnerResults() {
+  auto state = PartnerLessonState();
+  std::string line = state && state->CurrentActivityData() ? state->CurrentActivityData()->Name() : std::string("?");
+  line += ":";
+  if (state && !state->Results().empty()) {
+    const auto& result = state->Results().back();
+    line += std::string(result->Successful ? " successful, " : " failed, ") + std::to_string(result->Mistakes) +
+            (result->Mistakes == 1 ? " mistake" : " mistakes");
+  }
+  _results.push_back(line);
+  Note("results " + line);
+}
+
+void DemoParticipant::StepPartnerTeacher() {
+  switch (_phase) {
+    case Phase::Start:
+    case Phase::Selection: {
+      _waiting = "lesson selection";
+      if (!InLessonSelection()) return;
+      const auto cards = PartnerCards();
+      if (cards.empty()) {
+        Fail("the catalogue offers no partner card");
+        return;
+      }
+      if (!PickActivity(cards.front())) {
+        Fail("the activity selection shows no card " + cards.front().Card);
+        return;
+      }
+      Note("picks " + Describe(cards.front()));
+      _partnerChosen = false;
+      _phase = Phase::Lobby;
+      return;
+    }
+    case Phase::Lobby: {
+      _waiting = "the partner lobby";
+      auto view = PartnerCreationView();
+      if (!view || !view->Slot() || view->Sections->Count() == 0) return;
+      if (!_link && view->WebLessonLink->Value()) {
+        _link = view->WebLessonLink->Value();
+        Note("lesson link " + *_link);
+      }
+      FillPartnerPlan();
+      if (_plan.Partner.empty()) {
+        Fail("the partner course offers no built activity \"" + _plan.Activity + "\"");
+        return;
+      }
+      if (!_partnerChosen) {
+        const auto& choice = _plan.Partner[_level];
+        if (!ChoosePartnerActivity(choice)) {
+          Fail("the partner lobby lists no activity " + choice.Name);
+          return;
+        }
+        Note("chooses " + choice.Name);
+        _partnerChosen = true;
+      }
+      if (!_plan.TeacherAlone) {
+        _waiting = "the pupil ready in the partner lobby";
+        if (!view->Slot()->IsReady->Value()) return;
+      }
+      Note("starts the lesson");
+      view->StartLesson();
+      _phase = Phase::Lesson;
+      return;
+    }
+    case Phase::Lesson: {
+      _waiting = "the end of the activity";
+      StepPartnerChild();
+      auto victory = OpenVictoryView();
+      if (!victory) return;
+      if (victory.Get() != _resultsRecordedFor.Get()) {
+        _resultsRecordedFor = victory;
+        RecordPartnerResults();
+      }
+      if (!_plan.TeacherAlone && _pupilResults && *_pupilResults <= _level) {
+        _waiting = "the pupil's victory view";
+        return;
+      }
+      ++_level;
+      Note("changes the game");
+      victory->ChangeGameOnCLick();
+      _phase = Phase::ChangeGame;
+      return;
+    }
+    case Phase::ChangeGame: {
+      _waiting = "lesson selection";
+      if (!InLessonSelection()) return;
+      if (_level < _plan.Partner.size()) {
+        _phase = Phase::Selection;
+        return;
+      }
+      Note("done");
+      _phase = Phase::Done;
+      _finished = true;
+      return;
+    }
+    case Phase::Done:
+      return;
+  }
+}
+
+void DemoParticipant::StepPartnerPupil() {
+  switch (_phase) {
+    case Phase::Start:
+    case Phase::Selection:
+    case Phase::Lobby: {
+      _waiting = "the teacher's partner lobby";
+      auto view = PartnerCreationView();
+      if (!view || view.Get() == _partnerReadyView.Get() || !view->CanSetIsReady->Value()) return;
+      FillPartnerPlan();
+      _partnerReadyView = view;
+      Note("presses ready");
+      view->OnPressReady();
+      _phase = Phase::Lesson;
+      return;
+    }
+    case Phase::Lesson: {
+      _waiting = "the end of the activity";
+      StepPartnerChild();
+      auto victory = OpenVictoryView();
+      if (!victory || victory.Get() == _resultsRecordedFor.Get()) return;
+      _resultsRecordedFor = victory;
+      RecordPartnerResults();
+      ++_level;
+      _phase = Phase::ChangeGame;
+      return;
+    }
+    case Phase::ChangeGame: {
+      _waiting = "the teacher's next partner lobby";
+      if (_partnerPlanned && _level >= _plan.Partner.size()) {
+        _waiting = "the teacher to change the game";
+        if (!CurrentIs<Dedoreruz::States::WaitingForTeacherGameState>()) return;
+        Note("done");
+        _phase = Phase::Done;
+        _finished = true;
+        return;
+      }
+      auto view = PartnerCreationView();
+      if (view && view.Get() != _partnerReadyView.Get()) _phase = Phase::Lobby;
       return;
     }
     case Phase::Done:

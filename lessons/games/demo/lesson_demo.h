@@ -1,7 +1,7 @@
 #pragma once
 // The lesson demo's participants: a teacher's or a pupil's device playing a
-// whole classroom lesson with nobody at the screen, and what it shows on
-// the way, as a transcript.
+// whole classroom or partner lesson with nobody at the screen, and what it
+// shows on the way, as a transcript.
 //
 //   teacher  reaches lesson selection, picks the plan's next catalogue
 //            choice, publishes the lesson link once the lobby has one,
@@ -12,6 +12,11 @@
 //   pupil    opens the link, presses ready in every lobby, plays every
 //            level with its scripted child, and is done once it has the
 //            plan's results and waits for the teacher again
+//
+// In a partner lesson the teacher picks the catalogue's first partner card
+// and, in the partner lobby, the plan's activity of the course (section,
+// level, activity); the pupil presses ready; the child plays the activity
+// until it ends by itself.
 //
 // Each participant is stepped once per frame of its own device, with that
 // device current. The transcript lines are "<frame>: <what>"; the results
@@ -24,18 +29,26 @@
 #include <vector>
 
 #include "lessons/games/demo/demo_steps.h"
+#include "lessons/games/demo/partner_child.h"
+#include "lessons/games/demo/partner_steps.h"
 #include "lessons/games/demo/scripted_child.h"
 
 namespace Lessons::Games::Demo {
 
 enum class AnswerMode { Right, Wrong, Mixed };
+enum class LessonKind { Classroom, Partner };
 
 struct DemoPlan {
+  LessonKind Lesson = LessonKind::Classroom;
   // The catalogue choices in play order (empty: the activity option below
   // picks them from the catalogue once it has loaded).
   std::vector<CatalogueChoice> Choices;
-  // A card id, or "all" for every classroom choice of the catalogue, or
-  // empty for the first one.
+  // A partner lesson's activities in play order (empty: picked by the
+  // activity option once the course has loaded).
+  std::vector<PartnerChoice> Partner;
+  // A card id (partner: an activity's asset name), or "all" for every
+  // classroom choice of the catalogue (every built activity of the partner
+  // course), or empty for the first one.
   std::string Activity;
   AnswerMode Answers = AnswerMode::Mixed;
   // The teacher plays alone (no pupil device).
@@ -76,6 +89,10 @@ class DemoParticipant {
   const std::vector<std::string>& Results() const { return _results; }
   // The plan's choices (known once the catalogue has loaded on the teacher).
   const std::vector<CatalogueChoice>& Choices() const { return _plan.Choices; }
+  // The levels the plan plays (classroom choices or partner activities).
+  std::size_t Levels() const {
+    return _plan.Lesson == LessonKind::Partner ? _plan.Partner.size() : _plan.Choices.size();
+  }
 
  private:
   enum class Phase { Start, Selection, Lobby, Lesson, ChangeGame, Done };
@@ -88,6 +105,12 @@ class DemoParticipant {
   void StepPupil();
   void StepChild();
   void RecordResults();
+  // The partner lesson's moves.
+  void FillPartnerPlan();
+  void StepPartnerTeacher();
+  void StepPartnerPupil();
+  void StepPartnerChild();
+  void RecordPartnerResults();
 
   std::string _name;
   Role _role;
@@ -101,6 +124,10 @@ class DemoParticipant {
   std::vector<std::string> _transcript;
   std::vector<std::string> _results;
   ScriptedChild _child;
+  PartnerChild _partnerChild;
+  bool _partnerPlanned = false;
+  bool _partnerChosen = false;
+  Eng::Handle<Dedoreruz::UI::VelmoraCreationViewInformer> _partnerReadyView;
   // What was seen last (the transcript notes changes).
   std::string _state;
   std::set<const void*> _views;

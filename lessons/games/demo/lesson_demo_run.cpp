@@ -254,7 +254,7 @@ DemoOutcome InProcessDemo::Outcome() {
       summary.Digests = Dedoreruz::Classroom::AcceptDigests::Current();
       if (const auto& state = ::Lessons::AppController::SMachine().State()) summary.State = System::TypeNameOf(*state);
     }
-    levels = std::max(levels, participant.Choices().size());
+    levels = std::max(levels, participant.Levels());
     outcome.Devices.push_back(std::move(summary));
   }
   // Lesson by lesson, the teacher first.

@@ -3,12 +3,14 @@
 #include "core/log_util.h"
 #include "core/network/network_sender_util.h"
 #include "core/services/service_container.h"
+#include "lessons/games/classroom/online/accept_digests.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/catalogue/lesson_descriptor.h"
 #include "lessons/platform/network/network_prefab_pool.h"
 #include "lessons/platform/ui/ui_controller.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/device/engine_random.h"
+#include "platform/engine/device/engine_time.h"
 #include "platform/room/room_client.h"
 #include "velmora/core/resources/resource_pack.h"
 
@@ -461,6 +463,10 @@ void VelmoraLessonOnlineGameState::FillNetworkHooks(Halcyra::Velmora::INetworkSy
 
 void VelmoraLessonOnlineGameState::OnActivityCompleted(const ResultPtr& result) {
   if (result) _results.push_back(result);
+  // What this device ended with, for the comparison of the devices' copies
+  // (a partner activity's completion is its accept).
+  if (auto controller = CurrentController())
+    Dedoreruz::Classroom::AcceptDigests::Record({System::TypeNameOf(*controller), Eng::Time::FrameCount(), controller->Digest()});
   if (auto lesson = PartnerLesson()) lesson->ShowVictoryView(nullptr);
 }
 

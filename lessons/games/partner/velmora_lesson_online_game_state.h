@@ -25,7 +25,9 @@
 // (more than one player), IsSlave (not the playing device) and the hooks of
 // the lesson's partner synchroniser, each looking the synchroniser up when
 // it is called. When the course reports the activity completed, the device
-// shows the victory view and keeps the result; nothing further is prepared.
+// shows the victory view, keeps the result and records the controller's
+// state digest among its accept digests (classroom/online/accept_digests.h);
+// nothing further is prepared.
 //
 // Peer input: the index only from the playing device, the seed only from
 // the room's master client, the loaded signal only on the master client and

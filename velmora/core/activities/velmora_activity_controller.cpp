@@ -57,7 +57,7 @@ void VelmoraActivityControllerBase::InvokeCompleted() {
 Dedoreruz::Classroom::StateDigest VelmoraActivityControllerBase::Digest() const {
   Dedoreruz::Classroom::StateDigest digest;
   digest.Add("mistakes", static_cast<std::int32_t>(_mistakes));
-  AddDigestFields(digest);
+  AddStateDigest(digest);
   return digest;
 }
 

@@ -225,7 +225,7 @@ class VelmoraActivityControllerBase : public Quarn::Disposable::DisposableBase, 
 
   // What a person sees of the activity and what decides its result, for
   // comparing the devices of a lesson: "mistakes", then the kind's own
-  // fields (AddDigestFields), which follow only from the mirrored input (no
+  // fields (AddStateDigest), which follow only from the mirrored input (no
   // timers, no local draws).
   Dedoreruz::Classroom::StateDigest Digest() const;
 
@@ -237,7 +237,7 @@ class VelmoraActivityControllerBase : public Quarn::Disposable::DisposableBase, 
   // The kind's entry point.
   virtual void OnInit() = 0;
   // The kind's fields of the state digest (none in the base).
-  virtual void AddDigestFields(Dedoreruz::Classroom::StateDigest& digest) const { (void)digest; }
+  virtual void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const { (void)digest; }
   const ActivityHandle& BaseDescription() const { return _description; }
 
  private:

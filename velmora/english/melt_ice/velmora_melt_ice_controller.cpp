@@ -189,7 +189,7 @@ void VelmoraMeltIceController::StartTutorial(float delay) {
   hint->Show(delay);
 }
 
-void VelmoraMeltIceController::AddDigestFields(Dedoreruz::Classroom::StateDigest& digest) const {
+void VelmoraMeltIceController::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
   digest.Add("ray.angle", _sun ? _sun->Angle() : 0.0f);
   digest.Add("heated", _sun ? _sun->HeatedIndex() : -1);
   for (std::size_t i = 0; i < _items->size(); ++i) {

@@ -71,7 +71,7 @@ class VelmoraMeltIceController : public VelmoraActivityController<VelmoraMeltIce
   void OnInit() override;
   // The beam's angle, the heated block, each block's heat, melting and
   // hiding, the sign hero's last animation, the last wrong-answer phrase.
-  void AddDigestFields(Dedoreruz::Classroom::StateDigest& digest) const override;
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
  private:
   void CreateItems();

@@ -1,5 +1,6 @@
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
 
+#include "lessons/games/classroom/online/accept_digests.h"
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "lessons/games/demo/partner_steps.h"
@@ -207,10 +208,11 @@ void PartnerLessonHarness::Compare() {
                                Dedoreruz::Classroom::StateDigest::Describe(*difference));
     }
   }
-  // Completions, the n-th of each device against the other's.
+  // Completions, the n-th of each device against the other's (each device
+  // records its digest as it completes).
   for (std::size_t i = 0; i < Count(); ++i) {
-    const auto results = Results(i);
-    while (_completions[i].size() < results.size()) _completions[i].push_back(DigestOf(i));
+    const auto recorded = On(i, [] { return Dedoreruz::Classroom::AcceptDigests::Current(); });
+    while (_completions[i].size() < recorded.size()) _completions[i].push_back(recorded[_completions[i].size()].Digest);
   }
   while (_comparedCompletions < _completions[player].size() && _comparedCompletions < _completions[watcher].size()) {
     const auto& expected = _completions[player][_comparedCompletions];
@@ -218,8 +220,11 @@ void PartnerLessonHarness::Compare() {
     if (auto difference = Dedoreruz::Classroom::StateDigest::FirstDifference(expected, actual))
       _differences.push_back("completion " + std::to_string(_comparedCompletions + 1) + ": " +
                              Dedoreruz::Classroom::StateDigest::Describe(*difference));
-    const auto playerResult = Results(player)[_comparedCompletions];
-    const auto watcherResult = Results(watcher)[_comparedCompletions];
+    const auto playerResults = Results(player);
+    const auto watcherResults = Results(watcher);
+    if (_comparedCompletions >= playerResults.size() || _comparedCompletions >= watcherResults.size()) break;
+    const auto playerResult = playerResults[_comparedCompletions];
+    const auto watcherResult = watcherResults[_comparedCompletions];
     if (playerResult->Successful != watcherResult->Successful || playerResult->Mistakes != watcherResult->Mistakes)
       _differences.push_back("completion " + std::to_string(_comparedCompletions + 1) + ": result " +
                              (playerResult->Successful ? "successful " : "failed ") +
