@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/engine/device/device.h"
+#include "platform/engine/input/input.h"
 #include "platform/engine/scene/scene_object.h"
 
 namespace Halcyra::App::Classroom::Answers {
@@ -22,6 +23,19 @@ Gesture Gesture::DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
 }
 
 Eng::Vector3 At(const Eng::Component& component) { return component.Owner()->TransformPtr()->Position(); }
+
+void PlayGesture(const Gesture& gesture, const Eng::Camera& camera, int framesPerSegment) {
+  if (gesture.path.empty()) return;
+  std::vector<Eng::Vector2> screen;
+  for (const auto& point : gesture.path) {
+    const Eng::Vector3 p = camera.WorldToScreenPoint(point);
+    screen.push_back({p.x, p.y});
+  }
+  if (screen.size() == 1)
+    Eng::SimulatedInput::Tap(screen[0].x, screen[0].y, 0);
+  else
+    Eng::SimulatedInput::Drag(screen, framesPerSegment, 0);
+}
 
 void ChildAnswers::Add(std::type_index type, Script script) { Table().scripts[type] = std::move(script); }
 

@@ -148,6 +148,46 @@ void DemoParticipant::StepChild() {
   if (_child.Unanswerable()) Fail(*_child.Unanswerable());
 }
 
+// ------------------------------------------------------------------ the end of a level
+
+void DemoParticipant::TeacherLeavesTheVictoryView(const std::function<void()>& record) {
+  auto victory = OpenVictoryView();
+  if (!victory) return;
+  if (victory.Get() != _resultsRecordedFor.Get()) {
+    _resultsRecordedFor = victory;
+    record();
+  }
+  if (!_plan.TeacherAlone && _pupilResults && *_pupilResults <= _level) {
+    _waiting = "the pupil's victory view";
+    return;
+  }
+  ++_level;
+  Note("changes the game");
+  victory->ChangeGameOnCLick();
+  _phase = Phase::ChangeGame;
+}
+
+void DemoParticipant::TeacherAfterTheChange() {
+  _waiting = "lesson selection";
+  if (!InLessonSelection()) return;
+  if (_level < Levels()) {
+    _phase = Phase::Selection;
+    return;
+  }
+  Note("done");
+  _phase = Phase::Done;
+  _finished = true;
+}
+
+void DemoParticipant::PupilRecordsTheVictory(const std::function<void()>& record) {
+  auto victory = OpenVictoryView();
+  if (!victory || victory.Get() == _resultsRecordedFor.Get()) return;
+  _resultsRecordedFor = victory;
+  record();
+  ++_level;
+  _phase = Phase::ChangeGame;
+}
+
 // ------------------------------------------------------------------ the teacher
 
 void DemoParticipant::StepTeacher() {
@@ -196,34 +236,12 @@ void DemoParticipant::StepTeacher() {
     case Phase::Lesson: {
       _waiting = "the end of the level";
       StepChild();
-      auto victory = OpenVictoryView();
-      if (!victory) return;
-      if (victory.Get() != _resultsRecordedFor.Get()) {
-        _resultsRecordedFor = victory;
-        RecordResults();
-      }
-      if (!_plan.TeacherAlone && _pupilResults && *_pupilResults <= _level) {
-        _waiting = "the pupil's victory view";
-        return;
-      }
-      ++_level;
-      Note("changes the game");
-      victory->ChangeGameOnCLick();
-      _phase = Phase::ChangeGame;
+      TeacherLeavesTheVictoryView([this] { RecordResults(); });
       return;
     }
-    case Phase::ChangeGame: {
-      _waiting = "lesson selection";
-      if (!InLessonSelection()) return;
-      if (_level < _plan.Choices.size()) {
-        _phase = Phase::Selection;
-        return;
-      }
-      Note("done");
-      _phase = Phase::Done;
-      _finished = true;
+    case Phase::ChangeGame:
+      TeacherAfterTheChange();
       return;
-    }
     case Phase::Done:
       return;
   }
@@ -249,12 +267,7 @@ void DemoParticipant::StepPupil() {
     case Phase::Lesson: {
       _waiting = "the end of the level";
       StepChild();
-      auto victory = OpenVictoryView();
-      if (!victory || victory.Get() == _resultsRecordedFor.Get()) return;
-      _resultsRecordedFor = victory;
-      RecordResults();
-      ++_level;
-      _phase = Phase::ChangeGame;
+      PupilRecordsTheVictory([this] { RecordResults(); });
       return;
     }
     case Phase::ChangeGame: {
@@ -363,34 +376,12 @@ void DemoParticipant::StepPartnerTeacher() {
     case Phase::Lesson: {
       _waiting = "the end of the activity";
       StepPartnerChild();
-      auto victory = OpenVictoryView();
-      if (!victory) return;
-      if (victory.Get() != _resultsRecordedFor.Get()) {
-        _resultsRecordedFor = victory;
-        RecordPartnerResults();
-      }
-      if (!_plan.TeacherAlone && _pupilResults && *_pupilResults <= _level) {
-        _waiting = "the pupil's victory view";
-        return;
-      }
-      ++_level;
-      Note("changes the game");
-      victory->ChangeGameOnCLick();
-      _phase = Phase::ChangeGame;
+      TeacherLeavesTheVictoryView([this] { RecordPartnerResults(); });
       return;
     }
-    case Phase::ChangeGame: {
-      _waiting = "lesson selection";
-      if (!InLessonSelection()) return;
-      if (_level < _plan.Partner.size()) {
-        _phase = Phase::Selection;
-        return;
-      }
-      Note("done");
-      _phase = Phase::Done;
-      _finished = true;
+    case Phase::ChangeGame:
+      TeacherAfterTheChange();
       return;
-    }
     case Phase::Done:
       return;
   }
@@ -414,12 +405,7 @@ void DemoParticipant::StepPartnerPupil() {
     case Phase::Lesson: {
       _waiting = "the end of the activity";
       StepPartnerChild();
-      auto victory = OpenVictoryView();
-      if (!victory || victory.Get() == _resultsRecordedFor.Get()) return;
-      _resultsRecordedFor = victory;
-      RecordPartnerResults();
-      ++_level;
-      _phase = Phase::ChangeGame;
+      PupilRecordsTheVictory([this] { RecordPartnerResults(); });
       return;
     }
     case Phase::ChangeGame: {

@@ -105,6 +105,13 @@ class DemoParticipant {
   void StepPupil();
   void StepChild();
   void RecordResults();
+  // The end of a level, alike in both lesson kinds: the teacher records
+  // its results once, waits for its pupil's, then changes the game; back in
+  // lesson selection it goes on to the next level or is done; the pupil
+  // records its results once per victory view.
+  void TeacherLeavesTheVictoryView(const std::function<void()>& record);
+  void TeacherAfterTheChange();
+  void PupilRecordsTheVictory(const std::function<void()>& record);
   // The partner lesson's moves.
   void FillPartnerPlan();
   void StepPartnerTeacher();

@@ -30,17 +30,8 @@ PartnerChild::PartnerChild(Decision decide, Report report) : _decide(std::move(d
 
 void PartnerChild::Perform(const Dedoreruz::Velmora::Answers::Gesture& gesture,
                            Halcyra::Velmora::VelmoraActivityControllerBase& controller) {
-  const auto& camera = controller.VelmoraContext()->Camera();
-  if (!camera || gesture.path.empty()) return;
-  std::vector<Eng::Vector2> screen;
-  for (const auto& point : gesture.path) {
-    const Eng::Vector3 p = camera->WorldToScreenPoint(point);
-    screen.push_back({p.x, p.y});
-  }
-  if (screen.size() == 1)
-    Eng::SimulatedInput::Tap(screen[0].x, screen[0].y, 0);
-  else
-    Eng::SimulatedInput::Drag(screen, dragFramesPerSegment, 0);
+  if (const auto& camera = controller.VelmoraContext()->Camera())
+    Halcyra::App::Classroom::Answers::PlayGesture(gesture, *camera, dragFramesPerSegment);
 }
 
 bool PartnerChild::Take(std::optional<Dedoreruz::Velmora::Answers::ChildAnswer> answer,

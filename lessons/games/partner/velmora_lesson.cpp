@@ -1,6 +1,7 @@
 #include "lessons/games/partner/velmora_lesson.h"
 
 #include "core/log_util.h"
+#include "lessons/games/common/lesson_roles.h"
 #include "lessons/games/partner/velmora_lesson_online_game_state.h"
 #include "lessons/games/partner/velmora_lobby.h"
 #include "lessons/platform/app/app_controller.h"
@@ -65,10 +66,7 @@ void VelmoraLesson::OnStartPacketReceived(const std::shared_ptr<StartPacket>& pa
 }
 
 void VelmoraLesson::StartLesson() {
-  auto& client = Net::RoomClient::Current();
-  const auto& room = client.CurrentRoom();
-  const std::int32_t players = room ? room->PlayerCount() : 1;
-  IsPlayer = (client.IsMasterClient() && players == 1) || (!client.IsMasterClient() && players == 2);
+  IsPlayer = Dedoreruz::Lessons::Roles::PlaysHere();
   if (!IsPlayer) ShowInterface();
   PlayerStart();
 }

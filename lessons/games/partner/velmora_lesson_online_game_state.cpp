@@ -3,6 +3,7 @@
 #include "core/log_util.h"
 #include "core/network/network_sender_util.h"
 #include "core/services/service_container.h"
+#include "lessons/games/common/lesson_roles.h"
 #include "lessons/games/classroom/online/accept_digests.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/catalogue/lesson_descriptor.h"
@@ -29,10 +30,7 @@ struct VelmoraPoolSlot {
   std::shared_ptr<Dedoreruz::Lessons::NetworkPrefabPool> pool;
 };
 
-std::int32_t MasterActor() {
-  const auto& room = Net::RoomClient::Current().CurrentRoom();
-  return room ? room->MasterClientId() : -1;
-}
+using Dedoreruz::Lessons::Roles::MasterActor;
 
 std::int32_t RoomPlayerCount() {
   const auto& room = Net::RoomClient::Current().CurrentRoom();
@@ -76,11 +74,7 @@ VelmoraLessonOnlineGameState::VelmoraLessonOnlineGameState()
 
   _onActivityLoadedPipe = NetworkPipe<>::CreateForSignal<OnlineState>(
       [](OnlineState& state) { state.OnOtherPlayerAssetLoaded(); }, SendTarget::Others);
-  _onActivityLoadedPipe->SetAcceptedSender([](std::int32_t actor) {
-    auto& client = Net::RoomClient::Current();
-    const auto& local = client.LocalPlayer();
-    return client.IsMasterClient() && local && actor != local->ActorNumber();
-  });
+  _onActivityLoadedPipe->SetAcceptedSender(&Dedoreruz::Lessons::Roles::IsOtherDeviceToMaster);
 }
 
 VelmoraLessonOnlineGameState::~VelmoraLessonOnlineGameState() {
@@ -90,14 +84,7 @@ VelmoraLessonOnlineGameState::~VelmoraLessonOnlineGameState() {
 
 // ------------------------------------------------------------------ roles
 
-std::int32_t VelmoraLessonOnlineGameState::PlayingActor() const {
-  const auto& room = Net::RoomClient::Current().CurrentRoom();
-  if (!room) return -1;
-  if (room->PlayerCount() > 1)
-    for (const auto& [actor, player] : room->Players())
-      if (player && !player->IsMasterClient() && !player->IsInactive()) return actor;
-  return room->MasterClientId();
-}
+std::int32_t VelmoraLessonOnlineGameState::PlayingActor() const { return Dedoreruz::Lessons::Roles::PlayingActor(); }
 
 bool VelmoraLessonOnlineGameState::IsLessonMaster() const {
   auto lesson = PartnerLesson();

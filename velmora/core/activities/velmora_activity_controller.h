@@ -136,6 +136,27 @@ class IDraggableController {
   virtual void OnHandlePointerUp(Eng::Vector3 position, bool isDragging) = 0;
 };
 
+// What every draggable controller keeps: its five events and the flag that
+// switches its local input off (a controller class derives from it beside
+// its base and implements the replay operations).
+class DraggableControllerEvents : public virtual IDraggableController {
+ public:
+  bool IsDragDisabled() const override { return _isDragDisabled; }
+  void SetIsDragDisabled(bool value) override { _isDragDisabled = value; }
+  PositionEvent& PointerDown() override { return _pointerDownEvent; }
+  PositionEvent& BeginDrag() override { return _beginDragEvent; }
+  PositionEvent& Drag() override { return _dragEvent; }
+  PositionEvent& EndDrag() override { return _endDragEvent; }
+  PointerUpEvent& PointerUp() override { return _pointerUpEvent; }
+
+ protected:
+  PositionEvent _pointerDownEvent, _beginDragEvent, _dragEvent, _endDragEvent;
+  PointerUpEvent _pointerUpEvent;
+
+ private:
+  bool _isDragDisabled = false;
+};
+
 class IPointerClickController {
   SYSTEM_INTERFACE(IPointerClickController, "Halcyra.Velmora.IPointerClickController")
 

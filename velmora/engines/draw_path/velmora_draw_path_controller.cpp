@@ -57,37 +57,37 @@ Eng::Vector3 ScreenOf(const Eng::PointerEventDataPtr& e) {
 }  // namespace
 
 void VelmoraDrawPathControllerBase::OnLocalPointerDown(const Eng::PointerEventDataPtr& e) {
-  if (_isDragDisabled) return;
+  if (IsDragDisabled()) return;
   if (e) e->SetUseDragThreshold(false);
   OnHandlePointerDown(ScreenOf(e));
 }
 
 void VelmoraDrawPathControllerBase::OnLocalBeginDrag(const Eng::PointerEventDataPtr& e) {
-  if (_isDragDisabled) return;
+  if (IsDragDisabled()) return;
   OnHandleBeginDrag(ScreenOf(e));
 }
 
 void VelmoraDrawPathControllerBase::OnLocalDrag(const Eng::PointerEventDataPtr& e) {
-  if (_isDragDisabled) return;
+  if (IsDragDisabled()) return;
   const Eng::Vector3 position = ScreenOf(e);
-  _drag.Raise(position);
+  _dragEvent.Raise(position);
   OnHandleDrag(position);
 }
 
 void VelmoraDrawPathControllerBase::OnLocalEndDrag(const Eng::PointerEventDataPtr& e) {
-  if (_isDragDisabled) return;
+  if (IsDragDisabled()) return;
   OnHandleEndDrag(ScreenOf(e));
 }
 
 void VelmoraDrawPathControllerBase::OnLocalPointerUp(const Eng::PointerEventDataPtr& e) {
-  if (_isDragDisabled) return;
+  if (IsDragDisabled()) return;
   OnHandlePointerUp(ScreenOf(e), e && e->Dragging());
 }
 
 // ------------------------------------------------------------ replay
 
 void VelmoraDrawPathControllerBase::OnHandlePointerDown(Eng::Vector3 position) {
-  _pointerDown.Raise(position);
+  _pointerDownEvent.Raise(position);
   if (_locked) {
     // The previous path is kept (and stays owned here).
     _current = nullptr;
@@ -100,7 +100,7 @@ void VelmoraDrawPathControllerBase::OnHandlePointerDown(Eng::Vector3 position) {
 }
 
 void VelmoraDrawPathControllerBase::OnHandleBeginDrag(Eng::Vector3 position) {
-  _beginDrag.Raise(position);
+  _beginDragEvent.Raise(position);
   if (_current) DrawLineTo(position);
 }
 
@@ -109,7 +109,7 @@ void VelmoraDrawPathControllerBase::OnHandleDrag(Eng::Vector3 position) {
 }
 
 void VelmoraDrawPathControllerBase::OnHandleEndDrag(Eng::Vector3 position) {
-  _endDrag.Raise(position);
+  _endDragEvent.Raise(position);
   if (!_current) return;
   DrawLineTo(position);
   auto state = _current;
@@ -117,7 +117,7 @@ void VelmoraDrawPathControllerBase::OnHandleEndDrag(Eng::Vector3 position) {
 }
 
 void VelmoraDrawPathControllerBase::OnHandlePointerUp(Eng::Vector3 position, bool isDragging) {
-  _pointerUp.Raise(position, isDragging);
+  _pointerUpEvent.Raise(position, isDragging);
   if (!isDragging) OnHandleDrag(position);
 }
 

@@ -69,7 +69,7 @@ class VelmoraDrawPathHierarchy : public Eng::Behaviour {
 };
 
 // What does not depend on the type of item a path is assigned to.
-class VelmoraDrawPathControllerBase : public Quarn::Disposable::DisposableBase, public virtual IDraggableController {
+class VelmoraDrawPathControllerBase : public Quarn::Disposable::DisposableBase, public DraggableControllerEvents {
   SYSTEM_CLASS(VelmoraDrawPathControllerBase,
                "Halcyra.Velmora.Core.Activities.DrawPath.VelmoraDrawPathControllerBase",
                Quarn::Disposable::DisposableBase, IDraggableController)
@@ -108,13 +108,6 @@ class VelmoraDrawPathControllerBase : public Quarn::Disposable::DisposableBase, 
   void AlignPath(const Eng::BezierCurve& curve, bool alreadyCompleted);
 
   // --- IDraggableController: screen positions, z = 0 ---
-  bool IsDragDisabled() const override { return _isDragDisabled; }
-  void SetIsDragDisabled(bool value) override { _isDragDisabled = value; }
-  PositionEvent& PointerDown() override { return _pointerDown; }
-  PositionEvent& BeginDrag() override { return _beginDrag; }
-  PositionEvent& Drag() override { return _drag; }
-  PositionEvent& EndDrag() override { return _endDrag; }
-  PointerUpEvent& PointerUp() override { return _pointerUp; }
   void OnHandlePointerDown(Eng::Vector3 position) override;
   void OnHandleBeginDrag(Eng::Vector3 position) override;
   void OnHandleDrag(Eng::Vector3 position) override;
@@ -153,9 +146,6 @@ class VelmoraDrawPathControllerBase : public Quarn::Disposable::DisposableBase, 
   std::optional<Eng::Vector3> _lastPoint;
   std::shared_ptr<DrawStateBase> _current;
   bool _locked = false;
-  bool _isDragDisabled = false;
-  PositionEvent _pointerDown, _beginDrag, _drag, _endDrag;
-  PointerUpEvent _pointerUp;
 };
 
 // The engine over paths assigned to items of type TAssignedItem.

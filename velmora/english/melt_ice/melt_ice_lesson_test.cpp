@@ -64,6 +64,15 @@ TEST(MeltIceLessonTest, TheTeacherSeesThePupilMeltTheTargetAndBothRecordTheSameR
   EXPECT_TRUE(watched->Sun()->IsSlave()) << "no heat loop on the watcher";
   EXPECT_TRUE(watched->Sun()->IsDragDisabled()) << "the teacher's beam is not hers to turn";
   EXPECT_TRUE(Played(h)->IsOnline() && !Played(h)->IsSlave());
+  // The sun registered once: its draggable item, then its own, with
+  // consecutive ids, alike on both devices.
+  for (std::size_t device : {h.Player(), h.Watcher()}) {
+    const auto& items = h.State(device)->Synchronizer()->SyncedObjects();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(System::TypeNameOf(*items[0]), "DraggableControllerSyncItemInfo");
+    EXPECT_EQ(System::TypeNameOf(*items[1]), "MeltIceSunControllerSyncItemInfo");
+    EXPECT_EQ(items[1]->ID, items[0]->ID + 1);
+  }
 
   // The beam swings off every block and back onto the target (from 0 the
   // target may already be under it), then the block melts.

@@ -304,6 +304,31 @@ TEST(MeltIceTest, EveryTurnThatHitsNoBlockRestartsTheHintAfterSixSeconds) {
   EXPECT_FALSE(copy->GetComponentInChildren<Halcyra::Lib::Util::SimpleDraggableBehaviour>(true));
 }
 
+TEST(MeltIceTest, ReplaysTheSunNeverRaisesAndBlocksItDoesNotHaveAreLoggedAndDropped) {
+  MeltIceFixture f;
+  f.d.device.Log().Clear();
+  // A peer's begin or end of drag: the sun raises neither.
+  f.sun->OnHandlePointerDown(Vec(0, 3.5f, -10));
+  f.sun->OnHandleBeginDrag(Vec(2, 3.5f, -10));
+  f.sun->OnHandleEndDrag(Vec(3, 3.5f, -10));
+  EXPECT_NEAR(f.sun->Angle(), 0.0f, 1e-6f) << "nothing turned";
+  int lines = 0;
+  for (const auto& entry : f.d.device.Log().Entries())
+    if (entry.message.find("is not replayed by the sun") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 1) << "logged once";
+  // A block index outside the three: dropped, nothing heated.
+  f.sun->OnSetHeatingItem(7);
+  EXPECT_FALSE(f.sun->HeatedItem());
+  f.sun->OnSetHeatingItem(1);
+  EXPECT_EQ(f.sun->HeatedIndex(), 1);
+  // Heat replayed past 1 twice melts the block once.
+  int completions = 0;
+  f.sun->HeatedItem()->Completed().Subscribe([&](VelmoraMeltIceItemController&) { ++completions; });
+  f.sun->OnHeat(1.0199f);
+  f.sun->HeatedItem()->SetHeat(1.04f);
+  EXPECT_EQ(completions, 1);
+}
+
 TEST(MeltIceTest, TheSunsSyncItemWritesTheHeatInTenThousandthsTruncated) {
   struct Case {
     float heat;

@@ -58,7 +58,7 @@ Eng::Vector3 VelmoraMeltIceSunController::WorldPoint(const Eng::PointerEventData
 }
 
 void VelmoraMeltIceSunController::OnLocalPointerDown(const Eng::PointerEventDataPtr& e) {
-  if (_isDragDisabled) return;
+  if (IsDragDisabled()) return;
   if (e) e->SetUseDragThreshold(false);
   const Eng::Vector3 world = WorldPoint(e);
   _drag = true;
@@ -67,14 +67,14 @@ void VelmoraMeltIceSunController::OnLocalPointerDown(const Eng::PointerEventData
 }
 
 void VelmoraMeltIceSunController::OnLocalDrag(const Eng::PointerEventDataPtr& e) {
-  if (_isDragDisabled) return;
+  if (IsDragDisabled()) return;
   const Eng::Vector3 world = WorldPoint(e);
   OnHandleDrag(world);
   _dragEvent.Raise(world);
 }
 
 void VelmoraMeltIceSunController::OnLocalPointerUp(const Eng::PointerEventDataPtr& e) {
-  if (_isDragDisabled) return;
+  if (IsDragDisabled()) return;
   const Eng::Vector2 p = e ? e->Position() : Eng::Vector2();
   OnHandlePointerUp(Eng::Vector3(p.x, p.y, 0.0f), false);
 }

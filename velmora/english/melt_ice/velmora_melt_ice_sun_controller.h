@@ -37,7 +37,7 @@
 
 namespace Halcyra::Velmora::English::Activities::MeltIce {
 
-class VelmoraMeltIceSunController : public VelmoraHeroController, public virtual IDraggableController {
+class VelmoraMeltIceSunController : public VelmoraHeroController, public DraggableControllerEvents {
   SYSTEM_CLASS(VelmoraMeltIceSunController, "Halcyra.Velmora.English.Activities.MeltIce.VelmoraMeltIceSunController",
                VelmoraHeroController, IDraggableController)
   // Online, besides its draggable item the sun gets an item that mirrors
@@ -87,13 +87,6 @@ class VelmoraMeltIceSunController : public VelmoraHeroController, public virtual
   void MakeRayShorter();
 
   // --- IDraggableController (world points; PointerUp: screen points) ---
-  bool IsDragDisabled() const override { return _isDragDisabled; }
-  void SetIsDragDisabled(bool value) override { _isDragDisabled = value; }
-  PositionEvent& PointerDown() override { return _pointerDownEvent; }
-  PositionEvent& BeginDrag() override { return _beginDragEvent; }
-  PositionEvent& Drag() override { return _dragEvent; }
-  PositionEvent& EndDrag() override { return _endDragEvent; }
-  PointerUpEvent& PointerUp() override { return _pointerUpEvent; }
   void OnHandlePointerDown(Eng::Vector3 position) override;
   void OnHandleBeginDrag(Eng::Vector3 position) override;
   void OnHandleDrag(Eng::Vector3 position) override;
@@ -122,10 +115,7 @@ class VelmoraMeltIceSunController : public VelmoraHeroController, public virtual
   ItemPtr _heatedItem;
   Items _items = std::make_shared<std::vector<ItemPtr>>();
   bool _isSlave = false;
-  bool _isDragDisabled = false;
   bool _unsupportedLogged = false;
-  PositionEvent _pointerDownEvent, _beginDragEvent, _dragEvent, _endDragEvent;
-  PointerUpEvent _pointerUpEvent;
 };
 
 // The sun's own sync item (melt_ice_sun_sync_item.h), for the partner

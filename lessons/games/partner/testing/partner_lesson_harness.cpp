@@ -237,29 +237,19 @@ void PartnerLessonHarness::Compare() {
 
 // ------------------------------------------------------------------ input
 
-void PartnerLessonHarness::Drag(const std::vector<Eng::Vector3>& path, int framesPerSegment) {
+void PartnerLessonHarness::Play(const Halcyra::App::Classroom::Answers::Gesture& gesture, int framesPerSegment) {
   On(Player(), [&] {
     auto controller = Demo::PartnerController();
-    const auto& camera = controller ? controller->VelmoraContext()->Camera() : nullptr;
-    if (!camera || path.empty()) return;
-    std::vector<Eng::Vector2> screen;
-    for (const auto& point : path) {
-      const Eng::Vector3 p = camera->WorldToScreenPoint(point);
-      screen.push_back({p.x, p.y});
-    }
-    Eng::SimulatedInput::Drag(screen, framesPerSegment, 0);
+    if (const auto& camera = controller ? controller->VelmoraContext()->Camera() : nullptr)
+      Halcyra::App::Classroom::Answers::PlayGesture(gesture, *camera, framesPerSegment);
   });
 }
 
-void PartnerLessonHarness::Tap(Eng::Vector3 point) {
-  On(Player(), [&] {
-    auto controller = Demo::PartnerController();
-    const auto& camera = controller ? controller->VelmoraContext()->Camera() : nullptr;
-    if (!camera) return;
-    const Eng::Vector3 p = camera->WorldToScreenPoint(point);
-    Eng::SimulatedInput::Tap(p.x, p.y, 0);
-  });
+void PartnerLessonHarness::Drag(const std::vector<Eng::Vector3>& path, int framesPerSegment) {
+  if (path.size() > 1) Play(Halcyra::App::Classroom::Answers::Gesture::Drag(path), framesPerSegment);
 }
+
+void PartnerLessonHarness::Tap(Eng::Vector3 point) { Play(Halcyra::App::Classroom::Answers::Gesture::Tap(point), 1); }
 
 bool PartnerLessonHarness::InputDone() {
   return On(Player(), [] { return Eng::SimulatedInput::Pending() == 0; });

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "classroom/framework/answers/child_answers.h"
 #include "lessons/games/partner/velmora_lesson_online_game_state.h"
 #include "lessons/platform/sync/state_digest.h"
 #include "platform/engine/math/vector3.h"
@@ -90,6 +91,8 @@ class PartnerLessonHarness {
   // camera: a drag through the points (framesPerSegment moves each), a tap.
   void Drag(const std::vector<Eng::Vector3>& path, int framesPerSegment = 4);
   void Tap(Eng::Vector3 point);
+  // A gesture of the scripted child's answers, played the same way.
+  void Play(const Halcyra::App::Classroom::Answers::Gesture& gesture, int framesPerSegment = 4);
   // The pointer queue of the playing device has played out.
   bool InputDone();
 
