@@ -211,6 +211,80 @@ TEST_P(PartnerLessonTest, APupilLeavingTheLobbyAfterAGameLeavesTheTeacherFreeToP
   });
 }
 
+// The teacher's device runs at a quarter of the pupil's pace: the pupil's
+// loaded signal reaches it while it still loads the course context and the
+// activity's assets. It sends the seed once its own preparation is done, and
+// once only; both devices play the same activity to the same end.
+TEST_P(PartnerLessonTest, ASlowTeacherStartsTheActivityOnlyOnceBothHaveLoaded) {
+  const std::string link = TeacherOpensTheLobby();
+  ASSERT_FALSE(link.empty()) << rig->Logs();
+  pupil = rig->Start("pupil", link);
+  ASSERT_TRUE(PupilInTheLobby()) << rig->Logs();
+  rig->GivePartnerChild(pupil, [](std::int32_t, std::int32_t) { return true; });
+  const auto activities = rig->On(teacher, [] { return PartnerActivities(); });
+  rig->SetStride(teacher, 4);
+  ASSERT_TRUE(ChooseReadyAndStart(activities.front())) << rig->Logs();
+  ASSERT_TRUE(BothShowAnActivity()) << rig->Logs();
+  // One seed: the same object template drawn on both devices.
+  const auto chosen = [&](std::size_t device) {
+    return rig->On(device, [] {
+      auto state = PartnerLessonState();
+      auto controller = state ? state->CurrentController() : nullptr;
+      return controller ? controller->Digest().Text() : std::string();
+    });
+  };
+  EXPECT_EQ(chosen(teacher), chosen(pupil)) << "the same blocks in the same places before any input";
+  ASSERT_TRUE(BothCompleted(1)) << rig->Logs();
+  int loads = 0;
+  for (const auto& line : LogOf(rig->Device(pupil)))
+    if (line.find("Load activity assets") != std::string::npos) ++loads;
+  EXPECT_EQ(loads, 1) << "one preparation";
+  EXPECT_FALSE(Dedoreruz::Classroom::StateDigest::FirstDifference(DigestOf(pupil), DigestOf(teacher)));
+  rig->SetStride(teacher, 1);
+}
+
+// The creation view's choices: a new section resets the level and the
+// activity to the first, a new level the activity; an index outside a list
+// is an out-of-range error. Settings whose indexes name no activity of the
+// course cannot be played.
+TEST_P(PartnerLessonTest, TheLobbysChoicesAndTheSettingsTheyWrite) {
+  ASSERT_FALSE(TeacherOpensTheLobby().empty()) << rig->Logs();
+  rig->On(teacher, [] {
+    auto view = PartnerCreationView();
+    // Math (Counting, Shapes), then English (Letters).
+    ASSERT_EQ(view->Sections->Count(), 3);
+    EXPECT_EQ(*view->Sections->At(2)->Name->Value(), "Letters");
+    EXPECT_EQ(view->SectionIndex(), 0);
+    view->OnSectionSelected(2);
+    view->OnLevelSelected(1);
+    EXPECT_EQ(*view->Activities->At(0)->Name->Value(), "MeltIce_a");
+    EXPECT_TRUE(view->Levels->At(1)->IsSelected->Value());
+    view->OnSectionSelected(2);
+    EXPECT_EQ(view->LevelIndex(), 0);
+    EXPECT_EQ(view->StartActivityIndex(), 0);
+    EXPECT_THROW(view->OnLevelSelected(2), System::ArgumentOutOfRangeException);
+    EXPECT_THROW(view->OnSectionSelected(-1), System::ArgumentOutOfRangeException);
+    view->OnLevelSelected(1);
+    auto settings = std::make_shared<Dedoreruz::VelmoraCreationSettings>();
+    view->ActualizeSettings(settings);
+    EXPECT_EQ(settings->SectionIndex, 2);
+    EXPECT_EQ(settings->LevelDataIndex, 1);
+    EXPECT_EQ(settings->ActivityIndex, 0);
+    EXPECT_THROW(view->ActualizeSettings(std::make_shared<Dedoreruz::LessonSettings>()), System::InvalidCastException);
+    using State = Dedoreruz::Velmora::VelmoraLessonOnlineGameState;
+    EXPECT_TRUE(State::NamesAnActivity(*settings));
+    struct Case {
+      std::int32_t section, level, activity;
+    };
+    for (const Case& c : {Case{3, 0, 0}, Case{-1, 0, 0}, Case{2, 2, 0}, Case{2, 0, 1}, Case{2, 0, -1}, Case{0, 0, 0}}) {
+      settings->SectionIndex = c.section;
+      settings->LevelDataIndex = c.level;
+      settings->ActivityIndex = c.activity;
+      EXPECT_FALSE(State::NamesAnActivity(*settings)) << c.section << " " << c.level << " " << c.activity;
+    }
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, PartnerLessonTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("OverLoopback") : std::string("InProcess");
