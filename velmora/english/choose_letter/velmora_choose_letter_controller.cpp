@@ -228,6 +228,7 @@ void VelmoraChooseLetterController::AddStateDigest(Dedoreruz::Classroom::StateDi
     Dedoreruz::Classroom::StateDigest entry;
     entry.Add("letter", tile->Letter());
     entry.Add("target", tile->IsTarget());
+    entry.Add("place.x", tile->StartPosition().x);
     entry.Add("locked", tile->IsLocked());
     entry.Add("held", tile->IsHeld());
     entry.Add("movedOut", tile->IsMovedOut());
