@@ -1,8 +1,9 @@
 #pragma once
 // The scripted child brings a letter to the zone: right, it drags the
-// target tile onto the zone's point; wrong, it taps a wrong tile still on
-// its pedestal (a tap sends it to the zone) and watches it fall away. While
-// a tile is on its way (every tile locked) the child waits.
+// target tile onto the zone's point; wrong, it taps the wrong tiles still on
+// their pedestals one after the other (a tap sends a tile to the zone, where
+// it falls away), and once none is left the answer is right. While a tile is
+// on its way (every tile locked) the child waits.
 #include <optional>
 #include <string>
 
@@ -20,18 +21,13 @@ inline std::optional<Dedoreruz::Velmora::Answers::ChildAnswer> ChildAnswerTo(
   if (controller.IsSolved()) return ChildAnswer{{}, "watches the pedestals vanish", false};
   for (const auto& tile : letters)
     if (!tile->IsMovedOut() && tile->IsLocked()) return ChildAnswer::Wait();
-  if (right) {
-    const auto& target = letters.front();
-    return ChildAnswer{{Gesture::DragFromTo(target->TileTransform()->Position(), controller.ZonePoint())},
-                       "drags the letter " + target->Letter() + " onto the zone",
-                       true};
-  }
-  for (const auto& tile : letters)
-    if (!tile->IsTarget() && tile->IsMovedOut()) return ChildAnswer{{}, "watches the wrong letter fall away", false};
-  for (const auto& tile : letters)
-    if (!tile->IsTarget())
-      return ChildAnswer{{Gesture::Tap(tile->TileTransform()->Position())}, "taps the letter " + tile->Letter(), true};
-  return std::nullopt;
+  if (!right)
+    for (const auto& tile : letters)
+      if (!tile->IsTarget() && !tile->IsMovedOut())
+        return ChildAnswer{{Gesture::Tap(tile->TileTransform()->Position())}, "taps the letter " + tile->Letter(), true};
+  const auto& target = letters.front();
+  return ChildAnswer{{Gesture::DragFromTo(target->TileTransform()->Position(), controller.ZonePoint())},
+                     "drags the letter " + target->Letter() + " onto the zone", true};
 }
 
 // The activity's place in its family's list.
