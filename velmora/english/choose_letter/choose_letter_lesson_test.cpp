@@ -16,10 +16,11 @@ using Dedoreruz::Velmora::Testing::PartnerLessonHarness;
 using Vec = Eng::Vector3;
 using TilePtr = VelmoraChooseLetterController::TilePtr;
 
-PartnerLessonHarness::Options Lesson(std::int32_t seed = 1) {
+PartnerLessonHarness::Options Lesson(std::int32_t seed = 1, bool teacherAlone = false) {
   PartnerLessonHarness::Options options;
   options.activity = "ChooseLetter_b";
   options.seed = seed;
+  options.teacherAlone = teacherAlone;
   options.registerTypes = RegisterVelmoraActivitiesWithAnswers;
   return options;
 }
@@ -98,6 +99,18 @@ TEST(ChooseLetterLessonTest, ATappedWrongLetterFallsAwayOnBothAndCountsAlike) {
     EXPECT_TRUE(h.Results(device)[0]->Successful) << "one mistake of two allowed";
     EXPECT_EQ(h.Results(device)[0]->Mistakes, 1);
   }
+}
+
+TEST(ChooseLetterLessonTest, TheTeacherAlonePlaysItOfflineWithItsOwnInput) {
+  PartnerLessonHarness h(Lesson(2, true));
+  ASSERT_TRUE(h.Start()) << h.Logs();
+  auto played = On(h, h.Player());
+  EXPECT_FALSE(played->IsOnline()) << "one player in the room";
+  EXPECT_FALSE(played->Letters().front()->IsDragDisabled());
+  DragTile(h, played->Letters().front(), played->ZonePoint());
+  ASSERT_TRUE(h.RunUntil([&] { return !h.Results(h.Player()).empty(); }, 8 * 60 + 120)) << h.Logs();
+  EXPECT_TRUE(h.Results(h.Player())[0]->Successful);
+  EXPECT_EQ(h.Results(h.Player())[0]->Mistakes, 0);
 }
 
 }  // namespace
