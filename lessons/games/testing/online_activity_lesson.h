@@ -46,5 +46,9 @@ std::string ProblemsText(const Demo::DemoOutcome& outcome);
 // playing device before the child's first gesture of that level. One line
 // per miss, naming the device and the level; empty when it always played.
 std::vector<std::string> TaskPhraseProblems(const Demo::DemoOutcome& outcome, const std::string& phrase);
+// The same where the phrase names the level's task (a number said in it):
+// level i (from 1) expects phrases[i - 1], the levels past the list its
+// last phrase.
+std::vector<std::string> TaskPhraseProblems(const Demo::DemoOutcome& outcome, const std::vector<std::string>& phrases);
 
 }  // namespace Lessons::Games::Testing

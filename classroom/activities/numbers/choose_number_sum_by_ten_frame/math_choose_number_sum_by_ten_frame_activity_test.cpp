@@ -64,13 +64,12 @@ TEST(MathChooseNumberSumByTenFrameTest, TheEquationShowsTheSumOnlyAfterARightAns
 TEST(MathChooseNumberSumByTenFrameTest, TheExplanationIsRepeatedAfterTheFirstFailureOnly) {
   ScriptedChildLesson lesson(Lesson(2, "2", "3"));
   for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) seat->service->canStartWorkOnMistakes = true;
-  Testing::WithTaskExplanation(lesson);
-  // The test's explanation is the try-yourself phrase.
+  // The explanation its descriptor names.
   auto explanations = [&] {
     Eng::Device::Scope scope(lesson.Pupil().device);
     const auto& entries = Eng::AudioLog::Entries();
     const auto said = std::count_if(entries.begin(), entries.end(), [](const auto& e) {
-      return e.kind == "play" && e.clip == "CLASSROOM_NOWTRYTOSOLVEITYOURSELF_ENGLISH";
+      return e.kind == "play" && e.clip == "CLASSROOM_MATH_BLOCK1_CHOOSE_NUMBER_SUM_BYTENFRAME_ENGLISH";
     });
     Eng::AudioLog::Clear();
     return said;

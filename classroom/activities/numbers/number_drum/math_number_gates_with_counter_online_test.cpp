@@ -1,5 +1,6 @@
 // MathNumberGatesWithCounterActivity as a live lesson: the pupil plays, the teacher's copy follows
-// through the synchroniser, both judge the same state at every accept.
+// through the synchroniser, both judge the same state at every accept,
+// and the mascot states the task on both.
 #include "classroom/activities/numbers/number_drum/math_number_gates_with_counter_activity.h"
 #include "classroom/activities/testing/online_test_support.h"
 
@@ -7,7 +8,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathNumberGatesWithCounterActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
-  Testing::ExpectMirroredOnline(MathNumberGatesWithCounterActivity::kCatalogue.id);
+  Testing::ExpectMirroredOnline(MathNumberGatesWithCounterActivity::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_BLOCK1_CHOOSE_NUMBER_COUNTER_ENGLISH"});
 }
 
 }  // namespace
