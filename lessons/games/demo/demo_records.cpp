@@ -86,6 +86,13 @@ std::optional<std::vector<Judgement>> ReadJudgements(const std::string& text) {
   return list;
 }
 
+// A frame count: digits only, at most 18 (no overflow).
+std::optional<std::int64_t> ReadFrames(const std::string& text) {
+  if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return std::stoll(text);
+}
+
 }  // namespace
 
 std::int32_t LevelRecord::Mistakes() const {
@@ -121,16 +128,43 @@ std::optional<LevelRecord> LevelRecord::FromLine(const std::string& line) {
   const auto detail = Unescape(fields[1]);
   const auto judged = ReadJudgements(fields[3]);
   const auto results = ReadJudgements(fields[4]);
-  if (!card || !detail || !judged || !results || fields[2].empty() ||
-      !std::all_of(fields[2].begin(), fields[2].end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      fields[2].size() > 18)
-    return std::nullopt;
+  const auto frames = ReadFrames(fields[2]);
+  if (!card || !detail || !judged || !results || !frames) return std::nullopt;
   record.Card = *card;
   record.Detail = *detail;
-  record.Frames = std::stoll(fields[2]);
+  record.Frames = *frames;
   record.Judged = *judged;
   record.Results = *results;
   return record;
+}
+
+std::string DigestLine(const Dedoreruz::Classroom::AcceptDigest& digest) {
+  std::string line = Escape(digest.Activity) + "\t" + std::to_string(digest.Frame) + "\t";
+  const auto& fields = digest.Digest.Fields();
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    line += std::string(i ? ";" : "") + Escape(fields[i].name) + "|" + Escape(fields[i].value);
+  return line;
+}
+
+std::optional<Dedoreruz::Classroom::AcceptDigest> DigestFromLine(const std::string& line) {
+  const auto parts = Split(line, '\t');
+  if (parts.size() != 3) return std::nullopt;
+  const auto activity = Unescape(parts[0]);
+  const auto frame = ReadFrames(parts[1]);
+  if (!activity || !frame) return std::nullopt;
+  Dedoreruz::Classroom::AcceptDigest digest;
+  digest.Activity = *activity;
+  digest.Frame = *frame;
+  if (parts[2].empty()) return digest;
+  for (const auto& entry : Split(parts[2], ';')) {
+    const auto field = Split(entry, '|');
+    if (field.size() != 2) return std::nullopt;
+    const auto name = Unescape(field[0]);
+    const auto value = Unescape(field[1]);
+    if (!name || !value) return std::nullopt;
+    digest.Digest.Add(*name, *value);
+  }
+  return digest;
 }
 
 std::vector<std::string> SummaryTable(const std::vector<LevelRecord>& levels) {
