@@ -1,7 +1,7 @@
 // The sum of two ten frames: the equation, the explanation repeated after
 // the first failure, the walkthrough along the number path that turns the
-// drum itself and its rewind's random drum, and the scripted child on two
-// devices.
+// drum itself and its rewind's random drum, what its digest compares, and
+// the scripted child on two devices.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +59,31 @@ TEST(MathChooseNumberSumByTenFrameTest, TheEquationShowsTheSumOnlyAfterARightAns
     Eng::Device::Scope scope(lesson.Pupil().device);
     EXPECT_EQ(Shown(lesson.Pupil()).Equation()->Text(), right ? "4+5=9" : "4+5=");
   }
+}
+
+// The walkthrough's highlights count up and fade on each device's own
+// clock: their phase is no part of the digest, which two devices compare
+// at every accept. The frames (the parrots, then the monkeys: numbers 0
+// and 1 once the highlights are left out) and the equation are.
+TEST(MathChooseNumberSumByTenFrameTest, TheDigestLeavesOutTheHighlightsAndKeepsTheFramesAndTheEquation) {
+  ScriptedChildLesson lesson(Lesson(1, "4", "5"));
+  lesson.Start(0.1f);
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  auto& a = Shown(lesson.Pupil());
+  using Dedoreruz::Classroom::StateDigest;
+  const StateDigest before = a.Digest();
+  a.ParrotsHighlight()->SetCurrentNumber(3);
+  a.MonkeysHighlight()->SetCurrentNumber(1);
+  EXPECT_EQ(a.Digest(), before) << a.Digest().Text();
+  a.Monkeys()->SetCurrentNumber(6);
+  auto difference = StateDigest::FirstDifference(before, a.Digest());
+  ASSERT_TRUE(difference);
+  EXPECT_EQ(StateDigest::Describe(*difference), "number[1].value: 5 vs 6");
+  a.Monkeys()->SetCurrentNumber(5);
+  a.Equation()->SetText("4+5=9");
+  difference = StateDigest::FirstDifference(before, a.Digest());
+  ASSERT_TRUE(difference);
+  EXPECT_EQ(StateDigest::Describe(*difference), "equation: 4+5= vs 4+5=9");
 }
 
 TEST(MathChooseNumberSumByTenFrameTest, TheExplanationIsRepeatedAfterTheFirstFailureOnly) {

@@ -302,4 +302,10 @@ void MathChooseNumberByTenFrameActivity::AddStateDigest(Dedoreruz::Classroom::St
   digest.Add("centred", _numbersScroll ? Drum::CentredNumber(*_numbersScroll, _numbers) : -1);
 }
 
+bool MathChooseNumberByTenFrameActivity::IsLocalAnimation(const Halcyra::Gamelib::Numbers::NumberBase& number) const {
+  const Halcyra::Gamelib::Numbers::NumberBase* parrots = _parrotsHighlight.Get();
+  const Halcyra::Gamelib::Numbers::NumberBase* monkeys = _monkeysHighlight.Get();
+  return &number == parrots || &number == monkeys;
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

@@ -124,6 +124,9 @@ class MathChooseNumberByTenFrameActivity : public MathChooseByTenFrameActivity,
   // The frames' task, the answer asked ("answer") and chosen, and the
   // number in the drum's middle ("centred", -1 for none).
   void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+  // The parrots' and the monkeys' highlights: the walkthrough counts them
+  // up and fades them on each device's own clock.
+  bool IsLocalAnimation(const Halcyra::Gamelib::Numbers::NumberBase& number) const override;
 
   // --- new operations ---
   std::int32_t Result() const override { return CorrectAnswerNumber(); }
