@@ -86,16 +86,17 @@ std::optional<std::vector<Judgement>> ReadJudgements(const std::string& text) {
   return list;
 }
 
-// A frame count: digits only, at most 18 (no overflow).
-std::optional<std::int64_t> ReadFrames(const std::string& text) {
-  if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  return std::stoll(text);
+// A count written as 1 to `digits` decimal digits (no sign; read without
+// overflow for up to 18 digits).
+bool IsNumber(const std::string& text, std::size_t digits) {
+  return !text.empty() && text.size() <= digits &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
 
 std::int32_t LevelRecord::Mistakes() const {
+  if (CountedMistakes) return *CountedMistakes;
   return static_cast<std::int32_t>(
       std::count_if(Judged.begin(), Judged.end(), [](const Judgement& j) { return j.Result != ResultType::Completed; }));
 }
@@ -112,27 +113,30 @@ std::string LevelRecord::ResultsLine() const {
 }
 
 bool LevelRecord::SameAnswers(const LevelRecord& other) const {
-  return Card == other.Card && Detail == other.Detail && Judged == other.Judged && Results == other.Results;
+  return Card == other.Card && Detail == other.Detail && Judged == other.Judged && Results == other.Results &&
+         CountedMistakes == other.CountedMistakes;
 }
 
 std::string LevelRecord::ToLine() const {
   return Escape(Card) + "\t" + Escape(Detail) + "\t" + std::to_string(Frames) + "\t" + JudgementsText(Judged) + "\t" +
-         JudgementsText(Results);
+         JudgementsText(Results) + (CountedMistakes ? "\t" + std::to_string(*CountedMistakes) : std::string());
 }
 
 std::optional<LevelRecord> LevelRecord::FromLine(const std::string& line) {
   const auto fields = Split(line, '\t');
-  if (fields.size() != 5) return std::nullopt;
+  if (fields.size() != 5 && fields.size() != 6) return std::nullopt;
   LevelRecord record;
   const auto card = Unescape(fields[0]);
   const auto detail = Unescape(fields[1]);
   const auto judged = ReadJudgements(fields[3]);
   const auto results = ReadJudgements(fields[4]);
-  const auto frames = ReadFrames(fields[2]);
-  if (!card || !detail || !judged || !results || !frames) return std::nullopt;
+  if (!card || !detail || !judged || !results || !IsNumber(fields[2], 18) ||
+      (fields.size() == 6 && !IsNumber(fields[5], 9)))
+    return std::nullopt;
+  if (fields.size() == 6) record.CountedMistakes = std::stoi(fields[5]);
   record.Card = *card;
   record.Detail = *detail;
-  record.Frames = *frames;
+  record.Frames = std::stoll(fields[2]);
   record.Judged = *judged;
   record.Results = *results;
   return record;
@@ -150,11 +154,10 @@ std::optional<Dedoreruz::Classroom::AcceptDigest> DigestFromLine(const std::stri
   const auto parts = Split(line, '\t');
   if (parts.size() != 3) return std::nullopt;
   const auto activity = Unescape(parts[0]);
-  const auto frame = ReadFrames(parts[1]);
-  if (!activity || !frame) return std::nullopt;
+  if (!activity || !IsNumber(parts[1], 18)) return std::nullopt;
   Dedoreruz::Classroom::AcceptDigest digest;
   digest.Activity = *activity;
-  digest.Frame = *frame;
+  digest.Frame = std::stoll(parts[1]);
   if (parts[2].empty()) return digest;
   for (const auto& entry : Split(parts[2], ';')) {
     const auto field = Split(entry, '|');

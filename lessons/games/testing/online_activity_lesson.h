@@ -33,6 +33,11 @@ struct OnlineActivityOptions {
   // Called after every frame with the teacher's device current (a test
   // plants a watcher fault there).
   std::function<void()> OnTeacherFrame;
+  // A lagging watcher: when above 1, what the room sends to the teacher's
+  // device is held back and arrives in bursts, everything of the last
+  // WatcherBurstFrames frames in one frame (several of the pupil's ticks,
+  // an end of drag and the next begin among them, applied at once).
+  std::int32_t WatcherBurstFrames = 0;
 };
 
 Demo::DemoOutcome PlayOnline(const OnlineActivityOptions& options);
