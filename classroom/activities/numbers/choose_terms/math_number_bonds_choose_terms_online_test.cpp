@@ -55,12 +55,8 @@ TEST(MathNumberBondsChooseTermsActivityOnline, ADropSkippedOnTheWatcherIsCaughtA
   };
   const auto outcome = Lessons::Games::Testing::PlayOnline(options);
   ASSERT_FALSE(outcome.Ok());
-  const std::string problems = Lessons::Games::Testing::ProblemsText(outcome);
-  const std::string prefix =
-      "pupil 1 and teacher 1 judged different copies at accept 1 (MathNumberBondsChooseTermsActivity, frames ";
-  const auto at = problems.find(prefix);
-  ASSERT_NE(at, std::string::npos) << problems;
-  const std::string line = problems.substr(at, problems.find('\n', at) - at);
+  const std::string line = Testing::FirstAcceptDifference(outcome, "MathNumberBondsChooseTermsActivity");
+  ASSERT_FALSE(line.empty()) << Lessons::Games::Testing::ProblemsText(outcome);
   // The place's number: the stone's on the pupil's copy, none (-1) on the
   // teacher's.
   EXPECT_NE(line.find("): number["), std::string::npos) << line;

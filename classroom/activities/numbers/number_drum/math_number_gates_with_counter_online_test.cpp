@@ -30,12 +30,8 @@ TEST(MathNumberGatesWithCounterActivityOnline, AChoiceLostOnTheWatcherIsCaughtAn
   };
   const auto outcome = Lessons::Games::Testing::PlayOnline(options);
   ASSERT_FALSE(outcome.Ok());
-  const std::string problems = Lessons::Games::Testing::ProblemsText(outcome);
-  const std::string prefix =
-      "pupil 1 and teacher 1 judged different copies at accept 1 (MathNumberGatesWithCounterActivity, frames ";
-  const auto at = problems.find(prefix);
-  ASSERT_NE(at, std::string::npos) << problems;
-  const std::string line = problems.substr(at, problems.find('\n', at) - at);
+  const std::string line = Testing::FirstAcceptDifference(outcome, "MathNumberGatesWithCounterActivity");
+  ASSERT_FALSE(line.empty()) << Lessons::Games::Testing::ProblemsText(outcome);
   EXPECT_NE(line.find("): selected: "), std::string::npos) << line;
   EXPECT_EQ(line.substr(line.size() - 6), " vs -1") << line;
 }
