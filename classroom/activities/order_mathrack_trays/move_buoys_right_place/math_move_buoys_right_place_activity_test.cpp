@@ -318,7 +318,8 @@ TEST(MathMoveBuoysRightPlaceTest, TheMascotHopsToTheFirstWrongBuoyAndFallsOrReac
     ScriptedChildLesson lesson(Known());
     const Testing::ScriptedDraws draws(lesson, kKnownDraws);
     lesson.Start(0.1f);
-    for (const auto& [i, k] : c.moves) Play(lesson, [i, k](Activity& a) { return std::vector<Gesture>{BuoyTo(a, i, k)}; });
+    for (const auto& move : c.moves)
+      Play(lesson, [move](Activity& a) { return std::vector<Gesture>{BuoyTo(a, move.first, move.second)}; });
     const Hops hops = AcceptAfter(lesson);
     EXPECT_EQ(hops.jumps, c.jumps) << c.what;
     EXPECT_EQ(hops.spoken, c.spoken) << c.what;
