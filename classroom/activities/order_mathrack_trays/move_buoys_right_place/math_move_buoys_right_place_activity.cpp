@@ -670,7 +670,6 @@ void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) con
     digest.Add(name + ".on", placed == _buoyPlacements.end() ? -1 : placed->second);
   }
   digest.Add("gull", _gullBuoy);
-  digest.Add("jumps", _jumpCount);
 }
 
 }  // namespace Halcyra::App::Classroom::Activities
