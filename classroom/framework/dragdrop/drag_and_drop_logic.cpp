@@ -53,6 +53,7 @@ void DragAndDropLogic::InitializationInternal(std::vector<Eng::Handle<Draggable>
   _choiceTweens.assign(n, nullptr);
   _coroutines.assign(n, Eng::RoutineHandle());
   _pendingEnds.assign(n, std::nullopt);
+  _runningTargets.assign(n, -1);
   _draggableObjectsPositions.assign(n, Vector2());
   _colliders.assign(n, nullptr);
   auto self = Eng::Handle<DragAndDropLogic>(this);
@@ -137,6 +138,7 @@ void DragAndDropLogic::OnEndDrag(int index) {
       if (Skips(index, static_cast<int>(j))) continue;
       const Vector2 d = points[j] - from;
       if (d.x * d.x + d.y * d.y <= kPointDistance * kPointDistance) {
+        _runningTargets[i] = static_cast<int>(j);
         _coroutines[i] = StartRoutine(EndDragRoutine(index, points[j].x, points[j].y, static_cast<int>(j), false, _move));
         return;
       }
@@ -155,6 +157,7 @@ void DragAndDropLogic::OnEndDrag(int index) {
       if (wasInactive) holder->SetActive(false);
       if (hit) {
         const Vector2 to = _move ? XY(*target) : at;
+        _runningTargets[i] = static_cast<int>(j);
         _coroutines[i] = StartRoutine(EndDragRoutine(index, to.x, to.y, static_cast<int>(j), false, _move));
         return;
       }
@@ -162,6 +165,7 @@ void DragAndDropLogic::OnEndDrag(int index) {
   }
   // No target: back to the start, gliding even without _move.
   const Vector2 start = _draggableObjectsPositions[i];
+  _runningTargets[i] = -1;
   _coroutines[i] = StartRoutine(EndDragRoutine(index, start.x, start.y, -1, _zeroLocalDraggableObjectPosition, true));
 }
 
@@ -177,6 +181,27 @@ void DragAndDropLogic::CompletePendingEnd(int index) {
     draggable->RestoreSortingLayers();
   }
   Arrive(index, target);
+}
+
+void DragAndDropLogic::CompleteRunning() {
+  for (std::size_t i = 0; i < _coroutines.size(); ++i) {
+    const auto index = static_cast<int>(i);
+    if (_pendingEnds[i]) {
+      CompletePendingEnd(index);
+      continue;
+    }
+    if (!_coroutines[i].IsRunning()) continue;
+    StopRoutine(_coroutines[i]);
+    // The glide jumps to its end.
+    if (_choiceTweens[i] && _choiceTweens[i]->IsActive()) _choiceTweens[i]->Complete();
+    _choiceTweens[i] = nullptr;
+    if (_colliders[i]) _colliders[i]->SetEnabled(true);
+    if (auto& draggable = _draggableObjects[i]) {
+      draggable->RestoreLayers();
+      draggable->RestoreSortingLayers();
+    }
+    Arrive(index, _runningTargets[i]);
+  }
 }
 
 void DragAndDropLogic::Arrive(int index, int target) {

@@ -73,6 +73,13 @@ class DragAndDropLogic : public Eng::Behaviour {
     return _dropPoints ? _dropPoints->size() : _dropColliders ? _dropColliders->size() : 0;
   }
   bool IsRunning(int index) const;
+  // Every object still on its way (gliding onto its target or home, or
+  // waiting for the end of the frame) arrives now: at its target, collider
+  // on, layers back, the drop or the return told once. The lesson runs it
+  // on every device before an accept is judged, so a device that replayed
+  // the last release only just now judges the same pieces as the one that
+  // played it.
+  void CompleteRunning();
 
  private:
   void InitializationInternal(std::vector<Eng::Handle<Draggable>> draggableObjects, IndexAction beginDrag,
@@ -100,6 +107,8 @@ class DragAndDropLogic : public Eng::Behaviour {
   // Per object: the target (-1: back to the start) of an end of drag that
   // waits for the end of the frame.
   std::vector<std::optional<int>> _pendingEnds;
+  // Per object: the target (-1: the start) of its running end of drag.
+  std::vector<int> _runningTargets;
   IndexAction _beginDrag;
   DropAction _dropPointFound;
   IndexAction _endDrag;

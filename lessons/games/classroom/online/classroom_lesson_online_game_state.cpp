@@ -2,6 +2,7 @@
 
 #include "lessons/games/classroom/online/accept_digests.h"
 
+#include "classroom/framework/dragdrop/drag_and_drop_logic.h"
 #include "core/log_util.h"
 #include "core/network/network_sender_util.h"
 #include "engine/engine_util.h"
@@ -289,6 +290,12 @@ void ClassroomLessonOnlineGameState::OnTryAcceptActivityReceived() {
   RestartEndingTry();
   if (!IsPlayer())
     if (auto sync = Synchronizer()) sync->ApplyReceived();
+  // Pieces still gliding onto their targets arrive first, on every device:
+  // a watcher that replayed the last release only now judges what the
+  // playing device judges.
+  if (auto activity = CurrentActivityView())
+    for (const auto& logic : activity->GetComponentsInChildren<Halcyra::App::Classroom::Activities::DragAndDropLogic>(true))
+      if (logic) logic->CompleteRunning();
   // What this device judges, for the comparison of the devices' copies.
   if (auto activity = CurrentActivityView())
     AcceptDigests::Record({System::TypeNameOf(*activity), Eng::Time::FrameCount(), activity->Digest()});
