@@ -1,5 +1,7 @@
 #include "classroom/framework/dragdrop/drag_and_drop_logic.h"
 
+#include <algorithm>
+
 #include "engine/tween_util.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/scene/transform.h"
@@ -54,6 +56,8 @@ void DragAndDropLogic::InitializationInternal(std::vector<Eng::Handle<Draggable>
   _coroutines.assign(n, Eng::RoutineHandle());
   _pendingEnds.assign(n, std::nullopt);
   _runningTargets.assign(n, -1);
+  _runningSerials.assign(n, 0);
+  _pendingOrder.clear();
   _draggableObjectsPositions.assign(n, Vector2());
   _colliders.assign(n, nullptr);
   auto self = Eng::Handle<DragAndDropLogic>(this);
@@ -91,6 +95,7 @@ void DragAndDropLogic::ResetState(std::optional<std::vector<Vector2>> dropPoints
     // The collider the end-of-drag routine switches off.
     if (_colliders[i]) _colliders[i]->SetEnabled(true);
   }
+  _pendingOrder.clear();
   if (dropPoints) _dropPoints = std::move(dropPoints);
 }
 
@@ -113,9 +118,11 @@ void DragAndDropLogic::OnBeginDrag(int index) {
   const auto i = static_cast<std::size_t>(index);
   if (i >= _draggableObjects.size()) return;
   // An end and a begin of drag replayed in one frame (a watching device
-  // reads both in one tick): the end that waits for the end of the frame
-  // is done first, so the drop is not lost and the collider not left off.
-  CompletePendingEnd(index);
+  // reads both in one tick): the ends that wait for the end of the frame
+  // are done first, in the order they were made (another piece's end
+  // before this one's stays before it), so no drop is lost, none comes out
+  // of order and no collider is left off.
+  CompletePendingEnds();
   TweenUtil::TryKill(_choiceTweens[i]);
   if (_coroutines[i].IsRunning()) {
     StopRoutine(_coroutines[i]);
@@ -139,6 +146,7 @@ void DragAndDropLogic::OnEndDrag(int index) {
       const Vector2 d = points[j] - from;
       if (d.x * d.x + d.y * d.y <= kPointDistance * kPointDistance) {
         _runningTargets[i] = static_cast<int>(j);
+        _runningSerials[i] = ++_runningSerial;
         _coroutines[i] = StartRoutine(EndDragRoutine(index, points[j].x, points[j].y, static_cast<int>(j), false, _move));
         return;
       }
@@ -158,6 +166,7 @@ void DragAndDropLogic::OnEndDrag(int index) {
       if (hit) {
         const Vector2 to = _move ? XY(*target) : at;
         _runningTargets[i] = static_cast<int>(j);
+        _runningSerials[i] = ++_runningSerial;
         _coroutines[i] = StartRoutine(EndDragRoutine(index, to.x, to.y, static_cast<int>(j), false, _move));
         return;
       }
@@ -166,6 +175,7 @@ void DragAndDropLogic::OnEndDrag(int index) {
   // No target: back to the start, gliding even without _move.
   const Vector2 start = _draggableObjectsPositions[i];
   _runningTargets[i] = -1;
+  _runningSerials[i] = ++_runningSerial;
   _coroutines[i] = StartRoutine(EndDragRoutine(index, start.x, start.y, -1, _zeroLocalDraggableObjectPosition, true));
 }
 
@@ -174,6 +184,7 @@ void DragAndDropLogic::CompletePendingEnd(int index) {
   if (i >= _pendingEnds.size() || !_pendingEnds[i]) return;
   const int target = *_pendingEnds[i];
   _pendingEnds[i].reset();
+  std::erase(_pendingOrder, index);
   if (_coroutines[i].IsRunning()) StopRoutine(_coroutines[i]);
   if (_colliders[i]) _colliders[i]->SetEnabled(true);
   if (auto& draggable = _draggableObjects[i]) {
@@ -183,14 +194,23 @@ void DragAndDropLogic::CompletePendingEnd(int index) {
   Arrive(index, target);
 }
 
+void DragAndDropLogic::CompletePendingEnds() {
+  const auto order = _pendingOrder;
+  for (const int index : order) CompletePendingEnd(index);
+}
+
 void DragAndDropLogic::CompleteRunning() {
-  for (std::size_t i = 0; i < _coroutines.size(); ++i) {
-    const auto index = static_cast<int>(i);
-    if (_pendingEnds[i]) {
-      CompletePendingEnd(index);
-      continue;
-    }
-    if (!_coroutines[i].IsRunning()) continue;
+  // The ends waiting for the end of the frame first (their glides are
+  // over), then the glides, in the order they began.
+  CompletePendingEnds();
+  std::vector<int> gliding;
+  for (std::size_t i = 0; i < _coroutines.size(); ++i)
+    if (_coroutines[i].IsRunning()) gliding.push_back(static_cast<int>(i));
+  std::sort(gliding.begin(), gliding.end(), [this](int a, int b) {
+    return _runningSerials[static_cast<std::size_t>(a)] < _runningSerials[static_cast<std::size_t>(b)];
+  });
+  for (const int index : gliding) {
+    const auto i = static_cast<std::size_t>(index);
     StopRoutine(_coroutines[i]);
     // The glide jumps to its end.
     if (_choiceTweens[i] && _choiceTweens[i]->IsActive()) _choiceTweens[i]->Complete();
@@ -232,8 +252,10 @@ Eng::Routine DragAndDropLogic::EndDragRoutine(int index, float x, float y, int t
     co_await Eng::Seconds(kGlideWait);
   }
   _pendingEnds[i] = target;
+  _pendingOrder.push_back(index);
   co_await Eng::EndOfFrame{};
   _pendingEnds[i].reset();
+  std::erase(_pendingOrder, index);
   if (collider) collider->SetEnabled(true);
   if (draggable) {
     draggable->RestoreLayers();

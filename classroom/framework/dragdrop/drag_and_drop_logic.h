@@ -1,5 +1,6 @@
 #pragma once
 // Drag and drop of indexed objects onto targets (points or colliders).
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -60,6 +61,12 @@ class DragAndDropLogic : public Eng::Behaviour {
   void ResetState(std::optional<std::vector<Eng::Vector2>> dropPoints = std::nullopt);
   void SetDraggableObjectPosition(int index, Eng::Vector3 position);
 
+  // Every end of drag still waiting for the end of the frame is done now
+  // (collider on, the drop or return told), as a begin of drag does for its
+  // own object: a watching device that replays an end and judges an accept
+  // in one frame judges the copy with that drop in it.
+  void CompletePendingEnds();
+
   // Replays of a playing device's events: the activity's callback only.
   void CallBeginDragCalled(int index);
   void CallDropPointCalled(int index, int j);
@@ -107,8 +114,13 @@ class DragAndDropLogic : public Eng::Behaviour {
   // Per object: the target (-1: back to the start) of an end of drag that
   // waits for the end of the frame.
   std::vector<std::optional<int>> _pendingEnds;
-  // Per object: the target (-1: the start) of its running end of drag.
+  // The pieces whose end waits, in the order the ends were made.
+  std::vector<int> _pendingOrder;
+  // Per object: the target (-1: the start) of its running end of drag, and
+  // when it began (a serial).
   std::vector<int> _runningTargets;
+  std::vector<std::uint64_t> _runningSerials;
+  std::uint64_t _runningSerial = 0;
   IndexAction _beginDrag;
   DropAction _dropPointFound;
   IndexAction _endDrag;
