@@ -488,7 +488,8 @@ Eng::Routine ThisActivity::JumpTobble(Eng::Vector3 position, float jumpPower) {
   JumpHandler();
   std::function<bool()> moving = [this] { return !_tobble || InState("Jump_move"); };
   co_await WaitUntil(moving);
-  if (!_tobble) co_return;
+  mascot = Mascot();
+  if (!_tobble || !mascot) co_return;
   const float length = _tobble->GetCurrentAnimatorStateInfo(0).Length();
   _tobbleJumpTween = Tweening::Jump(mascot, position, jumpPower, 1, length)->SetEase(Tweening::Ease::Linear);
   co_await _tobbleJumpTween->WaitForCompletion();
@@ -506,7 +507,8 @@ Eng::Routine ThisActivity::FallTobble(Eng::Vector3 position) {
   _tobble->SetTrigger("Fall");
   std::function<bool()> moving = [this] { return !_tobble || InState("Fall_move"); };
   co_await WaitUntil(moving);
-  if (!_tobble) co_return;
+  mascot = Mascot();
+  if (!_tobble || !mascot) co_return;
   // The fall clip's event.
   JumpWrongHandler();
   const float length = _tobble->GetCurrentAnimatorStateInfo(0).Length();
