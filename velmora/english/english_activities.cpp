@@ -1,13 +1,16 @@
 #include "velmora/english/english_activities.h"
 
 #include "velmora/english/melt_ice/melt_ice_answer.h"
+#include "velmora/english/trace_outline/trace_outline_answer.h"
 #include "velmora/english/velmora_english_types.h"
 
 namespace Halcyra::Velmora {
 
 namespace English::Activities {
 // One line per activity.
-using EnglishActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<MeltIce::MeltIceKind>;
+using EnglishActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
+    MeltIce::MeltIceKind,
+    Core::Activities::DrawObject::TraceOutlineKind>;
 }  // namespace English::Activities
 
 void RegisterVelmoraActivitiesWithAnswers() {
