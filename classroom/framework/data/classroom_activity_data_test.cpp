@@ -148,5 +148,18 @@ TEST_F(ClassroomActivityDataTest, ACountTheMessageCannotHoldFailsBeforeAnythingI
   EXPECT_ANY_THROW(Deserialize<ClassroomActivityData>(bytes));
 }
 
+TEST(ClassroomActivityResultTest, TheDetailsReadAsKeyEqualsValueInTheirOrder) {
+  ClassroomActivityResult result;
+  EXPECT_EQ(DetailsText(result), "") << "no details";
+  result.Details = NewPropertyDictionary(false);
+  EXPECT_EQ(DetailsText(result), "") << "empty details";
+  result.Details->Set("5", std::any(true));
+  result.Details->Set("3", std::any(false));
+  result.Details->Set("mistakes", std::any(std::int32_t{2}));
+  result.Details->Set("shape", std::any(std::string("star")));
+  result.Details->Set("scale", std::any(1.5));
+  EXPECT_EQ(DetailsText(result), "5=true 3=false mistakes=2 shape=star scale=?");
+}
+
 }  // namespace
 }  // namespace Halcyra::App::Classroom::Data

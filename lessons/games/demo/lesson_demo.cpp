@@ -1,6 +1,9 @@
 #include "lessons/games/demo/lesson_demo.h"
 
+#include <algorithm>
+
 #include "core/states/state.h"
+#include "lessons/games/demo/demo_catalogue.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/states/connect_flow_states.h"
 #include "lessons/platform/sync/cantovel_game_state.h"
@@ -14,11 +17,17 @@ namespace Lessons::Games::Demo {
 
 namespace {
 
-using ResultType = Dedoreruz::Classroom::ClassroomLevelGameStateBase::ResultType;
+using ActivityResult = Dedoreruz::Classroom::ClassroomLevelGameStateBase::ActivityResult;
 
 template <class S>
 bool CurrentIs() {
   return std::dynamic_pointer_cast<S>(::Lessons::AppController::SMachine().State()) != nullptr;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const auto& word : words) text += (text.empty() ? "" : ", ") + word;
+  return text;
 }
 
 std::string Describe(const CatalogueChoice& choice) {
@@ -51,14 +60,12 @@ DemoParticipant::DemoParticipant(std::string name, Role role, DemoPlan plan)
           },
           [this](const std::string& line) { Note("child " + line); }) {}
 
+DemoParticipant::~DemoParticipant() {
+  if (_judgedSubscription) _judgedSubscription->Dispose();
+}
+
 void DemoParticipant::FillPlan() {
-  if (!_plan.Choices.empty()) return;
-  for (const auto& choice : ClassroomChoices()) {
-    const bool first = _plan.Activity.empty() && (_plan.Choices.empty() || _plan.Choices.front().Card == choice.Card);
-    if (_plan.Activity == "all" || choice.Card == _plan.Activity || first) _plan.Choices.push_back(choice);
-  }
-  // No activity named: the first card's first difficulty.
-  if (_plan.Activity.empty() && _plan.Choices.size() > 1) _plan.Choices.resize(1);
+  if (_plan.Choices.empty()) _plan.Choices = SelectChoices(ClassroomChoices(), _plan.Activities);
 }
 
 void DemoParticipant::Note(const std::string& line) {
@@ -73,13 +80,17 @@ void DemoParticipant::Fail(const std::string& why) {
 
 void DemoParticipant::Step() {
   _frame = Eng::Device::Current().Clock().FrameCount();
-  if (_plan.Transcript) Observe();
+  WatchRunner();
+  if (_plan.Transcript) {
+    Observe();
+    CheckTexts();
+  }
   if (_finished || _failure) return;
   if (auto error = ErrorShown()) {
     Fail("error state " + *error);
     return;
   }
-  if (_plan.Lesson == LessonKind::Partner) {
+  if (_plan.Partner) {
     if (_role == Role::Teacher)
       StepPartnerTeacher();
     else
@@ -127,19 +138,53 @@ void DemoParticipant::Observe() {
   _voices = std::move(voices);
 }
 
+void DemoParticipant::WatchRunner() {
+  auto runner = CurrentLevelRunner();
+  if (!runner) return;
+  // The level screen's first frame (a recorded level's screen is not its
+  // next level's).
+  const auto& view = runner->LevelViewController();
+  if (!_levelScreenFrame && runner != _recordedRunner.lock() && view && view->Informer() &&
+      view->Informer()->Owner()->ActiveInHierarchy())
+    _levelScreenFrame = _frame;
+  if (runner == _watchedRunner.lock()) return;
+  if (_judgedSubscription) _judgedSubscription->Dispose();
+  _watchedRunner = runner;
+  _judgedSubscription = runner->ActivityResultSent.Subscribe([this](const ActivityResult& result) {
+    Judgement judged{result.Result, DetailsText(result)};
+    _judged.push_back(judged);
+    if (_plan.Transcript)
+      _transcript.push_back(std::to_string(Eng::Device::Current().Clock().FrameCount()) + ": judged " +
+                            Halcyra::App::Classroom::Data::ToString(judged.Result) +
+                            (judged.Details.empty() ? "" : ": " + judged.Details));
+  });
+}
+
+void DemoParticipant::CheckTexts() {
+  for (const auto& key : EmptyTextsShown()) {
+    if (std::find(_emptyTexts.begin(), _emptyTexts.end(), key) != _emptyTexts.end()) continue;
+    _emptyTexts.push_back(key);
+    Note("shows no text for the key " + key);
+  }
+}
+
 void DemoParticipant::RecordResults() {
   auto runner = CurrentLevelRunner();
   auto lesson = ClassroomLessonObject();
   auto settings = lesson ? lesson->Settings() : nullptr;
-  std::string line = settings && settings->ActivityData
-                         ? settings->ActivityData->Id.value_or("?") + " " + settings->ActivityData->DetailId.value_or("?")
-                         : std::string("?");
-  line += ":";
+  LevelRecord level;
+  level.Card = settings && settings->ActivityData ? settings->ActivityData->Id.value_or("?") : std::string("?");
+  level.Detail = settings && settings->ActivityData ? settings->ActivityData->DetailId.value_or("?") : std::string("?");
+  level.Judged = std::exchange(_judged, {});
   if (runner)
-    for (std::size_t i = 0; i < runner->Results().size(); ++i)
-      line += std::string(i ? ", " : " ") + Halcyra::App::Classroom::Data::ToString(runner->Results()[i]->Result);
-  _results.push_back(line);
-  Note("results " + line);
+    for (const auto& result : runner->Results())
+      if (result) level.Results.push_back({result->Result, DetailsText(*result)});
+  level.Frames = _levelScreenFrame ? _frame - *_levelScreenFrame : 0;
+  _levelScreenFrame.reset();
+  _recordedRunner = runner;
+  _results.push_back(level.ResultsLine());
+  Note("results " + level.ResultsLine());
+  _levels.push_back(std::move(level));
 }
 
 void DemoParticipant::StepChild() {
@@ -170,7 +215,7 @@ void DemoParticipant::TeacherLeavesTheVictoryView(const std::function<void()>& r
 void DemoParticipant::TeacherAfterTheChange() {
   _waiting = "lesson selection";
   if (!InLessonSelection()) return;
-  if (_level < Levels()) {
+  if (_level < _plan.Choices.size()) {
     _phase = Phase::Selection;
     return;
   }
@@ -197,7 +242,9 @@ void DemoParticipant::StepTeacher() {
       if (!InLessonSelection()) return;
       FillPlan();
       if (_plan.Choices.empty()) {
-        Fail("the catalogue offers no classroom activity \"" + _plan.Activity + "\"");
+        std::string names;
+        for (const auto& name : _plan.Activities) names += (names.empty() ? "" : ", ") + name;
+        Fail("the catalogue offers no classroom activity \"" + names + "\"");
         return;
       }
       _phase = Phase::Selection;
@@ -292,34 +339,43 @@ void DemoParticipant::StepPupil() {
 // ------------------------------------------------------------------ partner lessons
 
 void DemoParticipant::FillPartnerPlan() {
-  if (_partnerPlanned) return;
-  auto course = Halcyra::Velmora::VelmoraService::Instance();
-  if (!course || !course->IsLoaded()) return;
-  _partnerPlanned = true;
-  if (!_plan.Partner.empty()) return;
-  for (const auto& choice : PartnerActivities()) {
-    if (_plan.Activity == "all" || choice.Name == _plan.Activity || (_plan.Activity.empty() && _plan.Partner.empty()))
-      _plan.Partner.push_back(choice);
-  }
+  if (_plan.Choices.empty()) _plan.Choices = SelectChoices(PartnerCourseChoices(), _plan.Activities);
 }
 
 void DemoParticipant::StepPartnerChild() {
   auto state = PartnerLessonState();
+  // The level's first frame: its activity shown.
+  auto controller = PartnerController();
+  if (controller && controller != _partnerShown.lock()) {
+    _partnerShown = controller;
+    _levelScreenFrame = _frame;
+  }
   if (state && state->IsPlayer()) _partnerChild.Step();
   if (_partnerChild.Unanswerable()) Fail(*_partnerChild.Unanswerable());
 }
 
 void DemoParticipant::RecordPartnerResults() {
   auto state = PartnerLessonState();
-  std::string line = state && state->CurrentActivityData() ? state->CurrentActivityData()->Name() : std::string("?");
-  line += ":";
+  LevelRecord level;
+  const auto& activity = state ? state->CurrentActivityData() : nullptr;
+  level.Card = activity ? activity->Name() : std::string("?");
+  level.Detail = state && state->Level() ? state->Level()->Name() : std::string("?");
   if (state && !state->Results().empty()) {
+    // A partner activity is judged once, when it ends: completed when the
+    // course counts it successful, its mistakes as details.
     const auto& result = state->Results().back();
-    line += std::string(result->Successful ? " successful, " : " failed, ") + std::to_string(result->Mistakes) +
-            (result->Mistakes == 1 ? " mistake" : " mistakes");
+    const Judgement judged{result->Successful ? ResultType::Completed : ResultType::Failed,
+                           "mistakes " + std::to_string(result->Mistakes)};
+    level.Judged.push_back(judged);
+    level.Results.push_back(judged);
+    level.CountedMistakes = result->Mistakes;
+    Note(std::string("judged ") + Halcyra::App::Classroom::Data::ToString(judged.Result) + ": " + judged.Details);
   }
-  _results.push_back(line);
-  Note("results " + line);
+  level.Frames = _levelScreenFrame ? _frame - *_levelScreenFrame : 0;
+  _levelScreenFrame.reset();
+  _results.push_back(level.ResultsLine());
+  Note("results " + level.ResultsLine());
+  _levels.push_back(std::move(level));
 }
 
 void DemoParticipant::StepPartnerTeacher() {
@@ -351,17 +407,18 @@ void DemoParticipant::StepPartnerTeacher() {
         Note("lesson link " + *_link);
       }
       FillPartnerPlan();
-      if (_plan.Partner.empty()) {
-        Fail("the partner course offers no built activity \"" + _plan.Activity + "\"");
+      if (_level >= _plan.Choices.size()) {
+        Fail("the partner course offers no built activity \"" + Joined(_plan.Activities) + "\"");
         return;
       }
       if (!_partnerChosen) {
-        const auto& choice = _plan.Partner[_level];
-        if (!ChoosePartnerActivity(choice)) {
-          Fail("the partner lobby lists no activity " + choice.Name);
+        const auto& name = _plan.Choices[_level].Card;
+        const auto choice = FindPartnerActivity(name);
+        if (!choice || !ChoosePartnerActivity(*choice)) {
+          Fail("the partner lobby lists no activity " + name);
           return;
         }
-        Note("chooses " + choice.Name);
+        Note("chooses " + name);
         _partnerChosen = true;
       }
       if (!_plan.TeacherAlone) {
@@ -410,7 +467,7 @@ void DemoParticipant::StepPartnerPupil() {
     }
     case Phase::ChangeGame: {
       _waiting = "the teacher's next partner lobby";
-      if (_partnerPlanned && _level >= _plan.Partner.size()) {
+      if (!_plan.Choices.empty() && _level >= _plan.Choices.size()) {
         _waiting = "the teacher to change the game";
         if (!CurrentIs<Dedoreruz::States::WaitingForTeacherGameState>()) return;
         Note("done");

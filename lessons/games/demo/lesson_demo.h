@@ -1,7 +1,7 @@
 #pragma once
 // The lesson demo's participants: a teacher's or a pupil's device playing a
-// whole classroom or partner lesson with nobody at the screen, and what it
-// shows on the way, as a transcript.
+// whole classroom lesson with nobody at the screen, and what it shows on
+// the way, as a transcript.
 //
 //   teacher  reaches lesson selection, picks the plan's next catalogue
 //            choice, publishes the lesson link once the lobby has one,
@@ -14,13 +14,16 @@
 //            plan's results and waits for the teacher again
 //
 // In a partner lesson the teacher picks the catalogue's first partner card
-// and, in the partner lobby, the plan's activity of the course (section,
-// level, activity); the pupil presses ready; the child plays the activity
-// until it ends by itself.
+// and, in the partner lobby, the plan's activity of the course (its asset
+// name is the plan's card); the pupil presses ready; the partner child
+// plays the activity until it ends by itself.
 //
 // Each participant is stepped once per frame of its own device, with that
-// device current. The transcript lines are "<frame>: <what>"; the results
-// are one line per level ("<card> <difficulty>: <result>, ...").
+// device current. The transcript lines are "<frame>: <what>", among them
+// every answer the device's level runner judged ("judged <result>", with
+// the activity's details after a colon when it records them); the results
+// are one line per level ("<card> <difficulty>: <result>, ...") and one
+// record per level (demo_records.h).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -28,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "lessons/games/demo/demo_records.h"
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/partner_child.h"
 #include "lessons/games/demo/partner_steps.h"
@@ -36,24 +40,22 @@
 namespace Lessons::Games::Demo {
 
 enum class AnswerMode { Right, Wrong, Mixed };
-enum class LessonKind { Classroom, Partner };
 
 struct DemoPlan {
-  LessonKind Lesson = LessonKind::Classroom;
   // The catalogue choices in play order (empty: the activity option below
   // picks them from the catalogue once it has loaded).
   std::vector<CatalogueChoice> Choices;
-  // A partner lesson's activities in play order (empty: picked by the
-  // activity option once the course has loaded).
-  std::vector<PartnerChoice> Partner;
-  // A card id (partner: an activity's asset name), or "all" for every
-  // classroom choice of the catalogue (every built activity of the partner
-  // course), or empty for the first one.
-  std::string Activity;
+  // Card ids, each card's difficulties in turn, or {"all"} for every
+  // classroom choice of the catalogue, or none for the first one.
+  std::vector<std::string> Activities;
   AnswerMode Answers = AnswerMode::Mixed;
+  // A partner lesson: the choices' cards are activities of the partner
+  // course (their asset names), picked in the partner lobby.
+  bool Partner = false;
   // The teacher plays alone (no pupil device).
   bool TeacherAlone = false;
-  // Off: no transcript is kept (the benchmark).
+  // Off: no transcript is kept and the texts shown are not checked (the
+  // benchmark).
   bool Transcript = true;
 };
 
@@ -66,6 +68,9 @@ class DemoParticipant {
   enum class Role { Teacher, Pupil };
 
   DemoParticipant(std::string name, Role role, DemoPlan plan);
+  ~DemoParticipant();
+  DemoParticipant(const DemoParticipant&) = delete;
+  DemoParticipant& operator=(const DemoParticipant&) = delete;
 
   // One frame of the participant on the current device (after the device's
   // own frame).
@@ -87,12 +92,13 @@ class DemoParticipant {
   const std::optional<std::string>& Link() const { return _link; }
   const std::vector<std::string>& Transcript() const { return _transcript; }
   const std::vector<std::string>& Results() const { return _results; }
+  // One record per level played (answers judged, results, frames).
+  const std::vector<LevelRecord>& Levels() const { return _levels; }
+  // The keys of texts this device showed without a text in its language
+  // (each once, in the order first seen).
+  const std::vector<std::string>& EmptyTexts() const { return _emptyTexts; }
   // The plan's choices (known once the catalogue has loaded on the teacher).
   const std::vector<CatalogueChoice>& Choices() const { return _plan.Choices; }
-  // The levels the plan plays (classroom choices or partner activities).
-  std::size_t Levels() const {
-    return _plan.Lesson == LessonKind::Partner ? _plan.Partner.size() : _plan.Choices.size();
-  }
 
  private:
   enum class Phase { Start, Selection, Lobby, Lesson, ChangeGame, Done };
@@ -104,6 +110,9 @@ class DemoParticipant {
   void StepTeacher();
   void StepPupil();
   void StepChild();
+  // Follows the current level runner's judged answers.
+  void WatchRunner();
+  void CheckTexts();
   void RecordResults();
   // The end of a level, alike in both lesson kinds: the teacher records
   // its results once, waits for its pupil's, then changes the game; back in
@@ -130,11 +139,21 @@ class DemoParticipant {
   std::optional<std::string> _link;
   std::vector<std::string> _transcript;
   std::vector<std::string> _results;
+  std::vector<LevelRecord> _levels;
+  // The answers judged since the last level was recorded, and the frame its
+  // level screen opened.
+  std::vector<Judgement> _judged;
+  std::optional<std::int64_t> _levelScreenFrame;
+  std::weak_ptr<Dedoreruz::Classroom::ClassroomLevelGameStateBase> _watchedRunner;
+  std::weak_ptr<Dedoreruz::Classroom::ClassroomLevelGameStateBase> _recordedRunner;
+  System::SubscriptionPtr _judgedSubscription;
+  std::vector<std::string> _emptyTexts;
   ScriptedChild _child;
   PartnerChild _partnerChild;
-  bool _partnerPlanned = false;
   bool _partnerChosen = false;
   Eng::Handle<Dedoreruz::UI::VelmoraCreationViewInformer> _partnerReadyView;
+  // The partner activity shown last (its first frame is the level's).
+  std::weak_ptr<Halcyra::Velmora::VelmoraActivityControllerBase> _partnerShown;
   // What was seen last (the transcript notes changes).
   std::string _state;
   std::set<const void*> _views;

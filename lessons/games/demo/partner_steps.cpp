@@ -46,6 +46,19 @@ std::vector<PartnerChoice> PartnerActivities() {
   return choices;
 }
 
+std::vector<CatalogueChoice> PartnerCourseChoices() {
+  std::vector<CatalogueChoice> choices;
+  auto service = Halcyra::Velmora::VelmoraService::Instance();
+  if (!service || !service->IsLoaded()) return choices;
+  for (const auto& choice : PartnerActivities()) {
+    const auto& entry = service->Levels()[static_cast<std::size_t>(choice.Section)];
+    const auto& level = entry.Levels[static_cast<std::size_t>(choice.Level)];
+    choices.push_back(CatalogueChoice{choice.Name, level->Name(),
+                                      entry.Section ? static_cast<const Eng::Object&>(*entry.Section).Name() : ""});
+  }
+  return choices;
+}
+
 std::optional<PartnerChoice> FindPartnerActivity(const std::string& name) {
   for (const auto& choice : PartnerActivities())
     if (choice.Name == name) return choice;

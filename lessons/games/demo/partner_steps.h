@@ -32,6 +32,9 @@ struct PartnerChoice {
 // Every activity of the loaded course whose kind is built (a state class
 // plays it), in the lists' order; empty before the course data has loaded.
 std::vector<PartnerChoice> PartnerActivities();
+// The same as the demo's choices: card = the activity's asset name,
+// difficulty = its level's asset name, title = its section's asset name.
+std::vector<CatalogueChoice> PartnerCourseChoices();
 // The built activity of that asset name; none without one.
 std::optional<PartnerChoice> FindPartnerActivity(const std::string& name);
 

@@ -359,6 +359,7 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathSummativeChoosePlateWithPatterns", "MathPreassesmentColoring",
                                              "MathCuisenaireRodsCarChooseRod",
                                              "MathCuisenaireRodsCarPutWhiteRods",
+                                             "MathCuisenaireRodsMakeAnimal",
                                              "MathChooseTraysEqual", "MathChooseTraysBiggestSmallest",
                                              "MathChooseBeadOneMoreOneLess", "MathChooseLastTurtle",
                                              "MathChooseNumberByBubbleBox",
