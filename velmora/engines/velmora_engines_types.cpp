@@ -4,6 +4,7 @@
 #include "platform/runtime/type_registry.h"
 #include "velmora/engines/draw_by_contour/draw_by_contour_controller.h"
 #include "velmora/engines/draw_path/velmora_draw_path_controller.h"
+#include "velmora/engines/pencil_painting/pencil_painting.h"
 
 namespace Halcyra::Velmora {
 
@@ -13,6 +14,8 @@ SYSTEM_TYPE_REGISTRATION(RegisterVelmoraEnginesTypes, "Halcyra.Velmora.Engines",
   Core::Activities::DrawPath::RegisterDrawPathTypes(module);
   // The tracing engine.
   Core::Activities::DrawObject::RegisterDrawByContourTypes(module);
+  // The pencil painting engine.
+  English::Activities::PaintObjectWithPencil::RegisterPencilPaintingTypes(module);
 }
 
 }  // namespace Halcyra::Velmora

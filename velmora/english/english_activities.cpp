@@ -1,6 +1,7 @@
 #include "velmora/english/english_activities.h"
 
 #include "velmora/english/melt_ice/melt_ice_answer.h"
+#include "velmora/english/paint_with_pencil/paint_with_pencil_answer.h"
 #include "velmora/english/trace_outline/trace_outline_answer.h"
 #include "velmora/english/velmora_english_types.h"
 
@@ -10,7 +11,8 @@ namespace English::Activities {
 // One line per activity.
 using EnglishActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     MeltIce::MeltIceKind,
-    Core::Activities::DrawObject::TraceOutlineKind>;
+    Core::Activities::DrawObject::TraceOutlineKind,
+    PaintObjectWithPencil::PaintWithPencilKind>;
 }  // namespace English::Activities
 
 void RegisterVelmoraActivitiesWithAnswers() {
