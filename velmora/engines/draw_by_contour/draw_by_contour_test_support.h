@@ -15,22 +15,15 @@
 #include "platform/engine/scene/transform.h"
 #include "platform/engine/ui/event_system.h"
 #include "velmora/engines/draw_by_contour/draw_by_contour_controller.h"
+#include "velmora/engines/engine_test_scene.h"
 
 namespace Halcyra::Velmora::Core::Activities::DrawObject::Testing {
 
-// The screen point of a world point of the test camera.
-inline Eng::Vector3 Screen(float x, float y) { return Eng::Vector3(500 + 100 * x, 500 + 100 * y, 0); }
+using EngineTesting::Screen;
 
 struct TraceScene {
   TraceScene() {
-    Eng::Screen::SetResolution(1000, 1000);
-    auto cameraObject = Eng::SceneObject::Create("Camera");
-    cameraObject->GetTransform()->SetPosition({0, 0, -10});
-    camera = cameraObject->AddComponent<Eng::Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(5.0f);
-    cameraObject->AddComponent<Eng::Physics2DRaycaster>();
-    Eng::SceneObject::Create("EventSystem")->AddComponent<Eng::EventSystem>();
+    camera = EngineTesting::MakeCamera();
     auto zoneObject = Eng::SceneObject::Create("DrawZone");
     zoneObject->GetTransform()->SetPosition({0, 0, -10});
     zoneObject->AddComponent<Eng::BoxCollider2D>()->SetSize({9, 9});

@@ -109,24 +109,18 @@ void PencilController::Subscribe() {
     self->OnHandlePointerDown(self->WorldPoint(e));
     self->PlayOnce(self->_common ? self->_common->TakePencilClip : nullptr);
   });
-  behaviour->BeginDrag.Assign([self, weak](const Eng::PointerEventDataPtr& e) {
-    if (weak.expired() || self->IsDragDisabled() || !self->_moveStarted) return;
-    const Eng::Vector3 point = self->WorldPoint(e);
-    self->OnHandleDrag(point);
-    self->_beginDragEvent.Raise(point);
-  });
-  behaviour->Drag.Assign([self, weak](const Eng::PointerEventDataPtr& e) {
-    if (weak.expired() || self->IsDragDisabled() || !self->_moveStarted) return;
-    const Eng::Vector3 point = self->WorldPoint(e);
-    self->OnHandleDrag(point);
-    self->_dragEvent.Raise(point);
-  });
-  behaviour->EndDrag.Assign([self, weak](const Eng::PointerEventDataPtr& e) {
-    if (weak.expired() || self->IsDragDisabled() || !self->_moveStarted) return;
-    const Eng::Vector3 point = self->WorldPoint(e);
-    self->OnHandleEndDrag(point);
-    self->_endDragEvent.Raise(point);
-  });
+  // Begin drag, drag and end drag: the replay step, then the event.
+  auto moving = [self, weak](void (PencilController::*replay)(Eng::Vector3), PositionEvent PencilController::*event) {
+    return [self, weak, replay, event](const Eng::PointerEventDataPtr& e) {
+      if (weak.expired() || self->IsDragDisabled() || !self->_moveStarted) return;
+      const Eng::Vector3 point = self->WorldPoint(e);
+      (self->*replay)(point);
+      (self->*event).Raise(point);
+    };
+  };
+  behaviour->BeginDrag.Assign(moving(&PencilController::OnHandleDrag, &PencilController::_beginDragEvent));
+  behaviour->Drag.Assign(moving(&PencilController::OnHandleDrag, &PencilController::_dragEvent));
+  behaviour->EndDrag.Assign(moving(&PencilController::OnHandleEndDrag, &PencilController::_endDragEvent));
   behaviour->PointerUp.Assign([self, weak](const Eng::PointerEventDataPtr& e) {
     if (weak.expired() || self->IsDragDisabled() || !self->_moveStarted) return;
     const Eng::Vector3 point = self->WorldPoint(e);

@@ -13,18 +13,14 @@
 #include "platform/engine/render/material.h"
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/transform.h"
+#include "velmora/engines/engine_test_scene.h"
 #include "velmora/engines/pencil_painting/pencil_painting.h"
 
 namespace Halcyra::Velmora::English::Activities::PaintObjectWithPencil::Testing {
 
 struct PencilScene {
   PencilScene() {
-    Eng::Screen::SetResolution(1000, 1000);
-    auto cameraObject = Eng::SceneObject::Create("Camera");
-    cameraObject->GetTransform()->SetPosition({0, 0, -10});
-    camera = cameraObject->AddComponent<Eng::Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(5.0f);
+    camera = EngineTesting::MakeCamera();
     root = Eng::Instantiate(*Eng::Content::ParseTemplate(R"({"template": {"name": "Scene", "children": [
       {"name": "Common", "components": [
         {"type": "Engine.AudioSource"},

@@ -15,14 +15,6 @@ namespace Halcyra::Velmora::Core::Activities::DrawObject {
 
 namespace {
 
-// The file name of a reference's path without its extension.
-std::string FileStem(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const auto dot = name.find_last_of('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 std::string PathOf(const SceneObjectReferencePtr& reference) { return reference ? reference->Path() : std::string(); }
 
 }  // namespace
@@ -31,10 +23,8 @@ std::string PathOf(const SceneObjectReferencePtr& reference) { return reference 
 
 VelmoraActivityDescription::CatalogAssets VelmoraDrawObjectActivity::GetCatalogAssets() const {
   CatalogAssets assets;
-  for (const auto& reference : {EnvironmentPrefab, ObjectPrefab}) {
-    if (!reference || reference->IsNull()) continue;
-    assets.push_back(std::make_shared<Quarn::Assets::AssetReferenceInfo<Eng::SceneObject>>(FileStem(reference->Path())));
-  }
+  AddSceneObjectAsset(assets, EnvironmentPrefab);
+  AddSceneObjectAsset(assets, ObjectPrefab);
   return assets;
 }
 
