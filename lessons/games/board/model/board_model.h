@@ -98,8 +98,10 @@ class RulesData final : public Quarn::Serialization::SerializableObject {
   // true otherwise), "letters" (split at ","; each piece gives its first
   // character, an empty piece none). Keys are looked up as written, then
   // upper-cased; only text values count. Totals the dice tasks cannot show
-  // as meant (above 10 without Addition, below 2 for sums without a zero
-  // term) are logged as a warning.
+  // as meant are a logged content warning: above 10 without Addition (drawn
+  // as they are), and sums below their smallest total (2 without a zero
+  // term, 0 with one), whose Min (and Max, when below it) is raised to that
+  // total so that every task is well formed.
   static std::shared_ptr<RulesData> FromProperties(const ActivityProperties* properties);
 
   QUARN_WIRE_TYPE_ID(36)
