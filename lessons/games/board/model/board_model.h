@@ -49,10 +49,14 @@
 #include "lessons/games/board/records/board_settings.h"
 #include "lessons/platform/records/lesson_activity_data.h"
 #include "lessons/platform/records/lesson_theme.h"
+#include "engine/behaviours/draggable_object.h"
+#include "platform/engine/animation/animator.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/engine/physics/collider_2d.h"
 #include "platform/engine/scene/object.h"
 #include "platform/room/room_types.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/tween/tween.h"
 
 namespace Dedoreruz::Lessons::WanderingBoard {
 class TileBehaviour;
@@ -233,9 +237,15 @@ class Model::Hero final : public Quarn::Serialization::SerializableObject {
   std::int32_t CurrentPositionIndex = -1;
   std::int32_t StartPositionIndex = 0;
   std::int32_t TargetPositionIndex = 0;
-  // Scene parts, made when the board is shown (never on the wire).
+  // Scene parts, made when the board is shown (never on the wire): the
+  // hero's scene object, its animator, its descriptor, its running tween
+  // (none when idle), the draggable added to Visual, its 2D collider.
   Eng::Handle<Eng::SceneObject> Visual;
+  Eng::Handle<Eng::Animator> Animator;
   Eng::Handle<HeroDescriptor> Descriptor;
+  Tweening::TweenPtr Tween;
+  Eng::Handle<Halcyra::Lib::Util::BaseDraggableObject> DraggableObject;
+  Eng::Handle<Eng::Collider2D> Collider;
 
   // Shows or hides Visual's child "SelectedFx".
   void SetSelected(bool on);
