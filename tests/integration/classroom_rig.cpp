@@ -110,6 +110,11 @@ void ClassroomRig::GiveChild(std::size_t index, ::Lessons::Games::Demo::Scripted
   return index < _children.size() ? _children[index].get() : nullptr;
 }
 
+void ClassroomRig::EachFrame(std::size_t index, std::function<void()> step) {
+  _eachFrame.resize(std::max(_eachFrame.size(), index + 1));
+  _eachFrame[index] = std::move(step);
+}
+
 void ClassroomRig::SetStride(std::size_t index, int everyNthFrame) {
   _strides.resize(std::max(_strides.size(), index + 1), 1);
   _strides[index] = std::max(1, everyNthFrame);
@@ -126,6 +131,11 @@ void ClassroomRig::Step() {
     // A child plays only on the device that plays.
     auto online = std::dynamic_pointer_cast<Dedoreruz::States::IsCantovelGameState>(state);
     if (state && (!online || online->IsPlayer())) _children[i]->Step();
+  }
+  for (std::size_t i = 0; i < _eachFrame.size() && i < Count(); ++i) {
+    if (!_eachFrame[i] || !due(i)) continue;
+    Eng::Device::Scope scope(Device(i));
+    _eachFrame[i]();
   }
 }
 

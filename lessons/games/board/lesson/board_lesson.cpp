@@ -433,6 +433,7 @@ void DuzuvezezBoardLesson::EndRound() {
 }
 
 void DuzuvezezBoardLesson::OnVictory(std::int32_t index) {
+  _winner = index;
   ::Lessons::UI::InformerUtil::SafeClose(_diceTaskViewInformer);
   const auto& hero = _model->Heroes[static_cast<std::size_t>(index)];
   if (hero->Animator) hero->Animator->SetTrigger("Win");
@@ -511,6 +512,7 @@ void DuzuvezezBoardLesson::Editor_Win() { NetworkSenderUtil::SendValue(_victoryS
 
 void DuzuvezezBoardLesson::Clear() {
   LessonOf::Clear();
+  _winner = -1;
   CloseTaskViews();
   _isSolvedCorrect.reset();
   _dropTileResult = DropTileResult::None;
@@ -541,6 +543,26 @@ void DuzuvezezBoardLesson::Clear() {
   IsCanRollDice->SetValue(false);
   if (_logic) _logic->Dispose();
   _logic.reset();
+}
+
+Dedoreruz::Classroom::StateDigest DuzuvezezBoardLesson::Digest() const {
+  Dedoreruz::Classroom::StateDigest digest;
+  digest.Add("seed", _model->Seed).Add("tiles", _model->TileCount());
+  std::string kinds;
+  for (const auto& tile : _model->Path)
+    kinds += tile && tile->Data() ? std::to_string(static_cast<int>(tile->Data()->Type)) : std::string("?");
+  digest.Add("tile kinds", kinds).Add("round", _model->RoundIndex).Add("turn", _model->CurrentHeroTurnIndex);
+  for (std::size_t i = 0; i < _model->Heroes.size(); ++i) {
+    const auto& hero = *_model->Heroes[i];
+    Dedoreruz::Classroom::StateDigest h;
+    h.Add("skin", hero.Skin.value_or("")).Add("place", hero.CurrentPositionIndex);
+    h.Add("start", hero.StartPositionIndex).Add("target", hero.TargetPositionIndex);
+    digest.AddAll("hero[" + std::to_string(i) + "]", h);
+  }
+  digest.Add("tasks", static_cast<std::int32_t>(_diceTasks.size()));
+  for (std::size_t k = 0; k < _diceTasks.size(); ++k)
+    digest.Add("task[" + std::to_string(k) + "]", _diceTasks[k]->ToString());
+  return digest.Add("winner", _winner);
 }
 
 Eng::Vector2 DuzuvezezBoardLesson::GetTilePosition(Quarn::Integer2 cell) const {

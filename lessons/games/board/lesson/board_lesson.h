@@ -54,6 +54,7 @@
 #include "lessons/games/board/rules/board_logic.h"
 #include "lessons/games/board/ui/board_views.h"
 #include "lessons/platform/lessons/lesson.h"
+#include "lessons/platform/sync/state_digest.h"
 #include "platform/engine/animation/animator.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/physics/collider_2d.h"
@@ -105,6 +106,13 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   DropTileResult LastDropTileResult() const { return _dropTileResult; }
   // A turn's roll has arrived and its end has not.
   bool IsTurnRunning() const { return _turnRolled && !_turnEnded; }
+  // The winner's hero index once the victory came; -1 before.
+  std::int32_t Winner() const { return _winner; }
+  // What a person sees of the game and what decides it: the seed and the
+  // tiles, the round and the turn, each hero's skin and places, the dice
+  // tasks shown, the winner. Every device of one game has the same once
+  // the messages sent so far have been played out.
+  Dedoreruz::Classroom::StateDigest Digest() const;
   // The heroes to choose from (the lesson descriptor's asset "Heroes").
   void SetHeroDescriptors(Eng::Handle<HeroDescriptorCollector> collector) {
     _heroDescriptorCollector = std::move(collector);
@@ -283,6 +291,7 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   Eng::Handle<HeroDescriptorCollector> _heroDescriptorCollector;
   std::map<std::string, Eng::Handle<Eng::Sprite>> _letterImages;
   std::int32_t _myHeroIndex = -1;
+  std::int32_t _winner = -1;
   std::vector<std::shared_ptr<DiceTaskData>> _diceTasks;
   std::optional<bool> _isSolvedCorrect;
   DropTileResult _dropTileResult = DropTileResult::None;

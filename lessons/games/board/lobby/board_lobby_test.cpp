@@ -177,6 +177,22 @@ TEST_F(BoardLobbyTest, ChoicesGoThroughTheMasterAndReachEveryDevice) {
   EXPECT_EQ(H(1), A(1) + "r " + A(0) + "r -");
 }
 
+// Two pupils pick the same free hero in the same frame: the master confirms
+// the first query and refuses the second, and every view agrees.
+TEST_F(BoardLobbyTest, TwoPupilsPickingOneHeroAtOnceEndWithTheFirstOnEveryView) {
+  for (std::size_t i = 0; i < 3; ++i) Enter(i);
+  room.On(1, [&] { views[1]->OnHeroClicked(views[1]->Heroes->At(0)); });
+  room.On(2, [&] { views[2]->OnHeroClicked(views[2]->Heroes->At(0)); });
+  room.h.StepFrames(6);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(H(i), A(1) + " - -") << "device " << i;
+  EXPECT_TRUE(views[1]->CanSetIsReady->Value());
+  EXPECT_FALSE(views[2]->CanSetIsReady->Value());
+  EXPECT_EQ(views[2]->SelectedHeroItem(), nullptr);
+  Click(2, 1);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(H(i), A(1) + " " + A(2) + " -") << "device " << i;
+  EXPECT_TRUE(views[2]->CanSetIsReady->Value());
+}
+
 TEST_F(BoardLobbyTest, ALatePupilGetsTheLobbyFromTheMaster) {
   // A room of three where the third device has not opened its lobby yet.
   Enter(0);

@@ -1,0 +1,305 @@
+// The board game end to end: a teacher's device and two pupils' devices run
+// the whole application, on the in-process relay and over loopback TCP.
+// The teacher picks a board card of the catalogue, the pupils take heroes
+// in the lobby and press ready, the teacher starts; the scripted players
+// roll, walk or drag, answer the dice tasks, and the teacher judges the
+// words; every device ends at the same victory, with the same board, and
+// play again starts a new game from the lobby.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lessons/games/demo/board_player.h"
+#include "lessons/games/demo/demo_steps.h"
+#include "lessons/games/demo/lesson_demo.h"
+#include "lessons/platform/sync/state_digest.h"
+#include "platform/engine/scene/scene.h"
+#include "tests/integration/classroom_rig.h"
+
+namespace Tests::Classroom {
+namespace {
+
+using namespace ::Lessons::Games::Demo;
+using Dedoreruz::Classroom::StateDigest;
+using Dedoreruz::Lessons::WanderingBoard::GameType;
+
+constexpr const char* kTeacherAddress = "lessons://app/?playerType=TEACHER";
+
+struct Transport {
+  bool loopback;
+  std::string name;
+};
+
+class BoardLessonTest : public ::testing::TestWithParam<Transport> {
+ protected:
+  void SetUp() override { rig = GetParam().loopback ? MakeLoopbackRig() : MakeInProcessRig(); }
+
+  // The teacher's device in the board lobby of the card; the lesson link.
+  std::string TeacherOpensTheLobby(const std::string& card, const std::string& detail = "Easy") {
+    teacher = rig->Start("teacher", kTeacherAddress);
+    rig->TeacherCreatesTheLesson(teacher, CatalogueChoice{card, detail, ""});
+    EXPECT_TRUE(rig->RunUntil([&] {
+      return rig->On(teacher, [] {
+        auto view = BoardCreationViewShown();
+        return view && view->WebLessonLink->Value().has_value();
+      });
+    })) << rig->Logs();
+    return rig->On(teacher, [] {
+      auto view = BoardCreationViewShown();
+      return view ? view->WebLessonLink->Value().value_or("") : std::string();
+    });
+  }
+  // A device with a scripted player: the teacher's (it judges the words) or
+  // a pupil's started with the link.
+  void Play(std::size_t device, AnswerMode answers) {
+    players.resize(std::max(players.size(), device + 1));
+    players[device] = std::make_unique<ScriptedBoardPlayer>(
+        [answers](std::int32_t level, std::int32_t wrongSoFar) { return AnswersRight(answers, level, wrongSoFar); });
+    // Short looks keep the tests quick; the timings are the lesson's own.
+    players[device]->thinkFrames = 12;
+    players[device]->settleFrames = 40;
+    auto* player = players[device].get();
+    rig->EachFrame(device, [player] { player->Step(); });
+  }
+  std::size_t PupilJoins(const std::string& name, const std::string& link, AnswerMode answers = AnswerMode::Right) {
+    const auto device = rig->Start(name, link);
+    pupils.push_back(device);
+    Play(device, answers);
+    return device;
+  }
+  // Who holds which hero on each device's lobby view, and who is ready.
+  std::string Lobbies() {
+    std::string out;
+    for (auto device : Devices()) {
+      out += rig->Device(device).Name() + ":";
+      rig->On(device, [&] {
+        auto view = BoardCreationViewShown();
+        if (!view) {
+          out += " no lobby";
+          return;
+        }
+        for (int i = 0; i < view->Heroes->Count(); ++i) {
+          auto item = view->Heroes->At(i);
+          out += " " + item->SelectedHero->Value().value_or("?") + "=" +
+                 (item->RoomPlayer() ? std::to_string(item->RoomPlayer()->ActorNumber()) : std::string("-")) +
+                 (item->IsReady->Value() ? "r" : "");
+        }
+        out += view->CanSetIsReady->Value() ? " may-ready" : "";
+        out += view->IsReady->Value() ? " ready" : "";
+        out += view->CanStartGame->Value() ? " can-start" : "";
+      });
+      out += "\n";
+    }
+    return out;
+  }
+  // Every pupil holds a hero and is ready; the teacher starts.
+  bool TeacherStarts() {
+    if (!rig->RunUntil([&] {
+          return rig->On(teacher, [] {
+            auto view = BoardCreationViewShown();
+            return view && view->CanStartGame->Value();
+          });
+        })) {
+      ADD_FAILURE() << Lobbies();
+      return false;
+    }
+    rig->On(teacher, [] { BoardCreationViewShown()->StartLesson(); });
+    return true;
+  }
+  std::vector<std::size_t> Devices() const {
+    std::vector<std::size_t> all{teacher};
+    all.insert(all.end(), pupils.begin(), pupils.end());
+    return all;
+  }
+  // Every device plays a game that has not been won (a restart closes the
+  // last game's victory view).
+  bool GameRuns(const std::vector<std::size_t>& devices) {
+    return rig->RunUntil([&] {
+      for (auto device : devices)
+        if (!rig->On(device, [] {
+              auto lesson = BoardLessonObject();
+              return lesson && !lesson->IsInLobby() && lesson->GameModel()->RoundIndex >= 1 && lesson->Winner() < 0 &&
+                     !OpenVictoryView();
+            }))
+          return false;
+      return true;
+    });
+  }
+  bool AllShowVictory(const std::vector<std::size_t>& devices, int frames) {
+    return rig->RunUntil([&] {
+      for (auto device : devices)
+        if (!rig->On(device, [] { return static_cast<bool>(OpenVictoryView()); })) return false;
+      return true;
+    }, frames);
+  }
+  StateDigest Digest(std::size_t device) {
+    return rig->On(device, [] {
+      auto lesson = BoardLessonObject();
+      return lesson ? lesson->Digest() : StateDigest();
+    });
+  }
+  void ExpectSameGame(const std::vector<std::size_t>& devices) {
+    const auto first = Digest(devices.front());
+    ASSERT_FALSE(first.Empty());
+    for (std::size_t k = 1; k < devices.size(); ++k) {
+      const auto other = Digest(devices[k]);
+      const auto difference = StateDigest::FirstDifference(first, other);
+      EXPECT_FALSE(difference) << rig->Device(devices[k]).Name() << ": " << StateDigest::Describe(*difference) << "\n"
+                               << first.Text();
+    }
+  }
+  // One whole game from the start to the victory on every device.
+  void PlayToVictory(int frames = 60 * 60 * 8) {
+    ASSERT_TRUE(TeacherStarts()) << rig->Logs();
+    ASSERT_TRUE(GameRuns(Devices())) << rig->Logs();
+    ASSERT_TRUE(AllShowVictory(Devices(), frames)) << rig->Logs();
+    rig->StepFrames(30);
+    ExpectSameGame(Devices());
+    if (std::getenv("BOARD_TEST_TRACE")) std::cerr << Digest(teacher).Text() << "\n";
+  }
+  std::int32_t WinnerOf(std::size_t device) {
+    return rig->On(device, [] { return BoardLessonObject() ? BoardLessonObject()->Winner() : -2; });
+  }
+  // The teacher's play again: every device goes back to the board lobby.
+  void PlayAgain() {
+    rig->On(teacher, [] { OpenVictoryView()->PlayAgainOnClick(); });
+    ASSERT_TRUE(rig->RunUntil([&] {
+      for (auto device : Devices())
+        if (!rig->On(device, [] { return static_cast<bool>(BoardCreationViewShown()); })) return false;
+      return true;
+    })) << rig->Logs();
+  }
+
+  std::unique_ptr<ClassroomRig> rig;
+  std::size_t teacher = 0;
+  std::vector<std::size_t> pupils;
+  std::vector<std::unique_ptr<ScriptedBoardPlayer>> players;
+};
+
+// A math board (numbers and additions): the dice tasks are answered on the
+// pupils' devices and shown on every device, in the same order.
+TEST_P(BoardLessonTest, AMathBoardIsPlayedToVictoryOnEveryDeviceAndPlayedAgain) {
+  const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Addition");
+  ASSERT_FALSE(link.empty());
+  Play(teacher, AnswerMode::Right);
+  PupilJoins("pupil1", link, AnswerMode::Mixed);
+  PupilJoins("pupil2", link, AnswerMode::Right);
+  PlayToVictory();
+  const auto digest = Digest(teacher);
+  EXPECT_GE(WinnerOf(teacher), 0);
+  rig->On(teacher, [] {
+    auto lesson = BoardLessonObject();
+    ASSERT_TRUE(lesson);
+    EXPECT_EQ(lesson->GameModel()->Rules->Type, GameType::Math);
+    EXPECT_FALSE(lesson->DiceTasks().empty()) << "number tiles gave tasks";
+    for (const auto& task : lesson->DiceTasks()) {
+      EXPECT_TRUE(task->IsAddition) << task->ToString();
+      EXPECT_GE(task->LeftValue + task->RightValue, 2) << "the card's sums start at 2";
+      EXPECT_LE(task->LeftValue + task->RightValue, 5);
+    }
+    // Only the teacher's victory view has the tasks button; it lists the
+    // game's dice tasks in the order shown.
+    EXPECT_TRUE(OpenVictoryView()->IsTasksEnable->Value());
+    OpenVictoryView()->TasksOnClick();
+  });
+  EXPECT_FALSE(rig->On(pupils[0], [] { return OpenVictoryView()->IsTasksEnable->Value(); }));
+  rig->StepFrames(2);
+  rig->On(teacher, [] {
+    auto lists = Eng::FindObjectsOfType<Dedoreruz::Lessons::WanderingBoard::DiceTasksListViewInformer>();
+    ASSERT_EQ(lists.size(), 1u);
+    const auto& tasks = BoardLessonObject()->DiceTasks();
+    ASSERT_EQ(lists[0]->Tasks->Count(), static_cast<int>(tasks.size()));
+    for (int k = 0; k < lists[0]->Tasks->Count(); ++k)
+      EXPECT_EQ(lists[0]->Tasks->At(k)->LeftValue->Value(), tasks[static_cast<std::size_t>(k)]->LeftValue);
+  });
+
+  PlayAgain();
+  PlayToVictory();
+  EXPECT_NE(Digest(teacher).Fields().front(), digest.Fields().front()) << "a new seed, a new board";
+}
+
+// Say the word: every tile a picture; the teacher's device judges each
+// word said aloud, a wrong word sends the hero back.
+TEST_P(BoardLessonTest, ASayWordBoardIsJudgedByTheTeacherToVictory) {
+  const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:SayTheWord");
+  ASSERT_FALSE(link.empty());
+  Play(teacher, AnswerMode::Mixed);
+  PupilJoins("pupil1", link);
+  PupilJoins("pupil2", link);
+  PlayToVictory();
+  rig->On(teacher, [] {
+    auto lesson = BoardLessonObject();
+    EXPECT_EQ(lesson->GameModel()->Rules->Type, GameType::SayWord);
+    EXPECT_TRUE(lesson->DiceTasks().empty());
+    // The teacher's review lists every picture of every tile, tile by tile.
+    OpenVictoryView()->TasksOnClick();
+  });
+  rig->StepFrames(2);
+  rig->On(teacher, [] {
+    auto lists = Eng::FindObjectsOfType<Dedoreruz::Lessons::WanderingBoard::PictureTasksListViewInformer>();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0]->Tasks->Count(), BoardLessonObject()->GameModel()->TileCount());
+    ASSERT_GT(lists[0]->Tasks->Count(), 0);
+    const auto& first = BoardLessonObject()->GameModel()->Path.front()->Data()->SpriteNames->front();
+    EXPECT_EQ(lists[0]->Tasks->At(0)->Title->Value(), std::string(1, static_cast<char>(std::toupper(first[0]))) + first.substr(1));
+  });
+}
+
+// Find the picture: the dice shows a letter, every hero is dragged to the
+// next picture of it, the tile of all letters ends the board.
+TEST_P(BoardLessonTest, AFindPictureBoardIsDraggedToVictoryAndPlayedAgain) {
+  const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:FindThePicture");
+  ASSERT_FALSE(link.empty());
+  Play(teacher, AnswerMode::Right);
+  PupilJoins("pupil1", link, AnswerMode::Mixed);
+  PupilJoins("pupil2", link, AnswerMode::Right);
+  PlayToVictory();
+  rig->On(teacher, [] {
+    auto lesson = BoardLessonObject();
+    EXPECT_EQ(lesson->GameModel()->Rules->Type, GameType::FindPicture);
+    const auto& path = lesson->GameModel()->Path;
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.back()->Data()->Type, Dedoreruz::Lessons::WanderingBoard::TileType::MultiPictures);
+    const auto winner = lesson->GameModel()->Heroes[static_cast<std::size_t>(lesson->Winner())];
+    EXPECT_EQ(winner->CurrentPositionIndex, lesson->GameModel()->TileCount() - 1) << "the winner stands on the last tile";
+  });
+  PlayAgain();
+  PlayToVictory();
+}
+
+// A pupil leaves in the middle of the game: its hero keeps its place and is
+// skipped from then on; the teacher and the other pupil play on to the
+// same victory.
+TEST_P(BoardLessonTest, APupilWhoLeavesMidGameIsSkippedAndTheOthersPlayOn) {
+  const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Counting");
+  ASSERT_FALSE(link.empty());
+  Play(teacher, AnswerMode::Right);
+  PupilJoins("pupil1", link);
+  const auto leaver = PupilJoins("pupil2", link);
+  ASSERT_TRUE(TeacherStarts()) << rig->Logs();
+  // Round 2 has begun: both heroes have moved once.
+  ASSERT_TRUE(rig->RunUntil([&] {
+    return rig->On(teacher, [] {
+      auto lesson = BoardLessonObject();
+      return lesson && lesson->GameModel()->RoundIndex >= 2;
+    });
+  }, 60 * 60 * 3)) << rig->Logs();
+  rig->Disconnect(leaver);
+  pupils.pop_back();
+  ASSERT_TRUE(AllShowVictory(Devices(), 60 * 60 * 8)) << rig->Logs();
+  rig->StepFrames(30);
+  ExpectSameGame(Devices());
+  EXPECT_EQ(WinnerOf(teacher), 0) << "the hero that stayed wins";
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, BoardLessonTest,
+                         ::testing::Values(Transport{false, "InProcess"}, Transport{true, "Loopback"}),
+                         [](const ::testing::TestParamInfo<Transport>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace Tests::Classroom
