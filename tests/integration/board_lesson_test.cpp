@@ -18,6 +18,7 @@
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/lesson_demo.h"
 #include "lessons/platform/sync/state_digest.h"
+#include "platform/engine/input/input.h"
 #include "platform/engine/scene/scene.h"
 #include "tests/integration/classroom_rig.h"
 
@@ -232,6 +233,7 @@ TEST_P(BoardLessonTest, ASayWordBoardIsJudgedByTheTeacherToVictory) {
   PupilJoins("pupil1", link);
   PupilJoins("pupil2", link);
   PlayToVictory();
+  const auto words = Digest(teacher);
   rig->On(teacher, [] {
     auto lesson = BoardLessonObject();
     EXPECT_EQ(lesson->GameModel()->Rules->Type, GameType::SayWord);
@@ -248,6 +250,92 @@ TEST_P(BoardLessonTest, ASayWordBoardIsJudgedByTheTeacherToVictory) {
     const auto& first = BoardLessonObject()->GameModel()->Path.front()->Data()->SpriteNames->front();
     EXPECT_EQ(lists[0]->Tasks->At(0)->Title->Value(), std::string(1, static_cast<char>(std::toupper(first[0]))) + first.substr(1));
   });
+  PlayAgain();
+  PlayToVictory();
+  EXPECT_NE(Digest(teacher).Fields().front(), words.Fields().front()) << "a new seed, a new board";
+}
+
+// The owner of the current hero types its dice task's answer: every other
+// device shows each character as it comes; a wrong answer walks the hero
+// back to where its move began in one second, on every device, and the
+// turn passes. The teacher's device answers nothing here.
+TEST_P(BoardLessonTest, ADiceTaskIsTypedByItsOwnerAndEveryDeviceFollows) {
+  const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Counting");
+  ASSERT_FALSE(link.empty());
+  Play(teacher, AnswerMode::Right);
+  const auto owner = PupilJoins("pupil1", link);
+  players[owner].reset();  // this pupil's device is driven here, step by step
+  rig->EachFrame(owner, [] {
+    auto view = BoardCreationViewShown();
+    if (!view || view->IsReady->Value()) return;
+    if (!view->SelectedHeroItem()) view->OnHeroClicked(view->Heroes->At(0));
+    else if (view->CanSetIsReady->Value()) view->OnPressReady();
+  });
+  PupilJoins("pupil2", link);
+  ASSERT_TRUE(TeacherStarts()) << rig->Logs();
+  ASSERT_TRUE(GameRuns(Devices()));
+  rig->EachFrame(owner, [] {});
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->On(owner, [] { return BoardLessonObject()->IsCanRollDice->Value(); }); }));
+  rig->StepFrames(200);  // the entrance walk
+  rig->On(owner, [] {
+    auto lesson = BoardLessonObject();
+    TapAt(*lesson->Owner(), lesson->Owner()->TransformPtr()->Find("Totem/DiceButton")->Position());
+  });
+  // Every number tile is a dice task: the walk ends in one.
+  const auto viewOn = [&](std::size_t device) {
+    return rig->On(device, [] { return static_cast<bool>(BoardLessonObject()->DiceTaskView()); });
+  };
+  ASSERT_TRUE(rig->RunUntil([&] { return viewOn(owner) && viewOn(pupils[1]) && viewOn(teacher); }, 60 * 12)) << rig->Logs();
+  EXPECT_TRUE(rig->On(owner, [] { return BoardLessonObject()->DiceTaskView()->IsMyTask->Value(); }));
+  EXPECT_FALSE(rig->On(teacher, [] { return BoardLessonObject()->DiceTaskView()->IsMyTask->Value(); }));
+  const auto sum = rig->On(owner, [] {
+    auto view = BoardLessonObject()->DiceTaskView();
+    return view->LeftValue->Value() + std::max(0, view->RightValue->Value());
+  });
+  for (auto device : {teacher, pupils[1]})
+    EXPECT_EQ(rig->On(device, [] { return BoardLessonObject()->DiceTaskView()->LeftValue->Value(); }),
+              rig->On(owner, [] { return BoardLessonObject()->DiceTaskView()->LeftValue->Value(); }))
+        << "the same task everywhere";
+  // Typed a character at a time: "1", then "1" and the wrong sum's rest.
+  const std::string wrong = std::to_string(sum + 10);
+  for (std::size_t k = 1; k <= wrong.size(); ++k) {
+    rig->On(owner, [&] { BoardLessonObject()->DiceTaskView()->AnswerValue->SetValue(wrong.substr(0, k)); });
+    rig->StepFrames(4);
+    for (auto device : {teacher, pupils[1]})
+      EXPECT_EQ(rig->On(device, [] { return BoardLessonObject()->DiceTaskView()->AnswerValue->Value(); }),
+                std::optional<std::string>(wrong.substr(0, k)))
+          << rig->Device(device).Name() << " shows the typing";
+  }
+  const auto heroAt = [&](std::size_t device) {
+    return rig->On(device, [] {
+      auto lesson = BoardLessonObject();
+      return lesson->GameModel()->Heroes[0]->Visual->TransformPtr()->Position();
+    });
+  };
+  const auto landed = heroAt(owner);
+  const auto home = rig->On(owner, [] { return BoardLessonObject()->GetFreePosition(-1); });
+  rig->On(owner, [] { Eng::SimulatedInput::KeyDown(Eng::KeyCode::Return); });
+  rig->StepFrames(2);
+  rig->On(owner, [] { Eng::SimulatedInput::KeyUp(Eng::KeyCode::Return); });
+  // The walk back: half way after half a second, home after one.
+  rig->StepFrames(30);
+  for (auto device : Devices()) {
+    EXPECT_FALSE(rig->On(device, [] { return static_cast<bool>(BoardLessonObject()->DiceTaskView()); }))
+        << rig->Device(device).Name() << ": the task is closed";
+    const auto p = heroAt(device);
+    EXPECT_LT(p.x, landed.x) << rig->Device(device).Name();
+    EXPECT_GT(p.x, home.x) << rig->Device(device).Name();
+  }
+  rig->StepFrames(60);
+  for (auto device : Devices()) {
+    const auto p = heroAt(device);
+    EXPECT_NEAR(p.x, home.x, 1e-3f) << rig->Device(device).Name();
+    EXPECT_NEAR(p.y, home.y, 1e-3f) << rig->Device(device).Name();
+    EXPECT_EQ(rig->On(device, [] { return BoardLessonObject()->GameModel()->Heroes[0]->CurrentPositionIndex; }), -1);
+  }
+  rig->StepFrames(30);
+  ExpectSameGame(Devices());
+  EXPECT_EQ(rig->On(teacher, [] { return BoardLessonObject()->GameModel()->CurrentHeroTurnIndex; }), 1);
 }
 
 // Find the picture: the dice shows a letter, every hero is dragged to the

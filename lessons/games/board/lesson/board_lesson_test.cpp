@@ -61,18 +61,22 @@ class BoardLessonTest : public ::testing::Test {
 
   // The teacher's device creates the lesson object and starts a game of
   // the catalogue properties in which both pupils have a hero.
-  void StartGame(std::vector<std::pair<std::string, std::string>> properties = {}, bool draggable = false) {
+  void StartGame(std::vector<std::pair<std::string, std::string>> properties = {}, bool draggable = false,
+                 bool specialTiles = false, bool heroes = false) {
     room.On(0, [&] {
       lessonObject = Net::RoomClient::Current().CreateRoomObject("Lesson", Net::Vec3{}, Net::Quat::Identity(), 0,
                                                                  std::nullopt);
     });
     room.h.StepFrames(5);
     for (std::size_t i = 0; i < 3; ++i) ASSERT_TRUE(Lesson(i)) << "device " << i;
+    if (heroes)
+      for (std::size_t i = 0; i < 3; ++i) room.On(i, [&] { Lesson(i)->SetHeroDescriptors(Heroes({"Fox", "Owl"})); });
     room.On(0, [&] {
       auto settings = std::make_shared<DuzuvezezBoardLessonSettings>();
       settings->HeroActorIds = std::vector<std::int32_t>{room.Actor(2), room.Actor(1)};
       settings->Heroes = std::vector<std::optional<std::string>>{"Owl", "Fox"};
       settings->DraggableHero = draggable;
+      settings->UseSpecialBlocks = specialTiles;
       settings->ActivityData = std::make_shared<LessonActivityData>();
       for (const auto& [key, value] : properties) settings->ActivityData->Properties->Set(key, value);
       Lesson(0)->SetSettings(settings);
@@ -297,6 +301,105 @@ TEST_F(BoardLessonTest, AnOwnerWhoLeavesMidMoveLeavesTheHeroWhereTheMoveBegan) {
   }
   EXPECT_EQ(Board(0), Board(2));
   EXPECT_TRUE(Lesson(2)->IsCanRollDice->Value());
+}
+
+// The walk: after the dice's drop the hero walks one second a place along
+// the tiles (animator "Walk" on meanwhile), and its place changes when the
+// walk ends; then the landing. Seen alike on every device.
+TEST_F(BoardLessonTest, TheHeroWalksASecondAPlaceAfterTheDiceDrop) {
+  StartGame({}, false, false, true);
+  Wait(3.0f);  // the heroes' entrance walk
+  const auto& first = M(0).Path[2];
+  Roll(1, 3);
+  room.h.StepFrames(3);  // the roll arrives
+  const auto at = [&](std::size_t i) { return M(i).Heroes[0]->Visual->TransformPtr()->Position(); };
+  const Eng::Vector3 start = at(0);
+  Wait(DuzuvezezBoardLesson::kDiceDropTime - 0.1f);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(at(i), start) << "still waiting for the dice, device " << i;
+    EXPECT_FALSE(M(i).Heroes[0]->Animator->GetBool("Walk"));
+  }
+  Wait(1.6f);  // into the second place of three
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(M(i).Heroes[0]->Animator->GetBool("Walk")) << i;
+    EXPECT_EQ(M(i).Heroes[0]->CurrentPositionIndex, -1) << "the place changes when the walk ends";
+    EXPECT_GT(at(i).x, start.x);
+  }
+  Wait(1.6f);  // past the third second: arrived
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_FALSE(M(i).Heroes[0]->Animator->GetBool("Walk")) << i;
+    EXPECT_EQ(M(i).Heroes[0]->CurrentPositionIndex, 2) << i;
+    EXPECT_EQ(at(i), Lesson(i)->GetPositionForIndex(2, 0)) << i;
+  }
+  (void)first;
+}
+
+// The tiles that move or hold a hero, each reached by a roll from the
+// start area on a board with special tiles (boards are laid again until
+// one has the tile within reach): one step back or forward without a
+// further effect, an extra turn for the same hero, a frozen hero that
+// thaws when its next turn starts.
+TEST_F(BoardLessonTest, TheSpecialTilesEffectsPlayAlikeOnEveryDevice) {
+  struct Case {
+    TileType type;
+    std::int32_t step;  // where the hero ends, from the tile
+  };
+  StartGame({}, false, true, true);
+  for (const Case c : {Case{TileType::Backward, -1}, Case{TileType::Forward, 1}, Case{TileType::AdditionalTurn, 0},
+                       Case{TileType::PassTurn, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    room.h.StepFrames(7);
+    room.On(0, [&] { Lesson(0)->MasterStart(); });  // a new game from the start area
+    room.h.StepFrames(10);
+    std::int32_t tile = -1;
+    for (int attempt = 0; attempt < 300 && tile < 0; ++attempt) {
+      for (std::int32_t k = 0; k < 4 && k < M(0).TileCount(); ++k)
+        if (M(0).Path[static_cast<std::size_t>(k)]->Data()->Type == c.type) tile = k;
+      if (tile >= 0) break;
+      room.h.StepFrames(7);  // another tick count, another seed
+      room.On(0, [&] { Lesson(0)->MasterStart(); });
+      room.h.StepFrames(10);
+    }
+    ASSERT_GE(tile, 0) << "no board with the tile within reach";
+    ExpectSameBoard();
+    Wait(3.0f);
+    Roll(1, tile + 1);
+    room.h.StepFrames(3);
+    // The dice, the walk (a second a place), the landing pause, the effect.
+    Wait(DuzuvezezBoardLesson::kDiceDropTime + static_cast<float>(tile + 1) + DuzuvezezBoardLesson::kLandingPause +
+         2.5f);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(M(i).Heroes[0]->CurrentPositionIndex, tile + c.step) << i;
+      EXPECT_EQ(M(i).Heroes[0]->StartPositionIndex, -1) << "the move's places stay those of the roll";
+      EXPECT_EQ(M(i).Heroes[0]->TargetPositionIndex, tile) << i;
+    }
+    if (c.type == TileType::AdditionalTurn) {
+      for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(M(i).CurrentHeroTurnIndex, 0) << "the same hero again";
+      EXPECT_TRUE(Lesson(1)->IsCanRollDice->Value());
+      EXPECT_FALSE(Lesson(1)->IsTurnRunning());
+    } else {
+      for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(M(i).CurrentHeroTurnIndex, 1) << "the turn passed";
+      EXPECT_TRUE(Lesson(2)->IsCanRollDice->Value());
+    }
+    if (c.type == TileType::PassTurn) {
+      for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(M(i).Heroes[0]->Animator->GetBool("Frozen")) << i;
+      // Hero 1's player leaves: round 2 starts with hero 0, which thaws
+      // and plays its turn.
+      const auto leaver = M(0).Heroes[1]->Player;
+      room.On(2, [&] { Net::RoomClient::Current().LeaveRoom(); });
+      room.h.StepFrames(15);
+      for (std::size_t i : {0u, 1u}) room.On(i, [&] { Lesson(i)->OnPlayerLeft(leaver); });
+      room.h.StepFrames(10);
+      for (std::size_t i : {0u, 1u}) {
+        EXPECT_EQ(M(i).RoundIndex, 2) << i;
+        EXPECT_EQ(M(i).CurrentHeroTurnIndex, 0) << i;
+        EXPECT_FALSE(M(i).Heroes[0]->Animator->GetBool("Frozen")) << i;
+      }
+      EXPECT_TRUE(Lesson(1)->IsCanRollDice->Value()) << "a frozen hero does not miss its turn";
+      break;  // the room has lost a pupil
+    }
+    ExpectSameBoard();
+  }
 }
 
 }  // namespace
