@@ -24,7 +24,7 @@
 #include <string>
 #include <thread>
 
-#include "apps/lesson-demo/activity_answers.h"
+#include "classroom/activities/classroom_activities_types.h"
 #include "apps/lesson-demo/demo_options.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "platform/engine/device/device.h"
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     auto& client = Net::RoomClient::Of(device);
     client.SetTransport(std::make_shared<Net::LoopbackTransport>(transport));
     client.SetNickName(options.name);
-    Lessons::Games::Demo::StartDemoDevice(options.address, Demo::RegisterActivityAnswers);
+    Lessons::Games::Demo::StartDemoDevice(options.address, Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
 
     Lessons::Games::Demo::DemoPlan plan;
     plan.Activity = options.activity;
