@@ -1,9 +1,10 @@
-// lesson-client: one device of a classroom lesson as a process, against a
+// lesson-client: one device of a lesson as a process, against a
 // room-server on a loopback port: the whole application with a scripted
 // participant (the lesson demo's), teacher or pupil by its launch address.
 //
 //   lesson-client --port N --address ADDRESS --name NAME
-//                 [--activity ID|all] [--seed S] [--answers right|wrong|mixed]
+//                 [--lesson classroom|board|puzzles] [--activity ID|all]
+//                 [--seed S] [--answers right|wrong|mixed]
 //
 // The teacher's address is "lessons://app/?playerType=TEACHER"; a pupil's is
 // the teacher's lesson link. It prints, one a line:
@@ -71,8 +72,8 @@ struct Input {
 };
 
 int Usage() {
-  std::cerr << "usage: lesson-client --port N --address ADDRESS --name NAME [--activity ID|all] [--seed S] "
-               "[--answers right|wrong|mixed]\n";
+  std::cerr << "usage: lesson-client --port N --address ADDRESS --name NAME [--lesson classroom|board|puzzles] "
+               "[--activity ID|all] [--seed S] [--answers right|wrong|mixed]\n";
   return 2;
 }
 
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     Lessons::Games::Demo::DemoPlan plan;
     plan.Activity = options.activity;
     plan.Answers = options.answers;
+    plan.Kind = options.lesson;
     DemoParticipant participant(options.name, teacher ? DemoParticipant::Role::Teacher : DemoParticipant::Role::Pupil,
                                 plan);
     Input input;
@@ -110,7 +112,8 @@ int main(int argc, char** argv) {
     std::optional<std::size_t> levels;
     std::string waiting;
     bool linkPrinted = false, ended = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::minutes(options.lesson == Lessons::Games::Demo::LessonKind::Board ? 45 : 10);
     while (std::chrono::steady_clock::now() < deadline) {
       device.StepFrame();
       if (input.pupilResults) participant.SetPupilResults(*input.pupilResults);

@@ -15,6 +15,7 @@ struct Options {
   std::string activity;  // empty: the first classroom card; "all": every choice
   std::int32_t seed = 1;
   Lessons::Games::Demo::AnswerMode answers = Lessons::Games::Demo::AnswerMode::Mixed;
+  Lessons::Games::Demo::LessonKind lesson = Lessons::Games::Demo::LessonKind::Classroom;
   bool processes = false;
   // lesson-client only
   std::string address;
@@ -35,6 +36,22 @@ inline std::optional<Lessons::Games::Demo::AnswerMode> ParseAnswerMode(const std
   if (text == "right") return Lessons::Games::Demo::AnswerMode::Right;
   if (text == "wrong") return Lessons::Games::Demo::AnswerMode::Wrong;
   if (text == "mixed") return Lessons::Games::Demo::AnswerMode::Mixed;
+  return std::nullopt;
+}
+
+inline const char* LessonKindName(Lessons::Games::Demo::LessonKind kind) {
+  switch (kind) {
+    case Lessons::Games::Demo::LessonKind::Classroom: return "classroom";
+    case Lessons::Games::Demo::LessonKind::Board: return "board";
+    case Lessons::Games::Demo::LessonKind::Puzzles: return "puzzles";
+  }
+  return "classroom";
+}
+
+inline std::optional<Lessons::Games::Demo::LessonKind> ParseLessonKind(const std::string& text) {
+  if (text == "classroom") return Lessons::Games::Demo::LessonKind::Classroom;
+  if (text == "board") return Lessons::Games::Demo::LessonKind::Board;
+  if (text == "puzzles") return Lessons::Games::Demo::LessonKind::Puzzles;
   return std::nullopt;
 }
 
@@ -65,6 +82,8 @@ inline bool Parse(int argc, char** argv, Options& options, bool client) {
       options.seed = static_cast<std::int32_t>(number);
     } else if (arg == "--answers" && value(text) && ParseAnswerMode(text)) {
       options.answers = *ParseAnswerMode(text);
+    } else if (arg == "--lesson" && value(text) && ParseLessonKind(text)) {
+      options.lesson = *ParseLessonKind(text);
     } else if (arg == "--processes" && !client) {
       options.processes = true;
     } else if (arg == "--address" && client && value(text)) {

@@ -1,7 +1,16 @@
-// lesson-demo: whole classroom lessons, headless, with a scripted child.
+// lesson-demo: whole lessons, headless, with scripted children.
 //
-//   lesson-demo [--lessons N] [--activity ID|all] [--seed S]
+//   lesson-demo [--lesson classroom|board|puzzles] [--lessons N]
+//               [--activity ID|all] [--seed S]
 //               [--answers right|wrong|mixed] [--processes]
+//
+// A board lesson is a teacher and three pupils (the board is a room of
+// four): the pupils take heroes in the lobby and press ready, the teacher
+// starts, the pupils roll, walk or drag, answer the dice tasks, and the
+// teacher judges the words said aloud; each card is played to its
+// victory, then once more after the teacher's play again. A puzzles
+// lesson is a teacher and a pupil played the same way through the puzzles
+// lobby. --activity names a card of the lesson kind (all: every card).
 //
 // Each lesson is a teacher's device and its pupil's device (the classroom
 // lobby is a room of two): the teacher picks the activity in the catalogue
@@ -39,8 +48,8 @@ using Lessons::Games::Demo::DemoParticipant;
 using Lessons::Games::Demo::DeviceSummary;
 
 int Usage() {
-  std::cerr << "usage: lesson-demo [--lessons N] [--activity ID|all] [--seed S] [--answers right|wrong|mixed] "
-               "[--processes]\n";
+  std::cerr << "usage: lesson-demo [--lesson classroom|board|puzzles] [--lessons N] [--activity ID|all] [--seed S] "
+               "[--answers right|wrong|mixed] [--processes]\n";
   return 2;
 }
 
@@ -71,9 +80,12 @@ int RunInProcess(const Demo::Options& options) {
   run.Seed = options.seed;
   run.Plan.Activity = options.activity;
   run.Plan.Answers = options.answers;
+  run.Plan.Kind = options.lesson;
   // The whole catalogue played with wrong answers (every activity's work on
   // mistakes) runs far longer than one activity.
   if (options.activity == "all") run.MaxSeconds = 3600;
+  // So do board games in which most answers send the hero back.
+  if (options.lesson == Lessons::Games::Demo::LessonKind::Board) run.MaxSeconds = options.activity == "all" ? 4 * 3600 : 3600;
   run.Register = Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers;
   Lessons::Games::Demo::InProcessDemo demo(run);
   demo.Run();
@@ -88,6 +100,8 @@ struct ClientRun {
   std::unique_ptr<Demo::ChildProcess> process;
   std::optional<std::string> link;
   bool ended = false;
+  // A pupil's levels recorded so far.
+  std::size_t levels = 0;
 };
 
 std::filesystem::path Sibling(const std::string& folder, const std::string& program) {
@@ -123,9 +137,12 @@ int RunInProcesses(const Demo::Options& options) {
     run->summary.Name = name;
     run->summary.Role = role;
     run->summary.Lesson = lesson;
-    std::vector<std::string> args{"--port",  port, "--address", address, "--name",    name,
-                                  "--seed",  std::to_string(options.seed), "--answers",
-                                  Demo::AnswerModeName(options.answers)};
+    std::vector<std::string> args{"--port",    port,
+                                  "--address", address,
+                                  "--name",    name,
+                                  "--seed",    std::to_string(options.seed),
+                                  "--answers", Demo::AnswerModeName(options.answers),
+                                  "--lesson",  Demo::LessonKindName(options.lesson)};
     if (!options.activity.empty()) {
       args.push_back("--activity");
       args.push_back(options.activity);
@@ -141,7 +158,9 @@ int RunInProcesses(const Demo::Options& options) {
     start("teacher " + std::to_string(lesson), DemoParticipant::Role::Teacher, lesson,
           "lessons://app/?playerType=TEACHER");
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  // A device that has not ended by then hangs (board games run longer).
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::minutes(options.lesson == Lessons::Games::Demo::LessonKind::Board ? 40 : 3);
   std::map<std::int32_t, bool> pupilStarted;
   for (;;) {
     for (std::size_t i = 0; i < clients.size(); ++i) {
@@ -152,12 +171,22 @@ int RunInProcesses(const Demo::Options& options) {
         else if (line.rfind("link: ", 0) == 0) run.link = line.substr(6);
         else if (line.rfind("results: ", 0) == 0) run.summary.Results.push_back(line.substr(9));
         else if (line.rfind("level-results: ", 0) == 0) {
-          // The teacher holds its victory view until its pupil has seen its own.
-          if (run.summary.Role == DemoParticipant::Role::Pupil)
+          // The teacher holds its victory view until its pupils have seen
+          // their own: told the fewest levels any of them has recorded.
+          if (run.summary.Role == DemoParticipant::Role::Pupil) {
+            try {
+              run.levels = static_cast<std::size_t>(std::stoul(line.substr(15)));
+            } catch (const std::exception&) {
+            }
+            std::optional<std::size_t> fewest;
+            for (auto& other : clients)
+              if (other->summary.Role == DemoParticipant::Role::Pupil && other->summary.Lesson == run.summary.Lesson)
+                fewest = std::min(fewest.value_or(other->levels), other->levels);
             for (auto& other : clients)
               if (other->summary.Role == DemoParticipant::Role::Teacher &&
-                  other->summary.Lesson == run.summary.Lesson)
-                other->process->WriteLine("pupil-results " + line.substr(15));
+                  other->summary.Lesson == run.summary.Lesson && fewest)
+                other->process->WriteLine("pupil-results " + std::to_string(*fewest));
+          }
         } else if (line == "finished") run.summary.Finished = run.ended = true;
         else if (line.rfind("failed: ", 0) == 0) {
           run.summary.Failure = line.substr(8);
@@ -174,7 +203,8 @@ int RunInProcesses(const Demo::Options& options) {
         pupilStarted[run.summary.Lesson] = true;
         const auto lesson = run.summary.Lesson;
         const auto link = *run.link;
-        start("pupil " + std::to_string(lesson), DemoParticipant::Role::Pupil, lesson, link);
+        for (std::int32_t k = 1; k <= Lessons::Games::Demo::PupilsOf(options.lesson); ++k)
+          start(Lessons::Games::Demo::PupilName(lesson, k), DemoParticipant::Role::Pupil, lesson, link);
       }
     }
     // Every lesson has ended, or stops with a failed device.
@@ -222,8 +252,11 @@ int main(int argc, char** argv) {
     }
   Demo::Options options;
   if (!Demo::Parse(argc, argv, options, false)) return Usage();
-  std::cout << "Lesson demo: " << options.lessons << " lesson(s) of a teacher and a pupil, activity "
-            << (options.activity.empty() ? std::string("(the catalogue's first classroom card)") : options.activity)
+  const auto pupils = Lessons::Games::Demo::PupilsOf(options.lesson);
+  std::cout << "Lesson demo: " << options.lessons << " " << Demo::LessonKindName(options.lesson)
+            << " lesson(s) of a teacher and " << (pupils == 1 ? std::string("a pupil") : std::to_string(pupils) + " pupils")
+            << ", activity "
+            << (options.activity.empty() ? std::string("(the catalogue's first card of the kind)") : options.activity)
             << ", seed " << options.seed << ", answers " << Demo::AnswerModeName(options.answers) << ", "
             << (options.processes ? "one process per device over loopback" : "one process, in-process room service")
             << "\n";

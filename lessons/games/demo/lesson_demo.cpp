@@ -31,6 +31,8 @@ constexpr std::int32_t kWrongAnswersBeforeRight = 3;
 
 }  // namespace
 
+std::int32_t PupilsOf(LessonKind kind) { return kind == LessonKind::Board ? 3 : 1; }
+
 bool AnswersRight(AnswerMode mode, std::int32_t level, std::int32_t wrongSoFar) {
   const bool wrong = mode == AnswerMode::Wrong || (mode == AnswerMode::Mixed && level % 2 == 1);
   return !wrong || wrongSoFar >= kWrongAnswersBeforeRight;
@@ -44,11 +46,22 @@ DemoParticipant::DemoParticipant(std::string name, Role role, DemoPlan plan)
           [this](std::int32_t, std::int32_t wrongSoFar) {
             return AnswersRight(_plan.Answers, static_cast<std::int32_t>(_level), wrongSoFar);
           },
-          [this](const std::string& line) { Note("child " + line); }) {}
+          [this](const std::string& line) { Note("child " + line); }),
+      // A board or puzzles task is shown once: the decision counts the
+      // tasks answered and the wrong answers given in a row.
+      _boardPlayer([this](std::int32_t answered, std::int32_t wrongInARow) {
+        return AnswersRight(_plan.Answers, answered, wrongInARow);
+      },
+                   [this](const std::string& line) { Note("player " + line); }),
+      _puzzlesPlayer([this](std::int32_t rounds, std::int32_t) { return AnswersRight(_plan.Answers, rounds, 0); },
+                     [this](const std::string& line) { Note("player " + line); }) {}
 
 void DemoParticipant::FillPlan() {
   if (!_plan.Choices.empty()) return;
-  for (const auto& choice : ClassroomChoices()) {
+  const auto offered = _plan.Kind == LessonKind::Board     ? KindChoices("DuzuvezezBoard")
+                       : _plan.Kind == LessonKind::Puzzles ? KindChoices("Puzzles")
+                                                           : ClassroomChoices();
+  for (const auto& choice : offered) {
     const bool first = _plan.Activity.empty() && (_plan.Choices.empty() || _plan.Choices.front().Card == choice.Card);
     if (_plan.Activity == "all" || choice.Card == _plan.Activity || first) _plan.Choices.push_back(choice);
   }
@@ -74,7 +87,9 @@ void DemoParticipant::Step() {
     Fail("error state " + *error);
     return;
   }
-  if (_role == Role::Teacher)
+  if (_plan.Kind != LessonKind::Classroom)
+    _role == Role::Teacher ? StepGameTeacher() : StepGamePupil();
+  else if (_role == Role::Teacher)
     StepTeacher();
   else
     StepPupil();

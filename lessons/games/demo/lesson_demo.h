@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "lessons/games/demo/board_player.h"
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/scripted_child.h"
 
@@ -30,11 +31,23 @@ namespace Lessons::Games::Demo {
 
 enum class AnswerMode { Right, Wrong, Mixed };
 
+// The kind of lesson a demo plays: classroom levels (a teacher and a
+// pupil: the classroom lobby is a room of two), the board game (a teacher
+// and three pupils: the board is a room of four) or the puzzles lesson (a
+// teacher and a pupil).
+enum class LessonKind { Classroom, Board, Puzzles };
+// The pupils of one lesson of the kind.
+std::int32_t PupilsOf(LessonKind kind);
+// Each catalogue choice of a board or puzzles lesson is played to its
+// victory, and once more after the teacher's play again.
+inline constexpr std::size_t kGamesPerChoice = 2;
+
 struct DemoPlan {
+  LessonKind Kind = LessonKind::Classroom;
   // The catalogue choices in play order (empty: the activity option below
   // picks them from the catalogue once it has loaded).
   std::vector<CatalogueChoice> Choices;
-  // A card id, or "all" for every classroom choice of the catalogue, or
+  // A card id, or "all" for every choice of the kind in the catalogue, or
   // empty for the first one.
   std::string Activity;
   AnswerMode Answers = AnswerMode::Mixed;
@@ -76,6 +89,11 @@ class DemoParticipant {
   const std::vector<std::string>& Results() const { return _results; }
   // The plan's choices (known once the catalogue has loaded on the teacher).
   const std::vector<CatalogueChoice>& Choices() const { return _plan.Choices; }
+  // The results the plan gives: one per classroom level, one per game of a
+  // board or puzzles choice.
+  std::size_t Levels() const {
+    return _plan.Kind == LessonKind::Classroom ? _plan.Choices.size() : _plan.Choices.size() * kGamesPerChoice;
+  }
 
  private:
   enum class Phase { Start, Selection, Lobby, Lesson, ChangeGame, Done };
@@ -88,6 +106,12 @@ class DemoParticipant {
   void StepPupil();
   void StepChild();
   void RecordResults();
+  // The board game and the puzzles lesson (lesson_demo_games.cpp).
+  void StepGameTeacher();
+  void StepGamePupil();
+  void StepPlayer();
+  void RecordGameResults();
+  bool InGameLobby() const;
 
   std::string _name;
   Role _role;
@@ -101,6 +125,11 @@ class DemoParticipant {
   std::vector<std::string> _transcript;
   std::vector<std::string> _results;
   ScriptedChild _child;
+  ScriptedBoardPlayer _boardPlayer;
+  ScriptedPuzzlesPlayer _puzzlesPlayer;
+  // The game of the current choice (board and puzzles: 0, then 1 after
+  // the play again).
+  std::size_t _game = 0;
   // What was seen last (the transcript notes changes).
   std::string _state;
   std::set<const void*> _views;
@@ -108,6 +137,8 @@ class DemoParticipant {
   // Held by handle: a later view may take a gone one's address.
   Eng::Handle<Dedoreruz::UI::ClassroomCreationViewInformer> _readyView;
   Eng::Handle<::Lessons::UI::VictoryViewInformer> _resultsRecordedFor;
+  // The victory view whose play again or change game the teacher pressed.
+  Eng::Handle<::Lessons::UI::VictoryViewInformer> _victoryActedOn;
   std::optional<std::size_t> _pupilResults;
   std::int64_t _frame = 0;
 };
