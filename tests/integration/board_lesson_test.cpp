@@ -100,10 +100,15 @@ class BoardLessonTest : public ::testing::TestWithParam<Transport> {
   }
   // Every pupil holds a hero and is ready; the teacher starts.
   bool TeacherStarts() {
+    const auto pupilsNow = static_cast<int>(pupils.size());
     if (!rig->RunUntil([&] {
-          return rig->On(teacher, [] {
+          return rig->On(teacher, [pupilsNow] {
             auto view = BoardCreationViewShown();
-            return view && view->CanStartGame->Value();
+            if (!view || !view->CanStartGame->Value()) return false;
+            int held = 0;  // every pupil has come in and holds its hero
+            for (int i = 0; i < view->Heroes->Count(); ++i)
+              if (view->Heroes->At(i)->RoomPlayer()) ++held;
+            return held >= pupilsNow;
           });
         })) {
       ADD_FAILURE() << Lobbies();
@@ -120,7 +125,7 @@ class BoardLessonTest : public ::testing::TestWithParam<Transport> {
   // Every device plays a game that has not been won (a restart closes the
   // last game's victory view).
   bool GameRuns(const std::vector<std::size_t>& devices) {
-    return rig->RunUntil([&] {
+    const bool runs = rig->RunUntil([&] {
       for (auto device : devices)
         if (!rig->On(device, [] {
               auto lesson = BoardLessonObject();
@@ -130,6 +135,19 @@ class BoardLessonTest : public ::testing::TestWithParam<Transport> {
           return false;
       return true;
     });
+    if (!runs)
+      for (auto device : devices)
+        rig->On(device, [&] {
+          auto lesson = BoardLessonObject();
+          ADD_FAILURE() << rig->Device(device).Name() << ": lesson " << static_cast<bool>(lesson)
+                        << (lesson ? " lobby " + std::to_string(lesson->IsInLobby()) + " round " +
+                                         std::to_string(lesson->GameModel()->RoundIndex) + " winner " +
+                                         std::to_string(lesson->Winner())
+                                   : std::string())
+                        << " victory view " << static_cast<bool>(OpenVictoryView()) << "\n"
+                        << Lobbies();
+        });
+    return runs;
   }
   bool AllShowVictory(const std::vector<std::size_t>& devices, int frames) {
     return rig->RunUntil([&] {
@@ -145,6 +163,12 @@ class BoardLessonTest : public ::testing::TestWithParam<Transport> {
     });
   }
   void ExpectSameGame(const std::vector<std::size_t>& devices) {
+    // A device whose frames run behind may still be playing the last turn out.
+    EXPECT_TRUE(rig->RunUntil([&] {
+      for (auto device : devices)
+        if (rig->On(device, [] { return BoardLessonObject() && BoardLessonObject()->PlayingOut(); })) return false;
+      return true;
+    }, 600));
     const auto first = Digest(devices.front());
     ASSERT_FALSE(first.Empty());
     for (std::size_t k = 1; k < devices.size(); ++k) {
@@ -263,15 +287,22 @@ TEST_P(BoardLessonTest, ADiceTaskIsTypedByItsOwnerAndEveryDeviceFollows) {
   const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Counting");
   ASSERT_FALSE(link.empty());
   Play(teacher, AnswerMode::Right);
+  // Both pupils only take a hero and press ready; the first one's turn is
+  // driven here, step by step, and the second one's never begins.
+  const auto lobbyOnly = [](int hero) {
+    return [hero] {
+      auto view = BoardCreationViewShown();
+      if (!view || view->IsReady->Value()) return;
+      if (!view->SelectedHeroItem()) view->OnHeroClicked(view->Heroes->At(hero));
+      else if (view->CanSetIsReady->Value()) view->OnPressReady();
+    };
+  };
   const auto owner = PupilJoins("pupil1", link);
-  players[owner].reset();  // this pupil's device is driven here, step by step
-  rig->EachFrame(owner, [] {
-    auto view = BoardCreationViewShown();
-    if (!view || view->IsReady->Value()) return;
-    if (!view->SelectedHeroItem()) view->OnHeroClicked(view->Heroes->At(0));
-    else if (view->CanSetIsReady->Value()) view->OnPressReady();
-  });
-  PupilJoins("pupil2", link);
+  players[owner].reset();
+  rig->EachFrame(owner, lobbyOnly(0));
+  const auto other = PupilJoins("pupil2", link);
+  players[other].reset();
+  rig->EachFrame(other, lobbyOnly(1));
   ASSERT_TRUE(TeacherStarts()) << rig->Logs();
   ASSERT_TRUE(GameRuns(Devices()));
   rig->EachFrame(owner, [] {});
@@ -358,6 +389,22 @@ TEST_P(BoardLessonTest, AFindPictureBoardIsDraggedToVictoryAndPlayedAgain) {
   });
   PlayAgain();
   PlayToVictory();
+}
+
+// One pupil's device runs at a third of the others' frame rate: it plays
+// every turn out later than the master decides the next, yet each turn's
+// routines finish that turn (its drops, its verdict, its task's seed), so
+// the game ends alike on every device; the teacher's device judges words
+// on time for the others.
+TEST_P(BoardLessonTest, ADeviceWhoseFramesRunBehindEndsTheGameAlike) {
+  const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Addition", "Hard");
+  ASSERT_FALSE(link.empty());
+  Play(teacher, AnswerMode::Right);
+  PupilJoins("pupil1", link, AnswerMode::Mixed);
+  const auto slow = PupilJoins("pupil2", link, AnswerMode::Mixed);
+  rig->SetStride(slow, 3);
+  PlayToVictory(60 * 60 * 20);
+  rig->On(teacher, [] { EXPECT_FALSE(BoardLessonObject()->DiceTasks().empty()); });
 }
 
 // A pupil leaves in the middle of the game: its hero keeps its place and is

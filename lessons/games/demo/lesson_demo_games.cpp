@@ -66,6 +66,18 @@ bool DemoParticipant::InGameLobby() const {
   return static_cast<bool>(GameLobbyView(_plan.Kind));
 }
 
+namespace {
+
+// The game has ended on this device too: a device whose frames run behind
+// may still be walking the last turn when the victory arrives.
+bool PlayedOut(LessonKind kind) {
+  if (kind != LessonKind::Board) return true;
+  auto lesson = BoardLessonObject();
+  return !lesson || !lesson->PlayingOut();
+}
+
+}  // namespace
+
 void DemoParticipant::StepPlayer() {
   if (_plan.Kind == LessonKind::Board) {
     _boardPlayer.Step();
@@ -136,6 +148,14 @@ void DemoParticipant::StepGameTeacher() {
           Note("plays alone");
         }
       if (!view->CanStartGame->Value()) return;
+      // The whole class: every pupil of the lesson has come in and holds a
+      // hero (a start before the last one joins would close the room on it).
+      if (auto board = BoardCreationViewShown(); board && !_plan.TeacherAlone) {
+        std::int32_t held = 0;
+        for (int i = 0; i < board->Heroes->Count(); ++i)
+          if (auto item = board->Heroes->At(i); item && item->RoomPlayer() && !item->RoomPlayer()->IsMasterClient()) ++held;
+        if (held < PupilsOf(_plan.Kind)) return;
+      }
       Note("starts game " + std::to_string(_game + 1));
       view->StartLesson();
       _phase = Phase::Lesson;
@@ -148,6 +168,7 @@ void DemoParticipant::StepGameTeacher() {
       auto victory = OpenVictoryView();
       if (!victory || InGameLobby() || victory.Get() == _victoryActedOn.Get()) return;
       if (victory.Get() != _resultsRecordedFor.Get()) {
+        if (!PlayedOut(_plan.Kind)) return;
         _resultsRecordedFor = victory;
         RecordGameResults();
       }
@@ -192,7 +213,7 @@ void DemoParticipant::StepGamePupil() {
   _waiting = InGameLobby() ? "the teacher's start" : "the victory";
   StepPlayer();
   auto victory = OpenVictoryView();
-  if (victory && !InGameLobby() && victory.Get() != _resultsRecordedFor.Get()) {
+  if (victory && !InGameLobby() && victory.Get() != _resultsRecordedFor.Get() && PlayedOut(_plan.Kind)) {
     _resultsRecordedFor = victory;
     RecordGameResults();
     if (++_game >= kGamesPerChoice) {

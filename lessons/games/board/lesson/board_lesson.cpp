@@ -77,7 +77,7 @@ DuzuvezezBoardLesson::DuzuvezezBoardLesson() {
         const std::int32_t n = lesson._model->TileCount();
         if (index < -1 || (index > n && index != hero->TargetPositionIndex))
           return Warn(&lesson, "A drop outside the board: " + std::to_string(index));
-        lesson.StartTurnRoutine(lesson.EndDragHero(hero, index));
+        lesson.StartTurnRoutine(lesson.EndDragHero(hero, lesson.CurrentTurn(), index));
       },
       SendTarget::All);
   _heroDiceTaskInputSender = NetworkPipe<>::CreateForValue<L, std::optional<std::string>>(
@@ -279,6 +279,7 @@ void DuzuvezezBoardLesson::GenerateTiles() {
 
 void DuzuvezezBoardLesson::ResetRounds() {
   _diceTasks.clear();
+  _diceTaskTurns.clear();
   _model->CurrentHeroTurnIndex = 0;
   for (const auto& hero : _model->Heroes) _model->SetHeroPosition(hero, -1);
 }
@@ -341,6 +342,7 @@ void DuzuvezezBoardLesson::PassTurnToNextHero(std::int32_t index) {
 }
 
 void DuzuvezezBoardLesson::StartPlayerTurn(std::int32_t index) {
+  ++_turnSerial;
   _model->CurrentHeroTurnIndex = index;
   _turnRolled = false;
   _turnEnded = false;
@@ -387,10 +389,8 @@ void DuzuvezezBoardLesson::OnRollReceived(std::int32_t value) {
   if (!valid) return Warn(this, "A roll outside the dice: " + std::to_string(value));
   if (_turnRolled || _turnEnded) return Warn(this, "A second roll in one turn is dropped.");
   _turnRolled = true;
-  _diceTasksBeforeTurn = _diceTasks.size();
   // Who judges this turn's task, if the tile it lands on has one: the
   // owner answers a dice task, the master judges a word.
-  const std::int32_t turn = _model->CurrentHeroTurnIndex;
   const std::int32_t n = _model->TileCount();
   const std::int32_t landing =
       std::min(n, hero->CurrentPositionIndex + _logic->GetMovesByDiceNumber(hero->CurrentPositionIndex, value));
@@ -401,7 +401,7 @@ void DuzuvezezBoardLesson::OnRollReceived(std::int32_t value) {
     else if (tile->Data()->Type == TileType::SinglePicture && _model->Rules->Type == GameType::SayWord && room)
       _verdictFrom = room->MasterClientId();
   }
-  StartTurnRoutine(HeroMakeTurn(hero, turn, value));
+  StartTurnRoutine(HeroMakeTurn(hero, CurrentTurn(), value));
 }
 
 void DuzuvezezBoardLesson::StartTurnRoutine(Eng::Routine routine) {
@@ -472,13 +472,34 @@ void DuzuvezezBoardLesson::AbandonTurn(const Model::HeroPtr& hero) {
   if (hero->Animator) hero->Animator->SetBool("Walk", false);
   StopTutorialHand();
   _moveAudioInfo.Stop(0.0f);
-  _isSolvedCorrect.reset();
-  _dropTileResult = DropTileResult::None;
+  _isSolvedCorrect.erase(_turnSerial);
+  _dropResults.erase(_turnSerial);
   DiceLetter->SetValue(std::string());
   // The move counts for nothing: back where it began, on every device.
   const std::int32_t slot = _model->SetHeroPosition(hero, hero->StartPositionIndex);
   if (hero->Visual) hero->Visual->TransformPtr()->SetPosition(GetPositionForIndex(hero->StartPositionIndex, slot));
-  if (_diceTasks.size() > _diceTasksBeforeTurn) _diceTasks.resize(_diceTasksBeforeTurn);
+  for (std::size_t k = _diceTasks.size(); k-- > 0;)
+    if (_diceTaskTurns[k] == _turnSerial) {
+      _diceTasks.erase(_diceTasks.begin() + static_cast<std::ptrdiff_t>(k));
+      _diceTaskTurns.erase(_diceTaskTurns.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+}
+
+void DuzuvezezBoardLesson::AddDiceTask(const Turn& turn, std::shared_ptr<DiceTaskData> task) {
+  auto at = std::upper_bound(_diceTaskTurns.begin(), _diceTaskTurns.end(), turn.serial);
+  const auto k = at - _diceTaskTurns.begin();
+  _diceTaskTurns.insert(at, turn.serial);
+  _diceTasks.insert(_diceTasks.begin() + k, std::move(task));
+}
+
+std::optional<bool> DuzuvezezBoardLesson::IsSolvedCorrect() const {
+  const auto found = _isSolvedCorrect.find(_turnSerial);
+  return found == _isSolvedCorrect.end() ? std::nullopt : std::optional<bool>(found->second);
+}
+
+DropTileResult DuzuvezezBoardLesson::LastDropTileResult() const {
+  const auto found = _dropResults.find(_turnSerial);
+  return found == _dropResults.end() ? DropTileResult::None : found->second;
 }
 
 void DuzuvezezBoardLesson::PlaySadHero(const Model::HeroPtr& hero) {
@@ -514,8 +535,8 @@ void DuzuvezezBoardLesson::Clear() {
   LessonOf::Clear();
   _winner = -1;
   CloseTaskViews();
-  _isSolvedCorrect.reset();
-  _dropTileResult = DropTileResult::None;
+  _isSolvedCorrect.clear();
+  _dropResults.clear();
   for (const auto& hero : _model->Heroes) {
     if (hero->Visual) Eng::Object::Destroy(hero->Visual.Get());
     Quarn::Engine::TweenUtil::TryKill(hero->Tween);

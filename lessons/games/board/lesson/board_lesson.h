@@ -23,9 +23,13 @@
 // extra turn, a frozen hero, a dice task the owner answers, a word the
 // teacher judges).
 //
-// A turn's routines capture their hero's index when the roll arrives:
-// they end that turn (pipe 9 with that index) and seed that turn's task,
-// whatever the current hero is by then. When the owner of the current hero
+// A turn's routines capture the turn when the roll arrives (its hero's
+// index, the round, the turn's running number on this device, which every
+// device counts alike from the turn messages): they end that turn (pipe 9
+// with that index), seed that turn's task and wait for that turn's drops
+// and verdict, whatever turn is current by then. A device whose frames run
+// behind the others' thus plays each turn out to the same end, even after
+// the next turn has begun. When the owner of the current hero
 // leaves during its turn, every device stops the turn's routines and puts
 // the hero back where its move began (an unfinished turn counts for
 // nothing), so that every device keeps the same board; the master then
@@ -101,9 +105,12 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   // The open dice task view, and the teacher's answer view (none when closed).
   const Eng::Handle<DiceTaskViewInformer>& DiceTaskView() const { return _diceTaskViewInformer; }
   const Eng::Handle<TeacherAnswerViewInformer>& TeacherAnswerView() const { return _teacherAnswerView; }
-  // The result of the task being played (empty until known), of the last drop.
-  const std::optional<bool>& IsSolvedCorrect() const { return _isSolvedCorrect; }
-  DropTileResult LastDropTileResult() const { return _dropTileResult; }
+  // The current turn's task result (empty until known) and last drop's result.
+  std::optional<bool> IsSolvedCorrect() const;
+  DropTileResult LastDropTileResult() const;
+  // Routines of turns still playing out on this device (a device whose
+  // frames run behind may still walk a turn the master has ended).
+  bool PlayingOut() const { return _playingOut > 0; }
   // A turn's roll has arrived and its end has not.
   bool IsTurnRunning() const { return _turnRolled && !_turnEnded; }
   // The winner's hero index once the victory came; -1 before.
@@ -203,6 +210,22 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
  private:
   friend struct BoardLessonPipes;  // the tests send as a peer would
   using Sound = Quarn::Sound::Sound::SoundData;
+  // A turn as its routines captured it when the roll arrived.
+  struct Turn {
+    std::int32_t index = -1;
+    std::int32_t round = 0;
+    std::int64_t serial = 0;
+  };
+  // Counts a turn's routine while it runs (also when it is stopped).
+  struct PlayingOutGuard {
+    explicit PlayingOutGuard(DuzuvezezBoardLesson* lesson) : _lesson(lesson) { ++lesson->_playingOut; }
+    ~PlayingOutGuard() {
+      if (_lesson) --_lesson->_playingOut;
+    }
+    PlayingOutGuard(const PlayingOutGuard&) = delete;
+    PlayingOutGuard& operator=(const PlayingOutGuard&) = delete;
+    Eng::Handle<DuzuvezezBoardLesson> _lesson;
+  };
 
   // ---- the game's flow
   void OnStartState(const std::shared_ptr<StartStatePacket>& packet);
@@ -223,23 +246,29 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
 
   // ---- a turn: the roll, the walk, the landing (every device)
   void OnRollReceived(std::int32_t value);
-  Eng::Routine HeroMakeTurn(Model::HeroPtr hero, std::int32_t turn, std::int32_t diceNumber);
-  Eng::Routine WalkToTile(Model::HeroPtr hero, std::int32_t turn, std::int32_t endTileIndex, bool doNotTriggerTask,
+  Eng::Routine HeroMakeTurn(Model::HeroPtr hero, Turn turn, std::int32_t diceNumber);
+  Eng::Routine WalkToTile(Model::HeroPtr hero, Turn turn, std::int32_t endTileIndex, bool doNotTriggerTask,
                           bool forceAutoMove);
   Eng::Routine WaitForHeroAutoMove(Model::HeroPtr hero, std::vector<std::int32_t> positionIndexes);
-  Eng::Routine WaitForHeroDragMove(Model::HeroPtr hero, std::vector<std::int32_t> positionIndexes);
-  Eng::Routine EndDragHero(Model::HeroPtr hero, std::int32_t tileIndex);
-  Eng::Routine HeroEnterToTile(Model::HeroPtr hero, std::int32_t turn, std::int32_t startIndex);
-  Eng::Routine WaitMoveTileTurn(Model::HeroPtr hero, std::int32_t turn, std::int32_t direction);
-  Eng::Routine WaitAdditionalTurn(Model::HeroPtr hero, std::int32_t turn);
-  Eng::Routine WaitFrozenTurn(Model::HeroPtr hero, std::int32_t turn);
-  Eng::Routine WaitHeroCelebrateTurn(Model::HeroPtr hero, std::int32_t turn);
+  Eng::Routine WaitForHeroDragMove(Model::HeroPtr hero, Turn turn, std::vector<std::int32_t> positionIndexes);
+  Eng::Routine EndDragHero(Model::HeroPtr hero, Turn turn, std::int32_t tileIndex);
+  Eng::Routine HeroEnterToTile(Model::HeroPtr hero, Turn turn, std::int32_t startIndex);
+  Eng::Routine WaitMoveTileTurn(Model::HeroPtr hero, Turn turn, std::int32_t direction);
+  Eng::Routine WaitAdditionalTurn(Model::HeroPtr hero, Turn turn);
+  Eng::Routine WaitFrozenTurn(Model::HeroPtr hero, Turn turn);
+  Eng::Routine WaitHeroCelebrateTurn(Model::HeroPtr hero, Turn turn);
   // The watchers' side of a drag: the hero glides toward the position.
   void DragHero(const Model::HeroPtr& hero, Eng::Vector3 position);
   void OnDragEnded(const Model::HeroPtr& hero);
-  bool IsDropTileResultComplete() const {
-    return _dropTileResult == DropTileResult::Success || _dropTileResult == DropTileResult::ErrorTurnover;
+  bool IsDropTileResultComplete(const Turn& turn) const {
+    const auto found = _dropResults.find(turn.serial);
+    return found != _dropResults.end() &&
+           (found->second == DropTileResult::Success || found->second == DropTileResult::ErrorTurnover);
   }
+  // The turn the current turn's routines capture.
+  Turn CurrentTurn() const { return {_model->CurrentHeroTurnIndex, _model->RoundIndex, _turnSerial}; }
+  // Dice tasks in the order of their turns.
+  void AddDiceTask(const Turn& turn, std::shared_ptr<DiceTaskData> task);
   // The entrance walk of a hero at the start of a game.
   void StartHeroMove(const Model::HeroPtr& hero, Eng::Vector3 target, float duration);
   void ShowHeroDragTutorialHand(const Model::HeroPtr& hero, float delay);
@@ -248,11 +277,11 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   TileBehaviour* TileAt(std::int32_t index) const;
 
   // ---- tasks (every device)
-  Eng::Routine WaitSolveDiceTaskTurn(Model::HeroPtr hero, std::int32_t turn, std::int32_t startIndex);
-  Eng::Routine WaitTeacherConfirmAnswerTurn(Model::HeroPtr hero, std::int32_t turn, std::int32_t startIndex);
+  Eng::Routine WaitSolveDiceTaskTurn(Model::HeroPtr hero, Turn turn, std::int32_t startIndex);
+  Eng::Routine WaitTeacherConfirmAnswerTurn(Model::HeroPtr hero, Turn turn, std::int32_t startIndex);
   // The end of a judged task: a right answer keeps the move, a wrong one
   // walks the hero back to where the move began.
-  Eng::Routine EndTaskTurn(Model::HeroPtr hero, std::int32_t turn, std::int32_t startIndex);
+  Eng::Routine EndTaskTurn(Model::HeroPtr hero, Turn turn, std::int32_t startIndex);
   void OtherPlayerTaskInputReceive(const std::optional<std::string>& text);
   void OtherPlayerTaskEndSolve(bool correct);
   void CloseTaskViews();
@@ -293,22 +322,26 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   std::int32_t _myHeroIndex = -1;
   std::int32_t _winner = -1;
   std::vector<std::shared_ptr<DiceTaskData>> _diceTasks;
-  std::optional<bool> _isSolvedCorrect;
-  DropTileResult _dropTileResult = DropTileResult::None;
+  std::vector<std::int64_t> _diceTaskTurns;
+  // Per turn (by its running number): the task's result (right or wrong,
+  // once known) and the last drop's result.
+  std::map<std::int64_t, bool> _isSolvedCorrect;
+  std::map<std::int64_t, DropTileResult> _dropResults;
+  std::int64_t _turnSerial = 0;
+  std::int32_t _playingOut = 0;
   Eng::Handle<DiceTaskViewInformer> _diceTaskViewInformer;
   Eng::Handle<TeacherAnswerViewInformer> _teacherAnswerView;
   std::vector<System::SubscriptionPtr> _taskSubscriptions;
   Quarn::Sound::AudioInfo _moveAudioInfo;
   Eng::RoutineHandle _tutorialHandRoutine;
-  // The turn: its roll arrived, its end arrived, the dice tasks shown
-  // before it, its routines, the drag handlers of its walk.
+  // The turn: its roll arrived, its end arrived, its routines, the drag
+  // handlers of its walk.
   bool _turnRolled = false;
   bool _turnEnded = false;
   // The actor whose verdict this turn's task waits for (the owner for a
   // dice task, the master for a word), and whether it has come.
   std::optional<std::int32_t> _verdictFrom;
   bool _verdictTaken = false;
-  std::size_t _diceTasksBeforeTurn = 0;
   std::vector<Eng::RoutineHandle> _turnRoutines;
   std::vector<System::SubscriptionPtr> _dragSubscriptions;
 

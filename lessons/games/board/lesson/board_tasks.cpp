@@ -35,7 +35,7 @@ std::optional<std::string> Limited(const std::optional<std::string>& text, std::
 
 }  // namespace
 
-Eng::Routine DuzuvezezBoardLesson::WaitSolveDiceTaskTurn(Model::HeroPtr hero, std::int32_t turn,
+Eng::Routine DuzuvezezBoardLesson::WaitSolveDiceTaskTurn(Model::HeroPtr hero, Turn turn,
                                                          std::int32_t startIndex) {
   if (_totem) _totem->SetBool("Lights", true);
   co_await Eng::Seconds(kLightsTime);
@@ -54,11 +54,11 @@ Eng::Routine DuzuvezezBoardLesson::WaitSolveDiceTaskTurn(Model::HeroPtr hero, st
 
   // Every device makes the same task from the start seed, the round and
   // the turn's hero.
-  const std::int32_t seed = TaskDataGenerator::TaskSeed(_model->Seed, _model->RoundIndex, turn);
+  const std::int32_t seed = TaskDataGenerator::TaskSeed(_model->Seed, turn.round, turn.index);
   const auto& rules = *_model->Rules;
   auto task = TaskDataGenerator(seed, rules.Task, rules.Min, rules.Max, rules.MayBeZeroTerm).Generate();
-  _diceTasks.push_back(task);
-  const bool mine = turn == _myHeroIndex;
+  AddDiceTask(turn, task);
+  const bool mine = turn.index == _myHeroIndex;
   if (view) {
     view->SetTaskData(*task);
     view->IsMyTask->SetValue(mine);
@@ -68,17 +68,18 @@ Eng::Routine DuzuvezezBoardLesson::WaitSolveDiceTaskTurn(Model::HeroPtr hero, st
     _taskSubscriptions.push_back(view->AnswerValue->OnValueChanged.Subscribe([self, view](UIBinding::Base::Property&) {
       if (self && view) NetworkSenderUtil::SendValue(self->_heroDiceTaskInputSender, view->AnswerValue->Value());
     }));
-    _taskSubscriptions.push_back(view->Solved.Subscribe([self](bool correct) {
-      if (self) self->_isSolvedCorrect = correct;
+    const std::int64_t serial = turn.serial;
+    _taskSubscriptions.push_back(view->Solved.Subscribe([self, serial](bool correct) {
+      if (self) self->_isSolvedCorrect[serial] = correct;
     }));
   }
-  while (!_isSolvedCorrect) co_await Eng::NextFrame{};
-  if (mine) NetworkSenderUtil::SendValue(_heroDiceTaskEndSolveSender, *_isSolvedCorrect);
+  while (!_isSolvedCorrect.count(turn.serial)) co_await Eng::NextFrame{};
+  if (mine) NetworkSenderUtil::SendValue(_heroDiceTaskEndSolveSender, _isSolvedCorrect[turn.serial]);
   CloseTaskViews();
   co_await EndTaskTurn(hero, turn, startIndex);
 }
 
-Eng::Routine DuzuvezezBoardLesson::WaitTeacherConfirmAnswerTurn(Model::HeroPtr hero, std::int32_t turn,
+Eng::Routine DuzuvezezBoardLesson::WaitTeacherConfirmAnswerTurn(Model::HeroPtr hero, Turn turn,
                                                                 std::int32_t startIndex) {
   if (IsMaster()) {
     auto ui = ::Lessons::AppController::UI();
@@ -88,24 +89,25 @@ Eng::Routine DuzuvezezBoardLesson::WaitTeacherConfirmAnswerTurn(Model::HeroPtr h
     if (_teacherAnswerView) {
       Eng::Handle<DuzuvezezBoardLesson> self(this);
       Eng::Handle<TeacherAnswerViewInformer> view = _teacherAnswerView;
-      _taskSubscriptions.push_back(view->Closed.Subscribe([self, view](::Lessons::UI::ViewInformer&) {
+      const std::int64_t serial = turn.serial;
+      _taskSubscriptions.push_back(view->Closed.Subscribe([self, view, serial](::Lessons::UI::ViewInformer&) {
         if (!self) return;
         // A view closed any other way than by an answer button reports a
         // wrong answer (its Result starts false).
         const bool result = view && view->Result;
         NetworkSenderUtil::SendValue(self->_heroDiceTaskEndSolveSender, result);
-        self->_isSolvedCorrect = result;
+        self->_isSolvedCorrect[serial] = result;
       }));
     }
   }
-  while (!_isSolvedCorrect) co_await Eng::NextFrame{};
+  while (!_isSolvedCorrect.count(turn.serial)) co_await Eng::NextFrame{};
   CloseTaskViews();
   co_await EndTaskTurn(hero, turn, startIndex);
 }
 
-Eng::Routine DuzuvezezBoardLesson::EndTaskTurn(Model::HeroPtr hero, std::int32_t turn, std::int32_t startIndex) {
+Eng::Routine DuzuvezezBoardLesson::EndTaskTurn(Model::HeroPtr hero, Turn turn, std::int32_t startIndex) {
   TileBehaviour* tile = TileAt(hero->CurrentPositionIndex);
-  if (_isSolvedCorrect.value_or(false)) {
+  if (_isSolvedCorrect[turn.serial]) {
     Quarn::Sound::SoundUtil::PlayInstance(_correctAnswerAudioClip);
     co_await Eng::Seconds(kRightAnswerPause);
     PlayCelebrateHero(hero);
@@ -114,11 +116,13 @@ Eng::Routine DuzuvezezBoardLesson::EndTaskTurn(Model::HeroPtr hero, std::int32_t
     PlaySadHero(hero);
     const Eng::Vector3 back = GetFreePosition(startIndex);
     if (tile) tile->GlowWrongOutline();
+    // The place changes at once (its slot is the one the walk goes to), so
+    // that a device behind the others has it when the turn ends.
+    _model->SetHeroPosition(hero, startIndex);
     auto walkBack = MoveHero(hero, back, kSendBackTime);
     while (walkBack && walkBack->IsActive()) co_await Eng::NextFrame{};
-    _model->SetHeroPosition(hero, startIndex);
   }
-  EndCurrentPlayerTurn(turn);
+  EndCurrentPlayerTurn(turn.index);
 }
 
 void DuzuvezezBoardLesson::OtherPlayerTaskInputReceive(const std::optional<std::string>& text) {
@@ -127,7 +131,7 @@ void DuzuvezezBoardLesson::OtherPlayerTaskInputReceive(const std::optional<std::
   if (_diceTaskViewInformer) _diceTaskViewInformer->AnswerValue->SetValue(Limited(text, _diceAnswerCharacterLimit));
 }
 
-void DuzuvezezBoardLesson::OtherPlayerTaskEndSolve(bool correct) { _isSolvedCorrect = correct; }
+void DuzuvezezBoardLesson::OtherPlayerTaskEndSolve(bool correct) { _isSolvedCorrect[_turnSerial] = correct; }
 
 void DuzuvezezBoardLesson::CloseTaskViews() {
   for (const auto& subscription : _taskSubscriptions)

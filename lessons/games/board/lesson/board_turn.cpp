@@ -41,7 +41,8 @@ std::string UpperLetter(char16_t letter) {
 
 // ------------------------------------------------------------------ the roll
 
-Eng::Routine DuzuvezezBoardLesson::HeroMakeTurn(Model::HeroPtr hero, std::int32_t turn, std::int32_t diceNumber) {
+Eng::Routine DuzuvezezBoardLesson::HeroMakeTurn(Model::HeroPtr hero, Turn turn, std::int32_t diceNumber) {
+  PlayingOutGuard playing(this);
   const std::int32_t moves = _logic->GetMovesByDiceNumber(hero->CurrentPositionIndex, diceNumber);
   if (_logic->IsDiceLetter()) {
     const auto& letters = _model->Rules->Letters;
@@ -63,7 +64,7 @@ Eng::Routine DuzuvezezBoardLesson::HeroMakeTurn(Model::HeroPtr hero, std::int32_
 
 // ------------------------------------------------------------------ the walk
 
-Eng::Routine DuzuvezezBoardLesson::WalkToTile(Model::HeroPtr hero, std::int32_t turn, std::int32_t endTileIndex,
+Eng::Routine DuzuvezezBoardLesson::WalkToTile(Model::HeroPtr hero, Turn turn, std::int32_t endTileIndex,
                                               bool doNotTriggerTask, bool forceAutoMove) {
   const std::int32_t n = _model->TileCount();
   const std::int32_t start = hero->CurrentPositionIndex;
@@ -86,7 +87,7 @@ Eng::Routine DuzuvezezBoardLesson::WalkToTile(Model::HeroPtr hero, std::int32_t 
     co_await WaitForHeroAutoMove(hero, places);
     final = last;
   } else {
-    co_await WaitForHeroDragMove(hero, places);
+    co_await WaitForHeroDragMove(hero, turn, places);
     final = std::min(last, hero->CurrentPositionIndex);
   }
   _model->SetHeroPosition(hero, final);
@@ -96,13 +97,14 @@ Eng::Routine DuzuvezezBoardLesson::WalkToTile(Model::HeroPtr hero, std::int32_t 
   }
   co_await Eng::Seconds(kLandingPause);
   TileBehaviour* tile = doNotTriggerTask ? nullptr : TileAt(hero->CurrentPositionIndex);
-  if (!tile || _dropTileResult == DropTileResult::ErrorTurnover) {
-    EndCurrentPlayerTurn(turn);
-    _dropTileResult = DropTileResult::None;
+  const auto dropped = _dropResults.find(turn.serial);
+  if (!tile || (dropped != _dropResults.end() && dropped->second == DropTileResult::ErrorTurnover)) {
+    EndCurrentPlayerTurn(turn.index);
+    _dropResults.erase(turn.serial);
     co_return;
   }
   co_await HeroEnterToTile(hero, turn, start);
-  _dropTileResult = DropTileResult::None;
+  _dropResults.erase(turn.serial);
 }
 
 Eng::Routine DuzuvezezBoardLesson::WaitForHeroAutoMove(Model::HeroPtr hero, std::vector<std::int32_t> positionIndexes) {
@@ -136,7 +138,8 @@ Eng::Routine DuzuvezezBoardLesson::WaitForHeroAutoMove(Model::HeroPtr hero, std:
   while (tween->IsActive()) co_await Eng::NextFrame{};
 }
 
-Eng::Routine DuzuvezezBoardLesson::WaitForHeroDragMove(Model::HeroPtr hero, std::vector<std::int32_t> positionIndexes) {
+Eng::Routine DuzuvezezBoardLesson::WaitForHeroDragMove(Model::HeroPtr hero, Turn turn,
+                                                      std::vector<std::int32_t> positionIndexes) {
   const bool mine = hero->Player && hero->Player->IsLocal();
   auto draggable = hero->DraggableObject;
   if (mine && draggable) {
@@ -179,7 +182,7 @@ Eng::Routine DuzuvezezBoardLesson::WaitForHeroDragMove(Model::HeroPtr hero, std:
       NetworkSenderUtil::SendValue(self->_endDragHeroSender, *drop);
     }));
   }
-  while (!IsDropTileResultComplete()) co_await Eng::NextFrame{};
+  while (!IsDropTileResultComplete(turn)) co_await Eng::NextFrame{};
   for (const auto& subscription : _dragSubscriptions)
     if (subscription) subscription->Dispose();
   _dragSubscriptions.clear();
@@ -198,7 +201,8 @@ void DuzuvezezBoardLesson::DragHero(const Model::HeroPtr& hero, Eng::Vector3 pos
   });
 }
 
-Eng::Routine DuzuvezezBoardLesson::EndDragHero(Model::HeroPtr hero, std::int32_t tileIndex) {
+Eng::Routine DuzuvezezBoardLesson::EndDragHero(Model::HeroPtr hero, Turn turn, std::int32_t tileIndex) {
+  PlayingOutGuard playing(this);
   const std::int32_t n = _model->TileCount();
   const std::int32_t before = hero->CurrentPositionIndex;
   const Eng::Vector3 p = GetFreePosition(tileIndex, hero);
@@ -230,7 +234,7 @@ Eng::Routine DuzuvezezBoardLesson::EndDragHero(Model::HeroPtr hero, std::int32_t
     case DropTileResult::None:
       break;
   }
-  _dropTileResult = result;
+  _dropResults[turn.serial] = result;
   const bool mine = hero->Player && hero->Player->IsLocal();
   if (mine && result != DropTileResult::Success && result != DropTileResult::ErrorTurnover)
     ShowHeroDragTutorialHand(hero, kDragHandDelay);
@@ -277,7 +281,7 @@ void DuzuvezezBoardLesson::ShowHeroDragTutorialHand(const Model::HeroPtr& hero, 
 
 // ------------------------------------------------------------------ the landing
 
-Eng::Routine DuzuvezezBoardLesson::HeroEnterToTile(Model::HeroPtr hero, std::int32_t turn, std::int32_t startIndex) {
+Eng::Routine DuzuvezezBoardLesson::HeroEnterToTile(Model::HeroPtr hero, Turn turn, std::int32_t startIndex) {
   TileBehaviour* tile = TileAt(hero->CurrentPositionIndex);
   if (!tile) co_return;
   switch (tile->Data()->Type) {
@@ -302,37 +306,37 @@ Eng::Routine DuzuvezezBoardLesson::HeroEnterToTile(Model::HeroPtr hero, std::int
       break;
     case TileType::MultiPictures:
       co_await Eng::NextFrame{};
-      EndCurrentPlayerTurn(turn);
+      EndCurrentPlayerTurn(turn.index);
       break;
   }
-  _isSolvedCorrect.reset();
+  _isSolvedCorrect.erase(turn.serial);
 }
 
-Eng::Routine DuzuvezezBoardLesson::WaitMoveTileTurn(Model::HeroPtr hero, std::int32_t turn, std::int32_t direction) {
+Eng::Routine DuzuvezezBoardLesson::WaitMoveTileTurn(Model::HeroPtr hero, Turn turn, std::int32_t direction) {
   if (direction > 0) PlayCelebrateHero(hero);
   co_await Eng::Seconds(kMoveTilePause);
   const std::int32_t end = hero->CurrentPositionIndex + direction;
   co_await WalkToTile(hero, turn, end, true, true);
 }
 
-Eng::Routine DuzuvezezBoardLesson::WaitAdditionalTurn(Model::HeroPtr hero, std::int32_t turn) {
+Eng::Routine DuzuvezezBoardLesson::WaitAdditionalTurn(Model::HeroPtr hero, Turn turn) {
   PlayCelebrateHero(hero);
   co_await Eng::Seconds(kExtraTurnPause);
-  if (IsMaster()) NetworkSenderUtil::SendValue(_startHeroTurnSender, turn);
+  if (IsMaster()) NetworkSenderUtil::SendValue(_startHeroTurnSender, turn.index);
 }
 
-Eng::Routine DuzuvezezBoardLesson::WaitFrozenTurn(Model::HeroPtr hero, std::int32_t turn) {
+Eng::Routine DuzuvezezBoardLesson::WaitFrozenTurn(Model::HeroPtr hero, Turn turn) {
   if (hero->Animator) hero->Animator->SetBool("Frozen", true);
   Quarn::Sound::SoundUtil::PlayInstance(_heroFrozenAudioClip);
   co_await Eng::Seconds(kFrozenPause);
-  EndCurrentPlayerTurn(turn);
+  EndCurrentPlayerTurn(turn.index);
 }
 
-Eng::Routine DuzuvezezBoardLesson::WaitHeroCelebrateTurn(Model::HeroPtr hero, std::int32_t turn) {
+Eng::Routine DuzuvezezBoardLesson::WaitHeroCelebrateTurn(Model::HeroPtr hero, Turn turn) {
   Quarn::Sound::SoundUtil::PlayInstance(_correctAnswerAudioClip);
   co_await Eng::Seconds(kCelebratePause);
   PlayCelebrateHero(hero);
-  EndCurrentPlayerTurn(turn);
+  EndCurrentPlayerTurn(turn.index);
 }
 
 // ------------------------------------------------------------------ the entrance
