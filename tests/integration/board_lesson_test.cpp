@@ -256,7 +256,37 @@ TEST_P(BoardLessonTest, ASayWordBoardIsJudgedByTheTeacherToVictory) {
   Play(teacher, AnswerMode::Mixed);
   PupilJoins("pupil1", link);
   PupilJoins("pupil2", link);
-  PlayToVictory();
+  // The first word's view is closed without an answer button: a wrong
+  // answer, the hero goes back to where its move began on every device.
+  struct Closed {
+    bool done = false;
+    std::int32_t hero = -1, start = 0;
+  };
+  auto closed = std::make_shared<Closed>();
+  auto* player = players[teacher].get();
+  rig->EachFrame(teacher, [player, closed] {
+    auto lesson = BoardLessonObject();
+    if (!closed->done && lesson && lesson->TeacherAnswerView()) {
+      closed->done = true;
+      closed->hero = lesson->GameModel()->CurrentHeroTurnIndex;
+      closed->start = lesson->GameModel()->CurrentHero()->StartPositionIndex;
+      lesson->TeacherAnswerView()->OnClosePressed();
+      return;
+    }
+    player->Step();
+  });
+  ASSERT_TRUE(TeacherStarts()) << rig->Logs();
+  ASSERT_TRUE(rig->RunUntil([&] { return closed->done; }, 60 * 60 * 2)) << rig->Logs();
+  const auto heroPlace = [&](std::size_t device) {
+    return rig->On(device, [&] {
+      return BoardLessonObject()->GameModel()->Heroes[static_cast<std::size_t>(closed->hero)]->CurrentPositionIndex;
+    });
+  };
+  rig->StepFrames(60 * 2);
+  for (auto device : Devices()) EXPECT_EQ(heroPlace(device), closed->start) << rig->Device(device).Name();
+  ASSERT_TRUE(AllShowVictory(Devices(), 60 * 60 * 8)) << rig->Logs();
+  rig->StepFrames(30);
+  ExpectSameGame(Devices());
   const auto words = Digest(teacher);
   rig->On(teacher, [] {
     auto lesson = BoardLessonObject();
@@ -327,6 +357,13 @@ TEST_P(BoardLessonTest, ADiceTaskIsTypedByItsOwnerAndEveryDeviceFollows) {
     EXPECT_EQ(rig->On(device, [] { return BoardLessonObject()->DiceTaskView()->LeftValue->Value(); }),
               rig->On(owner, [] { return BoardLessonObject()->DiceTaskView()->LeftValue->Value(); }))
         << "the same task everywhere";
+  // More than the answer's three characters from the owner: the others
+  // show the first three.
+  rig->On(owner, [&] { BoardLessonObject()->DiceTaskView()->AnswerValue->SetValue(std::string("98765")); });
+  rig->StepFrames(4);
+  for (auto device : {teacher, pupils[1]})
+    EXPECT_EQ(rig->On(device, [] { return BoardLessonObject()->DiceTaskView()->AnswerValue->Value(); }),
+              std::optional<std::string>("987"));
   // Typed a character at a time: "1", then "1" and the wrong sum's rest.
   const std::string wrong = std::to_string(sum + 10);
   for (std::size_t k = 1; k <= wrong.size(); ++k) {
