@@ -87,10 +87,10 @@ void DemoParticipant::Step() {
     Fail("error state " + *error);
     return;
   }
-  if (_plan.Kind != LessonKind::Classroom)
-    _role == Role::Teacher ? StepGameTeacher() : StepGamePupil();
-  else if (_role == Role::Teacher)
+  if (_role == Role::Teacher)
     StepTeacher();
+  else if (_plan.Kind != LessonKind::Classroom)
+    StepGamePupil();
   else
     StepPupil();
 }
@@ -160,7 +160,10 @@ void DemoParticipant::StepTeacher() {
       if (!InLessonSelection()) return;
       FillPlan();
       if (_plan.Choices.empty()) {
-        Fail("the catalogue offers no classroom activity \"" + _plan.Activity + "\"");
+        const char* what = _plan.Kind == LessonKind::Board     ? "board card"
+                           : _plan.Kind == LessonKind::Puzzles ? "puzzles card"
+                                                               : "classroom activity";
+        Fail(std::string("the catalogue offers no ") + what + " \"" + _plan.Activity + "\"");
         return;
       }
       _phase = Phase::Selection;
@@ -175,10 +178,12 @@ void DemoParticipant::StepTeacher() {
         return;
       }
       Note("picks " + Describe(choice));
+      _game = 0;
       _phase = Phase::Lobby;
       return;
     }
     case Phase::Lobby: {
+      if (_plan.Kind != LessonKind::Classroom) return StepGameLobby();
       _waiting = _plan.TeacherAlone ? "the lobby" : "the pupil in the lobby";
       auto view = ClassroomCreationView();
       if (!view || !view->Slot()) return;
@@ -197,6 +202,7 @@ void DemoParticipant::StepTeacher() {
       return;
     }
     case Phase::Lesson: {
+      if (_plan.Kind != LessonKind::Classroom) return StepGameLesson();
       _waiting = "the end of the level";
       StepChild();
       auto victory = OpenVictoryView();

@@ -107,7 +107,8 @@ class DemoParticipant {
   void StepChild();
   void RecordResults();
   // The board game and the puzzles lesson (lesson_demo_games.cpp).
-  void StepGameTeacher();
+  void StepGameLobby();
+  void StepGameLesson();
   void StepGamePupil();
   void StepPlayer();
   void RecordGameResults();

@@ -1,8 +1,9 @@
 // The lesson demo's participants of the board game and of the puzzles
 // lesson (the classroom ones are in lesson_demo.cpp):
 //
-//   teacher  picks the plan's next card of the kind, publishes the lesson
-//            link, starts once every pupil is ready, plays its part (the
+//   teacher  (its selection and change of game are the classroom
+//            teacher's) publishes the lesson link, starts once every
+//            pupil holds a hero and is ready, plays its part (the
 //            board's word judgements; the puzzles when it plays alone),
 //            records the victory, presses play again once and plays the
 //            second game, then changes the game to the next choice
@@ -24,10 +25,6 @@
 namespace Lessons::Games::Demo {
 
 namespace {
-
-std::string Describe(const CatalogueChoice& choice) {
-  return "\"" + choice.Title + "\" (" + choice.Card + ", " + choice.Detail + ")";
-}
 
 // The creation view of the kind's running lobby: its link, start, ready.
 Eng::Handle<Dedoreruz::UI::LessonCreationViewInformer> GameLobbyView(LessonKind kind) {
@@ -106,105 +103,61 @@ void DemoParticipant::RecordGameResults() {
   Note("results " + line);
 }
 
-void DemoParticipant::StepGameTeacher() {
-  switch (_phase) {
-    case Phase::Start: {
-      _waiting = "lesson selection";
-      if (!InLessonSelection()) return;
-      FillPlan();
-      if (_plan.Choices.empty()) {
-        Fail("the catalogue offers no " + std::string(_plan.Kind == LessonKind::Board ? "board" : "puzzles") +
-             " card \"" + _plan.Activity + "\"");
-        return;
-      }
-      _phase = Phase::Selection;
-      [[fallthrough]];
-    }
-    case Phase::Selection: {
-      _waiting = "lesson selection";
-      if (!InLessonSelection()) return;
-      const auto& choice = _plan.Choices[_level];
-      if (!PickActivity(choice)) {
-        Fail("the activity selection shows no card " + choice.Card);
-        return;
-      }
-      Note("picks " + Describe(choice));
-      _game = 0;
-      _phase = Phase::Lobby;
-      return;
-    }
-    case Phase::Lobby: {
-      _waiting = "the pupils in the lobby";
-      StepPlayer();
-      auto view = GameLobbyView(_plan.Kind);
-      if (!view) return;
-      if (!_link && view->WebLessonLink->Value()) {
-        _link = view->WebLessonLink->Value();
-        Note("lesson link " + *_link);
-      }
-      if (_plan.TeacherAlone && _plan.Kind == LessonKind::Puzzles)
-        if (auto puzzles = PuzzlesCreationViewShown(); puzzles && !puzzles->PlayAsSelf->Value()) {
-          puzzles->OnPlayAsSelfToggled(true);
-          Note("plays alone");
-        }
-      if (!view->CanStartGame->Value()) return;
-      // The whole class: every pupil of the lesson has come in and holds a
-      // hero (a start before the last one joins would close the room on it).
-      if (auto board = BoardCreationViewShown(); board && !_plan.TeacherAlone) {
-        std::int32_t held = 0;
-        for (int i = 0; i < board->Heroes->Count(); ++i)
-          if (auto item = board->Heroes->At(i); item && item->RoomPlayer() && !item->RoomPlayer()->IsMasterClient()) ++held;
-        if (held < PupilsOf(_plan.Kind)) return;
-      }
-      Note("starts game " + std::to_string(_game + 1));
-      view->StartLesson();
-      _phase = Phase::Lesson;
-      return;
-    }
-    case Phase::Lesson: {
-      _waiting = "the victory";
-      StepPlayer();
-      // The last game's victory view stays open until the next game starts.
-      auto victory = OpenVictoryView();
-      if (!victory || InGameLobby() || victory.Get() == _victoryActedOn.Get()) return;
-      if (victory.Get() != _resultsRecordedFor.Get()) {
-        if (!PlayedOut(_plan.Kind)) return;
-        _resultsRecordedFor = victory;
-        RecordGameResults();
-      }
-      if (!_plan.TeacherAlone && _pupilResults && *_pupilResults < _results.size()) {
-        _waiting = "the pupils' victory views";
-        return;
-      }
-      _victoryActedOn = victory;
-      if (_game + 1 < kGamesPerChoice) {
-        ++_game;
-        Note("plays again");
-        victory->PlayAgainOnClick();
-        _phase = Phase::Lobby;
-        return;
-      }
-      ++_level;
-      Note("changes the game");
-      victory->ChangeGameOnCLick();
-      _phase = Phase::ChangeGame;
-      return;
-    }
-    case Phase::ChangeGame: {
-      _waiting = "lesson selection";
-      if (!InLessonSelection()) return;
-      if (_level < _plan.Choices.size()) {
-        _phase = Phase::Selection;
-        return;
-      }
-      Note("done");
-      _phase = Phase::Done;
-      _finished = true;
-      return;
-    }
-    case Phase::Done:
-      return;
+void DemoParticipant::StepGameLobby() {
+  _waiting = "the pupils in the lobby";
+  StepPlayer();
+  auto view = GameLobbyView(_plan.Kind);
+  if (!view) return;
+  if (!_link && view->WebLessonLink->Value()) {
+    _link = view->WebLessonLink->Value();
+    Note("lesson link " + *_link);
   }
+  if (_plan.TeacherAlone && _plan.Kind == LessonKind::Puzzles)
+    if (auto puzzles = PuzzlesCreationViewShown(); puzzles && !puzzles->PlayAsSelf->Value()) {
+      puzzles->OnPlayAsSelfToggled(true);
+      Note("plays alone");
+    }
+  if (!view->CanStartGame->Value()) return;
+  // The whole class: every pupil of the lesson has come in and holds a
+  // hero (a start before the last one joins would close the room on it).
+  if (auto board = BoardCreationViewShown(); board && !_plan.TeacherAlone) {
+    std::int32_t held = 0;
+    for (int i = 0; i < board->Heroes->Count(); ++i)
+      if (auto item = board->Heroes->At(i); item && item->RoomPlayer() && !item->RoomPlayer()->IsMasterClient()) ++held;
+    if (held < PupilsOf(_plan.Kind)) return;
+  }
+  Note("starts game " + std::to_string(_game + 1));
+  view->StartLesson();
+  _phase = Phase::Lesson;
+}
+
+void DemoParticipant::StepGameLesson() {
+  _waiting = "the victory";
+  StepPlayer();
+  // The last game's victory view stays open until the next game starts.
+  auto victory = OpenVictoryView();
+  if (!victory || InGameLobby() || victory.Get() == _victoryActedOn.Get()) return;
+  if (victory.Get() != _resultsRecordedFor.Get()) {
+    if (!PlayedOut(_plan.Kind)) return;
+    _resultsRecordedFor = victory;
+    RecordGameResults();
+  }
+  if (!_plan.TeacherAlone && _pupilResults && *_pupilResults < _results.size()) {
+    _waiting = "the pupils' victory views";
+    return;
+  }
+  _victoryActedOn = victory;
+  if (_game + 1 < kGamesPerChoice) {
+    ++_game;
+    Note("plays again");
+    victory->PlayAgainOnClick();
+    _phase = Phase::Lobby;
+    return;
+  }
+  ++_level;
+  Note("changes the game");
+  victory->ChangeGameOnCLick();
+  _phase = Phase::ChangeGame;
 }
 
 void DemoParticipant::StepGamePupil() {

@@ -272,6 +272,8 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   // The entrance walk of a hero at the start of a game.
   void StartHeroMove(const Model::HeroPtr& hero, Eng::Vector3 target, float duration);
   void ShowHeroDragTutorialHand(const Model::HeroPtr& hero, float delay);
+  // What a walk does when it ends or is killed (the walk's own tween).
+  Tweening::TweenCallback WalkStopped(const Model::HeroPtr& hero, const Tweening::TweenPtr& walk);
   // Kills the hero's tween and makes a move of its Visual the new one.
   Tweening::TweenPtr MoveHero(const Model::HeroPtr& hero, Eng::Vector3 to, float duration);
   TileBehaviour* TileAt(std::int32_t index) const;

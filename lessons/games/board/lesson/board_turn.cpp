@@ -124,15 +124,7 @@ Eng::Routine DuzuvezezBoardLesson::WaitForHeroAutoMove(Model::HeroPtr hero, std:
                                   self->_moveAudioInfo = Quarn::Sound::SoundUtil::PlayInstance(self->_heroMovingAudioClip);
                               })
                    ->SetEase(Tweening::Ease::Linear);
-  std::weak_ptr<Tweening::Tween> weak = tween;
-  std::weak_ptr<Model::Hero> weakHero = hero;
-  const auto stopped = [self, weak, weakHero] {
-    auto h = weakHero.lock();
-    if (!h) return;
-    if (h->Animator) h->Animator->SetBool("Walk", false);
-    if (self) self->_moveAudioInfo.Stop(0.0f);
-    if (h->Tween == weak.lock()) h->Tween.reset();
-  };
+  const auto stopped = WalkStopped(hero, tween);
   tween->OnComplete(stopped)->OnKill(stopped);
   hero->Tween = tween;
   while (tween->IsActive()) co_await Eng::NextFrame{};
@@ -238,6 +230,21 @@ Eng::Routine DuzuvezezBoardLesson::EndDragHero(Model::HeroPtr hero, Turn turn, s
   const bool mine = hero->Player && hero->Player->IsLocal();
   if (mine && result != DropTileResult::Success && result != DropTileResult::ErrorTurnover)
     ShowHeroDragTutorialHand(hero, kDragHandDelay);
+}
+
+Tweening::TweenCallback DuzuvezezBoardLesson::WalkStopped(const Model::HeroPtr& hero, const Tweening::TweenPtr& walk) {
+  // The walk ended or was killed: the hero stands, the footsteps stop, and
+  // the hero's tween is cleared unless another has taken its place.
+  Eng::Handle<DuzuvezezBoardLesson> self(this);
+  std::weak_ptr<Tweening::Tween> weak = walk;
+  std::weak_ptr<Model::Hero> weakHero = hero;
+  return [self, weak, weakHero] {
+    auto h = weakHero.lock();
+    if (!h) return;
+    if (h->Animator) h->Animator->SetBool("Walk", false);
+    if (self) self->_moveAudioInfo.Stop(0.0f);
+    if (h->Tween == weak.lock()) h->Tween.reset();
+  };
 }
 
 Tweening::TweenPtr DuzuvezezBoardLesson::MoveHero(const Model::HeroPtr& hero, Eng::Vector3 to, float duration) {
@@ -346,18 +353,11 @@ void DuzuvezezBoardLesson::StartHeroMove(const Model::HeroPtr& hero, Eng::Vector
   Eng::Handle<DuzuvezezBoardLesson> self(this);
   std::weak_ptr<Model::Hero> weakHero = hero;
   auto sequence = Tweening::NewSequence();
-  std::weak_ptr<Tweening::Tween> weakSequence = sequence;
   auto move = Tweening::Move(hero->Visual->TransformPtr(), target, duration)->SetEase(Tweening::Ease::Linear);
   move->OnStart([weakHero] {
     if (auto h = weakHero.lock(); h && h->Animator) h->Animator->SetBool("Walk", true);
   });
-  const auto stopped = [self, weakHero, weakSequence] {
-    auto h = weakHero.lock();
-    if (!h) return;
-    if (h->Animator) h->Animator->SetBool("Walk", false);
-    if (self) self->_moveAudioInfo.Stop(0.0f);
-    if (h->Tween == weakSequence.lock()) h->Tween.reset();
-  };
+  const auto stopped = WalkStopped(hero, sequence);
   move->OnComplete(stopped)->OnKill(stopped);
   auto steps = Tweening::NewSequence();
   for (int i = 0; i < static_cast<int>(duration); ++i) {

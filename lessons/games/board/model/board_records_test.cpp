@@ -61,6 +61,20 @@ ActivityProperties Properties(std::initializer_list<std::pair<std::string, std::
   return properties;
 }
 
+// A start packet: seed -123456, special tiles, actor 3 plays "Bear",
+// letters A and B.
+std::shared_ptr<StartStatePacket> SamplePacket() {
+  auto packet = std::make_shared<StartStatePacket>();
+  packet->Seed = -123456;
+  packet->Settings = std::make_shared<DuzuvezezBoardLessonSettings>();
+  packet->Settings->UseSpecialBlocks = true;
+  packet->Settings->HeroActorIds = std::vector<std::int32_t>{3};
+  packet->Settings->Heroes = std::vector<std::optional<std::string>>{"Bear"};
+  packet->Rules = std::make_shared<RulesData>();
+  packet->Rules->Letters = {u'A', u'B'};
+  return packet;
+}
+
 class BoardRecordsTest : public ::testing::Test {
  protected:
   Eng::Device device{Eng::DeviceOptions{}};
@@ -171,14 +185,7 @@ TEST_F(BoardRecordsTest, SettingsAndStartPacketOnTheWire) {
   settings->Heroes.reset();
   EXPECT_EQ(Contents(Serialize(settings)), Wire().I32(0).I32(0).Bool(true).Bool(false).Bool(true).I32(-1).I32(-1).bytes);
 
-  auto packet = std::make_shared<StartStatePacket>();
-  packet->Seed = -123456;
-  packet->Settings = std::make_shared<DuzuvezezBoardLessonSettings>();
-  packet->Settings->UseSpecialBlocks = true;
-  packet->Settings->HeroActorIds = std::vector<std::int32_t>{3};
-  packet->Settings->Heroes = std::vector<std::optional<std::string>>{"Bear"};
-  packet->Rules = std::make_shared<RulesData>();
-  packet->Rules->Letters = {u'A', u'B'};
+  auto packet = SamplePacket();
   auto read = Deserialize<StartStatePacket>(Serialize(packet));
   ASSERT_TRUE(read && read->Settings && read->Rules);
   EXPECT_EQ(read->Seed, -123456);
@@ -201,17 +208,10 @@ TEST_F(BoardRecordsTest, SettingsAndStartPacketOnTheWire) {
 // root reference, the three objects' contents in graph order (the packet,
 // its settings, its rules), then the count and one type id per object.
 TEST_F(BoardRecordsTest, StartPacketMessageByteForByte) {
-  auto packet = std::make_shared<StartStatePacket>();
-  packet->Seed = -123456;
-  packet->Settings = std::make_shared<DuzuvezezBoardLessonSettings>();
-  packet->Settings->UseSpecialBlocks = true;
-  packet->Settings->HeroActorIds = std::vector<std::int32_t>{3};
-  packet->Settings->Heroes = std::vector<std::optional<std::string>>{"Bear"};
-  packet->Rules = std::make_shared<RulesData>();
+  auto packet = SamplePacket();
   packet->Rules->Task = static_cast<LessonTask>(5);
   packet->Rules->Min = 2;
   packet->Rules->Max = 9;
-  packet->Rules->Letters = {u'A', u'B'};
   const Bytes expected = {
       0x52, 0x00, 0x00, 0x00,  // the header at 82
       0x02, 0x00, 0x00, 0x00,  // root: object 1, the packet
