@@ -1,7 +1,8 @@
 #pragma once
 // The lesson demo's participants: a teacher's or a pupil's device playing a
-// whole classroom lesson with nobody at the screen, and what it shows on
-// the way, as a transcript.
+// whole lesson with nobody at the screen (classroom levels, the board game,
+// the puzzles lesson; lesson_demo_games.cpp for the last two), and what it
+// shows on the way, as a transcript.
 //
 //   teacher  reaches lesson selection, picks the plan's next catalogue
 //            choice, publishes the lesson link once the lobby has one,
@@ -14,8 +15,11 @@
 //            plan's results and waits for the teacher again
 //
 // Each participant is stepped once per frame of its own device, with that
-// device current. The transcript lines are "<frame>: <what>"; the results
-// are one line per level ("<card> <difficulty>: <result>, ...").
+// device current. The transcript lines are "<frame>: <what>", among them
+// every answer the device's level runner judged ("judged <result>", with
+// the activity's details after a colon when it records them); the results
+// are one line per level ("<card> <difficulty>: <result>, ...") and one
+// record per level (demo_records.h).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "lessons/games/demo/board_player.h"
+#include "lessons/games/demo/demo_records.h"
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/scripted_child.h"
 
@@ -36,6 +41,9 @@ enum class AnswerMode { Right, Wrong, Mixed };
 // and three pupils: the board is a room of four) or the puzzles lesson (a
 // teacher and a pupil).
 enum class LessonKind { Classroom, Board, Puzzles };
+// The kind of a DemoLessonKinds() row's name ("classroom", "board",
+// "puzzles"; anything else is classroom).
+LessonKind LessonKindNamed(const std::string& name);
 // The pupils of one lesson of the kind.
 std::int32_t PupilsOf(LessonKind kind);
 // Each catalogue choice of a board or puzzles lesson is played to its
@@ -47,13 +55,14 @@ struct DemoPlan {
   // The catalogue choices in play order (empty: the activity option below
   // picks them from the catalogue once it has loaded).
   std::vector<CatalogueChoice> Choices;
-  // A card id, or "all" for every choice of the kind in the catalogue, or
-  // empty for the first one.
-  std::string Activity;
+  // Card ids, each card's difficulties in turn, or {"all"} for every
+  // classroom choice of the catalogue, or none for the first one.
+  std::vector<std::string> Activities;
   AnswerMode Answers = AnswerMode::Mixed;
   // The teacher plays alone (no pupil device).
   bool TeacherAlone = false;
-  // Off: no transcript is kept (the benchmark).
+  // Off: no transcript is kept and the texts shown are not checked (the
+  // benchmark).
   bool Transcript = true;
 };
 
@@ -66,6 +75,9 @@ class DemoParticipant {
   enum class Role { Teacher, Pupil };
 
   DemoParticipant(std::string name, Role role, DemoPlan plan);
+  ~DemoParticipant();
+  DemoParticipant(const DemoParticipant&) = delete;
+  DemoParticipant& operator=(const DemoParticipant&) = delete;
 
   // One frame of the participant on the current device (after the device's
   // own frame).
@@ -87,11 +99,16 @@ class DemoParticipant {
   const std::optional<std::string>& Link() const { return _link; }
   const std::vector<std::string>& Transcript() const { return _transcript; }
   const std::vector<std::string>& Results() const { return _results; }
+  // One record per level played (answers judged, results, frames).
+  const std::vector<LevelRecord>& Levels() const { return _levels; }
+  // The keys of texts this device showed without a text in its language
+  // (each once, in the order first seen).
+  const std::vector<std::string>& EmptyTexts() const { return _emptyTexts; }
   // The plan's choices (known once the catalogue has loaded on the teacher).
   const std::vector<CatalogueChoice>& Choices() const { return _plan.Choices; }
   // The results the plan gives: one per classroom level, one per game of a
   // board or puzzles choice.
-  std::size_t Levels() const {
+  std::size_t PlannedLevels() const {
     return _plan.Kind == LessonKind::Classroom ? _plan.Choices.size() : _plan.Choices.size() * kGamesPerChoice;
   }
 
@@ -105,6 +122,9 @@ class DemoParticipant {
   void StepTeacher();
   void StepPupil();
   void StepChild();
+  // Follows the current level runner's judged answers.
+  void WatchRunner();
+  void CheckTexts();
   void RecordResults();
   // The board game and the puzzles lesson (lesson_demo_games.cpp).
   void StepGameLobby();
@@ -125,6 +145,15 @@ class DemoParticipant {
   std::optional<std::string> _link;
   std::vector<std::string> _transcript;
   std::vector<std::string> _results;
+  std::vector<LevelRecord> _levels;
+  // The answers judged since the last level was recorded, and the frame its
+  // level screen opened.
+  std::vector<Judgement> _judged;
+  std::optional<std::int64_t> _levelScreenFrame;
+  std::weak_ptr<Dedoreruz::Classroom::ClassroomLevelGameStateBase> _watchedRunner;
+  std::weak_ptr<Dedoreruz::Classroom::ClassroomLevelGameStateBase> _recordedRunner;
+  System::SubscriptionPtr _judgedSubscription;
+  std::vector<std::string> _emptyTexts;
   ScriptedChild _child;
   ScriptedBoardPlayer _boardPlayer;
   ScriptedPuzzlesPlayer _puzzlesPlayer;

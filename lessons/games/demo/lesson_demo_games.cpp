@@ -76,6 +76,12 @@ bool PlayedOut(LessonKind kind) {
 }  // namespace
 
 void DemoParticipant::StepPlayer() {
+  // A game's frames count from its start on this device.
+  if (!_levelScreenFrame && !InGameLobby() && !OpenVictoryView()) {
+    const bool playing = _plan.Kind == LessonKind::Board ? static_cast<bool>(BoardLessonObject())
+                                                         : static_cast<bool>(PuzzlesLessonObject());
+    if (playing) _levelScreenFrame = _frame;
+  }
   if (_plan.Kind == LessonKind::Board) {
     _boardPlayer.Step();
   } else {
@@ -99,7 +105,16 @@ void DemoParticipant::RecordGameResults() {
     auto lesson = PuzzlesLessonObject();
     line += lesson ? PuzzlesResult(*lesson) : std::string("no puzzles");
   }
-  _results.push_back(line);
+  // One level of the summary: the game, its result as every device must
+  // see it (no answers are judged by a level runner here).
+  LevelRecord level;
+  level.Card = choice.Card;
+  level.Detail = choice.Detail + " game " + std::to_string(_game + 1);
+  level.Results.push_back({ResultType::Completed, line.substr(line.find(": ") + 2)});
+  level.Frames = _levelScreenFrame ? _frame - *_levelScreenFrame : 0;
+  _levelScreenFrame.reset();
+  _results.push_back(level.ResultsLine());
+  _levels.push_back(std::move(level));
   Note("results " + line);
 }
 
@@ -174,7 +189,7 @@ void DemoParticipant::StepGamePupil() {
       ++_level;
     }
   }
-  if (_plan.Choices.empty() || _results.size() < Levels()) return;
+  if (_plan.Choices.empty() || _results.size() < PlannedLevels()) return;
   _waiting = "the teacher to change the game";
   if (!std::dynamic_pointer_cast<Dedoreruz::States::WaitingForTeacherGameState>(::Lessons::AppController::SMachine().State()))
     return;

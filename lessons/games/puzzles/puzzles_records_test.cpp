@@ -1,62 +1,62 @@
-// The puzzles lesson's records on the wire: a piece's spawn record (the one
-// element of a networked piece's creation data) and the round's start packet.
+// The puzzles lesson's records on the wire, byte for byte: the settings,
+// the start packet and a piece's creation record.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <vector>
+#include <string>
 
-#include "lessons/games/board/testing/board_test_support.h"
+#include "core/serialization/wire_hex_test_support.h"
 #include "lessons/games/puzzles/puzzles_lesson.h"
-#include "platform/engine/device/device.h"
+#include "lessons/games/testing/lesson_games_test_support.h"
 
 namespace Dedoreruz::Lessons::WanderingBoard {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 using Quarn::Serialization::EngineStreamSerializerUtil::Deserialize;
 using Quarn::Serialization::EngineStreamSerializerUtil::Serialize;
+using Quarn::Serialization::Testing::FromHex;
+using Quarn::Serialization::Testing::Hex;
 
 class PuzzlesRecordsTest : public ::testing::Test {
  protected:
-  Eng::Device device{Eng::DeviceOptions{}};
+  void SetUp() override { service = ::Lessons::Games::Testing::InstallLessonGamesSerializer(); }
+  Eng::Device device;
   Eng::Device::Scope scope{device};
-  std::shared_ptr<Quarn::Serialization::EngineStreamSerializerService> serializer = Testing::InstallBoardSerializer();
+  std::shared_ptr<Quarn::Serialization::EngineStreamSerializerService> service;
 };
 
-// Header offset, root reference, the record's four fields (int32 Type,
-// Value, Value2; bool IsAdditive), one object of type 32.
-TEST_F(PuzzlesRecordsTest, SpawnRecordByteForByte) {
+TEST_F(PuzzlesRecordsTest, TheStartPacketIsTheSettingsReferenceThenTheTotemIndex) {
+  auto packet = std::make_shared<PuzzlesLesson::StartPacket>();
+  packet->Settings = std::make_shared<PuzzlesLessonSettings>();
+  packet->TotemIndex = 5;
+  // H = 24, root; the packet: object 2, totem 5; the settings: the base's
+  // two null references; objects of types 33 and 30.
+  const std::string exact = "18000000" "02000000" "04000000" "05000000" "00000000" "00000000" "02000000" "21001E00";
+  EXPECT_EQ(Hex(Serialize(packet)), exact);
+  auto read = Deserialize<PuzzlesLesson::StartPacket>(FromHex(exact));
+  ASSERT_TRUE(read && read->Settings);
+  EXPECT_EQ(read->TotemIndex, 5);
+}
+
+TEST_F(PuzzlesRecordsTest, APiecesRecordIsTypeValueSecondValueAndTheAdditionFlag) {
+  auto piece = std::make_shared<PuzzlesLesson::PieceSpawnData>();
+  piece->Type = 2;
+  piece->Value = 3;
+  piece->Value2 = 4;
+  piece->IsAdditive = true;
+  // H = 21, root; 2, 3, 4, true; one object of type 32.
+  const std::string exact = "15000000" "02000000" "02000000" "03000000" "04000000" "01" "01000000" "2000";
+  EXPECT_EQ(Hex(Serialize(piece)), exact);
+  auto read = Deserialize<PuzzlesLesson::PieceSpawnData>(FromHex(exact));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Type, 2);
+  EXPECT_EQ(read->Value, 3);
+  EXPECT_EQ(read->Value2, 4);
+  EXPECT_TRUE(read->IsAdditive);
+  // A plain piece: a dice of 4, no second value, not an addition.
   auto dice = std::make_shared<PuzzlesLesson::PieceSpawnData>();
   dice->Type = 2;
   dice->Value = 4;
-  const Bytes diceBytes = {0x15, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x04, 0x00,
-                           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x20, 0x00};
-  EXPECT_EQ(Serialize(dice), diceBytes);
-  auto sum = std::make_shared<PuzzlesLesson::PieceSpawnData>();
-  sum->Value = 2;
-  sum->Value2 = 3;
-  sum->IsAdditive = true;
-  const Bytes sumBytes = {0x15, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00,
-                          0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x20, 0x00};
-  EXPECT_EQ(Serialize(sum), sumBytes);
-  auto read = Deserialize<PuzzlesLesson::PieceSpawnData>(sumBytes);
-  ASSERT_TRUE(read);
-  EXPECT_EQ(read->Type, 0);
-  EXPECT_EQ(read->Value, 2);
-  EXPECT_EQ(read->Value2, 3);
-  EXPECT_TRUE(read->IsAdditive);
-}
-
-// The start packet (33): the settings' reference, then the totem index; the
-// settings (30) hold only the base's two references, both none here.
-TEST_F(PuzzlesRecordsTest, StartPacketByteForByte) {
-  auto packet = std::make_shared<PuzzlesLesson::StartPacket>();
-  packet->Settings = std::make_shared<PuzzlesLessonSettings>();
-  packet->TotemIndex = 2;
-  const Bytes expected = {0x18, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x02, 0x00,
-                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
-                          0x21, 0x00, 0x1E, 0x00};
-  EXPECT_EQ(Serialize(packet), expected);
+  EXPECT_EQ(Hex(Serialize(dice)), "15000000" "02000000" "02000000" "04000000" "00000000" "00" "01000000" "2000");
 }
 
 }  // namespace
