@@ -175,7 +175,9 @@ class BoardLessonTest : public ::testing::TestWithParam<Transport> {
       const auto other = Digest(devices[k]);
       const auto difference = StateDigest::FirstDifference(first, other);
       EXPECT_FALSE(difference) << rig->Device(devices[k]).Name() << ": " << StateDigest::Describe(*difference) << "\n"
-                               << first.Text();
+                               << first.Text() << "\n"
+                               << other.Text() << "\n"
+                               << rig->Logs();
     }
   }
   // One whole game from the start to the victory on every device.
@@ -357,22 +359,25 @@ TEST_P(BoardLessonTest, ADiceTaskIsTypedByItsOwnerAndEveryDeviceFollows) {
     EXPECT_EQ(rig->On(device, [] { return BoardLessonObject()->DiceTaskView()->LeftValue->Value(); }),
               rig->On(owner, [] { return BoardLessonObject()->DiceTaskView()->LeftValue->Value(); }))
         << "the same task everywhere";
+  // What the others' answer fields show once the owner's typing has come
+  // through the room (over the network it takes a few frames).
+  const auto answerOn = [&](std::size_t device) {
+    return rig->On(device, [] { return BoardLessonObject()->DiceTaskView()->AnswerValue->Value(); });
+  };
+  const auto othersShow = [&](const std::optional<std::string>& text) {
+    rig->RunUntil([&] { return answerOn(teacher) == text && answerOn(pupils[1]) == text; }, 120);
+    for (auto device : {teacher, pupils[1]})
+      EXPECT_EQ(answerOn(device), text) << rig->Device(device).Name() << " shows the typing";
+  };
   // More than the answer's three characters from the owner: the others
   // show the first three.
   rig->On(owner, [&] { BoardLessonObject()->DiceTaskView()->AnswerValue->SetValue(std::string("98765")); });
-  rig->StepFrames(4);
-  for (auto device : {teacher, pupils[1]})
-    EXPECT_EQ(rig->On(device, [] { return BoardLessonObject()->DiceTaskView()->AnswerValue->Value(); }),
-              std::optional<std::string>("987"));
+  othersShow(std::string("987"));
   // Typed a character at a time: "1", then "1" and the wrong sum's rest.
   const std::string wrong = std::to_string(sum + 10);
   for (std::size_t k = 1; k <= wrong.size(); ++k) {
     rig->On(owner, [&] { BoardLessonObject()->DiceTaskView()->AnswerValue->SetValue(wrong.substr(0, k)); });
-    rig->StepFrames(4);
-    for (auto device : {teacher, pupils[1]})
-      EXPECT_EQ(rig->On(device, [] { return BoardLessonObject()->DiceTaskView()->AnswerValue->Value(); }),
-                std::optional<std::string>(wrong.substr(0, k)))
-          << rig->Device(device).Name() << " shows the typing";
+    othersShow(wrong.substr(0, k));
   }
   const auto heroAt = [&](std::size_t device) {
     return rig->On(device, [] {
@@ -385,21 +390,32 @@ TEST_P(BoardLessonTest, ADiceTaskIsTypedByItsOwnerAndEveryDeviceFollows) {
   rig->On(owner, [] { Eng::SimulatedInput::KeyDown(Eng::KeyCode::Return); });
   rig->StepFrames(2);
   rig->On(owner, [] { Eng::SimulatedInput::KeyUp(Eng::KeyCode::Return); });
-  // The walk back: half way after half a second, home after one.
-  rig->StepFrames(30);
-  for (auto device : Devices()) {
-    EXPECT_FALSE(rig->On(device, [] { return static_cast<bool>(BoardLessonObject()->DiceTaskView()); }))
-        << rig->Device(device).Name() << ": the task is closed";
-    const auto p = heroAt(device);
-    EXPECT_LT(p.x, landed.x) << rig->Device(device).Name();
-    EXPECT_GT(p.x, home.x) << rig->Device(device).Name();
+  // The walk back, counted on each device from the frame its task closes
+  // (the verdict's arrival): half way after half a second, home after one.
+  const auto devices = Devices();
+  std::vector<int> closedAt(devices.size(), -1);
+  std::vector<Eng::Vector3> halfWay(devices.size()), after(devices.size());
+  for (int frame = 0; frame < 60 * 6; ++frame) {
+    bool done = true;
+    for (std::size_t k = 0; k < devices.size(); ++k) {
+      const auto device = devices[k];
+      if (closedAt[k] < 0 && !viewOn(device)) closedAt[k] = frame;
+      if (closedAt[k] >= 0 && frame == closedAt[k] + 30) halfWay[k] = heroAt(device);
+      if (closedAt[k] >= 0 && frame == closedAt[k] + 63) after[k] = heroAt(device);
+      done = done && closedAt[k] >= 0 && frame > closedAt[k] + 63;
+    }
+    if (done) break;
+    rig->StepFrames(1);
   }
-  rig->StepFrames(60);
-  for (auto device : Devices()) {
-    const auto p = heroAt(device);
-    EXPECT_NEAR(p.x, home.x, 1e-3f) << rig->Device(device).Name();
-    EXPECT_NEAR(p.y, home.y, 1e-3f) << rig->Device(device).Name();
-    EXPECT_EQ(rig->On(device, [] { return BoardLessonObject()->GameModel()->Heroes[0]->CurrentPositionIndex; }), -1);
+  for (std::size_t k = 0; k < devices.size(); ++k) {
+    const auto& name = rig->Device(devices[k]).Name();
+    ASSERT_GE(closedAt[k], 0) << name << ": the task is closed";
+    EXPECT_LT(halfWay[k].x, landed.x) << name;
+    EXPECT_GT(halfWay[k].x, home.x) << name;
+    EXPECT_NEAR(after[k].x, home.x, 1e-3f) << name;
+    EXPECT_NEAR(after[k].y, home.y, 1e-3f) << name;
+    EXPECT_EQ(rig->On(devices[k], [] { return BoardLessonObject()->GameModel()->Heroes[0]->CurrentPositionIndex; }), -1)
+        << name;
   }
   rig->StepFrames(30);
   ExpectSameGame(Devices());
@@ -467,6 +483,45 @@ TEST_P(BoardLessonTest, APupilWhoLeavesMidGameIsSkippedAndTheOthersPlayOn) {
   rig->StepFrames(30);
   ExpectSameGame(Devices());
   EXPECT_EQ(WinnerOf(teacher), 0) << "the hero that stayed wins";
+}
+
+// The same with one device's frames running behind the others' (a third
+// of the frame rate): the teacher's, the staying pupil's or the leaver's.
+TEST_P(BoardLessonTest, APupilWhoLeavesWhileADeviceRunsBehindLeavesTheSameBoardEverywhere) {
+  for (const char* behind : {"teacher", "pupil1", "pupil2"}) {
+    SCOPED_TRACE(std::string(behind) + " runs behind");
+    rig = GetParam().loopback ? MakeLoopbackRig() : MakeInProcessRig();
+    pupils.clear();
+    players.clear();
+    const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Counting");
+    ASSERT_FALSE(link.empty());
+    Play(teacher, AnswerMode::Right);
+    const auto stays = PupilJoins("pupil1", link);
+    const auto leaver = PupilJoins("pupil2", link);
+    const std::string slow = behind;
+    rig->SetStride(slow == "teacher" ? teacher : slow == "pupil1" ? stays : leaver, 3);
+    ASSERT_TRUE(TeacherStarts()) << rig->Logs();
+    ASSERT_TRUE(rig->RunUntil([&] {
+      return rig->On(teacher, [] {
+        auto lesson = BoardLessonObject();
+        return lesson && lesson->GameModel()->RoundIndex >= 2;
+      });
+    }, 60 * 60 * 6)) << rig->Logs();
+    rig->Disconnect(leaver);
+    pupils.pop_back();
+    ASSERT_TRUE(AllShowVictory(Devices(), 60 * 60 * 20)) << rig->Logs();
+    rig->StepFrames(30);
+    ExpectSameGame(Devices());
+    // The heroes go by the players' order in the room (a device behind
+    // the others may join after them).
+    const auto stayer = rig->On(stays, [] {
+      const auto& heroes = BoardLessonObject()->GameModel()->Heroes;
+      for (std::size_t i = 0; i < heroes.size(); ++i)
+        if (heroes[i]->Player && heroes[i]->Player->IsLocal()) return static_cast<std::int32_t>(i);
+      return -1;
+    });
+    EXPECT_EQ(WinnerOf(teacher), stayer) << "the hero that stayed wins";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, BoardLessonTest,

@@ -77,7 +77,8 @@ DuzuvezezBoardLesson::DuzuvezezBoardLesson() {
         const std::int32_t n = lesson._model->TileCount();
         if (index < -1 || (index > n && index != hero->TargetPositionIndex))
           return Warn(&lesson, "A drop outside the board: " + std::to_string(index));
-        lesson.StartTurnRoutine(lesson.EndDragHero(hero, lesson.CurrentTurn(), index));
+        const std::int32_t ticket = lesson._drops[lesson._turnSerial].taken++;
+        lesson.StartTurnRoutine(lesson.EndDragHero(hero, lesson.CurrentTurn(), index, ticket));
       },
       SendTarget::All);
   _heroDiceTaskInputSender = NetworkPipe<>::CreateForValue<L, std::optional<std::string>>(
@@ -474,6 +475,7 @@ void DuzuvezezBoardLesson::AbandonTurn(const Model::HeroPtr& hero) {
   _moveAudioInfo.Stop(0.0f);
   _isSolvedCorrect.erase(_turnSerial);
   _dropResults.erase(_turnSerial);
+  _drops.erase(_turnSerial);
   DiceLetter->SetValue(std::string());
   // The move counts for nothing: back where it began, on every device.
   const std::int32_t slot = _model->SetHeroPosition(hero, hero->StartPositionIndex);
@@ -537,6 +539,7 @@ void DuzuvezezBoardLesson::Clear() {
   CloseTaskViews();
   _isSolvedCorrect.clear();
   _dropResults.clear();
+  _drops.clear();
   for (const auto& hero : _model->Heroes) {
     if (hero->Visual) Eng::Object::Destroy(hero->Visual.Get());
     Quarn::Engine::TweenUtil::TryKill(hero->Tween);

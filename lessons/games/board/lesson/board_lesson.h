@@ -251,7 +251,7 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
                           bool forceAutoMove);
   Eng::Routine WaitForHeroAutoMove(Model::HeroPtr hero, std::vector<std::int32_t> positionIndexes);
   Eng::Routine WaitForHeroDragMove(Model::HeroPtr hero, Turn turn, std::vector<std::int32_t> positionIndexes);
-  Eng::Routine EndDragHero(Model::HeroPtr hero, Turn turn, std::int32_t tileIndex);
+  Eng::Routine EndDragHero(Model::HeroPtr hero, Turn turn, std::int32_t tileIndex, std::int32_t ticket);
   Eng::Routine HeroEnterToTile(Model::HeroPtr hero, Turn turn, std::int32_t startIndex);
   Eng::Routine WaitMoveTileTurn(Model::HeroPtr hero, Turn turn, std::int32_t direction);
   Eng::Routine WaitAdditionalTurn(Model::HeroPtr hero, Turn turn);
@@ -329,6 +329,15 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   // once known) and the last drop's result.
   std::map<std::int64_t, bool> _isSolvedCorrect;
   std::map<std::int64_t, DropTileResult> _dropResults;
+  // Per turn: the drops in the order they came (each takes a ticket and is
+  // judged once every earlier one has been), and whether one of them has
+  // settled the move (a later one then counts for nothing).
+  struct DropQueue {
+    std::int32_t taken = 0;
+    std::int32_t judged = 0;
+    bool settled = false;
+  };
+  std::map<std::int64_t, DropQueue> _drops;
   std::int64_t _turnSerial = 0;
   std::int32_t _playingOut = 0;
   Eng::Handle<DiceTaskViewInformer> _diceTaskViewInformer;

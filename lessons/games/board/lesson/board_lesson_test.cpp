@@ -209,6 +209,30 @@ TEST_F(BoardLessonTest, ADraggedMoveIsJudgedAlikeOnEveryDeviceAndTheTurnsGoRound
   EXPECT_TRUE(Lesson(1)->IsCanRollDice->Value());
 }
 
+// Drops that arrive in one frame (as on a device whose frames run behind
+// the owner's): each is judged after the one before it has played out. A
+// roll of 3 from the start area targets tile 2; the drop on tile 3 lies
+// past it (sent back to the start area, the drag goes on), the drop on
+// tile 2 lands the hero there; a third drop after that changes nothing.
+TEST_F(BoardLessonTest, DropsArrivingTogetherAreJudgedOneAfterTheOther) {
+  StartGame({}, true, false, true);
+  Wait(3.0f);  // the heroes' entrance walk
+  Roll(1, 3);
+  room.h.StepFrames(3);
+  Wait(DuzuvezezBoardLesson::kDiceDropTime);
+  Drop(1, 3);
+  Drop(1, 2);
+  Drop(1, 0);
+  Wait(DuzuvezezBoardLesson::kSnapTime + DuzuvezezBoardLesson::kSendBackTime + DuzuvezezBoardLesson::kSnapTime +
+       DuzuvezezBoardLesson::kLandingPause);
+  room.h.StepFrames(10);
+  ExpectSameBoard();
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(M(i).Heroes[0]->CurrentPositionIndex, 2) << i;
+    EXPECT_EQ(Lesson(i)->LastDropTileResult(), R::Success) << i;
+  }
+}
+
 TEST_F(BoardLessonTest, PeersCannotRollForAnotherHeroNorHandOutTurnsNorDropOffTheBoard) {
   StartFindPicture();
   const std::string before = Board(0);

@@ -193,8 +193,18 @@ void DuzuvezezBoardLesson::DragHero(const Model::HeroPtr& hero, Eng::Vector3 pos
   });
 }
 
-Eng::Routine DuzuvezezBoardLesson::EndDragHero(Model::HeroPtr hero, Turn turn, std::int32_t tileIndex) {
+Eng::Routine DuzuvezezBoardLesson::EndDragHero(Model::HeroPtr hero, Turn turn, std::int32_t tileIndex,
+                                               std::int32_t ticket) {
   PlayingOutGuard playing(this);
+  // Drops that come close together (a device whose frames run behind may get
+  // two in one frame) are judged one after another in the order they came,
+  // each after the one before has snapped and sent the hero back; once one
+  // has settled the move, those after it count for nothing.
+  while (_drops[turn.serial].judged < ticket) co_await Eng::NextFrame{};
+  if (_drops[turn.serial].settled) {
+    ++_drops[turn.serial].judged;
+    co_return;
+  }
   const std::int32_t n = _model->TileCount();
   const std::int32_t before = hero->CurrentPositionIndex;
   const Eng::Vector3 p = GetFreePosition(tileIndex, hero);
@@ -227,6 +237,9 @@ Eng::Routine DuzuvezezBoardLesson::EndDragHero(Model::HeroPtr hero, Turn turn, s
       break;
   }
   _dropResults[turn.serial] = result;
+  auto& drops = _drops[turn.serial];
+  drops.settled = result == DropTileResult::Success || result == DropTileResult::ErrorTurnover;
+  ++drops.judged;
   const bool mine = hero->Player && hero->Player->IsLocal();
   if (mine && result != DropTileResult::Success && result != DropTileResult::ErrorTurnover)
     ShowHeroDragTutorialHand(hero, kDragHandDelay);
