@@ -35,6 +35,8 @@ struct Transport {
   bool loopback;
   std::string name;
 };
+// The transport by its name in the tests' listings.
+void PrintTo(const Transport& transport, std::ostream* out) { *out << transport.name; }
 
 class BoardLessonTest : public ::testing::TestWithParam<Transport> {
  protected:
