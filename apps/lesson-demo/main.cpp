@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "classroom/activities/classroom_activities_types.h"
+#include "velmora/english/english_activities.h"
 #include "apps/lesson-demo/child_process.h"
 #include "apps/lesson-demo/demo_options.h"
 #include "lessons/games/demo/lesson_demo_run.h"
@@ -106,6 +107,7 @@ int RunInProcess(const Demo::Options& options, const std::vector<Lessons::Games:
   run.Lessons = options.lessons;
   run.Seed = options.seed;
   run.Plan.Activities = options.activities;
+  run.Plan.Partner = Lessons::Games::Demo::FindLessonKind(options.lesson)->CourseActivities;
   run.Plan.Choices = choices;
   run.Plan.Answers = options.answers;
   run.Plan.Kind = Lessons::Games::Demo::LessonKindNamed(options.lesson);
@@ -117,7 +119,7 @@ int RunInProcess(const Demo::Options& options, const std::vector<Lessons::Games:
   // half an hour of device time per card's two games.
   if (run.Plan.Kind == Lessons::Games::Demo::LessonKind::Board)
     run.MaxSeconds = std::max<double>(run.MaxSeconds, 1800.0 * static_cast<double>(choices.size()));
-  run.Register = Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers;
+  run.Register = &Demo::RegisterEveryKind;
   Lessons::Games::Demo::InProcessDemo demo(run);
   demo.Run();
   auto outcome = demo.Outcome();
@@ -314,12 +316,13 @@ int main(int argc, char** argv) {
   app.add_flag("--list", options.list,
                "print the catalogue's cards of the lesson kind (id, title, lesson kind, difficulties) and exit");
   if (auto code = Apps::Parse(app, argc, argv)) return *code;
-  Demo::SettleActivities(app, options);
+  if (options.activities.empty())
+    options.activities = Demo::DefaultActivities(*Lessons::Games::Demo::FindLessonKind(options.lesson));
   const auto& kind = *Lessons::Games::Demo::FindLessonKind(options.lesson);
   const auto lessonKind = Lessons::Games::Demo::LessonKindNamed(kind.Name);
   const auto pupils = Lessons::Games::Demo::PupilsOf(lessonKind);
   try {
-    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
+    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(&Demo::RegisterEveryKind);
     if (catalogue.Failure) {
       std::cout << "PROBLEM: the catalogue did not load: " << *catalogue.Failure << "\n";
       return 1;

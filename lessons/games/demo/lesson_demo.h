@@ -14,6 +14,11 @@
 //            level with its scripted child, and is done once it has the
 //            plan's results and waits for the teacher again
 //
+// In a partner lesson the teacher picks the catalogue's first partner card
+// and, in the partner lobby, the plan's activity of the course (its asset
+// name is the plan's card); the pupil presses ready; the partner child
+// plays the activity until it ends by itself.
+//
 // Each participant is stepped once per frame of its own device, with that
 // device current. The transcript lines are "<frame>: <what>", among them
 // every answer the device's level runner judged ("judged <result>", with
@@ -30,6 +35,8 @@
 #include "lessons/games/demo/board_player.h"
 #include "lessons/games/demo/demo_records.h"
 #include "lessons/games/demo/demo_steps.h"
+#include "lessons/games/demo/partner_child.h"
+#include "lessons/games/demo/partner_steps.h"
 #include "lessons/games/demo/scripted_child.h"
 
 namespace Lessons::Games::Demo {
@@ -59,6 +66,9 @@ struct DemoPlan {
   // classroom choice of the catalogue, or none for the first one.
   std::vector<std::string> Activities;
   AnswerMode Answers = AnswerMode::Mixed;
+  // A partner lesson: the choices' cards are activities of the partner
+  // course (their asset names), picked in the partner lobby.
+  bool Partner = false;
   // The teacher plays alone (no pupil device).
   bool TeacherAlone = false;
   // Off: no transcript is kept and the texts shown are not checked (the
@@ -133,6 +143,19 @@ class DemoParticipant {
   void StepPlayer();
   void RecordGameResults();
   bool InGameLobby() const;
+  // The end of a level, alike in both lesson kinds: the teacher records
+  // its results once, waits for its pupil's, then changes the game; back in
+  // lesson selection it goes on to the next level or is done; the pupil
+  // records its results once per victory view.
+  void TeacherLeavesTheVictoryView(const std::function<void()>& record);
+  void TeacherAfterTheChange();
+  void PupilRecordsTheVictory(const std::function<void()>& record);
+  // The partner lesson's moves.
+  void FillPartnerPlan();
+  void StepPartnerTeacher();
+  void StepPartnerPupil();
+  void StepPartnerChild();
+  void RecordPartnerResults();
 
   std::string _name;
   Role _role;
@@ -160,6 +183,11 @@ class DemoParticipant {
   // The game of the current choice (board and puzzles: 0, then 1 after
   // the play again).
   std::size_t _game = 0;
+  PartnerChild _partnerChild;
+  bool _partnerChosen = false;
+  Eng::Handle<Dedoreruz::UI::VelmoraCreationViewInformer> _partnerReadyView;
+  // The partner activity shown last (its first frame is the level's).
+  std::weak_ptr<Halcyra::Velmora::VelmoraActivityControllerBase> _partnerShown;
   // What was seen last (the transcript notes changes).
   std::string _state;
   std::set<const void*> _views;
