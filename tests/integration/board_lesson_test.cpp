@@ -204,6 +204,45 @@ class BoardLessonTest : public ::testing::TestWithParam<Transport> {
     })) << rig->Logs();
   }
 
+  // Two pupils play a counting board and the second one leaves once round
+  // 2 has begun (both heroes have moved once): its hero keeps its place and
+  // is skipped from then on; the teacher and the other pupil play on to the
+  // same victory, which the hero that stayed wins. One device may run at a
+  // third of the others' frame rate.
+  enum class Behind { None, Teacher, Stayer, Leaver };
+  void PupilLeavesMidGame(Behind behind) {
+    const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Counting");
+    ASSERT_FALSE(link.empty());
+    Play(teacher, AnswerMode::Right);
+    const auto stays = PupilJoins("pupil1", link);
+    const auto leaver = PupilJoins("pupil2", link);
+    if (behind != Behind::None)
+      rig->SetStride(behind == Behind::Teacher ? teacher : behind == Behind::Stayer ? stays : leaver, 3);
+    const int slower = behind == Behind::None ? 1 : 3;
+    ASSERT_TRUE(TeacherStarts()) << rig->Logs();
+    ASSERT_TRUE(rig->RunUntil([&] {
+      return rig->On(teacher, [] {
+        auto lesson = BoardLessonObject();
+        return lesson && lesson->GameModel()->RoundIndex >= 2;
+      });
+    }, 60 * 60 * 3 * slower)) << rig->Logs();
+    rig->Disconnect(leaver);
+    pupils.pop_back();
+    ASSERT_TRUE(AllShowVictory(Devices(), 60 * 60 * 8 * slower)) << rig->Logs();
+    rig->StepFrames(30);
+    ExpectSameGame(Devices());
+    // The heroes go by the players' order in the room (a device behind
+    // the others may join after them).
+    const auto stayer = rig->On(stays, [] {
+      const auto& heroes = BoardLessonObject()->GameModel()->Heroes;
+      for (std::size_t i = 0; i < heroes.size(); ++i)
+        if (heroes[i]->Player && heroes[i]->Player->IsLocal()) return static_cast<std::int32_t>(i);
+      return -1;
+    });
+    EXPECT_GE(stayer, 0);
+    EXPECT_EQ(WinnerOf(teacher), stayer) << "the hero that stayed wins";
+  }
+
   std::unique_ptr<ClassroomRig> rig;
   std::size_t teacher = 0;
   std::vector<std::size_t> pupils;
@@ -465,64 +504,17 @@ TEST_P(BoardLessonTest, ADeviceWhoseFramesRunBehindEndsTheGameAlike) {
 // A pupil leaves in the middle of the game: its hero keeps its place and is
 // skipped from then on; the teacher and the other pupil play on to the
 // same victory.
-TEST_P(BoardLessonTest, APupilWhoLeavesMidGameIsSkippedAndTheOthersPlayOn) {
-  const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Counting");
-  ASSERT_FALSE(link.empty());
-  Play(teacher, AnswerMode::Right);
-  PupilJoins("pupil1", link);
-  const auto leaver = PupilJoins("pupil2", link);
-  ASSERT_TRUE(TeacherStarts()) << rig->Logs();
-  // Round 2 has begun: both heroes have moved once.
-  ASSERT_TRUE(rig->RunUntil([&] {
-    return rig->On(teacher, [] {
-      auto lesson = BoardLessonObject();
-      return lesson && lesson->GameModel()->RoundIndex >= 2;
-    });
-  }, 60 * 60 * 3)) << rig->Logs();
-  rig->Disconnect(leaver);
-  pupils.pop_back();
-  ASSERT_TRUE(AllShowVictory(Devices(), 60 * 60 * 8)) << rig->Logs();
-  rig->StepFrames(30);
-  ExpectSameGame(Devices());
-  EXPECT_EQ(WinnerOf(teacher), 0) << "the hero that stayed wins";
-}
+TEST_P(BoardLessonTest, APupilWhoLeavesMidGameIsSkippedAndTheOthersPlayOn) { PupilLeavesMidGame(Behind::None); }
 
 // The same with one device's frames running behind the others' (a third
 // of the frame rate): the teacher's, the staying pupil's or the leaver's.
 TEST_P(BoardLessonTest, APupilWhoLeavesWhileADeviceRunsBehindLeavesTheSameBoardEverywhere) {
-  for (const char* behind : {"teacher", "pupil1", "pupil2"}) {
-    SCOPED_TRACE(std::string(behind) + " runs behind");
+  for (const auto behind : {Behind::Teacher, Behind::Stayer, Behind::Leaver}) {
+    SCOPED_TRACE("device " + std::to_string(static_cast<int>(behind)) + " runs behind");
     rig = GetParam().loopback ? MakeLoopbackRig() : MakeInProcessRig();
     pupils.clear();
     players.clear();
-    const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Counting");
-    ASSERT_FALSE(link.empty());
-    Play(teacher, AnswerMode::Right);
-    const auto stays = PupilJoins("pupil1", link);
-    const auto leaver = PupilJoins("pupil2", link);
-    const std::string slow = behind;
-    rig->SetStride(slow == "teacher" ? teacher : slow == "pupil1" ? stays : leaver, 3);
-    ASSERT_TRUE(TeacherStarts()) << rig->Logs();
-    ASSERT_TRUE(rig->RunUntil([&] {
-      return rig->On(teacher, [] {
-        auto lesson = BoardLessonObject();
-        return lesson && lesson->GameModel()->RoundIndex >= 2;
-      });
-    }, 60 * 60 * 6)) << rig->Logs();
-    rig->Disconnect(leaver);
-    pupils.pop_back();
-    ASSERT_TRUE(AllShowVictory(Devices(), 60 * 60 * 20)) << rig->Logs();
-    rig->StepFrames(30);
-    ExpectSameGame(Devices());
-    // The heroes go by the players' order in the room (a device behind
-    // the others may join after them).
-    const auto stayer = rig->On(stays, [] {
-      const auto& heroes = BoardLessonObject()->GameModel()->Heroes;
-      for (std::size_t i = 0; i < heroes.size(); ++i)
-        if (heroes[i]->Player && heroes[i]->Player->IsLocal()) return static_cast<std::int32_t>(i);
-      return -1;
-    });
-    EXPECT_EQ(WinnerOf(teacher), stayer) << "the hero that stayed wins";
+    PupilLeavesMidGame(behind);
   }
 }
 
