@@ -195,10 +195,10 @@ TEST(CommandLine, ListPrintsTheClassroomCardsWithTitleLessonKindAndDifficulties)
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "");
   const auto lines = Lines(run.out);
-  // The catalogue's 50 cards less the four board cards, the two partner
+  // The catalogue's 53 cards less the four board cards, the two partner
   // cards and the puzzle.
-  ASSERT_EQ(lines.size(), 2u + 43u) << run.out;
-  EXPECT_EQ(lines[0], "The catalogue's classroom cards (43); --activity ID plays one, each of its difficulties in turn:");
+  ASSERT_EQ(lines.size(), 2u + 46u) << run.out;
+  EXPECT_EQ(lines[0], "The catalogue's classroom cards (46); --activity ID plays one, each of its difficulties in turn:");
   EXPECT_EQ(Flat(lines[1]), "id title lesson difficulties");
   EXPECT_EQ(Flat(lines[2]), "MathChooseTenFrameVoiceNumber Find the ten frame classroom Easy, Hard");
   EXPECT_EQ(Flat(lines[3]), "MathChooseBiggestByTenFrame Who has more? classroom Easy");
@@ -267,21 +267,23 @@ TEST(CommandLine, ACardTheLessonKindDoesNotHaveIsRefusedBeforeTheRunWithTheValid
 
 TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
   // The course's built activities in its order: melt-ice of the first
-  // English section's first level, then of its second.
+  // English section's first level, then of its second, then choose-letter
+  // of the second.
   const auto list = RunProgram(kDemo, {"--lesson", "partner", "--list"});
   EXPECT_EQ(list.code, 0);
   EXPECT_EQ(list.err, "");
   const auto lines = Lines(list.out);
-  ASSERT_EQ(lines.size(), 4u) << list.out;
-  EXPECT_EQ(lines[0], "The catalogue's partner cards (2); --activity ID plays one, each of its difficulties in turn:");
+  ASSERT_EQ(lines.size(), 5u) << list.out;
+  EXPECT_EQ(lines[0], "The catalogue's partner cards (3); --activity ID plays one, each of its difficulties in turn:");
   EXPECT_EQ(Flat(lines[1]), "id title lesson difficulties");
   EXPECT_EQ(Flat(lines[2]), "MeltIce_b Letters partner Letters_1");
   EXPECT_EQ(Flat(lines[3]), "MeltIce_a Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[4]), "ChooseLetter_b Letters partner Letters_2");
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
-  const std::string valid = "The partner cards (--list shows their titles and difficulties):\n  MeltIce_b, MeltIce_a\n";
+  const std::string valid = "The partner cards (--list shows their titles and difficulties):\n  MeltIce_b, MeltIce_a, ChooseLetter_b\n";
   const std::vector<Case> cases{
       {{"--lesson", "partner", "--activity", "MathSearch"},
        "lesson-demo: --activity: 'MathSearch' is a card of the Classroom lessons, not a partner card.\n" + valid},

@@ -1,5 +1,6 @@
 #include "velmora/english/english_activities.h"
 
+#include "velmora/english/choose_letter/choose_letter_answer.h"
 #include "velmora/english/melt_ice/melt_ice_answer.h"
 #include "velmora/english/velmora_english_types.h"
 
@@ -7,7 +8,8 @@ namespace Halcyra::Velmora {
 
 namespace English::Activities {
 // One line per activity.
-using EnglishActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<MeltIce::MeltIceKind>;
+using EnglishActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<MeltIce::MeltIceKind,
+                                                                        ChooseLetter::ChooseLetterKind>;
 }  // namespace English::Activities
 
 void RegisterVelmoraActivitiesWithAnswers() {
