@@ -674,6 +674,9 @@ void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) con
     digest.Add(name + ".on", placed == _buoyPlacements.end() ? -1 : placed->second);
   }
   digest.Add("gull", _gullBuoy);
+  // What the judgement reads now: the hops kept by the last judgement
+  // depend on when each device last judged.
+  digest.Add("jumps", RightBuoysInARow());
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

@@ -320,6 +320,16 @@ TEST(MathMoveBuoysRightPlaceTest, TheMascotHopsToTheFirstWrongBuoyAndFallsOrReac
     lesson.Start(0.1f);
     for (const auto& move : c.moves)
       Play(lesson, [move](Activity& a) { return std::vector<Gesture>{BuoyTo(a, move.first, move.second)}; });
+    {
+      // Before any judgement the digest reads the hops the buoys give now
+      // (two devices compare it at the accept, before either judges).
+      Eng::Device::Scope scope(lesson.Pupil().device);
+      std::string jumps = "(none)";
+      const auto digest = Shown(lesson.Pupil()).Digest();
+      for (const auto& field : digest.Fields())
+        if (field.name == "jumps") jumps = field.value;
+      EXPECT_EQ(jumps, std::to_string(c.jumps)) << c.what;
+    }
     const Hops hops = AcceptAfter(lesson);
     EXPECT_EQ(hops.jumps, c.jumps) << c.what;
     EXPECT_EQ(hops.spoken, c.spoken) << c.what;
