@@ -128,6 +128,21 @@ TEST(ChooseLetterTest, TheTargetTakesAShuffledPlaceAndTheOthersTheFirstShuffledO
   EXPECT_GT(targetPlaces.size(), 1u) << "the target's place is drawn, not fixed";
 }
 
+TEST(ChooseLetterTest, ASetWithTooFewOtherLettersLeavesTheLastPlacesEmptyAndSaysSo) {
+  // Three places, and only one letter besides the two b: the target and
+  // that letter get tiles, the third place none (nothing read past the set).
+  ChooseLetterFixture f(0, "bab");
+  const auto& tiles = f.controller->Letters();
+  ASSERT_EQ(tiles.size(), 2u);
+  EXPECT_EQ(tiles[0]->Letter(), "b");
+  EXPECT_EQ(tiles[1]->Letter(), "a");
+  int lines = 0;
+  for (const auto& entry : f.d.device.Log().Entries())
+    if (entry.message.find("offers 1 letters besides the target for 3 places") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 1);
+  EXPECT_TRUE(f.controller->Tutorial()) << "the activity still runs";
+}
+
 TEST(ChooseLetterTest, SetUpShowsTheLettersTheCatalogueAssetsAndAHint) {
   ChooseLetterFixture f;
   const auto& tiles = f.controller->Letters();

@@ -393,16 +393,18 @@ Eng::Routine ThisActivity::MoveBuoyRoutine(std::int32_t index, bool placed) {
 
 // --- result ----------------------------------------------------------------------------------
 
-bool ThisActivity::IsCompleted() {
+std::int32_t ThisActivity::RightBuoysInARow() const {
   const auto count = static_cast<std::int32_t>(_pathBuoys.size());
-  _jumpCount = count;
   for (std::int32_t k = 0; k < count; ++k) {
     const auto& buoy = _pathBuoys[static_cast<std::size_t>(k)];
-    if (!buoy || buoy->CurrentNumber() != GetNumberByPathIndex(k)) {
-      _jumpCount = k;
-      break;
-    }
+    if (!buoy || buoy->CurrentNumber() != GetNumberByPathIndex(k)) return k;
   }
+  return count;
+}
+
+bool ThisActivity::IsCompleted() {
+  const auto count = static_cast<std::int32_t>(_pathBuoys.size());
+  _jumpCount = RightBuoysInARow();
   return _jumpCount == count && count > 0;
 }
 
@@ -670,7 +672,9 @@ void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) con
     digest.Add(name + ".on", placed == _buoyPlacements.end() ? -1 : placed->second);
   }
   digest.Add("gull", _gullBuoy);
-  digest.Add("jumps", _jumpCount);
+  // What the judgement reads now: the hops kept by the last judgement
+  // depend on when each device last judged.
+  digest.Add("jumps", RightBuoysInARow());
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

@@ -300,6 +300,16 @@ TEST(MathMoveBuoysRightPlaceTest, TheMascotHopsToTheFirstWrongBuoyAndFallsOrReac
     const Testing::ScriptedDraws draws(lesson, kKnownDraws);
     lesson.Start(0.1f);
     for (const auto& [i, k] : c.moves) Play(lesson, [i, k](Activity& a) { return std::vector<Gesture>{BuoyTo(a, i, k)}; });
+    {
+      // Before any judgement the digest reads the hops the buoys give now
+      // (two devices compare it at the accept, before either judges).
+      Eng::Device::Scope scope(lesson.Pupil().device);
+      std::string jumps = "(none)";
+      const auto digest = Shown(lesson.Pupil()).Digest();
+      for (const auto& field : digest.Fields())
+        if (field.name == "jumps") jumps = field.value;
+      EXPECT_EQ(jumps, std::to_string(c.jumps)) << c.what;
+    }
     const Hops hops = AcceptAfter(lesson);
     EXPECT_EQ(hops.jumps, c.jumps) << c.what;
     EXPECT_EQ(hops.spoken, c.spoken) << c.what;
