@@ -4,9 +4,15 @@
 //
 //   lesson-client --port N --address ADDRESS --name NAME
 //                 [--activity ID|all] [--seed S] [--answers right|wrong|mixed]
+//                 [--data FOLDER]
+//
+// With --data the device keeps its stores (preferences, the secure store)
+// in FOLDER, made when missing, so a device started again on it finds them;
+// without it, a fresh folder that goes with the process.
 //
 // The teacher's address is "lessons://app/?playerType=TEACHER"; a pupil's is
 // the teacher's lesson link. It prints, one a line:
+//   "log: <line>"         each warning and error its device logs, as it comes
 //   "| <frame>: <what>"   the transcript as it grows
 //   "waiting: <what>"     whenever what it waits for changes
 //   "link: <url>"         the teacher's lesson link, once
@@ -72,7 +78,7 @@ struct Input {
 
 int Usage() {
   std::cerr << "usage: lesson-client --port N --address ADDRESS --name NAME [--activity ID|all] [--seed S] "
-               "[--answers right|wrong|mixed]\n";
+               "[--answers right|wrong|mixed] [--data FOLDER]\n";
   return 2;
 }
 
@@ -88,6 +94,7 @@ int main(int argc, char** argv) {
     deviceOptions.name = options.name;
     deviceOptions.contentPath = Eng::Device::DefaultContentPath() / "Dedoreruz";
     deviceOptions.idSeed = std::hash<std::string>{}(options.name) ^ static_cast<std::uint64_t>(options.seed);
+    if (!options.data.empty()) deviceOptions.persistentDataPath = options.data;
     Eng::Device device(deviceOptions);
     Eng::Device::Scope scope(device);
     device.Clock().SetStartTicks(Eng::DeviceClock::kDefaultStartTicks +
@@ -98,6 +105,10 @@ int main(int argc, char** argv) {
     auto& client = Net::RoomClient::Of(device);
     client.SetTransport(std::make_shared<Net::LoopbackTransport>(transport));
     client.SetNickName(options.name);
+    auto logged = device.Log().MessageReceived.Subscribe([](const std::string& text, const std::string&, Eng::LogType type) {
+      if (type == Eng::LogType::Warning || type == Eng::LogType::Error || type == Eng::LogType::Exception)
+        std::cout << "log: " << text << "\n";
+    });
     Lessons::Games::Demo::StartDemoDevice(options.address, Demo::RegisterActivityAnswers);
 
     Lessons::Games::Demo::DemoPlan plan;

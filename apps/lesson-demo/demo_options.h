@@ -20,6 +20,7 @@ struct Options {
   std::string address;
   std::string name;
   std::uint16_t port = 0;
+  std::string data;  // the device's data folder, kept across runs (empty: a fresh one)
 };
 
 inline const char* AnswerModeName(Lessons::Games::Demo::AnswerMode mode) {
@@ -71,6 +72,8 @@ inline bool Parse(int argc, char** argv, Options& options, bool client) {
       options.address = text;
     } else if (arg == "--name" && client && value(text)) {
       options.name = text;
+    } else if (arg == "--data" && client && value(text) && !text.empty()) {
+      options.data = text;
     } else if (arg == "--port" && client && value(text) && ParseInt(text, 1, 65535, number)) {
       options.port = static_cast<std::uint16_t>(number);
     } else {

@@ -3,7 +3,8 @@
 //   room-server [--port N] [--host ADDRESS] [--verbose]
 //               [--max-connections N] [--max-per-address N]
 //               [--send-queue-bytes N] [--write-timeout-ms N]
-//               [--silence-timeout-ms N]
+//               [--silence-timeout-ms N] [--hello-timeout-ms N]
+//               [--max-waiting-for-hello N]
 //
 // Prints "room-server listening on <host>:<port>" once it accepts
 // connections (port 0 picks a free one) and runs until SIGINT or SIGTERM.
@@ -24,7 +25,8 @@ int Usage() {
   std::cerr << "usage: room-server [--port N] [--host ADDRESS] [--verbose]\n"
                "                   [--max-connections N] [--max-per-address N]\n"
                "                   [--send-queue-bytes N] [--write-timeout-ms N]\n"
-               "                   [--silence-timeout-ms N]\n";
+               "                   [--silence-timeout-ms N] [--hello-timeout-ms N]\n"
+               "                   [--max-waiting-for-hello N]\n";
   return 2;
 }
 
@@ -71,6 +73,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--silence-timeout-ms") {
       if (!number(1, 1 << 30)) return Usage();
       options.silenceTimeoutMs = static_cast<int>(n);
+    } else if (arg == "--hello-timeout-ms") {
+      if (!number(1, 1 << 30)) return Usage();
+      options.helloTimeoutMs = static_cast<int>(n);
+    } else if (arg == "--max-waiting-for-hello") {
+      if (!number(1, 1 << 20)) return Usage();
+      options.maxWaitingForHello = static_cast<int>(n);
     } else {
       return Usage();
     }

@@ -187,8 +187,10 @@ inline std::string TokensBody(const std::string& suffix) {
 struct RemoteDevice {
   // The fixture's device: the service is added, not yet initialised (the
   // test may change the configuration first, then call Start()).
-  // No service given: a TestRemoteService.
-  explicit RemoteDevice(std::shared_ptr<RemoteService> serviceToUse = nullptr) {
+  // No service given: a TestRemoteService. The device's options may set its
+  // frame step (a second per frame lets retries come quickly).
+  explicit RemoteDevice(std::shared_ptr<RemoteService> serviceToUse = nullptr, Eng::DeviceOptions options = {})
+      : account(std::move(options)) {
     Quarn::Engine::Localization::Localizator::Initialize(std::nullopt);
     release = Eng::DataAsset::CreateInstance<Halcyra::Core::EnvSpecificConfig>();
     development = Eng::DataAsset::CreateInstance<Halcyra::Core::EnvSpecificConfig>();
