@@ -21,7 +21,7 @@
 #include <fstream>
 #include <string>
 
-#include "apps/lesson-demo/activity_answers.h"
+#include "classroom/activities/classroom_activities_types.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 
 namespace {
@@ -50,7 +50,7 @@ Lessons::Games::Demo::DemoRunOptions Options(std::int32_t lessons) {
   options.Lessons = lessons;
   options.Plan.Answers = Lessons::Games::Demo::AnswerMode::Right;
   options.Plan.Transcript = false;
-  options.Register = Demo::RegisterActivityAnswers;
+  options.Register = Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers;
   return options;
 }
 

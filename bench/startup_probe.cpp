@@ -8,7 +8,7 @@
 // time.
 #include <cstdio>
 
-#include "apps/lesson-demo/activity_answers.h"
+#include "classroom/activities/classroom_activities_types.h"
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "platform/engine/device/device.h"
@@ -21,7 +21,7 @@ int main() {
   auto& device = harness.AddDevice("teacher");
   {
     Eng::Device::Scope scope(device);
-    Lessons::Games::Demo::StartDemoDevice("lessons://app/?playerType=TEACHER", Demo::RegisterActivityAnswers);
+    Lessons::Games::Demo::StartDemoDevice("lessons://app/?playerType=TEACHER", Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
   }
   for (int frame = 1; frame <= 3600; ++frame) {
     harness.StepFrame();

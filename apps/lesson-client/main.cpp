@@ -30,7 +30,7 @@
 #include <string>
 #include <thread>
 
-#include "apps/lesson-demo/activity_answers.h"
+#include "classroom/activities/classroom_activities_types.h"
 #include "apps/lesson-demo/demo_options.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "platform/engine/device/device.h"
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
       if (type == Eng::LogType::Warning || type == Eng::LogType::Error || type == Eng::LogType::Exception)
         std::cout << "log: " << text << "\n";
     });
-    Lessons::Games::Demo::StartDemoDevice(options.address, Demo::RegisterActivityAnswers);
+    Lessons::Games::Demo::StartDemoDevice(options.address, Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
 
     Lessons::Games::Demo::DemoPlan plan;
     plan.Activity = options.activity;

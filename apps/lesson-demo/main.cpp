@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "apps/lesson-demo/activity_answers.h"
+#include "classroom/activities/classroom_activities_types.h"
 #include "apps/lesson-demo/child_process.h"
 #include "apps/lesson-demo/demo_options.h"
 #include "lessons/games/demo/lesson_demo_run.h"
@@ -74,7 +74,7 @@ int RunInProcess(const Demo::Options& options) {
   // The whole catalogue played with wrong answers (every activity's work on
   // mistakes) runs far longer than one activity.
   if (options.activity == "all") run.MaxSeconds = 3600;
-  run.Register = Demo::RegisterActivityAnswers;
+  run.Register = Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers;
   Lessons::Games::Demo::InProcessDemo demo(run);
   demo.Run();
   auto outcome = demo.Outcome();

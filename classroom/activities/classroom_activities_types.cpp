@@ -37,4 +37,10 @@ std::optional<ActivityEntry> FindActivity(const std::string& id) {
   return std::nullopt;
 }
 
+void RegisterActivitiesWithAnswers() {
+  RegisterClassroomActivitiesTypes();
+  for (const auto& entry : AllActivities())
+    if (entry.answer && entry.type->CppType()) Answers::ChildAnswers::Add(*entry.type->CppType(), entry.answer);
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

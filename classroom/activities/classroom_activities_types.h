@@ -17,4 +17,9 @@ const std::vector<ActivityEntry>& AllActivities();
 // The activity of a catalogue id; none when there is no such activity.
 std::optional<ActivityEntry> FindActivity(const std::string& id);
 
+// On the current device: the activities' types registered and every
+// activity's answer in the device's child answers (what a program that
+// plays the catalogue with a scripted child registers at start-up).
+void RegisterActivitiesWithAnswers();
+
 }  // namespace Halcyra::App::Classroom::Activities

@@ -4,7 +4,8 @@
 // with a scripted child, and the level ends with its results.
 #include <gtest/gtest.h>
 
-#include "apps/lesson-demo/activity_answers.h"
+#include "classroom/activities/classroom_activities_types.h"
+#include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "lessons/games/classroom/content/classroom_service.h"
 #include "lessons/games/classroom/debug/classroom_debug.h"
 #include "lessons/games/classroom/level/classroom_level_game_state.h"
@@ -27,7 +28,7 @@ using LevelState = ClassroomLevelGameStateBase::LevelState;
 class DeveloperLevel : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::Lessons::Games::Demo::StartDemoDevice("lessons://app/?playerType=EMPTY", Demo::RegisterActivityAnswers);
+    ::Lessons::Games::Demo::StartDemoDevice("lessons://app/?playerType=EMPTY", Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
     device.StepFrame();
     Dedoreruz::Lessons::DedoreruzService::Instance()->LoadIfNeeded();
     ASSERT_TRUE(device.RunUntil([] { return ClassroomDebug::CurrentMenu() != nullptr; }, 200));
@@ -112,9 +113,9 @@ TEST_F(DeveloperLevel, ADebugLevelPlaysItsActivityTwiceOnOneObjectAndEndsWithThe
 // gestures (a turn may only wait), asks with the same decision, and accepts
 // after the last turn; an answer that never ends stops the child unanswered.
 TEST_F(DeveloperLevel, ATurnByTurnAnswerLooksAgainAfterEachTurnAndOneWithoutEndIsUnanswerable) {
-  using ::Lessons::Games::Demo::ChildAnswer;
-  using ::Lessons::Games::Demo::ChildAnswers;
-  using ::Lessons::Games::Demo::Gesture;
+  using ::Halcyra::App::Classroom::Answers::ChildAnswer;
+  using ::Halcyra::App::Classroom::Answers::ChildAnswers;
+  using ::Halcyra::App::Classroom::Answers::Gesture;
   std::vector<bool> asked;
   bool endless = false;
   ChildAnswers::Add<TenFrames>([&](TenFrames& activity, bool right) -> std::optional<ChildAnswer> {

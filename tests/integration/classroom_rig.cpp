@@ -4,8 +4,10 @@
 #include <chrono>
 #include <thread>
 
-#include "apps/lesson-demo/activity_answers.h"
 #include "classroom/activities/classroom_activities_types.h"
+#include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
+#include "classroom/activities/classroom_activities_types.h"
+#include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "lessons/games/testing/lesson_games_test_support.h"
 #include "lessons/platform/sync/cantovel_game_state.h"
 #include "platform/room/loopback.h"
@@ -94,7 +96,7 @@ std::size_t ClassroomRig::Start(const std::string& name, const std::string& addr
     Net::RoomClient::Of(device).SetNickName(name);
     // The activities the pack offers beyond this library's, and the
     // child's answers to them.
-    Demo::RegisterActivityAnswers();
+    Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers();
     ::Lessons::Games::Testing::StartApplication(address);
   }
   Step();

@@ -5,7 +5,7 @@
 // creation replay.
 #include <gtest/gtest.h>
 
-#include "apps/lesson-demo/activity_answers.h"
+#include "classroom/activities/classroom_activities_types.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 
 namespace Tests::Classroom {
@@ -23,7 +23,7 @@ TEST(TraysOnline, ThePupilsDragsReachTheTeachersTraysAsPackets) {
     options.Plan.Activity = "MathMakeTraysOneMoreOneLess";
     options.Plan.Answers = c.answers;
     options.Plan.TeacherAlone = c.teacherAlone;
-    options.Register = Demo::RegisterActivityAnswers;
+    options.Register = Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers;
     InProcessDemo demo(options);
     demo.Run();
     const auto outcome = demo.Outcome();

@@ -7,6 +7,13 @@
 #include "classroom/activities/assessment/number_wall/math_preassesment_make_number_wall_activity.h"
 #include "classroom/activities/assessment/choose_plate_with_amount/math_summative_choose_plate_with_amount_activity.h"
 #include "classroom/activities/assessment/choose_plate_with_patterns/math_summative_choose_plate_with_patterns_activity.h"
+// The scripted child's answers, one per activity.
+#include "classroom/activities/assessment/amount_digit/math_preassesment_amount_digit_answer.h"
+#include "classroom/activities/assessment/block_one/math_summative_block1_answer.h"
+#include "classroom/activities/assessment/choose_plate_with_amount/math_summative_choose_plate_with_amount_answer.h"
+#include "classroom/activities/assessment/choose_plate_with_patterns/math_summative_choose_plate_with_patterns_answer.h"
+#include "classroom/activities/assessment/coloring/math_preassesment_coloring_answer.h"
+#include "classroom/activities/assessment/number_wall/math_preassesment_make_number_wall_answer.h"
 
 namespace Halcyra::App::Classroom::Activities {
 

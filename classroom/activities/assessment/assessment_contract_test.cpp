@@ -13,7 +13,7 @@ namespace {
 
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 
 std::shared_ptr<Data::ClassroomActivityData> Entry(const std::string& id,
@@ -36,9 +36,9 @@ void UseLevel(ScriptedChildLesson& lesson, const std::vector<std::shared_ptr<Dat
 
 // The amount-and-digit child: every card under its ten frame (right), or
 // nothing (wrong); the block-one child: the asked number from the strip.
-std::vector<PointerStep> Answer(ClassroomActivityBase& base, bool right) {
+std::vector<Gesture> Answer(ClassroomActivityBase& base, bool right) {
   if (auto* a = dynamic_cast<MathPreassesmentAmountDigitActivity*>(&base)) {
-    std::vector<PointerStep> steps;
+    std::vector<Gesture> steps;
     if (!right) return steps;
     for (int p = 0; p < 3; ++p)
       for (const auto& card : a->Cards())

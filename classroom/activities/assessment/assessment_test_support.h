@@ -34,10 +34,10 @@ inline std::vector<std::string> RecordedDetails(Tests::Classroom::ScriptedChildL
   return texts;
 }
 
-inline Tests::Classroom::PointerStep DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
+inline Tests::Classroom::Gesture DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
   std::vector<Eng::Vector3> path;
   for (int i = 0; i <= 8; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / 8.0f));
-  return Tests::Classroom::PointerStep::Drag(std::move(path));
+  return Tests::Classroom::Gesture::Drag(std::move(path));
 }
 
 // Whether a clip whose name starts with `prefix` played on the pupil's

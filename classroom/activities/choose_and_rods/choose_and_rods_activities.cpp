@@ -12,6 +12,16 @@
 #include "classroom/activities/choose_and_rods/rod_car_choose_rod/math_cuisenaire_rods_car_choose_rod.h"
 #include "classroom/activities/choose_and_rods/rod_animal_picture/math_cuisenaire_rods_make_animal_activity.h"
 #include "classroom/activities/choose_and_rods/rod_car_white_cubes/math_cuisenaire_rods_car_put_white_rods_activity.h"
+// The scripted child's answers, one per activity.
+#include "classroom/activities/choose_and_rods/choose_bead_one_more_one_less/math_choose_bead_one_more_one_less_answer.h"
+#include "classroom/activities/choose_and_rods/choose_last_turtle/math_choose_last_turtle_answer.h"
+#include "classroom/activities/choose_and_rods/choose_number_by_bubble_box/math_choose_number_by_bubble_box_answer.h"
+#include "classroom/activities/choose_and_rods/choose_trays_base/choose_answer.h"
+#include "classroom/activities/choose_and_rods/choose_trays_biggest_smallest/math_choose_trays_biggest_smallest_answer.h"
+#include "classroom/activities/choose_and_rods/choose_trays_equal/math_choose_trays_equal_answer.h"
+#include "classroom/activities/choose_and_rods/rod_animal_picture/math_cuisenaire_rods_make_animal_answer.h"
+#include "classroom/activities/choose_and_rods/rod_car_choose_rod/math_cuisenaire_rods_car_choose_rod_answer.h"
+#include "classroom/activities/choose_and_rods/rod_car_white_cubes/math_cuisenaire_rods_car_put_white_rods_answer.h"
 
 namespace Halcyra::App::Classroom::Activities {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "classroom/activities/choose_and_rods/choose_trays_base/choose_answer.h"
 #include "classroom/framework/choice/math_choose_variant_activity.h"
 #include "classroom/framework/testing/scripted_child.h"
 #include "platform/engine/animation/animator.h"
@@ -12,21 +13,13 @@
 
 namespace Halcyra::App::Classroom::Activities::Testing {
 
-inline Eng::Vector3 At(const Eng::Component& c) { return c.Owner()->TransformPtr()->Position(); }
-
+using Answers::At;
 // A finger's drag from one world point to another, in eight steps.
-inline Tests::Classroom::PointerStep DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
-  std::vector<Eng::Vector3> path;
-  for (int k = 0; k <= 8; ++k) path.push_back(from + (to - from) * (static_cast<float>(k) / 8.0f));
-  return Tests::Classroom::PointerStep::Drag(std::move(path));
+inline Tests::Classroom::Gesture DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
+  return Tests::Classroom::Gesture::DragFromTo(from, to);
 }
-
 // The first choice carrying the value, or the first not carrying it.
-inline int ChoiceWith(const MathChooseVariantActivity::ChoiceSet& set, int value, bool carrying = true, int skip = -1) {
-  for (std::size_t i = 0; i < set.ChoiceVariants.size(); ++i)
-    if (static_cast<int>(i) != skip && (set.ChoiceVariants[i] == value) == carrying) return static_cast<int>(i);
-  return -1;
-}
+using ChooseAnswer::ChoiceWith;
 
 // How often the clip played on the current device since the audio log was
 // last cleared.

@@ -13,10 +13,10 @@
 
 namespace Halcyra::App::Classroom::Activities::Testing {
 
-inline Tests::Classroom::PointerStep DragPath(Eng::Vector3 from, Eng::Vector3 to) {
+inline Tests::Classroom::Gesture DragPath(Eng::Vector3 from, Eng::Vector3 to) {
   std::vector<Eng::Vector3> path;
   for (int k = 0; k <= 8; ++k) path.push_back(from + (to - from) * (static_cast<float>(k) / 8.0f));
-  return Tests::Classroom::PointerStep::Drag(std::move(path));
+  return Tests::Classroom::Gesture::Drag(std::move(path));
 }
 
 // Gestures worked out on the pupil's activity and played on the pupil's
@@ -24,7 +24,7 @@ inline Tests::Classroom::PointerStep DragPath(Eng::Vector3 from, Eng::Vector3 to
 // before the next.
 template <class A>
 void PlayOnPupil(Tests::Classroom::ScriptedChildLesson& lesson,
-                 const std::function<std::vector<Tests::Classroom::PointerStep>(A&)>& script) {
+                 const std::function<std::vector<Tests::Classroom::Gesture>(A&)>& script) {
   auto& seat = lesson.Pupil();
   Eng::Device::Scope scope(seat.device);
   auto& a = static_cast<A&>(*seat.runner->CurrentActivity());

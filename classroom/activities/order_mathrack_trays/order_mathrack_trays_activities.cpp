@@ -17,6 +17,17 @@
 #include "classroom/activities/order_mathrack_trays/move_numbers_5_1/math_move_numbers_5_1.h"
 #include "classroom/activities/order_mathrack_trays/move_numbers_base/math_move_numbers_base_activity.h"
 #include "classroom/activities/order_mathrack_trays/move_numbers_base/math_move_numbers_drop_point.h"
+// The scripted child's answers, one per activity.
+#include "classroom/activities/order_mathrack_trays/hidden_apples_two_ropes/math_hide_and_sick_mathrack5_answer.h"
+#include "classroom/activities/order_mathrack_trays/make_ten_frame_with_colors/math_make_ten_frame_with_colors_answer.h"
+#include "classroom/activities/order_mathrack_trays/make_trays_one_more_one_less/math_make_trays_one_more_one_less_answer.h"
+#include "classroom/activities/order_mathrack_trays/mathrack_one_more_one_less/math_make_mathrack_one_more_one_less_answer.h"
+#include "classroom/activities/order_mathrack_trays/move_apples_by_bubble_mathrack/math_move_apples_by_bubble_mathrack_answer.h"
+#include "classroom/activities/order_mathrack_trays/move_apples_two_ropes/math_move_apples_two_ropes_answer.h"
+#include "classroom/activities/order_mathrack_trays/move_numbers/math_move_numbers_answer.h"
+#include "classroom/activities/order_mathrack_trays/move_numbers_5_1/math_move_numbers_5_1_answer.h"
+#include "classroom/activities/order_mathrack_trays/rope_answer.h"
+#include "classroom/activities/order_mathrack_trays/search/math_search_answer.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
@@ -25,8 +36,8 @@ namespace {
 using TraysAndSearch = ActivityList<MathMakeTraysOneMoreOneLess, MathMakeTenFrameWithColorsActivity, MathSearchActivity, MathTutorialGate>;
 
 // The apple ropes and the mathrack, each once.
-using Ropes = ActivityList<MathMoveApplesTwoRopes, MathHideAndSickMathrack5Activity, MathMakeMathrackOneMoreOneLess,
-                           MathMoveApplesByBubbleMathrackActivity>;
+using RopesAndMathrack = ActivityList<MathMoveApplesTwoRopes, MathHideAndSickMathrack5Activity, MathMakeMathrackOneMoreOneLess,
+                                      MathMoveApplesByBubbleMathrackActivity>;
 
 // The stairs, the ladders and the buoys, each once.
 using Stairs = ActivityList<MathMoveNumbersActivity, MathMoveNumbers5_1>;
@@ -40,8 +51,8 @@ void detail::RegisterOrderMathrackTraysTypes(System::ModuleBuilder& module) {
   Data::EngineStreamSerializerClassroom_AssemblyTypeCreator::SetActivityPacketTypes(&FillTraysPacketTypes);
   TraysAndSearch::Register(module);
 
-  // Ropes: bases
-  Ropes::Register(module);
+  // RopesAndMathrack: bases
+  RopesAndMathrack::Register(module);
 
   // Stairs: bases
   module.Types<MathMoveNumbersBaseActivity, MathMoveNumbersDropPoint>();
@@ -51,7 +62,7 @@ void detail::RegisterOrderMathrackTraysTypes(System::ModuleBuilder& module) {
 std::vector<ActivityEntry> OrderMathrackTraysActivities() {
   std::vector<ActivityEntry> entries;
   for (auto& entry : TraysAndSearch::Entries()) entries.push_back(entry);
-  for (auto& entry : Ropes::Entries()) entries.push_back(entry);
+  for (auto& entry : RopesAndMathrack::Entries()) entries.push_back(entry);
   for (auto& entry : Stairs::Entries()) entries.push_back(entry);
   return entries;
 }

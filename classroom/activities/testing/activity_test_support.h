@@ -32,7 +32,7 @@ inline Tests::Classroom::ScriptedChildLesson::Options ActivityOptions(
   options.properties = std::move(properties);
   options.contentPath = Dedoreruz::Testing::LessonContentPath();
   options.content = PackContent();
-  options.onDeviceReady = [] { RegisterClassroomActivitiesTypes(); };
+  options.onDeviceReady = [] { RegisterActivitiesWithAnswers(); };
   return options;
 }
 

@@ -52,6 +52,7 @@ void DragAndDropLogic::InitializationInternal(std::vector<Eng::Handle<Draggable>
   const std::size_t n = _draggableObjects.size();
   _choiceTweens.assign(n, nullptr);
   _coroutines.assign(n, Eng::RoutineHandle());
+  _pendingEnds.assign(n, std::nullopt);
   _draggableObjectsPositions.assign(n, Vector2());
   _colliders.assign(n, nullptr);
   auto self = Eng::Handle<DragAndDropLogic>(this);
@@ -80,6 +81,7 @@ void DragAndDropLogic::ResetState(std::optional<std::vector<Vector2>> dropPoints
   for (std::size_t i = 0; i < _draggableObjects.size(); ++i) {
     TweenUtil::TryKill(_choiceTweens[i]);
     if (_coroutines[i].IsRunning()) StopRoutine(_coroutines[i]);
+    _pendingEnds[i].reset();
     auto& draggable = _draggableObjects[i];
     if (!draggable) continue;
     auto* t = draggable->Owner()->TransformPtr();
@@ -109,8 +111,16 @@ void DragAndDropLogic::CallEndDragCalled(int index) {
 void DragAndDropLogic::OnBeginDrag(int index) {
   const auto i = static_cast<std::size_t>(index);
   if (i >= _draggableObjects.size()) return;
+  // An end and a begin of drag replayed in one frame (a watching device
+  // reads both in one tick): the end that waits for the end of the frame
+  // is done first, so the drop is not lost and the collider not left off.
+  CompletePendingEnd(index);
   TweenUtil::TryKill(_choiceTweens[i]);
-  if (_coroutines[i].IsRunning()) StopRoutine(_coroutines[i]);
+  if (_coroutines[i].IsRunning()) {
+    StopRoutine(_coroutines[i]);
+    // A glide stopped by the new pick-up switches its collider back on.
+    if (_colliders[i]) _colliders[i]->SetEnabled(true);
+  }
   if (_beginDrag) _beginDrag(index);
   BeginDragCalled.Raise(this, index);
 }
@@ -155,6 +165,20 @@ void DragAndDropLogic::OnEndDrag(int index) {
   _coroutines[i] = StartRoutine(EndDragRoutine(index, start.x, start.y, -1, _zeroLocalDraggableObjectPosition, true));
 }
 
+void DragAndDropLogic::CompletePendingEnd(int index) {
+  const auto i = static_cast<std::size_t>(index);
+  if (i >= _pendingEnds.size() || !_pendingEnds[i]) return;
+  const int target = *_pendingEnds[i];
+  _pendingEnds[i].reset();
+  if (_coroutines[i].IsRunning()) StopRoutine(_coroutines[i]);
+  if (_colliders[i]) _colliders[i]->SetEnabled(true);
+  if (auto& draggable = _draggableObjects[i]) {
+    draggable->RestoreLayers();
+    draggable->RestoreSortingLayers();
+  }
+  Arrive(index, target);
+}
+
 void DragAndDropLogic::Arrive(int index, int target) {
   if (target >= 0) {
     if (_dropPointFound) _dropPointFound(index, target);
@@ -182,7 +206,9 @@ Eng::Routine DragAndDropLogic::EndDragRoutine(int index, float x, float y, int t
     _choiceTweens[i] = tween;
     co_await Eng::Seconds(kGlideWait);
   }
+  _pendingEnds[i] = target;
   co_await Eng::EndOfFrame{};
+  _pendingEnds[i].reset();
   if (collider) collider->SetEnabled(true);
   if (draggable) {
     draggable->RestoreLayers();

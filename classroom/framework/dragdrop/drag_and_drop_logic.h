@@ -82,6 +82,10 @@ class DragAndDropLogic : public Eng::Behaviour {
   void OnEndDrag(int index);
   bool Skips(int index, int j) const { return _skipDropPoint && _skipDropPoint(index, j); }
   void Arrive(int index, int target);
+  // The end of the object's drag that waits for the end of the frame, done
+  // now (collider on, layers back, the drop or the return told); nothing
+  // when none waits.
+  void CompletePendingEnd(int index);
   Eng::Routine EndDragRoutine(int index, float x, float y, int target, bool localZero, bool move);
 
   std::vector<Eng::Handle<Draggable>> _draggableObjects;
@@ -93,6 +97,9 @@ class DragAndDropLogic : public Eng::Behaviour {
   std::vector<Tweening::TweenPtr> _choiceTweens;
   std::vector<Eng::RoutineHandle> _coroutines;
   std::vector<Eng::Handle<Eng::Collider2D>> _colliders;
+  // Per object: the target (-1: back to the start) of an end of drag that
+  // waits for the end of the frame.
+  std::vector<std::optional<int>> _pendingEnds;
   IndexAction _beginDrag;
   DropAction _dropPointFound;
   IndexAction _endDrag;

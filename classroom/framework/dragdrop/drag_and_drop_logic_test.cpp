@@ -248,3 +248,46 @@ TEST(DragAndDropLogicReplayTest, AWatcherHearsThePlayingDevicesDropsInOrder) {
 
 }  // namespace
 }  // namespace Halcyra::App::Classroom::Activities
+
+namespace Halcyra::App::Classroom::Activities {
+namespace {
+
+// A watching device reads a tick that holds a drop and the next pick-up of
+// the same piece, and replays both in one frame: the end of the drag still
+// waits for the end of the frame when the begin comes. The begin completes
+// that end first: the drop is told (callback and event, before the new
+// begin) and the piece's collider is on again, ready for the next drop.
+TEST_F(DragAndDropLogicTest, ABeginInTheFrameOfAnEndCompletesTheEndFirst) {
+  Board board;
+  board.Colliders(false);
+  auto collider = board.pieces[0]->GetComponentInChildren<Eng::Collider2D>(true);
+  ASSERT_TRUE(collider);
+  // Dropped on Target0 (no glide: the end waits for the end of the frame).
+  board.DropAt(0, Vector3(-2, 2, 0));
+  ASSERT_FALSE(collider->Enabled()) << "the end of the drag waits for the end of the frame";
+  board.pieces[0]->CallBeginDrag();
+  EXPECT_EQ(board.calls, (Lines{"beginDrag 0", "dropPointFound 0 0", "beginDrag 0"}));
+  EXPECT_EQ(board.events, (Lines{"begin 0", "drop 0 on 0", "begin 0"}));
+  EXPECT_TRUE(collider->Enabled());
+  // Nothing more arrives at the end of the frame.
+  device.Advance(1.0);
+  EXPECT_EQ(board.calls, (Lines{"beginDrag 0", "dropPointFound 0 0", "beginDrag 0"}));
+}
+
+// A pick-up during the glide stops it (no arrival) and switches the piece's
+// collider back on.
+TEST_F(DragAndDropLogicTest, APickUpDuringTheGlideStopsItAndLeavesTheColliderOn) {
+  Board board;
+  board.Points({{0, 0}});
+  auto collider = board.pieces[0]->GetComponentInChildren<Eng::Collider2D>(true);
+  board.DropAt(0, Vector3(0.5f, 0, 0));
+  device.StepFrames(5);
+  ASSERT_FALSE(collider->Enabled());
+  board.pieces[0]->CallBeginDrag();
+  EXPECT_TRUE(collider->Enabled());
+  device.Advance(1.0);
+  EXPECT_EQ(board.calls, (Lines{"beginDrag 0", "beginDrag 0"}));
+}
+
+}  // namespace
+}  // namespace Halcyra::App::Classroom::Activities

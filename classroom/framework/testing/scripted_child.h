@@ -11,9 +11,11 @@
 // playing device's pointer script on the watcher (both devices then judge
 // the same input on the same task; nothing else crosses between them).
 //
-// An activity's test supplies the answer (pointer steps in world space,
-// worked out from the playing device's activity) and, optionally, a text of
-// the state that must be mirrored (the child's choice, say).
+// The child answers with the activity's own answer (the one the lesson
+// demo's child gives, from the device's child answers: see
+// classroom/framework/answers/child_answers.h), turn by turn; a test that
+// plants a particular move gives its own gestures instead. Optionally a
+// text of the state that must be mirrored (the child's choice, say).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,22 +23,21 @@
 #include <string>
 #include <vector>
 
+#include "classroom/framework/answers/child_answers.h"
 #include "classroom/framework/testing/classroom_test_support.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/math/vector3.h"
 
 namespace Tests::Classroom {
 
-// One pointer gesture in world space: a tap (one point) or a drag (a path).
-struct PointerStep {
-  std::vector<Eng::Vector3> path;
-  static PointerStep Tap(Eng::Vector3 point) { return PointerStep{{point}}; }
-  static PointerStep Drag(std::vector<Eng::Vector3> path) { return PointerStep{std::move(path)}; }
-};
+using Halcyra::App::Classroom::Answers::ChildAnswer;
+using Halcyra::App::Classroom::Answers::ChildAnswers;
+using Halcyra::App::Classroom::Answers::Gesture;
 
 class ScriptedChildLesson {
  public:
-  using AnswerScript = std::function<std::vector<PointerStep>(ClassroomActivityBase& activity, bool right)>;
+  // A test's own gestures for a right or a wrong answer (a planted move).
+  using AnswerScript = std::function<std::vector<Gesture>(ClassroomActivityBase& activity, bool right)>;
   using StateText = std::function<std::string(ClassroomActivityBase& activity)>;
 
   struct Options {
@@ -48,6 +49,7 @@ class ScriptedChildLesson {
     // The content root of both devices and where the classroom content is.
     std::filesystem::path contentPath;
     TestContent content;
+    // Empty: the activity's own answer.
     AnswerScript answer;
     StateText state;
     // Extra set-up on each device after its services (registrations).
@@ -71,8 +73,9 @@ class ScriptedChildLesson {
   // Shows the activity on both devices and steps until its welcome and
   // explanation are over (at most `settleSeconds`).
   void Start(float settleSeconds = 12.0f);
-  // The child's answer on the pupil's device, mirrored on the teacher's.
-  void Answer(bool right);
+  // The child's answer on the pupil's device, mirrored on the teacher's;
+  // false when the activity's answer found none.
+  bool Answer(bool right);
   // Accept on both devices, then steps until both runners called back (at
   // most `maxSeconds`); false when one did not.
   bool AcceptAndWait(float maxSeconds = 20.0f);
@@ -90,7 +93,7 @@ class ScriptedChildLesson {
                    std::vector<ResultType>* results = nullptr);
 
  private:
-  void Tap(Seat& seat, const std::vector<PointerStep>& steps);
+  void Tap(Seat& seat, const std::vector<Gesture>& steps);
   Options _options;
   std::unique_ptr<Seat> _pupil;
   std::unique_ptr<Seat> _teacher;

@@ -85,7 +85,7 @@ void ScriptedChildLesson::Start(float settleSeconds) {
   }
 }
 
-void ScriptedChildLesson::Tap(Seat& seat, const std::vector<PointerStep>& steps) {
+void ScriptedChildLesson::Tap(Seat& seat, const std::vector<Gesture>& steps) {
   Eng::Device::Scope scope(seat.device);
   auto& activity = *seat.runner->CurrentActivity();
   const auto& camera = activity.Camera();
@@ -105,17 +105,33 @@ void ScriptedChildLesson::Tap(Seat& seat, const std::vector<PointerStep>& steps)
   }
 }
 
-void ScriptedChildLesson::Answer(bool right) {
-  std::vector<PointerStep> steps;
-  {
-    Eng::Device::Scope scope(_pupil->device);
-    steps = _options.answer(*_pupil->runner->CurrentActivity(), right);
+bool ScriptedChildLesson::Answer(bool right) {
+  bool answered = true;
+  // The activity's answer turn by turn (the test's gestures in one turn).
+  for (int turn = 0; turn < 400; ++turn) {
+    std::optional<ChildAnswer> answer;
+    {
+      Eng::Device::Scope scope(_pupil->device);
+      auto& activity = *_pupil->runner->CurrentActivity();
+      if (_options.answer)
+        answer = ChildAnswer{_options.answer(activity, right), {}, false};
+      else
+        answer = ChildAnswers::Answer(activity, right);
+    }
+    if (!answer) {
+      answered = false;
+      break;
+    }
+    // The mirror: the playing device's gestures replayed on the watcher.
+    Tap(*_pupil, answer->gestures);
+    Tap(*_teacher, answer->gestures);
+    if (!answer->more) break;
+    // A turn that only waits looks again a moment later.
+    if (answer->gestures.empty()) Step(12);
   }
-  // The mirror: the playing device's gestures replayed on the watcher.
-  Tap(*_pupil, steps);
-  Tap(*_teacher, steps);
   // Both devices settle (drops and glides end).
   Advance(1.0f);
+  return answered;
 }
 
 bool ScriptedChildLesson::AcceptAndWait(float maxSeconds) {
@@ -152,7 +168,7 @@ bool ScriptedChildLesson::Play(Options options, bool right, std::string* report,
   ScriptedChildLesson lesson(std::move(options));
   lesson.Start();
   const std::string taskPupil = lesson.PupilState(), taskTeacher = lesson.TeacherState();
-  lesson.Answer(right);
+  const bool answered = lesson.Answer(right);
   const std::string pupilState = lesson.PupilState(), teacherState = lesson.TeacherState();
   const bool called = lesson.AcceptAndWait();
   const auto& pupil = lesson.Pupil().runner->AcceptResults();
@@ -161,9 +177,9 @@ bool ScriptedChildLesson::Play(Options options, bool right, std::string* report,
   std::ostringstream text;
   text << "task pupil [" << taskPupil << "] teacher [" << taskTeacher << "]; answer pupil [" << pupilState
        << "] teacher [" << teacherState << "]; results pupil " << ResultsText(pupil) << " teacher "
-       << ResultsText(teacher) << (called ? "" : "; accept did not call back");
+       << ResultsText(teacher) << (called ? "" : "; accept did not call back") << (answered ? "" : "; the child found no answer");
   if (report) *report = text.str();
-  return called && pupil == teacher && pupilState == teacherState && taskPupil == taskTeacher;
+  return answered && called && pupil == teacher && pupilState == teacherState && taskPupil == taskTeacher;
 }
 
 }  // namespace Tests::Classroom

@@ -80,10 +80,35 @@ std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices,
                            join(teacher.Results));
       }
   }
+  for (const auto& pupil : devices) {
+    if (pupil.Role != DemoParticipant::Role::Pupil) continue;
+    for (const auto& teacher : devices) {
+      if (teacher.Role != DemoParticipant::Role::Teacher || teacher.Lesson != pupil.Lesson) continue;
+      const std::size_t accepts = std::min(pupil.Digests.size(), teacher.Digests.size());
+      for (std::size_t i = 0; i < accepts; ++i) {
+        const auto& p = pupil.Digests[i];
+        const auto& t = teacher.Digests[i];
+        if (auto difference = Dedoreruz::Classroom::StateDigest::FirstDifference(p.Digest, t.Digest)) {
+          problems.push_back(pupil.Name + " and " + teacher.Name + " judged different copies at accept " +
+                             std::to_string(i + 1) + " (" + p.Activity + ", frames " + std::to_string(p.Frame) + " and " +
+                             std::to_string(t.Frame) + "): " + Dedoreruz::Classroom::StateDigest::Describe(*difference));
+          break;
+        }
+      }
+    }
+  }
   return problems;
 }
 
 // ------------------------------------------------------------------ in process
+
+// A lesson's two activity digests and how long each has not changed.
+struct InProcessDemo::Rest {
+  Dedoreruz::Classroom::StateDigest Pupil, Teacher;
+  std::int32_t PupilFrames = 0, TeacherFrames = 0;
+  bool Compared = false;
+  std::int32_t Reported = 0;
+};
 
 struct InProcessDemo::Seat {
   std::size_t Device = 0;
@@ -156,7 +181,52 @@ bool InProcessDemo::Step() {
       running = true;
     }
   }
+  if (_options.CompareAtRest) CompareAtRest();
   return running && _frames < _maxFrames;
+}
+
+void InProcessDemo::CompareAtRest() {
+  for (std::int32_t lesson = 1; lesson <= _options.Lessons; ++lesson) {
+    const Seat* teacher = nullptr;
+    const Seat* pupil = nullptr;
+    for (const auto& seat : _participants)
+      if (seat->Lesson == lesson)
+        (seat->Participant->GetRole() == DemoParticipant::Role::Pupil ? pupil : teacher) = seat.get();
+    if (!teacher || !pupil) continue;
+    if (_rests.size() < static_cast<std::size_t>(lesson)) _rests.resize(static_cast<std::size_t>(lesson));
+    auto& rest = _rests[static_cast<std::size_t>(lesson - 1)];
+    if (!rest) rest = std::make_unique<Rest>();
+    auto digestOn = [&](const Seat& seat) -> std::optional<Dedoreruz::Classroom::StateDigest> {
+      Eng::Device::Scope scope(_harness.Device(seat.Device));
+      auto activity = CurrentActivity();
+      if (!activity || !activity->Owner()->ActiveInHierarchy()) return std::nullopt;
+      return activity->Digest();
+    };
+    auto p = digestOn(*pupil);
+    auto t = digestOn(*teacher);
+    if (!p || !t) {
+      *rest = Rest{{}, {}, 0, 0, false, rest->Reported};
+      continue;
+    }
+    auto settle = [](Dedoreruz::Classroom::StateDigest& last, std::int32_t& frames, Dedoreruz::Classroom::StateDigest now) {
+      frames = now == last ? frames + 1 : 0;
+      last = std::move(now);
+      return frames == 0;
+    };
+    // Both settle every frame (neither call may be skipped).
+    const bool pupilMoved = settle(rest->Pupil, rest->PupilFrames, std::move(*p));
+    const bool teacherMoved = settle(rest->Teacher, rest->TeacherFrames, std::move(*t));
+    if (pupilMoved || teacherMoved) rest->Compared = false;
+    if (rest->Compared || rest->PupilFrames < _options.RestFrames || rest->TeacherFrames < _options.RestFrames) continue;
+    rest->Compared = true;
+    auto difference = Dedoreruz::Classroom::StateDigest::FirstDifference(rest->Pupil, rest->Teacher);
+    // A few differences per lesson name the fault; more would repeat it.
+    if (!difference || rest->Reported >= 3) continue;
+    ++rest->Reported;
+    _restProblems.push_back(pupil->Participant->Name() + " and " + teacher->Participant->Name() +
+                            " differ at rest at frame " + std::to_string(_frames) + ": " +
+                            Dedoreruz::Classroom::StateDigest::Describe(*difference));
+  }
 }
 
 void InProcessDemo::Run() {
@@ -181,6 +251,7 @@ DemoOutcome InProcessDemo::Outcome() {
     summary.Results = participant.Results();
     {
       Eng::Device::Scope scope(_harness.Device(seat->Device));
+      summary.Digests = Dedoreruz::Classroom::AcceptDigests::Current();
       if (const auto& state = ::Lessons::AppController::SMachine().State()) summary.State = System::TypeNameOf(*state);
     }
     levels = std::max(levels, participant.Choices().size());
@@ -199,6 +270,7 @@ DemoOutcome InProcessDemo::Outcome() {
   }
   auto problems = FindProblems(outcome.Devices, levels);
   outcome.Problems.insert(outcome.Problems.end(), problems.begin(), problems.end());
+  outcome.Problems.insert(outcome.Problems.end(), _restProblems.begin(), _restProblems.end());
   return outcome;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lessons/games/classroom/online/accept_digests.h"
 #include "lessons/games/demo/lesson_demo.h"
 #include "platform/room/room_harness.h"
 
@@ -28,6 +29,11 @@ struct DemoRunOptions {
   // The program's own registrations (activity kinds, child answers), run
   // on every device before its start-up.
   std::function<void()> Register;
+  // Besides the accepts, the pupil's and the teacher's activity digests are
+  // compared whenever both have rested (no field changed) for RestFrames
+  // frames: the watcher has applied every tick the player sent.
+  bool CompareAtRest = false;
+  std::int32_t RestFrames = 30;
 };
 
 // What one device did.
@@ -41,6 +47,8 @@ struct DeviceSummary {
   std::string State;
   std::vector<std::string> Transcript;
   std::vector<std::string> Results;
+  // The activity digest at each accept this device judged.
+  std::vector<Dedoreruz::Classroom::AcceptDigest> Digests;
 };
 
 struct DemoOutcome {
@@ -57,7 +65,8 @@ bool LessonFailed(const std::vector<DeviceSummary>& devices, std::int32_t lesson
 // The problems of a set of devices: every device finished without failure
 // (a device whose lesson partner failed is named as stopped), with as many
 // results as the plan has levels (when known), and every pupil with its
-// teacher's results.
+// teacher's results, and the same activity digests at every accept (the
+// first field that differs is named).
 std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices, std::size_t levels);
 
 class InProcessDemo {
@@ -78,11 +87,15 @@ class InProcessDemo {
   struct Seat;
   std::size_t StartDevice(const std::string& name, DemoParticipant::Role role, std::int32_t lesson,
                           const std::string& address);
+  void CompareAtRest();
+  struct Rest;
   DemoRunOptions _options;
   Net::RoomHarness _harness;
   std::vector<std::unique_ptr<Seat>> _participants;
   std::int64_t _frames = 0;
   std::int64_t _maxFrames = 0;
+  std::vector<std::unique_ptr<Rest>> _rests;
+  std::vector<std::string> _restProblems;
 };
 
 // On the current device: this library installed, the program's

@@ -1,7 +1,5 @@
 #include "lessons/games/demo/scripted_child.h"
 
-#include <map>
-
 #include "lessons/platform/app/app_controller.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/input/input.h"
@@ -10,16 +8,6 @@
 #include "platform/runtime/described_fields.h"
 
 namespace Lessons::Games::Demo {
-
-namespace {
-
-// The device's answers (each device registers its own at start-up).
-struct AnswerTable {
-  std::map<std::type_index, ChildAnswers::Script> scripts;
-};
-AnswerTable& Table() { return Eng::Device::Current().Slot<AnswerTable>(); }
-
-}  // namespace
 
 std::shared_ptr<Dedoreruz::Classroom::ClassroomLevelGameStateBase> CurrentLevelRunner() {
   return std::dynamic_pointer_cast<Dedoreruz::Classroom::ClassroomLevelGameStateBase>(
@@ -40,23 +28,6 @@ bool LevelWaitsForAnswer() {
   if (!informer || !informer->Owner()->ActiveInHierarchy() || view->IsScreenLocked()) return false;
   const auto& locker = System::DescribedField<Eng::Handle<Eng::Image>>(*informer, "_screenLocker");
   return !(locker && locker->Owner()->ActiveSelf());
-}
-
-// ------------------------------------------------------------------ answers
-
-void ChildAnswers::Add(std::type_index type, Script script) {
-  Table().scripts[type] = std::move(script);
-}
-
-bool ChildAnswers::Known(const ClassroomActivityBase& activity) {
-  return Table().scripts.count(typeid(activity)) > 0;
-}
-
-std::optional<ChildAnswer> ChildAnswers::Answer(ClassroomActivityBase& activity, bool right) {
-  const auto& scripts = Table().scripts;
-  auto found = scripts.find(typeid(activity));
-  if (found == scripts.end()) return std::nullopt;
-  return found->second(activity, right);
 }
 
 // ------------------------------------------------------------------ the child

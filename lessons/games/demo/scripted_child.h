@@ -10,18 +10,19 @@
 // after each turn's gestures until the answer says it is complete.
 //
 // What a right or a wrong answer is depends on the activity: each activity
-// kind registers its answer once (ChildAnswers::Add<Activity>), where the
-// program that plays it registers its kind. A child shown an activity it
-// has no answer for (none registered, or the script finds none) stops and
-// says so (Unanswerable).
+// class writes its answer once beside itself, and the program that plays
+// it puts the answers in the device's table at start-up
+// (classroom/framework/answers/child_answers.h). A child shown an activity
+// it has no answer for (none registered, or the script finds none) stops
+// and says so (Unanswerable).
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <vector>
 
+#include "classroom/framework/answers/child_answers.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
 #include "lessons/games/classroom/level/classroom_level_game_state.h"
 #include "platform/engine/math/vector3.h"
@@ -39,44 +40,10 @@ Eng::Handle<ClassroomActivityBase> CurrentActivity();
 // shown and not locked.
 bool LevelWaitsForAnswer();
 
-// One gesture of a finger in world space: a tap (one point) or a drag.
-struct Gesture {
-  std::vector<Eng::Vector3> path;
-  static Gesture Tap(Eng::Vector3 point) { return Gesture{{point}}; }
-  static Gesture Drag(std::vector<Eng::Vector3> path) { return Gesture{std::move(path)}; }
-};
-
-// A child's answer to the task shown: the gestures and what the child did,
-// in words ("drags 4 onto the target showing 4"). An answer with `more` is
-// one turn: once its gestures have played, the child looks at the task
-// again and asks the same script (right or wrong as before) for the next
-// turn, until a turn without `more`; then it accepts. A turn with neither
-// gestures nor words only waits (the task is still moving).
-struct ChildAnswer {
-  std::vector<Gesture> gestures;
-  std::string description;
-  bool more = false;
-  static ChildAnswer Wait() { return ChildAnswer{{}, {}, true}; }
-};
-
-// The answers the child knows on the current device, per activity class;
-// each device registers them at its start-up.
-class ChildAnswers {
- public:
-  using Script = std::function<std::optional<ChildAnswer>(ClassroomActivityBase& activity, bool right)>;
-  template <class A>
-  static void Add(std::function<std::optional<ChildAnswer>(A& activity, bool right)> script) {
-    Add(typeid(A), [script](ClassroomActivityBase& activity, bool right) -> std::optional<ChildAnswer> {
-      auto* typed = dynamic_cast<A*>(&activity);
-      return typed ? script(*typed, right) : std::nullopt;
-    });
-  }
-  static void Add(std::type_index type, Script script);
-  // The answer for the activity's class; none for a class nobody registered.
-  static std::optional<ChildAnswer> Answer(ClassroomActivityBase& activity, bool right);
-  // Whether the activity's class registered an answer.
-  static bool Known(const ClassroomActivityBase& activity);
-};
+// The child's answers (one per activity class, in the activity's folder).
+using Halcyra::App::Classroom::Answers::ChildAnswer;
+using Halcyra::App::Classroom::Answers::ChildAnswers;
+using Halcyra::App::Classroom::Answers::Gesture;
 
 class ScriptedChild {
  public:

@@ -18,7 +18,7 @@ namespace {
 using Activity = MathPreassesmentAmountDigitActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::DragFromTo;
 
@@ -37,8 +37,8 @@ struct Move {
 
 // The child's whole answer: right, each ten frame's card on the plate under
 // it; wrong, plates 0 and 1 right and plate 2 left empty.
-std::vector<PointerStep> WholeAnswer(Activity& a, bool right) {
-  std::vector<PointerStep> steps;
+std::vector<Gesture> WholeAnswer(Activity& a, bool right) {
+  std::vector<Gesture> steps;
   for (int p = 0; p < (right ? 3 : 2); ++p) {
     const int card = CardShowing(a, a.TenFrames()[static_cast<std::size_t>(p)]->CurrentNumber());
     steps.push_back(DragFromTo(CardAt(a, card), a.PlatePosition(p)));
@@ -53,7 +53,7 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, std::vector<std::pair<std
     auto& a = static_cast<Activity&>(base);
     if (!move) return WholeAnswer(a, right);
     const Eng::Vector3 to = move->plate < 0 ? Eng::Vector3(0.0f, -1.2f, 0.0f) : a.PlatePosition(move->plate);
-    return std::vector<PointerStep>{DragFromTo(CardAt(a, move->card), to)};
+    return std::vector<Gesture>{DragFromTo(CardAt(a, move->card), to)};
   };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);

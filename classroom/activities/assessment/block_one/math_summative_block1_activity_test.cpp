@@ -15,7 +15,7 @@ namespace {
 using Activity = MathSummativeBlock1Activity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::DragFromTo;
 
@@ -46,16 +46,16 @@ ScriptedChildLesson::Options Lesson(std::vector<std::pair<std::string, std::stri
       // when it is not the asked one, else its neighbour's.
       int cell = CellShowing(a, a.CurrentNumber());
       if (!right) cell = a.Numbers()[2]->CurrentNumber() == a.CurrentNumber() ? 1 : 2;
-      return std::vector<PointerStep>{DragFromTo(NumberAt(a, cell), PlateAt(a))};
+      return std::vector<Gesture>{DragFromTo(NumberAt(a, cell), PlateAt(a))};
     }
     switch (plan->kind) {
       case Plan::TapPlate:
-        return std::vector<PointerStep>{PointerStep::Tap(PlateAt(a))};
+        return std::vector<Gesture>{Gesture::Tap(PlateAt(a))};
       case Plan::Arrow:
-        return std::vector<PointerStep>{
-            PointerStep::Tap(a.GetTransform()->Find(plan->arrow > 0 ? "ArrowUp" : "ArrowDown")->Position())};
+        return std::vector<Gesture>{
+            Gesture::Tap(a.GetTransform()->Find(plan->arrow > 0 ? "ArrowUp" : "ArrowDown")->Position())};
       default:
-        return std::vector<PointerStep>{DragFromTo(NumberAt(a, plan->cell), PlateAt(a))};
+        return std::vector<Gesture>{DragFromTo(NumberAt(a, plan->cell), PlateAt(a))};
     }
   };
   options.state = [](ClassroomActivityBase& base) {

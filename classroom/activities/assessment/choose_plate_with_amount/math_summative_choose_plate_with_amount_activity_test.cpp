@@ -11,7 +11,7 @@ namespace {
 using Activity = MathSummativeChoosePlateWithAmountActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 
 Activity& Shown(ScriptedChildLesson::Seat& seat) { return static_cast<Activity&>(*seat.runner->CurrentActivity()); }
@@ -21,7 +21,7 @@ ScriptedChildLesson::Options Lesson(std::string number, bool toHouse) {
   auto options = Testing::ActivityOptions(Activity::kCatalogue.id, 2, {{"number", number}});
   options.answer = [toHouse](ClassroomActivityBase& base, bool right) {
     auto& a = static_cast<Activity&>(base);
-    std::vector<PointerStep> steps;
+    std::vector<Gesture> steps;
     if (toHouse)
       steps.push_back(Testing::DragFromTo(At(*a.Lights()[0]), At(*a.House()) + Eng::Vector3(0.5f, 0.3f, 0.0f)));
     const int cell = right ? 1 : 2;  // 3 above the centre, 2 in it

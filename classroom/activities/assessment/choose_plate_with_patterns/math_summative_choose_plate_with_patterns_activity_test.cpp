@@ -12,7 +12,7 @@ using Activity = MathSummativeChoosePlateWithPatternsActivity;
 using Type = Activity::Type;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 
 Activity& Shown(ScriptedChildLesson::Seat& seat) { return static_cast<Activity&>(*seat.runner->CurrentActivity()); }
@@ -22,7 +22,7 @@ ScriptedChildLesson::Options Lesson() {
   options.answer = [](ClassroomActivityBase& base, bool right) {
     auto& a = static_cast<Activity&>(base);
     const Eng::Vector3 plate = a.DropPointNumber()->Owner()->TransformPtr()->Parent()->Position();
-    return std::vector<PointerStep>{Testing::DragFromTo(a.Numbers()[right ? 1 : 2]->Position(), plate)};
+    return std::vector<Gesture>{Testing::DragFromTo(a.Numbers()[right ? 1 : 2]->Position(), plate)};
   };
   return options;
 }

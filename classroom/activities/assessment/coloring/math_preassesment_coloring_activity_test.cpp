@@ -16,7 +16,7 @@ namespace {
 using Activity = MathPreassesmentColoringActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 
 // The picture's four zones (the last has no number) and where to tap them.
@@ -25,12 +25,12 @@ const std::vector<Eng::Vector3> kZones = {{-1.8f, 1.1f, 0}, {0.1f, 1.1f, 0}, {2.
 // (pot's number, zone index) per fill.
 using Fills = std::vector<std::pair<int, int>>;
 
-std::vector<PointerStep> Paint(Activity& a, const Fills& fills) {
-  std::vector<PointerStep> steps;
+std::vector<Gesture> Paint(Activity& a, const Fills& fills) {
+  std::vector<Gesture> steps;
   for (const auto& [pot, zone] : fills) {
     for (const auto& paint : a.Paints())
-      if (paint->CurrentNumber() == pot) steps.push_back(PointerStep::Tap(paint->Owner()->TransformPtr()->Position()));
-    steps.push_back(PointerStep::Tap(kZones[static_cast<std::size_t>(zone)]));
+      if (paint->CurrentNumber() == pot) steps.push_back(Gesture::Tap(paint->Owner()->TransformPtr()->Position()));
+    steps.push_back(Gesture::Tap(kZones[static_cast<std::size_t>(zone)]));
   }
   return steps;
 }

@@ -18,7 +18,7 @@ using Activity = MathPreassesmentMakeNumberWallActivity;
 using Side = Activity::Side;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::DragFromTo;
 
@@ -41,7 +41,7 @@ int SlotNumber(Activity& a, std::size_t slot) {
 // The next drag of a child building the wall plate by plate: a half that
 // completes the plate begun, else one that begins the next empty plate
 // (`plates` plates at most). None when no half in view fits yet.
-std::vector<PointerStep> NextWallDrag(Activity& a, int plates) {
+std::vector<Gesture> NextWallDrag(Activity& a, int plates) {
   const std::size_t p = a.WallPlates().size();
   int begun = -1;
   for (std::size_t k = 0; k < p; ++k)
@@ -85,7 +85,7 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, std::shared_ptr<Move> mov
     if (!move) return NextWallDrag(a, right ? 4 : 3);
     const Eng::Vector3 from = move->half >= 0 ? PieceAt(a.ConveyorHalves()[static_cast<std::size_t>(move->half)])
                                               : a.WallSlotPosition(move->fromSlot);
-    return std::vector<PointerStep>{DragFromTo(from, a.WallSlotPosition(move->to))};
+    return std::vector<Gesture>{DragFromTo(from, a.WallSlotPosition(move->to))};
   };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);

@@ -18,7 +18,7 @@ namespace {
 using Activity = MathChooseBeadOneMoreOneLessActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Testing::At;
@@ -27,11 +27,6 @@ using Testing::DragFromTo;
 ScriptedChildLesson::Options Lesson(std::int32_t seed, bool oneLess, std::string number = "5") {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed,
                                  {{"number", number}, {"maxNumber", "8"}, {"oneLess", oneLess ? "True" : "false"}});
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    const int bead = Testing::ChoiceWith(a.Choices(), a.CorrectAnswer(), right);
-    return std::vector<PointerStep>{DragFromTo(At(*a.Beads()[bead]), a.DropPoint()->Position())};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     std::string text;

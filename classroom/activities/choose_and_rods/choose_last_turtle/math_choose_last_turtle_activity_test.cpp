@@ -16,7 +16,7 @@ namespace {
 using Activity = MathChooseLastTurtleActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Testing::At;
@@ -25,11 +25,6 @@ using Testing::DragFromTo;
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::vector<std::pair<std::string, std::string>> properties = {
                                                             {"number", "7"}}) {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed, std::move(properties));
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    const int turtle = Testing::ChoiceWith(a.Choices(), a.CorrectAnswer(), right);
-    return std::vector<PointerStep>{DragFromTo(At(*a.Turtles()[turtle]), a.DropPoint()->Position())};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     return "on the place " + std::to_string(a.Choices().DropPoint1Value()) + " shadow " +

@@ -16,7 +16,7 @@ namespace {
 using Activity = MathChooseNumberByBubbleBoxActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Testing::At;
@@ -25,11 +25,6 @@ using Testing::DragFromTo;
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::vector<std::pair<std::string, std::string>> properties = {
                                                             {"number", "4"}}) {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed, std::move(properties));
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    const int box = Testing::ChoiceWith(a.Choices(), a.CorrectAnswer(), right);
-    return std::vector<PointerStep>{DragFromTo(At(*a.Boxes()[box]), a.DropPoint()->Position())};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     std::string text;
@@ -163,7 +158,7 @@ TEST(MathChooseNumberByBubbleBoxTest, ABoxReleasedOverTheMonkeyLandsOnItsPlace) 
   over.answer = [](ClassroomActivityBase& base, bool) {
     auto& a = static_cast<Activity&>(base);
     const int box = Testing::ChoiceWith(a.Choices(), a.CorrectAnswer());
-    return std::vector<PointerStep>{
+    return std::vector<Gesture>{
         DragFromTo(At(*a.Boxes()[box]), a.DropPoint()->Position() + Eng::Vector3(1.2f, 2.0f, 0.0f))};
   };
   std::string report;

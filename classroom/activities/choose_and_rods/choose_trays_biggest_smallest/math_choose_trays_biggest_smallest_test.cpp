@@ -16,7 +16,7 @@ namespace {
 using Activity = MathChooseTraysBiggestSmallest;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Testing::At;
@@ -24,11 +24,6 @@ using Testing::DragFromTo;
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::vector<std::pair<std::string, std::string>> properties) {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed, std::move(properties));
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    const int tray = Testing::ChoiceWith(a.Choices(), a.CorrectAnswer(), right);
-    return std::vector<PointerStep>{DragFromTo(At(*a.Trays()[tray]), a.TrayPlace()->Position())};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     std::string text;

@@ -19,14 +19,14 @@ namespace {
 using Activity = MathChooseTraysEqual;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Testing::At;
 using Testing::DragFromTo;
 
 // Right: both twins onto the places; wrong: a twin and another tray.
-std::vector<PointerStep> Answer(Activity& a, bool right) {
+std::vector<Gesture> Answer(Activity& a, bool right) {
   const auto& set = a.Choices();
   const int first = Testing::ChoiceWith(set, a.CorrectAnswer());
   const int second = right ? Testing::ChoiceWith(set, a.CorrectAnswer(), true, first)

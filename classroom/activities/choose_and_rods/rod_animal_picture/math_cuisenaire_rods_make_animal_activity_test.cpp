@@ -18,7 +18,7 @@ using Activity = MathCuisenaireRodsMakeAnimalActivity;
 using Cell = Activity::Cell;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
@@ -29,10 +29,10 @@ Eng::Vector3 RodAt(Activity& a, int length) {
   return a.InventorySticks()[static_cast<std::size_t>(length - 1)]->DraggableObject()->Owner()->TransformPtr()->Position();
 }
 
-PointerStep DragTo(Eng::Vector3 from, Eng::Vector3 to) {
+Gesture DragTo(Eng::Vector3 from, Eng::Vector3 to) {
   std::vector<Eng::Vector3> path;
   for (int i = 0; i <= 8; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / 8.0f));
-  return PointerStep::Drag(std::move(path));
+  return Gesture::Drag(std::move(path));
 }
 
 // A cover of the picture by free runs: (row, column, length), longest first.
@@ -64,7 +64,7 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, std::shared_ptr<std::vect
     auto& a = static_cast<Activity&>(base);
     std::vector<RodRun> runs = plan ? *plan : Cover();
     if (!plan && !right) runs.pop_back();
-    std::vector<PointerStep> steps;
+    std::vector<Gesture> steps;
     for (const RodRun& r : runs) steps.push_back(DragTo(RodAt(a, r.length), a.CellPoint(r.row, r.column, r.length)));
     return steps;
   };

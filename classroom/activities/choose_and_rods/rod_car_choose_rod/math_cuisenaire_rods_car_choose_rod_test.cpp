@@ -19,16 +19,16 @@ namespace {
 using Activity = MathCuisenaireRodsCarChooseRod;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
 Eng::Vector3 At(const Eng::Handle<Activity::Choice>& c) { return c->Owner()->TransformPtr()->Position(); }
 
-PointerStep DragTo(Eng::Vector3 from, Eng::Vector3 to) {
+Gesture DragTo(Eng::Vector3 from, Eng::Vector3 to) {
   std::vector<Eng::Vector3> path;
   for (int i = 0; i <= 8; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / 8.0f));
-  return PointerStep::Drag(std::move(path));
+  return Gesture::Drag(std::move(path));
 }
 
 // What the child does next: drag battery `value` into the slot (-1: the
@@ -50,8 +50,8 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, std::vector<std::pair<std
     auto& a = static_cast<Activity&>(base);
     const int value = plan && plan->value >= 0 ? plan->value : BatteryFor(a, right);
     const auto& battery = a.BatteriesDraggable()[static_cast<std::size_t>(value - a.MinNumber())];
-    if (plan && plan->tap) return std::vector<PointerStep>{PointerStep::Tap(At(battery))};
-    return std::vector<PointerStep>{DragTo(At(battery), a.DropPoint()->Position())};
+    if (plan && plan->tap) return std::vector<Gesture>{Gesture::Tap(At(battery))};
+    return std::vector<Gesture>{DragTo(At(battery), a.DropPoint()->Position())};
   };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);

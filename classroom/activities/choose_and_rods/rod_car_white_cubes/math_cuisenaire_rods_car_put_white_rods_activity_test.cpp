@@ -17,7 +17,7 @@ namespace {
 using Activity = MathCuisenaireRodsCarPutWhiteRodsActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
@@ -26,16 +26,16 @@ Eng::Vector3 At(const Eng::Handle<T>& c) {
   return c->Owner()->TransformPtr()->Position();
 }
 
-PointerStep DragTo(Eng::Vector3 from, Eng::Vector3 to) {
+Gesture DragTo(Eng::Vector3 from, Eng::Vector3 to) {
   std::vector<Eng::Vector3> path;
   for (int i = 0; i <= 8; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / 8.0f));
-  return PointerStep::Drag(std::move(path));
+  return Gesture::Drag(std::move(path));
 }
 
 // The next gestures: `steps` set by the test, else taps on the bag's cube
 // (N of them for a right answer, one fewer or one more for a wrong one).
 struct Plan {
-  std::function<std::vector<PointerStep>(Activity&)> steps;
+  std::function<std::vector<Gesture>(Activity&)> steps;
 };
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::shared_ptr<Plan> plan = nullptr) {
@@ -45,7 +45,7 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::
     if (plan && plan->steps) return plan->steps(a);
     int taps = a.CurrentNumber() - a.ActiveWagonCubesCount();
     if (!right) taps += a.CurrentNumber() < a.MaxActiveWagonCubesCount() ? 1 : -1;
-    return std::vector<PointerStep>(static_cast<std::size_t>(std::max(taps, 0)), PointerStep::Tap(At(a.InventoryCube())));
+    return std::vector<Gesture>(static_cast<std::size_t>(std::max(taps, 0)), Gesture::Tap(At(a.InventoryCube())));
   };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
@@ -111,13 +111,13 @@ TEST(MathCuisenaireRodsCarPutWhiteRodsTest, TapsAndDragsMoveCubesBetweenTheBagAn
     Eng::Device::Scope scope(lesson.Pupil().device);
     return ShownPlaces(pupil());
   };
-  auto play = [&](std::function<std::vector<PointerStep>(Activity&)> steps) {
+  auto play = [&](std::function<std::vector<Gesture>(Activity&)> steps) {
     plan->steps = std::move(steps);
     lesson.Answer(true);
     EXPECT_EQ(lesson.TeacherState(), lesson.PupilState());
   };
   // Five taps on the bag: the wagon holds 5 places, the sixth does nothing.
-  play([](Activity& a) { return std::vector<PointerStep>(6, PointerStep::Tap(At(a.InventoryCube()))); });
+  play([](Activity& a) { return std::vector<Gesture>(6, Gesture::Tap(At(a.InventoryCube()))); });
   EXPECT_EQ(places(), (std::vector<int>{0, 1, 2, 3, 4}));
   // A tap on cube 1 flies it back; the count drops at once.
   // (The view template binds the tap; both devices get it.)
@@ -140,14 +140,14 @@ TEST(MathCuisenaireRodsCarPutWhiteRodsTest, TapsAndDragsMoveCubesBetweenTheBagAn
   EXPECT_EQ(lesson.TeacherState(), lesson.PupilState());
   EXPECT_EQ(places(), (std::vector<int>{0, 2, 3, 4}));
   // Cube 4 dragged onto the free place 1 moves there.
-  play([](Activity& a) { return std::vector<PointerStep>{DragTo(At(a.WagonCubes()[4]), At(a.WagonCubes()[1]))}; });
+  play([](Activity& a) { return std::vector<Gesture>{DragTo(At(a.WagonCubes()[4]), At(a.WagonCubes()[1]))}; });
   EXPECT_EQ(places(), (std::vector<int>{0, 1, 2, 3}));
   // Cube 0 dragged onto the bag leaves the wagon; a cube dropped on its own
   // place stays.
-  play([](Activity& a) { return std::vector<PointerStep>{DragTo(At(a.WagonCubes()[0]), At(a.InventoryCube()))}; });
+  play([](Activity& a) { return std::vector<Gesture>{DragTo(At(a.WagonCubes()[0]), At(a.InventoryCube()))}; });
   EXPECT_EQ(places(), (std::vector<int>{1, 2, 3}));
   // The bag's cube dragged onto the free place 4.
-  play([](Activity& a) { return std::vector<PointerStep>{DragTo(At(a.InventoryCube()), At(a.WagonCubes()[4]))}; });
+  play([](Activity& a) { return std::vector<Gesture>{DragTo(At(a.InventoryCube()), At(a.WagonCubes()[4]))}; });
   EXPECT_EQ(places(), (std::vector<int>{1, 2, 3, 4}));
   {
     Eng::Device::Scope scope(lesson.Pupil().device);

@@ -20,7 +20,7 @@ namespace {
 using Activity = MathNumberBondsChooseAllTermsWithSumActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Testing::DragPath;
@@ -43,11 +43,11 @@ Eng::Vector3 At(Activity& a, std::int32_t sash) {
   return a.Inventory()[static_cast<std::size_t>(sash)]->GetTransform()->Position();
 }
 
-PointerStep Put(Activity& a, std::int32_t sash, std::int32_t window) {
+Gesture Put(Activity& a, std::int32_t sash, std::int32_t window) {
   return DragPath(At(a, sash), a.Windows()[static_cast<std::size_t>(window)]->RightSashPosition());
 }
 
-PointerStep Tap(Activity& a, std::int32_t sash) { return PointerStep::Tap(At(a, sash)); }
+Gesture Tap(Activity& a, std::int32_t sash) { return Gesture::Tap(At(a, sash)); }
 
 // "0+5 1+- ..." per window: its left number and its sash's number.
 std::string State(Activity& a) {
@@ -62,23 +62,11 @@ std::string State(Activity& a) {
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed) {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed, {});
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    std::vector<PointerStep> steps;
-    const auto n = static_cast<std::int32_t>(a.Windows().size());
-    for (std::int32_t w = 0; w < n; ++w) {
-      const std::int32_t left = a.Windows()[static_cast<std::size_t>(w)]->CurrentNumber();
-      // Wrong: every window takes the sash that the next window needs.
-      const std::int32_t need = a.Sum() - (right ? left : a.Windows()[static_cast<std::size_t>((w + 1) % n)]->CurrentNumber());
-      steps.push_back(Put(a, SashOf(a, need), w));
-    }
-    return steps;
-  };
   options.state = [](ClassroomActivityBase& base) { return State(static_cast<Activity&>(base)); };
   return options;
 }
 
-void Play(ScriptedChildLesson& lesson, std::function<std::vector<PointerStep>(Activity&)> script) {
+void Play(ScriptedChildLesson& lesson, std::function<std::vector<Gesture>(Activity&)> script) {
   Testing::PlayOnPupil<Activity>(lesson, script);
 }
 
@@ -169,29 +157,29 @@ TEST(MathNumberBondsChooseAllTermsWithSumTest, DropsSwapAndReturnSashesAndTapsFi
     return s->LastPointIndex == -1 && s->GetTransform()->LocalPosition() == Eng::Vector3{};
   };
   // Sash 0 into window 1, then sash 1 from the inventory onto it: 0 goes home.
-  Play(lesson, [=](Activity& a) { return std::vector<PointerStep>{Put(a, s0, 1)}; });
+  Play(lesson, [=](Activity& a) { return std::vector<Gesture>{Put(a, s0, 1)}; });
   EXPECT_EQ(sashIn(1), s0);
-  Play(lesson, [=](Activity& a) { return std::vector<PointerStep>{Put(a, s1, 1)}; });
+  Play(lesson, [=](Activity& a) { return std::vector<Gesture>{Put(a, s1, 1)}; });
   EXPECT_EQ(sashIn(1), s1);
   EXPECT_TRUE(home(s0));
   // Sash 2 into window 3, then sash 1 from window 1 onto window 3: they swap.
-  Play(lesson, [=](Activity& a) { return std::vector<PointerStep>{Put(a, s2, 3), Put(a, s1, 3)}; });
+  Play(lesson, [=](Activity& a) { return std::vector<Gesture>{Put(a, s2, 3), Put(a, s1, 3)}; });
   EXPECT_EQ(sashIn(3), s1);
   EXPECT_EQ(sashIn(1), s2);
   // Dropped nowhere: home, and its window is empty.
-  Play(lesson, [=](Activity& a) { return std::vector<PointerStep>{DragPath(At(a, s2), {0, -0.5f, 0})}; });
+  Play(lesson, [=](Activity& a) { return std::vector<Gesture>{DragPath(At(a, s2), {0, -0.5f, 0})}; });
   EXPECT_EQ(sashIn(1), -1);
   EXPECT_TRUE(home(s2));
   // A tap from the inventory fills the first free window; a tap in a window
   // sends the sash home.
-  Play(lesson, [=](Activity& a) { return std::vector<PointerStep>{Tap(a, s0)}; });
+  Play(lesson, [=](Activity& a) { return std::vector<Gesture>{Tap(a, s0)}; });
   EXPECT_EQ(sashIn(0), s0);
-  Play(lesson, [=](Activity& a) { return std::vector<PointerStep>{Tap(a, s1)}; });
+  Play(lesson, [=](Activity& a) { return std::vector<Gesture>{Tap(a, s1)}; });
   EXPECT_EQ(sashIn(3), -1);
   EXPECT_TRUE(home(s1));
   // Taps fill the rest, window by window.
   Play(lesson, [](Activity& a) {
-    std::vector<PointerStep> taps;
+    std::vector<Gesture> taps;
     for (std::int32_t i = 1; i < 6; ++i) taps.push_back(Tap(a, i));
     return taps;
   });
@@ -206,7 +194,7 @@ TEST(MathNumberBondsChooseAllTermsWithSumTest, EachParrotAnswersForItsOwnWindow)
   lesson.Start(0.1f);
   // Every window right but the last two, whose sashes are swapped.
   Play(lesson, [](Activity& a) {
-    std::vector<PointerStep> steps;
+    std::vector<Gesture> steps;
     const auto n = static_cast<std::int32_t>(a.Windows().size());
     for (std::int32_t w = 0; w < n; ++w) {
       std::int32_t other = w < n - 2 ? w : (w == n - 2 ? n - 1 : n - 2);
@@ -258,7 +246,7 @@ TEST(MathNumberBondsChooseAllTermsWithSumTest, TheWalkthroughGuidesEachSashToThe
   Play(lesson, [twoAt](Activity& a) {
     std::int32_t wrong = 0;
     while (a.Windows()[static_cast<std::size_t>(wrong)]->CurrentNumber() == 3) ++wrong;
-    return std::vector<PointerStep>{Tap(a, twoAt), Put(a, twoAt, wrong)};
+    return std::vector<Gesture>{Tap(a, twoAt), Put(a, twoAt, wrong)};
   });
   {
     Eng::Device::Scope scope(lesson.Pupil().device);
@@ -273,7 +261,7 @@ TEST(MathNumberBondsChooseAllTermsWithSumTest, TheWalkthroughGuidesEachSashToThe
   EXPECT_TRUE(std::search(glow.begin(), glow.end(), explained.begin(), explained.end()) != glow.end())
       << ::testing::PrintToString(glow);
   // Picking up another sash re-targets the guide.
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{DragPath(At(a, SashOf(a, 4)), {0, -0.5f, 0})}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{DragPath(At(a, SashOf(a, 4)), {0, -0.5f, 0})}; });
   {
     Eng::Device::Scope scope(lesson.Pupil().device);
     auto& a = Shown(lesson.Pupil());
@@ -287,9 +275,9 @@ TEST(MathNumberBondsChooseAllTermsWithSumTest, TheWalkthroughGuidesEachSashToThe
         if (s->LastPointIndex >= 0) continue;
         for (std::size_t w = 0; w < a.Windows().size(); ++w)
           if (a.Windows()[w]->CurrentNumber() + s->CurrentNumber() == a.Sum())
-            return std::vector<PointerStep>{Put(a, static_cast<std::int32_t>(i), static_cast<std::int32_t>(w))};
+            return std::vector<Gesture>{Put(a, static_cast<std::int32_t>(i), static_cast<std::int32_t>(w))};
       }
-      return std::vector<PointerStep>{};
+      return std::vector<Gesture>{};
     });
     lesson.Advance(1.0f);
   }

@@ -17,29 +17,13 @@ namespace {
 using Activity = MathChooseBiggestSmallestByTenFrameActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
-
-Eng::Vector3 ButtonOf(const Eng::Handle<Eng::SpriteRenderer>& glow) {
-  return glow->Owner()->TransformPtr()->Parent()->Position();
-}
-
-// Whether the parrots are the right answer for the task on the activity.
-bool ParrotsRight(Activity& a) {
-  const bool moreParrots = a.CurrentNumber2() < a.CurrentNumber();
-  return a.IsMore() == moreParrots;
-}
 
 ScriptedChildLesson::Options Lesson(bool more, std::int32_t seed, std::string number, std::string number2) {
   auto options = ActivityOptions(more ? Activity::kCatalogue.id : Activity::kSmallestId, seed,
                                  {{"number", number}, {"number2", number2}, {"maxNumber", "10"}});
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    const bool parrots = ParrotsRight(a) == right;
-    return std::vector<PointerStep>{
-        PointerStep::Tap(ButtonOf(parrots ? a.ParrotsButtonHighlight() : a.MonkeysButtonHighlight()))};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     return std::string("sign ") + (a.MoreOrLess()->Enabled() ? "shown" : "hidden") + " mirrored " +

@@ -20,7 +20,7 @@ namespace {
 using Activity = MathChooseNumberByCrystalsCounterActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
@@ -30,18 +30,6 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::
                                     std::string maxNumber = "10") {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed,
                                  {{"number", number}, {"maxNumber", maxNumber}, {"subtractNumber", subtract}});
-  // The child turns the drum, then counts the crystals left (counted first,
-  // with the drum off the answer, the tutorial turns the drum to a decoy
-  // while the child would turn it).
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    const std::int32_t target = right ? a.CurrentNumber() : a.CurrentNumber() % a.MaxNumber() + 1;
-    std::vector<PointerStep> steps{
-        Testing::DrumDragTo(*a.NumbersScroll(), *a.NumbersLayout(), a.Numbers(), a.MaxNumber(), target)};
-    for (std::int32_t i = 0; i < a.CurrentNumber(); ++i)
-      steps.push_back(PointerStep::Tap(At(a.Crystals()[static_cast<std::size_t>(i)])));
-    return steps;
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     return "selected " + std::to_string(a.SelectedNumber()) + " counted " + std::to_string(a.ClickedCrystalsCount()) +

@@ -19,18 +19,18 @@ using Activity = MathChooseCardsByNumberActivity;
 using Kind = Activity::Kind;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
 Eng::Vector3 At(const Eng::Handle<Card>& card) { return card->Owner()->TransformPtr()->Position(); }
 
 // A drag of the dealt card to a point.
-PointerStep DragCardTo(Activity& a, Eng::Vector3 to) {
+Gesture DragCardTo(Activity& a, Eng::Vector3 to) {
   const Eng::Vector3 from = At(a.DraggableCard());
   std::vector<Eng::Vector3> path;
   for (int i = 0; i <= 8; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / 8.0f));
-  return PointerStep::Drag(std::move(path));
+  return Gesture::Drag(std::move(path));
 }
 
 Eng::Handle<Card> FirstFree(Activity& a) {
@@ -42,7 +42,7 @@ Eng::Handle<Card> FirstFree(Activity& a) {
 // One gesture of the child: right, a right card goes to a free place and a
 // wrong one to the delete button; wrong, a wrong card goes to place 0 (a
 // right one is deleted first).
-std::vector<PointerStep> OneCard(Activity& a, bool right) {
+std::vector<Gesture> OneCard(Activity& a, bool right) {
   const bool good = a.IsRight(*a.DraggableCard());
   if (right == good && (!right || FirstFree(a)))
     return {DragCardTo(a, right ? At(FirstFree(a)) : At(a.Places()[0]))};
@@ -65,8 +65,8 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::
   options.answer = [plan](ClassroomActivityBase& base, bool right) {
     auto& a = static_cast<Activity&>(base);
     if (!plan || plan->target < 0) return OneCard(a, right);
-    if (plan->target == 4) return std::vector<PointerStep>{PointerStep::Tap(At(a.DraggableCard()))};
-    return std::vector<PointerStep>{
+    if (plan->target == 4) return std::vector<Gesture>{Gesture::Tap(At(a.DraggableCard()))};
+    return std::vector<Gesture>{
         DragCardTo(a, plan->target == 3 ? a.DeleteButton()->Position() : At(a.Places()[static_cast<std::size_t>(plan->target)]))};
   };
   options.state = [](ClassroomActivityBase& base) {

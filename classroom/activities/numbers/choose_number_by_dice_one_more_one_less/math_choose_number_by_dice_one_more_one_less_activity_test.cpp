@@ -20,11 +20,9 @@ namespace {
 using Activity = MathChooseNumberByDiceOneMoreOneLessActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
-
-Eng::Vector3 At(const Eng::Component& component) { return component.Owner()->TransformPtr()->Position(); }
 
 Eng::Handle<Activity::SelectableTextNumber> Button(Activity& a, bool right) {
   for (const auto& button : a.NumberButtons())
@@ -36,11 +34,6 @@ using Task = std::vector<std::pair<std::string, std::string>>;
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, Task task) {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed, std::move(task));
-  // The box, then a number.
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    return std::vector<PointerStep>{PointerStep::Tap(At(*a.CubeButton())), PointerStep::Tap(At(*Button(a, right)))};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     std::string text = "selected " + std::to_string(a.SelectedNumber()) + " dropped " +

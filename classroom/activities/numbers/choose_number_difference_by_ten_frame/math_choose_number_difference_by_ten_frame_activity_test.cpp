@@ -18,19 +18,12 @@ namespace {
 using Activity = MathChooseNumberDifferenceByTenFrameActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::vector<std::pair<std::string, std::string>> task) {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed, std::move(task));
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    const std::int32_t answer = a.CorrectAnswerNumber();
-    return std::vector<PointerStep>{Testing::DrumDragTo(*a.NumbersScroll(), *a.NumbersLayout(), a.Numbers(),
-                                                        a.MaxNumber(),
-                                                        right ? answer : answer % a.MaxNumber() + 1)};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     return "selected " + std::to_string(a.SelectedNumber()) + " frames " +

@@ -19,19 +19,13 @@ namespace {
 using Activity = MathChooseNumberSumByTenFrameActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::string number2) {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed,
                                  {{"number", number}, {"number2", number2}, {"maxNumber", "10"}});
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    const std::int32_t sum = a.CorrectAnswerNumber();
-    return std::vector<PointerStep>{Testing::DrumDragTo(*a.NumbersScroll(), *a.NumbersLayout(), a.Numbers(),
-                                                        a.MaxNumber(), right ? sum : sum % a.MaxNumber() + 1)};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     return "selected " + std::to_string(a.SelectedNumber()) + " equation " + a.Equation()->Text() + " drum " +

@@ -17,22 +17,14 @@ namespace {
 using Activity = MathNumberBondsChooseSumWithCounterActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
-
-PointerStep DragTo(Activity& a, std::int32_t number) {
-  return Testing::DrumDragTo(*a.NumbersScroll(), *a.NumbersLayout(), a.Numbers(), a.MaxNumber(), number);
-}
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::string number2,
                                     std::string maxNumber = "10") {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed,
                                  {{"number", number}, {"number2", number2}, {"maxNumber", maxNumber}});
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    return std::vector<PointerStep>{DragTo(a, right ? a.Sum() : a.Sum() % a.MaxNumber() + 1)};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     return "selected " + std::to_string(a.SelectedNumber()) + " sum " + std::to_string(a.Sum()) + " drum " +

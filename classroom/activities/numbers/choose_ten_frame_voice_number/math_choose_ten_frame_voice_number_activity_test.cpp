@@ -16,7 +16,7 @@ namespace {
 using Activity = MathChooseTenFrameVoiceNumberActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
@@ -26,19 +26,8 @@ std::vector<std::int32_t> Counts(Activity& activity) {
   return counts;
 }
 
-// The frame to tap: one with the task's number (right) or another one.
-Eng::Handle<SelectableTenFrame> Pick(Activity& activity, bool right) {
-  for (const auto& frame : activity.TenFrames())
-    if ((frame->CurrentNumber() == activity.CurrentNumber()) == right) return frame;
-  return nullptr;
-}
-
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::string maxNumber) {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed, {{"number", number}, {"maxNumber", maxNumber}});
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& activity = static_cast<Activity&>(base);
-    return std::vector<PointerStep>{PointerStep::Tap(Pick(activity, right)->Owner()->TransformPtr()->Position())};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& activity = static_cast<Activity&>(base);
     std::string text = "selected " + std::to_string(activity.SelectedNumber()) + " counts";

@@ -422,4 +422,13 @@ Eng::Routine ThisActivity::TutorialCoroutine() {
       [this] { return Quarn::Util::Check(_isStoneMoved) || Quarn::Util::Check(_isPointFound); });
 }
 
+void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  digest.Add("sum", _sum);
+  for (std::size_t p = 0; p < _dropPointStones.size(); ++p) {
+    const auto& place = _dropPointStones[p];
+    digest.Add("place[" + std::to_string(p) + "]",
+               !place || place->IsActive() ? std::string("-") : std::to_string(place->CurrentNumber()));
+  }
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

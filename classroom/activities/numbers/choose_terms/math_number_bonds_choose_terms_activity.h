@@ -98,6 +98,8 @@ class MathNumberBondsChooseTermsActivity : public MathNumberActivity {
   // The walkthrough's pairing: each stone's partner (-1: none), the first
   // free partner in stone order, each stone paired once at most.
   static std::vector<std::int32_t> PairTerms(const std::vector<std::int32_t>& numbers, std::int32_t sum);
+  // The sum asked, each place's stone (its number, "-" while free).
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
  protected:
   void Awake() override;

@@ -20,7 +20,7 @@ namespace {
 using Activity = MathNumberBondsChooseTermsActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Properties = std::vector<std::pair<std::string, std::string>>;
@@ -33,15 +33,15 @@ std::int32_t StoneOf(Activity& a, std::int32_t number) {
   return -1;
 }
 
-PointerStep DragStone(Activity& a, std::int32_t stone, Eng::Vector3 to) {
+Gesture DragStone(Activity& a, std::int32_t stone, Eng::Vector3 to) {
   const Eng::Vector3 from = a.Stones()[static_cast<std::size_t>(stone)]->Position();
   std::vector<Eng::Vector3> path;
   for (int k = 0; k <= 8; ++k) path.push_back(from + (to - from) * (static_cast<float>(k) / 8.0f));
-  return PointerStep::Drag(std::move(path));
+  return Gesture::Drag(std::move(path));
 }
 
-PointerStep TapStone(Activity& a, std::int32_t stone) {
-  return PointerStep::Tap(a.Stones()[static_cast<std::size_t>(stone)]->Position());
+Gesture TapStone(Activity& a, std::int32_t stone) {
+  return Gesture::Tap(a.Stones()[static_cast<std::size_t>(stone)]->Position());
 }
 
 // "places 3+4 taken home 0 1 2 5" style text of what both devices must show.
@@ -65,7 +65,7 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, Properties properties = {
           if (a.Stones()[static_cast<std::size_t>(i)]->CurrentNumber() +
                   a.Stones()[static_cast<std::size_t>(j)]->CurrentNumber() != a.Sum())
             first = i, second = j;
-    return std::vector<PointerStep>{DragStone(a, first, a.Places()[0]->Position()),
+    return std::vector<Gesture>{DragStone(a, first, a.Places()[0]->Position()),
                                     DragStone(a, second, a.Places()[1]->Position())};
   };
   options.state = [](ClassroomActivityBase& base) { return State(static_cast<Activity&>(base)); };
@@ -73,7 +73,7 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, Properties properties = {
 }
 
 // Gestures on the pupil's device only, worked out on its activity.
-void Play(ScriptedChildLesson& lesson, const std::function<std::vector<PointerStep>(Activity&)>& script) {
+void Play(ScriptedChildLesson& lesson, const std::function<std::vector<Gesture>(Activity&)>& script) {
   auto& seat = lesson.Pupil();
   Eng::Device::Scope scope(seat.device);
   auto& a = Shown(seat);
@@ -151,23 +151,23 @@ TEST(MathNumberBondsChooseTermsTest, StonesMoveBetweenHomeAndPlacesByDragAndByTa
     return stone->GetTransform()->LocalPosition() == Eng::Vector3{};
   };
   // A drag onto place 0, then from place 0 onto place 1: the first frees.
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{DragStone(a, 2, a.Places()[0]->Position())}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{DragStone(a, 2, a.Places()[0]->Position())}; });
   EXPECT_EQ(state(), "places 3 - sum 7");
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{DragStone(a, 2, a.Places()[1]->Position())}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{DragStone(a, 2, a.Places()[1]->Position())}; });
   EXPECT_EQ(state(), "places - 3 sum 7");
   // A drop away from every free place sends the stone home.
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{DragStone(a, 0, Eng::Vector3(0, -4, 0))}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{DragStone(a, 0, Eng::Vector3(0, -4, 0))}; });
   EXPECT_EQ(state(), "places - 3 sum 7");
   EXPECT_TRUE(home(1));
   // A tap at home fills the first free place; a tap on a placed stone sends
   // it home; with both places taken a tap leaves the stone at home.
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{TapStone(a, 3)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{TapStone(a, 3)}; });
   EXPECT_EQ(state(), "places 4 3 sum 7");
   EXPECT_EQ(lesson.Pupil().runner->CurrentActivity()->CheckResult(), ResultType::Completed);
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{TapStone(a, 5)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{TapStone(a, 5)}; });
   EXPECT_EQ(state(), "places 4 3 sum 7");
   EXPECT_TRUE(home(6));
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{TapStone(a, 2)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{TapStone(a, 2)}; });
   EXPECT_EQ(state(), "places 4 - sum 7");
   EXPECT_TRUE(home(3));
   // A reset empties the places and brings every stone home.
@@ -251,7 +251,7 @@ TEST(MathNumberBondsChooseTermsTest, TheWalkthroughPairsTheStonesCountsOnAndWait
     for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(a.Stones()[i]->IsBlocked(), blocked[i]) << "stone " << i;
   }
   // The child puts the 2: the yellow part, then the rest counted from one.
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{DragStone(a, 0, a.Places()[0]->Position())}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{DragStone(a, 0, a.Places()[0]->Position())}; });
   lesson.Advance(7.0f);
   EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"MIS2_2", "2", "MIS2_3", "1", "2", "3", "MIS2_4"}));
   {
@@ -269,7 +269,7 @@ TEST(MathNumberBondsChooseTermsTest, TheWalkthroughPairsTheStonesCountsOnAndWait
     Eng::Device::Scope scope(lesson.Pupil().device);
     EXPECT_TRUE(Shown(lesson.Pupil()).IsWorkingOnMistakes());
   }
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{DragStone(a, 1, a.Places()[1]->Position())}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{DragStone(a, 1, a.Places()[1]->Position())}; });
   lesson.Advance(10.0f);
   Eng::Device::Scope scope(lesson.Pupil().device);
   auto& a = Shown(lesson.Pupil());
@@ -293,7 +293,7 @@ TEST(MathNumberBondsChooseTermsTest, TheTutorialHandGoesToPlaceZeroThenToPlaceOn
   auto first = Testing::MovingHandApproach(lesson, 20.0f, places);
   EXPECT_LT(first[0], 0.3f);
   EXPECT_GT(first[1], 1.0f);
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{TapStone(a, 0)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{TapStone(a, 0)}; });
   auto second = Testing::MovingHandApproach(lesson, 10.0f, places);
   EXPECT_LT(second[1], 0.3f);
   EXPECT_GT(second[0], 1.0f);
@@ -309,7 +309,7 @@ TEST(MathNumberBondsChooseTermsTest, OnlineTheNumbersStayOutAndReplayedCallbacks
   };
   lesson.Start(0.1f);
   Play(lesson, [](Activity& a) {
-    return std::vector<PointerStep>{DragStone(a, 0, a.Places()[1]->Position()), TapStone(a, 5)};
+    return std::vector<Gesture>{DragStone(a, 0, a.Places()[1]->Position()), TapStone(a, 5)};
   });
   {
     Eng::Device::Scope scope(lesson.Teacher().device);

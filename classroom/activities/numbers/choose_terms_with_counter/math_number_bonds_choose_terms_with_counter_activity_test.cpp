@@ -20,14 +20,14 @@ namespace {
 using Activity = MathNumberBondsChooseTermsWithCounterActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
-PointerStep Drag1(Activity& a, std::int32_t n) {
+Gesture Drag1(Activity& a, std::int32_t n) {
   return Testing::DrumDragTo(*a.NumbersScroll(), *a.NumbersLayout(), a.Numbers(), a.MaxNumber(), n);
 }
-PointerStep Drag2(Activity& a, std::int32_t n) {
+Gesture Drag2(Activity& a, std::int32_t n) {
   return Testing::DrumDragTo(*a.Numbers2Scroll(), *a.Numbers2Layout(), a.Numbers2(), a.MaxNumber(), n);
 }
 
@@ -42,7 +42,7 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::
     std::int32_t first = a.CurrentNumber(), second = a.CurrentNumber2();
     if (!right) std::swap(first, second);
     if (!right && first == second) second = second % a.MaxNumber() + 1;
-    return std::vector<PointerStep>{Drag1(a, first), Drag2(a, second)};
+    return std::vector<Gesture>{Drag1(a, first), Drag2(a, second)};
   };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
@@ -55,7 +55,7 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::
 Activity& Shown(ScriptedChildLesson::Seat& seat) { return static_cast<Activity&>(*seat.runner->CurrentActivity()); }
 
 // Gestures on one device, each followed by a second of frames.
-void Play(ScriptedChildLesson::Seat& seat, const std::vector<PointerStep>& steps) {
+void Play(ScriptedChildLesson::Seat& seat, const std::vector<Gesture>& steps) {
   Eng::Device::Scope scope(seat.device);
   const auto& camera = Shown(seat).Camera();
   for (const auto& step : steps) {

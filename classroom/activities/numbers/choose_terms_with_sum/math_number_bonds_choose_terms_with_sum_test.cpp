@@ -19,15 +19,15 @@ namespace {
 using Activity = MathNumberBondsChooseTermsWithSum;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Properties = std::vector<std::pair<std::string, std::string>>;
 
 Activity& Shown(ScriptedChildLesson::Seat& seat) { return static_cast<Activity&>(*seat.runner->CurrentActivity()); }
 
-PointerStep Tap(Activity& a, std::int32_t k) {
-  return PointerStep::Tap(a.Coconuts()[static_cast<std::size_t>(k)]->GetTransform()->Position());
+Gesture Tap(Activity& a, std::int32_t k) {
+  return Gesture::Tap(a.Coconuts()[static_cast<std::size_t>(k)]->GetTransform()->Position());
 }
 
 std::string Labels(Activity& a) {
@@ -57,13 +57,13 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, Properties properties = {
   options.answer = [](ClassroomActivityBase& base, bool right) {
     auto& a = static_cast<Activity&>(base);
     const auto [i, j] = PairOf(a, right);
-    return std::vector<PointerStep>{Tap(a, i), Tap(a, j)};
+    return std::vector<Gesture>{Tap(a, i), Tap(a, j)};
   };
   options.state = [](ClassroomActivityBase& base) { return State(static_cast<Activity&>(base)); };
   return options;
 }
 
-void Play(ScriptedChildLesson& lesson, std::function<std::vector<PointerStep>(Activity&)> script) {
+void Play(ScriptedChildLesson& lesson, std::function<std::vector<Gesture>(Activity&)> script) {
   Testing::PlayOnPupil<Activity>(lesson, script);
 }
 
@@ -121,16 +121,16 @@ TEST(MathNumberBondsChooseTermsWithSumTest, TwoCoconutsAtMostAndASingleOneWithTh
     const auto& s = Shown(lesson.Pupil()).SelectedCoconuts();
     return static_cast<int>(std::count(s.begin(), s.end(), true));
   };
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{Tap(a, 0), Tap(a, 1), Tap(a, 2)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{Tap(a, 0), Tap(a, 1), Tap(a, 2)}; });
   EXPECT_EQ(selected(), 2) << "a third tap does nothing";
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{Tap(a, 1), Tap(a, 2)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{Tap(a, 1), Tap(a, 2)}; });
   {
     Eng::Device::Scope scope(lesson.Pupil().device);
     EXPECT_EQ(Shown(lesson.Pupil()).SelectedCoconuts(), (std::vector<bool>{true, false, true, false, false}));
   }
   // Only the coconut of 5 selected: the sum on its own.
   Play(lesson, [](Activity& a) {
-    std::vector<PointerStep> taps{Tap(a, 0), Tap(a, 2)};
+    std::vector<Gesture> taps{Tap(a, 0), Tap(a, 2)};
     const auto& n = a.CoconutsNumbers();
     taps.push_back(Tap(a, static_cast<std::int32_t>(std::find(n.begin(), n.end(), 5) - n.begin())));
     return taps;
@@ -261,7 +261,7 @@ TEST(MathNumberBondsChooseTermsWithSumTest, TheHelpHandShowsUntilOneCoconutIsCho
     seen = hand();
   }
   EXPECT_TRUE(seen);
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{Tap(a, 0)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{Tap(a, 0)}; });
   lesson.Step(2);
   bool again = false;
   for (int frame = 0; frame < 600; ++frame) {

@@ -19,26 +19,13 @@ namespace {
 using Activity = MathChooseNumberByDiceNumberPathActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
-
-// A drag of the slider's handle to the place of `value`.
-PointerStep SlideTo(Activity& a, std::int32_t value) {
-  const Eng::Vector3 from = a.Slider()->HandlePosition();
-  const Eng::Vector3 to(a.Slider()->CalculatePositionX(static_cast<float>(value)), from.y, from.z);
-  std::vector<Eng::Vector3> path;
-  for (int i = 0; i <= 8; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / 8.0f));
-  return PointerStep::Drag(std::move(path));
-}
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::string numbersCount = "10") {
   auto options =
       ActivityOptions(Activity::kCatalogue.id, seed, {{"number", number}, {"numbersCount", numbersCount}});
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    return std::vector<PointerStep>{SlideTo(a, right ? a.CurrentNumber() : a.CurrentNumber() % a.NumbersCount() + 1)};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     std::string lit;

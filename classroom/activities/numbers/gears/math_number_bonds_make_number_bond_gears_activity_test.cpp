@@ -18,7 +18,7 @@ namespace {
 using Activity = MathNumberBondsMakeNumberBondGearsActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Testing::DragPath;
@@ -32,7 +32,7 @@ Eng::Vector3 GearPosition(Activity& a, std::int32_t gear) {
 Eng::Vector3 PlacePosition(Activity& a, std::int32_t place) {
   return a.WallNumbers()[static_cast<std::size_t>(place)]->GetTransform()->Position();
 }
-PointerStep Put(Activity& a, std::int32_t gear, std::int32_t place) {
+Gesture Put(Activity& a, std::int32_t gear, std::int32_t place) {
   return DragPath(GearPosition(a, gear), PlacePosition(a, place));
 }
 
@@ -55,14 +55,14 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, Properties properties = k
   options.answer = [](ClassroomActivityBase& base, bool right) {
     auto& a = static_cast<Activity&>(base);
     // Gears 2, 3, 5: right 2 + 3 = 5 on places 0, 2 and 1; wrong 5, 2, 3.
-    return right ? std::vector<PointerStep>{Put(a, 0, 0), Put(a, 2, 1), Put(a, 1, 2)}
-                 : std::vector<PointerStep>{Put(a, 2, 0), Put(a, 0, 1), Put(a, 1, 2)};
+    return right ? std::vector<Gesture>{Put(a, 0, 0), Put(a, 2, 1), Put(a, 1, 2)}
+                 : std::vector<Gesture>{Put(a, 2, 0), Put(a, 0, 1), Put(a, 1, 2)};
   };
   options.state = [](ClassroomActivityBase& base) { return State(static_cast<Activity&>(base)); };
   return options;
 }
 
-void Play(ScriptedChildLesson& lesson, std::function<std::vector<PointerStep>(Activity&)> script) {
+void Play(ScriptedChildLesson& lesson, std::function<std::vector<Gesture>(Activity&)> script) {
   Testing::PlayOnPupil<Activity>(lesson, script);
 }
 
@@ -82,7 +82,7 @@ TEST(MathNumberBondsGearsTest, TheWholeIsTheSumOfThePartsWhicheverWayRound) {
       EXPECT_EQ(State(a), "- - - gears -1 -1 -1");
     }
     Play(lesson, [&c](Activity& a) {
-      return std::vector<PointerStep>{Put(a, c.gears[0], 0), Put(a, c.gears[1], 1), Put(a, c.gears[2], 2)};
+      return std::vector<Gesture>{Put(a, c.gears[0], 0), Put(a, c.gears[1], 1), Put(a, c.gears[2], 2)};
     });
     Eng::Device::Scope scope(lesson.Pupil().device);
     auto& a = Shown(lesson.Pupil());
@@ -101,9 +101,9 @@ TEST(MathNumberBondsGearsTest, APickedGearEmptiesItsOwnPlaceAndAFilledPlaceSends
     return State(Shown(lesson.Pupil()));
   };
   // Two equal gears on places 0 and 2; picking the one on place 2 empties 2.
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{Put(a, 0, 0), Put(a, 1, 2)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{Put(a, 0, 0), Put(a, 1, 2)}; });
   EXPECT_EQ(state(), "2 - 2 gears 0 -1 1");
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{DragPath(PlacePosition(a, 2), {0, -1, 0})}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{DragPath(PlacePosition(a, 2), {0, -1, 0})}; });
   EXPECT_EQ(state(), "2 - - gears 0 -1 -1");
   {
     Eng::Device::Scope scope(lesson.Pupil().device);
@@ -112,7 +112,7 @@ TEST(MathNumberBondsGearsTest, APickedGearEmptiesItsOwnPlaceAndAFilledPlaceSends
     EXPECT_FALSE(a.GearsAnimator()->GetBool("Gear_3_enabled"));
   }
   // Gear 3 (the 1) onto place 0: gear 0 goes home in 0.4 s.
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{Put(a, 3, 0)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{Put(a, 3, 0)}; });
   EXPECT_EQ(state(), "1 - - gears 3 -1 -1");
   Eng::Device::Scope scope(lesson.Pupil().device);
   auto& a = Shown(lesson.Pupil());
@@ -190,7 +190,7 @@ TEST(MathNumberBondsGearsTest, GearsWithoutABondAreReportedAndTheWalkthroughOnly
                   "20) make a bond"))
       << ::testing::PrintToString(errors());
   for (int fail = 0; fail < 2; ++fail) {
-    Play(lesson, [](Activity& a) { return std::vector<PointerStep>{Put(a, 0, 0), Put(a, 1, 1), Put(a, 2, 2)}; });
+    Play(lesson, [](Activity& a) { return std::vector<Gesture>{Put(a, 0, 0), Put(a, 1, 1), Put(a, 2, 2)}; });
     ASSERT_TRUE(lesson.AcceptAndWait());
     lesson.Advance(4.0f);
   }
@@ -220,7 +220,7 @@ TEST(MathNumberBondsGearsTest, TheTutorialHandFillsPlaceZeroThenTwoThenOne) {
       else
         EXPECT_GT(near[static_cast<std::size_t>(p)], 1.0f) << "while place " << place << " waits";
     const std::int32_t g = gear, pl = place;
-    Play(lesson, [g, pl](Activity& a) { return std::vector<PointerStep>{Put(a, g, pl)}; });
+    Play(lesson, [g, pl](Activity& a) { return std::vector<Gesture>{Put(a, g, pl)}; });
   }
 }
 

@@ -19,20 +19,12 @@ namespace {
 using Activity = MathChooseNumberLeftAfterSubtractionWithCounterActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
-PointerStep DragTo(Activity& a, std::int32_t n) {
-  return Testing::DrumDragTo(*a.NumbersScroll(), *a.NumbersLayout(), a.Numbers(), a.MaxNumber(), n);
-}
-
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::string maxNumber = "10") {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed, {{"number", number}, {"maxNumber", maxNumber}});
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    return std::vector<PointerStep>{DragTo(a, right ? a.CurrentNumber() : a.CurrentNumber() % a.MaxNumber() + 1)};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     return "selected " + std::to_string(a.SelectedNumber()) + " flies " + std::to_string(a.Flies()->CurrentNumber()) +

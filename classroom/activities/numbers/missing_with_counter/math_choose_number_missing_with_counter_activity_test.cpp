@@ -20,18 +20,12 @@ namespace {
 using Activity = MathChooseNumberMissingWithCounterActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::string maxNumber = "10") {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed, {{"number", number}, {"maxNumber", maxNumber}});
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    const std::int32_t target = right ? a.CurrentNumber() : a.CurrentNumber() % a.MaxNumber() + 1;
-    return std::vector<PointerStep>{
-        Testing::DrumDragTo(*a.NumbersScroll(), *a.NumbersLayout(), a.Numbers(), a.MaxNumber(), target)};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     return "selected " + std::to_string(a.SelectedNumber()) + " drum " + Testing::DrumText(a.Numbers());

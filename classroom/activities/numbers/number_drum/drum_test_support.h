@@ -28,11 +28,11 @@ inline std::string DrumText(const DrumCells& cells) {
 }
 
 // A drag of the drum that brings `target` to the middle (Drum::DragPath).
-inline Tests::Classroom::PointerStep DrumDragTo(const UI2D::Scroll2D& scroll,
+inline Tests::Classroom::Gesture DrumDragTo(const UI2D::Scroll2D& scroll,
                                                 const UI2D::HorizontalLoopLayoutGroup2D& layout,
                                                 const DrumCells& cells, std::int32_t maxNumber,
                                                 std::int32_t target) {
-  return Tests::Classroom::PointerStep::Drag(Drum::DragPath(scroll, layout, cells, maxNumber, target));
+  return Tests::Classroom::Gesture::Drag(Drum::DragPath(scroll, layout, cells, maxNumber, target));
 }
 
 // The tutorial of a drum activity starts when the task explanation has
@@ -47,9 +47,9 @@ inline void WithTaskExplanation(Tests::Classroom::ScriptedChildLesson& lesson) {
 }
 
 // A tap on the cell that shows `number` (none when no cell shows it).
-inline std::vector<Tests::Classroom::PointerStep> TapNumber(const DrumCells& cells, std::int32_t number) {
+inline std::vector<Tests::Classroom::Gesture> TapNumber(const DrumCells& cells, std::int32_t number) {
   for (const auto& cell : cells)
-    if (cell && cell->CurrentNumber() == number) return {Tests::Classroom::PointerStep::Tap(cell->Position())};
+    if (cell && cell->CurrentNumber() == number) return {Tests::Classroom::Gesture::Tap(cell->Position())};
   return {};
 }
 

@@ -19,18 +19,12 @@ namespace {
 using Activity = MathNumberGatesWithCounterActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::string maxNumber) {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed, {{"number", number}, {"maxNumber", maxNumber}});
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    const std::int32_t target = right ? a.CurrentNumber() : a.CurrentNumber() % a.MaxNumber() + 1;
-    return std::vector<PointerStep>{
-        Testing::DrumDragTo(*a.NumbersScroll(), *a.NumbersLayout(), a.Numbers(), a.MaxNumber(), target)};
-  };
   options.state = [](ClassroomActivityBase& base) {
     auto& a = static_cast<Activity&>(base);
     return "selected " + std::to_string(a.SelectedNumber()) + " drum " + Testing::DrumText(a.Numbers());
@@ -41,7 +35,7 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::
 Activity& Shown(ScriptedChildLesson::Seat& seat) { return static_cast<Activity&>(*seat.runner->CurrentActivity()); }
 
 // Plays gestures on the pupil's device only and lets the drum settle.
-void Play(ScriptedChildLesson& lesson, const std::vector<PointerStep>& steps) {
+void Play(ScriptedChildLesson& lesson, const std::vector<Gesture>& steps) {
   auto& seat = lesson.Pupil();
   Eng::Device::Scope scope(seat.device);
   const auto& camera = Shown(seat).Camera();

@@ -18,7 +18,7 @@ namespace {
 using Activity = MathNumberBondsMakeNumberBondTwoTypesCrystalsActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Testing::DragPath;
@@ -27,7 +27,7 @@ using Properties = std::vector<std::pair<std::string, std::string>>;
 Activity& Shown(ScriptedChildLesson::Seat& seat) { return static_cast<Activity&>(*seat.runner->CurrentActivity()); }
 
 // Plate of `number` (plate k carries k + 1) onto slot 0 or 1.
-PointerStep Drop(Activity& a, std::int32_t number, int slot) {
+Gesture Drop(Activity& a, std::int32_t number, int slot) {
   const auto& plate = a.Plates()[static_cast<std::size_t>(number - 1)];
   const auto& target = slot == 0 ? a.Slot1() : a.Slot2();
   return DragPath(plate->GetTransform()->Position(), target->GetTransform()->Position());
@@ -41,18 +41,11 @@ std::string State(Activity& a) { return "slots " + Slot(a.Slot1()) + " " + Slot(
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, Properties properties) {
   auto options = ActivityOptions(Activity::kCatalogue.id, seed, std::move(properties));
-  options.answer = [](ClassroomActivityBase& base, bool right) {
-    auto& a = static_cast<Activity&>(base);
-    // Wrong: the two numbers the other way round (or one more).
-    const std::int32_t first = right ? a.CurrentNumber() : a.Number2(),
-                       second = right ? a.Number2() : a.CurrentNumber() + (a.CurrentNumber() == a.Number2());
-    return std::vector<PointerStep>{Drop(a, first, 0), Drop(a, second, 1)};
-  };
   options.state = [](ClassroomActivityBase& base) { return State(static_cast<Activity&>(base)); };
   return options;
 }
 
-void Play(ScriptedChildLesson& lesson, std::function<std::vector<PointerStep>(Activity&)> script) {
+void Play(ScriptedChildLesson& lesson, std::function<std::vector<Gesture>(Activity&)> script) {
   Testing::PlayOnPupil<Activity>(lesson, script);
 }
 
@@ -81,11 +74,11 @@ TEST(MathNumberBondsTwoTypesCrystalsTest, TheDiceShowTheNumbersAndEachDropStamps
   EXPECT_EQ(state(), "slots - -");
   // 2 then 3 is the wrong way round; the slots are overwritten and the
   // plates come back to the row.
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{Drop(a, 2, 0), Drop(a, 3, 1)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{Drop(a, 2, 0), Drop(a, 3, 1)}; });
   EXPECT_EQ(state(), "slots 2 3");
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{Drop(a, 4, 0), Drop(a, 3, 0)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{Drop(a, 4, 0), Drop(a, 3, 0)}; });
   EXPECT_EQ(state(), "slots 3 3");
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{Drop(a, 2, 1)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{Drop(a, 2, 1)}; });
   EXPECT_EQ(state(), "slots 3 2 right");
   {
     Eng::Device::Scope scope(lesson.Pupil().device);
@@ -93,7 +86,7 @@ TEST(MathNumberBondsTwoTypesCrystalsTest, TheDiceShowTheNumbersAndEachDropStamps
       EXPECT_EQ(plate->GetTransform()->LocalPosition(), Eng::Vector3{}) << "back in the row";
   }
   // A drop away from both slots changes nothing.
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{DragPath(a.Plates()[6]->GetTransform()->Position(), {0, 2, 0})}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{DragPath(a.Plates()[6]->GetTransform()->Position(), {0, 2, 0})}; });
   EXPECT_EQ(state(), "slots 3 2 right");
   // A reset hides both slots again.
   {
@@ -106,7 +99,7 @@ TEST(MathNumberBondsTwoTypesCrystalsTest, TheDiceShowTheNumbersAndEachDropStamps
 TEST(MathNumberBondsTwoTypesCrystalsTest, OnePlateFillsBothSlotsForEqualNumbers) {
   ScriptedChildLesson lesson(Lesson(1, {{"number", "4"}, {"number2", "4"}}));
   lesson.Start(0.1f);
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{Drop(a, 4, 0), Drop(a, 4, 1)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{Drop(a, 4, 0), Drop(a, 4, 1)}; });
   Eng::Device::Scope scope(lesson.Pupil().device);
   EXPECT_EQ(State(Shown(lesson.Pupil())), "slots 4 4");
   EXPECT_EQ(Shown(lesson.Pupil()).CheckResult(), ResultType::Completed);
@@ -144,7 +137,7 @@ TEST(MathNumberBondsTwoTypesCrystalsTest, TheWalkthroughCountsEachDieShowsItsPla
     for (const auto& outline : a.Number1DiceOutlines()) EXPECT_TRUE(outline->Owner()->ActiveSelf());
   }
   // The walk waits for the first slot, then for the whole answer.
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{Drop(a, 3, 0)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{Drop(a, 3, 0)}; });
   lesson.Advance(10.0f);
   EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"1", "2", "MIS2_1", "2", "1:MIS2_2"}));
   {
@@ -154,7 +147,7 @@ TEST(MathNumberBondsTwoTypesCrystalsTest, TheWalkthroughCountsEachDieShowsItsPla
     EXPECT_TRUE(a.Plates()[1]->OutLine()->Owner()->ActiveSelf());
     EXPECT_TRUE(a.IsWorkingOnMistakes());
   }
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{Drop(a, 2, 1)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{Drop(a, 2, 1)}; });
   lesson.Advance(20.0f);
   const auto end = Spoken(lesson);
   const std::vector<std::string> countOn{"1:MIS2_3", "3", "4", "5", "5"};
@@ -185,7 +178,7 @@ TEST(MathNumberBondsTwoTypesCrystalsTest, TheTutorialHandLeadsToTheEmptySlotsInT
   auto [first1, first2] = watch(20.0f);
   EXPECT_LT(first1, 0.3f) << "the first slot while it is empty";
   EXPECT_GT(first2, 1.0f);
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{Drop(a, 1, 0)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{Drop(a, 1, 0)}; });
   auto [second1, second2] = watch(10.0f);
   EXPECT_LT(second2, 0.3f) << "then the second";
   EXPECT_GT(second1, 1.0f);

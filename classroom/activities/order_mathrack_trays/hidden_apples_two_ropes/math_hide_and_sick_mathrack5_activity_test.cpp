@@ -17,7 +17,7 @@ namespace {
 using Activity = MathHideAndSickMathrack5Activity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
@@ -25,10 +25,10 @@ struct Plan {
   std::optional<std::pair<int, int>> split;
 };
 
-std::vector<PointerStep> SetRopes(Activity& a, int upper, int lower) {
-  std::vector<PointerStep> steps;
-  if (auto path = Ropes::MoveToLeftCount(*a.Upper(), upper)) steps.push_back(PointerStep::Drag(*path));
-  if (auto path = Ropes::MoveToLeftCount(*a.Lower(), lower)) steps.push_back(PointerStep::Drag(*path));
+std::vector<Gesture> SetRopes(Activity& a, int upper, int lower) {
+  std::vector<Gesture> steps;
+  if (auto path = Ropes::MoveToLeftCount(*a.Upper(), upper)) steps.push_back(Gesture::Drag(*path));
+  if (auto path = Ropes::MoveToLeftCount(*a.Lower(), lower)) steps.push_back(Gesture::Drag(*path));
   return steps;
 }
 

@@ -16,7 +16,7 @@ using Activity = MathMakeTenFrameWithColorsActivity;
 using Color = Activity::AppleColor;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
@@ -26,10 +26,10 @@ struct Move {
   int to;
 };
 
-PointerStep DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
+Gesture DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
   std::vector<Eng::Vector3> path;
   for (int i = 0; i <= 8; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / 8.0f));
-  return PointerStep::Drag(std::move(path));
+  return Gesture::Drag(std::move(path));
 }
 
 std::string Plates(Activity& a) {
@@ -43,7 +43,7 @@ ScriptedChildLesson::Options Lesson(std::shared_ptr<std::vector<Move>> plan) {
   auto options = ActivityOptions(Activity::kCatalogue.id, 5, {});
   options.answer = [plan](ClassroomActivityBase& base, bool) {
     auto& a = static_cast<Activity&>(base);
-    std::vector<PointerStep> steps;
+    std::vector<Gesture> steps;
     for (const auto& move : *plan) {
       const auto& source = move.from >= 0 ? a.BasketApples()[static_cast<std::size_t>(move.from)]
                                           : a.PlateApples()[static_cast<std::size_t>(-1 - move.from)];

@@ -23,7 +23,7 @@ namespace {
 using Activity = MathMakeTraysOneMoreOneLess;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
@@ -38,10 +38,10 @@ struct Move {
 
 Eng::Vector3 TrayAt(Activity& a, int tray) { return a.Trays()[static_cast<std::size_t>(tray)]->Owner()->TransformPtr()->Position(); }
 
-PointerStep DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
+Gesture DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
   std::vector<Eng::Vector3> path;
   for (int i = 0; i <= 8; ++i) path.push_back(from + (to - from) * (static_cast<float>(i) / 8.0f));
-  return PointerStep::Drag(std::move(path));
+  return Gesture::Drag(std::move(path));
 }
 
 std::string Counts(Activity& a) {
@@ -53,7 +53,7 @@ ScriptedChildLesson::Options Lesson(std::vector<std::pair<std::string, std::stri
   auto options = ActivityOptions(Activity::kCatalogue.id, 3, std::move(properties));
   options.answer = [plan](ClassroomActivityBase& base, bool) {
     auto& a = static_cast<Activity&>(base);
-    std::vector<PointerStep> steps;
+    std::vector<Gesture> steps;
     for (const auto& move : *plan) {
       const Eng::Vector3 from =
           move.from == kBasket ? a.BasketApple()->Owner()->TransformPtr()->Position() : TrayAt(a, move.from);

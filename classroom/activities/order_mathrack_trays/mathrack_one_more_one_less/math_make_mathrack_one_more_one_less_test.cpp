@@ -16,22 +16,22 @@ namespace {
 using Activity = MathMakeMathrackOneMoreOneLess;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
 Eng::Vector3 At(const Eng::Component& c) { return c.Owner()->TransformPtr()->Position(); }
 
-PointerStep DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
+Gesture DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
   std::vector<Eng::Vector3> path;
   for (int k = 0; k <= 8; ++k) path.push_back(from + (to - from) * (static_cast<float>(k) / 8.0f));
-  return PointerStep::Drag(std::move(path));
+  return Gesture::Drag(std::move(path));
 }
 
 // `count` bananas from the basket onto the free hooks in order (onto a
 // hook `shift` places further right; -1 past the hooks: thrown away).
-std::vector<PointerStep> Hang(Activity& a, int count, int shift = 0) {
-  std::vector<PointerStep> steps;
+std::vector<Gesture> Hang(Activity& a, int count, int shift = 0) {
+  std::vector<Gesture> steps;
   const Eng::Vector3 basket = At(*a.BasketBanana());
   int next = a.HungCount();
   for (int k = 0; k < count; ++k, ++next) {
@@ -43,7 +43,7 @@ std::vector<PointerStep> Hang(Activity& a, int count, int shift = 0) {
 }
 
 struct Plan {
-  std::function<std::vector<PointerStep>(Activity&)> steps;
+  std::function<std::vector<Gesture>(Activity&)> steps;
 };
 
 ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, bool oneLess,
@@ -140,7 +140,7 @@ TEST(MathMakeMathrackOneMoreOneLessTest, ABananaHangsOnTheFirstFreeHookAndCanBeT
   }
   // Both hung bananas taken off and dropped outside: "0", not "?".
   plan->steps = [](Activity& a) {
-    return std::vector<PointerStep>{DragFromTo(At(*a.Slots()[0]->TransformPtr()), Eng::Vector3(0, -4.5f, 0)),
+    return std::vector<Gesture>{DragFromTo(At(*a.Slots()[0]->TransformPtr()), Eng::Vector3(0, -4.5f, 0)),
                                     DragFromTo(At(*a.Slots()[1]->TransformPtr()), Eng::Vector3(0, -4.5f, 0))};
   };
   lesson.Answer(true);

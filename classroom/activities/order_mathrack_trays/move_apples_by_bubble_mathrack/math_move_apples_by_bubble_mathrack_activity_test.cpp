@@ -17,7 +17,7 @@ namespace {
 using Activity = MathMoveApplesByBubbleMathrackActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
@@ -30,8 +30,8 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, std::string number, std::
   options.answer = [plan](ClassroomActivityBase& base, bool right) {
     auto& a = static_cast<Activity&>(base);
     const int left = plan && plan->left ? *plan->left : (right ? a.CorrectAnswer() : a.CorrectAnswer() + 1);
-    std::vector<PointerStep> steps;
-    if (auto path = Ropes::MoveToLeftCount(*a.Row(), left)) steps.push_back(PointerStep::Drag(*path));
+    std::vector<Gesture> steps;
+    if (auto path = Ropes::MoveToLeftCount(*a.Row(), left)) steps.push_back(Gesture::Drag(*path));
     return steps;
   };
   options.state = [](ClassroomActivityBase& base) {

@@ -24,7 +24,7 @@ namespace {
 using Activity = MathMoveApplesTwoRopes;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Props = std::vector<std::pair<std::string, std::string>>;
@@ -39,10 +39,10 @@ std::pair<int, int> Split(Activity& a, bool right) {
   return {std::min(total, 10), total - std::min(total, 10)};
 }
 
-std::vector<PointerStep> SetRopes(Activity& a, int upper, int lower) {
-  std::vector<PointerStep> steps;
-  if (auto path = Ropes::MoveToLeftCount(*a.Upper(), upper)) steps.push_back(PointerStep::Drag(*path));
-  if (auto path = Ropes::MoveToLeftCount(*a.Lower(), lower)) steps.push_back(PointerStep::Drag(*path));
+std::vector<Gesture> SetRopes(Activity& a, int upper, int lower) {
+  std::vector<Gesture> steps;
+  if (auto path = Ropes::MoveToLeftCount(*a.Upper(), upper)) steps.push_back(Gesture::Drag(*path));
+  if (auto path = Ropes::MoveToLeftCount(*a.Lower(), lower)) steps.push_back(Gesture::Drag(*path));
   return steps;
 }
 

@@ -19,7 +19,7 @@ namespace {
 using Activity = MathMoveNumbersActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Testing::DragPath;
@@ -36,7 +36,7 @@ std::int32_t BoxOf(Activity& a, std::int32_t number) {
   return -1;
 }
 
-PointerStep BoxToStep(Activity& a, std::int32_t number, std::size_t step) {
+Gesture BoxToStep(Activity& a, std::int32_t number, std::size_t step) {
   return DragPath(At(a.Boxes()[static_cast<std::size_t>(BoxOf(a, number))].Get()), At(a.Steps()[step].Get()));
 }
 
@@ -51,8 +51,8 @@ std::string State(Activity& a) {
 }
 
 // Right: each number onto its step; wrong: the 1 and the 2 swapped.
-std::vector<PointerStep> Answer(Activity& a, bool right) {
-  std::vector<PointerStep> steps;
+std::vector<Gesture> Answer(Activity& a, bool right) {
+  std::vector<Gesture> steps;
   for (std::size_t k = 0; k < a.Steps().size(); ++k) {
     std::int32_t number = a.Steps()[k]->Value();
     if (!right && k < 2) number = a.Steps()[1 - k]->Value();
@@ -68,7 +68,7 @@ ScriptedChildLesson::Options Lesson(std::int32_t seed, Properties properties = {
   return options;
 }
 
-void Play(ScriptedChildLesson& lesson, const std::function<std::vector<PointerStep>(Activity&)>& script) {
+void Play(ScriptedChildLesson& lesson, const std::function<std::vector<Gesture>(Activity&)>& script) {
   Testing::PlayOnPupil<Activity>(lesson, script);
 }
 
@@ -149,17 +149,17 @@ TEST(MathMoveNumbersTest, BoxesGoOntoStepsAndEveryStepMustCarryItsOwnNumber) {
     Eng::Device::Scope scope(lesson.Pupil().device);
     return State(Shown(lesson.Pupil()));
   };
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, 3, 2), BoxToStep(a, 1, 0)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{BoxToStep(a, 3, 2), BoxToStep(a, 1, 0)}; });
   EXPECT_EQ(state(), "steps 1 - 3 - -");
   // A box dropped far from every step goes home; one moved to another step
   // frees its first.
   Play(lesson, [](Activity& a) {
-    return std::vector<PointerStep>{DragPath(At(a.Boxes()[static_cast<std::size_t>(BoxOf(a, 2))].Get()), {6, -4, 0}),
+    return std::vector<Gesture>{DragPath(At(a.Boxes()[static_cast<std::size_t>(BoxOf(a, 2))].Get()), {6, -4, 0}),
                                     DragPath(At(a.Steps()[2].Get()), At(a.Steps()[4].Get()))};
   });
   EXPECT_EQ(state(), "steps 1 - - - 3");
   Play(lesson, [](Activity& a) {
-    return std::vector<PointerStep>{BoxToStep(a, 2, 1), BoxToStep(a, 4, 3), BoxToStep(a, 5, 2)};
+    return std::vector<Gesture>{BoxToStep(a, 2, 1), BoxToStep(a, 4, 3), BoxToStep(a, 5, 2)};
   });
   EXPECT_EQ(state(), "steps 1 2 5 4 3");
   Eng::Device::Scope scope(lesson.Pupil().device);
@@ -219,7 +219,7 @@ TEST(MathMoveNumbersTest, TheMascotFallsFromTheFirstWrongStepToItsFallPoint) {
     ScriptedChildLesson lesson(Lesson(6, {{"startDroppedNumbers", c.start}}));
     lesson.Start(0.1f);
     if (!c.empty)
-      Play(lesson, [&c](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, 5, static_cast<std::size_t>(c.wrongStep))}; });
+      Play(lesson, [&c](Activity& a) { return std::vector<Gesture>{BoxToStep(a, 5, static_cast<std::size_t>(c.wrongStep))}; });
     const Climb climb = AcceptAfter(lesson);
     EXPECT_EQ(climb.spoken, c.spoken) << c.start;
     EXPECT_EQ(climb.results, std::vector<ResultType>{ResultType::Failed});
@@ -271,14 +271,14 @@ TEST(MathMoveNumbersTest, TheWalkthroughCountsEachStepOutAndWaitsForItsRightBox)
   // A box dropped on the wrong enabled step: the no-no, and the walk waits;
   // a disabled step takes no drop.
   const auto nonos = Nonos(lesson);
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, 5, 0), BoxToStep(a, 3, 3)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{BoxToStep(a, 5, 0), BoxToStep(a, 3, 3)}; });
   EXPECT_EQ(Nonos(lesson), nonos + 1);
   EXPECT_EQ(lesson.PupilState(), "steps 5 - - - -");
   lesson.Advance(2.0f);
   EXPECT_TRUE(Spoken(lesson).empty());
   // The 1 onto step 1 pushes the 5 home and passes: its help number shows
   // and the box is locked; step 2 counts two and hints at once.
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, 1, 0)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{BoxToStep(a, 1, 0)}; });
   lesson.Advance(4.5f);
   {
     Eng::Device::Scope scope(lesson.Pupil().device);
@@ -287,19 +287,19 @@ TEST(MathMoveNumbersTest, TheWalkthroughCountsEachStepOutAndWaitsForItsRightBox)
     EXPECT_FALSE(a.Boxes()[static_cast<std::size_t>(BoxOf(a, 1))]->Enabled()) << "locked on its step";
   }
   EXPECT_EQ(Spoken(lesson), (Lines{"1", "CHOOSE_BEAD_ONEMOREONELESS_MIS1_2", "2", "MOVE_NUMBERS_1_6_MIS2_2"}));
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, 2, 1)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{BoxToStep(a, 2, 1)}; });
   lesson.Advance(4.5f);
   EXPECT_EQ(Spoken(lesson), (Lines{"1", "2", "CHOOSE_BEAD_ONEMOREONELESS_MIS1_2", "3", "MOVE_NUMBERS_1_6_MIS2_2"}));
   // From the fourth step on, the hint waits for 3 s without activity.
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, 3, 2)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{BoxToStep(a, 3, 2)}; });
   lesson.Advance(5.0f);
   EXPECT_EQ(Spoken(lesson), (Lines{"1", "2", "3", "CHOOSE_BEAD_ONEMOREONELESS_MIS1_2", "4"}));
   lesson.Advance(3.0f);
   EXPECT_EQ(Spoken(lesson), Lines{"MOVE_NUMBERS_1_6_MIS2_2"});
   // The first release only ends the hints; the step opens after it.
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, 4, 3), BoxToStep(a, 4, 3)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{BoxToStep(a, 4, 3), BoxToStep(a, 4, 3)}; });
   lesson.Advance(8.0f);
-  Play(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, 5, 4), BoxToStep(a, 5, 4)}; });
+  Play(lesson, [](Activity& a) { return std::vector<Gesture>{BoxToStep(a, 5, 4), BoxToStep(a, 5, 4)}; });
   EXPECT_EQ(lesson.PupilState(), "steps 1 2 3 4 5");
   lesson.Advance(30.0f);
   Eng::Device::Scope scope(lesson.Pupil().device);

@@ -18,7 +18,7 @@ namespace {
 using Activity = MathMoveNumbers5_1;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 using Testing::DragPath;
@@ -36,7 +36,7 @@ std::int32_t BoxOf(Activity& a, bool left, std::int32_t number) {
   return -1;
 }
 
-PointerStep BoxToStep(Activity& a, bool left, std::int32_t number, std::size_t step) {
+Gesture BoxToStep(Activity& a, bool left, std::int32_t number, std::size_t step) {
   return DragPath(At(a.Boxes(left)[static_cast<std::size_t>(BoxOf(a, left, number))].Get()),
                   a.Steps(left)[step]->Position());
 }
@@ -56,8 +56,8 @@ std::string State(Activity& a) {
 
 // Both ladders filled with their right numbers as far as the row has them;
 // wrong: the right ladder's first two swapped.
-std::vector<PointerStep> Fill(Activity& a, bool right, std::int32_t wrongLeft = -1) {
-  std::vector<PointerStep> steps;
+std::vector<Gesture> Fill(Activity& a, bool right, std::int32_t wrongLeft = -1) {
+  std::vector<Gesture> steps;
   for (bool left : {true, false})
     for (std::size_t k = 0; k < a.Steps(left).size(); ++k) {
       std::int32_t number = a.RightNumber(left, k);
@@ -172,7 +172,7 @@ TEST(MathMoveNumbers5_1Test, TheWalkthroughCountsTheLeftStepsThenComparesEachRig
     EXPECT_TRUE(a.Box6()->Find("Crystals")->Owner()->ActiveSelf());
   }
   // A box on the wrong left step: the no-no, and the walk waits there.
-  Testing::PlayOnPupil<Activity>(lesson, [](Activity& a) { return std::vector<PointerStep>{BoxToStep(a, true, 3, 0)}; });
+  Testing::PlayOnPupil<Activity>(lesson, [](Activity& a) { return std::vector<Gesture>{BoxToStep(a, true, 3, 0)}; });
   {
     Eng::Device::Scope scope(lesson.Pupil().device);
     const auto& history = Mascot(Shown(lesson.Pupil()))->History();
@@ -184,7 +184,7 @@ TEST(MathMoveNumbers5_1Test, TheWalkthroughCountsTheLeftStepsThenComparesEachRig
   expected.clear();
   for (std::int32_t n = 1; n <= 5; ++n) {
     Testing::PlayOnPupil<Activity>(lesson, [n](Activity& a) {
-      return std::vector<PointerStep>{BoxToStep(a, true, n, static_cast<std::size_t>(n - 1))};
+      return std::vector<Gesture>{BoxToStep(a, true, n, static_cast<std::size_t>(n - 1))};
     });
     // After the last: the crystals swap ladders before the comparing starts.
     lesson.Advance(n == 5 ? 12.0f : 7.0f);
@@ -204,7 +204,7 @@ TEST(MathMoveNumbers5_1Test, TheWalkthroughCountsTheLeftStepsThenComparesEachRig
   expected.clear();
   for (std::int32_t j = 0; j < 5; ++j) {
     Testing::PlayOnPupil<Activity>(lesson, [j](Activity& a) {
-      return std::vector<PointerStep>{BoxToStep(a, false, 5 - j, static_cast<std::size_t>(j))};
+      return std::vector<Gesture>{BoxToStep(a, false, 5 - j, static_cast<std::size_t>(j))};
     });
     lesson.Advance(6.0f);
     if (j == 4) break;

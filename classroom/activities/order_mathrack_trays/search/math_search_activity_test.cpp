@@ -16,7 +16,7 @@ namespace {
 using Activity = MathSearchActivity;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
@@ -24,9 +24,9 @@ ScriptedChildLesson::Options Lesson(std::shared_ptr<std::vector<int>> taps) {
   auto options = ActivityOptions(Activity::kCatalogue.id, 1, {});
   options.answer = [taps](ClassroomActivityBase& base, bool) {
     auto& a = static_cast<Activity&>(base);
-    std::vector<PointerStep> steps;
+    std::vector<Gesture> steps;
     for (int i : *taps)
-      steps.push_back(PointerStep::Tap(a.HiddenObjects()[static_cast<std::size_t>(i)]->Owner()->TransformPtr()->Position()));
+      steps.push_back(Gesture::Tap(a.HiddenObjects()[static_cast<std::size_t>(i)]->Owner()->TransformPtr()->Position()));
     return steps;
   };
   options.state = [](ClassroomActivityBase& base) {

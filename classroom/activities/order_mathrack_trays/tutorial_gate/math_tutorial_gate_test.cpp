@@ -18,13 +18,13 @@ namespace {
 using Activity = MathTutorialGate;
 using ResultType = Tests::Classroom::ResultType;
 using Tests::Classroom::ClassroomActivityBase;
-using Tests::Classroom::PointerStep;
+using Tests::Classroom::Gesture;
 using Tests::Classroom::ScriptedChildLesson;
 using Testing::ActivityOptions;
 
 ScriptedChildLesson::Options Lesson() {
   auto options = ActivityOptions(Activity::kCatalogue.id, 1, {});
-  options.answer = [](ClassroomActivityBase&, bool) { return std::vector<PointerStep>{}; };
+  options.answer = [](ClassroomActivityBase&, bool) { return std::vector<Gesture>{}; };
   return options;
 }
 

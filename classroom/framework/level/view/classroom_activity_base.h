@@ -33,6 +33,7 @@
 #include "classroom/framework/level/ui/classroom_level_types.h"
 #include "core/network/network_pipe.h"
 #include "engine/sound/sound.h"
+#include "lessons/platform/sync/state_digest.h"
 #include "platform/engine/animation/animator.h"
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/vector3.h"
@@ -219,6 +220,16 @@ class ClassroomActivityBase : public Eng::Behaviour, public Quarn::Network::Netw
   virtual void ResetStateInternal() {}
   // Every activity judges its current state.
   virtual ResultType CheckResult() = 0;
+  // What a person sees of the activity now and what decides its result,
+  // as named fields (the playing and a watching device of one lesson have
+  // equal digests once the watcher has applied what the player sent): the
+  // common fields (the activity's class, its failure counter, every
+  // draggable's visibility, place and parent, every number shown), then the
+  // activity's own (AddStateDigest).
+  Dedoreruz::Classroom::StateDigest Digest() const;
+  // The activity's own fields of its digest, declared beside it (its
+  // selections, texts, counters, what its result reads); none by default.
+  virtual void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const { (void)digest; }
   virtual void OnBeforeUpdateResult() {}
   virtual void UpdateResult(Action onComplete);
   virtual Eng::Routine AfterCompletedCoroutine(Eng::Handle<Eng::Animator> animator, Action onComplete);

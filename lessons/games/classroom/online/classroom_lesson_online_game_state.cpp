@@ -1,5 +1,7 @@
 #include "lessons/games/classroom/online/classroom_lesson_online_game_state.h"
 
+#include "lessons/games/classroom/online/accept_digests.h"
+
 #include "core/log_util.h"
 #include "core/network/network_sender_util.h"
 #include "engine/engine_util.h"
@@ -9,6 +11,7 @@
 #include "lessons/platform/network/network_prefab_pool.h"
 #include "lessons/platform/ui/ui_controller.h"
 #include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_time.h"
 #include "platform/engine/device/engine_random.h"
 #include "platform/room/room_client.h"
 
@@ -286,6 +289,9 @@ void ClassroomLessonOnlineGameState::OnTryAcceptActivityReceived() {
   RestartEndingTry();
   if (!IsPlayer())
     if (auto sync = Synchronizer()) sync->ApplyReceived();
+  // What this device judges, for the comparison of the devices' copies.
+  if (auto activity = CurrentActivityView())
+    AcceptDigests::Record({System::TypeNameOf(*activity), Eng::Time::FrameCount(), activity->Digest()});
   ClassroomLevelGameStateBase::TryToAcceptActivity();
 }
 

@@ -1,0 +1,14 @@
+// MathChooseBiggestSmallestByTenFrameActivity as a live lesson: the pupil plays, the teacher's copy follows
+// through the synchroniser, both judge the same state at every accept.
+#include "classroom/activities/numbers/choose_biggest_smallest_by_ten_frame/math_choose_biggest_smallest_by_ten_frame_activity.h"
+#include "classroom/activities/testing/online_test_support.h"
+
+namespace Halcyra::App::Classroom::Activities {
+namespace {
+
+TEST(MathChooseBiggestSmallestByTenFrameActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
+  Testing::ExpectMirroredOnline(MathChooseBiggestSmallestByTenFrameActivity::kCatalogue.id);
+}
+
+}  // namespace
+}  // namespace Halcyra::App::Classroom::Activities

@@ -1,0 +1,14 @@
+// MathChooseNumberDifferenceByTenFrameActivity as a live lesson: the pupil plays, the teacher's copy follows
+// through the synchroniser, both judge the same state at every accept.
+#include "classroom/activities/numbers/choose_number_difference_by_ten_frame/math_choose_number_difference_by_ten_frame_activity.h"
+#include "classroom/activities/testing/online_test_support.h"
+
+namespace Halcyra::App::Classroom::Activities {
+namespace {
+
+TEST(MathChooseNumberDifferenceByTenFrameActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
+  Testing::ExpectMirroredOnline(MathChooseNumberDifferenceByTenFrameActivity::kCatalogue.id);
+}
+
+}  // namespace
+}  // namespace Halcyra::App::Classroom::Activities

@@ -1,0 +1,14 @@
+// MathNumberBondsMakeNumberBondGearsActivity as a live lesson: the pupil plays, the teacher's copy follows
+// through the synchroniser, both judge the same state at every accept.
+#include "classroom/activities/numbers/gears/math_number_bonds_make_number_bond_gears_activity.h"
+#include "classroom/activities/testing/online_test_support.h"
+
+namespace Halcyra::App::Classroom::Activities {
+namespace {
+
+TEST(MathNumberBondsMakeNumberBondGearsActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
+  Testing::ExpectMirroredOnline(MathNumberBondsMakeNumberBondGearsActivity::kCatalogue.id);
+}
+
+}  // namespace
+}  // namespace Halcyra::App::Classroom::Activities

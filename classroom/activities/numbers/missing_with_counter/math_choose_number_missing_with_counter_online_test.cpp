@@ -1,0 +1,14 @@
+// MathChooseNumberMissingWithCounterActivity as a live lesson: the pupil plays, the teacher's copy follows
+// through the synchroniser, both judge the same state at every accept.
+#include "classroom/activities/numbers/missing_with_counter/math_choose_number_missing_with_counter_activity.h"
+#include "classroom/activities/testing/online_test_support.h"
+
+namespace Halcyra::App::Classroom::Activities {
+namespace {
+
+TEST(MathChooseNumberMissingWithCounterActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
+  Testing::ExpectMirroredOnline(MathChooseNumberMissingWithCounterActivity::kCatalogue.id);
+}
+
+}  // namespace
+}  // namespace Halcyra::App::Classroom::Activities

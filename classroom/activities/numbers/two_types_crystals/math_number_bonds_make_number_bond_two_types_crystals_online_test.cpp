@@ -1,0 +1,14 @@
+// MathNumberBondsMakeNumberBondTwoTypesCrystalsActivity as a live lesson: the pupil plays, the teacher's copy follows
+// through the synchroniser, both judge the same state at every accept.
+#include "classroom/activities/numbers/two_types_crystals/math_number_bonds_make_number_bond_two_types_crystals_activity.h"
+#include "classroom/activities/testing/online_test_support.h"
+
+namespace Halcyra::App::Classroom::Activities {
+namespace {
+
+TEST(MathNumberBondsMakeNumberBondTwoTypesCrystalsActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
+  Testing::ExpectMirroredOnline(MathNumberBondsMakeNumberBondTwoTypesCrystalsActivity::kCatalogue.id);
+}
+
+}  // namespace
+}  // namespace Halcyra::App::Classroom::Activities

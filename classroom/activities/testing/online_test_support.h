@@ -1,0 +1,47 @@
+#pragma once
+// An activity's online test: its catalogue card played as a live lesson
+// through the online scripted-child harness (lessons/games/testing/
+// online_activity_lesson.h) with right, wrong and mixed answers; the
+// teacher's copy must agree with the pupil's at every accept and whenever
+// both rest.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "classroom/activities/classroom_activities_types.h"
+#include "lessons/games/testing/online_activity_lesson.h"
+
+namespace Halcyra::App::Classroom::Activities::Testing {
+
+// What an activity's online test expects besides the mirroring.
+struct OnlineExpectations {
+  // The mascot's task phrase (the voice key the activity's task names),
+  // heard on both devices in every level, on the pupil's before the
+  // child's first gesture; none to skip the check.
+  std::string TaskPhrase;
+};
+
+inline void ExpectMirroredOnline(const std::string& id, const OnlineExpectations& expect = {}) {
+  using Lessons::Games::Demo::AnswerMode;
+  for (const auto& [mode, name] : {std::pair{AnswerMode::Right, "right"}, std::pair{AnswerMode::Wrong, "wrong"},
+                                   std::pair{AnswerMode::Mixed, "mixed"}}) {
+    SCOPED_TRACE(std::string(name) + " answers");
+    Lessons::Games::Testing::OnlineActivityOptions options;
+    options.Activity = id;
+    options.Answers = mode;
+    options.Register = RegisterActivitiesWithAnswers;
+    const auto outcome = Lessons::Games::Testing::PlayOnline(options);
+    EXPECT_TRUE(outcome.Ok()) << Lessons::Games::Testing::ProblemsText(outcome);
+    if (!expect.TaskPhrase.empty())
+      for (const auto& miss : Lessons::Games::Testing::TaskPhraseProblems(outcome, expect.TaskPhrase)) ADD_FAILURE() << miss;
+    ASSERT_EQ(outcome.Devices.size(), 2u);
+    for (const auto& device : outcome.Devices) {
+      EXPECT_TRUE(device.Finished) << device.Name;
+      // Every level was judged on this device, its digest recorded.
+      EXPECT_GE(device.Digests.size(), device.Results.size()) << device.Name;
+      EXPECT_FALSE(device.Results.empty()) << device.Name;
+    }
+  }
+}
+
+}  // namespace Halcyra::App::Classroom::Activities::Testing

@@ -1,0 +1,57 @@
+#include "lessons/games/testing/online_activity_lesson.h"
+
+namespace Lessons::Games::Testing {
+
+Demo::DemoOutcome PlayOnline(const OnlineActivityOptions& options) {
+  Demo::DemoRunOptions run;
+  run.Plan.Activity = options.Activity;
+  run.Plan.Answers = options.Answers;
+  run.Seed = options.Seed;
+  run.Register = options.Register;
+  run.CompareAtRest = true;
+  run.MaxSeconds = options.MaxSeconds;
+  Demo::InProcessDemo demo(run);
+  while (demo.Step())
+    if (options.OnTeacherFrame && demo.DeviceCount() > 0) {
+      Eng::Device::Scope scope(demo.Harness().Device(0));
+      options.OnTeacherFrame();
+    }
+  return demo.Outcome();
+}
+
+std::string ProblemsText(const Demo::DemoOutcome& outcome) {
+  std::string text;
+  for (const auto& problem : outcome.Problems) text += problem + "\n";
+  return text;
+}
+
+std::vector<std::string> TaskPhraseProblems(const Demo::DemoOutcome& outcome, const std::string& phrase) {
+  std::vector<std::string> problems;
+  const std::string played = ": phrase " + phrase;
+  for (const auto& device : outcome.Devices) {
+    std::int32_t level = 1;
+    bool heard = false;
+    bool answered = false;
+    bool reported = false;
+    const auto miss = [&](const std::string& what) {
+      if (reported) return;
+      problems.push_back(device.Name + " level " + std::to_string(level) + ": " + what);
+      reported = true;
+    };
+    for (const auto& line : device.Transcript) {
+      if (line.ends_with(played)) {
+        heard = true;
+      } else if (line.find(": child ") != std::string::npos) {
+        if (!heard && !answered) miss("the child answered before the task phrase " + phrase);
+        answered = true;
+      } else if (line.find(": results ") != std::string::npos) {
+        if (!heard) miss("the task phrase " + phrase + " did not play");
+        ++level;
+        heard = answered = reported = false;
+      }
+    }
+  }
+  return problems;
+}
+
+}  // namespace Lessons::Games::Testing

@@ -1,0 +1,50 @@
+#pragma once
+// The online scripted-child harness: a catalogue activity played as a live
+// classroom lesson, a teacher's device watching and a pupil's device
+// playing in one in-process room, through the application (catalogue,
+// lobby, the classroom lesson's pipes, the classroom synchroniser): the
+// child's input only on the pupil's device, the teacher's copy driven only
+// by the synchroniser's ticks and the lesson's messages. Every difficulty
+// of the card is played with the answers asked for.
+//
+// The two devices' activity digests are compared at every accept (what
+// each device judged) and whenever both have rested for a moment (the
+// watcher has applied every tick the pupil sent); each difference names
+// the first field that differs and the frame. The outcome's problems hold
+// those and every other problem the lesson demo finds (a device that
+// failed, hangs or recorded other results).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lessons/games/demo/lesson_demo_run.h"
+
+namespace Lessons::Games::Testing {
+
+struct OnlineActivityOptions {
+  // The catalogue card (an activity's catalogue id).
+  std::string Activity;
+  Demo::AnswerMode Answers = Demo::AnswerMode::Right;
+  std::int32_t Seed = 1;
+  // Device time after which a device that has not finished hangs.
+  double MaxSeconds = 1200;
+  // Every device's registrations (the activities and their answers).
+  std::function<void()> Register;
+  // Called after every frame with the teacher's device current (a test
+  // plants a watcher fault there).
+  std::function<void()> OnTeacherFrame;
+};
+
+Demo::DemoOutcome PlayOnline(const OnlineActivityOptions& options);
+
+// The problems of the outcome, one a line (empty when there are none).
+std::string ProblemsText(const Demo::DemoOutcome& outcome);
+
+// Where the mascot's task phrase (the voice key of the activity's task,
+// e.g. "MATH_CHOOSE_..._ENGLISH") did not play as it must: on every device,
+// in every level (a level ends at the device's "results" line), and on the
+// playing device before the child's first gesture of that level. One line
+// per miss, naming the device and the level; empty when it always played.
+std::vector<std::string> TaskPhraseProblems(const Demo::DemoOutcome& outcome, const std::string& phrase);
+
+}  // namespace Lessons::Games::Testing
