@@ -345,14 +345,6 @@ std::string RemoteCommandBase::ServicePrefix() {
   return applicationConfig->ApplicationId;
 }
 
-namespace {
-
-bool IsLoopbackHost(const std::string& host) {
-  return host == "localhost" || host.rfind("127.", 0) == 0 || host == "[::1]" || host == "::1";
-}
-
-}  // namespace
-
 std::optional<std::string> RemoteCommandBase::BuildAddress(const std::string& path,
                                                            const std::optional<std::string>& query) {
   auto base = System::Uri::TryCreate(_serverUrl);
@@ -361,7 +353,8 @@ std::optional<std::string> RemoteCommandBase::BuildAddress(const std::string& pa
     return std::nullopt;
   }
   // Release: account traffic goes over TLS, except to this machine.
-  if (base->Scheme() != "https" && !IsLoopbackHost(base->Host()) && Halcyra::Core::Config::Require().IsLiveConfig()) {
+  if (base->Scheme() != "https" && !Halcyra::Core::Config::IsLoopbackHost(base->Host()) &&
+      Halcyra::Core::Config::Require().IsLiveConfig()) {
     LogUtil::LogError(this, Name() + " The end point " + base->GetLeftPartPath() + " is refused: https is required.");
     return std::nullopt;
   }
