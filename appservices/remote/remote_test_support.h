@@ -133,6 +133,10 @@ class HeldTransport : public Web::IWebTransport {
   }
   // Every request sent so far, in order.
   const std::vector<std::shared_ptr<Held>>& All() const { return _all; }
+  // Forgets the requests that are over (answered and delivered, or aborted).
+  void ForgetFinished() {
+    std::erase_if(_all, [](const std::shared_ptr<Held>& h) { return h->IsFinished(); });
+  }
 
   static void Answer(Held& held, int status, std::string body, std::string contentType = "application/json") {
     Web::TransferResult r;

@@ -20,7 +20,8 @@
 // - nothing escapes the frame.
 //
 // One device for the run, a second per frame (retries come after five
-// frames); every input starts from the same account state.
+// frames), its files on the memory file system; every input starts from the
+// same account state.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -111,9 +112,12 @@ struct Fixture {
     Reset();
     d.Start();
   }
+  // A second per frame; the device's files on the memory file system (the
+  // secure store is written whenever a token changes).
   static Eng::DeviceOptions Options() {
     Eng::DeviceOptions o;
     o.frameDelta = 1.0;
+    o.persistentDataPath = Fuzz::ScratchFolder() / "device";
     return o;
   }
   void GiveTokens() {
@@ -203,11 +207,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const auto records = Records(data + 1, size - 1);
   f.Reset();
+  f.transport->ForgetFinished();
   f.d.Device().Log().Clear();
   int completions = 0;
   std::size_t next = 0;
   StartCommand(f, data[0], [&](const RemoteCommandPtr&) { ++completions; });
-  for (int frame = 0; frame < 120 && completions == 0; ++frame) {
+  // Each refresh that reads as nothing is followed by the next one ten
+  // seconds later, so the records can hold the command for up to 16 x 10
+  // frames; refused connections then end it (three tries, five seconds
+  // apart, and the queue is cleared).
+  for (int frame = 0; frame < 320 && completions == 0; ++frame) {
     for (auto& held : f.transport->Waiting()) Answer(*held, next < records.size() ? &records[next++] : nullptr);
     f.d.Device().StepFrame();
   }

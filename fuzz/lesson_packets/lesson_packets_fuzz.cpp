@@ -9,7 +9,10 @@
 // - a read gives a packet or throws one of the runtime's exception kinds
 //   (System::Exception), nothing else, with no read out of bounds, no
 //   undefined behaviour and no leak;
-// - a packet that reads re-encodes to the same bytes it was read from;
+// - a packet that reads re-encodes canonically: written, read and written
+//   again, it gives the same bytes (the reader takes more than the writer
+//   writes: any negative count reads as no array, as the format says, and
+//   writes as -1);
 // - the serializer is usable after any input.
 //
 // One device for the run: the serializer keeps nothing between reads but
@@ -101,15 +104,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     packet = nullptr;
   }
   if (packet) {
-    std::vector<std::uint8_t> again;
+    const std::string name = System::TypeNameOf(*packet);
+    std::vector<std::uint8_t> once, twice;
     try {
-      again = f.service->Serialize(packet);
+      once = f.service->Serialize(packet);
+      auto again = f.service->Deserialize<IStreamSerializablePointer>(std::span<const std::uint8_t>(once));
+      Fuzz::Require(again != nullptr, "a written packet reads back", name);
+      twice = f.service->Serialize(again);
     } catch (const System::Exception& e) {
-      Fuzz::Fail("a packet that reads writes", System::TypeNameOf(*packet) + ": " + e.what());
+      Fuzz::Fail("a packet that reads writes and reads back", name + ": " + e.what());
     }
-    Fuzz::Require(std::equal(again.begin(), again.end(), bytes.begin(), bytes.end()),
-                  "a packet that reads re-encodes to the same bytes",
-                  System::TypeNameOf(*packet) + " read " + Hex(bytes) + " wrote " + Hex(again));
+    Fuzz::Require(once == twice, "a packet that reads re-encodes canonically",
+                  name + " read " + Hex(bytes) + " wrote " + Hex(once) + " then " + Hex(twice));
   }
   // The serializer reads a good packet after any input.
   auto probe = std::make_shared<Quarn::Network::ValuePacket<bool>>(true);

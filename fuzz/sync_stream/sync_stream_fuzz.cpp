@@ -18,12 +18,16 @@
 // - a tick of a later session waits (held back, at most the bound) and is
 //   read after the next reset; one of an earlier session is dropped.
 //
-// One lesson (two devices, a room, the synchroniser) per run of inputs that
-// leave its structure as it was: what an input applies to the components'
-// values (a scroll's place, a bead's, a fill) stays for the next; an input
-// that created or dropped items or held a tick back, and every thousandth
-// input, gets the next input a fresh lesson, so every input meets the same
-// items under the same ids.
+// One lesson (two devices, a room, the synchroniser): what an input applies
+// to the components' values (a scroll's place, a bead's, a fill) stays for
+// the next; after an input that created or dropped items or held a tick
+// back, the activity's components are made anew and collected again under
+// the first ids, and every thousandth input gets a fresh lesson, so every
+// input meets the same items under the same ids. Run with
+// -detect_leaks=0: remaking the scene changes the heap's size between
+// inputs, which makes libFuzzer scan for leaks after nearly every input
+// (most of the run's time); the corpus replayed under the sanitizer build
+// checks for leaks at the end instead.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,10 +47,6 @@ namespace Fuzz::Sync {
 
 using Dedoreruz::Classroom::ClassroomOnlineSynchronizer;
 using Halcyra::Lib::Util::DraggableObject;
-using Button2D = ClassroomOnlineSynchronizer::Button2D;
-using Scroll2D = ClassroomOnlineSynchronizer::Scroll2D;
-using Slider = ClassroomOnlineSynchronizer::HorizontalSlider2D;
-using AbacusRow = ClassroomOnlineSynchronizer::AbacusRow;
 using DragAndDropLogic = ClassroomOnlineSynchronizer::DragAndDropLogic;
 using ChoiceSet = ClassroomOnlineSynchronizer::ChoiceSet;
 using FillPainter = ClassroomOnlineSynchronizer::FillPainter;
@@ -55,38 +55,8 @@ using Vec = Eng::Vector3;
 using V = Net::Value;
 constexpr std::size_t kWatcher = 0;
 
-// A number that refuses (throws) above 99, as a sprite number does past its
-// table.
-class FuzzNumber final : public Halcyra::Gamelib::Numbers::NumberBase {
-  SYSTEM_CLASS(FuzzNumber, "Fuzz.Sync.FuzzNumber", Halcyra::Gamelib::Numbers::NumberBase)
-
- protected:
-  void SetNumber(int value) override {
-    if (value > 99) throw System::IndexOutOfRangeException();
-    NumberBase::SetNumber(value);
-  }
-};
-
-void RegisterTypes() {
-  static const bool registered = [] {
-    Lessons::Games::Testing::RegisterClassroomSyncTestTypes();
-    System::TypeRegistry::Instance().Module("Fuzz.Sync").Types<FuzzNumber>();
-    return true;
-  }();
-  (void)registered;
-}
-
-Eng::SceneObject& Child(Eng::SceneObject& parent, const std::string& name, Vec at = {}) {
-  auto object = Eng::SceneObject::Create(name);
-  object->GetTransform()->SetParent(parent.GetTransform(), false);
-  object->GetTransform()->SetPosition(at);
-  return *object;
-}
-
-template <class T, class O>
-T& Field(O& object, std::string_view name) {
-  return System::DescribedField<T>(object, name);
-}
+using Lessons::Games::Testing::TestNumber;
+using namespace Lessons::Games::Testing::SyncScene;
 
 // The lesson and its scene, the same on both devices.
 struct Lesson {
@@ -94,10 +64,12 @@ struct Lesson {
   std::vector<std::shared_ptr<ChoiceSet>> sets{2};
   std::vector<std::shared_ptr<FillPainter>> painters{2};
   std::vector<std::int32_t> creation{-1, -1};
+  // What each device's scene holds outside the activity's root.
+  std::vector<std::vector<Eng::Handle<Eng::SceneObject>>> outside{2};
   std::size_t items = 0;
 
   Lesson() {
-    RegisterTypes();
+    Lessons::Games::Testing::RegisterClassroomSyncTestTypes();
     Fuzz::Require(c.Start(), "the lesson starts");
     c.Build([&](std::size_t i, Eng::SceneObject& root) { Build(i, root); });
     c.ResetAll();
@@ -111,34 +83,35 @@ struct Lesson {
     });
   }
 
-  void Build(std::size_t i, Eng::SceneObject& root) {
-    auto& button = Child(root, "Button");
-    button.AddComponent<Eng::BoxCollider2D>();
-    button.AddComponent<Button2D>();
+  // The lesson as it was made, without making the room again: on both
+  // devices the activity is unloaded (held-back ticks dropped, items
+  // cleared), its components destroyed and made anew (the painter, the
+  // choice set and their picture stay: a tick never destroys them), the
+  // object ids counted from 1 again, then the reset that collects them.
+  void Restore() {
+    c.rig.OnEach([&](std::size_t i) {
+      auto& sync = c.S(i);
+      sync.OnUnloadActivity(Eng::Handle<Eng::Object>(c.activities[i]));
+      auto& root = *c.A(i).Owner();
+      for (const auto& child : root.GetTransform()->GetChildren())
+        if (child) Eng::Object::DestroyImmediate(child->Owner());
+      for (auto& object : outside[i])
+        if (object) Eng::Object::DestroyImmediate(object.Get());
+      outside[i].clear();
+      System::DescribedField<std::int32_t>(sync, "_syncObjectId") = 1;
+      BuildComponents(i, root);
+    });
+    c.ResetAll();
+  }
 
-    auto& scrollObject = Child(root, "Scroll");
-    auto& content = Child(scrollObject, "Content");
-    for (int k = 0; k < 3; ++k) Child(content, "Cell" + std::to_string(k), Vec(static_cast<float>(k), 0, 0));
-    auto scroll = scrollObject.AddComponent<Scroll2D>();
-    Field<Eng::Handle<Eng::Transform>>(*scroll, "_content") = content.GetTransform();
-    Field<bool>(*scroll, "_horizontal") = true;
-    Field<bool>(*scroll, "_centering") = true;
-
-    auto& sliderObject = Child(root, "Slider");
-    sliderObject.AddComponent<Eng::BoxCollider2D>();
-    auto& handle = Child(sliderObject, "Handle", Vec(-2, 0, 0));
-    auto slider = sliderObject.AddComponent<Slider>();
-    Field<Eng::Handle<Eng::Transform>>(*slider, "_handle") = handle.GetTransform();
-    Field<float>(*slider, "_minHandlePositionX") = -2.0f;
-    Field<float>(*slider, "_maxHandlePositionX") = 2.0f;
-
-    Child(root, "Number").AddComponent<FuzzNumber>();
+  // The components under the activity's root and the pieces beside it.
+  void BuildComponents(std::size_t i, Eng::SceneObject& root) {
+    AddButton(root, "Button");
+    AddScroll(root, 3);
+    AddSlider(root);
+    Child(root, "Number").AddComponent<TestNumber>();
     Child(root, "Tracing").AddComponent<Layer>();
-
-    auto& bead = Child(root, "BeadTemplate");
-    auto beadCollider = bead.AddComponent<Eng::BoxCollider2D>();
-    bead.SetActive(false);
-    Child(root, "Row").AddComponent<AbacusRow>()->SetItems({beadCollider}, 3, 0);
+    AddAbacus(root, 3);
 
     auto logic = Child(root, "Logic").AddComponent<DragAndDropLogic>();
     std::vector<Eng::Handle<DragAndDropLogic::Draggable>> pieces;
@@ -147,6 +120,7 @@ struct Lesson {
       piece->GetTransform()->SetPosition(Vec(static_cast<float>(p), -3, 0));
       piece->AddComponent<Eng::BoxCollider2D>();
       pieces.emplace_back(piece->AddComponent<DraggableObject>());
+      outside[i].push_back(piece);
     }
     logic->Initialization(pieces, {Eng::Vector2(0, 2), Eng::Vector2(4, 2)}, nullptr, nullptr, nullptr, nullptr,
                           false);
@@ -154,11 +128,13 @@ struct Lesson {
     auto& loose = Child(root, "Loose", Vec(3, 3, 0));
     loose.AddComponent<Eng::BoxCollider2D>();
     loose.AddComponent<DraggableObject>();
+  }
 
+  void Build(std::size_t i, Eng::SceneObject& root) {
+    BuildComponents(i, root);
     auto camera = Eng::SceneObject::Create("Camera");
     camera->GetTransform()->SetPosition({0, 0, -10});
     auto outline = Eng::SceneObject::Create("Outline")->AddComponent<Eng::SpriteRenderer>();
-    outline->Owner()->GetTransform()->SetParent(root.GetTransform(), false);
     outline->SetSprite("Tests/Classroom/Painting/Zones");
     outline->SetSize({11, 6});
     painters[i] = std::make_shared<FillPainter>(*outline, nullptr, nullptr, std::vector<Eng::Vector2Int>{{0, 0}},
@@ -280,6 +256,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lesson->c.ResetAll();
     Fuzz::Require(sync.HeldBackFrameCount() == 0, "a held-back tick is read after the next reset");
   }
-  if (changed || held > 0) lesson.reset();
+  if (changed || held > 0) {
+    lesson->Restore();
+    Fuzz::Require(sync.SyncedObjects().size() == lesson->items && sync.SyncedObjects().front()->ID == 1,
+                  "the lesson's items are collected again under the first ids");
+  }
   return 0;
 }
