@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/lesson-demo/child_process.h"
 #include "platform/room/loopback.h"
 #include "platform/room/room_test_support.h"
 
@@ -148,7 +149,7 @@ class ServerProcess {
 class RawClient {
  public:
   RawClient(std::uint16_t port, const char* source = nullptr, int receiveBuffer = 0) {
-    _fd = socket(AF_INET, SOCK_STREAM, 0);
+    _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);  // not inherited by the lesson-client processes
     if (_fd < 0) return;
     if (receiveBuffer) setsockopt(_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     if (source) {
@@ -535,6 +536,83 @@ TEST(RoomServerUnderHostileClients, ConnectionsThatNeverSayHelloLockNoDeviceOutO
   EXPECT_GE(server.Count("closed before its Hello to make room"), 1u) << server.Log();
   EXPECT_EQ(server.Count("refused:"), 0u) << "the crowd never filled the limits";
   EXPECT_LT(server.Memory("VmHWM"), kPeakBoundKiB);
+  EXPECT_EQ(server.Stop(), 0) << server.Log();
+}
+
+// A whole lesson against the server: the teacher's device and the pupil's,
+// each the whole application as a lesson-client process with a scripted
+// child, from 127.0.0.1: lesson-client's short lesson (the ten frame's two
+// difficulties, then three cards of one: five levels), answers mixed. ""
+// when both devices finish it and the pupil's recorded its five levels,
+// else what went wrong and their last lines.
+std::string PlayAWholeLesson(std::uint16_t port) {
+  auto args = [&](const std::string& name, const std::string& address) {
+    return std::vector<std::string>{"--port", std::to_string(port), "--address", address, "--name", name};
+  };
+  Demo::ChildProcess teacher(LESSON_CLIENT_PATH, args("teacher", "lessons://app/?playerType=TEACHER"));
+  std::unique_ptr<Demo::ChildProcess> pupil;
+  bool teacherDone = false, pupilDone = false;
+  int pupilLevels = 0;
+  std::string failure;
+  std::vector<std::string> last;
+  auto keep = [&](const std::string& who, const std::string& line) {
+    last.push_back(who + ": " + line);
+    if (last.size() > 12) last.erase(last.begin());
+  };
+  const auto until = Clock::now() + std::chrono::minutes(4);
+  while (!(teacherDone && pupilDone) && failure.empty()) {
+    if (Clock::now() > until) failure = "not finished within 4 minutes";
+    for (const auto& line : teacher.ReadLines()) {
+      keep("teacher", line);
+      if (line.rfind("link: ", 0) == 0 && !pupil)
+        pupil = std::make_unique<Demo::ChildProcess>(LESSON_CLIENT_PATH, args("pupil", line.substr(6)));
+      else if (line == "finished")
+        teacherDone = true;
+      else if (line.rfind("failed: ", 0) == 0)
+        failure = "the teacher's device " + line;
+    }
+    if (pupil) {
+      for (const auto& line : pupil->ReadLines()) {
+        keep("pupil", line);
+        // The teacher's device holds its victory view until the pupil's has
+        // recorded its levels.
+        if (line.rfind("level-results: ", 0) == 0)
+          teacher.WriteLine("pupil-results " + line.substr(15));
+        else if (line.rfind("level: ", 0) == 0)
+          ++pupilLevels;
+        else if (line == "finished")
+          pupilDone = true;
+        else if (line.rfind("failed: ", 0) == 0)
+          failure = "the pupil's device " + line;
+      }
+    }
+    if (failure.empty() && !teacherDone && teacher.Poll()) failure = "the teacher's device ended early";
+    if (failure.empty() && pupil && !pupilDone && pupil->Poll()) failure = "the pupil's device ended early";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  teacher.Close();
+  if (pupil) pupil->Close();
+  teacher.Wait();
+  if (pupil) pupil->Wait();
+  if (failure.empty() && pupilLevels != 5) failure = std::to_string(pupilLevels) + " levels recorded, not 5";
+  if (failure.empty()) return "";
+  for (const auto& line : last) failure += "\n  " + line;
+  return failure;
+}
+
+TEST(RoomServerUnderHostileClients, ATeacherAndAPupilPlayALessonToItsEndAmongSixHundredHelloLessConnections) {
+  // The server as the devices meet it (every default: 5 s to say Hello, 64
+  // waiting for theirs at once, 512 from one address).
+  ServerProcess server({});
+  ASSERT_NE(server.Port(), 0);
+  HelloLessCrowd crowd(server.Port(), 600);
+  ASSERT_TRUE(WaitFor([&] { return crowd.Opened() == 600; }, 10000));
+  EXPECT_EQ(PlayAWholeLesson(server.Port()), "");
+  // Again once the crowd's first connections are past their Hello deadline.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5500));
+  EXPECT_EQ(PlayAWholeLesson(server.Port()), "");
+  EXPECT_GT(crowd.Reopened(), 0) << "the crowd was kept up while the lessons played";
+  EXPECT_EQ(server.Count("refused:"), 0u) << "the crowd never filled the limits";
   EXPECT_EQ(server.Stop(), 0) << server.Log();
 }
 

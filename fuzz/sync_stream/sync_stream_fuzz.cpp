@@ -114,14 +114,7 @@ struct Lesson {
     AddAbacus(root, 3);
 
     auto logic = Child(root, "Logic").AddComponent<DragAndDropLogic>();
-    std::vector<Eng::Handle<DragAndDropLogic::Draggable>> pieces;
-    for (int p = 0; p < 2; ++p) {
-      auto piece = Eng::SceneObject::Create("Piece" + std::to_string(p));
-      piece->GetTransform()->SetPosition(Vec(static_cast<float>(p), -3, 0));
-      piece->AddComponent<Eng::BoxCollider2D>();
-      pieces.emplace_back(piece->AddComponent<DraggableObject>());
-      outside[i].push_back(piece);
-    }
+    const auto pieces = AddOutsidePieces(outside[i]);
     logic->Initialization(pieces, {Eng::Vector2(0, 2), Eng::Vector2(4, 2)}, nullptr, nullptr, nullptr, nullptr,
                           false);
 

@@ -279,13 +279,8 @@ TEST_F(ClassroomSyncTest, DragAndDropEventsAreReplayedInOrderAsTheActivitysCallb
   std::vector<Lines> heard(2);
   c.Build([&](std::size_t i, Eng::SceneObject& root) {
     auto logic = Child(root, "Logic").AddComponent<DragAndDropLogic>();
-    std::vector<Eng::Handle<DragAndDropLogic::Draggable>> pieces;
-    for (int p = 0; p < 2; ++p) {
-      auto piece = Eng::SceneObject::Create("Piece" + std::to_string(p));
-      piece->GetTransform()->SetPosition(Vec(static_cast<float>(p), -3, 0));
-      piece->AddComponent<Eng::BoxCollider2D>();
-      pieces.emplace_back(piece->AddComponent<DraggableObject>());
-    }
+    std::vector<Eng::Handle<Eng::SceneObject>> objects;
+    const auto pieces = Testing::SyncScene::AddOutsidePieces(objects);
     auto& log = heard[i];
     logic->Initialization(
         pieces, {Eng::Vector2(0, 2), Eng::Vector2(4, 2)}, [&log](int index) { log.push_back("begin " + std::to_string(index)); },

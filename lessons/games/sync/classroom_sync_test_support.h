@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classroom/framework/level/view/classroom_activity_base.h"
+#include "engine/behaviours/draggable_object.h"
 #include "lessons/games/lessons_games_types.h"
 #include "lessons/games/sync/classroom_online_synchronizer.h"
 #include "lessons/platform/sync/sync_test_support.h"
@@ -108,6 +109,22 @@ inline Eng::Handle<Sync::AbacusRow> AddAbacus(Eng::SceneObject& parent, int bead
   auto row = Child(parent, "Row").AddComponent<Sync::AbacusRow>();
   row->SetItems({collider}, beads, 0);
   return row;
+}
+
+// Two pieces of a drag-and-drop logic outside any activity's root, at
+// (0, -3) and (1, -3), each with a collider; their objects go to `objects`
+// (the caller destroys them with its scene).
+inline std::vector<Eng::Handle<Sync::DragAndDropLogic::Draggable>> AddOutsidePieces(
+    std::vector<Eng::Handle<Eng::SceneObject>>& objects) {
+  std::vector<Eng::Handle<Sync::DragAndDropLogic::Draggable>> pieces;
+  for (int p = 0; p < 2; ++p) {
+    auto piece = Eng::SceneObject::Create("Piece" + std::to_string(p));
+    piece->GetTransform()->SetPosition(Eng::Vector3(static_cast<float>(p), -3, 0));
+    piece->AddComponent<Eng::BoxCollider2D>();
+    pieces.emplace_back(piece->AddComponent<Halcyra::Lib::Util::DraggableObject>());
+    objects.push_back(piece);
+  }
+  return pieces;
 }
 
 }  // namespace SyncScene
