@@ -31,6 +31,7 @@
 #include <thread>
 
 #include "classroom/activities/classroom_activities_types.h"
+#include "velmora/english/english_activities.h"
 #include "apps/lesson-demo/demo_options.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "platform/engine/device/device.h"
@@ -95,11 +96,13 @@ int main(int argc, char** argv) {
                  "a folder for the device's data (made when missing), kept for a later run; default a fresh one")
       ->type_name("FOLDER");
   if (auto code = Apps::Parse(app, argc, argv)) return *code;
+  if (options.activities.empty())
+    options.activities = Demo::DefaultActivities(*Lessons::Games::Demo::FindLessonKind(options.lesson));
   const bool teacher = options.address.find("lessonId=") == std::string::npos;
   try {
     // The same check of the named cards as lesson-demo's, on a catalogue
     // read before this device starts.
-    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
+    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(&Demo::RegisterEveryKind);
     if (catalogue.Failure) {
       std::cout << "failed: the catalogue did not load: " << *catalogue.Failure << std::endl;
       return 1;
@@ -126,10 +129,11 @@ int main(int argc, char** argv) {
       if (type == Eng::LogType::Warning || type == Eng::LogType::Error || type == Eng::LogType::Exception)
         std::cout << "log: " << text << "\n";
     });
-    Lessons::Games::Demo::StartDemoDevice(options.address, Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
+    Lessons::Games::Demo::StartDemoDevice(options.address, &Demo::RegisterEveryKind);
 
     Lessons::Games::Demo::DemoPlan plan;
     plan.Activities = options.activities;
+    plan.Partner = Lessons::Games::Demo::FindLessonKind(options.lesson)->CourseActivities;
     plan.Answers = options.answers;
     DemoParticipant participant(options.name, teacher ? DemoParticipant::Role::Teacher : DemoParticipant::Role::Pupil,
                                 plan);

@@ -11,7 +11,9 @@
 // state, ticks and frames do nothing.
 //
 // The frame (values of the room service's per-tick stream, in this order):
-//   int32 session index            resets so far on the writer
+//   int32 session index            resets so far on the writer (left out
+//                                  by a kind whose watchers read every
+//                                  frame at once, FramesCarrySessionIndex)
 //   int32 n, n x (int32 function index, int32 id)   objects created
 //   int32 m, m x (bool alive, int32 id, payload when alive)   the items
 //   int32 k, k x (int32 key, bytes)  end messages, each one serialised
@@ -178,7 +180,19 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
   // On a watching device: what the frames read so far carry is applied now
   // (the watchers' half of the per-frame update), so that a check made in
   // the same frame as the reading sees it. Nothing on the playing device.
+  // A tick read while an earlier one waits to be applied is read after that
+  // one is applied: ticks that arrive together (a watcher that lags) are
+  // replayed tick by tick, in the order the playing device made them, also
+  // across items (the frames held back for a reset are read together).
   void ApplyReceived();
+
+  // For observers that follow the frames (the lesson tests and the demo
+  // compare the devices' states frame by frame): raised with the frame's
+  // values after this device wrote one, and after it read one through to
+  // its end (not for a frame held back, dropped or stopped). The values are
+  // copied only while someone listens.
+  System::Event<const Net::ValueArray&> FrameWritten;
+  System::Event<const Net::ValueArray&> FrameRead;
 
  protected:
   // The on-creation handler: becomes the current state's Synchronizer.
@@ -188,6 +202,10 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
   void Update() override;
   // The derived synchroniser registers the activity's components.
   virtual void OnCollectObjects() {}
+  // Whether frames lead with the reset session index (and a reader holds
+  // back a frame of a later session). A kind whose watchers read every
+  // frame at once, whatever reset it was written after, says no.
+  virtual bool FramesCarrySessionIndex() const { return true; }
   // Gives the item the next id, initialises it and appends it.
   void Register(const ItemPtr& item, const std::any& object);
 
@@ -216,6 +234,10 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
   std::int32_t _syncObjectId = 1;
   std::vector<ItemPtr> _syncedObjects;
   bool _isAfterReset = false;
+  // A tick has been read and not applied yet; the frames held back for a
+  // later session are being read (at the end of its reset).
+  bool _tickToApply = false;
+  bool _readingHeldBack = false;
   Eng::Handle<Eng::Object> _activityCollectedPipes;
   std::vector<HeldBackFrame> _bufferedReadStreams;
   std::vector<Eng::Handle<Eng::Object>> _syncIgnoredObject;

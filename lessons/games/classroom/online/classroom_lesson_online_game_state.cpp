@@ -2,10 +2,12 @@
 
 #include "lessons/games/classroom/online/accept_digests.h"
 
+#include "classroom/framework/dragdrop/drag_and_drop_logic.h"
 #include "core/log_util.h"
 #include "core/network/network_sender_util.h"
 #include "engine/engine_util.h"
 #include "lessons/games/classroom/lobby/classroom_lobby.h"
+#include "lessons/games/common/lesson_roles.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/catalogue/lesson_descriptor.h"
 #include "lessons/platform/network/network_prefab_pool.h"
@@ -29,10 +31,7 @@ struct ClassroomPoolSlot {
   std::shared_ptr<Dedoreruz::Lessons::NetworkPrefabPool> pool;
 };
 
-std::int32_t MasterActor() {
-  const auto& room = Net::RoomClient::Current().CurrentRoom();
-  return room ? room->MasterClientId() : -1;
-}
+using Dedoreruz::Lessons::Roles::MasterActor;
 
 }  // namespace
 
@@ -66,11 +65,7 @@ ClassroomLessonOnlineGameState::ClassroomLessonOnlineGameState() {
 
   _onActivityLoadedPipe = NetworkPipe<>::CreateForSignal<OnlineState>(
       [](OnlineState& state) { state.OnOtherPlayerAssetLoaded(); }, SendTarget::Others);
-  _onActivityLoadedPipe->SetAcceptedSender([](std::int32_t actor) {
-    auto& client = Net::RoomClient::Current();
-    const auto& local = client.LocalPlayer();
-    return client.IsMasterClient() && local && actor != local->ActorNumber();
-  });
+  _onActivityLoadedPipe->SetAcceptedSender(&Dedoreruz::Lessons::Roles::IsOtherDeviceToMaster);
 
   _onеTryAcceptActivityPipe = NetworkPipe<>::CreateForSignal<OnlineState>(
       [](OnlineState& state) { state.OnTryAcceptActivityReceived(); }, SendTarget::All | SendTarget::ImmediateToMe);
@@ -84,14 +79,7 @@ ClassroomLessonOnlineGameState::~ClassroomLessonOnlineGameState() {
 
 // ------------------------------------------------------------------ roles
 
-std::int32_t ClassroomLessonOnlineGameState::PlayingActor() const {
-  const auto& room = Net::RoomClient::Current().CurrentRoom();
-  if (!room) return -1;
-  if (room->PlayerCount() > 1)
-    for (const auto& [actor, player] : room->Players())
-      if (player && !player->IsMasterClient() && !player->IsInactive()) return actor;
-  return room->MasterClientId();
-}
+std::int32_t ClassroomLessonOnlineGameState::PlayingActor() const { return Dedoreruz::Lessons::Roles::PlayingActor(); }
 
 bool ClassroomLessonOnlineGameState::IsLessonMaster() const {
   auto lesson = ClassroomLesson();
@@ -254,6 +242,13 @@ void ClassroomLessonOnlineGameState::CreateActivityFromPrefab(const Eng::Handle<
   // The flags and the eight hooks, onto the lesson's synchroniser.
   FillOnlineHooks(*_currentActivityView,
                   std::dynamic_pointer_cast<States::IsCantovelGameState>(weak_from_this().lock()));
+  // The activity's own pipes obey the actor this state obeys.
+  std::weak_ptr<ClassroomLessonOnlineGameState> weak =
+      std::dynamic_pointer_cast<ClassroomLessonOnlineGameState>(weak_from_this().lock());
+  _currentActivityView->NetworkIsPlayingActor = [weak](std::int32_t actor) {
+    auto self = weak.lock();
+    return self && actor == self->PlayingActor();
+  };
   if (!Synchronizer()) Quarn::LogUtil::LogError(this, "The lesson has no synchroniser: the activity is not mirrored.");
 }
 
@@ -287,8 +282,16 @@ void ClassroomLessonOnlineGameState::OnTryAcceptActivityReceived() {
   // count cleared alike), then replays at once the pupil's input read so far,
   // and only then judges.
   RestartEndingTry();
-  if (!IsPlayer())
+  if (!IsPlayer()) {
     if (auto sync = Synchronizer()) sync->ApplyReceived();
+    // A drop replayed just now waits in its drag logic for the end of the
+    // frame; the copy is judged with it (a lagging watcher reads the last
+    // drop and the accept in one frame).
+    if (auto activity = CurrentActivityView())
+      for (const auto& logic : activity->Owner()->GetComponentsInChildren<
+                               Halcyra::App::Classroom::Activities::DragAndDropLogic>(true))
+        if (logic) logic->CompletePendingEnds();
+  }
   // What this device judges, for the comparison of the devices' copies.
   if (auto activity = CurrentActivityView())
     AcceptDigests::Record({System::TypeNameOf(*activity), Eng::Time::FrameCount(), activity->Digest()});
