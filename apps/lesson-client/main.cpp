@@ -2,10 +2,13 @@
 // room-server on a loopback port: the whole application with a scripted
 // participant (the lesson demo's), teacher or pupil by its launch address.
 // `lesson-client --help` lists the options (the lesson options are
-// lesson-demo's).
+// lesson-demo's). With --data the device keeps its stores (preferences, the
+// secure store) in that folder, made when missing, so a device started again
+// on it finds them; without it, a fresh folder that goes with the process.
 //
 // The teacher's address is "lessons://app/?playerType=TEACHER"; a pupil's is
 // the teacher's lesson link. It prints, one a line:
+//   "log: <line>"          each warning and error its device logs, as it comes
 //   "| <frame>: <what>"    the transcript as it grows
 //   "waiting: <what>"      whenever what it waits for changes
 //   "link: <url>"          the teacher's lesson link, once
@@ -94,6 +97,9 @@ int main(int argc, char** argv) {
       ->required();
   app.add_option("--name", options.name, "the device's name (its transcript and nick name)")->required();
   Demo::AddLessonOptions(app, options);
+  app.add_option("--data", options.data,
+                 "a folder for the device's data (made when missing), kept for a later run; default a fresh one")
+      ->type_name("FOLDER");
   if (auto code = Apps::Parse(app, argc, argv)) return *code;
   if (options.activities.empty())
     options.activities = Demo::DefaultActivities(*Lessons::Games::Demo::FindLessonKind(options.lesson));
@@ -113,6 +119,7 @@ int main(int argc, char** argv) {
     deviceOptions.name = options.name;
     deviceOptions.contentPath = Eng::Device::DefaultContentPath() / "Dedoreruz";
     deviceOptions.idSeed = std::hash<std::string>{}(options.name) ^ static_cast<std::uint64_t>(options.seed);
+    if (!options.data.empty()) deviceOptions.persistentDataPath = options.data;
     Eng::Device device(deviceOptions);
     Eng::Device::Scope scope(device);
     device.Clock().SetStartTicks(Eng::DeviceClock::kDefaultStartTicks +
@@ -123,6 +130,10 @@ int main(int argc, char** argv) {
     auto& client = Net::RoomClient::Of(device);
     client.SetTransport(std::make_shared<Net::LoopbackTransport>(transport));
     client.SetNickName(options.name);
+    auto logged = device.Log().MessageReceived.Subscribe([](const std::string& text, const std::string&, Eng::LogType type) {
+      if (type == Eng::LogType::Warning || type == Eng::LogType::Error || type == Eng::LogType::Exception)
+        std::cout << "log: " << text << "\n";
+    });
     Lessons::Games::Demo::StartDemoDevice(options.address, &Demo::RegisterEveryKind);
 
     Lessons::Games::Demo::DemoPlan plan;

@@ -56,6 +56,7 @@ struct Options {
   std::string address;
   std::string name;
   std::uint16_t port = 0;
+  std::string data;  // the device's data folder, kept across runs (empty: a fresh one)
 };
 
 inline const std::vector<Apps::Choice<AnswerMode>>& AnswerChoices() {

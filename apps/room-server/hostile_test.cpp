@@ -1,7 +1,8 @@
 // The room-server process under hostile and stuck clients: descriptors
-// running out, a flood of connections, a member that never reads while
-// another floods it, a connection whose writes are stuck and one that goes
-// silent mid-frame. Each case ends with the same server serving a real
+// running out, a flood of connections, connections that never say Hello
+// from the devices' own address, a member that never reads while another
+// floods it, a connection whose writes are stuck and one that goes silent
+// mid-frame. Each case ends with the same server serving a real
 // lesson (two devices, a room, an event) and its peak memory bounded.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/lesson-demo/child_process.h"
 #include "platform/room/loopback.h"
 #include "platform/room/room_test_support.h"
 
@@ -146,7 +149,7 @@ class ServerProcess {
 class RawClient {
  public:
   RawClient(std::uint16_t port, const char* source = nullptr, int receiveBuffer = 0) {
-    _fd = socket(AF_INET, SOCK_STREAM, 0);
+    _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);  // not inherited by the lesson-client processes
     if (_fd < 0) return;
     if (receiveBuffer) setsockopt(_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     if (source) {
@@ -385,33 +388,231 @@ TEST(RoomServerUnderHostileClients, DescriptorsRunningOutPauseAcceptingAndItResu
   EXPECT_EQ(server.Stop(), 0) << server.Log();
 }
 
+// A connection that says Hello and is welcomed, from the address; none when
+// the server refused it.
+std::unique_ptr<RawClient> Welcomed(std::uint16_t port, const char* source) {
+  auto c = std::make_unique<RawClient>(port, source);
+  if (!c->Ok() || !c->Send(Hello("raw")) || !c->ReadUntil<R2C::Welcome>(2000)) return nullptr;
+  return c;
+}
+
 TEST(RoomServerUnderHostileClients, AFloodOfConnectionsMeetsTheLimitsAndOthersAreServed) {
   ServerProcess server({"--max-connections", "300", "--max-per-address", "200"});
   ASSERT_NE(server.Port(), 0);
-  // From 127.0.0.2: the limit per address holds them at 200, and each one
-  // announces a frame of 1 MiB and sends a few bytes of it.
+  // From the lesson's own address, 1000 connections that never say Hello,
+  // each announcing a frame of 1 MiB and sending a few bytes of it: only 64
+  // may wait for their Hello at once, so each one past them closes the one
+  // that has waited longest.
   std::vector<std::unique_ptr<RawClient>> flood;
   std::vector<std::uint8_t> partial{0x00, 0x00, 0x10, 0x00, 1, 2, 3, 4, 5, 6};
   for (int i = 0; i < 1000; ++i) {
-    flood.push_back(std::make_unique<RawClient>(server.Port(), "127.0.0.2"));
+    flood.push_back(std::make_unique<RawClient>(server.Port()));
     if (flood.back()->Ok()) flood.back()->SendBytes(partial);
   }
-  int refused = CountClosed(flood, 800, 5000);
-  EXPECT_EQ(refused, 800);
-  EXPECT_EQ(server.Count("refused: the limit per address is reached"), 1u) << server.Log();
-  // Another address is served while the flood holds its 200.
+  EXPECT_EQ(CountClosed(flood, 936, 5000), 936);
+  EXPECT_EQ(server.Count("connection 1 closed before its Hello to make room: 64 connections are waiting for "
+                         "theirs (the most there may be); more may follow"),
+            1u)
+      << server.Log();
+  EXPECT_EQ(server.Count("closed before its Hello to make room"), 1u) << "logged once while it lasts";
+  // The same address is served while the flood holds its 64.
   EXPECT_EQ(PlayALesson(server.Port()), "");
-  // Up to the overall limit, then nobody (once the lesson's own connections
-  // have gone).
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  std::vector<std::unique_ptr<RawClient>> more;
-  for (int i = 0; i < 150; ++i) more.push_back(std::make_unique<RawClient>(server.Port(), "127.0.0.3"));
-  EXPECT_EQ(CountClosed(more, 50, 3000), 50);
-  EXPECT_EQ(server.Count("refused: the connection limit is reached"), 1u) << server.Log();
   flood.clear();
-  more.clear();
+
+  // Connections that say Hello meet the limits: 200 from one address...
+  std::vector<std::unique_ptr<RawClient>> welcomed;
+  int refused = 0;
+  for (int i = 0; i < 250; ++i) {
+    if (auto c = Welcomed(server.Port(), "127.0.0.2")) welcomed.push_back(std::move(c));
+    else ++refused;
+  }
+  EXPECT_EQ(welcomed.size(), 200u);
+  EXPECT_EQ(refused, 50);
+  EXPECT_EQ(server.Count("refused: the limit per address is reached"), 1u) << server.Log();
+  // ...another address is served while they hold their 200...
+  EXPECT_EQ(PlayALesson(server.Port()), "");
+  // ...and up to the overall limit, then nobody (once the lesson's own
+  // connections have gone).
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int more = 0;
+  refused = 0;
+  for (int i = 0; i < 150; ++i) {
+    if (auto c = Welcomed(server.Port(), "127.0.0.3")) {
+      welcomed.push_back(std::move(c));
+      ++more;
+    } else {
+      ++refused;
+    }
+  }
+  EXPECT_EQ(more, 100);
+  EXPECT_EQ(refused, 50);
+  EXPECT_EQ(server.Count("refused: the connection limit is reached"), 1u) << server.Log();
+  welcomed.clear();
   EXPECT_EQ(PlayALesson(server.Port(), "Math_2"), "");
   EXPECT_LT(server.Memory("VmHWM"), kPeakBoundKiB);
+  EXPECT_EQ(server.Stop(), 0) << server.Log();
+}
+
+// Connections from 127.0.0.1 that never say Hello and ping every 100 ms,
+// kept at `count` on a thread of their own: each one the server closes is
+// opened again, at most 20 every 50 ms.
+class HelloLessCrowd {
+ public:
+  HelloLessCrowd(std::uint16_t port, int count) : _port(port), _count(count) {
+    _thread = std::thread([this] { Run(); });
+  }
+  ~HelloLessCrowd() {
+    _stop = true;
+    _thread.join();
+  }
+  int Opened() const { return _opened.load(); }
+  int Reopened() const { return _reopened.load(); }
+
+ private:
+  void Run() {
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < _count && !_stop; ++i) {
+      crowd.push_back(std::make_unique<RawClient>(_port));
+      ++_opened;
+    }
+    std::uint32_t token = 0;
+    char buf[4096];
+    while (!_stop) {
+      int budget = 20;
+      for (auto& c : crowd) {
+        if (c->Ok()) {
+          pollfd p{c->Fd(), POLLIN, 0};
+          if (poll(&p, 1, 0) > 0 && recv(c->Fd(), buf, sizeof buf, MSG_DONTWAIT) <= 0) c->Drop();
+        }
+        if (!c->Ok() && budget > 0) {
+          --budget;
+          c = std::make_unique<RawClient>(_port);
+          ++_reopened;
+        }
+        if (c->Ok() && token % 2 == 0) c->Send(C2R::Ping{token});
+      }
+      ++token;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  std::uint16_t _port;
+  int _count;
+  std::atomic<bool> _stop{false};
+  std::atomic<int> _opened{0}, _reopened{0};
+  std::thread _thread;
+};
+
+TEST(RoomServerUnderHostileClients, ConnectionsThatNeverSayHelloLockNoDeviceOutOfTheirAddress) {
+  // The default limits (1024 in all, 512 per address, 64 waiting for their
+  // Hello); the Hello deadline shortened to keep the test short.
+  ServerProcess server({"--hello-timeout-ms", "1500"});
+  ASSERT_NE(server.Port(), 0);
+  // Pings do not keep a connection that has not said Hello.
+  {
+    RawClient pinging(server.Port());
+    ASSERT_TRUE(pinging.Ok());
+    const auto opened = Clock::now();
+    bool closed = false;
+    for (std::uint32_t i = 0; i < 40 && !closed; ++i) {
+      pinging.Send(C2R::Ping{i});
+      closed = pinging.ClosedByServer(100);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_GE(Clock::now() - opened, std::chrono::milliseconds(1400));
+    EXPECT_EQ(server.Count("connection 1: no Hello within 1500 ms, closed"), 1u) << server.Log();
+  }
+  // 600 of them from the devices' own address, more than the 512 that
+  // address may open, held while a teacher and a pupil play a lesson.
+  HelloLessCrowd crowd(server.Port(), 600);
+  ASSERT_TRUE(WaitFor([&] { return crowd.Opened() == 600; }, 10000));
+  EXPECT_EQ(PlayALesson(server.Port()), "");
+  // Later, when the first of the crowd have met their deadline and others
+  // took their places, again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+  EXPECT_EQ(PlayALesson(server.Port(), "Math_2"), "");
+  // The crowd's connections made room for each other (and for the devices)
+  // long before their deadline.
+  EXPECT_GT(crowd.Reopened(), 0);
+  EXPECT_GE(server.Count("closed before its Hello to make room"), 1u) << server.Log();
+  EXPECT_EQ(server.Count("refused:"), 0u) << "the crowd never filled the limits";
+  EXPECT_LT(server.Memory("VmHWM"), kPeakBoundKiB);
+  EXPECT_EQ(server.Stop(), 0) << server.Log();
+}
+
+// A whole lesson against the server: the teacher's device and the pupil's,
+// each the whole application as a lesson-client process with a scripted
+// child, from 127.0.0.1: lesson-client's short lesson (the ten frame's two
+// difficulties, then three cards of one: five levels), answers mixed. ""
+// when both devices finish it and the pupil's recorded its five levels,
+// else what went wrong and their last lines.
+std::string PlayAWholeLesson(std::uint16_t port) {
+  auto args = [&](const std::string& name, const std::string& address) {
+    return std::vector<std::string>{"--port", std::to_string(port), "--address", address, "--name", name};
+  };
+  Demo::ChildProcess teacher(LESSON_CLIENT_PATH, args("teacher", "lessons://app/?playerType=TEACHER"));
+  std::unique_ptr<Demo::ChildProcess> pupil;
+  bool teacherDone = false, pupilDone = false;
+  int pupilLevels = 0;
+  std::string failure;
+  std::vector<std::string> last;
+  auto keep = [&](const std::string& who, const std::string& line) {
+    last.push_back(who + ": " + line);
+    if (last.size() > 12) last.erase(last.begin());
+  };
+  const auto until = Clock::now() + std::chrono::minutes(4);
+  while (!(teacherDone && pupilDone) && failure.empty()) {
+    if (Clock::now() > until) failure = "not finished within 4 minutes";
+    for (const auto& line : teacher.ReadLines()) {
+      keep("teacher", line);
+      if (line.rfind("link: ", 0) == 0 && !pupil)
+        pupil = std::make_unique<Demo::ChildProcess>(LESSON_CLIENT_PATH, args("pupil", line.substr(6)));
+      else if (line == "finished")
+        teacherDone = true;
+      else if (line.rfind("failed: ", 0) == 0)
+        failure = "the teacher's device " + line;
+    }
+    if (pupil) {
+      for (const auto& line : pupil->ReadLines()) {
+        keep("pupil", line);
+        // The teacher's device holds its victory view until the pupil's has
+        // recorded its levels.
+        if (line.rfind("level-results: ", 0) == 0)
+          teacher.WriteLine("pupil-results " + line.substr(15));
+        else if (line.rfind("level: ", 0) == 0)
+          ++pupilLevels;
+        else if (line == "finished")
+          pupilDone = true;
+        else if (line.rfind("failed: ", 0) == 0)
+          failure = "the pupil's device " + line;
+      }
+    }
+    if (failure.empty() && !teacherDone && teacher.Poll()) failure = "the teacher's device ended early";
+    if (failure.empty() && pupil && !pupilDone && pupil->Poll()) failure = "the pupil's device ended early";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  teacher.Close();
+  if (pupil) pupil->Close();
+  teacher.Wait();
+  if (pupil) pupil->Wait();
+  if (failure.empty() && pupilLevels != 5) failure = std::to_string(pupilLevels) + " levels recorded, not 5";
+  if (failure.empty()) return "";
+  for (const auto& line : last) failure += "\n  " + line;
+  return failure;
+}
+
+TEST(RoomServerUnderHostileClients, ATeacherAndAPupilPlayALessonToItsEndAmongSixHundredHelloLessConnections) {
+  // The server as the devices meet it (every default: 5 s to say Hello, 64
+  // waiting for theirs at once, 512 from one address).
+  ServerProcess server({});
+  ASSERT_NE(server.Port(), 0);
+  HelloLessCrowd crowd(server.Port(), 600);
+  ASSERT_TRUE(WaitFor([&] { return crowd.Opened() == 600; }, 10000));
+  EXPECT_EQ(PlayAWholeLesson(server.Port()), "");
+  // Again once the crowd's first connections are past their Hello deadline.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5500));
+  EXPECT_EQ(PlayAWholeLesson(server.Port()), "");
+  EXPECT_GT(crowd.Reopened(), 0) << "the crowd was kept up while the lessons played";
+  EXPECT_EQ(server.Count("refused:"), 0u) << "the crowd never filled the limits";
   EXPECT_EQ(server.Stop(), 0) << server.Log();
 }
 

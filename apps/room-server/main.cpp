@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
                   "milliseconds a write to a connection may take before it is closed", "MS");
   Apps::AddNumber(app, "--silence-timeout-ms", options.silenceTimeoutMs, 1, 1 << 30,
                   "milliseconds a connection may stay silent before it is dropped", "MS");
+  Apps::AddNumber(app, "--hello-timeout-ms", options.helloTimeoutMs, 1, 1 << 30,
+                  "milliseconds a connection may take to say Hello before it is closed", "MS");
+  Apps::AddNumber(app, "--max-waiting-for-hello", options.maxWaitingForHello, 1, 1 << 20,
+                  "connections that have not said Hello yet, at once (the oldest goes to make room)");
   if (auto code = Apps::Parse(app, argc, argv)) return *code;
   try {
     Net::LoopbackServer server(options);

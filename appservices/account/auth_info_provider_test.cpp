@@ -361,6 +361,36 @@ TEST_F(AuthFixture, AWriteToTheSharedStoreThatDiesKeepsTheOldValue) {
   EXPECT_TRUE(Eng::AtomicWriteLeftovers(file.string()).empty());
 }
 
+// Another package's file is outside input: a link in its place is not
+// followed, and a file far bigger than the one value it holds is not read.
+// Neither case logs what the file holds.
+TEST_F(AuthFixture, ASiblingsFileThatIsALinkOrTooBigReadsEmpty) {
+  auto manager = std::make_shared<FakePackageManager>();
+  Eng::Android::Bridge::SetPackageManager(manager);
+  const auto dataDir = d.localization.device.PersistentDataPath() / "sibling";
+  manager->installed["com.mirovast.idfv_value"] = dataDir.string();
+  const auto file = dataDir / "files" / "shared";
+  std::filesystem::create_directories(file.parent_path());
+  const auto outside = d.localization.device.PersistentDataPath() / "outside";
+  std::ofstream(outside) << "vendor-elsewhere";
+  std::filesystem::create_symlink(outside, file);
+  d.Log().Clear();
+  EXPECT_EQ(DeviceIdHelper::GetIdfvFromKeyChain(), "");
+  EXPECT_EQ(d.Messages(Eng::LogType::Warning),
+            std::vector<std::string>{
+                "GetSharedString com.mirovast.idfv_value: the file is a symbolic link; it is not read."});
+
+  std::filesystem::remove(file);
+  std::ofstream(file, std::ios::binary) << std::string(AndroidSharedDataAccessor::kMaxSharedValueBytes, 'v');
+  EXPECT_EQ(DeviceIdHelper::GetIdfvFromKeyChain(), std::string(4096, 'v')) << "the bound itself still reads";
+  std::ofstream(file, std::ios::binary) << std::string(4097, 'w');
+  d.Log().Clear();
+  EXPECT_EQ(DeviceIdHelper::GetIdfvFromKeyChain(), "");
+  EXPECT_EQ(d.Messages(Eng::LogType::Error),
+            std::vector<std::string>{
+                "GetSharedString com.mirovast.idfv_value failed: the file is larger than 4096 bytes"});
+}
+
 TEST_F(AuthFixture, PlatformFailuresAreLoggedAndNeverThrown) {
   // Headless: no activity.
   EXPECT_EQ(KeyChain::GetSharedString("idfv_value"), "");

@@ -10,6 +10,7 @@
 #include "platform/engine/device/gui_utility.h"
 #include "platform/engine/assets/atomic_file.h"
 #include "platform/engine/assets/player_prefs.h"
+#include "platform/engine/assets/store_file.h"
 #include "platform/engine/device/system_info.h"
 #include "platform/runtime/exceptions.h"
 
@@ -92,19 +93,20 @@ std::optional<std::string> AndroidSharedDataAccessor::GetSharedFilePath(const st
 
 std::string AndroidSharedDataAccessor::GetSharedString(const std::string& bundleName, const std::string& name) {
   const auto path = GetSharedFilePath(bundleName, name);
-  std::error_code ec;
-  if (!path || !std::filesystem::exists(*path, ec)) return "";
-  try {
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) throw System::IOException("The file cannot be opened.");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw System::IOException("The file cannot be read.");
-    return buffer.str();
-  } catch (const std::exception& e) {
-    Eng::Debug::LogError("GetSharedString " + bundleName + " failed: " + ExceptionText(e));
-    return "";
+  if (!path) return "";
+  // Another package's file: a link there is not followed, and it holds one
+  // short value, so a bigger file is not read.
+  const auto file = Eng::ReadStoreFile(*path, kMaxSharedValueBytes);
+  switch (file.kind) {
+    case Eng::StoreFileRead::Kind::Missing: return "";
+    case Eng::StoreFileRead::Kind::Read: return file.text;
+    case Eng::StoreFileRead::Kind::Link:
+      Eng::Debug::LogWarning("GetSharedString " + bundleName + ": the file is a symbolic link; it is not read.");
+      return "";
+    case Eng::StoreFileRead::Kind::Failed: break;
   }
+  Eng::Debug::LogError("GetSharedString " + bundleName + " failed: " + file.error);
+  return "";
 }
 
 bool AndroidSharedDataAccessor::SetSharedString(const std::string& bundleName, const std::string& value) {

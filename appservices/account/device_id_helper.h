@@ -11,6 +11,7 @@
 // logged as an error, as any platform failure other than a missing package).
 //
 // Identifiers and shared values are never logged; only key names are.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -59,11 +60,14 @@ struct KeyChain {
 };
 
 struct AndroidSharedDataAccessor {
+  // The most a shared file may hold (it holds one identifier).
+  static constexpr std::size_t kMaxSharedValueBytes = 4096;
   // The package's data folder joined with "files" and the name; none when
   // the package is not installed (quietly) or the platform fails (logged).
   static std::optional<std::string> GetSharedFilePath(const std::string& bundleName, const std::string& name);
   // The file's whole text; "" without a path or a file, or when it does not
-  // read (logged).
+  // read (logged): a symbolic link in its place (a warning, not followed),
+  // or a file of more than kMaxSharedValueBytes bytes (an error line).
   static std::string GetSharedString(const std::string& bundleName, const std::string& name);
   // Replaces the file "shared" of the package with the value (its folder is
   // made when missing); false without a path or when the write fails

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/assets/atomic_file.h"
+#include "platform/engine/assets/store_file.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/device/engine_log.h"
 #include "platform/runtime/exceptions.h"
@@ -24,14 +25,17 @@ using OrderedJson = nlohmann::ordered_json;
 SecureStorageService::SecureStorageService(std::shared_ptr<Quarn::Storage::IStorageService> clearStorage,
                                            std::string fileName)
     : _clearStorage(std::move(clearStorage)), _fileName(std::move(fileName)) {
-  std::error_code ec;
-  const std::string path = FilePath();
-  if (!std::filesystem::exists(path, ec)) return;
+  const Eng::StoreFileRead file = Eng::ReadStoreFile(FilePath());
+  if (file.kind == Eng::StoreFileRead::Kind::Missing) return;
+  if (file.kind == Eng::StoreFileRead::Kind::Link) {
+    _corrupt = true;
+    Eng::Debug::LogWarning("[SecureStorage] The file '" + _fileName +
+                           "' is a symbolic link; it was not read and is set aside.");
+    return;
+  }
   try {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const auto j = OrderedJson::parse(buffer.str());
+    if (file.kind == Eng::StoreFileRead::Kind::Failed) throw System::IOException(file.error);
+    const auto j = OrderedJson::parse(file.text);
     if (!j.is_object()) throw System::FormatException("not an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (!it.value().is_string()) throw System::FormatException("an entry that is not a text");

@@ -34,6 +34,10 @@ const EnvSpecificConfig::RemotePointSettings& Config::AdditionalRemoteServiceEnd
 bool Config::EnableDebugButtons() const { return Env().EnableDebugButtons || _enableDebugButtonsInRuntime; }
 bool Config::IsLiveConfig() const { return _envConfig.Get() == _envConfigs.Release.Get(); }
 
+bool Config::IsLoopbackHost(const std::string& host) {
+  return host == "localhost" || host.rfind("127.", 0) == 0 || host == "[::1]" || host == "::1";
+}
+
 Config& Config::Require() {
   auto config = Instance();
   if (!config) throw System::NullReferenceException("The configuration asset 'Configs/Config' is missing.");

@@ -158,6 +158,9 @@ class Config : public Quarn::Engine::DataAssetSingleton<Config> {
   // Whether the selected config is the release candidate itself (identity,
   // not equal contents).
   bool IsLiveConfig() const;
+  // A host of this machine ("localhost", 127.x.x.x, "::1"): traffic to it
+  // stays on the device, so plain http may go there even in the live build.
+  static bool IsLoopbackHost(const std::string& host);
 
   int AssetBundleVersion() const { return _assetBundleVersion; }
   Eng::Handle<Mirovast::Lib::Localization::LocalizationConfigBase> LocalizationConfig() const {

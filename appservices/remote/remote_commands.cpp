@@ -77,13 +77,25 @@ Json LogMask::Apply(const Json& json, bool allValues) {
   return json;
 }
 
-std::string LogMask::Body(const std::string& text, bool allValues) {
+std::string LogMask::Body(const std::string& text, bool allValues, const std::optional<std::string>& contentType) {
   if (text.empty()) return text;
   try {
     return Apply(Json::parse(text), allValues).dump(2);
   } catch (const std::exception&) {
-    return text;
   }
+  // Not JSON: nothing of it can be masked member by member (an error page
+  // may quote the request, tokens and all), so only its size and kind.
+  std::string kind = "no content type";
+  if (contentType) {
+    std::string media = System::Trim(contentType->substr(0, contentType->find(';')));
+    const bool plain = !media.empty() && media.size() <= 64 &&
+                       std::all_of(media.begin(), media.end(), [](char c) {
+                         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                std::string_view("/+-.!#$&^_").find(c) != std::string_view::npos;
+                       });
+    kind = plain ? media : "an unusual content type";
+  }
+  return "(" + std::to_string(text.size()) + " bytes of " + kind + ", not JSON)";
 }
 
 std::string LogMask::Address(const std::string& address) {
@@ -203,6 +215,7 @@ std::string RemoteCommandBase::Error() const {
 }
 
 void RemoteCommandBase::Start() {
+  _ended = false;
   _timeSinceStart = Eng::Time::RealtimeSinceStartup();
   std::shared_ptr<Web::HttpRequest> request;
   try {
@@ -275,12 +288,14 @@ void RemoteCommandBase::Succeed(Web::HttpResponse& response) {
 void RemoteCommandBase::SetParsingError() { _status = CommandStatus::ParsingError; }
 
 void RemoteCommandBase::SendOnComplete() {
+  _ended = true;
   LogUtil::Log(this, System::Format("{0} complete with status {1}", Name(), ToString(_status)));
   auto self = Self();
   _completed.Raise(self);
 }
 
 void RemoteCommandBase::Stop() {
+  if (_ended) return;  // it has completed: a stop changes nothing
   _status = CommandStatus::Canceled;
   if (_request) {
     _request->SetCallback(nullptr);
@@ -309,7 +324,9 @@ void RemoteCommandBase::EndWithError(const Web::HttpResponse* response) {
     _response = std::make_shared<Web::HttpResponse>(*response);
     LogUtil::LogError(this, System::Format("{0} {1} finished with error {2}-{3} Message: {4}\r\n{5}", Name(), address,
                                            response->StatusCode(), response->Message(),
-                                           LogMask::Body(response->DataAsText()), dump));
+                                           LogMask::Body(response->DataAsText(), false,
+                                                         response->GetFirstHeaderValue("Content-Type")),
+                                           dump));
   } else if (_request && _request->State() != Web::HttpRequestStates::Error) {
     LogUtil::Log(this, System::Format("{0} {1} finished with error={2}\r\n{3}", Name(), address,
                                       Web::HttpRequestStateName(_request->State()), dump));
@@ -328,14 +345,6 @@ std::string RemoteCommandBase::ServicePrefix() {
   return applicationConfig->ApplicationId;
 }
 
-namespace {
-
-bool IsLoopbackHost(const std::string& host) {
-  return host == "localhost" || host.rfind("127.", 0) == 0 || host == "[::1]" || host == "::1";
-}
-
-}  // namespace
-
 std::optional<std::string> RemoteCommandBase::BuildAddress(const std::string& path,
                                                            const std::optional<std::string>& query) {
   auto base = System::Uri::TryCreate(_serverUrl);
@@ -344,7 +353,8 @@ std::optional<std::string> RemoteCommandBase::BuildAddress(const std::string& pa
     return std::nullopt;
   }
   // Release: account traffic goes over TLS, except to this machine.
-  if (base->Scheme() != "https" && !IsLoopbackHost(base->Host()) && Halcyra::Core::Config::Require().IsLiveConfig()) {
+  if (base->Scheme() != "https" && !Halcyra::Core::Config::IsLoopbackHost(base->Host()) &&
+      Halcyra::Core::Config::Require().IsLiveConfig()) {
     LogUtil::LogError(this, Name() + " The end point " + base->GetLeftPartPath() + " is refused: https is required.");
     return std::nullopt;
   }
@@ -384,7 +394,12 @@ std::string RemoteCommandBase::DumpRequest(const Web::HttpRequest& request) cons
   dump += request.Method() + " " + LogMask::Address(request.Uri()) + "\n";
   for (const auto& header : request.Headers())
     dump += header.name + ": " + LogMask::HeaderValue(header.name, header.value) + "\n";
-  if (!request.RawData().empty()) dump += LogMask::Body(request.RawData(), _maskAllBodyValues) + "\n";
+  if (!request.RawData().empty()) {
+    std::optional<std::string> contentType;
+    for (const auto& header : request.Headers())
+      if (System::EqualsIgnoreCase(header.name, "Content-Type")) contentType = header.value;
+    dump += LogMask::Body(request.RawData(), _maskAllBodyValues, contentType) + "\n";
+  }
   dump += "------ End Dump ------";
   return dump;
 }

@@ -57,9 +57,10 @@ struct LogMask {
   // The JSON with every secret member's value (and every value inside
   // "deviceProperties") masked; with `allValues`, every text and number.
   static Json Apply(const Json& json, bool allValues = false);
-  // A body text for a log line: masked JSON (kept as written otherwise
-  // when it is not JSON).
-  static std::string Body(const std::string& text, bool allValues = false);
+  // A body text for a log line: masked JSON; a body that is not JSON only
+  // as its size and content type ("(812 bytes of text/html, not JSON)").
+  static std::string Body(const std::string& text, bool allValues = false,
+                          const std::optional<std::string>& contentType = std::nullopt);
   // An address with the value of every "refresh_token" query entry masked.
   static std::string Address(const std::string& address);
   // A header's value for a log line (the token headers masked).
@@ -116,7 +117,9 @@ class RemoteCommandBase : public virtual IRemoteCommand, public virtual Quarn::I
   void Init(std::string serverUrl, const std::shared_ptr<RemoteService>& remoteService,
             CommandCallback onComplete) override;
   void Start() override;
-  // Canceled, the request aborted, then the completion.
+  // Canceled, the request aborted, then the completion; nothing once the
+  // command has completed (until it is started again), so a command
+  // completes once however often it is stopped.
   void Stop() override;
   CommandStatus Status() const override { return _status; }
   bool IsDone() const override { return _status == CommandStatus::Done; }
@@ -204,6 +207,7 @@ class RemoteCommandBase : public virtual IRemoteCommand, public virtual Quarn::I
   int _tries = 0;
   float _timeSinceStart = 0;
   CommandStatus _status = CommandStatus::Unknown;
+  bool _ended = false;  // completed since the last start
 };
 
 class RemoteCommandV2Base : public RemoteCommandBase {

@@ -157,8 +157,14 @@ void Erase(std::vector<RemoteCommandPtr>& list, const RemoteCommandPtr& command)
 }  // namespace
 
 void RemoteService::HandleOnCommandCompleted(const RemoteCommandPtr& command) {
+  // A command that ends leaves every list, the queue of suspended and
+  // waiting commands too: stopped there, it must not be sent once tokens
+  // come back.
   Erase(_startedCommands, command);
   Erase(_delayedCommands, command);
+  _queuedCommands.erase(std::remove_if(_queuedCommands.begin(), _queuedCommands.end(),
+                                       [&](const auto& queued) { return queued == command; }),
+                        _queuedCommands.end());
   if (dynamic_cast<Commands::GuestSignUpRemoteCommandV3*>(command.get())) _refreshTokenTimout = RequestSeriesTimout;
 }
 

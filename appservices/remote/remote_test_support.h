@@ -30,6 +30,7 @@
 #include "platform/engine/assets/text_asset.h"
 #include "platform/engine/device/android_bridge.h"
 #include "platform/web/test_http_server.h"
+#include "platform/web/web_transport.h"
 #include "ui/localization/localizator.h"
 
 namespace Halcyra::Gamelib::RemoteServices::Testing {
@@ -86,6 +87,88 @@ class ScriptedAdvertisingId : public Eng::Android::IAdvertisingIdClient {
   std::optional<Eng::Android::AdvertisingIdInfo> info = Eng::Android::AdvertisingIdInfo{"ad-7", false};
 };
 
+// A transport whose requests wait until the test answers them (or the
+// command aborts them); an answer given between frames arrives in the next
+// frame's dispatch, as a real transport's would.
+class HeldTransport : public Web::IWebTransport {
+ public:
+  struct Held : Web::Transfer {
+    Web::Request request;
+    Web::TransferCallbacks callbacks;
+    std::optional<Web::TransferResult> answer;  // given, to be delivered
+    bool aborted = false, delivered = false;
+    void Abort() override {
+      aborted = true;
+      callbacks = {};
+    }
+    bool IsFinished() const override { return aborted || delivered; }
+  };
+
+  explicit HeldTransport(Eng::Device& device) : _device(device) {
+    _hook = device.AddPhaseHook(Eng::FramePhase::Dispatch, [this](Eng::Device&) { Deliver(); },
+                                Eng::Device::kEngineFirst + 1);
+  }
+  ~HeldTransport() override { _device.RemovePhaseHook(_hook); }
+
+  std::shared_ptr<Web::Transfer> Send(const Web::Request& request, Web::TransferCallbacks callbacks) override {
+    auto held = std::make_shared<Held>();
+    held->request = request;
+    held->callbacks = std::move(callbacks);
+    _all.push_back(held);
+    return held;
+  }
+  Web::TransferResult SendBlocking(const Web::Request&) override {
+    Web::TransferResult r;
+    r.end = Web::TransferEnd::ConnectionError;
+    r.error = "no blocking requests here";
+    return r;
+  }
+
+  // Sent, neither aborted nor answered yet, oldest first.
+  std::vector<std::shared_ptr<Held>> Waiting() const {
+    std::vector<std::shared_ptr<Held>> out;
+    for (const auto& h : _all)
+      if (!h->aborted && !h->answer) out.push_back(h);
+    return out;
+  }
+  // Every request sent so far, in order.
+  const std::vector<std::shared_ptr<Held>>& All() const { return _all; }
+  // Forgets the requests that are over (answered and delivered, or aborted).
+  void ForgetFinished() {
+    std::erase_if(_all, [](const std::shared_ptr<Held>& h) { return h->IsFinished(); });
+  }
+
+  static void Answer(Held& held, int status, std::string body, std::string contentType = "application/json") {
+    Web::TransferResult r;
+    r.response.statusCode = status;
+    r.response.statusMessage = status == 200 ? "OK" : "Error";
+    if (!contentType.empty()) r.response.headers.push_back({"Content-Type", std::move(contentType)});
+    r.response.body = std::move(body);
+    held.answer = std::move(r);
+  }
+  static void Fail(Held& held) {
+    Web::TransferResult r;
+    r.end = Web::TransferEnd::ConnectionError;
+    r.error = "Connection refused";
+    held.answer = std::move(r);
+  }
+
+ private:
+  void Deliver() {
+    auto all = _all;  // callbacks may send more
+    for (auto& h : all) {
+      if (h->aborted || h->delivered || !h->answer) continue;
+      h->delivered = true;
+      auto callbacks = std::move(h->callbacks);
+      h->callbacks = {};
+      if (callbacks.onComplete) callbacks.onComplete(*h->answer);
+    }
+  }
+  Eng::Device& _device;
+  int _hook = 0;
+  std::vector<std::shared_ptr<Held>> _all;
+};
+
 inline ServedAnswer Json200(std::string body, std::vector<std::pair<std::string, std::string>> headers = {}) {
   ServedAnswer answer;
   answer.body = std::move(body);
@@ -108,8 +191,10 @@ inline std::string TokensBody(const std::string& suffix) {
 struct RemoteDevice {
   // The fixture's device: the service is added, not yet initialised (the
   // test may change the configuration first, then call Start()).
-  // No service given: a TestRemoteService.
-  explicit RemoteDevice(std::shared_ptr<RemoteService> serviceToUse = nullptr) {
+  // No service given: a TestRemoteService. The device's options may set its
+  // frame step (a second per frame lets retries come quickly).
+  explicit RemoteDevice(std::shared_ptr<RemoteService> serviceToUse = nullptr, Eng::DeviceOptions options = {})
+      : account(std::move(options)) {
     Quarn::Engine::Localization::Localizator::Initialize(std::nullopt);
     release = Eng::DataAsset::CreateInstance<Halcyra::Core::EnvSpecificConfig>();
     development = Eng::DataAsset::CreateInstance<Halcyra::Core::EnvSpecificConfig>();

@@ -8,6 +8,7 @@
 #include "engine/storage/setting_json.h"
 #include "platform/engine/assets/atomic_file.h"
 #include "platform/engine/assets/file_system.h"
+#include "platform/engine/assets/store_file.h"
 #include "platform/engine/device/engine_log.h"
 #include "platform/runtime/utf16.h"
 
@@ -32,9 +33,18 @@ int RoundToInt32(double value) {
 
 FileStorageService::FileStorageService(std::string fileName) : _fileName(std::move(fileName)) {
   const std::string path = FilePath();
-  if (!Eng::File::Exists(path)) return;
+  const Eng::StoreFileRead file = Eng::ReadStoreFile(path);
+  if (file.kind == Eng::StoreFileRead::Kind::Missing) return;
+  if (file.kind == Eng::StoreFileRead::Kind::Link) {
+    _corrupt = true;
+    LogUtil::LogWarning(this, "The FileStorageService file " + _fileName +
+                                  " is a symbolic link; it was not read and is set aside.");
+    return;
+  }
   try {
-    const std::string text = Eng::File::ReadAllText(path);
+    if (file.kind == Eng::StoreFileRead::Kind::Failed) throw System::IOException(file.error);
+    // A UTF-8 byte order mark in front is no part of the JSON.
+    const std::string text = file.text.rfind("\xEF\xBB\xBF", 0) == 0 ? file.text.substr(3) : file.text;
     Json root = Json::parse(text.empty() ? std::string("null") : text);
     if (root.is_null()) return;
     if (!root.is_object()) throw System::FormatException("The file does not hold a JSON object.");
@@ -63,7 +73,7 @@ FileStorageService::FileStorageService(std::string fileName) : _fileName(std::mo
     _corrupt = true;
     const std::string trace = LogUtil::ToFullStackTrace(e, 50);
     LogUtil::LogError(this, "Error reading FileStorageService file " + _fileName +
-                                ". Exception: " + Eng::ExceptionEntryText(e) +
+                                ". Exception: " + Eng::StoreReadFailure(e) +
                                 (trace.empty() ? "" : "\n" + trace));
   }
 }

@@ -282,10 +282,11 @@ TEST(FileStorageServiceTest, AnUnreadableFileGivesAnEmptyStoreAnErrorLineWithThe
   FileStorageService torn("torn.json");
   errors = d.device.Log().Messages(Eng::LogType::Error);
   ASSERT_EQ(errors.size(), 2u);
-  EXPECT_TRUE(errors[1].starts_with("[FileStorageService] Error reading FileStorageService file "
-                                    "torn.json. Exception: System.Exception: "))
-      << errors[1];
-  EXPECT_NE(errors[1].find("unexpected end of input"), std::string::npos) << errors[1];
+  // Six characters, then the end of the text: the reader fails at its
+  // seventh read, and that position is all the line tells of the text.
+  EXPECT_EQ(errors[1],
+            "[FileStorageService] Error reading FileStorageService file torn.json. Exception: "
+            "System.FormatException: The text is not JSON (at byte 7).");
 
   Eng::File::WriteAllText(StorageUtil::GetPathInStorage("empty.json"), "");
   FileStorageService empty("empty.json");

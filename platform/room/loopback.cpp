@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -88,6 +89,10 @@ struct LoopbackServer::Impl {
     bool writing = false, closeAfterWrites = false, closed = false, overflowed = false;
     Clock::time_point lastRead = Clock::now();
     Clock::time_point writeStart;
+    // Lifecycle: when it opened and whether it has said Hello (until then
+    // it holds one of the server's places for connections on their way in).
+    Clock::time_point opened = Clock::now();
+    bool welcomed = false;
     // Handed over to another shard: reads no more, goes once its writes are done.
     struct Leaving {
       std::size_t to;
@@ -314,6 +319,12 @@ struct LoopbackServer::Impl {
         auto it = sessions.find(id);
         if (it != sessions.end()) it->second->CloseAfterWrites();
       };
+      hooks.welcomed = [this](ConnectionId id) {
+        auto it = sessions.find(id);
+        if (it == sessions.end()) return;
+        it->second->welcomed = true;
+        server.StopWaiting(id, true);
+      };
       Relay::Peers peers;
       peers.directory = server.directory;
       if (count > 1) {
@@ -360,6 +371,7 @@ struct LoopbackServer::Impl {
       }
       auto s = std::make_shared<Session>(*this, std::move(m.socket), m.id, std::move(m.address));
       s->lastRead = m.lastRead;
+      s->welcomed = m.visitor.welcomed;  // only a welcomed connection names a room
       sessions[m.id] = s;
       Wake();
       relay->Adopt(m.id, std::move(m.visitor));
@@ -385,6 +397,7 @@ struct LoopbackServer::Impl {
     }
 
     void Forget(const Session& s) {
+      if (!s.welcomed) server.StopWaiting(s.id, false);
       if (sessions.erase(s.id)) server.Release(s.address);
       if (stopping && sessions.empty()) deadline.cancel();
     }
@@ -408,9 +421,40 @@ struct LoopbackServer::Impl {
       });
     }
 
+    // Closes the connections that have not said Hello within the time,
+    // whatever they sent meanwhile, oldest first.
+    void CloseLateHellos(Clock::time_point now) {
+      const auto limit = std::chrono::milliseconds(server.opts.helloTimeoutMs);
+      std::vector<std::shared_ptr<Session>> late;
+      for (auto& [id, s] : sessions)
+        if (!s->welcomed && !s->closeAfterWrites && !s->closed && now - s->opened > limit) late.push_back(s);
+      std::sort(late.begin(), late.end(), [](auto& a, auto& b) { return a->id < b->id; });
+      for (auto& s : late) {
+        ++server.counters.helloTimeouts;
+        server.Warn(s->Name() + ": no Hello within " + std::to_string(server.opts.helloTimeoutMs) + " ms, closed");
+        CloseBeforeHello(*s);
+      }
+    }
+    // A connection that has not said Hello goes: "Closing", then the socket
+    // once that is written.
+    void CloseBeforeHello(Session& s) {
+      relay->Disconnect(s.id, DisconnectCause::Timeout);
+      if (!s.closeAfterWrites) s.CloseAfterWrites();
+    }
+    // Posted by the acceptor: this connection's place is given to a newer
+    // one, unless it has said Hello since (or is gone).
+    void MakeRoom(ConnectionId id) {
+      auto it = sessions.find(id);
+      if (it == sessions.end()) return;
+      auto s = it->second;
+      if (s->welcomed || s->closed || s->closeAfterWrites) return;
+      CloseBeforeHello(*s);
+    }
+
     void CheckDeadlines() {
       const auto& opts = server.opts;
       auto now = Clock::now();
+      CloseLateHellos(now);
       auto ms = [&](Clock::time_point t) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(now - t).count();
       };
@@ -463,7 +507,7 @@ struct LoopbackServer::Impl {
 
   struct Counters {
     std::atomic<std::uint64_t> accepted{0}, refused{0}, acceptFailures{0}, overflowed{0},
-        writeTimeouts{0}, silenceDrops{0}, handovers{0};
+        writeTimeouts{0}, silenceDrops{0}, handovers{0}, helloTimeouts{0}, madeRoom{0};
   };
 
   Options opts;
@@ -484,6 +528,11 @@ struct LoopbackServer::Impl {
   // Every shard.
   std::mutex addressMutex;
   std::unordered_map<std::string, int> perAddress;
+  // The connections that have not said Hello yet (by id: oldest first) and
+  // the shard of each; `makingRoom`: one was closed for a newer one since
+  // the last Hello (logged once until then).
+  std::map<ConnectionId, std::size_t> waitingForHello;
+  bool makingRoom = false;
   std::atomic<std::size_t> open{0};
   Counters counters;
 
@@ -508,6 +557,13 @@ struct LoopbackServer::Impl {
   }
 
   void Warn(const std::string& text) { log.Write(Eng::LogType::Warning, "[Relay] " + text); }
+
+  // A connection said Hello (welcomed) or went before it (from any shard).
+  void StopWaiting(ConnectionId id, bool welcomed) {
+    std::lock_guard lock(addressMutex);
+    waitingForHello.erase(id);
+    if (welcomed) makingRoom = false;
+  }
 
   // A connection is gone (from any shard).
   void Release(const std::string& address) {
@@ -596,11 +652,41 @@ struct LoopbackServer::Impl {
     socket.set_option(tcp::no_delay(true), ec);
     ++counters.accepted;
     const auto id = nextId++;
+    WaitForHello(id, to);
     nextShard = (nextShard + 1) % shards.size();
     if (&to == shards[0].get()) return to.Open(std::move(socket), id, std::move(address));
     auto moved = std::make_shared<tcp::socket>(std::move(socket));
     asio::post(to.io, [&to, moved, id, address = std::move(address)]() mutable {
       to.Open(std::move(*moved), id, std::move(address));
+    });
+  }
+
+  // On the accepting thread: a new connection takes a place among those
+  // waiting for their Hello; when they are all taken, the one that has
+  // waited longest is closed (on its shard) to make room.
+  void WaitForHello(ConnectionId id, const Shard& to) {
+    std::optional<std::pair<ConnectionId, std::size_t>> oldest;
+    bool first = false;
+    std::size_t waiting = 0;
+    {
+      std::lock_guard lock(addressMutex);
+      if (static_cast<int>(waitingForHello.size()) >= opts.maxWaitingForHello && !waitingForHello.empty()) {
+        oldest = *waitingForHello.begin();
+        waitingForHello.erase(waitingForHello.begin());
+        first = !makingRoom;
+        makingRoom = true;
+      }
+      waitingForHello.emplace(id, to.index);
+      waiting = waitingForHello.size();
+    }
+    if (!oldest) return;
+    ++counters.madeRoom;
+    if (first)
+      Warn("connection " + std::to_string(oldest->first) + " closed before its Hello to make room: " +
+           std::to_string(waiting) + " connections are waiting for theirs (the most there may be); more may follow");
+    Shard& shard = *shards[oldest->second];
+    asio::post(shard.io, [&shard, id = oldest->first] {
+      if (!shard.stopping) shard.MakeRoom(id);
     });
   }
 
@@ -625,6 +711,8 @@ struct LoopbackServer::Impl {
     s.writeTimeouts = counters.writeTimeouts.load();
     s.silenceDrops = counters.silenceDrops.load();
     s.handovers = counters.handovers.load();
+    s.helloTimeouts = counters.helloTimeouts.load();
+    s.madeRoom = counters.madeRoom.load();
     return s;
   }
 };

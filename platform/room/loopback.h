@@ -40,6 +40,14 @@ class LoopbackServer {
     // connection past either is closed as soon as it is accepted.
     int maxConnections = 1024;
     int maxConnectionsPerAddress = 512;
+    // A connection that has not said Hello this long after it opened is
+    // closed; frames before its Hello (pings) do not extend it.
+    int helloTimeoutMs = 5000;
+    // Connections that have not said Hello yet, at most, from all addresses
+    // together: a new one past it closes the one that has waited longest,
+    // so connections that never say Hello cannot use up the limits above
+    // for the devices that do (from the same address, all of them local).
+    int maxWaitingForHello = 64;
     // Bytes of frames waiting to be sent to one connection; a client that
     // stops reading while frames for it go past this is disconnected.
     std::size_t maxSendQueueBytes = 8u << 20;
@@ -62,6 +70,8 @@ class LoopbackServer {
     std::uint64_t overflowed = 0;      // disconnected: send queue past its bound
     std::uint64_t writeTimeouts = 0;   // closed: a write past its deadline
     std::uint64_t silenceDrops = 0;    // dropped: silent past the timeout
+    std::uint64_t helloTimeouts = 0;   // closed: no Hello in time
+    std::uint64_t madeRoom = 0;        // closed before their Hello to admit a newer connection
     std::uint64_t handovers = 0;       // connections moved to their room's thread
   };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -219,6 +220,80 @@ TEST_F(LoopbackRig, AStoppedServerIsRelayClosedAndASilentClientTimesOut) {
   server->Stop();
   ASSERT_TRUE(WaitUntil([&] { return !R(a).log.empty(); }));
   EXPECT_EQ(R(a).log, Log({"disconnected RelayClosed"}));
+}
+
+// A bare TCP connection to the server that says nothing.
+class SilentSocket {
+ public:
+  explicit SilentSocket(std::uint16_t port) {
+    _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    if (_fd >= 0 && ::connect(_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ::close(_fd);
+      _fd = -1;
+    }
+  }
+  ~SilentSocket() {
+    if (_fd >= 0) ::close(_fd);
+  }
+  // The server has ended it: what it sent is read up to the end.
+  bool Closed() {
+    char buf[256];
+    while (true) {
+      auto n = ::recv(_fd, buf, sizeof buf, MSG_DONTWAIT);
+      if (n == 0) return true;
+      if (n < 0) return false;
+    }
+  }
+
+ private:
+  int _fd = -1;
+};
+
+// Connections that have not said Hello hold places of their own, a few at
+// most: a new one past them closes the one that has waited longest (a
+// device's connection says Hello at once and keeps its place), and each
+// is closed once its Hello is late.
+TEST_F(LoopbackRig, ConnectionsWaitingForTheirHelloAreFewTheOldestMakesRoomAndLateOnesClose) {
+  LoopbackServer::Options o;
+  o.maxWaitingForHello = 3;
+  o.helloTimeoutMs = 400;
+  o.timerMs = 10;
+  o.threads = 2;
+  StartServer(o);
+  std::vector<std::unique_ptr<SilentSocket>> silent;
+  for (int i = 0; i < 3; ++i) silent.push_back(std::make_unique<SilentSocket>(server->Port()));  // 1, 2, 3
+  ASSERT_TRUE(WaitUntil([&] { return server->Statistics().accepted == 3; }));
+  auto d = Add("device");  // connection 4: the fourth waiting, so 1 goes
+  ASSERT_TRUE(C(d).Connect());
+  ASSERT_TRUE(WaitUntil([&] { return C(d).IsInLobby() && silent[0]->Closed(); }));
+  EXPECT_EQ(server->Statistics().madeRoom, 1u);
+  // 4 said Hello: 2 and 3 wait, so a fifth (5) fits and a sixth (6) closes 2.
+  silent.push_back(std::make_unique<SilentSocket>(server->Port()));
+  ASSERT_TRUE(WaitUntil([&] { return server->Statistics().accepted == 5; }));
+  silent.push_back(std::make_unique<SilentSocket>(server->Port()));
+  ASSERT_TRUE(WaitUntil([&] { return silent[1]->Closed(); }));
+  EXPECT_EQ(server->Statistics().madeRoom, 2u);
+  EXPECT_FALSE(silent[2]->Closed());
+  // Then 3, 5 and 6 are late; the device stays.
+  ASSERT_TRUE(WaitUntil([&] { return silent[2]->Closed() && silent[3]->Closed() && silent[4]->Closed(); }));
+  const auto stats = server->Statistics();
+  EXPECT_EQ(stats.helloTimeouts, 3u);
+  EXPECT_EQ(stats.open, 1u);
+  EXPECT_TRUE(C(d).IsConnected());
+  const auto lines = server->Log().Messages();
+  for (const char* line : {"[Relay] connection 1 closed before its Hello to make room: 3 connections are waiting "
+                           "for theirs (the most there may be); more may follow",
+                           // Logged again: the device said Hello between the two.
+                           "[Relay] connection 2 closed before its Hello to make room: 3 connections are waiting "
+                           "for theirs (the most there may be); more may follow",
+                           "[Relay] connection 3: no Hello within 400 ms, closed",
+                           "[Relay] connection 5: no Hello within 400 ms, closed",
+                           "[Relay] connection 6: no Hello within 400 ms, closed"})
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << "\n" << ::testing::PrintToString(lines);
 }
 
 // ---------------------------------------------------------------- threads

@@ -361,6 +361,7 @@ void Relay::Handle(Conn& c, C2R::Hello& m) {
   c.clientName = m.ClientName;
   c.userId = m.UserId.empty() ? "user-" + m.ClientName + "-" + std::to_string(_directory->NextUser()) : m.UserId;
   Send(c.id, R2C::Welcome{c.userId, c.region, ServerTime()});
+  if (_hooks.welcomed) _hooks.welcomed(c.id);
 }
 
 void Relay::Handle(Conn& c, C2R::JoinLobby&) {

@@ -78,6 +78,8 @@ class Relay {
     std::function<void(ConnectionId, const SharedFrame&)> send;
     // The relay ends a connection (after its last frames).
     std::function<void(ConnectionId, DisconnectCause)> close;
+    // A connection said Hello and was welcomed (optional).
+    std::function<void(ConnectionId)> welcomed;
   };
 
   // How a relay works with the other relays of a server (all unset: alone).

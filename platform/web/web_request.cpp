@@ -88,12 +88,9 @@ void WebRequest::Finish(const TransferResult& result) {
       break;
   }
   if (_readsTexture && _result == Result::Success) {
-    const std::span image(reinterpret_cast<const std::uint8_t*>(_response.body.data()), _response.body.size());
-    int width = 0, height = 0;
-    if (Eng::detail::ReadImageSize(image, width, height)) {
-      _texture = Eng::Texture2D::Create(width, height);
-      _texture->LoadImage(image);
-    } else {
+    _texture = ReadTexture(
+        std::span(reinterpret_cast<const std::uint8_t*>(_response.body.data()), _response.body.size()));
+    if (!_texture) {
       _result = Result::DataProcessingError;
       _error = "Cannot decode the texture: not a PNG or JPEG image";
     }
@@ -105,6 +102,14 @@ void WebRequest::Finish(const TransferResult& result) {
     auto keep = weak_from_this().lock();  // the callback may drop the last reference
     completed(*this);
   }
+}
+
+Eng::Handle<Eng::Texture2D> WebRequest::ReadTexture(std::span<const std::uint8_t> image) {
+  int width = 0, height = 0;
+  if (!Eng::detail::ReadImageSize(image, width, height)) return nullptr;
+  auto texture = Eng::Texture2D::Create(width, height);
+  texture->LoadImage(image);
+  return texture;
 }
 
 void WebRequest::Abort() {

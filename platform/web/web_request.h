@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // ends with DataProcessingError "Cannot decode the texture: not a PNG or
   // JPEG image".
   static std::shared_ptr<WebRequest> GetTexture(std::string url);
+  // What a texture request makes of its answer's body: a new texture of the
+  // size in the image's header (readable when it is a PNG that decodes), or
+  // none when the bytes are no PNG or JPEG image with a size.
+  static Eng::Handle<Eng::Texture2D> ReadTexture(std::span<const std::uint8_t> image);
   ~WebRequest();
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;

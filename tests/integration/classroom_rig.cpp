@@ -35,9 +35,27 @@ class InProcessRig final : public ClassroomRig {
   Eng::Device& Device(std::size_t index) override { return _harness.Device(index); }
   std::size_t Count() const override { return _harness.Count(); }
   void Disconnect(std::size_t index) override { _harness.Transport(index).Drop(); }
+  void StopServer() override {
+    _stopped = true;
+    for (std::size_t i = 0; i < _harness.Count(); ++i) {
+      _harness.Transport(i).RefuseNextConnect(kRefusedWhileStopped);
+      _harness.Hub().CloseConnection(_harness.Transport(i), Net::DisconnectCause::RelayClosed);
+    }
+  }
+  // Back once the old service's rooms are gone (their times to live run
+  // out), as a new server would have none.
+  void StartServer() override {
+    for (int frame = 0; frame < 600 && _harness.GetRelay().RoomCount() > 0; ++frame) Step();
+    _stopped = false;
+    for (std::size_t i = 0; i < _harness.Count(); ++i) _harness.Transport(i).RefuseNextConnect(0);
+  }
 
  protected:
-  Eng::Device& AddDevice(const std::string& name) override { return _harness.AddDevice(name); }
+  Eng::Device& AddDevice(const std::string& name) override {
+    auto& device = _harness.AddDevice(name);
+    if (_stopped) _harness.Transport(_harness.Count() - 1).RefuseNextConnect(kRefusedWhileStopped);
+    return device;
+  }
   void StepDevices(const std::function<bool(std::size_t)>& steps) override {
     // The harness's global frame, with the devices not due left out.
     _harness.Hub().BeginFrame();
@@ -47,22 +65,36 @@ class InProcessRig final : public ClassroomRig {
   }
 
  private:
+  static constexpr int kRefusedWhileStopped = 1 << 20;
   Net::RoomHarness _harness;
+  bool _stopped = false;
 };
 
 class LoopbackRig final : public ClassroomRig {
  public:
-  LoopbackRig() {
-    _server.Listen();
-    _server.Start();
+  LoopbackRig() : _server(std::make_unique<Net::LoopbackServer>()) {
+    _server->Listen();
+    _server->Start();
+    _port = _server->Port();
   }
   ~LoopbackRig() override {
     _devices.clear();
-    _server.Stop();
+    if (_server) _server->Stop();
   }
   Eng::Device& Device(std::size_t index) override { return *_devices.at(index); }
   std::size_t Count() const override { return _devices.size(); }
   void Disconnect(std::size_t index) override { _transports.at(index)->Close(); }
+  void StopServer() override {
+    _server->Stop();
+    _server.reset();
+  }
+  void StartServer() override {
+    Net::LoopbackServer::Options options;
+    options.port = _port;
+    _server = std::make_unique<Net::LoopbackServer>(options);
+    _server->Listen();
+    _server->Start();
+  }
 
  protected:
   Eng::Device& AddDevice(const std::string& name) override {
@@ -70,7 +102,7 @@ class LoopbackRig final : public ClassroomRig {
     options.idSeed = _devices.size() + 1;
     _devices.push_back(std::make_unique<Eng::Device>(options));
     Net::LoopbackTransport::Options transport;
-    transport.port = _server.Port();
+    transport.port = _port;
     _transports.push_back(std::make_shared<Net::LoopbackTransport>(transport));
     Net::RoomClient::Of(*_devices.back()).SetTransport(_transports.back());
     return *_devices.back();
@@ -82,7 +114,8 @@ class LoopbackRig final : public ClassroomRig {
   }
 
  private:
-  Net::LoopbackServer _server;
+  std::unique_ptr<Net::LoopbackServer> _server;
+  std::uint16_t _port = 0;
   std::vector<std::unique_ptr<Eng::Device>> _devices;
   std::vector<std::shared_ptr<Net::LoopbackTransport>> _transports;
 };

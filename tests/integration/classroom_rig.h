@@ -48,6 +48,13 @@ class ClassroomRig {
   // drops it (the device sees a timeout); over loopback its socket closes
   // (the relay sees it leave, the device is not told).
   virtual void Disconnect(std::size_t index) = 0;
+  // The room service goes away: every connection is closed "RelayClosed"
+  // and none can be made until it is back. Over loopback the server stops
+  // (and comes back as a new server, with no rooms, on the same port); in
+  // process the relay closes every connection and refuses new ones, and it
+  // is back once its rooms have expired.
+  virtual void StopServer() = 0;
+  virtual void StartServer() = 0;
 
   // One global frame: every device whose turn it is steps one frame (and the
   // relay runs), then every child's step.

@@ -33,77 +33,14 @@ using ChoiceSet = ClassroomOnlineSynchronizer::ChoiceSet;
 using Vec = Eng::Vector3;
 using Lines = std::vector<std::string>;
 
-// A number that refuses (throws) above 99, as a sprite number does past its
-// table.
-class TestNumber final : public Halcyra::Gamelib::Numbers::NumberBase {
-  SYSTEM_CLASS(TestNumber, "Tests.Games.TestNumber", Halcyra::Gamelib::Numbers::NumberBase)
+using Testing::TestNumber;
+using Testing::SyncScene::AddAbacus;
+using Testing::SyncScene::AddButton;
+using Testing::SyncScene::AddScroll;
+using Testing::SyncScene::AddSlider;
+using Testing::SyncScene::Child;
 
- protected:
-  void SetNumber(int value) override {
-    if (value > 99) throw System::IndexOutOfRangeException();
-    NumberBase::SetNumber(value);
-  }
-};
-
-void RegisterTypes() {
-  static const bool registered = [] {
-    Testing::RegisterClassroomSyncTestTypes();
-    System::TypeRegistry::Instance().Module("Tests.Games.Items").Types<TestNumber>();
-    return true;
-  }();
-  (void)registered;
-}
-
-template <class V, class O>
-V& Field(O& object, std::string_view name) {
-  return System::DescribedField<V>(object, name);
-}
-
-Eng::SceneObject& Child(Eng::SceneObject& parent, const std::string& name, Vec at = {}) {
-  auto object = Eng::SceneObject::Create(name);
-  object->GetTransform()->SetParent(parent.GetTransform(), false);
-  object->GetTransform()->SetPosition(at);
-  return *object;
-}
-
-Eng::Handle<Button2D> AddButton(Eng::SceneObject& parent, const std::string& name) {
-  auto& object = Child(parent, name);
-  object.AddComponent<Eng::BoxCollider2D>();
-  return object.AddComponent<Button2D>();
-}
-
-// A horizontal, centring scroll whose content has `children` children one
-// unit apart.
-Eng::Handle<Scroll2D> AddScroll(Eng::SceneObject& parent, int children) {
-  auto& object = Child(parent, "Scroll");
-  auto& content = Child(object, "Content");
-  for (int i = 0; i < children; ++i) Child(content, "Cell" + std::to_string(i), Vec(static_cast<float>(i), 0, 0));
-  auto scroll = object.AddComponent<Scroll2D>();
-  Field<Eng::Handle<Eng::Transform>>(*scroll, "_content") = content.GetTransform();
-  Field<bool>(*scroll, "_horizontal") = true;
-  Field<bool>(*scroll, "_centering") = true;
-  return scroll;
-}
-
-Eng::Handle<Slider> AddSlider(Eng::SceneObject& parent) {
-  auto& object = Child(parent, "Slider");
-  object.AddComponent<Eng::BoxCollider2D>();
-  auto& handle = Child(object, "Handle", Vec(-2, 0, 0));
-  auto slider = object.AddComponent<Slider>();
-  Field<Eng::Handle<Eng::Transform>>(*slider, "_handle") = handle.GetTransform();
-  Field<float>(*slider, "_minHandlePositionX") = -2.0f;
-  Field<float>(*slider, "_maxHandlePositionX") = 2.0f;
-  return slider;
-}
-
-Eng::Handle<AbacusRow> AddAbacus(Eng::SceneObject& parent, int beads) {
-  auto& bead = Child(parent, "BeadTemplate");
-  auto collider = bead.AddComponent<Eng::BoxCollider2D>();
-  bead.SetActive(false);
-  auto row = Child(parent, "Row").AddComponent<AbacusRow>();
-  row->SetItems({collider}, beads, 0);
-  return row;
-}
+void RegisterTypes() { Testing::RegisterClassroomSyncTestTypes(); }
 
 class ClassroomSyncTest : public ::testing::Test {
  protected:
@@ -342,13 +279,8 @@ TEST_F(ClassroomSyncTest, DragAndDropEventsAreReplayedInOrderAsTheActivitysCallb
   std::vector<Lines> heard(2);
   c.Build([&](std::size_t i, Eng::SceneObject& root) {
     auto logic = Child(root, "Logic").AddComponent<DragAndDropLogic>();
-    std::vector<Eng::Handle<DragAndDropLogic::Draggable>> pieces;
-    for (int p = 0; p < 2; ++p) {
-      auto piece = Eng::SceneObject::Create("Piece" + std::to_string(p));
-      piece->GetTransform()->SetPosition(Vec(static_cast<float>(p), -3, 0));
-      piece->AddComponent<Eng::BoxCollider2D>();
-      pieces.emplace_back(piece->AddComponent<DraggableObject>());
-    }
+    std::vector<Eng::Handle<Eng::SceneObject>> objects;
+    const auto pieces = Testing::SyncScene::AddOutsidePieces(objects);
     auto& log = heard[i];
     logic->Initialization(
         pieces, {Eng::Vector2(0, 2), Eng::Vector2(4, 2)}, [&log](int index) { log.push_back("begin " + std::to_string(index)); },

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "appservices/config/config.h"
 #include "core/log_util.h"
 #include "core/network/network_sender_util.h"
 #include "core/serialization/data_linker.h"
@@ -20,6 +21,7 @@
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
 #include "platform/runtime/string_util.h"
+#include "platform/runtime/uri.h"
 #include "platform/runtime/utf16.h"
 
 namespace Dedoreruz::Lessons {
@@ -188,11 +190,37 @@ void DedoreruzService::Finish(const std::shared_ptr<LoadRecord>& record) {
     if (onComplete) onComplete();
 }
 
+namespace {
+
+// The catalogue decides what the lessons offer, so it comes over TLS, from
+// this machine or from the device's own files: never by another scheme, and
+// in the live build never over plain http from elsewhere (the account end
+// points' rule). A refused address gives the reason; an address that does
+// not parse fails in the download as it always did.
+std::optional<std::string> RefusedCatalogueAddress(const std::string& url) {
+  const auto uri = System::Uri::TryCreate(url);
+  if (!uri) return std::nullopt;
+  const std::string& scheme = uri->Scheme();
+  if (scheme == "https" || scheme == "file") return std::nullopt;
+  if (scheme == "http") {
+    const auto config = Halcyra::Core::Config::Instance();
+    const bool live = !config || config->IsLiveConfig();
+    if (!live || Halcyra::Core::Config::IsLoopbackHost(uri->Host())) return std::nullopt;
+  }
+  return "The activity catalogue address " + uri->GetLeftPartPath() + " is refused: https is required.";
+}
+
+}  // namespace
+
 Eng::Routine DedoreruzService::LoadClassroomOnlineData(std::string configUrl,
                                                        std::function<void(ActivityArray)> onSet,
                                                        std::function<void(float)> onProgress,
                                                        ErrorCallback onError) {
   using Quarn::Downloading::AssetDownloaderUtil;
+  if (auto refused = RefusedCatalogueAddress(configUrl)) {
+    onError(*refused);
+    co_return;
+  }
   const std::string path = Eng::Path::Combine(Eng::Application::PersistentDataPath(), ConfigFileName);
   auto outcome = std::make_shared<bool>(false);
   auto succeeded = std::make_shared<bool>(false);

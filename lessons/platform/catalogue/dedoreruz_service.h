@@ -152,7 +152,11 @@ class DedoreruzService : public Quarn::Service::ServiceBase, public Quarn::Netwo
 
   Eng::Routine LoadRoutine(std::shared_ptr<LoadRecord> record);
   // Downloads the catalogue; both outcomes (saved anew, already up to date)
-  // parse the downloaded text and hand the rows to onSet.
+  // parse the downloaded text and hand the rows to onSet. Its address must
+  // be https, this machine's (loopback http, a file) or, outside the live
+  // environment config, any http address; another is refused with no
+  // request ("The activity catalogue address <address> is refused: https
+  // is required.").
   Eng::Routine LoadClassroomOnlineData(std::string configUrl, std::function<void(ActivityArray)> onSet,
                                        std::function<void(float)> onProgress, ErrorCallback onError);
   void Finish(const std::shared_ptr<LoadRecord>& record);

@@ -27,6 +27,8 @@
 #include "lessons/platform/startup/app_test_support.h"
 #include "platform/engine/assets/file_system.h"
 #include "platform/runtime/described_fields.h"
+#include "platform/web/fake_transport.h"
+#include "appservices/config/config.h"
 
 namespace Dedoreruz::Lessons {
 namespace {
@@ -319,6 +321,55 @@ TEST(DedoreruzServiceTest, ADebugBuildDownloadsFromTheTestAddress) {
   EXPECT_EQ(d.Load(), std::nullopt);
   ASSERT_EQ(server.server.Requests().size(), 1u);
   EXPECT_EQ(server.server.Requests()[0], "GET /catalogue/ConfigTest.csv HTTP/1.1");
+}
+
+
+// The catalogue's address: https anywhere, plain http to this machine or
+// (outside the live config) anywhere, a file of the device; no other scheme,
+// and no plain http to elsewhere in the live build. A refused address ends
+// the load at once, with no request.
+TEST(DedoreruzServiceTest, TheCatalogueIsRefusedOverPlainHttpOutsideThisMachineInTheLiveBuild) {
+  const std::string file = "file://" + (Testing::LessonContentPath() / "Catalogue" / "Config.csv").string();
+  struct Case {
+    const char* name;
+    std::string url;
+    bool live;
+    bool requested;  // sent to the transport (unscripted: 404)
+  };
+  const std::vector<Case> cases{
+      {"https", "https://catalogue.example.com/Config.csv?v=1", true, true},
+      {"plain http elsewhere, live", "http://catalogue.example.com/Config.csv?v=1", true, false},
+      {"plain http elsewhere, development", "http://catalogue.example.com/Config.csv", false, true},
+      {"plain http to 127.0.0.1", "http://127.0.0.1:8080/Config.csv", true, true},
+      {"plain http to localhost", "http://localhost/Config.csv", true, true},
+      {"ftp, live", "ftp://catalogue.example.com/Config.csv", true, false},
+      {"ftp, development", "ftp://catalogue.example.com/Config.csv", false, false},
+      {"gopher", "gopher://catalogue.example.com/", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CatalogueDevice d(c.url);
+    auto transport = std::make_shared<Web::FakeTransport>(d.device);
+    Web::WebTransport::Set(transport);
+    Halcyra::Core::Config::Require().SetEnvConfig(!c.live);
+    ASSERT_EQ(Halcyra::Core::Config::Require().IsLiveConfig(), c.live);
+    // The selected environment's own addresses (a debug build's is the test one).
+    Testing::SetConfigField("_classroomConfigOnlineUrl", c.url);
+    Testing::SetConfigField("_classroomConfigOnlineUrlTest", c.url);
+    const auto error = d.Load();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(transport->Requests().size(), c.requested ? 1u : 0u)
+        << (transport->Requests().empty() ? std::string() : transport->Requests()[0].url);
+    if (!c.requested) {
+      EXPECT_EQ(*error, "The activity catalogue address " + c.url.substr(0, c.url.find('?')) +
+                            " is refused: https is required.");
+    }
+  }
+  // The pack's own file, in the live build too.
+  CatalogueDevice d(file);
+  Halcyra::Core::Config::Require().SetEnvConfig(false);
+  EXPECT_EQ(d.Load(), std::nullopt);
+  EXPECT_EQ(d.service->Activities()->size(), static_cast<std::size_t>(kCatalogueRows));
 }
 
 }  // namespace

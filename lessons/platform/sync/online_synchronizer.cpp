@@ -510,6 +510,13 @@ void OnlineSynchronizer::ReadFrame(Net::SerializationStream& stream, const Net::
       LogLine(System::Format("End message {0} could not be read and is dropped: {1}", key, e.what()));
     }
   }
+  // Nothing may take them (no callback is set): at most kMaxCount wait, the
+  // oldest going first.
+  if (_endMessages.size() > static_cast<std::size_t>(kMaxCount)) {
+    _endMessages.erase(_endMessages.begin(),
+                       _endMessages.begin() + static_cast<std::ptrdiff_t>(_endMessages.size() - kMaxCount));
+    LogLine(System::Format("More than {0} end messages wait: the oldest were dropped", kMaxCount));
+  }
 }
 
 // ------------------------------------------------------------ per frame

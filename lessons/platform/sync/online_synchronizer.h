@@ -92,7 +92,8 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
   using EndMessageCallback = std::function<void(std::int32_t key, const Packet& packet)>;
 
   // The largest count a tick may announce for anything (creations, items,
-  // end messages, an item's entries), whatever the values left allow.
+  // end messages, an item's entries), whatever the values left allow; also
+  // the most end messages that wait for the callback (the oldest go first).
   static constexpr std::int32_t kMaxCount = 4096;
   // Frames held back for later sessions at most; beyond it the oldest goes.
   static constexpr std::size_t kMaxHeldBackFrames = 256;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/network/network_sender_util.h"
+#include "core/serialization/engine_stream_serializer.h"
 #include "core/serialization/pipe_packets.h"
 #include "lessons/platform/sync/sync_test_support.h"
 #include "platform/engine/scene/transform.h"
@@ -647,6 +648,36 @@ class HostileTickTest : public SyncTest {
 
   std::shared_ptr<Counter> first[2], second[2];
 };
+
+// Nothing takes a watcher's end messages until a callback is set, so a
+// playing device could make them pile up: at most 4096 wait, the oldest
+// going first, with a log line.
+TEST_F(HostileTickTest, EndMessagesNobodyTakesAreBoundedTheOldestGoingFirst) {
+  auto tick = [&](std::int32_t firstKey) {
+    Net::ValueArray values{I(1), I(0), I(0), I(3000)};
+    rig.On(kWatcher, [&] {
+      for (std::int32_t k = firstKey; k < firstKey + 3000; ++k) {
+        values.push_back(I(k));
+        values.push_back(Net::Value(Quarn::Serialization::EngineStreamSerializerUtil::Serialize(
+            std::make_shared<Quarn::Network::ValuePacket<std::int32_t>>(k))));
+      }
+    });
+    Deliver(std::move(values));
+  };
+  tick(0);
+  EXPECT_EQ(rig.Sync(kWatcher).QueuedEndMessageCount(), 3000u);
+  tick(3000);
+  // 6000 arrived: the 1904 oldest went.
+  EXPECT_EQ(rig.Sync(kWatcher).QueuedEndMessageCount(), 4096u);
+  EXPECT_TRUE(Dedoreruz::Testing::LoggedContaining(rig.D(kWatcher),
+                                                   "More than 4096 end messages wait: the oldest were dropped"));
+  std::vector<std::int32_t> keys;
+  rig.On(kWatcher, [&] { rig.Sync(kWatcher).SetCallbackToEndMessage([&](std::int32_t key, auto&) { keys.push_back(key); }); });
+  rig.Step();
+  ASSERT_EQ(keys.size(), 4096u);
+  EXPECT_EQ(keys.front(), 1904);
+  EXPECT_EQ(keys.back(), 5999);
+}
 
 TEST_F(HostileTickTest, AWellFormedFrameAppliesEverything) {
   Deliver({I(1), I(0), I(3), B(true), I(1), I(5), B(true), I(2), I(6), B(true), I(3), I(0), I(0)});

@@ -87,10 +87,21 @@ std::vector<std::string> AtomicWriteLeftovers(const std::string& path) {
   return found;
 }
 
+std::string CorruptCopyName(const std::string& path, int age) {
+  return path + ".corrupt" + (age == 0 ? std::string() : "." + std::to_string(age));
+}
+
 bool SetAsideCorruptFile(const std::string& path) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec))) return false;
-  fs::rename(path, path + ".corrupt", ec);
+  // Each older copy moves one place back; the last place's copy goes.
+  const std::string oldest = CorruptCopyName(path, kKeptCorruptCopies - 1);
+  if (fs::exists(fs::symlink_status(oldest, ec))) fs::remove(oldest, ec);
+  for (int age = kKeptCorruptCopies - 2; age >= 0; --age) {
+    const std::string from = CorruptCopyName(path, age);
+    if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, CorruptCopyName(path, age + 1), ec);
+  }
+  fs::rename(path, CorruptCopyName(path, 0), ec);
   return !ec;
 }
 

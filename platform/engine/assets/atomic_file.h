@@ -27,9 +27,15 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, unsign
 std::vector<std::string> AtomicWriteLeftovers(const std::string& path);
 
 // A settings file that did not read is kept: before anything new is written
-// over it, it is renamed to "<path>.corrupt" (replacing an older one). False
-// when there was nothing to move or the rename failed.
+// over it, it is renamed to "<path>.corrupt". The copies of earlier
+// corruptions stay beside it, the newest first: "<path>.corrupt.1", then
+// "<path>.corrupt.2"; with kKeptCorruptCopies kept, the oldest goes. Every
+// name is renamed as it is (a link is moved, never followed). False when
+// there was nothing to move or the rename failed.
+constexpr int kKeptCorruptCopies = 3;
 bool SetAsideCorruptFile(const std::string& path);
+// "<path>.corrupt" for 0, "<path>.corrupt.<n>" for the n-th older one.
+std::string CorruptCopyName(const std::string& path, int age);
 
 // Fault injection for tests, per device: the next atomic write of the
 // current device stops after `bytes` bytes as a process killed in the middle

@@ -11,8 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/assets/atomic_file.h"
+#include "platform/engine/assets/store_file.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/device/engine_log.h"
+#include "platform/runtime/exceptions.h"
 
 namespace Eng {
 
@@ -45,13 +47,17 @@ PrefsState& Load() {
   state.loaded = true;
   state.file = device.PersistentDataPath() / PlayerPrefs::kFileName;
   state.device = &device;
-  std::error_code ec;
-  if (!std::filesystem::exists(state.file, ec)) return state;
-  std::ifstream in(state.file, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
+  const StoreFileRead file = ReadStoreFile(state.file.string());
+  if (file.kind == StoreFileRead::Kind::Missing) return state;
+  if (file.kind == StoreFileRead::Kind::Link) {
+    device.Log().Write(LogType::Warning, "The player preferences file '" + state.file.string() +
+                                             "' is a symbolic link; it was not read and is set aside.");
+    state.corrupt = true;
+    return state;
+  }
   try {
-    json j = json::parse(buffer.str());
+    if (file.kind == StoreFileRead::Kind::Failed) throw System::IOException(file.error);
+    json j = json::parse(file.text);
     if (!j.is_object() || !j.contains("entries") || !j["entries"].is_array())
       throw std::runtime_error("no entries list");
     std::vector<std::pair<std::string, Value>> entries;
@@ -82,7 +88,7 @@ PrefsState& Load() {
     state.entries = std::move(entries);
   } catch (const std::exception& e) {
     device.Log().Write(LogType::Error, "The player preferences file '" + state.file.string() +
-                                           "' is corrupt and was ignored: " + e.what());
+                                           "' is corrupt and was ignored: " + StoreReadFailure(e));
     state.entries.clear();
     state.corrupt = true;
   }

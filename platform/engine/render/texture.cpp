@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <png.h>
@@ -86,6 +87,16 @@ bool DecodePng(std::span<const std::uint8_t> bytes, int& width, int& height, std
     return false;
   }
   if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+    png_image_free(&image);
+    return false;
+  }
+  // Deflate packs at most 1032 bytes into one, and every row of the image
+  // takes a filter byte and at least one bit per pixel: bytes that cannot
+  // hold the rows their header announces cannot decode, so nothing is
+  // allocated for them.
+  constexpr std::uint64_t kMostInflated = 1032;
+  const std::uint64_t leastRowBytes = static_cast<std::uint64_t>(image.height) * (1 + (image.width + 7) / 8);
+  if (leastRowBytes > kMostInflated * bytes.size()) {
     png_image_free(&image);
     return false;
   }

@@ -159,6 +159,7 @@ namespace detail {
 bool ReadImageSize(std::span<const std::uint8_t> bytes, int& width, int& height);
 // The RGBA8 pixels of a whole PNG file, rows from the bottom; false (and
 // `pixels` empty) when the bytes do not decode or a side exceeds 16384.
+// Nothing is allocated for rows the bytes are too few to hold.
 bool DecodePng(std::span<const std::uint8_t> bytes, int& width, int& height, std::vector<Color32>& pixels);
 }  // namespace detail
 
