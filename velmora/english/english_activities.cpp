@@ -2,6 +2,7 @@
 
 #include "velmora/english/choose_letter/choose_letter_answer.h"
 #include "velmora/english/melt_ice/melt_ice_answer.h"
+#include "velmora/english/place_animal_to_ufo/place_animal_to_ufo_answer.h"
 #include "velmora/english/velmora_english_types.h"
 
 namespace Halcyra::Velmora {
@@ -9,7 +10,8 @@ namespace Halcyra::Velmora {
 namespace English::Activities {
 // One line per activity.
 using EnglishActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<MeltIce::MeltIceKind,
-                                                                        ChooseLetter::ChooseLetterKind>;
+                                                                        ChooseLetter::ChooseLetterKind,
+                                                                        PlaceAnimalToUfo::PlaceAnimalToUfoKind>;
 }  // namespace English::Activities
 
 void RegisterVelmoraActivitiesWithAnswers() {
