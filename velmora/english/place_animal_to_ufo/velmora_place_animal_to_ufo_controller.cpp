@@ -245,25 +245,10 @@ void VelmoraPlaceAnimalToUfoController::AddStateDigest(Dedoreruz::Classroom::Sta
     entry.Add("target", animal->IsTarget());
     entry.Add("held", animal->IsHeld());
     entry.Add("attached", animal->AttachedToUfo());
-    entry.Add("seated", animal->IsSeated());
-    entry.Add("completed", animal->IsCompleted());
     entry.Add("hidden", animal->IsHidden());
     digest.AddAll("animal[" + std::to_string(i) + "]", entry);
   }
-  for (std::size_t i = 0; i < _ufos.size(); ++i) {
-    const auto& ufo = _ufos[i];
-    Dedoreruz::Classroom::StateDigest entry;
-    entry.Add("busy", ufo->IsBusy());
-    std::string animation;
-    if (ufo->Hierarchy()->Animator) {
-      const auto& history = ufo->Hierarchy()->Animator->History();
-      if (!history.empty()) animation = history.back();
-    }
-    entry.Add("animation", animation);
-    digest.AddAll("ufo[" + std::to_string(i) + "]", entry);
-  }
-  digest.Add("solved", _solved);
-  digest.Add("phrase", _lastPhrase);
+  for (std::size_t i = 0; i < _ufos.size(); ++i) digest.Add("ufo[" + std::to_string(i) + "].busy", _ufos[i]->IsBusy());
 }
 
 void RegisterPlaceAnimalToUfoTypes(System::ModuleBuilder& module) {

@@ -78,8 +78,11 @@ class VelmoraPlaceAnimalToUfoController : public VelmoraActivityController<Velmo
 
  protected:
   void OnInit() override;
-  // Each animal's target, attach, seat, completion, hold and hide; each
-  // UFO's seat and last animation; solved; the last answer phrase.
+  // Each animal's target, hold, attach and hide, and each UFO's seat: what
+  // follows closely from the mirrored input. What a seated animal's 3 s
+  // clock brings (its completion, the end, the phrase) may land a frame
+  // apart on a watcher that applied the drop in a batch of frames, so it is
+  // left to the completion's comparison of results.
   void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
  private:
