@@ -6,6 +6,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/ui/event_system.h"
+#include "velmora/english/draggable_input.h"
 #include "platform/tween/tweens.h"
 
 namespace Halcyra::Velmora::English::Activities::PlaceAnimalToUfo {
@@ -99,31 +100,13 @@ void VelmoraPlaceAnimalToUfoItemController::SetSortingOrder(int order) {
 }
 
 void VelmoraPlaceAnimalToUfoItemController::Subscribe() {
-  auto& behaviour = _hierarchy->SimpleDraggableBehaviour;
-  if (!behaviour) return;
-  std::weak_ptr<bool> weak = _alive;
-  auto* self = this;
-  auto bind = [self, weak](void (VelmoraPlaceAnimalToUfoItemController::*handler)(const Eng::PointerEventDataPtr&)) {
-    return [self, weak, handler](const Eng::PointerEventDataPtr& e) {
-      auto alive = weak.lock();
-      if (alive && *alive) (self->*handler)(e);
-    };
-  };
-  behaviour->PointerDown.Assign(bind(&VelmoraPlaceAnimalToUfoItemController::OnLocalPointerDown));
-  behaviour->BeginDrag.Assign(bind(&VelmoraPlaceAnimalToUfoItemController::OnLocalDrag));
-  behaviour->Drag.Assign(bind(&VelmoraPlaceAnimalToUfoItemController::OnLocalDrag));
-  behaviour->EndDrag.Assign(bind(&VelmoraPlaceAnimalToUfoItemController::OnLocalDrag));
-  behaviour->PointerUp.Assign(bind(&VelmoraPlaceAnimalToUfoItemController::OnLocalPointerUp));
+  if (auto& behaviour = _hierarchy->SimpleDraggableBehaviour)
+    SubscribeDraggableInput(*behaviour, this, _alive, &VelmoraPlaceAnimalToUfoItemController::OnLocalPointerDown, &VelmoraPlaceAnimalToUfoItemController::OnLocalDrag,
+                            &VelmoraPlaceAnimalToUfoItemController::OnLocalPointerUp);
 }
 
 void VelmoraPlaceAnimalToUfoItemController::UnSubscribe() {
-  auto& behaviour = _hierarchy->SimpleDraggableBehaviour;
-  if (!behaviour) return;
-  behaviour->PointerDown.Clear();
-  behaviour->BeginDrag.Clear();
-  behaviour->Drag.Clear();
-  behaviour->EndDrag.Clear();
-  behaviour->PointerUp.Clear();
+  if (auto& behaviour = _hierarchy->SimpleDraggableBehaviour) UnsubscribeDraggableInput(*behaviour);
 }
 
 Eng::Vector3 VelmoraPlaceAnimalToUfoItemController::WorldPoint(const Eng::PointerEventDataPtr& e) const {
