@@ -490,7 +490,8 @@ Eng::Routine ThisActivity::JumpTobble(Eng::Vector3 position, float jumpPower) {
   JumpHandler();
   std::function<bool()> moving = [this] { return !_tobble || InState("Jump_move"); };
   co_await WaitUntil(moving);
-  if (!_tobble) co_return;
+  mascot = Mascot();
+  if (!_tobble || !mascot) co_return;
   const float length = _tobble->GetCurrentAnimatorStateInfo(0).Length();
   _tobbleJumpTween = Tweening::Jump(mascot, position, jumpPower, 1, length)->SetEase(Tweening::Ease::Linear);
   co_await _tobbleJumpTween->WaitForCompletion();
@@ -508,7 +509,8 @@ Eng::Routine ThisActivity::FallTobble(Eng::Vector3 position) {
   _tobble->SetTrigger("Fall");
   std::function<bool()> moving = [this] { return !_tobble || InState("Fall_move"); };
   co_await WaitUntil(moving);
-  if (!_tobble) co_return;
+  mascot = Mascot();
+  if (!_tobble || !mascot) co_return;
   // The fall clip's event.
   JumpWrongHandler();
   const float length = _tobble->GetCurrentAnimatorStateInfo(0).Length();
@@ -672,9 +674,6 @@ void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) con
     digest.Add(name + ".on", placed == _buoyPlacements.end() ? -1 : placed->second);
   }
   digest.Add("gull", _gullBuoy);
-  // What the judgement reads now: the hops kept by the last judgement
-  // depend on when each device last judged.
-  digest.Add("jumps", RightBuoysInARow());
 }
 
 }  // namespace Halcyra::App::Classroom::Activities
