@@ -118,7 +118,7 @@ TEST(CommandLine, ABadValueNamesTheOptionTheValueAndWhatItAllowsExits2AndStartsN
       {kDemo, {"--seed", "x"}, "lesson-demo: --seed: 'x' is not a whole number from 0 to 2147483647"},
       {kDemo, {"--seed", "2147483648"}, "lesson-demo: --seed: '2147483648' is not a whole number from 0 to 2147483647"},
       {kDemo, {"--answers", "sometimes"}, "lesson-demo: --answers: 'sometimes' is not one of right, wrong, mixed"},
-      {kDemo, {"--lesson", "board"}, "lesson-demo: --lesson: 'board' is not one of classroom, partner"},
+      {kDemo, {"--lesson", "chess"}, "lesson-demo: --lesson: 'chess' is not one of classroom, board, puzzles, partner"},
       {kDemo, {"--frobnicate"}, "lesson-demo: The following argument was not expected: --frobnicate"},
       {kDemo, {"stray"}, "lesson-demo: The following argument was not expected: stray"},
       {kClient, words("--port 0 " + client), "lesson-client: --port: '0' is not a whole number from 1 to 65535"},
@@ -159,10 +159,10 @@ TEST(CommandLine, HelpListsEveryOptionWithItsValuesAndDefault) {
   };
   const std::vector<Case> cases{
       {kDemo,
-       {"--lesson classroom|partner", "(default classroom)", "--activity ID[,ID...]|all",
+       {"--lesson classroom|board|puzzles|partner", "(default classroom)", "--activity ID[,ID...]|all",
         "default: classroom, a short lesson of MathChooseTenFrameVoiceNumber, MathPreassesmentAmountDigit, "
-        "MathSummativeChoosePlateWithAmount, MathCuisenaireRodsCarChooseRod; partner, every built activity of the "
-        "course",
+        "MathSummativeChoosePlateWithAmount, MathCuisenaireRodsCarChooseRod; board and puzzles, their first card; "
+        "partner, every built activity of the course",
         "--seed S", "(0 to 2147483647; default 1)", "--answers right|wrong|mixed", "(default mixed)",
         "--lessons N", "(1 to 1000; default 1)", "--processes", "--list",
         "What repeats: in one process (without --processes) the same options and seed play the same lesson and "
@@ -171,7 +171,8 @@ TEST(CommandLine, HelpListsEveryOptionWithItsValuesAndDefault) {
         "differ from run to run",
         "2 a bad command line (nothing started)"}},
       {kClient,
-       {"--port N REQUIRED", "(1 to 65535)", "--address TEXT REQUIRED", "--name TEXT REQUIRED", "--lesson classroom|partner",
+       {"--port N REQUIRED", "(1 to 65535)", "--address TEXT REQUIRED", "--name TEXT REQUIRED",
+        "--lesson classroom|board|puzzles|partner",
         "--activity ID[,ID...]|all", "--seed S", "--answers right|wrong|mixed"}},
       {kServer,
        {"--port N", "(0 to 65535; default 47800)", "--host ADDRESS", "(default 127.0.0.1)", "--verbose",
@@ -194,7 +195,7 @@ TEST(CommandLine, ListPrintsTheClassroomCardsWithTitleLessonKindAndDifficulties)
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "");
   const auto lines = Lines(run.out);
-  // The catalogue's 51 cards less the two board cards, the two partner
+  // The catalogue's 53 cards less the four board cards, the two partner
   // cards and the puzzle.
   ASSERT_EQ(lines.size(), 2u + 46u) << run.out;
   EXPECT_EQ(lines[0], "The catalogue's classroom cards (46); --activity ID plays one, each of its difficulties in turn:");
@@ -208,6 +209,23 @@ TEST(CommandLine, ListPrintsTheClassroomCardsWithTitleLessonKindAndDifficulties)
     EXPECT_EQ(line.find("DuzuvezezBoard:"), std::string::npos) << line;
     EXPECT_EQ(line.find("Velmora:"), std::string::npos) << line;
   }
+}
+
+TEST(CommandLine, ListPrintsTheBoardAndPuzzlesCardsOfTheirLessonKinds) {
+  const auto board = RunProgram(kDemo, {"--lesson", "board", "--list"});
+  EXPECT_EQ(board.code, 0);
+  const auto lines = Lines(board.out);
+  ASSERT_EQ(lines.size(), 2u + 4u) << board.out;
+  EXPECT_EQ(lines[0], "The catalogue's board cards (4); --activity ID plays one, each of its difficulties in turn:");
+  EXPECT_EQ(Flat(lines[2]), "DuzuvezezBoard:Counting Dice race: counting board Easy, Hard");
+  EXPECT_EQ(Flat(lines[3]), "DuzuvezezBoard:Addition Dice race: addition board Easy, Hard");
+  EXPECT_EQ(Flat(lines[4]), "DuzuvezezBoard:SayTheWord Dice race: say the word board Easy");
+  EXPECT_EQ(Flat(lines[5]), "DuzuvezezBoard:FindThePicture Dice race: find the picture board Easy");
+  const auto puzzles = RunProgram(kDemo, {"--lesson", "puzzles", "--list"});
+  EXPECT_EQ(puzzles.code, 0);
+  const auto rows = Lines(puzzles.out);
+  ASSERT_EQ(rows.size(), 2u + 1u) << puzzles.out;
+  EXPECT_EQ(Flat(rows[2]), "Puzzles:NumberOrder Number puzzle puzzles Easy, Hard");
 }
 
 TEST(CommandLine, ACardTheLessonKindDoesNotHaveIsRefusedBeforeTheRunWithTheValidIds) {

@@ -1,4 +1,4 @@
-// lesson-client: one device of a classroom lesson as a process, against a
+// lesson-client: one device of a lesson (classroom, board or puzzles) as a process, against a
 // room-server on a loopback port: the whole application with a scripted
 // participant (the lesson demo's), teacher or pupil by its launch address.
 // `lesson-client --help` lists the options (the lesson options are
@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     plan.Activities = options.activities;
     plan.Partner = Lessons::Games::Demo::FindLessonKind(options.lesson)->CourseActivities;
     plan.Answers = options.answers;
+    plan.Kind = Lessons::Games::Demo::LessonKindNamed(options.lesson);
     DemoParticipant participant(options.name, teacher ? DemoParticipant::Role::Teacher : DemoParticipant::Role::Pupil,
                                 plan);
     Input input;
@@ -136,7 +137,9 @@ int main(int argc, char** argv) {
     std::optional<std::size_t> levels;
     std::string waiting;
     bool linkPrinted = false, ended = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::minutes(plan.Kind == Lessons::Games::Demo::LessonKind::Board ? 60 : 10);
     while (std::chrono::steady_clock::now() < deadline) {
       device.StepFrame();
       if (input.pupilResults) participant.SetPupilResults(*input.pupilResults);
