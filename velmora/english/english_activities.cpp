@@ -3,6 +3,7 @@
 #include "velmora/english/choose_letter/choose_letter_answer.h"
 #include "velmora/english/melt_ice/melt_ice_answer.h"
 #include "velmora/english/paint_with_pencil/paint_with_pencil_answer.h"
+#include "velmora/english/place_animal_to_ufo/place_animal_to_ufo_answer.h"
 #include "velmora/english/trace_outline/trace_outline_answer.h"
 #include "velmora/english/velmora_english_types.h"
 
@@ -14,7 +15,8 @@ using EnglishActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     MeltIce::MeltIceKind,
     ChooseLetter::ChooseLetterKind,
     Core::Activities::DrawObject::TraceOutlineKind,
-    PaintObjectWithPencil::PaintWithPencilKind>;
+    PaintObjectWithPencil::PaintWithPencilKind,
+    PlaceAnimalToUfo::PlaceAnimalToUfoKind>;
 }  // namespace English::Activities
 
 void RegisterVelmoraActivitiesWithAnswers() {

@@ -4,6 +4,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/ui/event_system.h"
+#include "velmora/english/draggable_input.h"
 #include "platform/tween/tweens.h"
 #include "velmora/core/activities/velmora_heroes.h"
 
@@ -39,31 +40,13 @@ void VelmoraDraggableLetterController::SetSortingOrder(int order) {
 // ------------------------------------------------------------ input
 
 void VelmoraDraggableLetterController::Subscribe() {
-  auto& behaviour = _hierarchy->SimpleDraggableBehaviour;
-  if (!behaviour) return;
-  std::weak_ptr<bool> weak = _alive;
-  auto* self = this;
-  auto bind = [self, weak](void (VelmoraDraggableLetterController::*handler)(const Eng::PointerEventDataPtr&)) {
-    return [self, weak, handler](const Eng::PointerEventDataPtr& e) {
-      auto alive = weak.lock();
-      if (alive && *alive) (self->*handler)(e);
-    };
-  };
-  behaviour->PointerDown.Assign(bind(&VelmoraDraggableLetterController::OnLocalPointerDown));
-  behaviour->BeginDrag.Assign(bind(&VelmoraDraggableLetterController::OnLocalDrag));
-  behaviour->Drag.Assign(bind(&VelmoraDraggableLetterController::OnLocalDrag));
-  behaviour->EndDrag.Assign(bind(&VelmoraDraggableLetterController::OnLocalDrag));
-  behaviour->PointerUp.Assign(bind(&VelmoraDraggableLetterController::OnLocalPointerUp));
+  if (auto& behaviour = _hierarchy->SimpleDraggableBehaviour)
+    SubscribeDraggableInput(*behaviour, this, _alive, &VelmoraDraggableLetterController::OnLocalPointerDown, &VelmoraDraggableLetterController::OnLocalDrag,
+                            &VelmoraDraggableLetterController::OnLocalPointerUp);
 }
 
 void VelmoraDraggableLetterController::UnSubscribe() {
-  auto& behaviour = _hierarchy->SimpleDraggableBehaviour;
-  if (!behaviour) return;
-  behaviour->PointerDown.Clear();
-  behaviour->BeginDrag.Clear();
-  behaviour->Drag.Clear();
-  behaviour->EndDrag.Clear();
-  behaviour->PointerUp.Clear();
+  if (auto& behaviour = _hierarchy->SimpleDraggableBehaviour) UnsubscribeDraggableInput(*behaviour);
 }
 
 Eng::Vector3 VelmoraDraggableLetterController::WorldPoint(const Eng::PointerEventDataPtr& e) const {
