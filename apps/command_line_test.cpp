@@ -248,22 +248,24 @@ TEST(CommandLine, ACardTheLessonKindDoesNotHaveIsRefusedBeforeTheRunWithTheValid
 }
 
 TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
-  // The course's built activities in its order: melt-ice of the first
-  // English section's first level, then of its second.
+  // The course's built activities in its order: count-items of the math
+  // course's second counting level, then melt-ice of the first English
+  // section's first level, then of its second.
   const auto list = RunProgram(kDemo, {"--lesson", "partner", "--list"});
   EXPECT_EQ(list.code, 0);
   EXPECT_EQ(list.err, "");
   const auto lines = Lines(list.out);
-  ASSERT_EQ(lines.size(), 4u) << list.out;
-  EXPECT_EQ(lines[0], "The catalogue's partner cards (2); --activity ID plays one, each of its difficulties in turn:");
+  ASSERT_EQ(lines.size(), 5u) << list.out;
+  EXPECT_EQ(lines[0], "The catalogue's partner cards (3); --activity ID plays one, each of its difficulties in turn:");
   EXPECT_EQ(Flat(lines[1]), "id title lesson difficulties");
-  EXPECT_EQ(Flat(lines[2]), "MeltIce_b Letters partner Letters_1");
-  EXPECT_EQ(Flat(lines[3]), "MeltIce_a Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[2]), "CountItems_3 Counting partner Counting_2");
+  EXPECT_EQ(Flat(lines[3]), "MeltIce_b Letters partner Letters_1");
+  EXPECT_EQ(Flat(lines[4]), "MeltIce_a Letters partner Letters_2");
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
-  const std::string valid = "The partner cards (--list shows their titles and difficulties):\n  MeltIce_b, MeltIce_a\n";
+  const std::string valid = "The partner cards (--list shows their titles and difficulties):\n  CountItems_3, MeltIce_b, MeltIce_a\n";
   const std::vector<Case> cases{
       {{"--lesson", "partner", "--activity", "MathSearch"},
        "lesson-demo: --activity: 'MathSearch' is a card of the Classroom lessons, not a partner card.\n" + valid},
