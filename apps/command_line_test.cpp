@@ -118,7 +118,7 @@ TEST(CommandLine, ABadValueNamesTheOptionTheValueAndWhatItAllowsExits2AndStartsN
       {kDemo, {"--seed", "x"}, "lesson-demo: --seed: 'x' is not a whole number from 0 to 2147483647"},
       {kDemo, {"--seed", "2147483648"}, "lesson-demo: --seed: '2147483648' is not a whole number from 0 to 2147483647"},
       {kDemo, {"--answers", "sometimes"}, "lesson-demo: --answers: 'sometimes' is not one of right, wrong, mixed"},
-      {kDemo, {"--lesson", "board"}, "lesson-demo: --lesson: 'board' is not one of classroom, partner"},
+      {kDemo, {"--lesson", "chess"}, "lesson-demo: --lesson: 'chess' is not one of classroom, board, puzzles, partner"},
       {kDemo, {"--frobnicate"}, "lesson-demo: The following argument was not expected: --frobnicate"},
       {kDemo, {"stray"}, "lesson-demo: The following argument was not expected: stray"},
       {kClient, words("--port 0 " + client), "lesson-client: --port: '0' is not a whole number from 1 to 65535"},
@@ -159,10 +159,10 @@ TEST(CommandLine, HelpListsEveryOptionWithItsValuesAndDefault) {
   };
   const std::vector<Case> cases{
       {kDemo,
-       {"--lesson classroom|partner", "(default classroom)", "--activity ID[,ID...]|all",
+       {"--lesson classroom|board|puzzles|partner", "(default classroom)", "--activity ID[,ID...]|all",
         "default: classroom, a short lesson of MathChooseTenFrameVoiceNumber, MathPreassesmentAmountDigit, "
-        "MathSummativeChoosePlateWithAmount, MathCuisenaireRodsCarChooseRod; partner, every built activity of the "
-        "course",
+        "MathSummativeChoosePlateWithAmount, MathCuisenaireRodsCarChooseRod; board and puzzles, their first card; "
+        "partner, every built activity of the course",
         "--seed S", "(0 to 2147483647; default 1)", "--answers right|wrong|mixed", "(default mixed)",
         "--lessons N", "(1 to 1000; default 1)", "--processes", "--list",
         "What repeats: in one process (without --processes) the same options and seed play the same lesson and "
@@ -171,7 +171,8 @@ TEST(CommandLine, HelpListsEveryOptionWithItsValuesAndDefault) {
         "differ from run to run",
         "2 a bad command line (nothing started)"}},
       {kClient,
-       {"--port N REQUIRED", "(1 to 65535)", "--address TEXT REQUIRED", "--name TEXT REQUIRED", "--lesson classroom|partner",
+       {"--port N REQUIRED", "(1 to 65535)", "--address TEXT REQUIRED", "--name TEXT REQUIRED",
+        "--lesson classroom|board|puzzles|partner",
         "--activity ID[,ID...]|all", "--seed S", "--answers right|wrong|mixed"}},
       {kServer,
        {"--port N", "(0 to 65535; default 47800)", "--host ADDRESS", "(default 127.0.0.1)", "--verbose",
@@ -194,7 +195,7 @@ TEST(CommandLine, ListPrintsTheClassroomCardsWithTitleLessonKindAndDifficulties)
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "");
   const auto lines = Lines(run.out);
-  // The catalogue's 51 cards less the two board cards, the two partner
+  // The catalogue's 53 cards less the four board cards, the two partner
   // cards and the puzzle.
   ASSERT_EQ(lines.size(), 2u + 46u) << run.out;
   EXPECT_EQ(lines[0], "The catalogue's classroom cards (46); --activity ID plays one, each of its difficulties in turn:");
@@ -208,6 +209,23 @@ TEST(CommandLine, ListPrintsTheClassroomCardsWithTitleLessonKindAndDifficulties)
     EXPECT_EQ(line.find("DuzuvezezBoard:"), std::string::npos) << line;
     EXPECT_EQ(line.find("Velmora:"), std::string::npos) << line;
   }
+}
+
+TEST(CommandLine, ListPrintsTheBoardAndPuzzlesCardsOfTheirLessonKinds) {
+  const auto board = RunProgram(kDemo, {"--lesson", "board", "--list"});
+  EXPECT_EQ(board.code, 0);
+  const auto lines = Lines(board.out);
+  ASSERT_EQ(lines.size(), 2u + 4u) << board.out;
+  EXPECT_EQ(lines[0], "The catalogue's board cards (4); --activity ID plays one, each of its difficulties in turn:");
+  EXPECT_EQ(Flat(lines[2]), "DuzuvezezBoard:Counting Dice race: counting board Easy, Hard");
+  EXPECT_EQ(Flat(lines[3]), "DuzuvezezBoard:Addition Dice race: addition board Easy, Hard");
+  EXPECT_EQ(Flat(lines[4]), "DuzuvezezBoard:SayTheWord Dice race: say the word board Easy");
+  EXPECT_EQ(Flat(lines[5]), "DuzuvezezBoard:FindThePicture Dice race: find the picture board Easy");
+  const auto puzzles = RunProgram(kDemo, {"--lesson", "puzzles", "--list"});
+  EXPECT_EQ(puzzles.code, 0);
+  const auto rows = Lines(puzzles.out);
+  ASSERT_EQ(rows.size(), 2u + 1u) << puzzles.out;
+  EXPECT_EQ(Flat(rows[2]), "Puzzles:NumberOrder Number puzzle puzzles Easy, Hard");
 }
 
 TEST(CommandLine, ACardTheLessonKindDoesNotHaveIsRefusedBeforeTheRunWithTheValidIds) {
@@ -250,22 +268,30 @@ TEST(CommandLine, ACardTheLessonKindDoesNotHaveIsRefusedBeforeTheRunWithTheValid
 TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
   // The course's built activities in its order: count-items of the math
   // course's second counting level, then melt-ice of the first English
-  // section's first level, then of its second.
+  // section's first level, then its second level's melt-ice,
+  // choose-letter, traces and pencils.
   const auto list = RunProgram(kDemo, {"--lesson", "partner", "--list"});
   EXPECT_EQ(list.code, 0);
   EXPECT_EQ(list.err, "");
   const auto lines = Lines(list.out);
-  ASSERT_EQ(lines.size(), 5u) << list.out;
-  EXPECT_EQ(lines[0], "The catalogue's partner cards (3); --activity ID plays one, each of its difficulties in turn:");
+  ASSERT_EQ(lines.size(), 9u) << list.out;
+  EXPECT_EQ(lines[0], "The catalogue's partner cards (7); --activity ID plays one, each of its difficulties in turn:");
   EXPECT_EQ(Flat(lines[1]), "id title lesson difficulties");
   EXPECT_EQ(Flat(lines[2]), "CountItems_3 Counting partner Counting_2");
   EXPECT_EQ(Flat(lines[3]), "MeltIce_b Letters partner Letters_1");
   EXPECT_EQ(Flat(lines[4]), "MeltIce_a Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[5]), "ChooseLetter_b Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[6]), "TraceOutline_b Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[7]), "TraceOutline_d Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[8]), "PaintWithPencil_a Letters partner Letters_2");
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
-  const std::string valid = "The partner cards (--list shows their titles and difficulties):\n  CountItems_3, MeltIce_b, MeltIce_a\n";
+  const std::string valid =
+      "The partner cards (--list shows their titles and difficulties):\n"
+      "  CountItems_3, MeltIce_b, MeltIce_a, ChooseLetter_b, TraceOutline_b,\n"
+      "  TraceOutline_d, PaintWithPencil_a\n";
   const std::vector<Case> cases{
       {{"--lesson", "partner", "--activity", "MathSearch"},
        "lesson-demo: --activity: 'MathSearch' is a card of the Classroom lessons, not a partner card.\n" + valid},

@@ -1,4 +1,4 @@
-// lesson-client: one device of a classroom lesson as a process, against a
+// lesson-client: one device of a lesson (classroom, board or puzzles) as a process, against a
 // room-server on a loopback port: the whole application with a scripted
 // participant (the lesson demo's), teacher or pupil by its launch address.
 // `lesson-client --help` lists the options (the lesson options are
@@ -10,6 +10,9 @@
 //   "waiting: <what>"      whenever what it waits for changes
 //   "link: <url>"          the teacher's lesson link, once
 //   "level-results: <n>"   whenever the count of levels it recorded changes
+//   "digest: <digest>"     the activity's state digest at each accept, as
+//                          it is judged (the digest's line form,
+//                          demo_records.h)
 //   "level: <record>"      one per level played, at the end (the record's
 //                          line form, demo_records.h)
 //   "empty-text: <key>"    one per text shown without a text, at the end
@@ -30,6 +33,8 @@
 #include "classroom/activities/classroom_activities_types.h"
 #include "velmora/english/english_activities.h"
 #include "apps/lesson-demo/demo_options.h"
+#include "lessons/games/classroom/online/accept_digests.h"
+#include "lessons/games/demo/demo_records.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/device/engine_random.h"
@@ -124,14 +129,17 @@ int main(int argc, char** argv) {
     plan.Activities = options.activities;
     plan.Partner = Lessons::Games::Demo::FindLessonKind(options.lesson)->CourseActivities;
     plan.Answers = options.answers;
+    plan.Kind = Lessons::Games::Demo::LessonKindNamed(options.lesson);
     DemoParticipant participant(options.name, teacher ? DemoParticipant::Role::Teacher : DemoParticipant::Role::Pupil,
                                 plan);
     Input input;
-    std::size_t printed = 0;
+    std::size_t printed = 0, digests = 0;
     std::optional<std::size_t> levels;
     std::string waiting;
     bool linkPrinted = false, ended = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::minutes(plan.Kind == Lessons::Games::Demo::LessonKind::Board ? 60 : 10);
     while (std::chrono::steady_clock::now() < deadline) {
       device.StepFrame();
       if (input.pupilResults) participant.SetPupilResults(*input.pupilResults);
@@ -140,6 +148,8 @@ int main(int argc, char** argv) {
         levels = participant.Results().size();
         std::cout << "level-results: " << *levels << "\n";
       }
+      for (const auto& accepts = Dedoreruz::Classroom::AcceptDigests::Current(); digests < accepts.size(); ++digests)
+        std::cout << "digest: " << Lessons::Games::Demo::DigestLine(accepts[digests]) << "\n";
       for (; printed < participant.Transcript().size(); ++printed)
         std::cout << "| " << participant.Transcript()[printed] << "\n";
       if (participant.Waiting() != waiting) {

@@ -34,9 +34,11 @@ inline void RegisterEveryKind() {
 }
 
 // What a lesson of the kind plays when no --activity is given: the short
-// classroom lesson, or every built activity of the partner course.
+// classroom lesson, a board or puzzles lesson's first card (none named),
+// or every built activity of the partner course.
 inline std::vector<std::string> DefaultActivities(const Lessons::Games::Demo::DemoLessonKind& kind) {
   if (kind.CourseActivities) return {"all"};
+  if (Lessons::Games::Demo::LessonKindNamed(kind.Name) != Lessons::Games::Demo::LessonKind::Classroom) return {};
   return ShortLesson();
 }
 
@@ -86,7 +88,8 @@ inline void AddLessonOptions(CLI::App& app, Options& options) {
   app.add_option("--activity", options.activities,
                  "the catalogue cards to play, in turn, each with all its difficulties in turn; 'all' plays "
                  "every card of the lesson kind (--list shows them); default: classroom, a short lesson of " +
-                     Joined(ShortLesson(), ", ") + "; partner, every built activity of the course")
+                     Joined(ShortLesson(), ", ") + "; board and puzzles, their first card; partner, every built "
+                                                   "activity of the course")
       ->type_name("ID[,ID...]|all")
       ->delimiter(',');
   Apps::AddNumber(app, "--seed", options.seed, std::int32_t{0}, std::numeric_limits<std::int32_t>::max(),

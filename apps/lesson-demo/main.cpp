@@ -1,4 +1,5 @@
-// lesson-demo: whole classroom lessons, headless, with a scripted child.
+// lesson-demo: whole lessons (classroom, board, puzzles), headless, with
+// scripted children (--lesson board: a teacher and three pupils).
 //
 // Each lesson is a teacher's device and its pupil's device (the classroom
 // lobby is a room of two): the teacher picks the activity in the catalogue
@@ -13,9 +14,10 @@
 // It prints each device's transcript (states, views, phrases, the child's
 // answers, each answer as judged, results), then a summary table per
 // lesson, and exits 0 only when every device finished with the same
-// results as its lesson partner; a device that failed, hangs or disagrees
-// is named and the exit code is 1 (2 for a bad command line, before
-// anything starts).
+// results as its lesson partner and judged the same state at every accept
+// (the lesson-clients print their digests with --processes); a device
+// that failed, hangs or disagrees is named and the exit code is 1 (2 for
+// a bad command line, before anything starts).
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -32,6 +34,7 @@
 #include "velmora/english/english_activities.h"
 #include "apps/lesson-demo/child_process.h"
 #include "apps/lesson-demo/demo_options.h"
+#include "lessons/games/demo/demo_records.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 
 namespace {
@@ -109,10 +112,15 @@ int RunInProcess(const Demo::Options& options, const std::vector<Lessons::Games:
   run.Plan.Partner = Lessons::Games::Demo::FindLessonKind(options.lesson)->CourseActivities;
   run.Plan.Choices = choices;
   run.Plan.Answers = options.answers;
+  run.Plan.Kind = Lessons::Games::Demo::LessonKindNamed(options.lesson);
   // Two minutes of device time per level, twenty at least (the whole
   // catalogue played with wrong answers, every activity's work on
   // mistakes, runs far longer than one activity).
   run.MaxSeconds = std::max<double>(run.MaxSeconds, 120.0 * static_cast<double>(choices.size()));
+  // A board game whose answers mostly send the hero back takes far longer:
+  // half an hour of device time per card's two games.
+  if (run.Plan.Kind == Lessons::Games::Demo::LessonKind::Board)
+    run.MaxSeconds = std::max<double>(run.MaxSeconds, 1800.0 * static_cast<double>(choices.size()));
   run.Register = &Demo::RegisterEveryKind;
   Lessons::Games::Demo::InProcessDemo demo(run);
   demo.Run();
@@ -127,6 +135,8 @@ struct ClientRun {
   std::unique_ptr<Demo::ChildProcess> process;
   std::optional<std::string> link;
   bool ended = false;
+  // A pupil's levels recorded so far.
+  std::size_t levels = 0;
 };
 
 std::filesystem::path Sibling(const std::string& folder, const std::string& program) {
@@ -167,8 +177,12 @@ int RunInProcesses(const Demo::Options& options, std::size_t levelCount) {
                                   "--name",    name,
                                   "--lesson",  options.lesson,
                                   "--seed",    std::to_string(options.seed),
-                                  "--answers", Demo::AnswerModeName(options.answers),
-                                  "--activity", Demo::Joined(options.activities, ",")};
+                                  "--answers", Demo::AnswerModeName(options.answers)};
+    // None named (a board or puzzles lesson's first card): none passed on.
+    if (!options.activities.empty()) {
+      args.push_back("--activity");
+      args.push_back(Demo::Joined(options.activities, ","));
+    }
     run->process = std::make_unique<Demo::ChildProcess>(clientProgram.string(), args);
     if (!run->process->Started()) {
       run->summary.Failure = "lesson-client did not start (" + clientProgram.string() + ")";
@@ -182,9 +196,12 @@ int RunInProcesses(const Demo::Options& options, std::size_t levelCount) {
 
   // Three minutes, or half a minute per level (the clients step their
   // frames faster than real time).
+  // A board game runs far longer than a classroom level (a few minutes of
+  // real time per game with wrong answers).
+  const bool board = Lessons::Games::Demo::LessonKindNamed(options.lesson) == Lessons::Games::Demo::LessonKind::Board;
   const auto deadline =
       std::chrono::steady_clock::now() + std::max<std::chrono::seconds>(std::chrono::minutes(3),
-                                                                         std::chrono::seconds(30 * levelCount));
+                                                                         std::chrono::seconds((board ? 300 : 30) * levelCount));
   std::map<std::int32_t, bool> pupilStarted;
   for (;;) {
     for (std::size_t i = 0; i < clients.size(); ++i) {
@@ -200,15 +217,30 @@ int RunInProcesses(const Demo::Options& options, std::size_t levelCount) {
           } else {
             run.summary.Transcript.push_back("(unreadable level) " + line);
           }
+        } else if (line.rfind("digest: ", 0) == 0) {
+          if (auto digest = Lessons::Games::Demo::DigestFromLine(line.substr(8)))
+            run.summary.Digests.push_back(std::move(*digest));
+          else
+            run.summary.Transcript.push_back("(unreadable digest) " + line);
         } else if (line.rfind("empty-text: ", 0) == 0)
           run.summary.EmptyTexts.push_back(line.substr(12));
         else if (line.rfind("level-results: ", 0) == 0) {
-          // The teacher holds its victory view until its pupil has seen its own.
-          if (run.summary.Role == DemoParticipant::Role::Pupil)
+          // The teacher holds its victory view until its pupils have seen
+          // their own: told the fewest levels any of them has recorded.
+          if (run.summary.Role == DemoParticipant::Role::Pupil) {
+            try {
+              run.levels = static_cast<std::size_t>(std::stoul(line.substr(15)));
+            } catch (const std::exception&) {
+            }
+            std::optional<std::size_t> fewest;
+            for (auto& other : clients)
+              if (other->summary.Role == DemoParticipant::Role::Pupil && other->summary.Lesson == run.summary.Lesson)
+                fewest = std::min(fewest.value_or(other->levels), other->levels);
             for (auto& other : clients)
               if (other->summary.Role == DemoParticipant::Role::Teacher &&
-                  other->summary.Lesson == run.summary.Lesson)
-                other->process->WriteLine("pupil-results " + line.substr(15));
+                  other->summary.Lesson == run.summary.Lesson && fewest)
+                other->process->WriteLine("pupil-results " + std::to_string(*fewest));
+          }
         } else if (line == "finished") run.summary.Finished = run.ended = true;
         else if (line.rfind("failed: ", 0) == 0) {
           run.summary.Failure = line.substr(8);
@@ -225,7 +257,9 @@ int RunInProcesses(const Demo::Options& options, std::size_t levelCount) {
         pupilStarted[run.summary.Lesson] = true;
         const auto lesson = run.summary.Lesson;
         const auto link = *run.link;
-        start("pupil " + std::to_string(lesson), DemoParticipant::Role::Pupil, lesson, link);
+        for (std::int32_t k = 1; k <= Lessons::Games::Demo::PupilsOf(Lessons::Games::Demo::LessonKindNamed(options.lesson));
+             ++k)
+          start(Lessons::Games::Demo::PupilName(lesson, k), DemoParticipant::Role::Pupil, lesson, link);
       }
     }
     // Every lesson has ended, or stops with a failed device.
@@ -270,8 +304,9 @@ int main(int argc, char** argv) {
   CLI::App app{"", "lesson-demo"};
   Apps::Describe(
       app,
-      "Whole lessons, headless: per lesson a teacher's device and a pupil's in one room, the pupil's child "
-      "answering with a finger; it prints each device's transcript, then a summary table per lesson.",
+      "Whole lessons, headless: per lesson a teacher's device and a pupil's in one room (three pupils' in a "
+      "board lesson), the pupils' children answering with a finger; it prints each device's transcript, then a "
+      "summary table per lesson.",
       "What repeats: in one process (without --processes) the same options and seed play the same lesson and "
       "print a byte-identical transcript and summary. With --processes every device of a lesson agrees with "
       "its partner, but the tasks and the frames may differ from run to run, as on real devices: the teacher's "
@@ -291,6 +326,8 @@ int main(int argc, char** argv) {
   if (options.activities.empty())
     options.activities = Demo::DefaultActivities(*Lessons::Games::Demo::FindLessonKind(options.lesson));
   const auto& kind = *Lessons::Games::Demo::FindLessonKind(options.lesson);
+  const auto lessonKind = Lessons::Games::Demo::LessonKindNamed(kind.Name);
+  const auto pupils = Lessons::Games::Demo::PupilsOf(lessonKind);
   try {
     const auto catalogue = Lessons::Games::Demo::ReadCatalogue(&Demo::RegisterEveryKind);
     if (catalogue.Failure) {
@@ -304,13 +341,16 @@ int main(int argc, char** argv) {
     if (auto why = Lessons::Games::Demo::RefuseActivities(catalogue, kind, options.activities))
       return Apps::Refuse(app, *why);
     const auto choices = Lessons::Games::Demo::SelectChoices(catalogue.ChoicesOf(kind), options.activities);
-    std::cout << "Lesson demo: " << options.lessons << " " << kind.Name
-              << " lesson(s) of a teacher and a pupil; activities " << Demo::Joined(options.activities, ",") << " ("
-              << choices.size() << (choices.size() == 1 ? " level" : " levels") << "); seed " << options.seed << "; answers "
+    const std::size_t levels =
+        lessonKind == Lessons::Games::Demo::LessonKind::Classroom ? choices.size() : choices.size() * Lessons::Games::Demo::kGamesPerChoice;
+    std::cout << "Lesson demo: " << options.lessons << " " << kind.Name << " lesson(s) of a teacher and "
+              << (pupils == 1 ? std::string("a pupil") : std::to_string(pupils) + " pupils") << "; activities "
+              << (options.activities.empty() ? std::string("(the first card)") : Demo::Joined(options.activities, ","))
+              << " (" << levels << (levels == 1 ? " level" : " levels") << "); seed " << options.seed << "; answers "
               << Demo::AnswerModeName(options.answers) << "; "
               << (options.processes ? "one process per device over loopback" : "one process, in-process room service")
               << "\n";
-    return options.processes ? RunInProcesses(options, choices.size()) : RunInProcess(options, choices);
+    return options.processes ? RunInProcesses(options, levels) : RunInProcess(options, choices);
   } catch (const std::exception& e) {
     std::cout << "PROBLEM: " << e.what() << "\n";
     return 1;

@@ -100,6 +100,52 @@ TEST_F(TweenTest, TheDefaultEaseIsOutQuad) {
   }
 }
 
+// Evenly spaced points on a line make a Catmull-Rom curve that is the line
+// itself (with the ends' control points mirrored), travelled at constant
+// speed: 4 units a second here, at 4 samples a segment (exact in binary).
+TEST_F(TweenTest, APathRunsThroughItsWaypointsAtConstantSpeedAndReportsEachOne) {
+  auto t = Object("T", {0, 0, 0});
+  auto tween = Path(t.Get(), {{4, 0, 0}, {8, 0, 0}}, 2.0f, 4, [this](int i) { Mark("waypoint " + std::to_string(i))(); })
+                   ->SetEase(Ease::Linear);
+  Observe(tween, "path");
+  device.StepFrame();  // frame 1: start
+  EXPECT_EQ(t->Position(), Vector3(0, 0, 0));
+  device.StepFrames(25);  // 0.5 s
+  EXPECT_EQ(t->Position().x, 2.0f);
+  device.StepFrames(25);  // frame 51: 1 s, the first waypoint
+  EXPECT_EQ(t->Position().x, 4.0f);
+  device.StepFrames(50);  // frame 101: the end
+  EXPECT_EQ(trace, (Lines{"1:path.start", "51:waypoint 0", "101:waypoint 1", "101:path.step", "101:path.complete",
+                          "101:path.kill"}));
+  EXPECT_EQ(t->Position(), Vector3(8, 0, 0));
+
+  // Round a corner: each waypoint is on the curve, in order; the corner is
+  // reached halfway, the end exactly; a killed path stops where it is.
+  auto c = Object("C", {0, 0, 0});
+  std::vector<Vector3> seen;
+  auto corner = Path(c.Get(), {{2, 0, 0}, {2, 2, 0}}, 1.0f, 10, [&](int) { seen.push_back(c->Position()); })
+                    ->SetEase(Ease::Linear);
+  device.StepFrames(51);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NEAR(seen[0].x, 2.0f, 0.05f);
+  EXPECT_NEAR(seen[0].y, 0.0f, 0.05f);
+  EXPECT_EQ(seen[1], Vector3(2, 2, 0));
+  EXPECT_FALSE(corner->IsActive());
+  auto k = Object("K", {0, 0, 0});
+  auto killed = Path(k.Get(), {{1, 0, 0}}, 1.0f, 4, [&](int) { seen.push_back(k->Position()); })->SetEase(Ease::Linear);
+  device.StepFrames(11);
+  killed->Kill();
+  device.StepFrames(60);
+  EXPECT_EQ(seen.size(), 2u) << "no waypoint after the kill";
+  EXPECT_GT(k->Position().x, 0.1f);
+  EXPECT_LT(k->Position().x, 0.5f);
+  // No waypoints: nothing moves.
+  auto still = Object("S", {3, 3, 0});
+  Path(still.Get(), {}, 0.5f);
+  device.StepFrames(40);
+  EXPECT_EQ(still->Position(), Vector3(3, 3, 0));
+}
+
 TEST_F(TweenTest, KillRunsOnlyTheKillCallbackWhileKillCompletingJumpsToTheEnd) {
   auto a = Object("A");
   auto b = Object("B");

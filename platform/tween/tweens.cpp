@@ -100,6 +100,89 @@ FloatTweenPtr Jump(Transform* t, Vector3 end, float jumpPower, int numJumps, flo
   tween->SetTarget(static_cast<const Eng::Object*>(t));
   return tween;
 }
+namespace {
+
+// The Catmull-Rom point between p1 (t = 0) and p2 (t = 1).
+Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
+  const float t2 = t * t;
+  const float t3 = t2 * t;
+  const auto axis = [&](float a, float b, float c, float d) {
+    return 0.5f * (2.0f * b + (c - a) * t + (2.0f * a - 5.0f * b + 4.0f * c - d) * t2 +
+                   (3.0f * b - a - 3.0f * c + d) * t3);
+  };
+  return Vector3(axis(p0.x, p1.x, p2.x, p3.x), axis(p0.y, p1.y, p2.y, p3.y), axis(p0.z, p1.z, p2.z, p3.z));
+}
+
+// The sampled curve of a path: the points in order, the length travelled
+// up to each, and the sample index at which each waypoint lies.
+struct SampledPath {
+  std::vector<Vector3> points;
+  std::vector<float> lengths;
+  std::vector<std::size_t> waypointAt;
+
+  SampledPath(Vector3 start, const std::vector<Vector3>& waypoints, int resolution) {
+    std::vector<Vector3> p;
+    p.push_back(start);
+    p.insert(p.end(), waypoints.begin(), waypoints.end());
+    const int steps = resolution < 1 ? 1 : resolution;
+    points.push_back(start);
+    lengths.push_back(0.0f);
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+      const Vector3 before = i == 0 ? p[0] + (p[0] - p[1]) : p[i - 1];
+      const Vector3 after = i + 2 < p.size() ? p[i + 2] : p[i + 1] + (p[i + 1] - p[i]);
+      for (int k = 1; k <= steps; ++k) {
+        const Vector3 q = k == steps ? p[i + 1]
+                                     : CatmullRom(before, p[i], p[i + 1], after,
+                                                  static_cast<float>(k) / static_cast<float>(steps));
+        lengths.push_back(lengths.back() + (q - points.back()).Magnitude());
+        points.push_back(q);
+      }
+      waypointAt.push_back(points.size() - 1);
+    }
+  }
+
+  // The point at the distance travelled along the samples.
+  Vector3 At(float distance) const {
+    if (points.size() < 2 || distance <= 0.0f) return points.front();
+    if (distance >= lengths.back()) return points.back();
+    std::size_t k = 1;
+    while (k + 1 < lengths.size() && lengths[k] < distance) ++k;
+    const float span = lengths[k] - lengths[k - 1];
+    const float f = span > 0.0f ? (distance - lengths[k - 1]) / span : 1.0f;
+    return points[k - 1] + (points[k] - points[k - 1]) * f;
+  }
+};
+
+}  // namespace
+
+FloatTweenPtr Path(Transform* t, std::vector<Vector3> waypoints, float duration, int resolution,
+                   std::function<void(int)> onWaypointChange) {
+  Handle<Transform> h(t);
+  struct State {
+    std::optional<SampledPath> path;
+    std::size_t reached = 0;
+  };
+  auto state = std::make_shared<State>();
+  auto tween = To<float>([]() { return 0.0f; },
+                         [h, state, waypoints = std::move(waypoints), resolution,
+                          onWaypointChange = std::move(onWaypointChange)](float progress) {
+                           if (!h || waypoints.empty()) return;
+                           if (!state->path) state->path.emplace(h->Position(), waypoints, resolution);
+                           const SampledPath& path = *state->path;
+                           const float travelled = progress >= 1.0f ? path.lengths.back() : path.lengths.back() * progress;
+                           h->SetPosition(progress >= 1.0f ? path.points.back() : path.At(travelled));
+                           // Every waypoint passed by now, in order.
+                           while (state->reached < path.waypointAt.size() &&
+                                  (progress >= 1.0f || path.lengths[path.waypointAt[state->reached]] <= travelled)) {
+                             const int index = static_cast<int>(state->reached++);
+                             if (onWaypointChange) onWaypointChange(index);
+                           }
+                         },
+                         1.0f, duration);
+  tween->SetTarget(static_cast<const Eng::Object*>(t));
+  return tween;
+}
+
 Vector3TweenPtr LocalMove(Transform* t, Vector3 end, float duration, bool snapping) {
   return VectorTween(t, kLocal, kSetLocal, end, duration, snapping);
 }

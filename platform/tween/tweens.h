@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/vector3.h"
@@ -62,6 +63,16 @@ FloatTweenPtr LocalMoveZ(Eng::Transform* transform, float endValue, float durati
 // The tween's value is its progress 0..1, which the ease shapes.
 FloatTweenPtr Jump(Eng::Transform* transform, Eng::Vector3 endValue, float jumpPower, int numJumps,
                    float duration);
+// A path through the waypoints (world positions), from where the transform
+// stands when the tween starts: a Catmull-Rom curve in 3D (the ends'
+// control points mirrored), each segment measured with `resolution`
+// samples, travelled at constant speed along those samples. The tween's
+// value is its progress 0..1, which the ease shapes. onWaypointChange gets
+// the index of each waypoint in the list, in order, at the step that
+// reaches it (the last one at the end); it may be empty. No waypoints: the
+// transform stays where it is.
+FloatTweenPtr Path(Eng::Transform* transform, std::vector<Eng::Vector3> waypoints, float duration,
+                   int resolution = 10, std::function<void(int)> onWaypointChange = {});
 // The local scale.
 Vector3TweenPtr Scale(Eng::Transform* transform, Eng::Vector3 endValue, float duration);
 Vector3TweenPtr Scale(Eng::Transform* transform, float endValue, float duration);

@@ -126,6 +126,11 @@ void ClassroomRig::GivePartnerChild(std::size_t index, ::Lessons::Games::Demo::P
   return index < _partnerChildren.size() ? _partnerChildren[index].get() : nullptr;
 }
 
+void ClassroomRig::EachFrame(std::size_t index, std::function<void()> step) {
+  _eachFrame.resize(std::max(_eachFrame.size(), index + 1));
+  _eachFrame[index] = std::move(step);
+}
+
 void ClassroomRig::SetStride(std::size_t index, int everyNthFrame) {
   _strides.resize(std::max(_strides.size(), index + 1), 1);
   _strides[index] = std::max(1, everyNthFrame);
@@ -148,6 +153,11 @@ void ClassroomRig::Step() {
     Eng::Device::Scope scope(Device(i));
     auto state = ::Lessons::Games::Demo::PartnerLessonState();
     if (state && state->IsPlayer()) _partnerChildren[i]->Step();
+  }
+  for (std::size_t i = 0; i < _eachFrame.size() && i < Count(); ++i) {
+    if (!_eachFrame[i] || !due(i)) continue;
+    Eng::Device::Scope scope(Device(i));
+    _eachFrame[i]();
   }
 }
 

@@ -41,6 +41,9 @@ class ClassroomRig {
   // its device plays).
   void GivePartnerChild(std::size_t index, ::Lessons::Games::Demo::PartnerChild::Decision decide);
   ::Lessons::Games::Demo::PartnerChild* PartnerChild(std::size_t index);
+  // Runs after each frame of the device (with the device current), after
+  // its child's step: the scripted players of the other lesson kinds.
+  void EachFrame(std::size_t index, std::function<void()> step);
   // Takes the device off the room service at once: in process the relay
   // drops it (the device sees a timeout); over loopback its socket closes
   // (the relay sees it leave, the device is not told).
@@ -98,6 +101,7 @@ class ClassroomRig {
   std::int64_t _globalFrame = 0;
   std::vector<std::unique_ptr<::Lessons::Games::Demo::ScriptedChild>> _children;
   std::vector<std::unique_ptr<::Lessons::Games::Demo::PartnerChild>> _partnerChildren;
+  std::vector<std::function<void()>> _eachFrame;
 };
 
 std::unique_ptr<ClassroomRig> MakeInProcessRig();

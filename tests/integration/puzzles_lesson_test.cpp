@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/behaviours/draggable_object.h"
+#include "lessons/games/demo/board_player.h"
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/puzzles/puzzles_lesson.h"
 #include "lessons/games/puzzles/puzzles_lobby.h"
@@ -228,6 +229,50 @@ TEST_F(PuzzlesLessonTest, PupilPlaysTheRoundTheTeacherMirrorsItAndBothEndInVicto
       EXPECT_FALSE(piece->GetComponent<Halcyra::Lib::Util::BaseDraggableObject>()->Enabled()) << "locked at the end";
     EXPECT_EQ(Lesson()->CurrentRound(), 0) << "back to zero after the last round";
   });
+}
+
+// Play again from the victory view: both devices go back to the lobby, the
+// pupil is ready again, the teacher starts, and a new round is played to a
+// second victory; the two devices show the same pieces and faces
+// throughout. The pupil's device plays with a scripted player.
+TEST_F(PuzzlesLessonTest, PlayAgainRunsTheLobbyAgainAndANewGameToVictory) {
+  const std::string link = TeacherCreatesTheLesson();
+  ASSERT_FALSE(link.empty());
+  pupil = PupilJoins(link);
+  ::Lessons::Games::Demo::ScriptedPuzzlesPlayer player(
+      [](std::int32_t round, std::int32_t) { return round % 2 == 0; });  // the second game crosses two pieces first
+  player.settleFrames = 40;
+  rig->EachFrame(pupil, [&] {
+    if (auto view = View(); view && view->CanSetIsReady->Value() && !view->IsReady->Value()) view->OnPressReady();
+    player.Step();
+  });
+  const auto digestOf = [&](std::size_t device) {
+    return rig->On(device, [] { return Lesson() ? Lesson()->Digest() : Dedoreruz::Classroom::StateDigest(); });
+  };
+  for (int game = 0; game < 2; ++game) {
+    SCOPED_TRACE(game);
+    ASSERT_TRUE(rig->RunUntil([&] { return rig->On(teacher, [] { return View() && View()->CanStartGame->Value(); }); }))
+        << rig->Logs();
+    rig->On(teacher, [] { View()->StartLesson(); });
+    ASSERT_TRUE(BothHavePieces(teacher, pupil)) << rig->Logs();
+    ASSERT_TRUE(rig->RunUntil([&] {
+      return rig->On(teacher, [] { return ::Lessons::Games::Demo::OpenVictoryView(); }) &&
+             rig->On(pupil, [] { return ::Lessons::Games::Demo::OpenVictoryView(); });
+    }, 3000)) << rig->Logs();
+    rig->StepFrames(20);
+    const auto difference =
+        Dedoreruz::Classroom::StateDigest::FirstDifference(digestOf(teacher), digestOf(pupil));
+    EXPECT_FALSE(difference) << Dedoreruz::Classroom::StateDigest::Describe(*difference);
+    if (game == 0) {
+      rig->On(teacher, [] { ::Lessons::Games::Demo::OpenVictoryView()->PlayAgainOnClick(); });
+      ASSERT_TRUE(rig->RunUntil([&] {
+        return rig->On(pupil, [] { return Lesson() && Lesson()->IsInLobby(); }) &&
+               rig->On(teacher, [] { return Lesson() && Lesson()->IsInLobby() && ::Lessons::Games::Demo::PuzzlesLobby(); });
+      })) << rig->Logs();
+    }
+  }
+  EXPECT_EQ(player.Rounds(), 2);
+  EXPECT_EQ(CountLogged(rig->Device(teacher), "TotemIndex"), 2);
 }
 
 TEST_F(PuzzlesLessonTest, ADropHomeOrOnAnOccupiedSlotMovesThePiecesAsTheSlotsSay) {

@@ -40,6 +40,12 @@ const std::vector<DemoLessonKind>& DemoLessonKinds() {
       {"classroom", "Classroom",
        "the classroom activities, the pupil's child answering and the teacher's device mirroring the pupil's "
        "and checking each answer on its own copy"},
+      {"board", "DuzuvezezBoard",
+       "the board game, a teacher and three pupils: the pupils take heroes, roll, walk or drag and answer the "
+       "dice tasks, the teacher judges the words; each card played to victory and once more after play again"},
+      {"puzzles", "Puzzles",
+       "the puzzles lesson, a teacher and a pupil who drags the pieces into the totem's slots; each card played "
+       "to victory and once more after play again"},
       {"partner", "Velmora",
        "one activity of the partner course each, chosen in the partner lobby by its name (--list shows them), "
        "the pupil's child playing it until it ends and the teacher's device mirroring it",

@@ -1,6 +1,7 @@
 #include "lessons/games/demo/demo_steps.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/states/state.h"
 #include "lessons/games/demo/scripted_child.h"
@@ -24,16 +25,15 @@ std::shared_ptr<S> Current() {
 
 }  // namespace
 
-std::vector<CatalogueChoice> ClassroomChoices() {
+namespace {
+
+// The catalogue's rows that pass the filter, card by card in file order.
+std::vector<CatalogueChoice> Choices(const std::function<bool(const std::string& id)>& wanted) {
   std::vector<CatalogueChoice> choices;
   auto service = Dedoreruz::Lessons::DedoreruzService::Instance();
   if (!service || !service->Activities()) return choices;
-  const auto descriptors = service->ClassroomActivityDescriptors();
   for (const auto& row : *service->Activities()) {
-    if (!row || !row->Id) continue;
-    const bool classroom = std::any_of(descriptors.begin(), descriptors.end(),
-                                       [&row](const auto& d) { return d && d->Name() == *row->Id; });
-    if (!classroom) continue;
+    if (!row || !row->Id || !wanted(*row->Id)) continue;
     CatalogueChoice choice{*row->Id, row->DetailId.value_or(std::string()),
                            Quarn::Engine::Localization::Localizator::GetString(*row->Id + "_Title")};
     if (std::find(choices.begin(), choices.end(), choice) == choices.end()) choices.push_back(choice);
@@ -47,6 +47,21 @@ std::vector<CatalogueChoice> ClassroomChoices() {
     for (const auto& choice : choices)
       if (choice.Card == card) ordered.push_back(choice);
   return ordered;
+}
+
+}  // namespace
+
+std::vector<CatalogueChoice> ClassroomChoices() {
+  auto service = Dedoreruz::Lessons::DedoreruzService::Instance();
+  if (!service) return {};
+  const auto descriptors = service->ClassroomActivityDescriptors();
+  return Choices([&descriptors](const std::string& id) {
+    return std::any_of(descriptors.begin(), descriptors.end(), [&id](const auto& d) { return d && d->Name() == id; });
+  });
+}
+
+std::vector<CatalogueChoice> KindChoices(const std::string& kind) {
+  return Choices([&kind](const std::string& id) { return id.rfind(kind + ":", 0) == 0; });
 }
 
 bool InLessonSelection() {

@@ -25,6 +25,9 @@ struct CatalogueChoice {
 // (each card's difficulties in file order): every row whose id names a
 // classroom activity descriptor. Empty before the catalogue has loaded.
 std::vector<CatalogueChoice> ClassroomChoices();
+// The rows of a lesson kind's cards ("DuzuvezezBoard:...", "Puzzles:..."),
+// in the same order.
+std::vector<CatalogueChoice> KindChoices(const std::string& kind);
 
 // The teacher's activity selection is shown.
 bool InLessonSelection();

@@ -40,6 +40,14 @@ constexpr std::int32_t kWrongAnswersBeforeRight = 3;
 
 }  // namespace
 
+LessonKind LessonKindNamed(const std::string& name) {
+  if (name == "board") return LessonKind::Board;
+  if (name == "puzzles") return LessonKind::Puzzles;
+  return LessonKind::Classroom;
+}
+
+std::int32_t PupilsOf(LessonKind kind) { return kind == LessonKind::Board ? 3 : 1; }
+
 bool AnswersRight(AnswerMode mode, std::int32_t level, std::int32_t wrongSoFar) {
   const bool wrong = mode == AnswerMode::Wrong || (mode == AnswerMode::Mixed && level % 2 == 1);
   return !wrong || wrongSoFar >= kWrongAnswersBeforeRight;
@@ -54,6 +62,14 @@ DemoParticipant::DemoParticipant(std::string name, Role role, DemoPlan plan)
             return AnswersRight(_plan.Answers, static_cast<std::int32_t>(_level), wrongSoFar);
           },
           [this](const std::string& line) { Note("child " + line); }),
+      // A board or puzzles task is shown once: the decision counts the
+      // tasks answered and the wrong answers given in a row.
+      _boardPlayer([this](std::int32_t answered, std::int32_t wrongInARow) {
+        return AnswersRight(_plan.Answers, answered, wrongInARow);
+      },
+                   [this](const std::string& line) { Note("player " + line); }),
+      _puzzlesPlayer([this](std::int32_t rounds, std::int32_t) { return AnswersRight(_plan.Answers, rounds, 0); },
+                     [this](const std::string& line) { Note("player " + line); }),
       _partnerChild(
           [this](std::int32_t, std::int32_t wrongSoFar) {
             return AnswersRight(_plan.Answers, static_cast<std::int32_t>(_level), wrongSoFar);
@@ -65,7 +81,11 @@ DemoParticipant::~DemoParticipant() {
 }
 
 void DemoParticipant::FillPlan() {
-  if (_plan.Choices.empty()) _plan.Choices = SelectChoices(ClassroomChoices(), _plan.Activities);
+  if (!_plan.Choices.empty()) return;
+  const auto offered = _plan.Kind == LessonKind::Board     ? KindChoices("DuzuvezezBoard")
+                       : _plan.Kind == LessonKind::Puzzles ? KindChoices("Puzzles")
+                                                           : ClassroomChoices();
+  _plan.Choices = SelectChoices(offered, _plan.Activities);
 }
 
 void DemoParticipant::Note(const std::string& line) {
@@ -99,6 +119,8 @@ void DemoParticipant::Step() {
   }
   if (_role == Role::Teacher)
     StepTeacher();
+  else if (_plan.Kind != LessonKind::Classroom)
+    StepGamePupil();
   else
     StepPupil();
 }
@@ -244,7 +266,10 @@ void DemoParticipant::StepTeacher() {
       if (_plan.Choices.empty()) {
         std::string names;
         for (const auto& name : _plan.Activities) names += (names.empty() ? "" : ", ") + name;
-        Fail("the catalogue offers no classroom activity \"" + names + "\"");
+        const char* what = _plan.Kind == LessonKind::Board     ? "board card"
+                           : _plan.Kind == LessonKind::Puzzles ? "puzzles card"
+                                                               : "classroom activity";
+        Fail(std::string("the catalogue offers no ") + what + " \"" + names + "\"");
         return;
       }
       _phase = Phase::Selection;
@@ -259,10 +284,12 @@ void DemoParticipant::StepTeacher() {
         return;
       }
       Note("picks " + Describe(choice));
+      _game = 0;
       _phase = Phase::Lobby;
       return;
     }
     case Phase::Lobby: {
+      if (_plan.Kind != LessonKind::Classroom) return StepGameLobby();
       _waiting = _plan.TeacherAlone ? "the lobby" : "the pupil in the lobby";
       auto view = ClassroomCreationView();
       if (!view || !view->Slot()) return;
@@ -281,6 +308,7 @@ void DemoParticipant::StepTeacher() {
       return;
     }
     case Phase::Lesson: {
+      if (_plan.Kind != LessonKind::Classroom) return StepGameLesson();
       _waiting = "the end of the level";
       StepChild();
       TeacherLeavesTheVictoryView([this] { RecordResults(); });

@@ -1,7 +1,8 @@
 #pragma once
 // The lesson demo's participants: a teacher's or a pupil's device playing a
-// whole classroom lesson with nobody at the screen, and what it shows on
-// the way, as a transcript.
+// whole lesson with nobody at the screen (classroom levels, the board game,
+// the puzzles lesson; lesson_demo_games.cpp for the last two), and what it
+// shows on the way, as a transcript.
 //
 //   teacher  reaches lesson selection, picks the plan's next catalogue
 //            choice, publishes the lesson link once the lobby has one,
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "lessons/games/demo/board_player.h"
 #include "lessons/games/demo/demo_records.h"
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/partner_child.h"
@@ -41,7 +43,22 @@ namespace Lessons::Games::Demo {
 
 enum class AnswerMode { Right, Wrong, Mixed };
 
+// The kind of lesson a demo plays: classroom levels (a teacher and a
+// pupil: the classroom lobby is a room of two), the board game (a teacher
+// and three pupils: the board is a room of four) or the puzzles lesson (a
+// teacher and a pupil).
+enum class LessonKind { Classroom, Board, Puzzles };
+// The kind of a DemoLessonKinds() row's name ("classroom", "board",
+// "puzzles"; anything else is classroom).
+LessonKind LessonKindNamed(const std::string& name);
+// The pupils of one lesson of the kind.
+std::int32_t PupilsOf(LessonKind kind);
+// Each catalogue choice of a board or puzzles lesson is played to its
+// victory, and once more after the teacher's play again.
+inline constexpr std::size_t kGamesPerChoice = 2;
+
 struct DemoPlan {
+  LessonKind Kind = LessonKind::Classroom;
   // The catalogue choices in play order (empty: the activity option below
   // picks them from the catalogue once it has loaded).
   std::vector<CatalogueChoice> Choices;
@@ -99,6 +116,11 @@ class DemoParticipant {
   const std::vector<std::string>& EmptyTexts() const { return _emptyTexts; }
   // The plan's choices (known once the catalogue has loaded on the teacher).
   const std::vector<CatalogueChoice>& Choices() const { return _plan.Choices; }
+  // The results the plan gives: one per classroom level, one per game of a
+  // board or puzzles choice.
+  std::size_t PlannedLevels() const {
+    return _plan.Kind == LessonKind::Classroom ? _plan.Choices.size() : _plan.Choices.size() * kGamesPerChoice;
+  }
 
  private:
   enum class Phase { Start, Selection, Lobby, Lesson, ChangeGame, Done };
@@ -114,6 +136,13 @@ class DemoParticipant {
   void WatchRunner();
   void CheckTexts();
   void RecordResults();
+  // The board game and the puzzles lesson (lesson_demo_games.cpp).
+  void StepGameLobby();
+  void StepGameLesson();
+  void StepGamePupil();
+  void StepPlayer();
+  void RecordGameResults();
+  bool InGameLobby() const;
   // The end of a level, alike in both lesson kinds: the teacher records
   // its results once, waits for its pupil's, then changes the game; back in
   // lesson selection it goes on to the next level or is done; the pupil
@@ -154,6 +183,11 @@ class DemoParticipant {
   System::SubscriptionPtr _judgedSubscription;
   std::vector<std::string> _emptyTexts;
   ScriptedChild _child;
+  ScriptedBoardPlayer _boardPlayer;
+  ScriptedPuzzlesPlayer _puzzlesPlayer;
+  // The game of the current choice (board and puzzles: 0, then 1 after
+  // the play again).
+  std::size_t _game = 0;
   PartnerChild _partnerChild;
   bool _partnerChosen = false;
   Eng::Handle<Dedoreruz::UI::VelmoraCreationViewInformer> _partnerReadyView;
@@ -166,6 +200,8 @@ class DemoParticipant {
   // Held by handle: a later view may take a gone one's address.
   Eng::Handle<Dedoreruz::UI::ClassroomCreationViewInformer> _readyView;
   Eng::Handle<::Lessons::UI::VictoryViewInformer> _resultsRecordedFor;
+  // The victory view whose play again or change game the teacher pressed.
+  Eng::Handle<::Lessons::UI::VictoryViewInformer> _victoryActedOn;
   std::optional<std::size_t> _pupilResults;
   std::int64_t _frame = 0;
 };

@@ -47,6 +47,10 @@ void StartDemoDevice(const std::string& launchAddress, const std::function<void(
   Eng::SceneManager::LoadScene("Scenes/Start");
 }
 
+std::string PupilName(std::int32_t lesson, std::int32_t k) {
+  return "pupil " + std::to_string(lesson) + (k > 1 ? "." + std::to_string(k) : std::string());
+}
+
 bool LessonFailed(const std::vector<DeviceSummary>& devices, std::int32_t lesson, std::string* who) {
   for (const auto& device : devices)
     if (device.Lesson == lesson && device.Failure) {
@@ -199,21 +203,27 @@ bool InProcessDemo::Step() {
       seat.Participant->Step();
     }
     auto& participant = *seat.Participant;
-    if (participant.GetRole() == DemoParticipant::Role::Teacher)
+    if (participant.GetRole() == DemoParticipant::Role::Teacher) {
+      // The class: the pupil that has recorded the fewest levels.
+      std::optional<std::size_t> fewest;
       for (const auto& other : _participants)
         if (other->Lesson == seat.Lesson && other->Participant->GetRole() == DemoParticipant::Role::Pupil)
-          participant.SetPupilResults(other->Participant->Results().size());
+          fewest = std::min(fewest.value_or(other->Participant->Results().size()), other->Participant->Results().size());
+      if (fewest) participant.SetPupilResults(*fewest);
+    }
     if (!participant.Finished() && !participant.Failure() && !failed.count(seat.Lesson)) running = true;
-    // The pupil opens the teacher's link once there is one.
+    // The pupils open the teacher's link once there is one.
     if (participant.GetRole() == DemoParticipant::Role::Teacher && !_options.Plan.TeacherAlone && !seat.PupilStarted &&
         participant.Link()) {
       seat.PupilStarted = true;
-      StartDevice("pupil " + std::to_string(seat.Lesson), DemoParticipant::Role::Pupil, seat.Lesson,
-                  *participant.Link());
+      const std::string link = *participant.Link();
+      const std::int32_t lesson = seat.Lesson;
+      for (std::int32_t k = 1; k <= PupilsOf(_options.Plan.Kind); ++k)
+        StartDevice(PupilName(lesson, k), DemoParticipant::Role::Pupil, lesson, link);
       running = true;
     }
   }
-  if (_options.CompareAtRest) CompareAtRest();
+  if (_options.CompareAtRest && _options.Plan.Kind == LessonKind::Classroom) CompareAtRest();
   return running && _frames < _maxFrames;
 }
 
@@ -288,7 +298,7 @@ DemoOutcome InProcessDemo::Outcome() {
       summary.Digests = Dedoreruz::Classroom::AcceptDigests::Current();
       if (const auto& state = ::Lessons::AppController::SMachine().State()) summary.State = System::TypeNameOf(*state);
     }
-    levels = std::max(levels, participant.Choices().size());
+    levels = std::max(levels, participant.PlannedLevels());
     outcome.Devices.push_back(std::move(summary));
   }
   // Lesson by lesson, the teacher first.

@@ -62,6 +62,8 @@ struct DemoOutcome {
   bool Ok() const { return Problems.empty(); }
 };
 
+// The name of a lesson's k-th pupil ("pupil 2", then "pupil 2.2", ...).
+std::string PupilName(std::int32_t lesson, std::int32_t k);
 // Whether a device of the lesson failed (its name in who).
 bool LessonFailed(const std::vector<DeviceSummary>& devices, std::int32_t lesson, std::string* who = nullptr);
 

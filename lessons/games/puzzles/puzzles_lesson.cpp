@@ -492,6 +492,30 @@ std::optional<std::int32_t> PuzzlesLesson::SlotValue(Side side, int slot) const 
   return number->CurrentNumber();
 }
 
+Dedoreruz::Classroom::StateDigest PuzzlesLesson::Digest() const {
+  Dedoreruz::Classroom::StateDigest digest;
+  digest.Add("round", _currentRound);
+  const auto pieces = [&digest](const char* side, const std::vector<Eng::Handle<Eng::SceneObject>>& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const auto& piece = list[i];
+      Dedoreruz::Classroom::StateDigest p;
+      auto component = piece ? piece->GetComponent<PuzzlePiece>() : nullptr;
+      const auto& spawn = component ? component->Spawn() : nullptr;
+      p.Add("face", !spawn               ? std::string("none")
+                    : spawn->IsAdditive ? component->AdditiveText()
+                                        : std::to_string(spawn->Type) + ":" + std::to_string(spawn->Value));
+      if (piece) {
+        const Eng::Vector3 at = piece->TransformPtr()->Position();
+        p.AddPoint("at", at.x, at.y);
+      }
+      digest.AddAll(std::string(side) + "[" + std::to_string(i) + "]", p);
+    }
+  };
+  pieces("left", LeftPieces);
+  pieces("right", RightPieces);
+  return digest.Add("glow", _totem && _totem->GetBool("Glow"));
+}
+
 bool PuzzlesLesson::IsAllCorrect() const {
   for (std::size_t s = 0; s < _correctNumbers.size(); ++s) {
     const auto left = SlotValue(Side::Left, static_cast<int>(s));

@@ -38,6 +38,7 @@
 #include "engine/behaviours/draggable_object.h"
 #include "engine/sound/sound.h"
 #include "lessons/platform/lessons/lesson.h"
+#include "lessons/platform/sync/state_digest.h"
 #include "lessons/platform/network/room_observed_behaviour.h"
 #include "lessons/platform/records/lesson_records.h"
 #include "lessons/platform/records/lesson_theme.h"
@@ -134,6 +135,9 @@ class PuzzlesLesson final : public LessonOf<PuzzlesLessonSettings> {
   void OnPieceEndDrag(const Eng::Handle<Eng::SceneObject>& piece, int index, Side side);
   // Both pieces of every slot that takes part stand for the same number.
   bool IsAllCorrect() const;
+  // What a person sees of the round and what decides it: the round, each
+  // piece's face, which piece stands in which slot, the totem's glow.
+  Dedoreruz::Classroom::StateDigest Digest() const;
   // An editor hook: the completion signal.
   void Editor_Win();
 

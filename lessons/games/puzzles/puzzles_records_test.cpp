@@ -52,6 +52,11 @@ TEST_F(PuzzlesRecordsTest, APiecesRecordIsTypeValueSecondValueAndTheAdditionFlag
   EXPECT_EQ(read->Value, 3);
   EXPECT_EQ(read->Value2, 4);
   EXPECT_TRUE(read->IsAdditive);
+  // A plain piece: a dice of 4, no second value, not an addition.
+  auto dice = std::make_shared<PuzzlesLesson::PieceSpawnData>();
+  dice->Type = 2;
+  dice->Value = 4;
+  EXPECT_EQ(Hex(Serialize(dice)), "15000000" "02000000" "02000000" "04000000" "00000000" "00" "01000000" "2000");
 }
 
 }  // namespace

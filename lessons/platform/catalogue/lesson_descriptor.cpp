@@ -20,8 +20,7 @@ std::shared_ptr<Quarn::Assets::AssetInfoList> LessonDescriptor::GetAssetCatalogE
   const auto* config = AppContext::SpecificConfig();
   const bool teacher = !config || config->PlayerType() == PlayerType::Teacher;
   add(teacher ? _creationUI : _pupilCreationUI);
-  if (AdditionalAssetCatalogEntries)
-    for (const auto& entry : *AdditionalAssetCatalogEntries) add(entry);
+  for (const auto& entry : AdditionalAssetCatalogEntries) add(entry);
   return entries;
 }
 
@@ -33,8 +32,7 @@ void LessonDescriptor::UnloadAssetCatalogEntries() {
   unload(_lessonUI);
   unload(_creationUI);
   unload(_pupilCreationUI);
-  if (AdditionalAssetCatalogEntries)
-    for (const auto& entry : *AdditionalAssetCatalogEntries) unload(entry);
+  for (const auto& entry : AdditionalAssetCatalogEntries) unload(entry);
 }
 
 namespace detail {

@@ -63,7 +63,8 @@ class LessonDescriptor : public Eng::DataAsset, public virtual Quarn::Assets::IA
         .Field("AdditionalAssetCatalogEntries", &C::AdditionalAssetCatalogEntries);
   }
 
-  std::optional<std::vector<Reference<Eng::Object>>> AdditionalAssetCatalogEntries;
+  // Further assets the kind loads with its lesson (the board game's heroes).
+  std::vector<Reference<Eng::Object>> AdditionalAssetCatalogEntries;
 
  private:
   std::int32_t _sortingIndex = 0;

@@ -139,6 +139,10 @@ class LessonWithInterface : public Lesson {
   // The lesson music; set on the template.
   Eng::Handle<Quarn::Sound::AudioClipSound> _musicSound;
 
+  // The view that Clear closes (the victory view, or a kind's task view);
+  // ShowVictoryView makes the victory view it.
+  void SetModalView(Eng::Handle<::Lessons::UI::ViewInformer> view) { _modalViewInformer = std::move(view); }
+
   // The base hook; the in-lesson view; the lesson music, switched on or off
   // by the account's stored music setting.
   void OnAwake() override;

@@ -372,7 +372,8 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathSearch", "MathTutorialGate",
                                              "MathMoveApplesTwoRopes", "MathHideAndSickMathrack5",
                                              "MathMakeMathrackOneMoreOneLess", "MathMoveApplesByBubbleMathrack",
-                                             "Velmora:ChooseTheLetter"}));
+                                             "Velmora:ChooseTheLetter", "DuzuvezezBoard:SayTheWord",
+                                             "DuzuvezezBoard:FindThePicture"}));
   // The first item of every list is chosen at first, the players count
   // "1" too: of the easy counting cards the board game drops out.
   std::vector<std::string> shown;

@@ -52,6 +52,9 @@ class IClassroomService;
 namespace Halcyra::Gamelib::UI {
 class IUIController;
 }
+namespace Halcyra::Gamelib::Numbers {
+class NumberBase;
+}
 namespace Halcyra::App::Classroom::Activities {
 class ClassroomActivityDescriptor;
 class TobbleSounds;
@@ -233,6 +236,14 @@ class ClassroomActivityBase : public Eng::Behaviour, public Quarn::Network::Netw
   // The activity's own fields of its digest, declared beside it (its
   // selections, texts, counters, what its result reads); none by default.
   virtual void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const { (void)digest; }
+  // A number the activity animates on each device's own clock and keeps
+  // out of the synchroniser (a walkthrough's highlight counting up): its
+  // phase at an accept follows each device's timing, not the pupil's
+  // input, so it is left out of the common fields. None by default.
+  virtual bool IsLocalAnimation(const Halcyra::Gamelib::Numbers::NumberBase& number) const {
+    (void)number;
+    return false;
+  }
   virtual void OnBeforeUpdateResult() {}
   virtual void UpdateResult(Action onComplete);
   virtual Eng::Routine AfterCompletedCoroutine(Eng::Handle<Eng::Animator> animator, Action onComplete);

@@ -1,6 +1,9 @@
+// The board game's flow: the pipes and who may send on them, the start of a
+// game, rounds and turns, victory, players leaving, clearing the board.
 #include "lessons/games/board/lesson/board_lesson.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -9,6 +12,7 @@
 #include "engine/assets/asset_catalog_stage.h"
 #include "engine/engine_util.h"
 #include "engine/sound/sound_player.h"
+#include "engine/tween_util.h"
 #include "lessons/games/board/lobby/board_lobby.h"
 #include "lessons/platform/catalogue/lesson_descriptor.h"
 #include "lessons/platform/dedoreruz_controller.h"
@@ -17,6 +21,7 @@
 #include "lessons/platform/ui/views.h"
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
+#include "platform/runtime/utf16.h"
 
 namespace Dedoreruz::Lessons::WanderingBoard {
 
@@ -27,10 +32,14 @@ using Quarn::Network::SendTarget;
 namespace {
 
 constexpr float kTutorialHandDelay = 3.0f;
+constexpr float kEntranceTime = 2.0f;
+constexpr float kEntranceOffset = 1.5f;
 
 void Warn(const DuzuvezezBoardLesson* lesson, const std::string& text) {
   Quarn::LogUtil::LogWarning(static_cast<const Quarn::ILogMessager*>(lesson), text);
 }
+
+bool Finite(const PositionData& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 }  // namespace
 
@@ -50,24 +59,40 @@ DuzuvezezBoardLesson::DuzuvezezBoardLesson() {
       },
       SendTarget::All);
   _playerRollDiceSender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
-      [](L& lesson, const std::int32_t& value) {
+      [](L& lesson, const std::int32_t& value) { lesson.OnRollReceived(value); }, SendTarget::All);
+  _dragHeroSender = NetworkPipe<>::Create<L, PositionData>(
+      [](L& lesson, const std::shared_ptr<PositionData>& position) {
         auto hero = lesson._model->CurrentHero();
-        if (!hero || !lesson._logic) return;
-        const std::int32_t letters = static_cast<std::int32_t>(lesson._model->Rules->Letters.size());
-        const bool valid = lesson._logic->IsDiceLetter() ? value >= 0 && value < std::max(1, letters)
-                                                         : value >= 1 && value <= 4;
-        if (!valid) return Warn(&lesson, "A roll outside the dice: " + std::to_string(value));
-        lesson.HeroMakeTurn(hero, value);
+        if (!hero || !position || !lesson.IsTurnRunning()) return;
+        if (!Finite(*position)) return Warn(&lesson, "A dragged hero's position that is not finite is dropped.");
+        lesson.DragHero(hero, position->ToVector3());
+      },
+      SendTarget::Others);
+  _endDragHeroSender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
+      [](L& lesson, const std::int32_t& index) {
+        auto hero = lesson._model->CurrentHero();
+        if (!hero || !lesson._logic || !lesson.IsTurnRunning()) return;
+        // A drop lands in the start area, on a tile, in the finish area, or
+        // on the move's target beyond it.
+        const std::int32_t n = lesson._model->TileCount();
+        if (index < -1 || (index > n && index != hero->TargetPositionIndex))
+          return Warn(&lesson, "A drop outside the board: " + std::to_string(index));
+        const std::int32_t ticket = lesson._drops[lesson._turnSerial].taken++;
+        lesson.StartTurnRoutine(lesson.EndDragHero(hero, lesson.CurrentTurn(), index, ticket));
       },
       SendTarget::All);
-  _dragHeroSender = NetworkPipe<>::Create<L, PositionData>([](L&, const std::shared_ptr<PositionData>&) {},
-                                                           SendTarget::Others);
-  _endDragHeroSender =
-      NetworkPipe<>::CreateForValue<L, std::int32_t>([](L&, const std::int32_t&) {}, SendTarget::All);
   _heroDiceTaskInputSender = NetworkPipe<>::CreateForValue<L, std::optional<std::string>>(
-      [](L&, const std::optional<std::string>&) {}, SendTarget::Others);
-  _heroDiceTaskEndSolveSender =
-      NetworkPipe<>::CreateForValue<L, bool>([](L&, const bool&) {}, SendTarget::Others);
+      [](L& lesson, const std::optional<std::string>& text) { lesson.OtherPlayerTaskInputReceive(text); },
+      SendTarget::Others);
+  _heroDiceTaskEndSolveSender = NetworkPipe<>::CreateForValue<L, bool>(
+      [](L& lesson, const bool& correct) {
+        const std::int32_t sender = lesson._heroDiceTaskEndSolveSender->SenderId();
+        if (!lesson._verdictFrom || *lesson._verdictFrom != sender || lesson._verdictTaken)
+          return Warn(&lesson, "A verdict from actor " + std::to_string(sender) + " that this turn does not wait for");
+        lesson._verdictTaken = true;
+        lesson.OtherPlayerTaskEndSolve(correct);
+      },
+      SendTarget::Others);
   _endHeroTurnTurnSender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
       [](L& lesson, const std::int32_t& index) { lesson.EndHeroTurn(index); }, SendTarget::All);
   _victorySender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
@@ -94,6 +119,16 @@ bool DuzuvezezBoardLesson::IsHeroIndex(std::int32_t index) const {
   return index >= 0 && index < static_cast<std::int32_t>(_model->Heroes.size());
 }
 
+Model::HeroPtr DuzuvezezBoardLesson::HeroAt(std::int32_t index) const {
+  return IsHeroIndex(index) ? _model->Heroes[static_cast<std::size_t>(index)] : nullptr;
+}
+
+std::int32_t DuzuvezezBoardLesson::IndexOf(const Model::HeroPtr& hero) const {
+  for (std::size_t i = 0; i < _model->Heroes.size(); ++i)
+    if (_model->Heroes[i] == hero) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
 std::shared_ptr<States::ILessonGameState> DuzuvezezBoardLesson::CreateLessonGameState() {
   return std::make_shared<States::LessonGameState>();
 }
@@ -104,7 +139,8 @@ std::shared_ptr<States::ILobbyGameState> DuzuvezezBoardLesson::CreateLessonLobby
 
 void DuzuvezezBoardLesson::OnAwake() {
   LessonOf::OnAwake();
-  // Who may send what: checked before any handler runs.
+  // Who may send what: checked before any handler runs (the verdict's
+  // sender is checked by its handler: the turn decides who judges).
   const auto master = [this](std::int32_t actor) { return FromMaster(actor); };
   const auto owner = [this](std::int32_t actor) { return FromCurrentOwner(actor); };
   for (const auto& pipe : std::vector<Quarn::Network::NetworkPipePtr>{
@@ -125,6 +161,11 @@ void DuzuvezezBoardLesson::OnAwake() {
   for (const auto& letter : _lettersSettings)
     for (const auto& image : letter.Images)
       if (image) _letterImages[image->Name()] = image;
+}
+
+void DuzuvezezBoardLesson::OnDestroyed() {
+  _moveAudioInfo.Stop(0.0f);
+  LessonOf::OnDestroyed();
 }
 
 std::shared_ptr<RulesData> DuzuvezezBoardLesson::ReadRules() const {
@@ -238,12 +279,13 @@ void DuzuvezezBoardLesson::GenerateTiles() {
 }
 
 void DuzuvezezBoardLesson::ResetRounds() {
+  _diceTasks.clear();
+  _diceTaskTurns.clear();
   _model->CurrentHeroTurnIndex = 0;
   for (const auto& hero : _model->Heroes) _model->SetHeroPosition(hero, -1);
 }
 
 void DuzuvezezBoardLesson::CreateHeroesVisually() {
-  _heroAnimators.assign(_model->Heroes.size(), nullptr);
   for (std::size_t i = 0; i < _model->Heroes.size(); ++i) {
     const auto& hero = _model->Heroes[i];
     if (_heroDescriptorCollector)
@@ -252,20 +294,22 @@ void DuzuvezezBoardLesson::CreateHeroesVisually() {
           hero->Descriptor = descriptor;
           break;
         }
-    if (!hero->Descriptor || !hero->Descriptor->Prefab) continue;
+    if (!hero->Descriptor || !hero->Descriptor->Prefab) {
+      Warn(this, "The hero \"" + hero->Skin.value_or("") + "\" has no descriptor: it is not shown.");
+      continue;
+    }
     hero->Visual = Quarn::Engine::EngineUtil::Clone(*hero->Descriptor->Prefab, Owner());
     hero->Visual->SetActive(true);
-    _heroAnimators[i] = hero->Visual->GetComponentInChildren<Eng::Animator>(true);
+    hero->Animator = hero->Visual->GetComponentInChildren<Eng::Animator>(true);
+    auto draggable = hero->Visual->AddComponent<Halcyra::Lib::Util::DraggableObject>();
+    draggable->SetEnabled(false);
+    hero->DraggableObject = draggable;
+    hero->Collider = hero->Visual->GetComponentInChildren<Eng::Collider2D>(true);
     const Eng::Vector3 p = GetPositionForIndex(hero->CurrentPositionIndex, static_cast<std::int32_t>(i));
-    hero->Visual->TransformPtr()->SetPosition(p);
+    hero->Visual->TransformPtr()->SetPosition({p.x - kEntranceOffset, p.y, p.z});
+    StartHeroMove(hero, p, kEntranceTime);
     hero->SetSelected(false);
   }
-}
-
-Eng::Animator* DuzuvezezBoardLesson::AnimatorOf(const Model::HeroPtr& hero) const {
-  for (std::size_t i = 0; i < _model->Heroes.size() && i < _heroAnimators.size(); ++i)
-    if (_model->Heroes[i] == hero) return _heroAnimators[i].Get();
-  return nullptr;
 }
 
 void DuzuvezezBoardLesson::StartRound(std::int32_t round) {
@@ -274,8 +318,11 @@ void DuzuvezezBoardLesson::StartRound(std::int32_t round) {
 }
 
 bool DuzuvezezBoardLesson::CheckIfPlayerIsOnline(std::int32_t heroIndex) const {
-  if (!IsHeroIndex(heroIndex)) return false;
-  return Dedoreruz::Network::NetworkUtil::IsInRoom(_model->Heroes[static_cast<std::size_t>(heroIndex)]->Player);
+  auto hero = HeroAt(heroIndex);
+  // A player the room keeps listed as inactive (its time-to-live running)
+  // has gone too: its turn would wait for a roll that never comes.
+  return hero && hero->Player && !hero->Player->IsInactive() &&
+         Dedoreruz::Network::NetworkUtil::IsInRoom(hero->Player);
 }
 
 void DuzuvezezBoardLesson::PassTurnToNextHero(std::int32_t index) {
@@ -287,8 +334,8 @@ void DuzuvezezBoardLesson::PassTurnToNextHero(std::int32_t index) {
     }
     PlaySadHero(_model->Heroes[static_cast<std::size_t>(j)]);
   }
-  for (const auto& hero : _model->Heroes)
-    if (hero->Player && !hero->Player->IsInactive()) {
+  for (std::int32_t j = 0; j < count; ++j)
+    if (CheckIfPlayerIsOnline(j)) {
       NetworkSenderUtil::SendSignal(_endRoundSender);
       return;
     }
@@ -296,57 +343,87 @@ void DuzuvezezBoardLesson::PassTurnToNextHero(std::int32_t index) {
 }
 
 void DuzuvezezBoardLesson::StartPlayerTurn(std::int32_t index) {
+  ++_turnSerial;
   _model->CurrentHeroTurnIndex = index;
+  _turnRolled = false;
+  _turnEnded = false;
+  _verdictFrom.reset();
+  _verdictTaken = false;
+  _turnRoutines.clear();
   auto hero = _model->CurrentHero();
   hero->SetSelected(true);
-  _isCanRollDice = IsMyTurn();
+  IsCanRollDice->SetValue(IsMyTurn());
   if (_totem) {
     _totem->SetInteger("Current_player", 1);
-    if (_isCanRollDice) {
+    if (IsCanRollDice->Value()) {
       _totem->SetBool("Lights", true);
       _totem->SetBool("Button_hint", true);
     }
   }
-  if (auto* animator = AnimatorOf(hero)) {
-    if (animator->GetBool("Frozen")) Quarn::Sound::SoundUtil::PlayInstance(_heroUnfrozenAudioClip);
-    animator->SetBool("Frozen", false);
+  if (hero->Animator) {
+    if (hero->Animator->GetBool("Frozen")) Quarn::Sound::SoundUtil::PlayInstance(_heroUnfrozenAudioClip);
+    hero->Animator->SetBool("Frozen", false);
   }
-  if (_isCanRollDice) ShowTotemTutorialHand(kTutorialHandDelay);
+  if (IsCanRollDice->Value()) ShowTotemTutorialHand(kTutorialHandDelay);
+  // A player who left after the master gave it the turn: the turn passes.
+  if (IsMaster() && !CheckIfPlayerIsOnline(index)) {
+    PlaySadHero(hero);
+    EndCurrentPlayerTurn(index);
+  }
 }
 
-void DuzuvezezBoardLesson::RollDice() {
-  if (!_isCanRollDice || !_logic) return;
-  _isCanRollDice = false;
+void DuzuvezezBoardLesson::TotemButtonClickHandler() {
+  if (!IsCanRollDice->Value() || !_logic || !IsMyTurn()) return;
+  Quarn::Sound::SoundUtil::PlayInstance(_diceButtonAudioClip);
+  const std::int32_t value = _logic->RollDice();
+  NetworkSenderUtil::SendValue(_playerRollDiceSender, value);
+  IsCanRollDice->SetValue(false);
   StopTutorialHand();
-  if (_totem) {
-    _totem->SetBool("Lights", false);
-    _totem->SetBool("Button_hint", false);
+}
+
+void DuzuvezezBoardLesson::OnRollReceived(std::int32_t value) {
+  auto hero = _model->CurrentHero();
+  if (!hero || !_logic) return;
+  const std::int32_t letters = static_cast<std::int32_t>(_model->Rules->Letters.size());
+  const bool valid =
+      _logic->IsDiceLetter() ? value >= 0 && value < std::max(1, letters) : value >= 1 && value <= 4;
+  if (!valid) return Warn(this, "A roll outside the dice: " + std::to_string(value));
+  if (_turnRolled || _turnEnded) return Warn(this, "A second roll in one turn is dropped.");
+  _turnRolled = true;
+  // Who judges this turn's task, if the tile it lands on has one: the
+  // owner answers a dice task, the master judges a word.
+  const std::int32_t n = _model->TileCount();
+  const std::int32_t landing =
+      std::min(n, hero->CurrentPositionIndex + _logic->GetMovesByDiceNumber(hero->CurrentPositionIndex, value));
+  if (auto* tile = TileAt(landing)) {
+    const auto& room = Net::RoomClient::Current().CurrentRoom();
+    if (tile->Data()->Type == TileType::Number && hero->Player)
+      _verdictFrom = hero->Player->ActorNumber();
+    else if (tile->Data()->Type == TileType::SinglePicture && _model->Rules->Type == GameType::SayWord && room)
+      _verdictFrom = room->MasterClientId();
   }
-  NetworkSenderUtil::SendValue(_playerRollDiceSender, _logic->RollDice());
+  StartTurnRoutine(HeroMakeTurn(hero, CurrentTurn(), value));
 }
 
-void DuzuvezezBoardLesson::HeroMakeTurn(const Model::HeroPtr& hero, std::int32_t value) {
-  const std::int32_t moves = _logic->GetMovesByDiceNumber(hero->CurrentPositionIndex, value);
-  const std::int32_t last = _model->TileCount();
-  std::int32_t target = hero->CurrentPositionIndex + moves;
-  if (target > last) target = last;
-  if (target < -1) target = -1;
-  hero->StartPositionIndex = hero->CurrentPositionIndex;
-  hero->TargetPositionIndex = target;
-  if (hero->Visual) hero->Visual->TransformPtr()->SetPosition(GetFreePosition(target, hero));
-  _model->SetHeroPosition(hero, target);
-  EndCurrentPlayerTurn();
+void DuzuvezezBoardLesson::StartTurnRoutine(Eng::Routine routine) {
+  auto handle = StartRoutine(std::move(routine));
+  if (handle) _turnRoutines.push_back(handle);
 }
 
-void DuzuvezezBoardLesson::EndCurrentPlayerTurn() {
-  if (IsMaster()) NetworkSenderUtil::SendValue(_endHeroTurnTurnSender, _model->CurrentHeroTurnIndex);
+void DuzuvezezBoardLesson::EndCurrentPlayerTurn(std::int32_t heroIndex) {
+  if (IsMaster()) NetworkSenderUtil::SendValue(_endHeroTurnTurnSender, heroIndex);
 }
 
 void DuzuvezezBoardLesson::EndHeroTurn(std::int32_t index) {
   if (IsInLobby()) return;
   if (auto hero = _model->CurrentHero()) hero->SetSelected(false);
-  _isCanRollDice = false;
-  if (index == _model->CurrentHeroTurnIndex && IsMaster()) PassTurnToNextHero(_model->CurrentHeroTurnIndex);
+  IsCanRollDice->SetValue(false);
+  if (index != _model->CurrentHeroTurnIndex) return;  // a late copy
+  // One end per turn: a second (the turn's own end crossing its player's
+  // leaving) would pass the turn on twice.
+  if (_turnEnded) return;
+  _turnEnded = true;
+  if (IsMaster()) PassTurnToNextHero(_model->CurrentHeroTurnIndex);
 }
 
 void DuzuvezezBoardLesson::EndRound() {
@@ -357,29 +434,84 @@ void DuzuvezezBoardLesson::EndRound() {
 }
 
 void DuzuvezezBoardLesson::OnVictory(std::int32_t index) {
+  _winner = index;
+  ::Lessons::UI::InformerUtil::SafeClose(_diceTaskViewInformer);
   const auto& hero = _model->Heroes[static_cast<std::size_t>(index)];
-  if (auto* animator = AnimatorOf(hero)) animator->SetTrigger("Win");
+  if (hero->Animator) hero->Animator->SetTrigger("Win");
   auto view = ShowVictoryView(hero->Descriptor ? hero->Descriptor->VictoryScreenIcon : nullptr);
-  if (view) view->IsTasksEnable->SetValue(IsMaster());
+  if (!view) return;
+  view->IsTasksEnable->SetValue(IsMaster());
+  Eng::Handle<DuzuvezezBoardLesson> self(this);
+  view->TasksClicked.Subscribe([self] {
+    if (self) self->OpenTasksView();
+  });
 }
 
 void DuzuvezezBoardLesson::OnPlayerLeft(const Net::PlayerPtr& player) {
   if (IsInLobby() || !player) return;
   auto hero = _model->CurrentHero();
   if (!hero || !hero->Player || hero->Player->ActorNumber() != player->ActorNumber()) return;
+  if (_turnEnded) return;  // its turn has ended already; the next one is on its way
   PlaySadHero(hero);
-  Quarn::LogUtil::Log(static_cast<const Quarn::ILogMessager*>(this), "Current hero player has left! Passing turn to next hero");
+  Quarn::LogUtil::Log(static_cast<const Quarn::ILogMessager*>(this),
+                      "Current hero player has left! Passing turn to next hero");
+  if (_turnRolled) AbandonTurn(hero);
   if (IsMaster()) NetworkSenderUtil::SendValue(_endHeroTurnTurnSender, _model->CurrentHeroTurnIndex);
+}
+
+void DuzuvezezBoardLesson::AbandonTurn(const Model::HeroPtr& hero) {
+  for (const auto& routine : _turnRoutines)
+    if (routine) StopRoutine(routine);
+  _turnRoutines.clear();
+  for (const auto& subscription : _dragSubscriptions)
+    if (subscription) subscription->Dispose();
+  _dragSubscriptions.clear();
+  if (hero->DraggableObject) hero->DraggableObject->SetEnabled(false);
+  CloseTaskViews();
+  Quarn::Engine::TweenUtil::TryKill(hero->Tween);
+  hero->Tween.reset();
+  if (hero->Animator) hero->Animator->SetBool("Walk", false);
+  StopTutorialHand();
+  _moveAudioInfo.Stop(0.0f);
+  _isSolvedCorrect.erase(_turnSerial);
+  _dropResults.erase(_turnSerial);
+  _drops.erase(_turnSerial);
+  DiceLetter->SetValue(std::string());
+  // The move counts for nothing: back where it began, on every device.
+  const std::int32_t slot = _model->SetHeroPosition(hero, hero->StartPositionIndex);
+  if (hero->Visual) hero->Visual->TransformPtr()->SetPosition(GetPositionForIndex(hero->StartPositionIndex, slot));
+  for (std::size_t k = _diceTasks.size(); k-- > 0;)
+    if (_diceTaskTurns[k] == _turnSerial) {
+      _diceTasks.erase(_diceTasks.begin() + static_cast<std::ptrdiff_t>(k));
+      _diceTaskTurns.erase(_diceTaskTurns.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+}
+
+void DuzuvezezBoardLesson::AddDiceTask(const Turn& turn, std::shared_ptr<DiceTaskData> task) {
+  auto at = std::upper_bound(_diceTaskTurns.begin(), _diceTaskTurns.end(), turn.serial);
+  const auto k = at - _diceTaskTurns.begin();
+  _diceTaskTurns.insert(at, turn.serial);
+  _diceTasks.insert(_diceTasks.begin() + k, std::move(task));
+}
+
+std::optional<bool> DuzuvezezBoardLesson::IsSolvedCorrect() const {
+  const auto found = _isSolvedCorrect.find(_turnSerial);
+  return found == _isSolvedCorrect.end() ? std::nullopt : std::optional<bool>(found->second);
+}
+
+DropTileResult DuzuvezezBoardLesson::LastDropTileResult() const {
+  const auto found = _dropResults.find(_turnSerial);
+  return found == _dropResults.end() ? DropTileResult::None : found->second;
 }
 
 void DuzuvezezBoardLesson::PlaySadHero(const Model::HeroPtr& hero) {
   Quarn::Sound::SoundUtil::PlayInstance(_incorrectAnswerAudioClip);
-  if (auto* animator = AnimatorOf(hero)) animator->SetTrigger("WrongAnswer");
+  if (hero && hero->Animator) hero->Animator->SetTrigger("WrongAnswer");
 }
 
 void DuzuvezezBoardLesson::PlayCelebrateHero(const Model::HeroPtr& hero) {
   Quarn::Sound::SoundUtil::PlayInstance(_heroTaskCelebrationAudioClip);
-  if (auto* animator = AnimatorOf(hero)) animator->SetTrigger("RightAnswer");
+  if (hero && hero->Animator) hero->Animator->SetTrigger("RightAnswer");
 }
 
 void DuzuvezezBoardLesson::ShowTotemTutorialHand(float delay) {
@@ -403,23 +535,58 @@ void DuzuvezezBoardLesson::Editor_Win() { NetworkSenderUtil::SendValue(_victoryS
 
 void DuzuvezezBoardLesson::Clear() {
   LessonOf::Clear();
-  for (const auto& hero : _model->Heroes)
+  _winner = -1;
+  CloseTaskViews();
+  _isSolvedCorrect.clear();
+  _dropResults.clear();
+  _drops.clear();
+  for (const auto& hero : _model->Heroes) {
     if (hero->Visual) Eng::Object::Destroy(hero->Visual.Get());
+    Quarn::Engine::TweenUtil::TryKill(hero->Tween);
+    hero->Tween.reset();
+  }
   StopTutorialHand();
   _model->ClearPositions();
   for (const auto& tile : _model->Path)
     if (tile) Eng::Object::Destroy(tile->Owner());
   _model->Path.clear();
   _model->Heroes.clear();
-  _heroAnimators.clear();
   StopAllRoutines();
+  _turnRoutines.clear();
+  for (const auto& subscription : _dragSubscriptions)
+    if (subscription) subscription->Dispose();
+  _dragSubscriptions.clear();
+  _turnRolled = false;
+  _turnEnded = false;
+  _moveAudioInfo.Stop(0.0f);
   if (_totem) {
     Quarn::Engine::EngineUtil::ResetAllParameters(*_totem);
     _totem->SetTrigger("Reset");
   }
-  _isCanRollDice = false;
+  DiceLetter->SetValue(std::string());
+  IsCanRollDice->SetValue(false);
   if (_logic) _logic->Dispose();
   _logic.reset();
+}
+
+Dedoreruz::Classroom::StateDigest DuzuvezezBoardLesson::Digest() const {
+  Dedoreruz::Classroom::StateDigest digest;
+  digest.Add("seed", _model->Seed).Add("tiles", _model->TileCount());
+  std::string kinds;
+  for (const auto& tile : _model->Path)
+    kinds += tile && tile->Data() ? std::to_string(static_cast<int>(tile->Data()->Type)) : std::string("?");
+  digest.Add("tile kinds", kinds).Add("round", _model->RoundIndex).Add("turn", _model->CurrentHeroTurnIndex);
+  for (std::size_t i = 0; i < _model->Heroes.size(); ++i) {
+    const auto& hero = *_model->Heroes[i];
+    Dedoreruz::Classroom::StateDigest h;
+    h.Add("skin", hero.Skin.value_or("")).Add("place", hero.CurrentPositionIndex);
+    h.Add("start", hero.StartPositionIndex).Add("target", hero.TargetPositionIndex);
+    digest.AddAll("hero[" + std::to_string(i) + "]", h);
+  }
+  digest.Add("tasks", static_cast<std::int32_t>(_diceTasks.size()));
+  for (std::size_t k = 0; k < _diceTasks.size(); ++k)
+    digest.Add("task[" + std::to_string(k) + "]", _diceTasks[k]->ToString());
+  return digest.Add("winner", _winner);
 }
 
 Eng::Vector2 DuzuvezezBoardLesson::GetTilePosition(Quarn::Integer2 cell) const {
@@ -444,6 +611,12 @@ Eng::Vector3 DuzuvezezBoardLesson::GetFreePosition(std::int32_t index) const {
 
 Eng::Vector3 DuzuvezezBoardLesson::GetFreePosition(std::int32_t index, const Model::HeroPtr& hero) const {
   return GetPositionForIndex(index, _model->GetFreePositionIndex(index, hero));
+}
+
+TileBehaviour* DuzuvezezBoardLesson::TileAt(std::int32_t index) const {
+  if (index < 0 || index >= _model->TileCount()) return nullptr;
+  auto* tile = _model->Path[static_cast<std::size_t>(index)].Get();
+  return tile && tile->Data() ? tile : nullptr;
 }
 
 }  // namespace Dedoreruz::Lessons::WanderingBoard

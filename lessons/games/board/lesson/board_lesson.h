@@ -17,17 +17,31 @@
 //
 // The master (the device that owns the lesson object, the teacher's) alone
 // decides rounds, turns and victory; every device makes each change only
-// in the pipe's handler.
+// in the pipe's handler, and plays each turn from the roll on: the walk
+// (automatic along the tiles, or dragged by the owner and judged at each
+// drop), the landing and the tile's effect (a step back or forward, an
+// extra turn, a frozen hero, a dice task the owner answers, a word the
+// teacher judges).
+//
+// A turn's routines capture the turn when the roll arrives (its hero's
+// index, the round, the turn's running number on this device, which every
+// device counts alike from the turn messages): they end that turn (pipe 9
+// with that index), seed that turn's task and wait for that turn's drops
+// and verdict, whatever turn is current by then. A device whose frames run
+// behind the others' thus plays each turn out to the same end, even after
+// the next turn has begun. When the owner of the current hero
+// leaves during its turn, every device stops the turn's routines and puts
+// the hero back where its move began (an unfinished turn counts for
+// nothing), so that every device keeps the same board; the master then
+// ends the turn.
 //
 // Peer input: every pipe obeys only the sender named above (the room's
-// master client, or the owner of the receiving device's current hero); a
-// hero index outside the heroes, a roll outside the rules' dice, and a
-// start packet without settings or rules are dropped with a warning. A
+// master client, or the owner of the receiving device's current hero; a
+// verdict from the owner or the master); a hero index outside the heroes, a
+// roll outside the rules' dice, a drop outside the board, a position that
+// is not finite and a start packet without settings or rules are dropped
+// with a warning; a typed answer is cut to the answer's character limit. A
 // start packet names at most four heroes (the room's size).
-//
-// A roll walks the hero at once to the place the rules give it and ends
-// the turn; the walk's tween, dragging and the tiles' effects are not
-// played yet (pipes 5-8 are declared and checked so that the pipe ids hold).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -42,14 +56,18 @@
 #include "lessons/games/board/model/tile_behaviour.h"
 #include "lessons/games/board/records/board_settings.h"
 #include "lessons/games/board/rules/board_logic.h"
+#include "lessons/games/board/ui/board_views.h"
 #include "lessons/platform/lessons/lesson.h"
+#include "lessons/platform/sync/state_digest.h"
 #include "platform/engine/animation/animator.h"
 #include "platform/engine/math/vector2.h"
+#include "platform/engine/physics/collider_2d.h"
 #include "platform/engine/render/texture.h"
 #include "platform/engine/scene/routine.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/scene/transform.h"
 #include "platform/runtime/type_registry.h"
+#include "ui/binding/property.h"
 
 namespace Dedoreruz::Lessons::WanderingBoard {
 
@@ -59,19 +77,49 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
 
  public:
   static constexpr int kMaxHeroes = 4;
+  // Seconds: the totem drops the dice; the pause before a landing; the
+  // drop's snap; the walk back of a wrong answer or drop.
+  static constexpr float kDiceDropTime = 1.66f;
+  static constexpr float kLandingPause = 0.5f;
+  static constexpr float kSnapTime = 0.2f;
+  static constexpr float kSendBackTime = 1.0f;
 
   DuzuvezezBoardLesson();
   ~DuzuvezezBoardLesson() override;
+
+  // Binding properties: the totem's dice button is usable on this device;
+  // the moves of the last roll; the rolled letter in upper case ("" none).
+  ::Lessons::UI::BoolProperty IsCanRollDice = ::Lessons::UI::NewBool();
+  IntProperty DiceNumber = NewInt();
+  ::Lessons::UI::TextProperty DiceLetter = ::Lessons::UI::NewText();
 
   // The board of the running game (every device's own copy).
   const std::shared_ptr<Model>& GameModel() const { return _model; }
   const std::shared_ptr<DuzuvezezBoardLessonLogic>& Logic() const { return _logic; }
   std::int32_t MyHeroIndex() const { return _myHeroIndex; }
   bool IsMyTurn() const { return _myHeroIndex >= 0 && _myHeroIndex == _model->CurrentHeroTurnIndex; }
-  // Enables the totem's dice button.
-  bool IsCanRollDice() const { return _isCanRollDice; }
   const Eng::Handle<Eng::Animator>& Totem() const { return _totem; }
   const Eng::Handle<Eng::SceneObject>& TutorialHand() const { return _tutorialHand; }
+  // Every dice task shown in this game, in order.
+  const std::vector<std::shared_ptr<DiceTaskData>>& DiceTasks() const { return _diceTasks; }
+  // The open dice task view, and the teacher's answer view (none when closed).
+  const Eng::Handle<DiceTaskViewInformer>& DiceTaskView() const { return _diceTaskViewInformer; }
+  const Eng::Handle<TeacherAnswerViewInformer>& TeacherAnswerView() const { return _teacherAnswerView; }
+  // The current turn's task result (empty until known) and last drop's result.
+  std::optional<bool> IsSolvedCorrect() const;
+  DropTileResult LastDropTileResult() const;
+  // Routines of turns still playing out on this device (a device whose
+  // frames run behind may still walk a turn the master has ended).
+  bool PlayingOut() const { return _playingOut > 0; }
+  // A turn's roll has arrived and its end has not.
+  bool IsTurnRunning() const { return _turnRolled && !_turnEnded; }
+  // The winner's hero index once the victory came; -1 before.
+  std::int32_t Winner() const { return _winner; }
+  // What a person sees of the game and what decides it: the seed and the
+  // tiles, the round and the turn, each hero's skin and places, the dice
+  // tasks shown, the winner. Every device of one game has the same once
+  // the messages sent so far have been played out.
+  Dedoreruz::Classroom::StateDigest Digest() const;
   // The heroes to choose from (the lesson descriptor's asset "Heroes").
   void SetHeroDescriptors(Eng::Handle<HeroDescriptorCollector> collector) {
     _heroDescriptorCollector = std::move(collector);
@@ -92,8 +140,9 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   // left the round ends (or every student has gone).
   void PassTurnToNextHero(std::int32_t index);
   void StartPlayerTurn(std::int32_t index);
-  // Every device calls it when a turn's routine ends; the master acts.
-  void EndCurrentPlayerTurn();
+  // Every device calls it when a turn's routine ends; the master sends the
+  // turn's hero index on pipe 9.
+  void EndCurrentPlayerTurn(std::int32_t heroIndex);
   void EndHeroTurn(std::int32_t index);
   void EndRound();
   void OnVictory(std::int32_t index);
@@ -102,10 +151,12 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   void PlayCelebrateHero(const Model::HeroPtr& hero);
   void ShowTotemTutorialHand(float delay);
   void StopTutorialHand();
-  // The owner's dice button: a roll from the rules, to all.
-  void RollDice();
-  // Every device, on a roll: the hero walks the rolled moves.
-  void HeroMakeTurn(const Model::HeroPtr& hero, std::int32_t value);
+  // The totem's dice button (bound in the template; usable while
+  // IsCanRollDice): a roll from the rules, to all.
+  void TotemButtonClickHandler();
+  // The victory view's tasks button (the teacher's): the dice tasks of a
+  // math game, or every picture of the board.
+  void OpenTasksView();
   // An editor hook: victory of hero 0.
   void Editor_Win();
 
@@ -125,12 +176,27 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
         .Field("_totem", &L::_totem)
         .Field("_startHeroPositions", &L::_startHeroPositions)
         .Field("_endHeroPositions", &L::_endHeroPositions)
+        .Field("_taskViewInformerPrefab", &L::_taskViewInformerPrefab)
+        .Field("_teacherAnswerViewInformer", &L::_teacherAnswerViewInformer)
+        .Field("_diceTasksListViewInformer", &L::_diceTasksListViewInformer)
+        .Field("_pictureTasksListViewInformer", &L::_pictureTasksListViewInformer)
+        .Field("_diceAnswerCharacterLimit", &L::_diceAnswerCharacterLimit)
         .Field("_tutorialHand", &L::_tutorialHand)
         .Field("_totemTutorialHandPoint", &L::_totemTutorialHandPoint)
+        .Field("_finishHeroDragArea", &L::_finishHeroDragArea)
         .Field("_lettersSettings", &L::_lettersSettings)
+        .Field("_diceButtonAudioClip", &L::_diceButtonAudioClip)
+        .Field("_popUpShowAudioClip", &L::_popUpShowAudioClip)
+        .Field("_correctAnswerAudioClip", &L::_correctAnswerAudioClip)
         .Field("_incorrectAnswerAudioClip", &L::_incorrectAnswerAudioClip)
+        .Field("_heroMovingAudioClip", &L::_heroMovingAudioClip)
         .Field("_heroTaskCelebrationAudioClip", &L::_heroTaskCelebrationAudioClip)
-        .Field("_heroUnfrozenAudioClip", &L::_heroUnfrozenAudioClip);
+        .Field("_heroFrozenAudioClip", &L::_heroFrozenAudioClip)
+        .Field("_heroUnfrozenAudioClip", &L::_heroUnfrozenAudioClip)
+        .Method("TotemButtonClickHandler", &L::TotemButtonClickHandler);
+    UIBinding::Base::PropertyField(t, "IsCanRollDice", &L::IsCanRollDice);
+    UIBinding::Base::PropertyField(t, "DiceNumber", &L::DiceNumber);
+    UIBinding::Base::PropertyField(t, "DiceLetter", &L::DiceLetter);
   }
 
   QUARN_PIPES(LessonOf<DuzuvezezBoardLessonSettings>, _startStateSender, _startRoundSender, _endRoundSender,
@@ -139,9 +205,29 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
 
  protected:
   void OnAwake() override;
+  void OnDestroyed() override;
 
  private:
   friend struct BoardLessonPipes;  // the tests send as a peer would
+  using Sound = Quarn::Sound::Sound::SoundData;
+  // A turn as its routines captured it when the roll arrived.
+  struct Turn {
+    std::int32_t index = -1;
+    std::int32_t round = 0;
+    std::int64_t serial = 0;
+  };
+  // Counts a turn's routine while it runs (also when it is stopped).
+  struct PlayingOutGuard {
+    explicit PlayingOutGuard(DuzuvezezBoardLesson* lesson) : _lesson(lesson) { ++lesson->_playingOut; }
+    ~PlayingOutGuard() {
+      if (_lesson) --_lesson->_playingOut;
+    }
+    PlayingOutGuard(const PlayingOutGuard&) = delete;
+    PlayingOutGuard& operator=(const PlayingOutGuard&) = delete;
+    Eng::Handle<DuzuvezezBoardLesson> _lesson;
+  };
+
+  // ---- the game's flow
   void OnStartState(const std::shared_ptr<StartStatePacket>& packet);
   void CreateHeroes();
   void GenerateTiles();
@@ -151,32 +237,124 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   bool IsHeroIndex(std::int32_t index) const;
   bool FromMaster(std::int32_t actor) const;
   bool FromCurrentOwner(std::int32_t actor) const;
-  Eng::Animator* AnimatorOf(const Model::HeroPtr& hero) const;
+  Model::HeroPtr HeroAt(std::int32_t index) const;
+  std::int32_t IndexOf(const Model::HeroPtr& hero) const;
+  // Stops the running turn's routines and puts its hero back where its
+  // move began.
+  void AbandonTurn(const Model::HeroPtr& hero);
+  void StartTurnRoutine(Eng::Routine routine);
 
+  // ---- a turn: the roll, the walk, the landing (every device)
+  void OnRollReceived(std::int32_t value);
+  Eng::Routine HeroMakeTurn(Model::HeroPtr hero, Turn turn, std::int32_t diceNumber);
+  Eng::Routine WalkToTile(Model::HeroPtr hero, Turn turn, std::int32_t endTileIndex, bool doNotTriggerTask,
+                          bool forceAutoMove);
+  Eng::Routine WaitForHeroAutoMove(Model::HeroPtr hero, std::vector<std::int32_t> positionIndexes);
+  Eng::Routine WaitForHeroDragMove(Model::HeroPtr hero, Turn turn, std::vector<std::int32_t> positionIndexes);
+  Eng::Routine EndDragHero(Model::HeroPtr hero, Turn turn, std::int32_t tileIndex, std::int32_t ticket);
+  Eng::Routine HeroEnterToTile(Model::HeroPtr hero, Turn turn, std::int32_t startIndex);
+  Eng::Routine WaitMoveTileTurn(Model::HeroPtr hero, Turn turn, std::int32_t direction);
+  Eng::Routine WaitAdditionalTurn(Model::HeroPtr hero, Turn turn);
+  Eng::Routine WaitFrozenTurn(Model::HeroPtr hero, Turn turn);
+  Eng::Routine WaitHeroCelebrateTurn(Model::HeroPtr hero, Turn turn);
+  // The watchers' side of a drag: the hero glides toward the position.
+  void DragHero(const Model::HeroPtr& hero, Eng::Vector3 position);
+  void OnDragEnded(const Model::HeroPtr& hero);
+  bool IsDropTileResultComplete(const Turn& turn) const {
+    const auto found = _dropResults.find(turn.serial);
+    return found != _dropResults.end() &&
+           (found->second == DropTileResult::Success || found->second == DropTileResult::ErrorTurnover);
+  }
+  // The turn the current turn's routines capture.
+  Turn CurrentTurn() const { return {_model->CurrentHeroTurnIndex, _model->RoundIndex, _turnSerial}; }
+  // Dice tasks in the order of their turns.
+  void AddDiceTask(const Turn& turn, std::shared_ptr<DiceTaskData> task);
+  // The entrance walk of a hero at the start of a game.
+  void StartHeroMove(const Model::HeroPtr& hero, Eng::Vector3 target, float duration);
+  void ShowHeroDragTutorialHand(const Model::HeroPtr& hero, float delay);
+  // What a walk does when it ends or is killed (the walk's own tween).
+  Tweening::TweenCallback WalkStopped(const Model::HeroPtr& hero, const Tweening::TweenPtr& walk);
+  // Kills the hero's tween and makes a move of its Visual the new one.
+  Tweening::TweenPtr MoveHero(const Model::HeroPtr& hero, Eng::Vector3 to, float duration);
+  TileBehaviour* TileAt(std::int32_t index) const;
+
+  // ---- tasks (every device)
+  Eng::Routine WaitSolveDiceTaskTurn(Model::HeroPtr hero, Turn turn, std::int32_t startIndex);
+  Eng::Routine WaitTeacherConfirmAnswerTurn(Model::HeroPtr hero, Turn turn, std::int32_t startIndex);
+  // The end of a judged task: a right answer keeps the move, a wrong one
+  // walks the hero back to where the move began.
+  Eng::Routine EndTaskTurn(Model::HeroPtr hero, Turn turn, std::int32_t startIndex);
+  void OtherPlayerTaskInputReceive(const std::optional<std::string>& text);
+  void OtherPlayerTaskEndSolve(bool correct);
+  void CloseTaskViews();
+
+  // ---- template values
   Eng::Handle<Eng::SceneObject> _tileBehaviourPrefab;
   Eng::Handle<Eng::SceneObject> _specialTile3Prefab;
   Eng::Handle<Eng::SceneObject> _specialTile4Prefab;
   Eng::Vector2 _tileSize{1.0f, 1.0f};
   Eng::Vector2 _gridZero{0.0f, 0.0f};
-  Quarn::Integer2 _gridSize{8, 6};
+  Quarn::Integer2 _gridSize{6, 4};
   Eng::Handle<Eng::Animator> _totem;
   std::vector<Eng::Handle<Eng::Transform>> _startHeroPositions;
   std::vector<Eng::Handle<Eng::Transform>> _endHeroPositions;
+  Eng::Handle<::Lessons::UI::ViewInformer> _taskViewInformerPrefab;
+  Eng::Handle<::Lessons::UI::ViewInformer> _teacherAnswerViewInformer;
+  Eng::Handle<::Lessons::UI::ViewInformer> _diceTasksListViewInformer;
+  Eng::Handle<::Lessons::UI::ViewInformer> _pictureTasksListViewInformer;
+  std::int32_t _diceAnswerCharacterLimit = 3;
   Eng::Handle<Eng::SceneObject> _tutorialHand;
   Eng::Handle<Eng::Transform> _totemTutorialHandPoint;
+  Eng::Handle<Eng::Collider2D> _finishHeroDragArea;
   std::vector<LetterImagesSettings> _lettersSettings;
-  Quarn::Sound::Sound::SoundData _incorrectAnswerAudioClip;
-  Quarn::Sound::Sound::SoundData _heroTaskCelebrationAudioClip;
-  Quarn::Sound::Sound::SoundData _heroUnfrozenAudioClip;
+  Sound _diceButtonAudioClip;
+  Sound _popUpShowAudioClip;
+  Sound _correctAnswerAudioClip;
+  Sound _incorrectAnswerAudioClip;
+  Sound _heroMovingAudioClip;
+  Sound _heroTaskCelebrationAudioClip;
+  Sound _heroFrozenAudioClip;
+  Sound _heroUnfrozenAudioClip;
 
+  // ---- the running game
   std::shared_ptr<Model> _model = std::make_shared<Model>();
   std::shared_ptr<DuzuvezezBoardLessonLogic> _logic;
   Eng::Handle<HeroDescriptorCollector> _heroDescriptorCollector;
   std::map<std::string, Eng::Handle<Eng::Sprite>> _letterImages;
-  std::vector<Eng::Handle<Eng::Animator>> _heroAnimators;
   std::int32_t _myHeroIndex = -1;
-  bool _isCanRollDice = false;
+  std::int32_t _winner = -1;
+  std::vector<std::shared_ptr<DiceTaskData>> _diceTasks;
+  std::vector<std::int64_t> _diceTaskTurns;
+  // Per turn (by its running number): the task's result (right or wrong,
+  // once known) and the last drop's result.
+  std::map<std::int64_t, bool> _isSolvedCorrect;
+  std::map<std::int64_t, DropTileResult> _dropResults;
+  // Per turn: the drops in the order they came (each takes a ticket and is
+  // judged once every earlier one has been), and whether one of them has
+  // settled the move (a later one then counts for nothing).
+  struct DropQueue {
+    std::int32_t taken = 0;
+    std::int32_t judged = 0;
+    bool settled = false;
+  };
+  std::map<std::int64_t, DropQueue> _drops;
+  std::int64_t _turnSerial = 0;
+  std::int32_t _playingOut = 0;
+  Eng::Handle<DiceTaskViewInformer> _diceTaskViewInformer;
+  Eng::Handle<TeacherAnswerViewInformer> _teacherAnswerView;
+  std::vector<System::SubscriptionPtr> _taskSubscriptions;
+  Quarn::Sound::AudioInfo _moveAudioInfo;
   Eng::RoutineHandle _tutorialHandRoutine;
+  // The turn: its roll arrived, its end arrived, its routines, the drag
+  // handlers of its walk.
+  bool _turnRolled = false;
+  bool _turnEnded = false;
+  // The actor whose verdict this turn's task waits for (the owner for a
+  // dice task, the master for a word), and whether it has come.
+  std::optional<std::int32_t> _verdictFrom;
+  bool _verdictTaken = false;
+  std::vector<Eng::RoutineHandle> _turnRoutines;
+  std::vector<System::SubscriptionPtr> _dragSubscriptions;
 
   std::shared_ptr<Quarn::Network::NetworkPipe<DuzuvezezBoardLesson, StartStatePacket>> _startStateSender;
   std::shared_ptr<Quarn::Network::ValuePipe<DuzuvezezBoardLesson, std::int32_t>> _startRoundSender;

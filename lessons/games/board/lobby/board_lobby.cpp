@@ -87,12 +87,21 @@ DuzuvezezBoardLobbyGameState::AnswerPtr DuzuvezezBoardLobbyGameState::OnSelectHe
     auto settings = Settings();
     if (settings && settings->Heroes)
       answer->IsConfirmed = std::find(settings->Heroes->begin(), settings->Heroes->end(), hero) == settings->Heroes->end();
-    // Only a hero the lesson has: a game cannot show a hero without its
-    // descriptor.
+    // Only a hero the lesson has (a game cannot show a hero without its
+    // descriptor), and one that no other player holds in the master's view:
+    // two pupils who pick the same hero at once both see it free, and the
+    // second must not take it from the first (their views would disagree
+    // on who holds it, and the start would never be allowed).
     bool known = false;
     if (auto view = ViewInformer())
-      for (int i = 0; i < view->Heroes->Count() && !known; ++i)
-        if (auto item = view->Heroes->At(i)) known = item->SelectedHero->Value() == hero;
+      for (int i = 0; i < view->Heroes->Count() && !known; ++i) {
+        auto item = view->Heroes->At(i);
+        if (!item || item->SelectedHero->Value() != hero) continue;
+        known = true;
+        const auto& holder = item->RoomPlayer();
+        if (item->IsSelected->Value() && holder && holder->ActorNumber() != answer->ActorNumber)
+          answer->IsConfirmed = false;
+      }
     if (!known) answer->IsConfirmed = false;
   }
   return answer;

@@ -103,6 +103,38 @@ class BoardLobbyTest : public ::testing::Test {
   std::vector<Eng::Handle<View>> views;
 };
 
+// The master's answer as one message: header offset, root reference, the
+// answer's contents (hero name, actor number, confirmed), one object of
+// type 16.
+TEST(BoardLobbyWireTest, HeroAnswerMessageByteForByte) {
+  Eng::Device device{Eng::DeviceOptions{}};
+  Eng::Device::Scope scope(device);
+  auto serializer = InstallBoardSerializer();
+  using Answer = DuzuvezezBoardLobbyGameState::SelectHeroAnswerPacket;
+  using Quarn::Serialization::EngineStreamSerializerUtil::Deserialize;
+  using Quarn::Serialization::EngineStreamSerializerUtil::Serialize;
+  auto answer = std::make_shared<Answer>();
+  answer->Hero = "Owl";
+  answer->ActorNumber = 2;
+  answer->IsConfirmed = true;
+  const std::vector<std::uint8_t> owl = {0x15, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x07, 0x00, 0x4F, 0x00,
+                                         0x77, 0x00, 0x6C, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00,
+                                         0x00, 0x10, 0x00};
+  EXPECT_EQ(Serialize(answer), owl);
+  // A release: no hero (length word 0), not confirmed.
+  answer->Hero.reset();
+  answer->ActorNumber = 1001;
+  answer->IsConfirmed = false;
+  const std::vector<std::uint8_t> none = {0x0F, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE9,
+                                          0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x10, 0x00};
+  EXPECT_EQ(Serialize(answer), none);
+  auto read = Deserialize<Answer>(owl);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Hero, "Owl");
+  EXPECT_EQ(read->ActorNumber, 2);
+  EXPECT_TRUE(read->IsConfirmed);
+}
+
 TEST_F(BoardLobbyTest, ChoicesGoThroughTheMasterAndReachEveryDevice) {
   for (std::size_t i = 0; i < 3; ++i) Enter(i);
   EXPECT_FALSE(CanStart()) << "nobody holds a hero";
@@ -143,6 +175,22 @@ TEST_F(BoardLobbyTest, ChoicesGoThroughTheMasterAndReachEveryDevice) {
   room.h.StepFrames(4);
   EXPECT_EQ(H(0), A(1) + "r " + A(0) + "r -");
   EXPECT_EQ(H(1), A(1) + "r " + A(0) + "r -");
+}
+
+// Two pupils pick the same free hero in the same frame: the master confirms
+// the first query and refuses the second, and every view agrees.
+TEST_F(BoardLobbyTest, TwoPupilsPickingOneHeroAtOnceEndWithTheFirstOnEveryView) {
+  for (std::size_t i = 0; i < 3; ++i) Enter(i);
+  room.On(1, [&] { views[1]->OnHeroClicked(views[1]->Heroes->At(0)); });
+  room.On(2, [&] { views[2]->OnHeroClicked(views[2]->Heroes->At(0)); });
+  room.h.StepFrames(6);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(H(i), A(1) + " - -") << "device " << i;
+  EXPECT_TRUE(views[1]->CanSetIsReady->Value());
+  EXPECT_FALSE(views[2]->CanSetIsReady->Value());
+  EXPECT_EQ(views[2]->SelectedHeroItem(), nullptr);
+  Click(2, 1);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(H(i), A(1) + " " + A(2) + " -") << "device " << i;
+  EXPECT_TRUE(views[2]->CanSetIsReady->Value());
 }
 
 TEST_F(BoardLobbyTest, ALatePupilGetsTheLobbyFromTheMaster) {

@@ -92,9 +92,20 @@ std::shared_ptr<RulesData> RulesData::FromProperties(const ActivityProperties* p
   // Content the dice tasks cannot show as meant (the tasks stay as drawn).
   if (!HasTask(rules->Task, LessonTask::Addition) && rules->Max > 10)
     Quarn::LogUtil::LogWarning(System::Format("The board's dice tasks up to {0} show a dice above 5", rules->Max));
-  if (HasTask(rules->Task, LessonTask::Addition) && !rules->MayBeZeroTerm && rules->Min < 2)
-    Quarn::LogUtil::LogWarning(
-        System::Format("The board's sums from {0} without a zero term have a right term below 1", rules->Min));
+  // A sum's smallest total is 1 + 1 without a zero term and 0 + 0 with one;
+  // below it the generator's right term falls to -1, the "no right term"
+  // mark, and the sum shown and its answer disagree. Such totals start at
+  // the smallest instead (a rule that never reaches below draws as it is).
+  if (HasTask(rules->Task, LessonTask::Addition)) {
+    const std::int32_t smallest = rules->MayBeZeroTerm ? 0 : 2;
+    if (rules->Min < smallest) {
+      Quarn::LogUtil::LogWarning(System::Format("The board's sums from {0} {1} start at {2}", rules->Min,
+                                                rules->MayBeZeroTerm ? "with a zero term" : "without a zero term",
+                                                smallest));
+      rules->Min = smallest;
+      if (rules->Max < smallest) rules->Max = smallest;
+    }
+  }
   if (P::GetProperty(properties, "letters", std::optional<std::string>{})) {
     for (const auto& piece : P::GetPropertyStringArray(properties, "letters")) {
       const std::u16string units = System::ToUtf16(piece);

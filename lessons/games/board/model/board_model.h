@@ -49,10 +49,14 @@
 #include "lessons/games/board/records/board_settings.h"
 #include "lessons/platform/records/lesson_activity_data.h"
 #include "lessons/platform/records/lesson_theme.h"
+#include "engine/behaviours/draggable_object.h"
+#include "platform/engine/animation/animator.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/engine/physics/collider_2d.h"
 #include "platform/engine/scene/object.h"
 #include "platform/room/room_types.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/tween/tween.h"
 
 namespace Dedoreruz::Lessons::WanderingBoard {
 class TileBehaviour;
@@ -98,8 +102,10 @@ class RulesData final : public Quarn::Serialization::SerializableObject {
   // true otherwise), "letters" (split at ","; each piece gives its first
   // character, an empty piece none). Keys are looked up as written, then
   // upper-cased; only text values count. Totals the dice tasks cannot show
-  // as meant (above 10 without Addition, below 2 for sums without a zero
-  // term) are logged as a warning.
+  // as meant are a logged content warning: above 10 without Addition (drawn
+  // as they are), and sums below their smallest total (2 without a zero
+  // term, 0 with one), whose Min (and Max, when below it) is raised to that
+  // total so that every task is well formed.
   static std::shared_ptr<RulesData> FromProperties(const ActivityProperties* properties);
 
   QUARN_WIRE_TYPE_ID(36)
@@ -231,9 +237,15 @@ class Model::Hero final : public Quarn::Serialization::SerializableObject {
   std::int32_t CurrentPositionIndex = -1;
   std::int32_t StartPositionIndex = 0;
   std::int32_t TargetPositionIndex = 0;
-  // Scene parts, made when the board is shown (never on the wire).
+  // Scene parts, made when the board is shown (never on the wire): the
+  // hero's scene object, its animator, its descriptor, its running tween
+  // (none when idle), the draggable added to Visual, its 2D collider.
   Eng::Handle<Eng::SceneObject> Visual;
+  Eng::Handle<Eng::Animator> Animator;
   Eng::Handle<HeroDescriptor> Descriptor;
+  Tweening::TweenPtr Tween;
+  Eng::Handle<Halcyra::Lib::Util::BaseDraggableObject> DraggableObject;
+  Eng::Handle<Eng::Collider2D> Collider;
 
   // Shows or hides Visual's child "SelectedFx".
   void SetSelected(bool on);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,20 @@ ActivityProperties Properties(std::initializer_list<std::pair<std::string, std::
   return properties;
 }
 
+// A start packet: seed -123456, special tiles, actor 3 plays "Bear",
+// letters A and B.
+std::shared_ptr<StartStatePacket> SamplePacket() {
+  auto packet = std::make_shared<StartStatePacket>();
+  packet->Seed = -123456;
+  packet->Settings = std::make_shared<DuzuvezezBoardLessonSettings>();
+  packet->Settings->UseSpecialBlocks = true;
+  packet->Settings->HeroActorIds = std::vector<std::int32_t>{3};
+  packet->Settings->Heroes = std::vector<std::optional<std::string>>{"Bear"};
+  packet->Rules = std::make_shared<RulesData>();
+  packet->Rules->Letters = {u'A', u'B'};
+  return packet;
+}
+
 class BoardRecordsTest : public ::testing::Test {
  protected:
   Eng::Device device{Eng::DeviceOptions{}};
@@ -100,13 +115,61 @@ TEST_F(BoardRecordsTest, RulesFromTheActivityProperties) {
   auto small = Properties({{"task", "Addition"}, {"min", "1"}, {"max", "5"}, {"mayBeZeroTerm", "false"}});
   RulesData::FromProperties(&small);
   EXPECT_TRUE(::Lessons::Games::Testing::Logged(device, "[Log] The board's dice tasks up to 12 show a dice above 5"));
-  EXPECT_TRUE(::Lessons::Games::Testing::Logged(
-      device, "[Log] The board's sums from 1 without a zero term have a right term below 1"));
+  EXPECT_TRUE(::Lessons::Games::Testing::Logged(device, "[Log] The board's sums from 1 without a zero term start at 2"));
   for (const auto& [text, type] : std::vector<std::pair<std::string, GameType>>{
            {"1", GameType::SayWord}, {"2", GameType::FindPicture}, {"7", GameType::Math}, {" findpicture ", GameType::FindPicture}}) {
     auto typed = Properties({{"type", text}});
     EXPECT_EQ(RulesData::FromProperties(&typed)->Type, type) << text;
   }
+}
+
+// A sum is at least 1 + 1 without a zero term and 0 + 0 with one. Below
+// that the generator's right term falls to -1 (the "no right term" mark) or
+// lower, so the sum shown and its answer disagree: the rules start such
+// totals at the smallest, with a content warning; other rules are read as
+// they are and draw exactly as before.
+TEST_F(BoardRecordsTest, SumsBelowTheirSmallestTotalStartThere) {
+  struct Case {
+    const char *task, *min, *max, *zero;
+    std::int32_t readMin, readMax;
+    const char* warning;  // none: read as written
+  };
+  const std::vector<Case> cases = {
+      {"Addition", "1", "5", "false", 2, 5, "The board's sums from 1 without a zero term start at 2"},
+      {"Number,Addition", "0", "1", "false", 2, 2, "The board's sums from 0 without a zero term start at 2"},
+      {"Addition", "-3", "4", "true", 0, 4, "The board's sums from -3 with a zero term start at 0"},
+      {"Pattern,Addition", "2", "9", "false", 2, 9, nullptr},
+      {"Addition", "0", "9", "true", 0, 9, nullptr},
+      {"Number", "0", "5", "false", 0, 5, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.task) + " " + c.min + ".." + c.max);
+    auto properties = Properties({{"task", c.task}, {"min", c.min}, {"max", c.max}, {"mayBeZeroTerm", c.zero}});
+    const auto before = ::Lessons::Games::Testing::LogOf(device).size();
+    auto rules = RulesData::FromProperties(&properties);
+    EXPECT_EQ(rules->Min, c.readMin);
+    EXPECT_EQ(rules->Max, c.readMax);
+    const auto log = ::Lessons::Games::Testing::LogOf(device);
+    if (c.warning) {
+      EXPECT_TRUE(::Lessons::Games::Testing::Logged(device, std::string("[Log] ") + c.warning));
+    } else {
+      EXPECT_EQ(log.size(), before) << "no warning";
+    }
+    for (std::int32_t seed = -400; seed < 400; seed += 7) {
+      const auto t = TaskDataGenerator(seed, rules->Task, rules->Min, rules->Max, rules->MayBeZeroTerm).Generate();
+      const std::int32_t total = t->LeftValue + std::max(0, t->RightValue);
+      EXPECT_TRUE(total >= rules->Min && total <= rules->Max) << t->ToString();
+      if (t->IsAddition) {
+        EXPECT_GE(t->RightValue, 0) << t->ToString();
+      }
+    }
+  }
+  // The fault the rules keep away: total 0 without a zero term draws the
+  // left term from [1, -1), and the right term is -1 or -2.
+  std::set<std::int32_t> rights;
+  for (std::int32_t seed = 1; seed < 60; ++seed)
+    rights.insert(TaskDataGenerator(seed, static_cast<LessonTask>(4), 0, 0, false).Generate()->RightValue);
+  EXPECT_EQ(rights, (std::set<std::int32_t>{-2, -1}));
 }
 
 TEST_F(BoardRecordsTest, SettingsAndStartPacketOnTheWire) {
@@ -122,14 +185,7 @@ TEST_F(BoardRecordsTest, SettingsAndStartPacketOnTheWire) {
   settings->Heroes.reset();
   EXPECT_EQ(Contents(Serialize(settings)), Wire().I32(0).I32(0).Bool(true).Bool(false).Bool(true).I32(-1).I32(-1).bytes);
 
-  auto packet = std::make_shared<StartStatePacket>();
-  packet->Seed = -123456;
-  packet->Settings = std::make_shared<DuzuvezezBoardLessonSettings>();
-  packet->Settings->UseSpecialBlocks = true;
-  packet->Settings->HeroActorIds = std::vector<std::int32_t>{3};
-  packet->Settings->Heroes = std::vector<std::optional<std::string>>{"Bear"};
-  packet->Rules = std::make_shared<RulesData>();
-  packet->Rules->Letters = {u'A', u'B'};
+  auto packet = SamplePacket();
   auto read = Deserialize<StartStatePacket>(Serialize(packet));
   ASSERT_TRUE(read && read->Settings && read->Rules);
   EXPECT_EQ(read->Seed, -123456);
@@ -146,6 +202,34 @@ TEST_F(BoardRecordsTest, SettingsAndStartPacketOnTheWire) {
   task->RightValue = 4;
   task->IsRightDice = true;
   EXPECT_EQ(Contents(Serialize(task)), Wire().Bool(true).I32(3).I32(4).Bool(false).Bool(true).bytes);
+}
+
+// The whole start message as the master sends it: the header offset, the
+// root reference, the three objects' contents in graph order (the packet,
+// its settings, its rules), then the count and one type id per object.
+TEST_F(BoardRecordsTest, StartPacketMessageByteForByte) {
+  auto packet = SamplePacket();
+  packet->Rules->Task = static_cast<LessonTask>(5);
+  packet->Rules->Min = 2;
+  packet->Rules->Max = 9;
+  const Bytes expected = {
+      0x52, 0x00, 0x00, 0x00,  // the header at 82
+      0x02, 0x00, 0x00, 0x00,  // root: object 1, the packet
+      // the packet: Seed -123456, Settings object 2, Rules object 3
+      0xC0, 0x1D, 0xFE, 0xFF, 0x04, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,
+      // the settings: no creation settings, no activity; teacher hero no,
+      // special tiles yes, dragging no; actor ids [3]; heroes ["Bear"]
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00,
+      0x00, 0x01, 0x00, 0x00, 0x00, 0x09, 0x00, 0x42, 0x00, 0x65, 0x00, 0x61, 0x00, 0x72, 0x00,
+      // the rules: task 5, math, 2..9, no zero term, letters 'A' 'B'
+      0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00, 0x02,
+      0x00, 0x00, 0x00, 0x41, 0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x00,
+      // three objects: 21, 23, 36
+      0x03, 0x00, 0x00, 0x00, 0x15, 0x00, 0x17, 0x00, 0x24, 0x00};
+  EXPECT_EQ(Serialize(packet), expected);
+  auto read = Deserialize<StartStatePacket>(expected);
+  ASSERT_TRUE(read && read->Settings && read->Rules);
+  EXPECT_EQ(Serialize(read), expected) << "read and written again unchanged";
 }
 
 // A peer's message is bounded by its own length: a letter or slot count

@@ -91,6 +91,55 @@ TEST_F(TileMapGeneratorTest, PathKeepsItsShapeForEverySeed) {
   }
 }
 
+// Whole boards for fixed seeds, worked out step by step from the
+// generator's rules and XorRandom's sequence (not taken from a run). The
+// first, seed 7 on 3 x 3 without special tiles, in full (draws r1, r2, ...):
+//   y0 = r1 % 3 = 1892583 % 3 = 0: the path starts at (0,0); its tile draws
+//   a chance (r2). d = -1 + r3 % 3 = -1: k = -1, (0,-1) lies outside, a
+//   refusal; (0,0) is not right-locked, so a step right to (1,0) (chance r4).
+//   d = -1 + r5 % 3 = -1 = prev, drawn again: -1 + r6 % 3 = 1; k = 1, the
+//   cell (1,1) is right-locked (next to the last column, in the second
+//   highest row) and (1,0) is not: refused; a step right to (2,0), the last
+//   column: done.
+// Seed 42 on 6 x 4 with special tiles begins: y0 = 11355432 % 4 = 0; the
+// first tile's chance is 1459243860 % 1000 = 860, past 600 and 800 but
+// below 900: index 2, a pass-turn tile.
+TEST_F(TileMapGeneratorTest, PinnedBoardsForFixedSeeds) {
+  struct MathCase {
+    std::int32_t seed;
+    Integer2 size;
+    bool special;
+    std::string tiles;  // type@column,row in path order
+  };
+  const std::vector<MathCase> math = {
+      {7, {3, 3}, false, "0@0,0 0@1,0 0@2,0 "},
+      {1, {6, 4}, false, "0@0,1 0@1,1 0@2,1 0@2,2 0@3,2 0@4,2 0@4,1 0@5,1 "},
+      {42, {6, 4}, true, "4@0,0 0@1,0 0@2,0 0@3,0 3@3,1 0@4,1 0@5,1 "},
+      {12345, {6, 4}, true, "3@0,2 0@1,2 0@1,3 0@2,3 0@3,3 0@4,3 0@4,2 0@4,1 0@4,0 0@5,0 "},
+      {6, {6, 4}, true, "1@0,2 0@1,2 0@1,3 4@2,3 0@3,3 0@3,2 0@4,2 0@4,1 0@4,0 0@5,0 "},
+      {-1, {8, 5}, true, "0@0,3 0@1,3 0@2,3 3@3,3 0@3,4 0@4,4 0@5,4 0@5,3 0@5,2 0@6,2 1@7,2 "},
+      {2024, {8, 5}, true, "2@0,0 0@1,0 0@2,0 0@3,0 0@3,1 0@3,2 0@3,3 0@4,3 0@5,3 0@6,3 0@6,2 0@6,1 0@6,0 0@7,0 "},
+  };
+  for (const auto& c : math)
+    EXPECT_EQ(Describe(MathTileMapGenerator(c.seed, c.size, c.special).Generate()), c.tiles) << "seed " << c.seed;
+
+  const std::vector<LetterImagesSettings> abc = {Letter("A", {"apple", "ant", "axe"}), Letter("B", {"ball", "bee"}),
+                                                 Letter("C", {"cat", "cow"})};
+  EXPECT_EQ(Describe(PicturesTileMapGenerator(42, {6, 4}, {u'A', u'B', u'C'}, abc, true).Generate()),
+            "5@0,0:A/apple 5@1,0:B/bee 5@2,0:C/cat 5@3,0:B/ball 5@4,0:C/cow 5@4,1:A/ant 6@5,1/axe/ball/cat ");
+  EXPECT_EQ(Describe(PicturesTileMapGenerator(1, {6, 4}, {u'A', u'B', u'C'}, abc, false).Generate()),
+            "5@0,1:A/axe 5@1,1:B/bee 5@2,1:C/cow 5@2,2:C/cat 5@3,2:A/apple 5@4,2:B/ball 5@4,1:C/cat 5@4,0:A/ant "
+            "5@5,0:B/bee ");
+  EXPECT_EQ(Describe(PicturesTileMapGenerator(-1, {6, 4}, {u'A', u'B', u'C'}, abc, true).Generate()),
+            "5@0,3:A/axe 5@1,3:B/ball 5@2,3:C/cow 5@3,3:B/bee 5@3,2:C/cat 5@4,2:A/apple 5@4,1:B/ball 5@4,0:C/cow "
+            "6@5,0/ant/bee/cat ");
+  // The letters' settings are matched ignoring case ("a" serves 'A').
+  const std::vector<LetterImagesSettings> ab = {Letter("a", {"apple", "ant", "axe"}), Letter("B", {"ball", "bee"})};
+  EXPECT_EQ(Describe(PicturesTileMapGenerator(5, {6, 4}, {u'A', u'B'}, ab, true).Generate()),
+            "5@0,1:A/apple 5@1,1:B/bee 5@1,2:A/ant 5@2,2:B/ball 5@3,2:A/axe 5@3,1:B/bee 5@3,0:B/ball 5@4,0:A/apple "
+            "6@5,0/ant/ball ");
+}
+
 TEST_F(TileMapGeneratorTest, SameSeedSameBoardAndOtherSeedsDiffer) {
   const Integer2 size{6, 4};
   std::vector<LetterImagesSettings> letters = {Letter("a", {"apple", "ant", "axe"}), Letter("B", {"ball", "bee"})};

@@ -32,6 +32,55 @@ TEST(TaskDataGeneratorTest, EdgeCases) {
   }
 }
 
+// Tasks for fixed seeds, worked out from the generator's steps and
+// XorRandom's sequence (seed 1: 270369, 67601921, 1815334946, ...; seed 42:
+// 11355432, 1459243860, 309831908, ...), not taken from a run. Two in full:
+//   seed 1, Number, 1..10: total 1 + 270369 % 10 = 10 > 5, so two dice:
+//   c = Next(5, 6) = 5, the other 5; 1815334946 % 2 = 0, no exchange.
+//   seed 42, Addition, 2..10 with a zero term: total 2 + 11355432 % 9 = 8;
+//   the right term shows pips (no Number bit), 1459243860 % 2 = 0 keeps it
+//   there; lo = max(0, 8 - 5) = 3, hi = 8, left = 3 + 309831908 % 5 = 6.
+TEST(TaskDataGeneratorTest, PinnedTasksForFixedSeeds) {
+  struct Case {
+    std::int32_t seed;
+    int bits;
+    std::int32_t min, max;
+    bool zero;
+    bool isAddition;
+    std::int32_t left, right;
+    bool leftDice, rightDice;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, 1, 10, true, false, 5, 5, true, true},       {42, 1, 1, 10, true, false, 3, -1, true, true},
+      {12345, 1, 1, 10, true, false, 5, 2, true, true},   {1, 2, 1, 10, true, false, 5, 5, true, true},
+      {-1, 2, 1, 10, true, false, 4, -1, true, true},     {1, 4, 2, 10, true, true, 0, 2, true, false},
+      {42, 4, 2, 10, true, true, 6, 2, false, true},      {1, 5, 2, 10, false, true, 1, 1, false, false},
+      {42, 5, 2, 10, false, true, 3, 5, false, false},    {12345, 5, 2, 10, false, true, 1, 3, false, false},
+      {1, 6, 3, 10, true, true, 2, 2, true, true},        {-1, 6, 3, 10, true, true, 5, 5, true, true},
+      {1, 7, 2, 9, false, true, 1, 2, false, true},       {42, 7, 2, 9, false, true, 1, 1, true, false},
+      {12345, 7, 2, 9, false, true, 3, 5, false, true},
+  };
+  for (const auto& c : cases) {
+    const auto t = TaskDataGenerator(c.seed, Bits(c.bits), c.min, c.max, c.zero).Generate();
+    SCOPED_TRACE("seed " + std::to_string(c.seed) + " task " + std::to_string(c.bits) + ": " + t->ToString());
+    EXPECT_EQ(t->IsAddition, c.isAddition);
+    EXPECT_EQ(t->LeftValue, c.left);
+    EXPECT_EQ(t->RightValue, c.right);
+    EXPECT_EQ(t->IsLeftDice, c.leftDice);
+    EXPECT_EQ(t->IsRightDice, c.rightDice);
+  }
+  // The tasks of one game (start seed -1234567, Number + Addition, 2..10,
+  // no zero term), by round and turn: seed + (round | turn << 8).
+  const std::vector<std::string> game = {"6+2", "1+9", "2+6", "3+2", "1+3", "4+2", "4+6", "1+1", "1+8"};
+  std::size_t k = 0;
+  for (std::int32_t round = 1; round <= 3; ++round)
+    for (std::int32_t turn = 0; turn < 3; ++turn, ++k) {
+      const auto t = TaskDataGenerator(TaskDataGenerator::TaskSeed(-1234567, round, turn), Bits(5), 2, 10, false).Generate();
+      EXPECT_EQ(std::to_string(t->LeftValue) + "+" + std::to_string(t->RightValue), game[k])
+          << "round " << round << " turn " << turn;
+    }
+}
+
 // Over many seeds: the total stays in range, the terms add up to it, the
 // pips follow the task bits, a pip term never exceeds 5 for totals up to 10,
 // and the smallest terms follow MayBeZeroTerm.

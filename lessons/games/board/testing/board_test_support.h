@@ -13,6 +13,8 @@
 #include "lessons/games/lesson_games_setup.h"
 #include "lessons/games/lessons_games_types.h"
 #include "platform/engine/device/device.h"
+#include "platform/engine/animation/animator.h"
+#include "platform/engine/physics/collider_2d.h"
 #include "platform/engine/render/texture.h"
 #include "platform/engine/scene/scene_object.h"
 
@@ -74,6 +76,31 @@ inline void LayNumberTiles(Model& model, int n) {
   }
   model.GridSize = {n, 1};
   LayTiles(model, tiles);
+}
+
+// Heroes of the given names, on the current device: each a template with an
+// animator of the hero's parameters, a 2D collider and the mark "SelectedFx".
+inline Eng::Handle<HeroDescriptorCollector> Heroes(const std::vector<std::string>& names) {
+  auto controller = Eng::DataAsset::CreateInstance<Eng::AnimatorController>();
+  controller->AddParameter("Walk", Eng::AnimatorControllerParameterType::Bool);
+  controller->AddParameter("Frozen", Eng::AnimatorControllerParameterType::Bool);
+  for (const char* trigger : {"WrongAnswer", "RightAnswer", "Win"})
+    controller->AddParameter(trigger, Eng::AnimatorControllerParameterType::Trigger);
+  controller->AddLayer("Base Layer");
+  auto collector = Eng::DataAsset::CreateInstance<HeroDescriptorCollector>();
+  for (const auto& name : names) {
+    auto prefab = Eng::SceneObject::Create(name + "Hero");
+    prefab->SetActive(false);
+    prefab->AddComponent<Eng::Animator>()->_controller = controller;
+    prefab->AddComponent<Eng::BoxCollider2D>();
+    auto fx = Eng::SceneObject::Create("SelectedFx");
+    fx->TransformPtr()->SetParent(prefab->TransformPtr());
+    auto hero = Eng::DataAsset::CreateInstance<HeroDescriptor>();
+    hero->SetName(name);
+    hero->Prefab = prefab;
+    collector->_assets.push_back(hero);
+  }
+  return collector;
 }
 
 }  // namespace Dedoreruz::Lessons::WanderingBoard::Testing
