@@ -9,7 +9,7 @@
 #include "classroom/activities/classroom_activities_types.h"
 #include "lessons/games/demo/demo_catalogue.h"
 #include "lessons/games/demo/lesson_demo.h"
-#include "velmora/english/english_activities.h"
+#include "velmora/math/math_activities.h"
 
 namespace Demo {
 
@@ -30,7 +30,7 @@ inline const std::vector<std::string>& ShortLesson() {
 // answers to each.
 inline void RegisterEveryKind() {
   Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers();
-  Halcyra::Velmora::RegisterVelmoraActivitiesWithAnswers();
+  Halcyra::Velmora::RegisterVelmoraCourseActivitiesWithAnswers();
 }
 
 // What a lesson of the kind plays when no --activity is given: the short

@@ -6,11 +6,11 @@
 
 #include "classroom/activities/classroom_activities_types.h"
 #include "lessons/games/demo/partner_steps.h"
-#include "velmora/english/english_activities.h"
+#include "velmora/math/math_activities.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "classroom/activities/classroom_activities_types.h"
 #include "lessons/games/demo/partner_steps.h"
-#include "velmora/english/english_activities.h"
+#include "velmora/math/math_activities.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "lessons/games/testing/lesson_games_test_support.h"
 #include "lessons/platform/sync/cantovel_game_state.h"
@@ -134,7 +134,7 @@ std::size_t ClassroomRig::Start(const std::string& name, const std::string& addr
     // The activities the pack offers beyond this library's, and the
     // child's answers to them.
     Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers();
-    Halcyra::Velmora::RegisterVelmoraActivitiesWithAnswers();
+    Halcyra::Velmora::RegisterVelmoraCourseActivitiesWithAnswers();
     ::Lessons::Games::Testing::StartApplication(address);
   }
   Step();

@@ -19,7 +19,7 @@
 #include "velmora/core/activities/velmora_activity_controller.h"
 #include "velmora/core/service/velmora_service.h"
 #include "velmora/core/velmora_core_types.h"
-#include "velmora/english/velmora_english_types.h"
+#include "velmora/math/velmora_math_types.h"
 
 namespace Halcyra::Velmora::Testing {
 
@@ -121,7 +121,7 @@ inline void RegisterVelmoraTestTypes() {
   static const bool registered = [] {
     // The activity kinds the course content names (the top of the course's
     // libraries, whose registration calls the core's).
-    RegisterVelmoraEnglishTypes();
+    RegisterVelmoraMathTypes();
     auto module = System::TypeRegistry::Instance().Module("Tests.Velmora");
     module.Types<TestActivityDescription, OrphanActivityDescription, TestActivityController, TestActivityState,
                  DerivedTestActivityState>();

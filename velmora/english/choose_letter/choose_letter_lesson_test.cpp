@@ -7,7 +7,7 @@
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
 #include "velmora/english/choose_letter/velmora_choose_letter_controller.h"
-#include "velmora/english/english_activities.h"
+#include "velmora/math/math_activities.h"
 
 namespace Halcyra::Velmora::English::Activities::ChooseLetter {
 namespace {
@@ -21,7 +21,7 @@ PartnerLessonHarness::Options Lesson(std::int32_t seed = 1, bool teacherAlone = 
   options.activity = "ChooseLetter_b";
   options.seed = seed;
   options.teacherAlone = teacherAlone;
-  options.registerTypes = RegisterVelmoraActivitiesWithAnswers;
+  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
   return options;
 }
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
-#include "velmora/english/english_activities.h"
+#include "velmora/math/math_activities.h"
 #include "velmora/english/melt_ice/velmora_melt_ice_controller.h"
 
 namespace Halcyra::Velmora::English::Activities::MeltIce {
@@ -21,7 +21,7 @@ PartnerLessonHarness::Options Lesson(const std::string& activity, bool teacherAl
   options.activity = activity;
   options.teacherAlone = teacherAlone;
   options.seed = seed;
-  options.registerTypes = RegisterVelmoraActivitiesWithAnswers;
+  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
   return options;
 }
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
-#include "velmora/english/english_activities.h"
+#include "velmora/math/math_activities.h"
 #include "velmora/english/paint_with_pencil/velmora_paint_object_with_pencil.h"
 
 namespace Halcyra::Velmora::English::Activities::PaintObjectWithPencil {
@@ -20,7 +20,7 @@ PartnerLessonHarness::Options Lesson(bool teacherAlone = false, std::int32_t see
   options.activity = "PaintWithPencil_a";
   options.teacherAlone = teacherAlone;
   options.seed = seed;
-  options.registerTypes = RegisterVelmoraActivitiesWithAnswers;
+  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
   return options;
 }
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
-#include "velmora/english/english_activities.h"
+#include "velmora/math/math_activities.h"
 #include "velmora/english/trace_outline/velmora_draw_object_controller.h"
 
 namespace Halcyra::Velmora::Core::Activities::DrawObject {
@@ -20,7 +20,7 @@ PartnerLessonHarness::Options Lesson(bool teacherAlone = false, std::int32_t see
   options.activity = "TraceOutline_b";
   options.teacherAlone = teacherAlone;
   options.seed = seed;
-  options.registerTypes = RegisterVelmoraActivitiesWithAnswers;
+  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
   return options;
 }
 
