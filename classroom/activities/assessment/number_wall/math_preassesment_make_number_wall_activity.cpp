@@ -207,6 +207,7 @@ void MathPreassesmentMakeNumberWallActivity::ResetStateInternal() {
   }
   _isBeginDrag = false;
   _isConveyorEmpty = false;
+  _heldWraps.clear();
 }
 
 // --- the conveyor -------------------------------------------------------------------------
@@ -215,9 +216,34 @@ void MathPreassesmentMakeNumberWallActivity::FixedUpdate() {
   MathNumberGatesActivity::FixedUpdate();
   if (_conveyorBuilt && IsOfflineOrMaster() && _conveyorMovingBlocks.empty() && _conveyorScroll)
     _conveyorScroll->MoveImmediate(_conveyorMovingDelta);
+  ApplyHeldWraps();
+}
+
+bool MathPreassesmentMakeNumberWallActivity::IsHalfLanding() const {
+  for (const std::int32_t i : _conveyorMovingBlocks) {
+    if (_conveyorDragAndDropLogic && _conveyorDragAndDropLogic->IsRunning(i)) return true;
+    if (static_cast<std::size_t>(i) < _moveCoroutines.size() && _moveCoroutines[static_cast<std::size_t>(i)].IsRunning())
+      return true;
+  }
+  return false;
+}
+
+void MathPreassesmentMakeNumberWallActivity::ApplyHeldWraps() {
+  if (_heldWraps.empty() || IsHalfLanding()) return;
+  auto held = std::move(_heldWraps);
+  _heldWraps.clear();
+  for (const auto& [child, toLeftEnd] : held) WrapHalf(child, toLeftEnd);
 }
 
 void MathPreassesmentMakeNumberWallActivity::NumberPositionChanged(int child, bool toLeftEnd) {
+  if (IsOnline && IsSlave && (IsHalfLanding() || !_heldWraps.empty())) {
+    _heldWraps.emplace_back(child, toLeftEnd);
+    return;
+  }
+  WrapHalf(child, toLeftEnd);
+}
+
+void MathPreassesmentMakeNumberWallActivity::WrapHalf(int child, bool toLeftEnd) {
   const std::int32_t count = static_cast<std::int32_t>(_numbers.size());
   const std::int32_t s = static_cast<std::int32_t>(_plateParts.size());
   if (s > count) {
@@ -428,16 +454,52 @@ void MathPreassesmentMakeNumberWallActivity::FinishFakeReturn() {
 
 // --- the accept ---------------------------------------------------------------------------
 
-bool MathPreassesmentMakeNumberWallActivity::IsCompleted() {
-  _mistakes = 0;
+namespace {
+std::string InfoText(const Info& info) {
+  return (info.Side == Halcyra::Gamelib::Numbers::PlatePartSide::Left ? "L" : "R") + std::to_string(info.Number);
+}
+std::string HalfText(const Eng::Handle<Halcyra::Gamelib::Numbers::PlatePart>& half) {
+  if (!half || !half->CurrentInfo()) return "(none)";
+  return (half->Visible() ? "" : "hidden ") + InfoText(*half->CurrentInfo());
+}
+}  // namespace
+
+bool MathPreassesmentMakeNumberWallActivity::DigestsPointOf(
+    const Halcyra::Lib::Util::BaseDraggableObject& draggable) const {
+  for (const auto& riding : _conveyorDraggableObjects)
+    if (riding.Get() == &draggable) return false;
+  return true;
+}
+
+// The queue the conveyor deals from, what every conveyor half and wall slot
+// carries (hidden or shown), the fake half, the mistakes the wall holds.
+void MathPreassesmentMakeNumberWallActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  digest.Add("sum", _sum);
+  std::string queue;
+  for (const auto& info : _plateParts) queue += (queue.empty() ? "" : " ") + InfoText(info);
+  digest.Add("queue", queue);
+  for (std::size_t i = 0; i < _numbers.size(); ++i) digest.Add("conveyor[" + std::to_string(i) + "]", HalfText(_numbers[i]));
+  for (std::size_t w = 0; w < _wallNumbers.size(); ++w) digest.Add("wall[" + std::to_string(w) + "]", HalfText(_wallNumbers[w]));
+  digest.Add("fake", _fakePlatePart && _fakePlatePart->Visible() ? HalfText(_fakePlatePart) : std::string("-"));
+  digest.Add("mistakes", CountMistakes());
+  digest.Add("completed", _completed && _completed->ActiveSelf());
+}
+
+std::int32_t MathPreassesmentMakeNumberWallActivity::CountMistakes() const {
+  std::int32_t mistakes = 0;
   for (const auto& plate : _wallPlates) {
     if (!plate) continue;
     const auto& left = plate->Left();
     const auto& right = plate->Right();
     // The numbers the halves show (what the synchroniser mirrors).
     if (!left->Visible() || !right->Visible() || left->CurrentNumber() + right->CurrentNumber() != _sum)
-      ++_mistakes;
+      ++mistakes;
   }
+  return mistakes;
+}
+
+bool MathPreassesmentMakeNumberWallActivity::IsCompleted() {
+  _mistakes = CountMistakes();
   return _mistakes == 0;
 }
 

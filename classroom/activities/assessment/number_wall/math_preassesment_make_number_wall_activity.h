@@ -10,9 +10,16 @@
 //
 // Online, both drag logics stay out of the synchroniser: every device replays
 // the mirrored drags of the halves and runs the same queue changes. Only the
-// playing device moves the conveyor; its scroll is mirrored.
+// playing device moves the conveyor; its scroll is mirrored, and a watching
+// device's conveyor wraps its halves as the playing device's did (the loop
+// layout follows the mirrored positions). The playing device's conveyor
+// stands still while a half is on its way, so no half wraps there before
+// the half has landed: a watcher, whose replayed landing comes later, holds
+// the wraps it is told of while a released half of its own is still on its
+// way and applies them, in order, once it has landed.
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "appservices/numbers/plate.h"
@@ -76,14 +83,28 @@ class MathPreassesmentMakeNumberWallActivity : public MathNumberGatesActivity {
   bool IsConveyorStopped() const { return !_conveyorMovingBlocks.empty(); }
   bool IsConveyorEmpty() const { return _isConveyorEmpty; }
   const Eng::Handle<PlatePart>& FakeHalf() const { return _fakePlatePart; }
+  // Wraps a watching device holds until its released half has landed.
+  std::size_t HeldWraps() const { return _heldWraps.size(); }
+
+ protected:
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+  // The conveyor halves ride on the moving belt: their points are left out
+  // (a watcher sees the belt a tick behind), what they carry is the digest's.
+  bool DigestsPointOf(const Halcyra::Lib::Util::BaseDraggableObject& draggable) const override;
 
  protected:
   void Awake() override;
   void FixedUpdate() override;
 
  private:
+  // The wall plates with a half missing or halves not making the sum.
+  std::int32_t CountMistakes() const;
   void InitConveyor();
   void NumberPositionChanged(int child, bool toLeftEnd);
+  void WrapHalf(int child, bool toLeftEnd);
+  // A released half still gliding onto the wall or flying back.
+  bool IsHalfLanding() const;
+  void ApplyHeldWraps();
   void ConveyorPlatePartBeginDrag(int i);
   bool ConveyorPlatePartSkipDropPoint(int i, int w) const;
   void ConveyorPlatePartPointFound(int i, int w);
@@ -138,6 +159,7 @@ class MathPreassesmentMakeNumberWallActivity : public MathNumberGatesActivity {
   bool _fakeReturnRunning = false;
   Info _savedInfo;
   System::SubscriptionPtr _positionChangedSubscription;
+  std::vector<std::pair<int, bool>> _heldWraps;
 };
 
 }  // namespace Halcyra::App::Classroom::Activities
