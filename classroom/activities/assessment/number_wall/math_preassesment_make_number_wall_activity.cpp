@@ -207,7 +207,6 @@ void MathPreassesmentMakeNumberWallActivity::ResetStateInternal() {
   }
   _isBeginDrag = false;
   _isConveyorEmpty = false;
-  _heldWraps.clear();
 }
 
 // --- the conveyor -------------------------------------------------------------------------
@@ -216,34 +215,9 @@ void MathPreassesmentMakeNumberWallActivity::FixedUpdate() {
   MathNumberGatesActivity::FixedUpdate();
   if (_conveyorBuilt && IsOfflineOrMaster() && _conveyorMovingBlocks.empty() && _conveyorScroll)
     _conveyorScroll->MoveImmediate(_conveyorMovingDelta);
-  ApplyHeldWraps();
-}
-
-bool MathPreassesmentMakeNumberWallActivity::IsHalfLanding() const {
-  for (const std::int32_t i : _conveyorMovingBlocks) {
-    if (_conveyorDragAndDropLogic && _conveyorDragAndDropLogic->IsRunning(i)) return true;
-    if (static_cast<std::size_t>(i) < _moveCoroutines.size() && _moveCoroutines[static_cast<std::size_t>(i)].IsRunning())
-      return true;
-  }
-  return false;
-}
-
-void MathPreassesmentMakeNumberWallActivity::ApplyHeldWraps() {
-  if (_heldWraps.empty() || IsHalfLanding()) return;
-  auto held = std::move(_heldWraps);
-  _heldWraps.clear();
-  for (const auto& [child, toLeftEnd] : held) WrapHalf(child, toLeftEnd);
 }
 
 void MathPreassesmentMakeNumberWallActivity::NumberPositionChanged(int child, bool toLeftEnd) {
-  if (IsOnline && IsSlave && (IsHalfLanding() || !_heldWraps.empty())) {
-    _heldWraps.emplace_back(child, toLeftEnd);
-    return;
-  }
-  WrapHalf(child, toLeftEnd);
-}
-
-void MathPreassesmentMakeNumberWallActivity::WrapHalf(int child, bool toLeftEnd) {
   const std::int32_t count = static_cast<std::int32_t>(_numbers.size());
   const std::int32_t s = static_cast<std::int32_t>(_plateParts.size());
   if (s > count) {

@@ -11,15 +11,10 @@
 // Online, both drag logics stay out of the synchroniser: every device replays
 // the mirrored drags of the halves and runs the same queue changes. Only the
 // playing device moves the conveyor; its scroll is mirrored, and a watching
-// device's conveyor wraps its halves as the playing device's did (the loop
-// layout follows the mirrored positions). The playing device's conveyor
-// stands still while a half is on its way, so no half wraps there before
-// the half has landed: a watcher, whose replayed landing comes later, holds
-// the wraps it is told of while a released half of its own is still on its
-// way and applies them, in order, once it has landed.
+// device's conveyor wraps and renumbers its halves as the playing device's
+// did (its loop layout follows the mirrored positions).
 #include <cstdint>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "appservices/numbers/plate.h"
@@ -83,8 +78,6 @@ class MathPreassesmentMakeNumberWallActivity : public MathNumberGatesActivity {
   bool IsConveyorStopped() const { return !_conveyorMovingBlocks.empty(); }
   bool IsConveyorEmpty() const { return _isConveyorEmpty; }
   const Eng::Handle<PlatePart>& FakeHalf() const { return _fakePlatePart; }
-  // Wraps a watching device holds until its released half has landed.
-  std::size_t HeldWraps() const { return _heldWraps.size(); }
 
  protected:
   void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
@@ -101,10 +94,6 @@ class MathPreassesmentMakeNumberWallActivity : public MathNumberGatesActivity {
   std::int32_t CountMistakes() const;
   void InitConveyor();
   void NumberPositionChanged(int child, bool toLeftEnd);
-  void WrapHalf(int child, bool toLeftEnd);
-  // A released half still gliding onto the wall or flying back.
-  bool IsHalfLanding() const;
-  void ApplyHeldWraps();
   void ConveyorPlatePartBeginDrag(int i);
   bool ConveyorPlatePartSkipDropPoint(int i, int w) const;
   void ConveyorPlatePartPointFound(int i, int w);
@@ -159,7 +148,6 @@ class MathPreassesmentMakeNumberWallActivity : public MathNumberGatesActivity {
   bool _fakeReturnRunning = false;
   Info _savedInfo;
   System::SubscriptionPtr _positionChangedSubscription;
-  std::vector<std::pair<int, bool>> _heldWraps;
 };
 
 }  // namespace Halcyra::App::Classroom::Activities
