@@ -15,6 +15,7 @@ PACKAGES=(
   libpng-dev
   clang libclang-rt-14-dev llvm
   libssl-dev libjwt-dev
+  libcli11-dev
 )
 
 missing=()

@@ -1,19 +1,22 @@
 // lesson-client: one device of a classroom lesson as a process, against a
 // room-server on a loopback port: the whole application with a scripted
 // participant (the lesson demo's), teacher or pupil by its launch address.
-//
-//   lesson-client --port N --address ADDRESS --name NAME
-//                 [--activity ID|all] [--seed S] [--answers right|wrong|mixed]
+// `lesson-client --help` lists the options (the lesson options are
+// lesson-demo's).
 //
 // The teacher's address is "lessons://app/?playerType=TEACHER"; a pupil's is
 // the teacher's lesson link. It prints, one a line:
-//   "| <frame>: <what>"   the transcript as it grows
-//   "waiting: <what>"     whenever what it waits for changes
-//   "link: <url>"         the teacher's lesson link, once
-//   "results: <line>"     one per level played, at the end
+//   "| <frame>: <what>"    the transcript as it grows
+//   "waiting: <what>"      whenever what it waits for changes
+//   "link: <url>"          the teacher's lesson link, once
+//   "level-results: <n>"   whenever the count of levels it recorded changes
+//   "level: <record>"      one per level played, at the end (the record's
+//                          line form, demo_records.h)
+//   "empty-text: <key>"    one per text shown without a text, at the end
 //   "finished" or "failed: <why>"
 // and then keeps its device running until its standard input closes (the
-// lesson's other device may still need it), then exits: 0 when it finished.
+// lesson's other device may still need it), then exits: 0 when it finished,
+// 1 otherwise, 2 for a bad command line (before anything starts).
 #include <poll.h>
 #include <unistd.h>
 
@@ -36,7 +39,6 @@ namespace {
 
 using Lessons::Games::Demo::DemoParticipant;
 
-// Standard input has closed (or failed).
 // Standard input: the demo's lines ("pupil-results N": the lesson's pupil
 // has recorded N levels), and its end when the demo closes it.
 struct Input {
@@ -70,20 +72,35 @@ struct Input {
   }
 };
 
-int Usage() {
-  std::cerr << "usage: lesson-client --port N --address ADDRESS --name NAME [--activity ID|all] [--seed S] "
-               "[--answers right|wrong|mixed]\n";
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   Demo::Options options;
-  if (!Demo::Parse(argc, argv, options, true) || !options.port || options.address.empty() || options.name.empty())
-    return Usage();
+  CLI::App app{"", "lesson-client"};
+  Apps::Describe(app,
+                 "One device of a lesson-demo lesson, a teacher or a pupil by its launch address, against a "
+                 "room-server on a loopback port (lesson-demo --processes starts one per device).");
+  Apps::AddRequiredNumber(app, "--port", options.port, std::uint16_t{1}, std::uint16_t{65535},
+                          "the room-server's loopback port");
+  app.add_option("--address", options.address,
+                 "the launch address: lessons://app/?playerType=TEACHER for a teacher, the teacher's lesson link "
+                 "for a pupil")
+      ->required();
+  app.add_option("--name", options.name, "the device's name (its transcript and nick name)")->required();
+  Demo::AddLessonOptions(app, options);
+  if (auto code = Apps::Parse(app, argc, argv)) return *code;
   const bool teacher = options.address.find("lessonId=") == std::string::npos;
   try {
+    // The same check of the named cards as lesson-demo's, on a catalogue
+    // read before this device starts.
+    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
+    if (catalogue.Failure) {
+      std::cout << "failed: the catalogue did not load: " << *catalogue.Failure << std::endl;
+      return 1;
+    }
+    if (auto why = Lessons::Games::Demo::RefuseActivities(
+            catalogue, *Lessons::Games::Demo::FindLessonKind(options.lesson), options.activities))
+      return Apps::Refuse(app, *why);
     Eng::DeviceOptions deviceOptions;
     deviceOptions.name = options.name;
     deviceOptions.contentPath = Eng::Device::DefaultContentPath() / "Dedoreruz";
@@ -101,7 +118,7 @@ int main(int argc, char** argv) {
     Lessons::Games::Demo::StartDemoDevice(options.address, Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
 
     Lessons::Games::Demo::DemoPlan plan;
-    plan.Activity = options.activity;
+    plan.Activities = options.activities;
     plan.Answers = options.answers;
     DemoParticipant participant(options.name, teacher ? DemoParticipant::Role::Teacher : DemoParticipant::Role::Pupil,
                                 plan);
@@ -131,7 +148,8 @@ int main(int argc, char** argv) {
       }
       if (!ended && (participant.Finished() || participant.Failure())) {
         ended = true;
-        for (const auto& line : participant.Results()) std::cout << "results: " << line << "\n";
+        for (const auto& level : participant.Levels()) std::cout << "level: " << level.ToLine() << "\n";
+        for (const auto& key : participant.EmptyTexts()) std::cout << "empty-text: " << key << "\n";
         if (participant.Failure())
           std::cout << "failed: " << *participant.Failure() << "\n";
         else

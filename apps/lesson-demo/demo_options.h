@@ -1,84 +1,82 @@
 #pragma once
-// The command line of lesson-demo and lesson-client.
+// The command line of lesson-demo and lesson-client: the options both take
+// (what to play, how the child answers, the seed), declared once.
 #include <cstdint>
-#include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "apps/common/command_line.h"
+#include "lessons/games/demo/demo_catalogue.h"
 #include "lessons/games/demo/lesson_demo.h"
 
 namespace Demo {
 
+using Lessons::Games::Demo::AnswerMode;
+
+// The default lesson: a newcomer's first view of the classroom catalogue,
+// short, with right and wrong answers (mixed: right, wrong, right, ... by
+// level): the ten frame (its two difficulties), an assessment answered
+// right and one answered wrong, the rods.
+inline const std::vector<std::string>& ShortLesson() {
+  static const std::vector<std::string> cards{"MathChooseTenFrameVoiceNumber", "MathPreassesmentAmountDigit",
+                                              "MathSummativeChoosePlateWithAmount", "MathCuisenaireRodsCarChooseRod"};
+  return cards;
+}
+
 struct Options {
-  std::int32_t lessons = 1;
-  std::string activity;  // empty: the first classroom card; "all": every choice
+  std::string lesson = Lessons::Games::Demo::DemoLessonKinds().front().Name;
+  std::vector<std::string> activities = ShortLesson();
   std::int32_t seed = 1;
-  Lessons::Games::Demo::AnswerMode answers = Lessons::Games::Demo::AnswerMode::Mixed;
+  AnswerMode answers = AnswerMode::Mixed;
+  // lesson-demo only
+  std::int32_t lessons = 1;
   bool processes = false;
+  bool list = false;
   // lesson-client only
   std::string address;
   std::string name;
   std::uint16_t port = 0;
 };
 
-inline const char* AnswerModeName(Lessons::Games::Demo::AnswerMode mode) {
-  switch (mode) {
-    case Lessons::Games::Demo::AnswerMode::Right: return "right";
-    case Lessons::Games::Demo::AnswerMode::Wrong: return "wrong";
-    case Lessons::Games::Demo::AnswerMode::Mixed: return "mixed";
-  }
+inline const std::vector<Apps::Choice<AnswerMode>>& AnswerChoices() {
+  static const std::vector<Apps::Choice<AnswerMode>> choices{
+      {"right", AnswerMode::Right}, {"wrong", AnswerMode::Wrong}, {"mixed", AnswerMode::Mixed}};
+  return choices;
+}
+
+inline std::string AnswerModeName(AnswerMode mode) {
+  for (const auto& choice : AnswerChoices())
+    if (choice.value == mode) return choice.word;
   return "mixed";
 }
 
-inline std::optional<Lessons::Games::Demo::AnswerMode> ParseAnswerMode(const std::string& text) {
-  if (text == "right") return Lessons::Games::Demo::AnswerMode::Right;
-  if (text == "wrong") return Lessons::Games::Demo::AnswerMode::Wrong;
-  if (text == "mixed") return Lessons::Games::Demo::AnswerMode::Mixed;
-  return std::nullopt;
+inline std::string Joined(const std::vector<std::string>& words, const std::string& between) {
+  std::string text;
+  for (const auto& word : words) text += (text.empty() ? "" : between) + word;
+  return text;
 }
 
-inline bool ParseInt(const std::string& text, long min, long max, long& out) {
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || !end || *end || value < min || value > max) return false;
-  out = value;
-  return true;
-}
-
-// Parses argv into options; false (with a message) on a bad command line.
-inline bool Parse(int argc, char** argv, Options& options, bool client) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string text;
-    long number = 0;
-    if (arg == "--lessons" && !client && value(text) && ParseInt(text, 1, 1000, number)) {
-      options.lessons = static_cast<std::int32_t>(number);
-    } else if (arg == "--activity" && value(text)) {
-      options.activity = text;
-    } else if (arg == "--seed" && value(text) && ParseInt(text, 0, 2147483647, number)) {
-      options.seed = static_cast<std::int32_t>(number);
-    } else if (arg == "--answers" && value(text) && ParseAnswerMode(text)) {
-      options.answers = *ParseAnswerMode(text);
-    } else if (arg == "--processes" && !client) {
-      options.processes = true;
-    } else if (arg == "--address" && client && value(text)) {
-      options.address = text;
-    } else if (arg == "--name" && client && value(text)) {
-      options.name = text;
-    } else if (arg == "--port" && client && value(text) && ParseInt(text, 1, 65535, number)) {
-      options.port = static_cast<std::uint16_t>(number);
-    } else {
-      std::cerr << "bad argument: " << arg << "\n";
-      return false;
-    }
+// --lesson, --activity, --seed and --answers.
+inline void AddLessonOptions(CLI::App& app, Options& options) {
+  std::vector<Apps::Choice<std::string>> kinds;
+  std::string summaries;
+  for (const auto& kind : Lessons::Games::Demo::DemoLessonKinds()) {
+    kinds.push_back({kind.Name, kind.Name});
+    summaries += "; " + kind.Name + ": " + kind.Summary;
   }
-  return true;
+  Apps::AddChoice(app, "--lesson", options.lesson, kinds, "the kind of lesson to play" + summaries);
+  app.add_option("--activity", options.activities,
+                 "the catalogue cards to play, in turn, each with all its difficulties in turn; 'all' plays "
+                 "every card of the lesson kind (--list shows them); default a short lesson of " +
+                     Joined(ShortLesson(), ", "))
+      ->type_name("ID[,ID...]|all")
+      ->delimiter(',');
+  Apps::AddNumber(app, "--seed", options.seed, std::int32_t{0}, std::numeric_limits<std::int32_t>::max(),
+                  "moves every device's clock and generator, and with them the tasks dealt", "S");
+  Apps::AddChoice(app, "--answers", options.answers, AnswerChoices(),
+                  "how the child answers: right, wrong, or mixed (right on the first, third, ... level, wrong on "
+                  "the others); a child that may try again after a wrong answer answers right after three wrong "
+                  "ones");
 }
 
 }  // namespace Demo

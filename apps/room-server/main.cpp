@@ -1,86 +1,50 @@
 // room-server: the room service's relay on a loopback TCP port.
-//
-//   room-server [--port N] [--host ADDRESS] [--verbose]
-//               [--max-connections N] [--max-per-address N]
-//               [--send-queue-bytes N] [--write-timeout-ms N]
-//               [--silence-timeout-ms N]
+// `room-server --help` lists the options.
 //
 // Prints "room-server listening on <host>:<port>" once it accepts
 // connections (port 0 picks a free one) and runs until SIGINT or SIGTERM.
 // It serves loopback addresses only: the relay checks no credentials, so it
-// must not be reachable from other machines.
-#include <cerrno>
-#include <cstdlib>
+// must not be reachable from other machines. A bad command line is named on
+// standard error and exits 2 before anything listens.
+#include <cstdint>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include <asio/ip/address.hpp>
 
+#include "apps/common/command_line.h"
 #include "platform/room/loopback.h"
-
-namespace {
-
-int Usage() {
-  std::cerr << "usage: room-server [--port N] [--host ADDRESS] [--verbose]\n"
-               "                   [--max-connections N] [--max-per-address N]\n"
-               "                   [--send-queue-bytes N] [--write-timeout-ms N]\n"
-               "                   [--silence-timeout-ms N]\n";
-  return 2;
-}
-
-// A whole number in [min, max], or nothing.
-bool ReadNumber(const char* text, long long min, long long max, long long& out) {
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(text, &end, 10);
-  if (errno || end == text || *end || v < min || v > max) return false;
-  out = v;
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   Net::LoopbackServer::Options options;
   options.port = 47800;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    long long n = 0;
-    auto number = [&](long long min, long long max) {
-      return i + 1 < argc && ReadNumber(argv[++i], min, max, n);
-    };
-    if (arg == "--port") {
-      if (!number(0, 65535)) return Usage();
-      options.port = static_cast<std::uint16_t>(n);
-    } else if (arg == "--host" && i + 1 < argc) {
-      options.host = argv[++i];
-    } else if (arg == "--verbose") {
-      options.echoLog = true;
-    } else if (arg == "--max-connections") {
-      if (!number(1, 1 << 20)) return Usage();
-      options.maxConnections = static_cast<int>(n);
-    } else if (arg == "--max-per-address") {
-      if (!number(1, 1 << 20)) return Usage();
-      options.maxConnectionsPerAddress = static_cast<int>(n);
-    } else if (arg == "--send-queue-bytes") {
-      if (!number(1, 1ll << 40)) return Usage();
-      options.maxSendQueueBytes = static_cast<std::size_t>(n);
-    } else if (arg == "--write-timeout-ms") {
-      if (!number(1, 1 << 30)) return Usage();
-      options.writeTimeoutMs = static_cast<int>(n);
-    } else if (arg == "--silence-timeout-ms") {
-      if (!number(1, 1 << 30)) return Usage();
-      options.silenceTimeoutMs = static_cast<int>(n);
-    } else {
-      return Usage();
-    }
-  }
-  std::error_code ec;
-  auto address = asio::ip::make_address(options.host, ec);
-  if (ec || !address.is_loopback()) {
-    std::cerr << "room-server: " << options.host << " is not a loopback address\n";
-    return 2;
-  }
+  CLI::App app{"", "room-server"};
+  Apps::Describe(app,
+                 "The room service's relay on a loopback TCP port. It prints \"room-server listening on "
+                 "<host>:<port>\" once it accepts connections and runs until SIGINT or SIGTERM.");
+  Apps::AddNumber(app, "--port", options.port, std::uint16_t{0}, std::uint16_t{65535},
+                  "the port to listen on; 0 picks a free one");
+  app.add_option("--host", options.host, "the loopback address to listen on (default " + options.host + ")")
+      ->type_name("ADDRESS")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            std::error_code ec;
+            const auto address = asio::ip::make_address(text, ec);
+            return !ec && address.is_loopback() ? std::string() : "'" + text + "' is not a loopback address";
+          },
+          ""));
+  app.add_flag("--verbose", options.echoLog, "echo the relay's log to standard output");
+  Apps::AddNumber(app, "--max-connections", options.maxConnections, 1, 1 << 20, "connections open at once, in all");
+  Apps::AddNumber(app, "--max-per-address", options.maxConnectionsPerAddress, 1, 1 << 20,
+                  "connections open at once from one remote address");
+  Apps::AddNumber(app, "--send-queue-bytes", options.maxSendQueueBytes, std::size_t{1}, std::size_t{1} << 40,
+                  "bytes of frames waiting for one connection before it is dropped");
+  Apps::AddNumber(app, "--write-timeout-ms", options.writeTimeoutMs, 1, 1 << 30,
+                  "milliseconds a write to a connection may take before it is closed", "MS");
+  Apps::AddNumber(app, "--silence-timeout-ms", options.silenceTimeoutMs, 1, 1 << 30,
+                  "milliseconds a connection may stay silent before it is dropped", "MS");
+  if (auto code = Apps::Parse(app, argc, argv)) return *code;
   try {
     Net::LoopbackServer server(options);
     server.Listen();

@@ -3,9 +3,8 @@
 // event and a remote call, waits for the pupil's answer and then puts the
 // pupil out; the pupil joins by name, reads the replayed object, the event,
 // the call and some ticks, answers, and is put back into the lobby. Each
-// checks its own callback order and exits 0 when it matches.
-//
-//   room-probe --port N --role teacher|pupil [--room NAME]
+// checks its own callback order and exits 0 when it matches (2 for a bad
+// command line; `room-probe --help` lists the options).
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -15,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/common/command_line.h"
 #include "platform/room/loopback.h"
 #include "platform/room/room_client.h"
 
@@ -231,18 +231,14 @@ int Pupil(std::uint16_t port, const std::string& room) {
 int main(int argc, char** argv) {
   std::uint16_t port = 0;
   std::string role, room = "Math_e2e";
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string arg = argv[i];
-    if (arg == "--port")
-      port = static_cast<std::uint16_t>(std::atoi(argv[i + 1]));
-    else if (arg == "--role")
-      role = argv[i + 1];
-    else if (arg == "--room")
-      room = argv[i + 1];
-  }
-  if (port == 0 || (role != "teacher" && role != "pupil")) {
-    std::cerr << "usage: room-probe --port N --role teacher|pupil [--room NAME]\n";
-    return 2;
-  }
+  CLI::App app{"", "room-probe"};
+  Apps::Describe(app, "One participant of a short lesson against a room-server, for the end-to-end test.");
+  Apps::AddRequiredNumber(app, "--port", port, std::uint16_t{1}, std::uint16_t{65535},
+                          "the room-server's loopback port");
+  Apps::AddChoice(app, "--role", role, std::vector<Apps::Choice<std::string>>{{"teacher", "teacher"}, {"pupil", "pupil"}},
+                  "the part it plays")
+      ->required();
+  app.add_option("--room", room, "the room's name (default " + room + ")")->type_name("NAME");
+  if (auto code = Apps::Parse(app, argc, argv)) return *code;
   return role == "teacher" ? Teacher(port, room) : Pupil(port, room);
 }

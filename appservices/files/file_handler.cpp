@@ -223,6 +223,9 @@ void FileHandler::CachingCompleted() {
   _readyStage = FileReadyStage::Cached;
   SetCachingProgress(1);
   _cached.Raise(*this);
+  // A listener that started the handler has moved it on already: its load
+  // is under way, and a second one would read the file again.
+  if (_readyStage != FileReadyStage::Cached) return;
   if (_usageCounter > 0) {
     _readyStage = FileReadyStage::Processing;
     OnCachingCompleted();

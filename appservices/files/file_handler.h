@@ -45,7 +45,8 @@ class IFileHandler {
   virtual ~IFileHandler() = default;
   virtual float CachingProgress() const = 0;
   virtual System::Event<IFileHandler&, float>& CachingProgressChanged() = 0;
-  // Raised each time the file has become available in the cache.
+  // Raised each time the file has become available in the cache (a
+  // listener may start the handler: the file is then read once).
   virtual System::Event<IFileHandler&>& Cached() = 0;
   virtual System::Event<IFileHandler&, const std::string&>& NetworkErrorOccured() = 0;
   virtual bool IsNotStarted() const = 0;

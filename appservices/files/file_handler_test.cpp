@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "appservices/files/file_handler.h"
@@ -217,6 +218,27 @@ TEST_F(FileHandlerTest, CacheDownloadsWithoutLoadingAndALaterStartOnlyLoads) {
   RunUntilReady(handler);
   EXPECT_EQ(Downloads(), 1u);
   EXPECT_FALSE(handler->IsNotStarted());
+}
+
+// A listener of Cached that starts the handler (a pack that was waiting for
+// the file and now opens it): the file is read once.
+TEST_F(FileHandlerTest, AStartFromACachedListenerLoadsTheFileOnce) {
+  fake->Script(kUrl, Web::FakeAnswer::Text(R"({"name": "a", "assets": {"Assets/a.txt": "A"}})"));
+  auto handler = storage.GetFile<AssetBundleFileHandler>(kUrl, std::nullopt);
+  int ready = 0;
+  bool started = false;
+  handler->Cached().Subscribe([&](IFileHandler& cached) {
+    if (std::exchange(started, true)) return;
+    cached.Start(MakeReadyAction([&](IFileHandler&) { ++ready; }));
+  });
+  handler->Cache();
+  RunUntilReady(handler);
+  d.device.StepFrames(3);
+  EXPECT_EQ(ready, 1);
+  EXPECT_EQ(handler->UsageCounter(), 1);
+  const auto lines = HandlerLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Load bundle from 'file://" + handler->LocalFileName() + "'"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Bundle loaded"), 1);
 }
 
 TEST_F(FileHandlerTest, CheckFindsCachedAndBuildLocalFiles) {

@@ -86,6 +86,26 @@ TEST_F(GridShapeTest, OrientationReversesOnlyOnChange) {
   EXPECT_EQ(PointsOf(*shape), (std::vector<I2>{{2, 0}, {1, 0}, {0, 0}}));
   shape->SetIsClockwise(false);
   EXPECT_EQ(PointsOf(*shape), (std::vector<I2>{{0, 0}, {1, 0}, {2, 0}}));
+
+  // Directions computed before the change are stale afterwards: the square
+  // (0,0) (2,0) (2,2) (0,2) steps Right, Top, Left, Bottom; reversed to
+  // (0,2) (2,2) (2,0) (0,0) it steps Right, Bottom, Left, Top.
+  auto square = Shape({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+  const auto directions = [&] {
+    std::vector<std::pair<Side, Side>> out;
+    for (int i = 0; i < square->PointCount(); ++i) {
+      Side to = Side::None, from = Side::None;
+      square->GetPointDirections(i, to, from);
+      out.emplace_back(to, from);
+    }
+    return out;
+  };
+  using P = std::pair<Side, Side>;
+  EXPECT_EQ(directions(), (std::vector<P>{{Side::Right, Side::Bottom}, {Side::Top, Side::Right},
+                                          {Side::Left, Side::Top}, {Side::Bottom, Side::Left}}));
+  square->SetIsClockwise(true);
+  EXPECT_EQ(directions(), (std::vector<P>{{Side::Right, Side::Top}, {Side::Bottom, Side::Right},
+                                          {Side::Left, Side::Bottom}, {Side::Top, Side::Left}}));
 }
 
 TEST_F(GridShapeTest, ShrinkAndInsideTests) {

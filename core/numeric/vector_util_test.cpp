@@ -223,6 +223,36 @@ TEST(HslColor, Conversions) {
   EXPECT_EQ(HslColor::PctToByte(0.5f), 128);
   EXPECT_EQ(red.Lighten(0.7f).L, 1.0f);
   EXPECT_EQ(red.Darken(0.7f).L, 0.0f);
+  // Hues past 240 degrees: the red position h + 1/3 passes 1 and comes
+  // round to the start, the blue one stays below 1/2. Values worked out in
+  // single precision along the steps (h = H / 360, the float thirds).
+  struct HueCase {
+    float h;
+    float r, g, b;
+  };
+  const HueCase hues[] = {
+      {250.0f, 0.16666674613952637f, 0.0f, 1.0f},
+      {270.0f, 0.5000002384185791f, 0.0f, 1.0f},
+      {300.0f, 0.9999997615814209f, 0.0f, 1.0f},
+      {330.0f, 1.0f, 0.0f, 0.49999988079071045f},
+      {359.0f, 1.0f, 0.0f, 0.016666531562805176f},
+  };
+  for (const HueCase& c : hues) {
+    HslColor hsl;
+    hsl.H = c.h;
+    hsl.S = 1.0f;
+    hsl.L = 0.5f;
+    hsl.A = 0.75f;
+    const Eng::Color rgb = hsl.Color();
+    EXPECT_EQ(rgb.r, c.r) << c.h;
+    EXPECT_EQ(rgb.g, c.g) << c.h;
+    EXPECT_EQ(rgb.b, c.b) << c.h;
+    EXPECT_EQ(rgb.a, 0.75f) << c.h;
+  }
+  // And back: blue the largest with red above green, red the largest with
+  // green below blue.
+  EXPECT_EQ(HslColor::FromRgb(0.5f, 0.0f, 1.0f).H, 270.0f);
+  EXPECT_EQ(HslColor::FromRgb(1.0f, 0.0f, 0.5f).H, 330.0f);
   HslColor set;
   set.SetColor(Eng::Color(0, 0, 1, 0.25f));
   EXPECT_EQ(set.A, 0.25f);

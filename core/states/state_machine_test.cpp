@@ -273,6 +273,29 @@ TEST_F(StateMachineTest, ASchedulingFromOnBeginEndsTheStateAfterItsBegin) {
   EXPECT_EQ(a->Status(), StateStatus::Active);
 }
 
+// A begin that asks for its own end and then throws never reaches the point
+// where the request is carried out. Scheduled again, the state starts
+// without that stale request (it is forgotten when the state is
+// initialised for its new run) and stays active.
+TEST_F(StateMachineTest, AStateScheduledAgainAfterAThrowingBeginForgetsItsStaleEndRequest) {
+  auto a = Make<Alpha>("A");
+  Alpha* raw = a.get();
+  a->onBegin = [raw] {
+    raw->End(false);
+    throw System::InvalidOperationException("the begin failed");
+  };
+  EXPECT_THROW(Schedule(a), System::InvalidOperationException);
+  EXPECT_EQ(a->Status(), StateStatus::Beginning) << "the begin never completed";
+
+  a->onBegin = nullptr;
+  auto again = std::make_shared<TestMachine>();
+  trace.clear();
+  again->ScheduleState(a, true, CanEnd::No);
+  EXPECT_EQ(again->State(), a);
+  EXPECT_EQ(a->Status(), StateStatus::Active);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "A.OnEnding(false) [Ending]"), 0) << ::testing::PrintToString(trace);
+}
+
 TEST_F(StateMachineTest, TheNextStateLockHoldsTheEndedStateUntilReleased) {
   auto a = Started<Alpha>("A");
   StateUtil::LockNext(*a);

@@ -313,6 +313,36 @@ TEST_F(DraggableTest, TheEventTriggerReportsAndProcessMovesByTheWorldMovement) {
   EXPECT_EQ(std::exchange(trace, {}), (Lines{"end without data"}));
 }
 
+// The rule of the draggable object, on the event trigger: only finger 0 (or
+// the mouse) drags, and a second finger pressed, moved and lifted on the
+// object during the drag neither moves nor ends it.
+TEST_F(DraggableTest, ASecondFingerLiftingDuringATriggersDragLeavesTheDragRunning) {
+  auto o = SceneObject::Create("Trigger");
+  o->AddComponent<Eng::BoxCollider2D>();
+  auto trigger = o->AddComponent<DraggableEventTrigger>();
+  trigger->BeginDrag.AddListener([this](const Eng::PointerEventDataPtr& e) {
+    trace.push_back("begin#" + std::to_string(e->PointerId()));
+  });
+  trigger->Drag.AddListener([this](const Eng::PointerEventDataPtr& e) {
+    trace.push_back("drag#" + std::to_string(e->PointerId()));
+  });
+  trigger->EndDrag.AddListener([this](const Eng::PointerEventDataPtr& e) {
+    trace.push_back(e ? "end#" + std::to_string(e->PointerId()) : "end without data");
+  });
+  SimulatedInput::PointerDown(Screen(0, 0).x, Screen(0, 0).y, 0);
+  EXPECT_EQ(Run(2), (Lines{"begin#0"}));
+  SimulatedInput::PointerDown(Screen(0.1f, 0.1f).x, Screen(0.1f, 0.1f).y, 1);
+  SimulatedInput::PointerMove(Screen(0.4f, 0.4f).x, Screen(0.4f, 0.4f).y, 1);
+  SimulatedInput::PointerUp(1);
+  EXPECT_TRUE(Run(3).empty()) << "finger 1 neither begins, drags nor ends";
+  SimulatedInput::PointerMove(Screen(0.5f, 0).x, Screen(0.5f, 0).y, 0);
+  EXPECT_EQ(Run(2), (Lines{"drag#0"})) << "the drag of finger 0 goes on";
+  SimulatedInput::PointerUp(0);
+  EXPECT_EQ(Run(2), (Lines{"end#0"}));
+  trigger->SetEnabled(false);
+  EXPECT_TRUE(trace.empty()) << "nothing was dragging any more";
+}
+
 TEST_F(DraggableTest, EnterExitAndClickForwarders) {
   auto o = SceneObject::Create("Zone");
   o->AddComponent<Eng::BoxCollider2D>();

@@ -106,6 +106,14 @@ class RoomInfo {
 using RoomInfoPtr = std::shared_ptr<RoomInfo>;
 using RoomList = std::vector<RoomInfoPtr>;
 
+// The outcome of pinging the service's regions: the code of the region with
+// the best round trip and the summary the client keeps of every region's
+// ping (its own text, handed back on the next connection).
+struct RegionHandler {
+  std::string BestRegion;
+  std::string Summary;
+};
+
 struct EventData {
   std::uint8_t Code = 0;
   Value CustomData;

@@ -68,6 +68,15 @@ class LessonFlow : public ::testing::Test {
     return pupil;
   }
   int Actor(std::size_t i) { return h.Client(i).LocalPlayer()->ActorNumber(); }
+  // A teacher's lesson with a pupil in its lobby who has pressed ready (as
+  // both devices heard it): the teacher's and the pupil's index.
+  std::pair<std::size_t, std::size_t> ReadyLobby() {
+    const auto teacher = Start("teacher", kTeacherAddress);
+    const auto pupil = PupilJoins("pupil", TeacherCreatesTheLesson(teacher));
+    On(pupil, [] { CreationView()->OnPressReady(); });
+    EXPECT_TRUE(Run([&] { return Logged(h.Device(teacher), "[PlainLessonLobby] Player 2 is ready"); }));
+    return {teacher, pupil};
+  }
 
   Net::RoomHarness h{[] {
     Net::RoomHarness::Options options;
@@ -338,6 +347,142 @@ TEST_F(LessonFlow, ALessonTemplateNamedLessonNamesNoKind) {
     EXPECT_EQ(lesson->KindName(), "Classroom");
     EXPECT_FALSE(lesson->IsMaster());
   });
+}
+
+}  // namespace
+}  // namespace Tests::Lessons
+
+namespace Tests::Lessons {
+namespace {
+
+// The start button closes the teacher's creation view and then starts: the
+// start reads the teacher's last choice from the closed view (its scene
+// object goes only at the end of the frame), and that choice is what both
+// devices' lessons get.
+TEST_F(LessonFlow, TheStartReadsTheChoiceOfTheViewThatItsButtonClosed) {
+  const auto lobby = ReadyLobby();
+  const std::size_t teacher = lobby.first, pupil = lobby.second;
+
+  Eng::Handle<Dedoreruz::UI::LessonCreationViewInformer> closed;
+  On(teacher, [&] {
+    auto view = CreationView();
+    closed = view;
+    ASSERT_EQ(view->CurrentActivity()->OptionId, std::optional<std::string>("Small"));
+    view->OnOptionSelected(1);  // Easy, Large (count 10)
+    ASSERT_EQ(view->CurrentActivity()->OptionId, std::optional<std::string>("Large"));
+    view->StartLesson();
+    ASSERT_TRUE(view) << "closed, still there until the end of the frame";
+    EXPECT_TRUE(view->Owner()->IsMarkedForDestroy());
+    EXPECT_EQ(Lobby()->LessonInfo()->Settings->ActivityData->OptionId, std::optional<std::string>("Large"))
+        << "the settings took the choice before the view went";
+  });
+  h.StepFrames(1);
+  EXPECT_FALSE(closed) << "gone at the end of that frame";
+  ASSERT_TRUE(Run([&] {
+    return On(teacher, [] { return LessonObject() != nullptr; }) && On(pupil, [] { return LessonObject() != nullptr; });
+  }));
+  for (auto i : {teacher, pupil}) {
+    On(i, [&] {
+      const auto& row = LessonObject()->Settings()->ActivityData;
+      ASSERT_TRUE(row);
+      EXPECT_EQ(row->DetailId, std::optional<std::string>("Easy"));
+      EXPECT_EQ(row->OptionId, std::optional<std::string>("Large"));
+      EXPECT_EQ((*row->Properties)["COUNT"], "10");
+    });
+  }
+}
+
+}  // namespace
+}  // namespace Tests::Lessons
+
+// ------------------------------------------------------------ top-level commands
+
+namespace Tests::Lessons {
+namespace {
+
+using Dedoreruz::States::ConnectGameState;
+using StatePtr = std::shared_ptr<::Lessons::States::GameStateBase>;
+
+StatePtr Current() { return CurrentState<::Lessons::States::GameStateBase>(); }
+
+TEST_F(LessonFlow, TheConnectCommandLeavesATeacherWhereItAlreadyIs) {
+  const auto teacher = Start("teacher", kTeacherAddress);
+  // In the connect state (before the connection is made): no second one.
+  StatePtr connecting = On(teacher, [] { return Current(); });
+  ASSERT_TRUE(std::dynamic_pointer_cast<ConnectGameState>(connecting));
+  On(teacher, [] { DedoreruzController::CommandConnect(); });
+  EXPECT_EQ(On(teacher, [] { return Current(); }), connecting);
+
+  // Connected and in lesson selection: nothing changes.
+  ASSERT_TRUE(Run([&] { return In<LessonSelectionGameState>(teacher); }));
+  StatePtr selection = On(teacher, [] { return Current(); });
+  On(teacher, [] { DedoreruzController::CommandConnect(); });
+  On(teacher, [] { DedoreruzController::CommandConnectToTeacherLobby(false); });
+  EXPECT_EQ(On(teacher, [] { return Current(); }), selection);
+
+  // Each of the two selection commands schedules a new selection state.
+  On(teacher, [] { DedoreruzController::CommandLessonSelection(); });
+  StatePtr second = On(teacher, [] { return Current(); });
+  EXPECT_TRUE(std::dynamic_pointer_cast<LessonSelectionGameState>(second));
+  EXPECT_NE(second, selection);
+  EXPECT_FALSE(Quarn::States::HasAnyFlag(selection->Status(), Quarn::States::StateStatus::NotEnded));
+  On(teacher, [] { DedoreruzController::CommandGoToTeacherLobbyWithPupilWaiting(); });
+  StatePtr third = On(teacher, [] { return Current(); });
+  EXPECT_TRUE(std::dynamic_pointer_cast<LessonSelectionGameState>(third));
+  EXPECT_NE(third, second);
+
+  // Forced from a running state: that state ends and the teacher, being
+  // connected, is in lesson selection again.
+  On(teacher, [] { PickPlainLesson(); });
+  ASSERT_TRUE(Run([&] { return On(teacher, [] { return LobbyRunning(); }); }));
+  StatePtr lesson = On(teacher, [] { return Current(); });
+  On(teacher, [] { DedoreruzController::CommandConnectToTeacherLobby(true); });
+  EXPECT_FALSE(Quarn::States::HasAnyFlag(lesson->Status(), Quarn::States::StateStatus::NotEnded));
+  EXPECT_TRUE(In<LessonSelectionGameState>(teacher));
+}
+
+TEST_F(LessonFlow, AnEmptyRoleConnectsNowhereAndAPupilWithoutARoomStaysPut) {
+  const auto empty = Start("empty", "lessons://app/?playerType=EMPTY");
+  h.StepFrames(5);
+  StatePtr before = On(empty, [] { return Current(); });
+  On(empty, [] { DedoreruzController::CommandConnect(); });
+  h.StepFrames(5);
+  EXPECT_EQ(On(empty, [] { return Current(); }), before) << "the empty role does nothing";
+  EXPECT_FALSE(h.Client(empty).IsConnected());
+
+  // A pupil whose address names no room, without the join-any switch:
+  // connected, it stays in the connect state and no error shows.
+  const auto pupil = Start("pupil", "lessons://app/?playerType=PUPIL");
+  ASSERT_TRUE(Run([&] { return h.Client(pupil).IsConnected(); }));
+  h.StepFrames(30);
+  StatePtr waiting = On(pupil, [] { return Current(); });
+  EXPECT_TRUE(std::dynamic_pointer_cast<ConnectGameState>(waiting));
+  On(pupil, [] { DedoreruzController::CommandPupilEnterLessonCreation(); });
+  h.StepFrames(10);
+  EXPECT_EQ(On(pupil, [] { return Current(); }), waiting);
+  EXPECT_FALSE(On(pupil, [] { return ShowsError("ZJQ_RoomNotFound_Title", "ZJQ_RoomNotFound_Description"); }));
+  EXPECT_FALSE(h.Client(pupil).IsInRoom());
+
+  // The waiting command schedules a new waiting state each time.
+  On(pupil, [] { DedoreruzController::CommandPupilWaitingForTeacher(); });
+  StatePtr first = On(pupil, [] { return Current(); });
+  EXPECT_TRUE(std::dynamic_pointer_cast<WaitingForTeacherGameState>(first));
+  On(pupil, [] { DedoreruzController::CommandPupilWaitingForTeacher(); });
+  EXPECT_NE(On(pupil, [] { return Current(); }), first);
+  EXPECT_FALSE(Quarn::States::HasAnyFlag(first->Status(), Quarn::States::StateStatus::NotEnded));
+}
+
+TEST_F(LessonFlow, APupilInALessonStateFollowsTheEnterCreationIntoItsLobbyAgain) {
+  const auto lobby = ReadyLobby();
+  const std::size_t teacher = lobby.first, pupil = lobby.second;
+  On(teacher, [] { CreationView()->StartLesson(); });
+  ASSERT_TRUE(Run([&] { return On(pupil, [] { return LessonObject() != nullptr && !LobbyRunning(); }); }));
+  auto state = On(pupil, [] { return LessonState(); });
+  const auto rooms = h.Client(pupil).CurrentRoom();
+  On(pupil, [] { DedoreruzController::CommandPupilEnterLessonCreation(); });
+  ASSERT_TRUE(Run([&] { return On(pupil, [] { return LobbyRunning(); }); }));
+  EXPECT_EQ(On(pupil, [] { return LessonState(); }), state) << "the same lesson state, its lobby again";
+  EXPECT_EQ(h.Client(pupil).CurrentRoom(), rooms) << "no new room search";
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST(TraysOnline, ThePupilsDragsReachTheTeachersTraysAsPackets) {
   };
   for (const Case c : {Case{AnswerMode::Right, false}, Case{AnswerMode::Wrong, false}, Case{AnswerMode::Right, true}}) {
     DemoRunOptions options;
-    options.Plan.Activity = "MathMakeTraysOneMoreOneLess";
+    options.Plan.Activities = {"MathMakeTraysOneMoreOneLess"};
     options.Plan.Answers = c.answers;
     options.Plan.TeacherAlone = c.teacherAlone;
     options.Register = Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers;

@@ -8,6 +8,7 @@
 #include "velmora/core/context/velmora_context_provider.h"
 #include "velmora/core/context/velmora_signals.h"
 #include "velmora/core/descriptions/velmora_descriptions.h"
+#include "velmora/core/flow/velmora_flow_types.h"
 #include "velmora/core/resources/resource_pack.h"
 #include "velmora/core/service/velmora_service.h"
 #include "velmora/core/sound/velmora_sound_player.h"
@@ -48,6 +49,10 @@ SYSTEM_TYPE_REGISTRATION(RegisterVelmoraCoreTypes, "Halcyra.Velmora", module, De
 
   // The partner course service.
   module.Types<VelmoraService>();
+
+  // The stand-alone flow: bundle files and packs, stored progress, windows,
+  // level map, states.
+  RegisterVelmoraFlowTypes(module);
 }
 
 }  // namespace Halcyra::Velmora

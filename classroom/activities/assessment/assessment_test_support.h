@@ -10,27 +10,13 @@
 
 namespace Halcyra::App::Classroom::Activities::Testing {
 
-// "3=true 4=false" (insertion order), "mistakes=2", "-" for no Details.
-inline std::string DetailsText(const Data::ClassroomActivityResult& result) {
-  if (!result.Details) return "-";
-  std::string text;
-  for (const auto& [key, value] : *result.Details) {
-    if (!text.empty()) text += " ";
-    text += key + "=";
-    if (const bool* b = std::any_cast<bool>(&value))
-      text += *b ? "true" : "false";
-    else if (const std::int32_t* n = std::any_cast<std::int32_t>(&value))
-      text += std::to_string(*n);
-    else
-      text += "?";
-  }
-  return text;
-}
 
-// The Details of every record the runner kept on a seat, one text each.
+// The Details of every record the runner kept on a seat, one text each:
+// "3=true 4=false" (insertion order), "mistakes=2", "-" for no Details.
 inline std::vector<std::string> RecordedDetails(Tests::Classroom::ScriptedChildLesson::Seat& seat) {
   std::vector<std::string> texts;
-  for (const auto& result : seat.runner->Results()) texts.push_back(DetailsText(*result));
+  for (const auto& result : seat.runner->Results())
+    texts.push_back(result->Details ? Data::DetailsText(*result) : std::string("-"));
   return texts;
 }
 

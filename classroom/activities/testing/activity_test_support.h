@@ -3,6 +3,7 @@
 // application's content pack (the activity's own folder, the classroom's
 // common content beside it, the app's UI root).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "classroom/framework/testing/scripted_child.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/device/device.h"
+#include "platform/engine/device/engine_random.h"
 #include "lessons/platform/startup/app_test_support.h"
 
 namespace Halcyra::App::Classroom::Activities::Testing {
@@ -56,5 +58,31 @@ inline std::vector<std::string> SpokenOnPupil(Tests::Classroom::ScriptedChildLes
   Eng::AudioLog::Clear();
   return lines;
 }
+
+// Both devices of a lesson drawing known whole numbers from their shared
+// generator (the same list on each, in order), every draw recorded: the
+// pupil's recording first, then the teacher's. Set before the lesson starts.
+struct ScriptedDraws {
+  std::vector<std::shared_ptr<Eng::ScriptedRandom>> scripts;
+  std::vector<std::shared_ptr<Eng::RecordingRandom>> recordings;
+
+  ScriptedDraws(Tests::Classroom::ScriptedChildLesson& lesson, const std::vector<std::int32_t>& draws) {
+    for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) {
+      auto scripted = std::make_shared<Eng::ScriptedRandom>();
+      for (std::int32_t v : draws) scripted->PushInt(v);
+      auto recording = std::make_shared<Eng::RecordingRandom>(*scripted);
+      seat->device.SetRandomSource(recording);
+      scripts.push_back(scripted);
+      recordings.push_back(recording);
+    }
+  }
+  // The sizes of the ranges of device d's whole-number draws, in order.
+  std::vector<double> IntRanges(std::size_t device) const {
+    std::vector<double> ranges;
+    for (const auto& call : recordings.at(device)->Calls())
+      if (call.kind == "int") ranges.push_back(call.b - call.a);
+    return ranges;
+  }
+};
 
 }  // namespace Halcyra::App::Classroom::Activities::Testing

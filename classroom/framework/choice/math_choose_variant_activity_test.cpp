@@ -355,6 +355,36 @@ TEST_F(ChoiceSetTest, APickedChoiceRisesAndGrowsAndItsGlideRestoresIt) {
   EXPECT_NEAR(scene.Draggable(1)->GetTransform()->LocalScale().x, 1.0f, 1e-5f) << "scale reset on landing";
 }
 
+// Without the scale reset the glide alone is the choice's tween: a new
+// pick-up during a glide to a drop point or home stops it where it is, and
+// the choice keeps the size its pick-up gave it.
+TEST_F(ChoiceSetTest, WithoutTheScaleResetANewPickUpStopsTheGlideWhereItIs) {
+  struct Case {
+    const char* name;
+    Vector3 releasedAt;
+  };
+  const Case cases[] = {
+      {"gliding onto Drop1", Vector3(2, 1.5f, 0)},
+      {"gliding home", Vector3(0, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    scene.Wire(2, 1.0f, false);
+    scene.Drag(device, 1, c.releasedAt, 12);  // grown to 1.22 over 0.2 s, then let go
+    device.StepFrames(8);                    // 0.16 s of the 0.42 s glide
+    const std::string stopped = scene.Where(1);
+    EXPECT_NE(stopped, "2.00,2.00");
+    EXPECT_NE(stopped, "-1.00,-2.00");
+    scene.Draggable(1)->CallBeginDrag();
+    device.StepFrames(25);
+    EXPECT_EQ(scene.Where(1), stopped) << "the glide was stopped by the pick-up";
+    EXPECT_NEAR(scene.Draggable(1)->GetTransform()->LocalScale().x, 1.22f, 1e-5f);
+    scene.Draggable(1)->CallEndDrag();
+    Eng::Object::DestroyImmediate(scene.activity->Owner());
+  }
+}
+
 TEST_F(ChoiceSetTest, SettingDropPointsAloneLeavesChoiceZeroOnEveryDropPoint) {
   Scene scene;
   scene.Set().SetDropPoints({scene.Drop(0), scene.Drop(1)});

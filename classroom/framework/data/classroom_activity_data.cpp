@@ -38,6 +38,24 @@ const char* ToString(ClassroomActivityResult::ResultType type) {
   return "";
 }
 
+std::string DetailsText(const ClassroomActivityResult& result) {
+  std::string text;
+  if (!result.Details) return text;
+  for (const auto& [key, value] : *result.Details) {
+    if (!text.empty()) text += " ";
+    text += key + "=";
+    if (const bool* flag = std::any_cast<bool>(&value))
+      text += *flag ? "true" : "false";
+    else if (const std::int32_t* number = std::any_cast<std::int32_t>(&value))
+      text += std::to_string(*number);
+    else if (const std::string* words = std::any_cast<std::string>(&value))
+      text += *words;
+    else
+      text += "?";
+  }
+  return text;
+}
+
 namespace {
 std::atomic<Quarn::Serialization::FillTypesFunction>& ActivityPacketTypes() {
   static std::atomic<Quarn::Serialization::FillTypesFunction> fill{nullptr};

@@ -121,6 +121,12 @@ class ClassroomActivityResult final {
 
 const char* ToString(ClassroomActivityResult::ResultType type);
 
+// A result's details as text: "key=value" in the dictionary's order joined
+// by spaces ("3=true 5=false", "mistakes=2"; a flag as true or false, a
+// number in decimal, a text as it is, any other value as "?"); empty
+// without details.
+std::string DetailsText(const ClassroomActivityResult& result);
+
 // A flat record of one finished activity, for reporting.
 class ClassroomActivityResultData final {
   SYSTEM_CLASS(ClassroomActivityResultData, "Halcyra.App.Classroom.Data.ClassroomActivityResultData",

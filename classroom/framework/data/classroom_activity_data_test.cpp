@@ -9,6 +9,7 @@
 #include "classroom/framework/classroom_framework_types.h"
 #include "core/collections/properties_dictionary_utils.h"
 #include "core/serialization/engine_stream_serializer.h"
+#include "core/serialization/wire_hex_test_support.h"
 #include "core/serialization/wire_type_table.h"
 #include "lessons/platform/records/lessons_wire_types.h"
 #include "platform/engine/device/device.h"
@@ -20,23 +21,10 @@ namespace {
 using Quarn::Serialization::EngineStreamSerializerUtil::Deserialize;
 using Quarn::Serialization::EngineStreamSerializerUtil::Serialize;
 using Bytes = std::vector<std::uint8_t>;
+using Quarn::Serialization::Testing::FromHex;
+using Quarn::Serialization::Testing::Hex;
 
-std::string Hex(const Bytes& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string s;
-  for (auto b : bytes) {
-    s += digits[b >> 4];
-    s += digits[b & 15];
-  }
-  return s;
-}
 
-Bytes FromHex(const std::string& hex) {
-  Bytes out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return out;
-}
 
 std::shared_ptr<const Quarn::Serialization::TypeCreatorStream> Registry() {
   static const std::shared_ptr<const Quarn::Serialization::TypeCreatorStream> registry = [] {
@@ -158,6 +146,19 @@ TEST_F(ClassroomActivityDataTest, ACountTheMessageCannotHoldFailsBeforeAnythingI
       "FFFFFF7F" "00000000"
       "01000000" "0A00");
   EXPECT_ANY_THROW(Deserialize<ClassroomActivityData>(bytes));
+}
+
+TEST(ClassroomActivityResultTest, TheDetailsReadAsKeyEqualsValueInTheirOrder) {
+  ClassroomActivityResult result;
+  EXPECT_EQ(DetailsText(result), "") << "no details";
+  result.Details = NewPropertyDictionary(false);
+  EXPECT_EQ(DetailsText(result), "") << "empty details";
+  result.Details->Set("5", std::any(true));
+  result.Details->Set("3", std::any(false));
+  result.Details->Set("mistakes", std::any(std::int32_t{2}));
+  result.Details->Set("shape", std::any(std::string("star")));
+  result.Details->Set("scale", std::any(1.5));
+  EXPECT_EQ(DetailsText(result), "5=true 3=false mistakes=2 shape=star scale=?");
 }
 
 }  // namespace

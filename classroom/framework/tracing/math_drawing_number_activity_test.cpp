@@ -9,6 +9,15 @@
 namespace Tests::Classroom::Tracing {
 namespace {
 
+// The localisation key of the level screen's bubble while it shows (empty
+// while it is hidden).
+std::string BubbleKey(TracingDevice& d) {
+  const auto& bubble = d.view->Informer()->Bubble();
+  if (!bubble || !bubble->Owner()->ActiveSelf()) return "";
+  auto localized = Field<Eng::Handle<Quarn::Engine::Localization::LocalizedRichTextUI>>(*bubble, "_localizedText");
+  return localized && localized->Enabled() ? localized->Key() : "";
+}
+
 TEST(TracingActivityTest, TheNumberGivesOneDigitBelowTenAndTwoOtherwise) {
   struct Case {
     std::string number;
@@ -89,9 +98,29 @@ TEST(TracingActivityTest, ACompletedTryCelebratesWithApplesTheBubbleAndTheDigits
   EXPECT_NEAR(apples.back()->GetTransform()->Position().x, 5.5f, 1e-4f);
   EXPECT_NEAR(apples.back()->GetTransform()->Position().y, -4.0f, 1e-4f);
   EXPECT_TRUE(d.activity->DrawingDescriptors()[0]->Animator()->GetCurrentAnimatorStateInfo(0).IsName("Open"));
+  // Two seconds after the apples set off the bubble names the number.
+  ASSERT_TRUE(d.device.RunUntil([&] { return !BubbleKey(d).empty(); }, 200));
+  EXPECT_EQ(BubbleKey(d), "Classroom_Number_Word_12");
   ASSERT_TRUE(d.device.RunUntil([&] { return called; }, 2000));
   EXPECT_TRUE(d.activity->Apples().empty());
   EXPECT_TRUE(d.activity->DrawingDescriptors()[0]->Animator()->GetCurrentAnimatorStateInfo(0).IsName("Move_out"));
+  EXPECT_EQ(BubbleKey(d), "") << "hidden before the end";
+}
+
+// Zero has its own word too: the celebration of a traced 0 names it, with
+// no apples to fly in.
+TEST(TracingActivityTest, TracingZeroCelebratesWithTheBubbleForZero) {
+  TracingDevice d("0");
+  d.TracePointer(d.LayerOf(0));
+  ASSERT_EQ(d.activity->CheckResult(), ResultType::Completed);
+  bool called = false;
+  d.activity->UpdateResult([&] { called = true; });
+  EXPECT_EQ(d.activity->Result()->Result, ResultType::Completed);
+  ASSERT_TRUE(d.device.RunUntil([&] { return !BubbleKey(d).empty() || called; }, 2000));
+  EXPECT_EQ(BubbleKey(d), "Classroom_Number_Word_0");
+  EXPECT_TRUE(d.activity->Apples().empty());
+  ASSERT_TRUE(d.device.RunUntil([&] { return called; }, 2000));
+  EXPECT_TRUE(d.device.Log().Messages(Eng::LogType::Error).empty());
 }
 
 TEST(TracingActivityTest, TheHintRunsTheHandOverTheFirstStrokeFromThePaintedShare) {

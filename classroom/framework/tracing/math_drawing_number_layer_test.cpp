@@ -211,8 +211,11 @@ TEST_F(TracingLayerTest, StampsTurnByThePseudoRandomAngleLiveAndBatched) {
   std::vector<int> angles;
   for (int c = 0; c < 8; ++c) angles.push_back(Line::RotationDegrees(c));
   EXPECT_EQ(angles, (std::vector<int>{0, 280, 40, 0, 160, 160, 0, 40}));
-  EXPECT_LT(Line::RotationDegrees(464), 0) << "the 32-bit product wraps";
-  EXPECT_EQ(Line::RotationDegrees(464), static_cast<std::int32_t>(464u * 464u * 10000u) % 360);
+  // 463 x 463 x 10000 = 2,143,690,000 still fits in 32 bits (160 left over);
+  // 464 x 464 x 10000 = 2,152,960,000 wraps to -2,142,007,296, whose
+  // remainder truncated toward zero is -96.
+  EXPECT_EQ(Line::RotationDegrees(463), 160);
+  EXPECT_EQ(Line::RotationDegrees(464), -96) << "the 32-bit product wraps";
 
   auto d = Show("7");
   Layer& layer = d->LayerOf(0);

@@ -182,6 +182,31 @@ TEST_F(Scroll2DTest, MoveToNumberTakesTheShorterWayRoundOnASmallDrum) {
   }
 }
 
+// The centred child may lie past the numbers given (a drum of five cells,
+// two numbers): that is logged and the first number is the reference. With
+// the first cell showing 7, number 3 is four steps to its left.
+TEST_F(Scroll2DTest, MoveToNumberWithTheCentredChildPastTheNumbersStartsFromTheFirst) {
+  Drum drum;
+  drum.DragBy(-2.0f);  // child 4 (showing 5) to the centre
+  ASSERT_TRUE(Settle(drum));
+  ASSERT_EQ(drum.scroll->SelectedChild(), 4);
+  drum.ends.clear();
+  drum.scrolled.clear();
+  drum.cells[0]->SetCurrentNumber(7);
+  const float first = drum.X(0);
+  auto numbers = drum.Numbers();
+  numbers.resize(2);
+  device.Log().Clear();
+  drum.scroll->MoveToNumber(numbers, *drum.layout, 10, 3);
+  bool logged = false;
+  for (const auto& entry : device.Log().Entries())
+    logged |= entry.message == "Scroll2D.MoveToNumber: the selected child 4 has no number";
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(drum.scroll->SelectedChild(), -1);
+  ASSERT_TRUE(Settle(drum));
+  EXPECT_NEAR(drum.scrolled.back(), -(first - 4.0f), 0.1415f) << "the point four steps left of the first cell";
+}
+
 TEST_F(Scroll2DTest, MoveImmediateReBasesBeyondTheLargestOffset) {
   Drum drum;
   System::DescribedField<float>(*drum.scroll, "_maxDelta") = 1.0f;

@@ -9,6 +9,7 @@
 #include "lessons/platform/states/connect_flow_states.h"
 #include "lessons/platform/ui/activity_selection_view.h"
 #include "platform/engine/scene/scene.h"
+#include "ui/localization/localized_text.h"
 #include "ui/localization/localizator.h"
 
 namespace Lessons::Games::Demo {
@@ -101,6 +102,34 @@ std::optional<std::string> ErrorShown() {
   auto error = Current<::Lessons::States::ErrorGameState>();
   if (!error) return std::nullopt;
   return error->TitleKey + " / " + error->MessageKey + (error->MessageInfo ? " (" + *error->MessageInfo + ")" : "");
+}
+
+std::vector<std::string> EmptyTextsShown() {
+  using Quarn::Engine::Localization::Localizator;
+  std::vector<std::string> keys;
+  auto add = [&keys](const std::string& key) {
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+  };
+  for (const auto& text : Eng::FindObjectsOfType<Quarn::Engine::Localization::LocalizedTextBase>())
+    if (text && text->IsActiveAndEnabled() && !text->Key().empty() && Localizator::GetString(text->Key()).empty())
+      add(text->Key());
+  auto topics = [&add](const auto& list) {
+    for (int i = 0; list && i < list->Count(); ++i) {
+      const auto& item = list->At(i);
+      if (item && item->Id && !item->Id->empty() && item->Name->Value().value_or(std::string()).empty()) add(*item->Id);
+    }
+  };
+  if (auto selection = Current<Dedoreruz::States::LessonSelectionGameState>(); selection && selection->Window()) {
+    const auto& view = selection->Window();
+    for (const auto& list : {view->Sections, view->Strands, view->Themes, view->Skills, view->Details}) topics(list);
+    for (const auto& card : view->Items())
+      if (card && card->Id && card->LocalizedName.empty()) add(*card->Id + "_Title");
+  }
+  if (auto creation = ClassroomCreationView()) {
+    topics(creation->Difficulties);
+    topics(creation->Options);
+  }
+  return keys;
 }
 
 }  // namespace Lessons::Games::Demo

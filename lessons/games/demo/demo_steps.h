@@ -44,5 +44,11 @@ Eng::Handle<Dedoreruz::Lessons::Classroom::ClassroomLesson> ClassroomLessonObjec
 Eng::Handle<::Lessons::UI::VictoryViewInformer> OpenVictoryView();
 // The title and message keys of the error state, when the current state is one.
 std::optional<std::string> ErrorShown();
+// The keys of the texts this device shows now that its language has no
+// text for: every active localised text with a key (the level screen's
+// bubble and help), the activity selection's topics and card titles, the
+// lesson creation view's difficulties and options. A topic without an id
+// has nothing to show and is not counted.
+std::vector<std::string> EmptyTextsShown();
 
 }  // namespace Lessons::Games::Demo

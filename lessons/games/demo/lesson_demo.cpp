@@ -1,6 +1,9 @@
 #include "lessons/games/demo/lesson_demo.h"
 
+#include <algorithm>
+
 #include "core/states/state.h"
+#include "lessons/games/demo/demo_catalogue.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/states/connect_flow_states.h"
 #include "lessons/platform/sync/cantovel_game_state.h"
@@ -14,7 +17,7 @@ namespace Lessons::Games::Demo {
 
 namespace {
 
-using ResultType = Dedoreruz::Classroom::ClassroomLevelGameStateBase::ResultType;
+using ActivityResult = Dedoreruz::Classroom::ClassroomLevelGameStateBase::ActivityResult;
 
 template <class S>
 bool CurrentIs() {
@@ -46,14 +49,12 @@ DemoParticipant::DemoParticipant(std::string name, Role role, DemoPlan plan)
           },
           [this](const std::string& line) { Note("child " + line); }) {}
 
+DemoParticipant::~DemoParticipant() {
+  if (_judgedSubscription) _judgedSubscription->Dispose();
+}
+
 void DemoParticipant::FillPlan() {
-  if (!_plan.Choices.empty()) return;
-  for (const auto& choice : ClassroomChoices()) {
-    const bool first = _plan.Activity.empty() && (_plan.Choices.empty() || _plan.Choices.front().Card == choice.Card);
-    if (_plan.Activity == "all" || choice.Card == _plan.Activity || first) _plan.Choices.push_back(choice);
-  }
-  // No activity named: the first card's first difficulty.
-  if (_plan.Activity.empty() && _plan.Choices.size() > 1) _plan.Choices.resize(1);
+  if (_plan.Choices.empty()) _plan.Choices = SelectChoices(ClassroomChoices(), _plan.Activities);
 }
 
 void DemoParticipant::Note(const std::string& line) {
@@ -68,7 +69,11 @@ void DemoParticipant::Fail(const std::string& why) {
 
 void DemoParticipant::Step() {
   _frame = Eng::Device::Current().Clock().FrameCount();
-  if (_plan.Transcript) Observe();
+  WatchRunner();
+  if (_plan.Transcript) {
+    Observe();
+    CheckTexts();
+  }
   if (_finished || _failure) return;
   if (auto error = ErrorShown()) {
     Fail("error state " + *error);
@@ -115,19 +120,53 @@ void DemoParticipant::Observe() {
   _voices = std::move(voices);
 }
 
+void DemoParticipant::WatchRunner() {
+  auto runner = CurrentLevelRunner();
+  if (!runner) return;
+  // The level screen's first frame (a recorded level's screen is not its
+  // next level's).
+  const auto& view = runner->LevelViewController();
+  if (!_levelScreenFrame && runner != _recordedRunner.lock() && view && view->Informer() &&
+      view->Informer()->Owner()->ActiveInHierarchy())
+    _levelScreenFrame = _frame;
+  if (runner == _watchedRunner.lock()) return;
+  if (_judgedSubscription) _judgedSubscription->Dispose();
+  _watchedRunner = runner;
+  _judgedSubscription = runner->ActivityResultSent.Subscribe([this](const ActivityResult& result) {
+    Judgement judged{result.Result, DetailsText(result)};
+    _judged.push_back(judged);
+    if (_plan.Transcript)
+      _transcript.push_back(std::to_string(Eng::Device::Current().Clock().FrameCount()) + ": judged " +
+                            Halcyra::App::Classroom::Data::ToString(judged.Result) +
+                            (judged.Details.empty() ? "" : ": " + judged.Details));
+  });
+}
+
+void DemoParticipant::CheckTexts() {
+  for (const auto& key : EmptyTextsShown()) {
+    if (std::find(_emptyTexts.begin(), _emptyTexts.end(), key) != _emptyTexts.end()) continue;
+    _emptyTexts.push_back(key);
+    Note("shows no text for the key " + key);
+  }
+}
+
 void DemoParticipant::RecordResults() {
   auto runner = CurrentLevelRunner();
   auto lesson = ClassroomLessonObject();
   auto settings = lesson ? lesson->Settings() : nullptr;
-  std::string line = settings && settings->ActivityData
-                         ? settings->ActivityData->Id.value_or("?") + " " + settings->ActivityData->DetailId.value_or("?")
-                         : std::string("?");
-  line += ":";
+  LevelRecord level;
+  level.Card = settings && settings->ActivityData ? settings->ActivityData->Id.value_or("?") : std::string("?");
+  level.Detail = settings && settings->ActivityData ? settings->ActivityData->DetailId.value_or("?") : std::string("?");
+  level.Judged = std::exchange(_judged, {});
   if (runner)
-    for (std::size_t i = 0; i < runner->Results().size(); ++i)
-      line += std::string(i ? ", " : " ") + Halcyra::App::Classroom::Data::ToString(runner->Results()[i]->Result);
-  _results.push_back(line);
-  Note("results " + line);
+    for (const auto& result : runner->Results())
+      if (result) level.Results.push_back({result->Result, DetailsText(*result)});
+  level.Frames = _levelScreenFrame ? _frame - *_levelScreenFrame : 0;
+  _levelScreenFrame.reset();
+  _recordedRunner = runner;
+  _results.push_back(level.ResultsLine());
+  Note("results " + level.ResultsLine());
+  _levels.push_back(std::move(level));
 }
 
 void DemoParticipant::StepChild() {
@@ -145,7 +184,9 @@ void DemoParticipant::StepTeacher() {
       if (!InLessonSelection()) return;
       FillPlan();
       if (_plan.Choices.empty()) {
-        Fail("the catalogue offers no classroom activity \"" + _plan.Activity + "\"");
+        std::string names;
+        for (const auto& name : _plan.Activities) names += (names.empty() ? "" : ", ") + name;
+        Fail("the catalogue offers no classroom activity \"" + names + "\"");
         return;
       }
       _phase = Phase::Selection;

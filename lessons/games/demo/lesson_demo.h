@@ -14,8 +14,11 @@
 //            plan's results and waits for the teacher again
 //
 // Each participant is stepped once per frame of its own device, with that
-// device current. The transcript lines are "<frame>: <what>"; the results
-// are one line per level ("<card> <difficulty>: <result>, ...").
+// device current. The transcript lines are "<frame>: <what>", among them
+// every answer the device's level runner judged ("judged <result>", with
+// the activity's details after a colon when it records them); the results
+// are one line per level ("<card> <difficulty>: <result>, ...") and one
+// record per level (demo_records.h).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "lessons/games/demo/demo_records.h"
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/scripted_child.h"
 
@@ -34,13 +38,14 @@ struct DemoPlan {
   // The catalogue choices in play order (empty: the activity option below
   // picks them from the catalogue once it has loaded).
   std::vector<CatalogueChoice> Choices;
-  // A card id, or "all" for every classroom choice of the catalogue, or
-  // empty for the first one.
-  std::string Activity;
+  // Card ids, each card's difficulties in turn, or {"all"} for every
+  // classroom choice of the catalogue, or none for the first one.
+  std::vector<std::string> Activities;
   AnswerMode Answers = AnswerMode::Mixed;
   // The teacher plays alone (no pupil device).
   bool TeacherAlone = false;
-  // Off: no transcript is kept (the benchmark).
+  // Off: no transcript is kept and the texts shown are not checked (the
+  // benchmark).
   bool Transcript = true;
 };
 
@@ -53,6 +58,9 @@ class DemoParticipant {
   enum class Role { Teacher, Pupil };
 
   DemoParticipant(std::string name, Role role, DemoPlan plan);
+  ~DemoParticipant();
+  DemoParticipant(const DemoParticipant&) = delete;
+  DemoParticipant& operator=(const DemoParticipant&) = delete;
 
   // One frame of the participant on the current device (after the device's
   // own frame).
@@ -74,6 +82,11 @@ class DemoParticipant {
   const std::optional<std::string>& Link() const { return _link; }
   const std::vector<std::string>& Transcript() const { return _transcript; }
   const std::vector<std::string>& Results() const { return _results; }
+  // One record per level played (answers judged, results, frames).
+  const std::vector<LevelRecord>& Levels() const { return _levels; }
+  // The keys of texts this device showed without a text in its language
+  // (each once, in the order first seen).
+  const std::vector<std::string>& EmptyTexts() const { return _emptyTexts; }
   // The plan's choices (known once the catalogue has loaded on the teacher).
   const std::vector<CatalogueChoice>& Choices() const { return _plan.Choices; }
 
@@ -87,6 +100,9 @@ class DemoParticipant {
   void StepTeacher();
   void StepPupil();
   void StepChild();
+  // Follows the current level runner's judged answers.
+  void WatchRunner();
+  void CheckTexts();
   void RecordResults();
 
   std::string _name;
@@ -100,6 +116,15 @@ class DemoParticipant {
   std::optional<std::string> _link;
   std::vector<std::string> _transcript;
   std::vector<std::string> _results;
+  std::vector<LevelRecord> _levels;
+  // The answers judged since the last level was recorded, and the frame its
+  // level screen opened.
+  std::vector<Judgement> _judged;
+  std::optional<std::int64_t> _levelScreenFrame;
+  std::weak_ptr<Dedoreruz::Classroom::ClassroomLevelGameStateBase> _watchedRunner;
+  std::weak_ptr<Dedoreruz::Classroom::ClassroomLevelGameStateBase> _recordedRunner;
+  System::SubscriptionPtr _judgedSubscription;
+  std::vector<std::string> _emptyTexts;
   ScriptedChild _child;
   // What was seen last (the transcript notes changes).
   std::string _state;

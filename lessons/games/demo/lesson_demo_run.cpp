@@ -18,15 +18,15 @@ namespace {
 
 constexpr const char* kTeacherAddress = "lessons://app/?playerType=TEACHER";
 
-std::filesystem::path DemoContent() {
+}  // namespace
+
+std::filesystem::path DemoContentPath() {
   static const std::filesystem::path root = [] {
     Eng::Device probe;
     return std::filesystem::absolute(probe.ContentPath() / "Dedoreruz");
   }();
   return root;
 }
-
-}  // namespace
 
 void StartDemoDevice(const std::string& launchAddress, const std::function<void()>& registerMore) {
   InstallLessonGames();
@@ -65,20 +65,45 @@ std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices,
       problems.push_back(device.Name + " has " + std::to_string(device.Results.size()) + " results of " +
                          std::to_string(levels));
     }
+    if (!device.EmptyTexts.empty()) {
+      std::string keys;
+      for (const auto& key : device.EmptyTexts) keys += (keys.empty() ? "" : ", ") + key;
+      problems.push_back(device.Name + " showed texts its language has no text for: " + keys);
+    }
   }
   for (const auto& pupil : devices) {
     if (pupil.Role != DemoParticipant::Role::Pupil) continue;
-    for (const auto& teacher : devices)
-      if (teacher.Role == DemoParticipant::Role::Teacher && teacher.Lesson == pupil.Lesson &&
-          teacher.Results != pupil.Results) {
-        auto join = [](const std::vector<std::string>& lines) {
-          std::string text;
-          for (const auto& line : lines) text += (text.empty() ? "" : " | ") + line;
-          return text.empty() ? std::string("none") : text;
-        };
+    for (const auto& teacher : devices) {
+      if (teacher.Role != DemoParticipant::Role::Teacher || teacher.Lesson != pupil.Lesson) continue;
+      auto join = [](const std::vector<std::string>& lines) {
+        std::string text;
+        for (const auto& line : lines) text += (text.empty() ? "" : " | ") + line;
+        return text.empty() ? std::string("none") : text;
+      };
+      if (teacher.Results != pupil.Results) {
         problems.push_back(pupil.Name + " disagrees with " + teacher.Name + ": " + join(pupil.Results) + " vs " +
                            join(teacher.Results));
+        continue;
       }
+      // The same results; the answers judged on the way, level by level.
+      for (std::size_t i = 0; i < pupil.Levels.size() && i < teacher.Levels.size(); ++i) {
+        if (pupil.Levels[i].SameAnswers(teacher.Levels[i])) continue;
+        auto answers = [&join](const LevelRecord& level) {
+          auto texts = [](const std::vector<Judgement>& list) {
+            std::vector<std::string> lines;
+            for (const auto& j : list)
+              lines.push_back(std::string(Halcyra::App::Classroom::Data::ToString(j.Result)) +
+                              (j.Details.empty() ? "" : ": " + j.Details));
+            return lines;
+          };
+          return "judged " + join(texts(level.Judged)) + "; kept " + join(texts(level.Results));
+        };
+        problems.push_back(pupil.Name + " disagrees with " + teacher.Name + " on the answers judged in " +
+                           pupil.Levels[i].Card + " " + pupil.Levels[i].Detail + ": " + answers(pupil.Levels[i]) +
+                           " vs " + answers(teacher.Levels[i]));
+        break;
+      }
+    }
   }
   for (const auto& pupil : devices) {
     if (pupil.Role != DemoParticipant::Role::Pupil) continue;
@@ -120,7 +145,7 @@ struct InProcessDemo::Seat {
 InProcessDemo::InProcessDemo(DemoRunOptions options)
     : _options(std::move(options)), _harness([] {
         Net::RoomHarness::Options harness;
-        harness.contentPath = DemoContent();
+        harness.contentPath = DemoContentPath();
         return harness;
       }()) {
   _maxFrames = static_cast<std::int64_t>(_options.MaxSeconds * 60.0);
@@ -249,6 +274,8 @@ DemoOutcome InProcessDemo::Outcome() {
     summary.Waiting = participant.Waiting();
     summary.Transcript = participant.Transcript();
     summary.Results = participant.Results();
+    summary.Levels = participant.Levels();
+    summary.EmptyTexts = participant.EmptyTexts();
     {
       Eng::Device::Scope scope(_harness.Device(seat->Device));
       summary.Digests = Dedoreruz::Classroom::AcceptDigests::Current();

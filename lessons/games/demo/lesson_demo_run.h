@@ -5,6 +5,7 @@
 // teacher's lesson link. The outcome names every device that did not end,
 // failed or disagrees with its lesson partner.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,8 @@ struct DeviceSummary {
   std::string State;
   std::vector<std::string> Transcript;
   std::vector<std::string> Results;
+  std::vector<LevelRecord> Levels;
+  std::vector<std::string> EmptyTexts;
   // The activity digest at each accept this device judged.
   std::vector<Dedoreruz::Classroom::AcceptDigest> Digests;
 };
@@ -64,9 +67,11 @@ bool LessonFailed(const std::vector<DeviceSummary>& devices, std::int32_t lesson
 
 // The problems of a set of devices: every device finished without failure
 // (a device whose lesson partner failed is named as stopped), with as many
-// results as the plan has levels (when known), and every pupil with its
-// teacher's results, and the same activity digests at every accept (the
-// first field that differs is named).
+// results as the plan has levels (when known), every pupil with its
+// teacher's levels (the same answers judged and results kept, level by
+// level) and the same activity digests at every accept (the first field
+// that differs is named), and no device showed a text its language has
+// none for.
 std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices, std::size_t levels);
 
 class InProcessDemo {
@@ -97,6 +102,9 @@ class InProcessDemo {
   std::vector<std::unique_ptr<Rest>> _rests;
   std::vector<std::string> _restProblems;
 };
+
+// The application's content folder the demo's devices read.
+std::filesystem::path DemoContentPath();
 
 // On the current device: this library installed, the program's
 // registrations, the catalogue read from the content pack's own file, the

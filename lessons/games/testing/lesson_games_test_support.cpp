@@ -1,9 +1,11 @@
 #include "lessons/games/testing/lesson_games_test_support.h"
 
+#include "core/serialization/wire_type_table.h"
 #include "core/states/state.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "lessons/games/demo/scripted_child.h"
 #include "lessons/games/lesson_games_setup.h"
+#include "lessons/games/lessons_games_types.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/startup/dedoreruz_specific_config.h"
 #include "platform/engine/device/application_state.h"
@@ -11,6 +13,17 @@
 #include "platform/runtime/exceptions.h"
 
 namespace Lessons::Games::Testing {
+
+std::shared_ptr<Quarn::Serialization::EngineStreamSerializerService> InstallLessonGamesSerializer() {
+  static const std::shared_ptr<const Quarn::Serialization::TypeCreatorStream> registry = [] {
+    RegisterLessonsGamesTypes();
+    return std::shared_ptr<const Quarn::Serialization::TypeCreatorStream>(
+        Quarn::Serialization::CreateWireTypeRegistry(LessonGamesWireTypeLibraries()));
+  }();
+  auto service = Quarn::Serialization::CreateStreamSerializerService(registry);
+  service->Initialize();
+  return service;
+}
 
 std::filesystem::path ApplicationContent() {
   static const std::filesystem::path root = [] {

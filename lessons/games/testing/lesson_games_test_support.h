@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "core/serialization/engine_stream_serializer.h"
 #include "lessons/games/classroom/level/classroom_level_game_state.h"
 #include "platform/engine/device/device.h"
 
 namespace Lessons::Games::Testing {
+
+// The current device's stream serializer over this library's wire table
+// (built once; the library's types registered first).
+std::shared_ptr<Quarn::Serialization::EngineStreamSerializerService> InstallLessonGamesSerializer();
 
 // content/Dedoreruz.
 std::filesystem::path ApplicationContent();

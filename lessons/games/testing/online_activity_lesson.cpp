@@ -4,7 +4,7 @@ namespace Lessons::Games::Testing {
 
 Demo::DemoOutcome PlayOnline(const OnlineActivityOptions& options) {
   Demo::DemoRunOptions run;
-  run.Plan.Activity = options.Activity;
+  if (!options.Activity.empty()) run.Plan.Activities = {options.Activity};
   run.Plan.Answers = options.Answers;
   run.Seed = options.Seed;
   run.Register = options.Register;

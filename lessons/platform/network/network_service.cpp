@@ -239,6 +239,11 @@ std::string NetworkService::GenerateNewPlayerName() {
   return "Player_" + std::string(ordered.begin(), ordered.begin() + 7);
 }
 
+void NetworkService::OnRegionPingCompleted(const Net::RegionHandler& regionHandler) {
+  Log("OnRegionPingCompleted " + regionHandler.BestRegion);
+  Log("RegionPingSummary: " + regionHandler.Summary);
+}
+
 // ------------------------------------------------------------ callbacks
 
 void NetworkService::OnConnected() { Log("OnConnected"); }

@@ -88,6 +88,8 @@ class NetworkService final : public Quarn::ComponentSingleton<NetworkService>,
   Eng::Routine UpdatePlayerStatistic();
   // "Player_" and seven different letters or digits.
   static std::string GenerateNewPlayerName();
+  // Logs the best region and the summary of a completed region ping.
+  void OnRegionPingCompleted(const Net::RegionHandler& regionHandler);
 
   // --- room client callbacks ---
   void OnConnected() override;

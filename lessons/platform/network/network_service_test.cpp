@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/serialization/engine_stream_serializer.h"
 #include "lessons/platform/network/network_test_support.h"
 
@@ -399,6 +401,42 @@ TEST_F(NetworkServiceTest, SwitchingTheMasterWithNobodyElseSendsNothing) {
   S(kTeacher).SwitchMasterToOtherPlayer();
   EXPECT_EQ(C(kTeacher).QueuedOutgoing(), queued);
   EXPECT_TRUE(C(kTeacher).IsMasterClient());
+}
+
+TEST_F(NetworkServiceTest, ARegionPingLogsTheBestRegionAndTheSummary) {
+  AddBoth();
+  Eng::Device::Scope scope(D(kTeacher));
+  S(kTeacher).OnRegionPingCompleted(Net::RegionHandler{"eu", "eu;21;us;asia"});
+  const auto lines = Log(kTeacher);
+  const auto first = std::find(lines.begin(), lines.end(), "[NetworkService] OnRegionPingCompleted eu");
+  ASSERT_NE(first, lines.end());
+  ASSERT_NE(first + 1, lines.end());
+  EXPECT_EQ(*(first + 1), "[NetworkService] RegionPingSummary: eu;21;us;asia");
+}
+
+// Many names, each "Player_" and seven different characters of the 62
+// letters and digits; over many names every one of the 62 turns up.
+TEST_F(NetworkServiceTest, GeneratedPlayerNamesDrawOnlyFromTheLettersAndDigits) {
+  AddBoth();
+  Eng::Device::Scope scope(D(kTeacher));
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::set<char> used;
+  std::set<std::string> names;
+  for (int draw = 0; draw < 500; ++draw) {
+    const std::string name = NetworkService::GenerateNewPlayerName();
+    ASSERT_EQ(name.size(), 14u) << name;
+    ASSERT_EQ(name.substr(0, 7), "Player_");
+    std::set<char> distinct;
+    for (char c : name.substr(7)) {
+      EXPECT_NE(alphabet.find(c), std::string::npos) << "character " << static_cast<int>(c) << " in " << name;
+      distinct.insert(c);
+      used.insert(c);
+    }
+    EXPECT_EQ(distinct.size(), 7u) << name;
+    names.insert(name);
+  }
+  EXPECT_EQ(used, std::set<char>(alphabet.begin(), alphabet.end()));
+  EXPECT_GT(names.size(), 490u);
 }
 
 TEST_F(NetworkServiceTest, PlayerNamesHaveSevenDifferentCharacters) {

@@ -7,6 +7,7 @@
 #include "lessons/platform/catalogue/lesson_descriptor.h"
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
+#include "platform/runtime/uri.h"
 
 namespace Dedoreruz {
 
@@ -36,8 +37,8 @@ const std::string& LessonInfo::LessonName() {
 }
 
 std::string LessonInfo::GetLessonUrl(const std::string& mainUrl) {
-  return mainUrl + "?" + RegionKey + "=" + Net::RoomClient::Current().CloudRegion() + "&" +
-         UrlLessonIdKey + "=" + LessonName();
+  return mainUrl + "?" + RegionKey + "=" + System::Uri::EscapeDataString(Net::RoomClient::Current().CloudRegion()) +
+         "&" + UrlLessonIdKey + "=" + System::Uri::EscapeDataString(LessonName());
 }
 
 void LessonInfo::ResetGuid() {

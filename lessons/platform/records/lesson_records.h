@@ -144,7 +144,10 @@ class LessonInfo final : public Quarn::Serialization::SerializableObject {
   // "_" and the encoded GUID first. A name read from the wire is kept.
   const std::string& LessonName();
   // mainUrl + "?region=" + the room client's connected region +
-  // "&lessonId=" + LessonName, nothing escaped.
+  // "&lessonId=" + LessonName, each value percent-encoded (every byte but
+  // letters, digits and "-._~"), so that a name with "&", "#" or a space
+  // stays one value; the names and regions in use need no escape, so
+  // their links read as the plain concatenation.
   std::string GetLessonUrl(const std::string& mainUrl);
   // A new random GUID and no stored name, so the next LessonName is new.
   void ResetGuid();

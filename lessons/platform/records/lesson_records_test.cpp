@@ -7,7 +7,9 @@
 
 #include "core/serialization/data_linker.h"
 #include "core/serialization/engine_stream_serializer.h"
+#include "core/serialization/wire_hex_test_support.h"
 #include "lessons/platform/lessons_test_support.h"
+#include "lessons/platform/states/lesson_lobby_game_state.h"
 #include "platform/room/room_harness.h"
 
 namespace Dedoreruz {
@@ -16,16 +18,9 @@ namespace {
 using Quarn::Serialization::EngineStreamSerializerUtil::Deserialize;
 using Quarn::Serialization::EngineStreamSerializerUtil::Serialize;
 using Bytes = std::vector<std::uint8_t>;
+using Quarn::Serialization::Testing::FromHex;
+using Quarn::Serialization::Testing::Hex;
 
-std::string Hex(const Bytes& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string s;
-  for (auto b : bytes) {
-    s += digits[b >> 4];
-    s += digits[b & 15];
-  }
-  return s;
-}
 
 std::shared_ptr<LessonData> Kind(const std::string& name) {
   auto data = std::make_shared<LessonData>();
@@ -64,6 +59,21 @@ TEST_F(LessonRecordsTest, TheLessonNameIsTheKindAndTheEncodedGuid) {
   EXPECT_NE(info.LessonName(), next);
 }
 
+// The kind's part of the name is empty when the kind has no name, and
+// when there is no kind at all.
+TEST_F(LessonRecordsTest, ALessonWithoutAKindNameIsNamedByItsGuidAlone) {
+  auto unnamed = std::make_shared<LessonData>();
+  struct Case {
+    const char* name;
+    std::shared_ptr<LessonData> kind;
+  };
+  for (const auto& c : {Case{"kind without a name", unnamed}, Case{"no kind", nullptr}}) {
+    SCOPED_TRACE(c.name);
+    LessonInfo info(c.kind, Counting(), nullptr);
+    EXPECT_EQ(info.LessonName(), "_AAECAwQFBgcICQoLDA0ODw");
+  }
+}
+
 TEST_F(LessonRecordsTest, TheWrittenNameTravelsAndTheGuidDoesNot) {
   auto info = std::make_shared<LessonInfo>(Kind("Classroom"), Counting(), std::make_shared<LessonSettings>());
   const std::string name = info->LessonName();
@@ -92,7 +102,7 @@ TEST_F(LessonRecordsTest, LessonInfoLayoutIsExact) {
   // H, root 2; LessonInfo: Data 4, Settings 0, name "K_AAAA...A" (24 units);
   // LessonData: Name "K", StateType none; header: 2 objects, ids 25 and 24.
   std::string name;
-  for (char c : std::string("K_") + std::string(22, 'A')) name += Hex({static_cast<std::uint8_t>(c), 0});
+  for (char c : std::string("K_") + std::string(22, 'A')) name += Hex(Bytes{static_cast<std::uint8_t>(c), 0});
   EXPECT_EQ(Hex(Serialize(info)), "48000000"
                                   "02000000"
                                   "04000000"
@@ -102,6 +112,28 @@ TEST_F(LessonRecordsTest, LessonInfoLayoutIsExact) {
                                       "0000"
                                       "02000000"
                                       "19001800");
+}
+
+// The lobby's start packet: one reference to the lesson information, which
+// travels in the same message.
+TEST_F(LessonRecordsTest, TheLobbysStartPacketCarriesTheLessonInformationByReference) {
+  auto kind = std::make_shared<LessonData>();
+  kind->SetName("K");
+  auto info = std::make_shared<LessonInfo>(kind, System::Guid(), nullptr);
+  info->LessonName();
+  auto packet = std::make_shared<States::LessonLobbyGameState::StartGamePacket>(info);
+  // H = 76, root; the packet: object 2; the information: kind object 3, no
+  // settings, "K_" and 22 letters A; the kind: "K", no state type; objects
+  // of types 34, 25 and 24.
+  std::string name;
+  for (char c : std::string("K_") + std::string(22, 'A')) name += Hex(Bytes{static_cast<std::uint8_t>(c), 0});
+  const std::string exact = "4C000000" "02000000" "04000000" "06000000" "00000000" "3100" + name +
+                            "03004B00" "0000" "03000000" "220019001800";
+  EXPECT_EQ(Hex(Serialize(packet)), exact);
+  auto read = Deserialize<States::LessonLobbyGameState::StartGamePacket>(FromHex(exact));
+  ASSERT_TRUE(read && read->LessonInfo && read->LessonInfo->Data);
+  EXPECT_EQ(read->LessonInfo->LessonName(), "K_" + std::string(22, 'A'));
+  EXPECT_EQ(read->LessonInfo->Data->Name(), std::optional<std::string>("K"));
 }
 
 TEST_F(LessonRecordsTest, CreationSettingsKeepMissingAndEmptyActivitiesApart) {
@@ -214,6 +246,38 @@ TEST(LessonInfoLink, TheLinkNamesTheRegionOfTheCurrentConnection) {
   LessonInfo info(Kind("Classroom"), Counting(), nullptr);
   EXPECT_EQ(info.GetLessonUrl("https://host/index.html"),
             "https://host/index.html?region=eu&lessonId=Classroom_AAECAwQFBgcICQoLDA0ODw");
+}
+
+// The values of the link are percent-encoded: a name that holds "&", "#"
+// or a space stays one value of "lessonId"; letters, digits and "-._~"
+// (every name and region in use) stay as they are.
+TEST(LessonInfoLink, TheLinksValuesArePercentEncoded) {
+  struct Case {
+    const char* region;
+    const char* kind;
+    const char* link;
+  };
+  const Case cases[] = {
+      {"eu", "Classroom", "m?region=eu&lessonId=Classroom_AAECAwQFBgcICQoLDA0ODw"},
+      {"us", "Wandering.Board~2", "m?region=us&lessonId=Wandering.Board~2_AAECAwQFBgcICQoLDA0ODw"},
+      {"eu", "A&b", "m?region=eu&lessonId=A%26b_AAECAwQFBgcICQoLDA0ODw"},
+      {"eu", "Tom's #1 lesson", "m?region=eu&lessonId=Tom%27s%20%231%20lesson_AAECAwQFBgcICQoLDA0ODw"},
+      {"e u/2", "K=v?", "m?region=e%20u%2F2&lessonId=K%3Dv%3F_AAECAwQFBgcICQoLDA0ODw"},
+      {"eu", "\xC3\xA9t\xC3\xA9", "m?region=eu&lessonId=%C3%A9t%C3%A9_AAECAwQFBgcICQoLDA0ODw"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Net::RoomHarness harness;
+    auto& device = harness.AddDevice("teacher");
+    auto& client = harness.Client(0);
+    client.Settings().FixedRegion = c.region;
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(harness.RunUntil([&] { return client.IsConnected(); }, 10));
+    Eng::Device::Scope scope(device);
+    Testing::InstallLessonSerializer();
+    LessonInfo info(Kind(c.kind), Counting(), nullptr);
+    EXPECT_EQ(info.GetLessonUrl("m"), c.link);
+  }
 }
 
 TEST(LessonWireTypes, TheLessonSlotFillsItsRecordsAndReservesTheKinds) {

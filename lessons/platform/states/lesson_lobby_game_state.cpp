@@ -14,6 +14,7 @@
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/uri.h"
 
 namespace Dedoreruz::States {
 
@@ -22,23 +23,6 @@ using Quarn::Network::NetworkSenderUtil;
 using Quarn::Network::SendTarget;
 
 LessonLinkHosts& LessonLinkHosts::Current() { return Eng::Device::Current().Slot<LessonLinkHosts>(); }
-
-std::string EscapeDataString(const std::string& text) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += digits[c >> 4];
-      out += digits[c & 15];
-    }
-  }
-  return out;
-}
 
 namespace {
 
@@ -203,7 +187,7 @@ void LessonLobbyGameState::WriteLinks() {
   view.IsLessonCreated->SetValue(true);
   view.WebLessonLink->SetValue(_lessonInfo->GetLessonUrl(hosts.ContentHost + LessonLinkHosts::WebBuildPath));
   view.MobileLessonLink->SetValue(hosts.MakerHost + "/redirect/?url=" +
-                                  EscapeDataString(_lessonInfo->GetLessonUrl(LessonLinkHosts::AppAddress)));
+                                  System::Uri::EscapeDataString(_lessonInfo->GetLessonUrl(LessonLinkHosts::AppAddress)));
 }
 
 void LessonLobbyGameState::ResetLobby() {

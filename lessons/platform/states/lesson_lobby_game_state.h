@@ -49,10 +49,6 @@ struct LessonLinkHosts {
   static LessonLinkHosts& Current();
 };
 
-// Every character but A-Z, a-z, 0-9, '-', '.', '_' and '~' as %XX (upper-case
-// hexadecimal, of each UTF-8 byte).
-std::string EscapeDataString(const std::string& text);
-
 class LessonLobbyGameState : public ::Lessons::States::GameStateBase,
                              public virtual ILessonOrLobbyGameState,
                              public virtual ILobbyGameState,

@@ -506,6 +506,74 @@ TEST_F(SyncTest, ADisabledSynchroniserIsNotObservedAndComesBackWhenEnabled) {
       << "the events recorded meanwhile travel with the next frame";
 }
 
+// The values of one written frame, in order, worked out from the frame
+// layout: session 1; one creation (function 0, id 3); three items: piece 1
+// with its begin and drag, piece 2 dead (no payload), the created object
+// (no payload); one end message: key 7 and the message of a ValuePacket<int>
+// holding 42 (header word 12, root reference 2, the value, one object of
+// wire type 8).
+TEST_F(SyncTest, AWrittenFrameCarriesExactlyTheValuesOfItsLayout) {
+  BuildActivity(2);
+  ResetAll();
+  rig.OnEach([&](std::size_t i) {
+    rig.Sync(i).OnRegisterInstantiateRPC([] { return Eng::SceneObject::Create("Made"); });
+    scenes[i].pieces[0]->GetTransform()->SetPosition(Vec(1, 2, 0));
+  });
+  Net::ValueArray frame, next;
+  rig.On(kPlayer, [&] {
+    auto& sync = rig.Sync(kPlayer);
+    sync.OnInstantiateRPC(0, Eng::SceneObject::Create("Made"));
+    auto piece = scenes[kPlayer].pieces[0];
+    piece->CallBeginDrag();
+    piece->GetTransform()->SetPosition(Vec(1.5f, 2.25f, 0));
+    piece->SendDrag();
+    Eng::Object::DestroyImmediate(scenes[kPlayer].pieces[1]->Owner());
+    sync.AddToEndMessage(7, std::make_shared<Quarn::Network::ValuePacket<std::int32_t>>(42));
+    Net::MessageInfo info;
+    Net::SerializationStream first;
+    sync.OnRoomSerializeView(first, info);
+    frame = first.Values();
+    Net::SerializationStream second;
+    sync.OnRoomSerializeView(second, info);
+    next = second.Values();
+  });
+  using V = Net::Value;
+  const Net::Bytes packet{0x0C, 0, 0, 0, 0x02, 0, 0, 0, 0x2A, 0, 0, 0, 0x01, 0, 0, 0, 0x08, 0};
+  const Net::ValueArray expected{
+      V(1),                                                      // session index
+      V(1), V(0), V(3),                                          // one creation: function 0, id 3
+      V(3),                                                      // three items
+      V(true), V(1), V(2), V(1), V(Net::Vec3{1, 2, 0}), V(3), V(Net::Vec3{1.5f, 2.25f, 0}),
+      V(false), V(2),                                            // the dead piece
+      V(true), V(3),                                             // the created object: no payload
+      V(1), V(7), V(packet),                                     // one end message
+  };
+  ASSERT_EQ(frame.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(frame[i], expected[i]) << "value " << i << ": " << frame[i].ToString();
+  // The creation, the events, the dead item and the end message went with
+  // the first frame.
+  EXPECT_EQ(next, (Net::ValueArray{V(1), V(0), V(2), V(true), V(1), V(0), V(true), V(3), V(0)}));
+
+  // The watcher reads the same frame: the created object is built, the dead
+  // piece goes, the begin is replayed.
+  std::vector<std::int32_t> keys;
+  rig.On(kWatcher, [&] {
+    auto& sync = rig.Sync(kWatcher);
+    sync.OnIncrementObjectId();
+    sync.SetCallbackToEndMessage([&](std::int32_t key, const auto&) { keys.push_back(key); });
+    auto stream = Net::SerializationStream::ForReading(frame);
+    Net::MessageInfo info;
+    sync.OnRoomSerializeView(stream, info);
+    EXPECT_EQ(stream.Position(), stream.Count());
+  });
+  rig.Step();
+  EXPECT_EQ(Items(kWatcher), (std::vector<std::string>{"1:BaseDraggableSyncItemInfo", "3:SimpleSyncItemInfo"}));
+  EXPECT_FALSE(scenes[kWatcher].pieces[1]);
+  EXPECT_TRUE(scenes[kWatcher].pieces[0]->Dragging());
+  EXPECT_EQ(keys, (std::vector<std::int32_t>{7}));
+}
+
 // ------------------------------------------------------------ hostile ticks
 
 // Frames handed straight to the watcher's synchroniser, as its room client

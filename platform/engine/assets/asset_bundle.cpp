@@ -1,8 +1,11 @@
 #include "platform/engine/assets/asset_bundle.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/assets/file_system.h"
+#include "platform/engine/assets/resources.h"
 #include "platform/engine/assets/text_asset.h"
 #include "platform/engine/scene/world.h"
 
@@ -27,20 +30,44 @@ Handle<AssetBundle> AssetBundle::LoadFromMemory(const std::string& bytes) {
   const auto name = json.find("name");
   const auto assets = json.find("assets");
   if (name == json.end() || !name->is_string() || assets == json.end() || !assets->is_object()) return nullptr;
-  for (const auto& [path, value] : assets->items())
-    if (!value.is_string()) return nullptr;
-  std::vector<Entry> entries;
+  // Everything is checked (and the content looked up) before anything is made.
+  std::vector<Handle<Object>> content(assets->size());
+  std::size_t index = 0;
   for (const auto& [path, value] : assets->items()) {
+    if (value.is_object()) {
+      const auto reference = value.find("content");
+      if (value.size() != 1 || reference == value.end() || !reference->is_string()) return nullptr;
+      const auto resourcePath = reference->get<std::string>();
+      if (!Content::IsValidPath(resourcePath)) return nullptr;
+      content[index] = Resources::Load(resourcePath);
+      if (!content[index]) return nullptr;
+    } else if (!value.is_string()) {
+      return nullptr;
+    }
+    ++index;
+  }
+  std::vector<Entry> entries;
+  std::vector<const Object*> borrowed;
+  index = 0;
+  for (const auto& [path, value] : assets->items()) {
+    if (auto& object = content[index++]) {
+      borrowed.push_back(object.Get());
+      entries.emplace_back(path, object);
+      continue;
+    }
     auto asset = std::make_shared<TextAsset>(value.get<std::string>());
     asset->SetName(Path::GetFileNameWithoutExtension(path));
     entries.emplace_back(path, Handle<Object>(World::Current().AdoptAsset(std::move(asset))));
   }
-  return Create(name->get<std::string>(), std::move(entries));
+  auto bundle = Create(name->get<std::string>(), std::move(entries));
+  bundle->_borrowed = std::move(borrowed);
+  return bundle;
 }
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   if (unloadAllLoadedObjects)
-    for (const auto& [path, asset] : _assets) Object::Destroy(asset.Get());
+    for (const auto& [path, asset] : _assets)
+      if (std::find(_borrowed.begin(), _borrowed.end(), asset.Get()) == _borrowed.end()) Object::Destroy(asset.Get());
   Object::Destroy(this);
 }
 

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "platform/engine/assets/asset_bundle.h"
+#include "platform/engine/assets/hash128.h"
 #include "platform/engine/device/device.h"
+#include "platform/engine/assets/resources.h"
 #include "platform/engine/assets/text_asset.h"
+#include "platform/engine/scene/scene_object.h"
 
 namespace Eng {
 namespace {
@@ -46,6 +49,57 @@ TEST(AssetBundleTest, UnloadingWithOrWithoutItsObjects) {
   EXPECT_FALSE(gone);
   EXPECT_TRUE(x);
   EXPECT_FALSE(y);
+}
+
+// A bundle can carry objects of the device's content by resource path; they
+// stay the content's: unloading the bundle with its objects leaves them.
+TEST(AssetBundleTest, ContentEntriesAreTheDevicesOwnObjects) {
+  Device device;
+  Device::Scope scope(device);
+  auto box = SceneObject::Create("Box");
+  Resources::Register("Tests/Bundles/Box", box);
+  auto bundle = AssetBundle::LoadFromMemory(
+      R"({"name": "mixed", "assets": {"Assets/Box.prefab": {"content": "Tests/Bundles/Box"}, "Assets/a.txt": "A"}})");
+  ASSERT_TRUE(bundle);
+  EXPECT_EQ(bundle->LoadAsset<SceneObject>("Assets/Box.prefab"), box);
+  EXPECT_FALSE(bundle->LoadAsset<TextAsset>("Assets/Box.prefab")) << "another type is none";
+  auto a = bundle->LoadAsset<TextAsset>("Assets/a.txt");
+  bundle->Unload(true);
+  device.StepFrame();
+  EXPECT_FALSE(bundle);
+  EXPECT_FALSE(a) << "the bundle's own text goes with it";
+  EXPECT_TRUE(box) << "the content's object stays";
+  EXPECT_EQ(Resources::Load("Tests/Bundles/Box"), box);
+
+  // Content that does not exist, a path that climbs out of the content, or
+  // a malformed entry: no bundle at all.
+  for (const std::string bad :
+       {R"({"name": "x", "assets": {"a": "A", "b": {"content": "Tests/Bundles/Missing"}}})",
+        R"({"name": "x", "assets": {"b": {"content": "../Tests/Bundles/Box"}}})",
+        R"({"name": "x", "assets": {"b": {"content": 3}}})",
+        R"({"name": "x", "assets": {"b": {"content": "Tests/Bundles/Box", "extra": 1}}})",
+        R"({"name": "x", "assets": {"b": {}}})"})
+    EXPECT_FALSE(AssetBundle::LoadFromMemory(bad)) << bad;
+}
+
+TEST(Hash128Test, HexTextsReadAndWriteBack) {
+  struct Case {
+    std::string text, written;
+    bool valid;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"00112233445566778899aabbccddeeff", "00112233445566778899aabbccddeeff", true},
+           {"00112233445566778899AABBCCDDEEFF", "00112233445566778899aabbccddeeff", true},
+           {"ab", "ab000000000000000000000000000000", true},
+           {"", "00000000000000000000000000000000", false},
+           {"xyz", "00000000000000000000000000000000", false},
+           {"00112233445566778899aabbccddeeff0", "00000000000000000000000000000000", false}}) {
+    const auto hash = Hash128::Parse(c.text);
+    EXPECT_EQ(hash.ToString(), c.written) << c.text;
+    EXPECT_EQ(hash.IsValid(), c.valid) << c.text;
+  }
+  EXPECT_EQ(Hash128::Parse("00112233445566778899aabbccddeeff").high, 0x0011223344556677u);
+  EXPECT_EQ(Hash128::Parse("00112233445566778899aabbccddeeff").low, 0x8899aabbccddeeffu);
 }
 
 }  // namespace

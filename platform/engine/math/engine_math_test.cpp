@@ -78,6 +78,14 @@ TEST(EngineMath, InterpolationsAndClamps) {
   EXPECT_EQ(EngineMath::LerpAngle(10.0f, 350.0f, 0.5f), 0.0f);
   EXPECT_EQ(EngineMath::SmoothStep(0.0f, 10.0f, 0.5f), 5.0f);
   EXPECT_EQ(EngineMath::SmoothStep(0.0f, 10.0f, 0.25f), 1.5625f);
+  // From a non-zero start: at t = 0.25 the eased value is 0.15625, so
+  // 10 x 0.15625 + 2 x 0.84375 = 3.25; backwards at 0.75 the same; t is
+  // clamped to [0, 1].
+  EXPECT_EQ(EngineMath::SmoothStep(2.0f, 10.0f, 0.25f), 3.25f);
+  EXPECT_EQ(EngineMath::SmoothStep(10.0f, 2.0f, 0.75f), 3.25f);
+  EXPECT_EQ(EngineMath::SmoothStep(2.0f, 10.0f, 0.5f), 6.0f);
+  EXPECT_EQ(EngineMath::SmoothStep(2.0f, 10.0f, -1.0f), 2.0f);
+  EXPECT_EQ(EngineMath::SmoothStep(2.0f, 10.0f, 1.5f), 10.0f);
 }
 
 TEST(EngineMath, RepeatPingPongAndAngles) {

@@ -87,6 +87,29 @@ TEST_F(RectTransformTest, PivotChangeMovesTheElementAndOffsetsEditTheSize) {
   EXPECT_NEAR(rect->AnchoredPosition().x, -45, 1e-5f);
 }
 
+// With the pivot at (0.25, 0.75) of a 100 x 50 element anchored at (10, 20):
+// the lower-left corner is 25 left and 37.5 below the anchored position,
+// the upper-right one 75 right and 12.5 above. Moving one corner keeps the
+// other where it is.
+TEST_F(RectTransformTest, OffsetsFollowAPivotOffTheCorners) {
+  auto rect = NewRect("Solo");
+  rect->SetPivot({0.25f, 0.75f});
+  rect->SetSizeDelta({100, 50});
+  rect->SetAnchoredPosition({10, 20});
+  EXPECT_TRUE(rect->OffsetMin().Equals(Vector2(-15, -17.5f)));
+  EXPECT_TRUE(rect->OffsetMax().Equals(Vector2(85, 32.5f)));
+
+  rect->SetOffsetMax({95, 42.5f});
+  EXPECT_TRUE(rect->SizeDelta().Equals(Vector2(110, 60)));
+  EXPECT_TRUE(rect->AnchoredPosition().Equals(Vector2(12.5f, 27.5f)));
+  EXPECT_TRUE(rect->OffsetMin().Equals(Vector2(-15, -17.5f))) << "the other corner stays";
+
+  rect->SetOffsetMin({-20, -20});
+  EXPECT_TRUE(rect->SizeDelta().Equals(Vector2(115, 62.5f)));
+  EXPECT_TRUE(rect->AnchoredPosition().Equals(Vector2(8.75f, 26.875f)));
+  EXPECT_TRUE(rect->OffsetMax().Equals(Vector2(95, 42.5f)));
+}
+
 TEST_F(RectTransformTest, ClonesAndTemplatesKeepTheLayoutValues) {
   auto parent = NewRect("Panel");
   parent->SetSizeDelta({300, 300});

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/engine/render/texture.h"
 #include "platform/engine/ui/canvas_renderer.h"
 #include "platform/engine/device/engine_log.h"
 #include "platform/runtime/exceptions.h"
@@ -136,6 +137,27 @@ TEST_F(UiGraphicsTest, DirtyGraphicsAreRebuiltIntoTheirCanvasRendererAtTheEndOfT
   EXPECT_EQ(graphic->builds, 2);
   EXPECT_EQ(renderer->GetMesh()->Colors32()[0], Color32(0, 0, 255, 255));
   EXPECT_EQ(renderer->GetMesh(), &mesh) << "the graphic's own mesh is reused";
+}
+
+TEST_F(UiGraphicsTest, AnImagesNewSpriteMarksItForAFullRebuildAndTheSameSpriteMarksNothing) {
+  auto object = SceneObject::Create("Picture");
+  object->AddComponent<RectTransform>()->SetSizeDelta({40, 20});
+  auto image = object->AddComponent<Image>();
+  device.StepFrames(1);
+  ASSERT_FALSE(image->IsLayoutDirty() || image->IsVerticesDirty() || image->IsMaterialDirty());
+
+  auto sprite = Sprite::Create(Texture2D::Create(8, 4), Rect(0, 0, 8, 4), Vector2(0.5f, 0.5f));
+  image->SetSprite(sprite);
+  EXPECT_EQ(image->Sprite(), sprite);
+  EXPECT_TRUE(image->IsLayoutDirty() && image->IsVerticesDirty() && image->IsMaterialDirty());
+  device.StepFrames(1);
+  EXPECT_FALSE(image->IsLayoutDirty() || image->IsVerticesDirty() || image->IsMaterialDirty());
+
+  image->SetSprite(sprite);
+  EXPECT_FALSE(image->IsLayoutDirty() || image->IsVerticesDirty() || image->IsMaterialDirty());
+  image->SetSprite(nullptr);
+  EXPECT_FALSE(image->Sprite());
+  EXPECT_TRUE(image->IsLayoutDirty() && image->IsVerticesDirty() && image->IsMaterialDirty());
 }
 
 TEST_F(UiGraphicsTest, AResizedRectRebuildsTheGraphicOverItsNewSize) {

@@ -147,6 +147,25 @@ TEST_F(InputBindingsTest, TypingIntoABoundFieldUpdatesTheViewModelOnEveryKeystro
   EXPECT_EQ(field->Text(), "Bo");
 }
 
+// A two-way binding removed from a field that lives on takes its listener
+// with it: the field keeps working and writes nothing any more.
+TEST_F(InputBindingsTest, ATwoWayBindingDestroyedBeforeItsFieldTakesItsListenerAlong) {
+  Open("Tests/Binding/Inputs");
+  auto field = At<Eng::RichTextInputField>("Field");
+  auto binding = field->GetComponent<Components::RichTextInputFieldBinding>();
+  ASSERT_TRUE(binding);
+  const std::size_t listening = field->OnValueChanged().RuntimeListenerCount();
+  ASSERT_GE(listening, 1u);
+  Eng::Object::DestroyImmediate(binding.Get());
+  EXPECT_EQ(field->OnValueChanged().RuntimeListenerCount(), listening - 1);
+  Watch("Title", model->Title);
+  Tap(250, 450);
+  ASSERT_TRUE(field->IsFocused());
+  Type({KeyCode::N});
+  EXPECT_EQ(field->Text(), "n");
+  EXPECT_EQ(Take(), Lines{});
+}
+
 TEST_F(InputBindingsTest, APlainFieldWritesTextPropertiesOnly) {
   Open("Tests/Binding/Inputs");
   Watch("Title", model->Title);

@@ -27,10 +27,11 @@ VelmoraActivityStateFactory::VelmoraActivityStateFactory(LevelVelmoraStateContex
 std::shared_ptr<Quarn::States::ISimpleState> VelmoraActivityStateFactory::CreateState(
     const ActivityHandle& description) const {
   if (!description) throw System::ArgumentNullException("description");
-  const std::type_index type = typeid(*description.Get());
+  const auto& activity = *description.Get();
+  const std::type_index type = typeid(activity);
   auto it = _registry.find(type);
   if (it == _registry.end())
-    throw System::ArgumentException("Unknown velmora activity type " + System::TypeNameOf(*description.Get()));
+    throw System::ArgumentException("Unknown velmora activity type " + System::TypeNameOf(activity));
   return it->second(description, _context);
 }
 

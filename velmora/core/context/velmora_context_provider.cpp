@@ -203,7 +203,12 @@ void VelmoraContextProvider::OnLanguagePackLoaded() {
   _velmoraContextReady.Raise();
 }
 
-void VelmoraContextProvider::OnDispose() { ServiceBase::OnDispose(); }
+void VelmoraContextProvider::OnDispose() {
+  // Disposed with the owned items already; the section context holds this
+  // provider, so the reference goes too.
+  _sectionContext.reset();
+  ServiceBase::OnDispose();
+}
 
 // ------------------------------------------------------------ online provider
 

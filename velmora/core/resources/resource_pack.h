@@ -44,7 +44,24 @@ class IResourcePack : public virtual Quarn::Disposable::IObservableDisposable {
   // The T at that path, or none.
   template <class T>
   Eng::Handle<T> LoadAsset(const std::string& path, const std::vector<std::string>* bundleNames = nullptr) {
-    Found found = FindAsset(path, bundleNames);
+    return Typed<T>(FindAsset(path, bundleNames));
+  }
+
+  // The asset a TryLoadAsset answers with: what FindAsset gives without
+  // bundle names, unless the pack looks up a path another way when asked
+  // whether it has it (a pack that never fails a lookup by raising).
+  virtual Found TryFindAsset(const std::string& path) { return FindAsset(path, nullptr); }
+
+  // True with the asset when the pack holds a live T at that path.
+  template <class T>
+  bool TryLoadAsset(const std::string& path, Eng::Handle<T>& asset) {
+    asset = Typed<T>(TryFindAsset(path));
+    return static_cast<bool>(asset);
+  }
+
+ private:
+  template <class T>
+  static Eng::Handle<T> Typed(const Found& found) {
     if (!found.asset) return nullptr;
     Eng::Handle<T> typed;
     if constexpr (std::is_base_of_v<Eng::Component, T>) {
@@ -56,12 +73,6 @@ class IResourcePack : public virtual Quarn::Disposable::IObservableDisposable {
       throw System::InvalidCastException("The asset '" + found.asset->Name() + "' is not a " +
                                          System::TypeNameOf(typeid(T)) + ".");
     return typed;
-  }
-  // True with the asset when the pack holds a live T at that path.
-  template <class T>
-  bool TryLoadAsset(const std::string& path, Eng::Handle<T>& asset) {
-    asset = LoadAsset<T>(path, nullptr);
-    return static_cast<bool>(asset);
   }
 };
 

@@ -101,6 +101,33 @@ TEST(MathNumberBondsChooseAllTermsWithSumTest, EveryResetDealsZeroToFiveToTheWin
   EXPECT_GT(deals.size(), 3u) << "the seeds deal differently";
 }
 
+// The deal from known draws: window i takes entry r of the left numbers
+// still free and sash i entry s of the right numbers still free, the draws
+// alternating window, sash. With the sum 5 both lists start as 0..5; the
+// draws (2,5) (0,0) (3,1) (1,2) (1,0) (0,0) give the windows 2 0 5 3 4 1
+// and the sashes 5 0 2 4 1 3.
+TEST(MathNumberBondsChooseAllTermsWithSumTest, TheDealTakesTheDrawnEntriesOfTheNumbersStillFree) {
+  ScriptedChildLesson lesson(Lesson(1));
+  const Testing::ScriptedDraws draws(lesson, {2, 5, 0, 0, 3, 1, 1, 2, 1, 0, 0, 0});
+  lesson.Start(0.1f);
+  for (std::size_t d = 0; d < 2; ++d) {
+    auto* seat = d == 0 ? &lesson.Pupil() : &lesson.Teacher();
+    Eng::Device::Scope scope(seat->device);
+    auto& a = Shown(*seat);
+    std::vector<std::int32_t> windows, sashes, indexes;
+    for (const auto& w : a.Windows()) windows.push_back(w->CurrentNumber());
+    for (const auto& s : a.Inventory()) {
+      sashes.push_back(s->CurrentNumber());
+      indexes.push_back(s->Index);
+    }
+    EXPECT_EQ(windows, (std::vector<std::int32_t>{2, 0, 5, 3, 4, 1}));
+    EXPECT_EQ(sashes, (std::vector<std::int32_t>{5, 0, 2, 4, 1, 3}));
+    EXPECT_EQ(indexes, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
+    // Twelve whole-number draws over ranges 6, 6, 5, 5, ... 1, 1.
+    EXPECT_EQ(draws.IntRanges(d), (std::vector<double>{6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1}));
+  }
+}
+
 TEST(MathNumberBondsChooseAllTermsWithSumTest, AnEvenSumDealsOneToNOnTheLeftAndTheRightPairsComplete) {
   // The same six windows with the sum 6: 1+5 ... 6+0.
   auto options = Lesson(3);

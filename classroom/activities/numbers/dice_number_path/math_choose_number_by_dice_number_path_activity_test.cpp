@@ -206,6 +206,36 @@ TEST(MathChooseNumberByDiceNumberPathTest, OnlineTheDiceAndThePathStayOutAndAWat
   EXPECT_EQ(a.SelectedNumber(), 1) << "the start value is still chosen";
 }
 
+// The ignore hook is used only online, and online without a hook the
+// activity still builds its path and plays.
+TEST(MathChooseNumberByDiceNumberPathTest, TheIgnoreHookIsCalledOnlyOnlineAndOnlineWithoutOneNothingFails) {
+  struct Case {
+    const char* name;
+    bool online;
+    bool hook;
+    std::size_t calls;  // the dice and the ten cells online
+  };
+  const Case cases[] = {{"offline with a hook", false, true, 0u}, {"online without a hook", true, false, 0u},
+                        {"online with a hook", true, true, 11u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedChildLesson lesson(Lesson(1, "4"));
+    std::size_t calls = 0;
+    lesson.Pupil().runner->onAnyActivityCreated = [&calls, c](ClassroomActivityBase& activity) {
+      activity.IsOnline = c.online;
+      activity.IsSlave = false;
+      if (c.hook) activity.NetworkIgnoreSync = [&calls](Eng::Handle<Eng::Object>) { ++calls; };
+    };
+    lesson.Start(0.1f);
+    EXPECT_EQ(calls, c.calls);
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto& a = Shown(lesson.Pupil());
+    EXPECT_EQ(a.PathNumbers().size(), 10u);
+    EXPECT_EQ(a.SelectedNumber(), 1);
+    EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
+  }
+}
+
 TEST(MathChooseNumberByDiceNumberPathTest, UnplayableTaskDataIsReportedAtShow) {
   struct Case {
     const char* number;

@@ -129,6 +129,46 @@ TEST(MathMakeTenFrameWithColorsTest, EveryPlateFullCompletesAndTheEndingSortsAnd
   }
 }
 
+// The success ending sorts with visible swaps, passes carrying the last
+// plate's apple down: from seven yellow then three red, each pass walks the
+// lowest red one place at a time to the front of the unsorted part (seven
+// swaps a pass), and a fourth pass without a swap ends the sort.
+TEST(MathMakeTenFrameWithColorsTest, TheSortingPassesSwapOnePlateAtATimeRedFirst) {
+  auto moves = FillAll(0);
+  for (auto& m : moves) m.from = m.to >= 7 ? 0 : 1;
+  auto plan = std::make_shared<std::vector<Move>>();
+  ScriptedChildLesson lesson(Lesson(plan));
+  lesson.Start(0.1f);
+  Play(lesson, *plan, moves);
+  ASSERT_EQ(lesson.PupilState(), "YYYYYYYRRR");
+  std::vector<std::string> seen{lesson.PupilState()};
+  for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) {
+    Eng::Device::Scope scope(seat->device);
+    seat->runner->Accept();
+  }
+  for (int frame = 0; frame < 1500 && lesson.Pupil().runner->AcceptResults().empty(); ++frame) {
+    lesson.Step(1);
+    if (lesson.PupilState() != seen.back()) seen.push_back(lesson.PupilState());
+  }
+  const std::vector<std::string> expected = {
+      "YYYYYYYRRR",
+      // pass 1: the red of plate 7 to plate 0
+      "YYYYYYRYRR", "YYYYYRYYRR", "YYYYRYYYRR", "YYYRYYYYRR", "YYRYYYYYRR", "YRYYYYYYRR", "RYYYYYYYRR",
+      // pass 2: the red of plate 8 to plate 1
+      "RYYYYYYRYR", "RYYYYYRYYR", "RYYYYRYYYR", "RYYYRYYYYR", "RYYRYYYYYR", "RYRYYYYYYR", "RRYYYYYYYR",
+      // pass 3: the red of plate 9 to plate 2
+      "RRYYYYYYRY", "RRYYYYYRYY", "RRYYYYRYYY", "RRYYYRYYYY", "RRYYRYYYYY", "RRYRYYYYYY", "RRRYYYYYYY",
+  };
+  // Afterwards the apples go home one by one: keep only the sorting.
+  std::vector<std::string> sorting;
+  for (const auto& state : seen) {
+    if (state.find('-') != std::string::npos) break;
+    sorting.push_back(state);
+  }
+  EXPECT_EQ(sorting, expected);
+  EXPECT_EQ(lesson.Pupil().runner->AcceptResults(), std::vector<ResultType>{ResultType::Completed});
+}
+
 TEST(MathMakeTenFrameWithColorsTest, TheWalkthroughEquationFadesOneTerm) {
   auto plan = std::make_shared<std::vector<Move>>();
   ScriptedChildLesson lesson(Lesson(plan));

@@ -121,6 +121,20 @@ TEST(MathMoveNumbersTest, TheStepsCountTheirCrystalsAndTheBoxesShowTheStepNumber
   EXPECT_NE(Numbers(Shown(other.Pupil())), pupil);
 }
 
+// Each box in order takes the drawn entry of the step values still free:
+// from 1..5 the draws 4, 0, 2, 1, 0 give 5, 1, 4, 3, 2.
+TEST(MathMoveNumbersTest, EachBoxTakesTheDrawnEntryOfTheValuesStillFree) {
+  ScriptedChildLesson lesson(Lesson(4));
+  const Testing::ScriptedDraws draws(lesson, {4, 0, 2, 1, 0});
+  lesson.Start(0.1f);
+  for (std::size_t d = 0; d < 2; ++d) {
+    auto* seat = d == 0 ? &lesson.Pupil() : &lesson.Teacher();
+    Eng::Device::Scope scope(seat->device);
+    EXPECT_EQ(Numbers(Shown(*seat)), (std::vector<std::int32_t>{5, 1, 4, 3, 2}));
+    EXPECT_EQ(draws.IntRanges(d), (std::vector<double>{5, 4, 3, 2, 1}));
+  }
+}
+
 TEST(MathMoveNumbersTest, StartBoxesStandOnTheLowestStepsAndAFullStartCompletes) {
   const struct {
     const char* start;

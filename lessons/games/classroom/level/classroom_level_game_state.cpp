@@ -434,6 +434,7 @@ void ClassroomLevelGameStateBase::SendActivityResult(const std::shared_ptr<Activ
   record.FinishTimeSec = WholeSeconds(_activityStartTime, UtcNow());
   Quarn::LogUtil::Log(this, "Activity time: " + std::to_string(record.StartTimeSec) + " || " +
                                 std::to_string(record.FinishTimeSec));
+  if (result) ActivityResultSent.Raise(*result);
 }
 
 // ------------------------------------------------------------------ moving on

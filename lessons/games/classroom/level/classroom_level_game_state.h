@@ -39,6 +39,7 @@
 #include "lessons/games/classroom/records/classroom_records.h"
 #include "lessons/platform/app/game_states.h"
 #include "platform/runtime/date_time.h"
+#include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/tween/tween.h"
 
@@ -69,6 +70,11 @@ class ClassroomLevelGameStateBase : public ::Lessons::States::GameStateBase {
   // screen's close command.
   Action OnCompleteLevelAction;
   Action OnBackAction;
+  // Raised at every judged accept, once its result record is written
+  // (SendActivityResult): the result as the activity judged it, with its
+  // details. It reads the answers of a lesson without reaching into it (the
+  // lesson demo's transcript); a handler must not change the result.
+  System::Event<const ActivityResult&> ActivityResultSent;
 
   ClassroomLevelGameStateBase();
   ~ClassroomLevelGameStateBase() override;

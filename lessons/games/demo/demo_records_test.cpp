@@ -1,0 +1,122 @@
+// The lesson demo's level records: mistakes and retries counted from the
+// judged answers, the summary table's exact text, the line form a
+// lesson-client prints them in, and the problems of devices that disagree
+// on the answers judged or showed a text without a text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lessons/games/demo/demo_records.h"
+#include "lessons/games/demo/lesson_demo_run.h"
+
+namespace Lessons::Games::Demo {
+namespace {
+
+constexpr auto Completed = ResultType::Completed;
+constexpr auto Failed = ResultType::Failed;
+constexpr auto Passed = ResultType::Passed;
+
+std::vector<LevelRecord> ThreeLevels() {
+  return {
+      // Tried again after each of two wrong answers.
+      {"MathA", "Easy", {{Failed, ""}, {Failed, ""}, {Completed, ""}}, {{Completed, ""}}, 812},
+      // One attempt, ended failed, with the activity's details.
+      {"MathPlate", "Hard", {{Failed, "4=false"}}, {{Failed, "4=false"}}, 95},
+      // A level of two activities, the second with details.
+      {"MathTwo", "Easy", {{Completed, ""}, {Completed, "3=true"}}, {{Completed, ""}, {Completed, "3=true"}}, 7},
+  };
+}
+
+TEST(DemoRecords, MistakesAreTheAnswersNotCompletedAndRetriesTheAnswersTriedAgainAfter) {
+  struct Case {
+    LevelRecord level;
+    std::int32_t mistakes, retries;
+  };
+  const std::vector<Case> cases{
+      {ThreeLevels()[0], 2, 2},
+      {ThreeLevels()[1], 1, 0},
+      {ThreeLevels()[2], 0, 0},
+      // A result kept without a judged answer (the pass button) retries nothing.
+      {{"MathP", "Easy", {}, {{Passed, ""}}, 1}, 0, 0},
+      // A judged Passed is not a completed answer.
+      {{"MathQ", "Easy", {{Passed, ""}, {Completed, ""}}, {{Completed, ""}}, 1}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.level.Mistakes(), c.mistakes) << c.level.Card;
+    EXPECT_EQ(c.level.Retries(), c.retries) << c.level.Card;
+  }
+}
+
+TEST(DemoRecords, TheSummaryTablePadsEachColumnToItsWidestCell) {
+  EXPECT_EQ(SummaryTable(ThreeLevels()),
+            (std::vector<std::string>{
+                "activity   difficulty  result               mistakes  retries  details     frames",
+                "MathA      Easy        Completed            2         2        -           812",
+                "MathPlate  Hard        Failed               1         0        4=false     95",
+                "MathTwo    Easy        Completed,Completed  0         0        - / 3=true  7",
+            }));
+  EXPECT_EQ(SummaryTable({}),
+            (std::vector<std::string>{"activity  difficulty  result  mistakes  retries  details  frames"}));
+}
+
+TEST(DemoRecords, TheLineFormReadsBackTheSameRecordAndRefusesWhatIsNotOne) {
+  auto levels = ThreeLevels();
+  // Texts holding the line form's own separators.
+  levels.push_back({"Odd\tcard;|%", "Easy", {{Failed, "a=b|c;d%e\tf"}}, {{Failed, "x\ny"}}, 0});
+  levels.push_back({"Empty", "", {}, {}, 123456789012});
+  for (const auto& level : levels) {
+    const std::string line = level.ToLine();
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    const auto back = LevelRecord::FromLine(line);
+    ASSERT_TRUE(back) << line;
+    EXPECT_TRUE(back->SameAnswers(level)) << line;
+    EXPECT_EQ(back->Frames, level.Frames) << line;
+    EXPECT_EQ(back->Card, level.Card);
+  }
+  EXPECT_EQ(ThreeLevels()[1].ToLine(), "MathPlate\tHard\t95\tFailed|4=false\tFailed|4=false");
+  for (const std::string bad : {"", "a\tb\tc\td", "a\tb\t-1\t\t", "a\tb\tx\t\t", "a\tb\t1\tWon|\t",
+                                "a\tb\t1\tFailed\t", "a\tb\t1\tFailed|%4\t", "a\tb\t1\tFailed|%zz\t",
+                                "a\tb\t1\t\t\t", "a\tb\t9999999999999999999\t\t"})
+    EXPECT_FALSE(LevelRecord::FromLine(bad)) << bad;
+}
+
+TEST(DemoRecords, AProblemNamesAPupilThatJudgedOtherwiseThanItsTeacherAndATextWithoutText) {
+  auto device = [](const std::string& name, DemoParticipant::Role role, std::vector<LevelRecord> levels) {
+    DeviceSummary summary;
+    summary.Name = name;
+    summary.Role = role;
+    summary.Lesson = 1;
+    summary.Finished = true;
+    for (const auto& level : levels) summary.Results.push_back(level.ResultsLine());
+    summary.Levels = std::move(levels);
+    return summary;
+  };
+  auto teacherLevels = ThreeLevels();
+  auto pupilLevels = ThreeLevels();
+  // The same result kept, reached with other answers.
+  pupilLevels[0].Judged = {{Failed, ""}, {Completed, ""}};
+  // Frames are each device's own.
+  pupilLevels[1].Frames = 1;
+  auto teacher = device("teacher 1", DemoParticipant::Role::Teacher, teacherLevels);
+  auto pupil = device("pupil 1", DemoParticipant::Role::Pupil, pupilLevels);
+  EXPECT_EQ(FindProblems({teacher, pupil}, 3),
+            std::vector<std::string>{"pupil 1 disagrees with teacher 1 on the answers judged in MathA Easy: judged "
+                                     "Failed | Completed; kept Completed vs judged Failed | Failed | Completed; kept "
+                                     "Completed"});
+  pupil.Levels = teacherLevels;
+  pupil.Levels[1].Frames = 1;
+  EXPECT_TRUE(FindProblems({teacher, pupil}, 3).empty());
+  pupil.Levels[1].Results[0].Details = "4=true";
+  EXPECT_EQ(FindProblems({teacher, pupil}, 3),
+            std::vector<std::string>{"pupil 1 disagrees with teacher 1 on the answers judged in MathPlate Hard: "
+                                     "judged Failed: 4=false; kept Failed: 4=true vs judged Failed: 4=false; kept "
+                                     "Failed: 4=false"});
+  pupil.Levels = teacherLevels;
+  teacher.EmptyTexts = {"MathA_Title", "Up to five"};
+  EXPECT_EQ(FindProblems({teacher, pupil}, 3),
+            std::vector<std::string>{"teacher 1 showed texts its language has no text for: MathA_Title, Up to five"});
+}
+
+}  // namespace
+}  // namespace Lessons::Games::Demo
