@@ -5,26 +5,49 @@
 // classroom activity, right answers, transcripts off).
 //
 // One iteration plays every lesson from start-up to the teacher's change of
-// game. Only the frames are timed (the memory samples between them are
-// not):
-//   ms_per_device_frame  step time / (global frames x devices)
-//   budget_ratio         that against the 60 fps budget of 16.7 ms (1 = the
-//                        whole budget of a device's frame)
-//   peak_heap_MB_per_device  the malloc heap in use at its highest during the
-//                        run, above what it was before, per device
-//   peak_rss_MB_per_device   the same for the process's resident set
+// game. Each device frame is timed on its own (from the first hook of its
+// frame begin to the last of its flush) and counted in the part of the
+// lesson the device is in once the frame is over:
+//   start-up   until the teacher's lesson selection, or the pupil's lobby
+//   load       from there (the teacher's pick, the pupil's lobby) until the
+//              activity's level view is shown: the activity's load
+//   play       every frame after that (the level, its goodbye, the victory
+//              view, the change of game): steady play
+// Counters:
+//   play_us_per_device_frame    steady play, per device frame
+//   load_ms_per_device          one activity's load on one device, whole
+//   startup_ms_per_device       a device's start-up, whole
+//   ms_per_device_frame         everything together (the relay, the
+//                               participants and every device frame) over
+//                               global frames x devices
+//   budget_ratio                steady play against the 60 fps budget of
+//                               16.7 ms (1 = a device frame's whole budget)
+//   peak_heap_MB_per_device     the malloc heap in use at its highest during
+//                               the run, above what it was before, per device
+//   peak_rss_MB_per_device      the same for the process's resident set
+//   process_heap_MB_per_device  what one device's own process would hold:
+//                               its peak heap, plus what the process keeps
+//                               after the first lesson (type tables, the
+//                               content pack's index and parsed files,
+//                               which the lessons of a process share)
+// Only the frames are timed (the memory samples between them are not).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "classroom/activities/classroom_activities_types.h"
+#include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 double HeapInUseBytes() {
   const struct mallinfo2 info = mallinfo2();
@@ -41,7 +64,7 @@ double ResidentBytes() {
 }
 
 constexpr double kMB = 1024.0 * 1024.0;
-constexpr double kBudgetMs = 1000.0 / 60.0;
+constexpr double kBudgetUs = 1e6 / 60.0;
 // Memory is sampled every so many global frames (outside the timing).
 constexpr int kSampleEvery = 10;
 
@@ -54,22 +77,62 @@ Lessons::Games::Demo::DemoRunOptions Options(std::int32_t lessons) {
   return options;
 }
 
-// One lesson, once per process before anything is measured: what the first
-// run in a process builds once (content the process keeps, code paged in)
-// is not any lesson's own.
-void WarmUp() {
-  static const bool done = [] {
-    Lessons::Games::Demo::InProcessDemo demo(Options(1));
-    demo.Run();
-    return true;
+// The heap the process keeps after its first lesson, above what it held
+// before: one lesson, once per process before anything is measured (what
+// the first run in a process builds once, content the process keeps and
+// code paged in, is not any lesson's own).
+double KeptHeapBytes() {
+  static const double kept = [] {
+    malloc_trim(0);
+    const double before = HeapInUseBytes();
+    {
+      Lessons::Games::Demo::InProcessDemo demo(Options(1));
+      demo.Run();
+    }
+    malloc_trim(0);
+    return std::max(0.0, HeapInUseBytes() - before);
   }();
-  (void)done;
+  return kept;
 }
 
+enum class Part { StartUp, Load, Play, Count };
+
+// One device's frames, timed by hooks at the very start and end of its frame.
+struct DeviceTimes {
+  Eng::Device* device = nullptr;
+  Part part = Part::StartUp;
+  Clock::time_point frameStart;
+  double seconds[static_cast<int>(Part::Count)] = {0, 0, 0};
+  double frames[static_cast<int>(Part::Count)] = {0, 0, 0};
+  double lastFrame = 0;
+
+  void Attach(Eng::Device& d) {
+    device = &d;
+    d.AddPhaseHook(Eng::FramePhase::FrameBegin, [this](Eng::Device&) { frameStart = Clock::now(); },
+                   std::numeric_limits<int>::min());
+    d.AddPhaseHook(Eng::FramePhase::Flush,
+                   [this](Eng::Device&) { lastFrame = std::chrono::duration<double>(Clock::now() - frameStart).count(); },
+                   std::numeric_limits<int>::max());
+  }
+  // After the device's frame: where it is now decides the frame's part.
+  void Count() {
+    Eng::Device::Scope scope(*device);
+    if (part == Part::StartUp &&
+        (Lessons::Games::Demo::InLessonSelection() || Lessons::Games::Demo::ClassroomCreationView()))
+      part = Part::Load;
+    const Part counted = part;
+    if (part == Part::Load && Lessons::Games::Demo::LevelViewShown()) part = Part::Play;
+    seconds[static_cast<int>(counted)] += lastFrame;
+    frames[static_cast<int>(counted)] += 1;
+    lastFrame = 0;
+  }
+};
+
 void BM_ClassroomLessons(benchmark::State& state) {
-  WarmUp();
+  const double kept = KeptHeapBytes();
   const auto lessons = static_cast<std::int32_t>(state.range(0));
   double stepSeconds = 0, frames = 0, devices = 0, peakHeap = 0, peakResident = 0;
+  double partSeconds[3] = {0, 0, 0}, partFrames[3] = {0, 0, 0}, partDevices = 0;
   for (auto _ : state) {
     malloc_trim(0);
     const double heapBefore = HeapInUseBytes();
@@ -78,17 +141,25 @@ void BM_ClassroomLessons(benchmark::State& state) {
     double seconds = 0;
     std::int64_t frame = 0;
     {
-      auto start = std::chrono::steady_clock::now();
+      // The hooks' records outlive the devices.
+      std::vector<std::unique_ptr<DeviceTimes>> times;
+      auto start = Clock::now();
       Lessons::Games::Demo::InProcessDemo demo(Options(lessons));
       bool running = true;
       while (running) {
+        // Devices started by the last frame are timed from their first one.
+        while (times.size() < demo.Harness().Count()) {
+          times.push_back(std::make_unique<DeviceTimes>());
+          times.back()->Attach(demo.Harness().Device(times.size() - 1));
+        }
         running = demo.Step();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        for (auto& t : times) t->Count();
         if (++frame % kSampleEvery == 0 || !running) {
-          seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
           heapHigh = std::max(heapHigh, HeapInUseBytes());
           residentHigh = std::max(residentHigh, ResidentBytes());
-          start = std::chrono::steady_clock::now();
         }
+        start = Clock::now();
       }
       const auto outcome = demo.Outcome();
       if (!outcome.Ok()) {
@@ -96,6 +167,12 @@ void BM_ClassroomLessons(benchmark::State& state) {
         return;
       }
       devices = static_cast<double>(demo.DeviceCount());
+      for (auto& t : times)
+        for (int p = 0; p < 3; ++p) {
+          partSeconds[p] += t->seconds[p];
+          partFrames[p] += t->frames[p];
+        }
+      partDevices += static_cast<double>(times.size());
     }
     state.SetIterationTime(seconds);
     stepSeconds += seconds;
@@ -103,13 +180,20 @@ void BM_ClassroomLessons(benchmark::State& state) {
     peakHeap = std::max(peakHeap, heapHigh - heapBefore);
     peakResident = std::max(peakResident, residentHigh - residentBefore);
   }
+  const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   const double perDeviceFrameMs = stepSeconds * 1000.0 / std::max(frames * devices, 1.0);
+  const double playUs = partSeconds[2] * 1e6 / std::max(partFrames[2], 1.0);
   state.counters["devices"] = devices;
-  state.counters["frames"] = frames / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["frames"] = frames / iterations;
+  state.counters["play_frames_per_device"] = partFrames[2] / std::max(partDevices, 1.0);
+  state.counters["play_us_per_device_frame"] = playUs;
+  state.counters["load_ms_per_device"] = partSeconds[1] * 1e3 / std::max(partDevices, 1.0);
+  state.counters["startup_ms_per_device"] = partSeconds[0] * 1e3 / std::max(partDevices, 1.0);
   state.counters["ms_per_device_frame"] = perDeviceFrameMs;
-  state.counters["budget_ratio"] = perDeviceFrameMs / kBudgetMs;
+  state.counters["budget_ratio"] = playUs / kBudgetUs;
   state.counters["peak_heap_MB_per_device"] = peakHeap / kMB / std::max(devices, 1.0);
   state.counters["peak_rss_MB_per_device"] = peakResident / kMB / std::max(devices, 1.0);
+  state.counters["process_heap_MB_per_device"] = (kept + peakHeap / std::max(devices, 1.0)) / kMB;
 }
 // A whole run per iteration: few iterations keep the program short.
 BENCHMARK(BM_ClassroomLessons)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -2,10 +2,12 @@
 // bench_startup. A teacher's device with the content pack on the in-process
 // room service (the lesson demo's), started from the first scene (its
 // Starter), stepped on the fixed frame step until the teacher's lesson
-// selection is shown. Then it writes "selection <frames>" and a newline to
-// its standard output (the moment bench_startup times) and exits 0, its
-// device torn down as usual; 1 when no selection within a minute of device
-// time.
+// selection is shown. Then it writes "selection <frames> <heap bytes in
+// use>" and a newline to its standard output (the moment bench_startup
+// times) and exits 0, its device torn down as usual; 1 when no selection
+// within a minute of device time.
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "classroom/activities/classroom_activities_types.h"
@@ -27,7 +29,8 @@ int main() {
     harness.StepFrame();
     Eng::Device::Scope scope(device);
     if (Lessons::Games::Demo::InLessonSelection()) {
-      std::printf("selection %d\n", frame);
+      const struct mallinfo2 heap = mallinfo2();
+      std::printf("selection %d %zu\n", frame, heap.uordblks + heap.hblkhd);
       std::fflush(stdout);
       return 0;
     }

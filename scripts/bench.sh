@@ -59,9 +59,16 @@ goals = [
     ("start-up to lesson selection / empty program", get("BM_Ratio_StartUp_vs_Empty", "ratio"), "<=", 10.0),
     ("  the whole process, to its exit", get("BM_Ratio_StartUp_vs_Empty", "whole process ratio"), None, None),
     ("  the whole process in CPU time (user + system)", get("BM_Ratio_StartUp_vs_Empty", "cpu ratio"), None, None),
+    ("lesson steady play us/device frame (1 lesson)", get("BM_ClassroomLessons/1", "play_us_per_device_frame"), "<", 170.0),
+    ("lesson steady play us/device frame (5 lessons)", get("BM_ClassroomLessons/5", "play_us_per_device_frame"), "<", 170.0),
+    ("lesson steady play us/device frame (30 lessons)", get("BM_ClassroomLessons/30", "play_us_per_device_frame"), "<", 170.0),
+    ("  an activity's load, ms per device (1 lesson)", get("BM_ClassroomLessons/1", "load_ms_per_device"), None, None),
+    ("  a device's start-up, ms (1 lesson)", get("BM_ClassroomLessons/1", "startup_ms_per_device"), None, None),
+    ("  whole lesson ms/device frame, all together (30)", get("BM_ClassroomLessons/30", "ms_per_device_frame"), None, None),
     ("lesson peak heap MB per device (1 lesson)", get("BM_ClassroomLessons/1", "peak_heap_MB_per_device"), "<", 64.0),
     ("lesson peak heap MB per device (30 lessons)", get("BM_ClassroomLessons/30", "peak_heap_MB_per_device"), "<", 64.0),
     ("lesson peak RSS MB per device (1 lesson)", get("BM_ClassroomLessons/1", "peak_rss_MB_per_device"), None, None),
+    ("  a device's own process: heap MB, pack included", get("BM_ClassroomLessons/1", "process_heap_MB_per_device"), None, None),
     ("start-up process peak RSS MB", get("BM_Ratio_StartUp_vs_Empty", "start-up peak RSS MB"), None, None),
     ("engine cost/object, 100..10k objects", get("BM_Ratio_PerObject", "ratio"), "<=", 1.3),
     ("FInt::Sqrt / std::sqrt (bit-identical only)", get("BM_Ratio_FIntSqrt_vs_Double", "ratio"), None, None),
@@ -69,12 +76,12 @@ goals = [
 
 ops = {"<=": lambda a, b: a <= b + 1e-9, "<": lambda a, b: a < b, ">=": lambda a, b: a >= b}
 print()
-print("%-46s %10s %8s  %s" % ("goal", "measured", "target", ""))
+print("%-50s %10s %8s  %s" % ("goal", "measured", "target", ""))
 for name, value, op, target in goals:
     shown = "-" if value is None else "%.3f" % value
     if op is None:
-        print("%-46s %10s %8s  %s" % (name, shown, "", "info"))
+        print("%-50s %10s %8s  %s" % (name, shown, "", "info"))
         continue
     verdict = "not run" if value is None else ("ok" if ops[op](value, target) else "SHORT")
-    print("%-46s %10s %8s  %s" % (name, shown, op + ("%g" % target), verdict))
+    print("%-50s %10s %8s  %s" % (name, shown, op + ("%g" % target), verdict))
 PY

@@ -18,6 +18,7 @@
 #include "core/services/service.h"
 
 #include "appservices/services/settings/server_settings.h"
+#include "appservices/services/settings/settings_json.h"
 #include "engine/storage/stored_setting.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"

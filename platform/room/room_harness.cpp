@@ -1,9 +1,16 @@
 #include "platform/room/room_harness.h"
 
+#include "platform/engine/assets/content_pack.h"
+
 namespace Net {
 
 RoomHarness::RoomHarness(Options options)
-    : _options(options), _hub(InProcessHub::Options{options.frameDelta, options.latencyFrames}) {}
+    : _options(options),
+      _contentPack(options.contentPack ? options.contentPack
+                                       : std::make_shared<const Eng::ContentPack>(
+                                             options.contentPath.empty() ? Eng::Device::DefaultContentPath()
+                                                                         : options.contentPath)),
+      _hub(InProcessHub::Options{options.frameDelta, options.latencyFrames}) {}
 
 RoomHarness::~RoomHarness() {
   // Clients go before the hub their transports point at.
@@ -16,6 +23,7 @@ Eng::Device& RoomHarness::AddDevice(const std::string& name) {
   options.frameDelta = _options.frameDelta;
   options.idSeed = _devices.size() + 1;
   options.contentPath = _options.contentPath;
+  options.contentPack = _contentPack;
   _devices.push_back(std::make_unique<Eng::Device>(options));
   auto transport = _hub.CreateTransport(name);
   _transports.push_back(transport);

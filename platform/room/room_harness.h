@@ -26,6 +26,9 @@ class RoomHarness {
     std::string gameVersion = "1";
     // Every device's content folder (empty: the device's default).
     std::filesystem::path contentPath;
+    // Its index, when the caller shares one beyond this harness (none: the
+    // harness makes one that its devices share).
+    std::shared_ptr<const Eng::ContentPack> contentPack;
   };
 
   explicit RoomHarness(Options options);
@@ -52,6 +55,7 @@ class RoomHarness {
 
  private:
   Options _options;
+  std::shared_ptr<const Eng::ContentPack> _contentPack;
   bool _parallel = false;
   InProcessHub _hub;
   std::vector<std::unique_ptr<Eng::Device>> _devices;

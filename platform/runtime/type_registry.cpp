@@ -284,7 +284,13 @@ void TypeRegistry::AddPrimitive(std::string_view fullName, const TypeInfo& base)
   Publish(_modules.front().get(), std::move(draft), false);
 }
 
-TypeRegistry::TypeRegistry() { RegisterRuntimeTypes(); }
+TypeRegistry::TypeRegistry() {
+  // Room for the application's types without growing the tables on the way.
+  _byCppType.reserve(2048);
+  _byFullName.reserve(2048);
+  _types.reserve(2048);
+  RegisterRuntimeTypes();
+}
 
 void TypeRegistry::RegisterRuntimeTypes() {
   _modules.push_back(std::unique_ptr<ModuleInfo>(new ModuleInfo("System")));
@@ -360,23 +366,35 @@ const TypeInfo& TypeRegistry::Publish(const ModuleInfo* module, TypeDescription 
                                       bool dropIfPresent) {
   std::string definitionName = description.GenericDefinitionName();
   std::unique_ptr<TypeInfo> info = description.Release();
+  // Each table is searched once: the class's slot is taken now and given
+  // back if the type cannot be published.
+  decltype(_byCppType)::iterator classSlot{};
   if (info->_cppType) {
-    auto existing = _byCppType.find(*info->_cppType);
-    if (existing != _byCppType.end()) {
+    auto [existing, added] = _byCppType.try_emplace(*info->_cppType, nullptr);
+    if (!added) {
       if (dropIfPresent) return *existing->second;
       throw InvalidOperationException("The class of '" + info->_fullName +
                                       "' is already registered as '" +
                                       existing->second->FullName() + "'.");
     }
+    classSlot = existing;
   }
-  Finish(*info, definitionName);
-  if (_byFullName.count(info->_fullName))
+  try {
+    Finish(*info, definitionName);
+  } catch (...) {
+    if (info->_cppType) _byCppType.erase(classSlot);
+    throw;
+  }
+  auto [nameSlot, nameAdded] = _byFullName.try_emplace(info->_fullName, nullptr);
+  if (!nameAdded) {
+    if (info->_cppType) _byCppType.erase(classSlot);
     throw InvalidOperationException("A type named '" + info->_fullName +
                                     "' is already registered.");
+  }
   info->_module = module;
   const TypeInfo* published = info.get();
-  if (info->_cppType) _byCppType.emplace(*info->_cppType, published);
-  _byFullName.emplace(info->_fullName, published);
+  if (info->_cppType) classSlot->second = published;
+  nameSlot->second = published;
   if (module) const_cast<ModuleInfo*>(module)->_types.push_back(published);
   _types.push_back(std::move(info));
   return *published;
@@ -418,6 +436,7 @@ void TypeRegistry::Finish(TypeInfo& info, const std::string& definitionName) {
 
   // The member table: own members, then the base's (not those private to
   // it), reached through the cast to the base.
+  info._members.reserve(info._declaredMembers.size() + (info._base ? info._base->_members.size() : 0));
   info._members = info._declaredMembers;
   if (info._base && !info._base->_members.empty()) {
     void* (*cast)(void*) = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "appservices/services/platform_util/platform_utilities.h"
+#include "appservices/services/settings/settings_json.h"
 #include "core/log_util.h"
 #include "core/time_util.h"
 #include "platform/engine/device/engine_log.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Plain records of server-side settings, read from and written to JSON under
-// their JSON names (settings_json.h), and the application's id asset. Text
+// their JSON names (settings_json.h; this header declares what it needs of
+// it, settings_json_fwd.h), and the application's id asset. Text
 // members are none (null) by default, numbers 0, flags false.
 #include <cstdint>
 #include <map>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "appservices/services/settings/settings_json.h"
+#include "appservices/services/settings/settings_json_fwd.h"
 #include "platform/engine/scene/data_asset.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/type_registry.h"

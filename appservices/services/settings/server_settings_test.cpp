@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "appservices/services/services_test_support.h"
+#include "appservices/services/settings/settings_json.h"
 #include "platform/engine/assets/resources.h"
 #include "platform/engine/assets/text_asset.h"
 #include "platform/engine/scene/world.h"

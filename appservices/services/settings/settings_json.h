@@ -20,20 +20,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "appservices/services/settings/settings_json_fwd.h"
 #include "platform/runtime/base64.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Quarn::AppServices::SettingsJson {
-
-using Json = nlohmann::ordered_json;
-
-namespace detail {
-// Finds out whether a type lists members (any visitor would do).
-struct Probe : System::MemberVisitor<Probe> {};
-}  // namespace detail
-
-template <class R>
-concept Record = System::Described::HasMembers<R, detail::Probe>;
 
 template <class T>
 void ReadValue(const Json& j, T& out);

@@ -67,6 +67,7 @@ DemoCatalogue ReadCatalogue(const std::function<void()>& registerMore) {
   DemoCatalogue catalogue;
   Net::RoomHarness::Options options;
   options.contentPath = DemoContentPath();
+  options.contentPack = DemoContentPack();
   Net::RoomHarness harness(options);
   auto& device = harness.AddDevice("catalogue");
   {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/states/state.h"
+#include "lessons/games/demo/scripted_child.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/app/error_game_state.h"
 #include "lessons/platform/catalogue/dedoreruz_service.h"
@@ -90,6 +91,14 @@ Eng::Handle<Dedoreruz::UI::ClassroomCreationViewInformer> ClassroomCreationView(
 Eng::Handle<Dedoreruz::Lessons::Classroom::ClassroomLesson> ClassroomLessonObject() {
   auto state = ClassroomLessonState();
   return state ? state->ClassroomLesson() : nullptr;
+}
+
+bool LevelViewShown() {
+  auto runner = CurrentLevelRunner();
+  if (!runner) return false;
+  const auto& screen = runner->LevelViewController();
+  auto* informer = screen ? screen->Informer() : nullptr;
+  return informer && informer->Owner()->ActiveInHierarchy();
 }
 
 Eng::Handle<::Lessons::UI::VictoryViewInformer> OpenVictoryView() {

@@ -40,6 +40,8 @@ bool ClassroomLobbyRunning();
 Eng::Handle<Dedoreruz::UI::ClassroomCreationViewInformer> ClassroomCreationView();
 // The lesson object of the current lesson state (none otherwise).
 Eng::Handle<Dedoreruz::Lessons::Classroom::ClassroomLesson> ClassroomLessonObject();
+// The level view of the current level is shown (an activity has loaded).
+bool LevelViewShown();
 // A victory view that is open on this device (none otherwise).
 Eng::Handle<::Lessons::UI::VictoryViewInformer> OpenVictoryView();
 // The title and message keys of the error state, when the current state is one.

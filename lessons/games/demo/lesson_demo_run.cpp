@@ -6,6 +6,7 @@
 #include "lessons/games/lesson_games_setup.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/startup/dedoreruz_specific_config.h"
+#include "platform/engine/assets/content_pack.h"
 #include "platform/engine/device/application_state.h"
 #include "platform/engine/device/engine_random.h"
 #include "platform/engine/scene/scene.h"
@@ -26,6 +27,11 @@ std::filesystem::path DemoContentPath() {
     return std::filesystem::absolute(probe.ContentPath() / "Dedoreruz");
   }();
   return root;
+}
+
+std::shared_ptr<const Eng::ContentPack> DemoContentPack() {
+  static const auto pack = std::make_shared<const Eng::ContentPack>(DemoContentPath());
+  return pack;
 }
 
 void StartDemoDevice(const std::string& launchAddress, const std::function<void()>& registerMore) {
@@ -146,6 +152,7 @@ InProcessDemo::InProcessDemo(DemoRunOptions options)
     : _options(std::move(options)), _harness([] {
         Net::RoomHarness::Options harness;
         harness.contentPath = DemoContentPath();
+        harness.contentPack = DemoContentPack();
         return harness;
       }()) {
   _maxFrames = static_cast<std::int64_t>(_options.MaxSeconds * 60.0);

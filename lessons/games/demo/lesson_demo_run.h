@@ -103,8 +103,11 @@ class InProcessDemo {
   std::vector<std::string> _restProblems;
 };
 
-// The application's content folder the demo's devices read.
+// The application's content folder the demo's devices read, and its index
+// with its parsed files, kept for the process: every lesson of every run
+// reads the same read-only content.
 std::filesystem::path DemoContentPath();
+std::shared_ptr<const Eng::ContentPack> DemoContentPack();
 
 // On the current device: this library installed, the program's
 // registrations, the catalogue read from the content pack's own file, the

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/assets/content.h"
+#include "platform/engine/assets/content_pack.h"
 #include "platform/engine/scene/data_asset.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/device/engine_log.h"
@@ -90,21 +91,9 @@ struct CatalogState {
     read = true;
     const fs::path root = device->ContentPath();
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) return;
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-      // A folder with a project table of its own is another application's
-      // content root: its catalogue is not this one's.
-      if (it->is_directory(ec) && fs::exists(it->path() / "project.json", ec)) {
-        it.disable_recursion_pending();
-        continue;
-      }
-      const std::string name = it->path().filename().string();
-      if (it->is_regular_file(ec) && name.size() > 13 && name.ends_with(".catalog.json"))
-        files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
+    // Another application's content root (a folder with a project table of
+    // its own) keeps its catalogue to itself.
+    const std::vector<fs::path> files = device->Pack().FilesEndingWith(".catalog.json");
     for (const auto& file : files) {
       const std::string label = "content/" + fs::relative(file, root, ec).generic_string();
       try {
@@ -164,21 +153,20 @@ struct CatalogState {
     if (!file)
       throw System::InvalidOperationException("The asset '" + entry.key + "' has no content file at '" +
                                               entry.path + "'.");
-    const std::string label = "content/" + entry.path + file->extension().string();
     if (file->extension() != ".json") {
       entry.fixed = true;  // another library's kind of file, shared with Resources
       entry.fixedObject = Resources::Load(entry.path);
       return entry.fixedObject;
     }
-    std::ifstream in(*file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
     switch (Content::KindOf(entry.path)) {
       case Content::FileKind::Template:
-        return Content::ParseTemplate(buffer.str(), label);
+        return Content::NewTemplate(entry.path);
       case Content::FileKind::DataAsset:
-        return Content::ParseDataAsset(buffer.str(), label);
+        return Content::NewDataAsset(entry.path);
       case Content::FileKind::Text: {
+        std::ifstream in(*file, std::ios::binary);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
         auto text = std::make_shared<TextAsset>(buffer.str());
         text->SetName(fs::path(entry.path).filename().string());
         return Handle<Object>(World::Current().AdoptAsset(std::move(text)));

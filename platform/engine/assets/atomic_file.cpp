@@ -32,6 +32,19 @@ std::optional<std::size_t> TakeFault() {
   return fault;
 }
 
+// Whether the file lies in the current device's own temporary folders,
+// which go with the device: waiting for the disk there keeps nothing.
+bool InTemporaryFolder(const std::string& path) {
+  Device* device = Device::CurrentOrNull();
+  if (!device || !device->PersistentDataIsTemporary()) return false;
+  const std::string folder = device->PersistentDataPath().string();
+  for (const std::string& own : {folder + "/", folder + "-cache/"})
+    if (path.size() > own.size() && path.compare(0, own.size(), own) == 0 &&
+        path.find("/..", own.size() - 1) == std::string::npos)
+      return true;
+  return false;
+}
+
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
   throw System::IOException(what + " '" + path + "': " + std::strerror(error));
 }
@@ -88,6 +101,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, unsign
   if (!folder.empty() && !fs::is_directory(folder, ec))
     throw System::DirectoryNotFoundException("Could not find a part of the path '" + path + "'.");
   const auto fault = TakeFault();
+  const bool durable = !InTemporaryFolder(path);
 
   // mkostemp creates the name exclusively (O_EXCL), owner-only.
   std::string temp = path + kTempMark + "XXXXXX";
@@ -104,7 +118,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, unsign
     ::close(fd);
     throw System::IOException("The write of '" + path + "' was interrupted.");
   }
-  if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
+  if (!WriteAll(fd, bytes.data(), bytes.size()) || (durable && ::fsync(fd) != 0)) {
     int error = errno;
     ::close(fd);
     ::unlink(temp.c_str());
@@ -120,7 +134,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, unsign
     ::unlink(temp.c_str());
     Fail("Cannot replace the file", path, error);
   }
-  SyncFolder(folder);
+  if (durable) SyncFolder(folder);
   for (const auto& leftover : AtomicWriteLeftovers(path)) ::unlink(leftover.c_str());
 }
 

@@ -4,7 +4,10 @@
 // a new name beside the target ("<path>.tmp-XXXXXX", created exclusively, so
 // nothing planted under such a name is followed or reused), are flushed to
 // the disk, and the temporary file is then renamed over the target (and the
-// folder entry flushed). After a replacement, temporary files that killed
+// folder entry flushed). In the current device's own temporary persistent
+// folder (a device whose options name none), which goes with the device,
+// nothing waits for the disk: the files and the renaming are the same. After
+// a replacement, temporary files that killed
 // writes of the same target left behind are removed.
 #include <cstddef>
 #include <optional>

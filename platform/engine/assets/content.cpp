@@ -17,6 +17,7 @@
 #include "platform/engine/scene/data_asset.h"
 #include "platform/engine/scene/engine_types.h"
 #include "platform/engine/math/value_types.h"
+#include "platform/engine/assets/content_json.h"
 #include "platform/engine/assets/resources.h"
 #include "platform/engine/scene/scene.h"
 #include "platform/engine/scene/scene_content.h"
@@ -67,10 +68,6 @@ std::string Describe(const json& j) {
   return text;
 }
 
-std::string Label(const std::string& path, const std::filesystem::path& file) {
-  return "content/" + path + file.extension().string();
-}
-
 void LoadProject() {
   auto& state = State();
   if (state.projectLoaded) return;
@@ -116,56 +113,43 @@ void LoadProject() {
 
 // --- files -----------------------------------------------------------------
 
+// A content file as its one parse left it: the tree is the pack's, shared by
+// every device of the pack (read only).
 struct ContentFile {
   std::string path;
   std::string label;
   Content::FileKind kind = Content::FileKind::None;
-  std::string bytes;
-  json root;
+  const json* root = nullptr;
 };
 
-std::string ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
+const ContentPack& Pack() { return Device::Current().Pack(); }
+
+const ContentPack::File* FindPackFile(const std::string& path) {
+  if (!Content::IsValidPath(path)) return nullptr;
+  return Pack().Find(path);
 }
 
-std::string StripBom(std::string text) {
-  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-      static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
-    text.erase(0, 3);
-  return text;
-}
-
-Content::FileKind KindOfJson(const json& j) {
-  if (!j.is_object() || j.size() != 1) return Content::FileKind::Text;
-  const auto& key = j.begin().key();
-  if (key == "template") return Content::FileKind::Template;
-  if (key == "scene") return Content::FileKind::Scene;
-  if (key == "dataAsset") return Content::FileKind::DataAsset;
-  return Content::FileKind::Text;
-}
-
+// The file at a resource path (none when there is none); a JSON file that is
+// malformed throws ContentError.
 std::optional<ContentFile> ReadContentFile(const std::string& path) {
-  auto file = Content::FindFile(path);
+  const ContentPack::File* file = FindPackFile(path);
   if (!file) return std::nullopt;
   ContentFile out;
   out.path = path;
-  out.label = Label(path, *file);
-  out.bytes = ReadBytes(*file);
-  if (file->extension() == ".json") {
-    try {
-      out.root = json::parse(StripBom(out.bytes));
-    } catch (const json::exception& e) {
-      throw ContentError(out.label, "", std::string("malformed JSON: ") + e.what());
-    }
-    out.kind = KindOfJson(out.root);
+  out.label = "content/" + path + file->extension;
+  if (file->extension == ".json") {
+    const ContentPack::Parsed& parsed = Pack().ParsedOf(*file);
+    if (!parsed.error.empty()) throw ContentError(out.label, "", parsed.error);
+    out.root = &parsed.root;
+    out.kind = parsed.kind;
   } else {
     out.kind = Content::FileKind::Text;
   }
   return out;
 }
+
+using detail::KindOfJson;
+using detail::StripBom;
 
 // --- type names ------------------------------------------------------------
 
@@ -817,7 +801,7 @@ class LoadingGuard {
 SceneObject* ReadTemplateFile(const ContentFile& file, const std::set<std::string>* loading) {
   Reader reader(file.label, false);
   reader.SetLoadingPaths(loading);
-  auto roots = reader.ReadRoots({&file.root["template"]}, StemOf(file.path));
+  auto roots = reader.ReadRoots({&(*file.root)["template"]}, StemOf(file.path));
   return roots.front();
 }
 
@@ -840,36 +824,16 @@ bool IsValidPath(const std::string& path) {
 }
 
 std::optional<std::filesystem::path> FindFile(const std::string& path) {
-  if (!IsValidPath(path)) return std::nullopt;
-  std::filesystem::path full = Device::Current().ContentPath() / path;
-  std::error_code ec;
-  auto dir = full.parent_path();
-  if (!std::filesystem::is_directory(dir, ec)) return std::nullopt;
-  const std::string stem = full.filename().string();
-  std::vector<std::filesystem::path> matches;
-  for (auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    if (entry.path().stem().string() == stem && entry.path().has_extension())
-      matches.push_back(entry.path());
-  }
-  if (matches.empty()) return std::nullopt;
-  std::sort(matches.begin(), matches.end(), [](const auto& a, const auto& b) {
-    bool ja = a.extension() == ".json", jb = b.extension() == ".json";
-    if (ja != jb) return ja;
-    return a.extension().string() < b.extension().string();
-  });
-  return matches.front();
+  const ContentPack::File* file = FindPackFile(path);
+  if (!file) return std::nullopt;
+  return file->path;
 }
 
 FileKind KindOf(const std::string& path) {
-  auto file = FindFile(path);
+  const ContentPack::File* file = FindPackFile(path);
   if (!file) return FileKind::None;
-  if (file->extension() != ".json") return FileKind::Text;
-  try {
-    return KindOfJson(json::parse(StripBom(ReadBytes(*file))));
-  } catch (const json::exception&) {
-    return FileKind::Text;
-  }
+  if (file->extension != ".json") return FileKind::Text;
+  return Pack().ParsedOf(*file).kind;
 }
 
 Handle<SceneObject> LoadTemplate(const std::string& path) {
@@ -893,21 +857,36 @@ Handle<DataAsset> LoadDataAsset(const std::string& path) {
   LoadingGuard guard(state, path, file->label);
   Reader reader(file->label, false);
   reader.SetLoadingPaths(&state.loading);
-  Handle<DataAsset> asset(reader.ReadDataAsset(file->root["dataAsset"], StemOf(path)));
+  Handle<DataAsset> asset(reader.ReadDataAsset((*file->root)["dataAsset"], StemOf(path)));
   state.dataAssets[path] = asset;
   return asset;
+}
+
+Handle<SceneObject> NewTemplate(const std::string& path) {
+  auto file = ReadContentFile(path);
+  if (!file || file->kind != FileKind::Template) return nullptr;
+  return Handle<SceneObject>(ReadTemplateFile(*file, &State().loading));
+}
+
+Handle<DataAsset> NewDataAsset(const std::string& path) {
+  auto file = ReadContentFile(path);
+  if (!file || file->kind != FileKind::DataAsset) return nullptr;
+  Reader reader(file->label, false);
+  return Handle<DataAsset>(reader.ReadDataAsset((*file->root)["dataAsset"], StemOf(path)));
 }
 
 Handle<SceneObject> ParseTemplate(const std::string& text, const std::string& fileLabel) {
   ContentFile file;
   file.label = fileLabel;
   file.path = std::filesystem::path(fileLabel).stem().string();
+  json root;
   try {
-    file.root = json::parse(StripBom(text));
+    root = json::parse(StripBom(text));
   } catch (const json::exception& e) {
     throw ContentError(fileLabel, "", std::string("malformed JSON: ") + e.what());
   }
-  if (KindOfJson(file.root) != FileKind::Template)
+  file.root = &root;
+  if (KindOfJson(root) != FileKind::Template)
     throw ContentError(fileLabel, "", "expected {\"template\": {...}}");
   return Handle<SceneObject>(ReadTemplateFile(file, &State().loading));
 }
@@ -933,7 +912,7 @@ void PrepareScene(const std::string& path) {
     auto file = ReadContentFile(path);
     if (!file || file->kind != FileKind::Scene)
       throw ContentError("content/" + path + ".json", "", "not a scene file");
-    const json& scene = file->root["scene"];
+    const json& scene = (*file->root)["scene"];
     if (!scene.is_object()) throw ContentError(file->label, "scene", "expected an object");
     for (auto& [key, value] : scene.items()) {
       (void)value;

@@ -60,6 +60,13 @@ Handle<SceneObject> LoadTemplate(const std::string& path);
 // The data asset at a path (OnEnable runs once it is loaded). Cached.
 Handle<DataAsset> LoadDataAsset(const std::string& path);
 
+// A new copy of the template (its root) or data asset at a path, made from
+// the file's one parse and not cached, for owners that make and destroy
+// copies of their own (the asset catalogue). None when the path holds no
+// such file; a malformed one throws ContentError.
+Handle<SceneObject> NewTemplate(const std::string& path);
+Handle<DataAsset> NewDataAsset(const std::string& path);
+
 // Parses a template from text, as if it were the file `fileLabel` (tests,
 // code-made content). Not cached.
 Handle<SceneObject> ParseTemplate(const std::string& json, const std::string& fileLabel);

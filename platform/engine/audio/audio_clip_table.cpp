@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/assets/content_pack.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/device/engine_log.h"
 
@@ -27,21 +28,9 @@ struct ClipTableState {
     read = true;
     const fs::path root = device.ContentPath();
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) return;
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-      // A folder with a project table of its own is another application's
-      // content root: its sounds are not this one's.
-      if (it->is_directory(ec) && fs::exists(it->path() / "project.json", ec)) {
-        it.disable_recursion_pending();
-        continue;
-      }
-      const std::string name = it->path().filename().string();
-      if (it->is_regular_file(ec) && name.size() > 12 && name.ends_with(".sounds.json"))
-        files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
+    // A folder with a project table of its own is another application's
+    // content root: its sounds are not this one's.
+    const std::vector<fs::path> files = device.Pack().FilesEndingWith(".sounds.json");
     for (const auto& file : files) {
       const std::string label = "content/" + fs::relative(file, root, ec).generic_string();
       try {

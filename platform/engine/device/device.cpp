@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "platform/engine/assets/content_pack.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Eng {
@@ -53,6 +54,16 @@ Device::Device(DeviceOptions options)
   _clock.SetFrameDelta(_options.frameDelta);
   _log.SetEcho(_options.echoLog);
   _log.SetFrameSource([this] { return _clock.FrameCount(); });
+  _contentPack = _options.contentPack;
+  if (_contentPack) {
+    if (!_options.contentPath.empty() && _options.contentPath != _contentPack->Root())
+      throw System::ArgumentException("The content pack of " + _contentPack->Root().string() +
+                                      " is not the content folder " + _options.contentPath.string() + ".");
+    _contentPath = _contentPack->Root();
+  } else {
+    _contentPath = _options.contentPath.empty() ? DefaultContentPath() : _options.contentPath;
+    _contentPack = std::make_shared<const ContentPack>(_contentPath);
+  }
   if (_options.persistentDataPath.empty()) {
     _persistentDataPath = FreshFolder(_options.name);
     _ownsPersistentPath = true;
@@ -61,7 +72,6 @@ Device::Device(DeviceOptions options)
     std::error_code ec;
     std::filesystem::create_directories(_persistentDataPath, ec);
   }
-  _contentPath = _options.contentPath.empty() ? DefaultContentPath() : _options.contentPath;
 }
 
 Device::~Device() {

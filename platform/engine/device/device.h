@@ -19,6 +19,8 @@
 
 namespace Eng {
 
+class ContentPack;
+
 // The fixed phases of one device frame, in the order they run.
 enum class FramePhase {
   FrameBegin = 0,   // clocks advance, due asynchronous operations complete
@@ -46,6 +48,10 @@ struct DeviceOptions {
   // when set, else "content" under the working directory when it exists, else
   // the source tree's content folder this build was made from.
   std::filesystem::path contentPath;
+  // The index of that content, shared with the other devices that read the
+  // same folder (its root is the content folder when contentPath is empty,
+  // and must be it otherwise). None: the device makes its own.
+  std::shared_ptr<const ContentPack> contentPack;
   bool echoLog = false;
 };
 
@@ -87,7 +93,13 @@ class Device {
   XoshiroRandom& VisualRandom() { return _visualRandom; }
 
   const std::filesystem::path& PersistentDataPath() const { return _persistentDataPath; }
+  // The persistent data folder is the device's own fresh temporary one
+  // (options named none): it goes, with its "-cache" sibling, when the
+  // device does.
+  bool PersistentDataIsTemporary() const { return _ownsPersistentPath; }
   const std::filesystem::path& ContentPath() const { return _contentPath; }
+  // The index of the content folder (content_pack.h).
+  const ContentPack& Pack() const { return *_contentPack; }
   // The content folder of a device whose options name none:
   // $PROJECT_CONTENT_DIR when set, else "content" under the working
   // directory when it exists, else the source tree's content folder this
@@ -174,6 +186,7 @@ class Device {
   XoshiroRandom _visualRandom;
   std::filesystem::path _persistentDataPath;
   std::filesystem::path _contentPath;
+  std::shared_ptr<const ContentPack> _contentPack;
   bool _ownsPersistentPath = false;
   std::string _clipboard;
   int _lastInstanceId = 0;
