@@ -13,6 +13,7 @@
 #include "classroom/activities/order_mathrack_trays/move_apples_two_ropes/math_move_apples_two_ropes.h"
 
 // Stairs: includes
+#include "classroom/activities/order_mathrack_trays/move_buoys_right_place/math_move_buoys_right_place_activity.h"
 #include "classroom/activities/order_mathrack_trays/move_numbers/math_move_numbers_activity.h"
 #include "classroom/activities/order_mathrack_trays/move_numbers_5_1/math_move_numbers_5_1.h"
 #include "classroom/activities/order_mathrack_trays/move_numbers_base/math_move_numbers_base_activity.h"
@@ -24,10 +25,12 @@
 #include "classroom/activities/order_mathrack_trays/mathrack_one_more_one_less/math_make_mathrack_one_more_one_less_answer.h"
 #include "classroom/activities/order_mathrack_trays/move_apples_by_bubble_mathrack/math_move_apples_by_bubble_mathrack_answer.h"
 #include "classroom/activities/order_mathrack_trays/move_apples_two_ropes/math_move_apples_two_ropes_answer.h"
+#include "classroom/activities/order_mathrack_trays/move_buoys_right_place/math_move_buoys_right_place_answer.h"
 #include "classroom/activities/order_mathrack_trays/move_numbers/math_move_numbers_answer.h"
 #include "classroom/activities/order_mathrack_trays/move_numbers_5_1/math_move_numbers_5_1_answer.h"
 #include "classroom/activities/order_mathrack_trays/rope_answer.h"
 #include "classroom/activities/order_mathrack_trays/search/math_search_answer.h"
+#include "classroom/activities/order_mathrack_trays/tutorial_gate/math_tutorial_gate_answer.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
@@ -40,7 +43,7 @@ using RopesAndMathrack = ActivityList<MathMoveApplesTwoRopes, MathHideAndSickMat
                                       MathMoveApplesByBubbleMathrackActivity>;
 
 // The stairs, the ladders and the buoys, each once.
-using Stairs = ActivityList<MathMoveNumbersActivity, MathMoveNumbers5_1>;
+using Stairs = ActivityList<MathMoveNumbersActivity, MathMoveNumbers5_1, MathMoveBuoysRightPlaceActivity>;
 
 }  // namespace
 
@@ -55,7 +58,7 @@ void detail::RegisterOrderMathrackTraysTypes(System::ModuleBuilder& module) {
   RopesAndMathrack::Register(module);
 
   // Stairs: bases
-  module.Types<MathMoveNumbersBaseActivity, MathMoveNumbersDropPoint>();
+  module.Types<MathMoveNumbersBaseActivity, MathMoveNumbersDropPoint, MathMoveBuoysRightPlaceActivity::BuoysRowData>();
   Stairs::Register(module);
 }
 

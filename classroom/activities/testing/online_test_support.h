@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "classroom/activities/classroom_activities_types.h"
 #include "lessons/games/testing/online_activity_lesson.h"
@@ -18,7 +19,11 @@ struct OnlineExpectations {
   // The mascot's task phrase (the voice key the activity's task names),
   // heard on both devices in every level, on the pupil's before the
   // child's first gesture; none to skip the check.
-  std::string TaskPhrase;
+  std::string TaskPhrase{};
+  // Where the task phrase names the level's task (the number to find): one
+  // phrase per difficulty of the card, in the card's order, in place of
+  // TaskPhrase.
+  std::vector<std::string> TaskPhrases{};
 };
 
 inline void ExpectMirroredOnline(const std::string& id, const OnlineExpectations& expect = {}) {
@@ -32,8 +37,9 @@ inline void ExpectMirroredOnline(const std::string& id, const OnlineExpectations
     options.Register = RegisterActivitiesWithAnswers;
     const auto outcome = Lessons::Games::Testing::PlayOnline(options);
     EXPECT_TRUE(outcome.Ok()) << Lessons::Games::Testing::ProblemsText(outcome);
-    if (!expect.TaskPhrase.empty())
-      for (const auto& miss : Lessons::Games::Testing::TaskPhraseProblems(outcome, expect.TaskPhrase)) ADD_FAILURE() << miss;
+    auto phrases = expect.TaskPhrases;
+    if (!expect.TaskPhrase.empty()) phrases.push_back(expect.TaskPhrase);
+    for (const auto& miss : Lessons::Games::Testing::TaskPhraseProblems(outcome, phrases)) ADD_FAILURE() << miss;
     ASSERT_EQ(outcome.Devices.size(), 2u);
     for (const auto& device : outcome.Devices) {
       EXPECT_TRUE(device.Finished) << device.Name;

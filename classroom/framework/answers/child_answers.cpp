@@ -2,8 +2,11 @@
 
 #include <map>
 
+#include "classroom/framework/level/ui/classroom_level_view.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/scene/scene_object.h"
+#include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/ui_button.h"
 
 namespace Halcyra::App::Classroom::Answers {
 
@@ -22,6 +25,28 @@ Gesture Gesture::DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
 }
 
 Eng::Vector3 At(const Eng::Component& component) { return component.Owner()->TransformPtr()->Position(); }
+
+bool PressLevelButton(ClassroomActivityBase& activity, LevelButton button) {
+  const auto& view = activity.ViewController();
+  auto* informer = view ? view->Informer() : nullptr;
+  if (!informer) return false;
+  Eng::SceneObject* object = nullptr;
+  switch (button) {
+    case LevelButton::Help:
+      object = informer->FaqButton().Get();
+      break;
+    case LevelButton::HelpPopup:
+      object = informer->FaqPopup() ? informer->FaqPopup()->Owner() : nullptr;
+      break;
+    case LevelButton::None:
+      break;
+  }
+  if (!object || !object->ActiveInHierarchy()) return false;
+  auto pressable = object->GetComponent<Eng::Button>();
+  if (!pressable || !pressable->IsActiveAndEnabled() || !pressable->IsInteractable()) return false;
+  pressable->OnPointerClick(nullptr);
+  return true;
+}
 
 void ChildAnswers::Add(std::type_index type, Script script) { Table().scripts[type] = std::move(script); }
 

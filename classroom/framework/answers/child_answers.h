@@ -32,14 +32,24 @@ namespace Halcyra::App::Classroom::Answers {
 
 using Level::View::ClassroomActivityBase;
 
-// One gesture of a finger in world space: a tap (one point) or a drag.
+// A button of the level screen itself (outside the activity's scene).
+enum class LevelButton { None, Help, HelpPopup };
+
+// One gesture of a finger in world space: a tap (one point) or a drag; or
+// a press of a level-screen button (no path).
 struct Gesture {
   std::vector<Eng::Vector3> path;
+  LevelButton button = LevelButton::None;
   static Gesture Tap(Eng::Vector3 point) { return Gesture{{point}}; }
   static Gesture Drag(std::vector<Eng::Vector3> path) { return Gesture{std::move(path)}; }
   // A straight drag in eight even steps.
   static Gesture DragFromTo(Eng::Vector3 from, Eng::Vector3 to);
+  static Gesture Press(LevelButton button) { return Gesture{{}, button}; }
 };
+
+// Presses the level screen's button as a finger would: only a button that
+// is shown and can be pressed reacts (its click runs); false otherwise.
+bool PressLevelButton(ClassroomActivityBase& activity, LevelButton button);
 
 // Where a component's object stands in the world.
 Eng::Vector3 At(const Eng::Component& component);

@@ -53,6 +53,7 @@ void DragAndDropLogic::InitializationInternal(std::vector<Eng::Handle<Draggable>
   _choiceTweens.assign(n, nullptr);
   _coroutines.assign(n, Eng::RoutineHandle());
   _pendingEnds.assign(n, std::nullopt);
+  _pendingOrder.clear();
   _draggableObjectsPositions.assign(n, Vector2());
   _colliders.assign(n, nullptr);
   auto self = Eng::Handle<DragAndDropLogic>(this);
@@ -90,6 +91,7 @@ void DragAndDropLogic::ResetState(std::optional<std::vector<Vector2>> dropPoints
     // The collider the end-of-drag routine switches off.
     if (_colliders[i]) _colliders[i]->SetEnabled(true);
   }
+  _pendingOrder.clear();
   if (dropPoints) _dropPoints = std::move(dropPoints);
 }
 
@@ -112,9 +114,11 @@ void DragAndDropLogic::OnBeginDrag(int index) {
   const auto i = static_cast<std::size_t>(index);
   if (i >= _draggableObjects.size()) return;
   // An end and a begin of drag replayed in one frame (a watching device
-  // reads both in one tick): the end that waits for the end of the frame
-  // is done first, so the drop is not lost and the collider not left off.
-  CompletePendingEnd(index);
+  // reads both in one tick): the ends that wait for the end of the frame
+  // are done first, in the order they were made (another piece's end
+  // before this one's stays before it), so no drop is lost, none comes out
+  // of order and no collider is left off.
+  CompletePendingEnds();
   TweenUtil::TryKill(_choiceTweens[i]);
   if (_coroutines[i].IsRunning()) {
     StopRoutine(_coroutines[i]);
@@ -170,6 +174,7 @@ void DragAndDropLogic::CompletePendingEnd(int index) {
   if (i >= _pendingEnds.size() || !_pendingEnds[i]) return;
   const int target = *_pendingEnds[i];
   _pendingEnds[i].reset();
+  std::erase(_pendingOrder, index);
   if (_coroutines[i].IsRunning()) StopRoutine(_coroutines[i]);
   if (_colliders[i]) _colliders[i]->SetEnabled(true);
   if (auto& draggable = _draggableObjects[i]) {
@@ -177,6 +182,11 @@ void DragAndDropLogic::CompletePendingEnd(int index) {
     draggable->RestoreSortingLayers();
   }
   Arrive(index, target);
+}
+
+void DragAndDropLogic::CompletePendingEnds() {
+  const auto order = _pendingOrder;
+  for (const int index : order) CompletePendingEnd(index);
 }
 
 void DragAndDropLogic::Arrive(int index, int target) {
@@ -207,8 +217,10 @@ Eng::Routine DragAndDropLogic::EndDragRoutine(int index, float x, float y, int t
     co_await Eng::Seconds(kGlideWait);
   }
   _pendingEnds[i] = target;
+  _pendingOrder.push_back(index);
   co_await Eng::EndOfFrame{};
   _pendingEnds[i].reset();
+  std::erase(_pendingOrder, index);
   if (collider) collider->SetEnabled(true);
   if (draggable) {
     draggable->RestoreLayers();

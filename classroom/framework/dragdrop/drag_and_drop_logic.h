@@ -60,6 +60,12 @@ class DragAndDropLogic : public Eng::Behaviour {
   void ResetState(std::optional<std::vector<Eng::Vector2>> dropPoints = std::nullopt);
   void SetDraggableObjectPosition(int index, Eng::Vector3 position);
 
+  // Every end of drag still waiting for the end of the frame is done now
+  // (collider on, the drop or return told), as a begin of drag does for its
+  // own object: a watching device that replays an end and judges an accept
+  // in one frame judges the copy with that drop in it.
+  void CompletePendingEnds();
+
   // Replays of a playing device's events: the activity's callback only.
   void CallBeginDragCalled(int index);
   void CallDropPointCalled(int index, int j);
@@ -100,6 +106,8 @@ class DragAndDropLogic : public Eng::Behaviour {
   // Per object: the target (-1: back to the start) of an end of drag that
   // waits for the end of the frame.
   std::vector<std::optional<int>> _pendingEnds;
+  // The pieces whose end waits, in the order the ends were made.
+  std::vector<int> _pendingOrder;
   IndexAction _beginDrag;
   DropAction _dropPointFound;
   IndexAction _endDrag;

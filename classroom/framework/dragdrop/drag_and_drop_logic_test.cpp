@@ -274,6 +274,35 @@ TEST_F(DragAndDropLogicTest, ABeginInTheFrameOfAnEndCompletesTheEndFirst) {
   EXPECT_EQ(board.calls, (Lines{"beginDrag 0", "dropPointFound 0 0", "beginDrag 0"}));
 }
 
+// A lagging watcher replays two pieces' drops and the next pick-up of the
+// second in one frame: both ends wait for the end of the frame when the
+// begin comes. The begin completes them in the order they were made, the
+// first piece's drop before the second's, as the playing device told them.
+// So does an accept judged in that frame (CompletePendingEnds).
+TEST_F(DragAndDropLogicTest, ABeginCompletesEveryWaitingEndInTheOrderTheyWereMade) {
+  for (const bool byBegin : {true, false}) {
+    SCOPED_TRACE(byBegin ? "a begin" : "an accept");
+    Board board;
+    board.Colliders(false);
+    // Both held, then let go: 0 on Target0, 1 on Target1.
+    board.pieces[0]->CallBeginDrag();
+    board.pieces[1]->CallBeginDrag();
+    board.pieces[0]->GetTransform()->SetPosition(Vector3(-2, 2, 0));
+    board.pieces[1]->GetTransform()->SetPosition(Vector3(2, 2, 0));
+    board.pieces[0]->CallEndDrag();
+    board.pieces[1]->CallEndDrag();
+    ASSERT_EQ(board.calls, (Lines{"beginDrag 0", "beginDrag 1"})) << "both ends wait for the end of the frame";
+    if (byBegin) board.pieces[1]->CallBeginDrag();
+    else board.logic->CompletePendingEnds();
+    Lines expected{"beginDrag 0", "beginDrag 1", "dropPointFound 0 0", "dropPointFound 1 1"};
+    if (byBegin) expected.push_back("beginDrag 1");
+    EXPECT_EQ(board.calls, expected);
+    for (int i : {0, 1}) EXPECT_TRUE(board.pieces[i]->GetComponentInChildren<Eng::Collider2D>(true)->Enabled());
+    device.Advance(1.0);
+    EXPECT_EQ(board.calls, expected) << "nothing more arrives at the end of the frame";
+  }
+}
+
 // A pick-up during the glide stops it (no arrival) and switches the piece's
 // collider back on.
 TEST_F(DragAndDropLogicTest, APickUpDuringTheGlideStopsItAndLeavesTheColliderOn) {

@@ -90,6 +90,13 @@ void ScriptedChildLesson::Tap(Seat& seat, const std::vector<Gesture>& steps) {
   auto& activity = *seat.runner->CurrentActivity();
   const auto& camera = activity.Camera();
   for (const auto& step : steps) {
+    if (step.button != Halcyra::App::Classroom::Answers::LevelButton::None) {
+      Halcyra::App::Classroom::Answers::PressLevelButton(activity, step.button);
+      // The level screen answers a press with a short animation (a popup
+      // opens or fades): the child looks again a gesture's time later.
+      for (int frame = 0; frame < 12; ++frame) seat.device.StepFrame();
+      continue;
+    }
     std::vector<Eng::Vector2> screen;
     for (const auto& world : step.path) {
       const Eng::Vector3 p = camera ? camera->WorldToScreenPoint(world) : world;

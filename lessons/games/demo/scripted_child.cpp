@@ -35,6 +35,10 @@ bool LevelWaitsForAnswer() {
 ScriptedChild::ScriptedChild(Decision decide, Report report) : _decide(std::move(decide)), _report(std::move(report)) {}
 
 void ScriptedChild::Perform(const Gesture& gesture, ClassroomActivityBase& activity) {
+  if (gesture.button != Halcyra::App::Classroom::Answers::LevelButton::None) {
+    Halcyra::App::Classroom::Answers::PressLevelButton(activity, gesture.button);
+    return;
+  }
   const auto& camera = activity.Camera();
   if (!camera || gesture.path.empty()) return;
   std::vector<Eng::Vector2> screen;

@@ -1,5 +1,7 @@
 #include "lessons/games/testing/online_activity_lesson.h"
 
+#include <algorithm>
+
 namespace Lessons::Games::Testing {
 
 Demo::DemoOutcome PlayOnline(const OnlineActivityOptions& options) {
@@ -10,12 +12,25 @@ Demo::DemoOutcome PlayOnline(const OnlineActivityOptions& options) {
   run.Register = options.Register;
   run.CompareAtRest = true;
   run.MaxSeconds = options.MaxSeconds;
+  const std::int32_t burst = options.WatcherBurstFrames;
+  // At rest means the watcher has had its last burst.
+  if (burst > 1) run.RestFrames += burst;
   Demo::InProcessDemo demo(run);
-  while (demo.Step())
+  // Every delivery of a window of `burst` frames is due at the window's end
+  // (the room keeps one link's order, so a later delivery is never earlier).
+  const auto holdBack = [&] {
+    if (burst <= 1 || demo.DeviceCount() == 0) return;
+    const auto frame = demo.Harness().Frame();
+    demo.Harness().Transport(0).SetExtraLatency(static_cast<int>(burst - 1 - (frame + 1) % burst));
+  };
+  holdBack();
+  while (demo.Step()) {
+    holdBack();
     if (options.OnTeacherFrame && demo.DeviceCount() > 0) {
       Eng::Device::Scope scope(demo.Harness().Device(0));
       options.OnTeacherFrame();
     }
+  }
   return demo.Outcome();
 }
 
@@ -26,13 +41,22 @@ std::string ProblemsText(const Demo::DemoOutcome& outcome) {
 }
 
 std::vector<std::string> TaskPhraseProblems(const Demo::DemoOutcome& outcome, const std::string& phrase) {
+  return TaskPhraseProblems(outcome, std::vector<std::string>{phrase});
+}
+
+std::vector<std::string> TaskPhraseProblems(const Demo::DemoOutcome& outcome, const std::vector<std::string>& phrases) {
   std::vector<std::string> problems;
-  const std::string played = ": phrase " + phrase;
+  if (phrases.empty()) return problems;
   for (const auto& device : outcome.Devices) {
     std::int32_t level = 1;
     bool heard = false;
     bool answered = false;
     bool reported = false;
+    const auto expected = [&] {
+      return phrases[std::min(static_cast<std::size_t>(level), phrases.size()) - 1];
+    };
+    std::string phrase = expected();
+    std::string played = ": phrase " + phrase;
     const auto miss = [&](const std::string& what) {
       if (reported) return;
       problems.push_back(device.Name + " level " + std::to_string(level) + ": " + what);
@@ -48,6 +72,8 @@ std::vector<std::string> TaskPhraseProblems(const Demo::DemoOutcome& outcome, co
         if (!heard) miss("the task phrase " + phrase + " did not play");
         ++level;
         heard = answered = reported = false;
+        phrase = expected();
+        played = ": phrase " + phrase;
       }
     }
   }

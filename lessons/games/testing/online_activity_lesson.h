@@ -33,6 +33,11 @@ struct OnlineActivityOptions {
   // Called after every frame with the teacher's device current (a test
   // plants a watcher fault there).
   std::function<void()> OnTeacherFrame;
+  // A lagging watcher: when above 1, what the room sends to the teacher's
+  // device is held back and arrives in bursts, everything of the last
+  // WatcherBurstFrames frames in one frame (several of the pupil's ticks,
+  // an end of drag and the next begin among them, applied at once).
+  std::int32_t WatcherBurstFrames = 0;
 };
 
 Demo::DemoOutcome PlayOnline(const OnlineActivityOptions& options);
@@ -46,5 +51,9 @@ std::string ProblemsText(const Demo::DemoOutcome& outcome);
 // playing device before the child's first gesture of that level. One line
 // per miss, naming the device and the level; empty when it always played.
 std::vector<std::string> TaskPhraseProblems(const Demo::DemoOutcome& outcome, const std::string& phrase);
+// The same where the phrase names the level's task (a number said in it):
+// level i (from 1) expects phrases[i - 1], the levels past the list its
+// last phrase.
+std::vector<std::string> TaskPhraseProblems(const Demo::DemoOutcome& outcome, const std::vector<std::string>& phrases);
 
 }  // namespace Lessons::Games::Testing

@@ -50,5 +50,25 @@ TEST(TaskPhraseProblemsTest, AKeyThatEndsAnotherKeyIsNotTaken) {
             (std::vector<std::string>{"teacher 1 level 1: the task phrase TASK_ENGLISH did not play"}));
 }
 
+// A phrase that names the level's task: level 1 says 3, level 2 says 7,
+// and a level past the list expects the last one.
+TEST(TaskPhraseProblemsTest, EachLevelExpectsItsOwnPhrase) {
+  Demo::DemoOutcome outcome;
+  outcome.Devices.push_back(Device("pupil 1", {
+                                                  "10: phrase TASK_3_ENGLISH",
+                                                  "40: child taps 3 (right)",
+                                                  "90: results A Easy: Completed",
+                                                  // Level 2 hears level 1's number.
+                                                  "110: phrase TASK_3_ENGLISH",
+                                                  "120: child taps 7 (right)",
+                                                  "190: results A Hard: Completed",
+                                                  "200: phrase TASK_7_ENGLISH",
+                                                  "220: child taps 7 (right)",
+                                                  "290: results A Hard: Completed",
+                                              }));
+  EXPECT_EQ(TaskPhraseProblems(outcome, std::vector<std::string>{"TASK_3_ENGLISH", "TASK_7_ENGLISH"}),
+            (std::vector<std::string>{"pupil 1 level 2: the child answered before the task phrase TASK_7_ENGLISH"}));
+}
+
 }  // namespace
 }  // namespace Lessons::Games::Testing

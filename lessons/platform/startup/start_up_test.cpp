@@ -363,6 +363,7 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathSummativeMakeBridge",
                                              "MathCuisenaireRodsCarChooseRod",
                                              "MathCuisenaireRodsCarPutWhiteRods",
+                                             "MathCuisenaireRodsMakeAnimal",
                                              "MathChooseTraysEqual", "MathChooseTraysBiggestSmallest",
                                              "MathChooseBeadOneMoreOneLess", "MathChooseLastTurtle",
                                              "MathChooseNumberByBubbleBox",

@@ -326,11 +326,13 @@ void OnlineSynchronizer::OnAfterActivityReset() {
 
   auto frames = std::move(_bufferedReadStreams);
   _bufferedReadStreams.clear();
+  _readingHeldBack = true;
   for (auto& frame : frames) {
     auto stream = Net::SerializationStream::ForReading(std::move(frame.Values));
     frame.Info.View = GetNetworkView();
     ReceiveFrame(stream, frame.Info);
   }
+  _readingHeldBack = false;
 }
 
 void OnlineSynchronizer::OnUnloadActivity(Eng::Handle<Eng::Object> activity) {
@@ -441,6 +443,11 @@ void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Ne
     SkipRest(stream);
     return;
   }
+  // The earlier tick's events first, in their order across items (not while
+  // the frames held back for this reset are read: the activity's reset is
+  // not over yet).
+  if (_tickToApply && !_readingHeldBack) ApplyReceived();
+  _tickToApply = true;
   try {
     ReadFrame(stream, info);
   } catch (const std::exception& e) {
@@ -513,6 +520,7 @@ void OnlineSynchronizer::Update() {
 }
 
 void OnlineSynchronizer::ApplyReceived() {
+  _tickToApply = false;
   auto state = LessonGameStateOnline();
   if (!state || state->IsPlayer()) return;
   for (std::size_t i = 0; i < _syncedObjects.size(); ++i) {

@@ -177,6 +177,10 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
   // On a watching device: what the frames read so far carry is applied now
   // (the watchers' half of the per-frame update), so that a check made in
   // the same frame as the reading sees it. Nothing on the playing device.
+  // A tick read while an earlier one waits to be applied is read after that
+  // one is applied: ticks that arrive together (a watcher that lags) are
+  // replayed tick by tick, in the order the playing device made them, also
+  // across items (the frames held back for a reset are read together).
   void ApplyReceived();
 
  protected:
@@ -215,6 +219,10 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
   std::int32_t _syncObjectId = 1;
   std::vector<ItemPtr> _syncedObjects;
   bool _isAfterReset = false;
+  // A tick has been read and not applied yet; the frames held back for a
+  // later session are being read (at the end of its reset).
+  bool _tickToApply = false;
+  bool _readingHeldBack = false;
   Eng::Handle<Eng::Object> _activityCollectedPipes;
   std::vector<HeldBackFrame> _bufferedReadStreams;
   std::vector<Eng::Handle<Eng::Object>> _syncIgnoredObject;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -249,6 +250,45 @@ TEST_F(SyncTest, ADragOnThePlayingDeviceIsReplayedOnTheWatcherSnapGlideSnap) {
   for (std::size_t f = 1; f < watched.size(); ++f)
     EXPECT_LT(Vec::Distance(watched[f], watched[f - 1]), 0.5f) << "no jump at frame " << f;
   EXPECT_EQ(Position(kWatcher, 0), Position(kPlayer, 0)) << "the other piece stays";
+}
+
+// A watcher that lags gets several ticks in one frame: their events are
+// replayed tick by tick, so a piece dropped before another is dropped first
+// on the watcher too, whichever item comes first in the synchroniser's list.
+TEST_F(SyncTest, TicksThatReachALaggingWatcherTogetherAreReplayedInTheirOrderAcrossPieces) {
+  BuildActivity(2);
+  ResetAll();
+  std::vector<std::string> replayed;
+  rig.On(kWatcher, [&] {
+    for (int p = 0; p < 2; ++p) {
+      auto piece = scenes[kWatcher].pieces[p];
+      piece->BeginDrag.Subscribe([&, p](BaseDraggableObject*) { replayed.push_back("begin " + std::to_string(p)); });
+      piece->EndDrag.Subscribe([&, p](BaseDraggableObject*) { replayed.push_back("end " + std::to_string(p)); });
+    }
+  });
+  for (const auto& order : {std::vector<int>{1, 0}, std::vector<int>{0, 1}}) {
+    replayed.clear();
+    // Everything sent to the watcher in the next 60 frames arrives in one
+    // frame: the room's latency for it shrinks as the frames pass.
+    const auto from = rig.h.Frame();
+    auto step = [&](int frames) {
+      for (int f = 0; f < frames; ++f) {
+        rig.h.Transport(kWatcher).SetExtraLatency(static_cast<int>(std::max<std::int64_t>(0, 60 - (rig.h.Frame() - from))));
+        rig.Step();
+      }
+    };
+    for (const int p : order) {
+      auto draggable = scenes[kPlayer].pieces[p];
+      rig.On(kPlayer, [&] { draggable->CallBeginDrag(); });
+      step(8);  // past a tick
+      rig.On(kPlayer, [&] { draggable->CallEndDrag(); });
+      step(8);
+    }
+    EXPECT_TRUE(replayed.empty()) << "the watcher has heard nothing yet";
+    step(60);
+    const std::string a = std::to_string(order[0]), b = std::to_string(order[1]);
+    EXPECT_EQ(replayed, (std::vector<std::string>{"begin " + a, "end " + a, "begin " + b, "end " + b}));
+  }
 }
 
 TEST_F(SyncTest, EndMessagesReachThePlayersCallbackAtTheTickAndTheWatchersAtTheirNextFrame) {

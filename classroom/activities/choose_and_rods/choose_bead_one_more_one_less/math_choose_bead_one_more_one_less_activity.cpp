@@ -1,5 +1,6 @@
 #include "classroom/activities/choose_and_rods/choose_bead_one_more_one_less/math_choose_bead_one_more_one_less_activity.h"
 
+#include "classroom/activities/choose_and_rods/choice_set_digest.h"
 #include <algorithm>
 
 #include "classroom/activities/task_data.h"
@@ -394,6 +395,12 @@ bool ThisActivity::StopTutorialCoroutine() {
     StopMovingHand();
   }
   return stopped;
+}
+
+void MathChooseBeadOneMoreOneLessActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  AddChoiceSetDigest(digest, _choiceSet);
+  digest.Add("oneLess", _isOneLess);
+  digest.Add("outline", static_cast<std::int32_t>(_correctPlaceIndex));
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

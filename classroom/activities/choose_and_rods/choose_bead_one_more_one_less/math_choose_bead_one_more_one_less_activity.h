@@ -73,6 +73,9 @@ class MathChooseBeadOneMoreOneLessActivity : public MathChooseVariantActivity {
   // A bead template not used in this round yet, else any.
   Eng::Handle<Eng::SceneObject> GetNewVariant();
 
+  // The choices, the bead on the outline, the mode, the necklace's place of the outline.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the demo's child.
   ChoiceSet& Choices() { return _choiceSet; }
   const ChoiceSet& Choices() const { return _choiceSet; }

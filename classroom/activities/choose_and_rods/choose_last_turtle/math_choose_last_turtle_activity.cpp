@@ -1,5 +1,6 @@
 #include "classroom/activities/choose_and_rods/choose_last_turtle/math_choose_last_turtle_activity.h"
 
+#include "classroom/activities/choose_and_rods/choice_set_digest.h"
 #include "classroom/activities/task_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/routine_waits.h"
@@ -253,6 +254,14 @@ bool ThisActivity::StopTutorialCoroutine() {
     SetAlpha(_shadowGlow.Get(), 0.0f);
   }
   return stopped;
+}
+
+void MathChooseLastTurtleActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  AddChoiceSetDigest(digest, _choiceSet);
+  std::int32_t shown = 0;
+  for (const auto& turtle : _turtlesInRiver)
+    if (turtle && turtle->ActiveSelf()) ++shown;
+  digest.Add("river", shown);
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

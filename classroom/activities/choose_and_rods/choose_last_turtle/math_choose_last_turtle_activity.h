@@ -77,6 +77,9 @@ class MathChooseLastTurtleActivity : public MathChooseVariantActivity {
   void TobbleOnTurtleFallAnimationCallback();
   void TobbleHappyCallback();
 
+  // The choices, the turtle on the river's empty place, the river's turtles shown.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the demo's child.
   ChoiceSet& Choices() { return _choiceSet; }
   const ChoiceSet& Choices() const { return _choiceSet; }

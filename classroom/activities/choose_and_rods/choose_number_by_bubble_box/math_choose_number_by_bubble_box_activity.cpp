@@ -1,10 +1,14 @@
 #include "classroom/activities/choose_and_rods/choose_number_by_bubble_box/math_choose_number_by_bubble_box_activity.h"
 
+#include "classroom/activities/choose_and_rods/choice_set_digest.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/routine_waits.h"
+#include "core/log_util.h"
 #include "engine/sound/sound_player.h"
 #include "engine/tween_util.h"
+#include "platform/engine/device/engine_time.h"
 #include "platform/engine/scene/instantiate.h"
+#include "platform/runtime/format.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/ui/ui_rich_text.h"
 #include "platform/tween/tweens.h"
@@ -211,14 +215,27 @@ void ThisActivity::UpdateResult(Action onComplete) {
   }
 }
 
+Eng::Routine ThisActivity::WaitForMonkeyAnimation() {
+  float waited = 0.0f;
+  while (!_animationCompleted) {
+    if (waited >= kMonkeyAnimationWait) {
+      Quarn::LogUtil::LogWarning(this, "The monkey's animation did not end within " +
+                                           System::Format("{0}", kMonkeyAnimationWait) + " s; the ending goes on.");
+      co_return;
+    }
+    co_await Eng::NextFrame{};
+    waited += Eng::Time::DeltaTime();
+  }
+}
+
 Eng::Routine ThisActivity::SuccessWait(Action onComplete) {
-  co_await WaitCoroutine(Level::View::WaitWhile([this] { return !_animationCompleted; }), std::move(onComplete));
+  co_await WaitCoroutine(WaitForMonkeyAnimation(), std::move(onComplete));
 }
 
 Eng::Routine ThisActivity::FailedEnding(Action onComplete) {
   StopPlayingAllPhrases();
   HideBubble();
-  co_await Level::View::WaitWhile([this] { return !_animationCompleted; });
+  co_await WaitForMonkeyAnimation();
   co_await Eng::Seconds(0.2f);
   MathChooseVariantActivity::UpdateResult(std::move(onComplete));
 }
@@ -271,6 +288,17 @@ Eng::Routine ThisActivity::TutorialExplanation() {
 Eng::Routine ThisActivity::TutorialCoroutine() {
   std::function<Eng::Routine()> explanation = [this] { return TutorialExplanation(); };
   co_await StandardInactivityTutorialCoroutine(explanation, 5.0f);
+}
+
+void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  AddChoiceSetDigest(digest, _choiceSet);
+  std::string open;
+  for (const auto& box : _boxes) {
+    const auto parts = box ? box->GetTransform()->Find("OpenParts") : Eng::Handle<Eng::Transform>();
+    open += parts && parts->Owner()->ActiveSelf() ? 'o' : '-';
+  }
+  digest.Add("open", open);
+  digest.Add("bubbleApples", static_cast<std::int32_t>(_bubbleApples.size()));
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

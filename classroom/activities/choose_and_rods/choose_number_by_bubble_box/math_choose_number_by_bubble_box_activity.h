@@ -73,6 +73,12 @@ class MathChooseNumberByBubbleBoxActivity : public MathChooseVariantActivity {
   void GlowBoxes();
   // The end of the monkey's result animation (an animation event).
   void OnAnimationEnd();
+  // The endings wait for that event at most this long (a template whose
+  // monkey never raises it would otherwise hold the lesson for ever).
+  static constexpr float kMonkeyAnimationWait = 3.0f;
+
+  // The choices, the box on the monkey, which boxes are open, the bubble's apples.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // Read by tests and the demo's child.
   ChoiceSet& Choices() { return _choiceSet; }
@@ -92,6 +98,7 @@ class MathChooseNumberByBubbleBoxActivity : public MathChooseVariantActivity {
   Eng::Routine Say(const std::string& key);
   Eng::Routine SuccessWait(Action onComplete);
   Eng::Routine FailedEnding(Action onComplete);
+  Eng::Routine WaitForMonkeyAnimation();
   Eng::Routine TutorialExplanation();
   void OnBoxDragStart(int index, Choice* box);
   void OnBoxPlaced(int index, Choice* box);

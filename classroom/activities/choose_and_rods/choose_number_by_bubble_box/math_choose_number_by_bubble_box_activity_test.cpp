@@ -3,11 +3,14 @@
 // scripted child on two devices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "classroom/activities/choose_and_rods/choose_number_by_bubble_box/math_choose_number_by_bubble_box_activity.h"
 #include "classroom/activities/choose_and_rods/choose_test_support.h"
 #include "classroom/activities/numbers/number_drum/drum_test_support.h"
 #include "classroom/activities/testing/activity_test_support.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
+#include "platform/engine/animation/animator.h"
 #include "platform/engine/device/engine_log.h"
 
 namespace Halcyra::App::Classroom::Activities {
@@ -50,10 +53,9 @@ bool Open(const Eng::Handle<MathChooseVariantActivity::Choice>& box) {
 TEST(MathChooseNumberByBubbleBoxTest, TheBubbleShowsItsApplesForShowTimeAfterTheExplanation) {
   for (const char* showTime : {"2", "4"}) {
     ScriptedChildLesson lesson(Lesson(1, {{"number", "4"}, {"showTime", showTime}}));
-    Testing::WithTaskExplanation(lesson);
     lesson.Start(0.1f);
     EXPECT_FALSE(BubbleShown(lesson));
-    lesson.Advance(1.2f);  // the explanation (1 s) ends
+    lesson.Advance(2.2f);  // the task phrase (2 s) ends
     EXPECT_TRUE(BubbleShown(lesson));
     {
       Eng::Device::Scope scope(lesson.Pupil().device);
@@ -165,6 +167,31 @@ TEST(MathChooseNumberByBubbleBoxTest, ABoxReleasedOverTheMonkeyLandsOnItsPlace) 
   std::vector<ResultType> results;
   EXPECT_TRUE(ScriptedChildLesson::Play(over, true, &report, &results)) << report;
   EXPECT_EQ(results, std::vector<ResultType>{ResultType::Completed}) << report;
+}
+
+TEST(MathChooseNumberByBubbleBoxTest, AMonkeyThatNeverEndsItsAnimationHoldsTheEndingsThreeSecondsAtMost) {
+  for (bool right : {true, false}) {
+    SCOPED_TRACE(right ? "right" : "wrong");
+    ScriptedChildLesson lesson(Lesson(5));
+    lesson.Start(0.5f);
+    lesson.Advance(1.0f);
+    lesson.Answer(right);
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto& a = Shown(lesson.Pupil());
+    // A monkey whose "Fun" and "Sad" never raise the end event.
+    a.Monkey()->SetRuntimeAnimatorController(nullptr);
+    lesson.Pupil().runner->Accept();
+    lesson.Pupil().device.Advance(2.9f);
+    EXPECT_TRUE(lesson.Pupil().runner->AcceptResults().empty()) << "still waiting for the monkey";
+    lesson.Pupil().device.Advance(0.3f);
+    if (!right) lesson.Pupil().device.Advance(4.0f);  // 0.2 s, then the goodbye phrase
+    EXPECT_EQ(lesson.Pupil().runner->AcceptResults(),
+              std::vector<ResultType>{right ? ResultType::Completed : ResultType::Failed});
+    const auto warnings = lesson.Pupil().device.Log().Messages(Eng::LogType::Warning);
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& line) {
+      return line.ends_with("The monkey's animation did not end within 3 s; the ending goes on.");
+    })) << ::testing::PrintToString(warnings);
+  }
 }
 
 TEST(MathChooseNumberByBubbleBoxTest, TheScriptedChildGetsTheSameResultOnBothDevices) {

@@ -1,5 +1,6 @@
 #include "classroom/activities/choose_and_rods/choose_trays_base/math_choose_trays_base.h"
 
+#include "classroom/activities/choose_and_rods/choice_set_digest.h"
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -136,6 +137,10 @@ void MathChooseTraysBase::HideAppleOutline(int tray, int apple) {
 
 void MathChooseTraysBase::HideAppleOutlines(int apple) {
   for (int t = 0; t < static_cast<int>(_trays.size()); ++t) HideAppleOutline(t, apple);
+}
+
+void MathChooseTraysBase::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  AddChoiceSetDigest(digest, _choiceSet);
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

@@ -62,6 +62,9 @@ class MathChooseTraysBase : public Level::View::ClassroomActivityBase {
   // Called each time a tray comes to lie on a drop place, whatever it holds.
   virtual void OnTrayPlacedCorrectPosition() = 0;
 
+  // The trays' counts, the tray on each place, the answer.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the demo's child.
   ChoiceSet& Choices() { return _choiceSet; }
   const ChoiceSet& Choices() const { return _choiceSet; }

@@ -109,7 +109,8 @@ TEST(MathChooseTraysBiggestSmallestTest, TheSecondFailureCountsToTheAnswerAndWai
   ASSERT_TRUE(lesson.AcceptAndWait());
   Spoken(lesson);
   lesson.Advance(4.0f);
-  EXPECT_EQ(Spoken(lesson), std::vector<std::string>{"TRAY_SMALLEST_MIS1"});
+  // The task again (it is skipped only from the second failure on), then the hint.
+  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"TRAY_SMALLEST_TASK", "TRAY_SMALLEST_MIS1"}));
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
   Spoken(lesson);

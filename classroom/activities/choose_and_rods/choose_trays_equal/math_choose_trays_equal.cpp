@@ -230,4 +230,9 @@ bool ThisActivity::StopTutorialCoroutine() {
   return stopped;
 }
 
+void MathChooseTraysEqual::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathChooseTraysBase::AddStateDigest(digest);
+  digest.Add("equalSign", _equalSign && _equalSign->ActiveSelf());
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

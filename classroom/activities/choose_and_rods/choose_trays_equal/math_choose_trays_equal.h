@@ -64,6 +64,9 @@ class MathChooseTraysEqual : public MathChooseTraysBase {
                                   int minNumber, int maxNumber, const ObjectCallback& setDataCallback,
                                   const ObjectCallback& resetCallback, std::vector<int>* usedNumbers);
 
+  // The trays' fields, then the equal sign.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the demo's child.
   int CorrectAnswer() const { return _correctAnswer; }
   int MinNumber() const { return _minNumber; }

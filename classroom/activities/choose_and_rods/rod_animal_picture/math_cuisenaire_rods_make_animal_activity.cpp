@@ -1,6 +1,7 @@
 #include "classroom/activities/choose_and_rods/rod_animal_picture/math_cuisenaire_rods_make_animal_activity.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "core/util.h"
@@ -54,6 +55,7 @@ void MathCuisenaireRodsMakeAnimalActivity::Awake() {
     Eng::Debug::LogError("The animal picture '" + _animalPuzzle->Name() + "' is not readable: no plates", this);
   }
 
+  _releaseCells.assign(_inventorySticks.size(), {0, 0});
   std::vector<Eng::Handle<DragAndDropLogic::Draggable>> draggables;
   for (const auto& stick : _inventorySticks)
     draggables.push_back(stick ? Eng::Handle<DragAndDropLogic::Draggable>(stick->DraggableObject().Get()) : nullptr);
@@ -73,15 +75,16 @@ void MathCuisenaireRodsMakeAnimalActivity::Awake() {
         const auto& stick = self->_inventorySticks[static_cast<std::size_t>(i)];
         if (!stick) return true;
         if (!stick->DraggableObject()) return true;
-        return !self->FitsAt(stick->DraggableObject()->Owner()->TransformPtr()->Position(), stick->CurrentNumber());
+        const bool fits = self->FitsAt(stick->DraggableObject()->Owner()->TransformPtr()->Position(), stick->CurrentNumber());
+        self->_releaseCells[static_cast<std::size_t>(i)] = {self->_yIndex, self->_xIndex};
+        return !fits;
       },
       [self](int i, int) {
         if (!self) return;
-        // A watching device hears the playing device's drop without running
-        // the test: it finds the run from the mirrored rod's position.
-        const auto& stick = self->_inventorySticks[static_cast<std::size_t>(i)];
-        if (self->IsOnline && self->IsSlave && stick && stick->DraggableObject())
-          self->FitsAt(stick->DraggableObject()->Owner()->TransformPtr()->Position(), stick->CurrentNumber());
+        // The run this rod's own release found: the drop is told when the
+        // rod has settled, and a watching device that replays several
+        // releases in one frame has tested other rods since.
+        std::tie(self->_yIndex, self->_xIndex) = self->_releaseCells[static_cast<std::size_t>(i)];
         self->PutStick(i);
       },
       [self](int) {
@@ -184,6 +187,19 @@ void MathCuisenaireRodsMakeAnimalActivity::ResetStateInternal() {
 }
 
 bool MathCuisenaireRodsMakeAnimalActivity::IsCompleted() { return _currentPuzzleCount == _maxPuzzleCount; }
+
+void MathCuisenaireRodsMakeAnimalActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  // The picture row by row from the bottom: "." no plate, "o" a free plate,
+  // "#" a plate under a rod.
+  for (std::size_t row = 0; row < _gridCells.size(); ++row) {
+    std::string cells;
+    for (const Cell cell : _gridCells[row]) cells += cell == Cell::None ? '.' : cell == Cell::Empty ? 'o' : '#';
+    digest.Add("row[" + std::to_string(row) + "]", cells);
+  }
+  digest.Add("covered", _currentPuzzleCount);
+  digest.Add("plates", _maxPuzzleCount);
+  digest.Add("animal", _animal && _animal->Owner()->ActiveSelf());
+}
 
 Eng::Routine MathCuisenaireRodsMakeAnimalActivity::AfterCompletedCoroutine(Eng::Handle<Eng::Animator> animator,
                                                                           Action onComplete) {

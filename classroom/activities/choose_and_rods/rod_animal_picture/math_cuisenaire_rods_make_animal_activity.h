@@ -11,6 +11,7 @@
 // mirrored and every device runs the drop test on them.
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ class MathCuisenaireRodsMakeAnimalActivity : public MathNumberGatesActivity {
   void ResetStateInternal() override;
   Eng::Routine AfterCompletedCoroutine(Eng::Handle<Eng::Animator> animator, Action onComplete) override;
   bool IsCompleted() override;
+  // The picture's cells, the plates covered, the animal.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   void ClearActiveGridSticks();
 
@@ -127,6 +130,8 @@ class MathCuisenaireRodsMakeAnimalActivity : public MathNumberGatesActivity {
   bool _isBeginDragTutorial = false;
   int _xIndex = 0;
   int _yIndex = 0;
+  // Per inventory rod, the (row, leftmost column) its last release tested.
+  std::vector<std::pair<int, int>> _releaseCells;
 };
 
 }  // namespace Halcyra::App::Classroom::Activities

@@ -1,5 +1,6 @@
 #include "classroom/activities/choose_and_rods/rod_car_choose_rod/math_cuisenaire_rods_car_choose_rod.h"
 
+#include "classroom/activities/choose_and_rods/choice_set_digest.h"
 #include <algorithm>
 
 #include "classroom/activities/task_data.h"
@@ -48,6 +49,10 @@ MathCuisenaireRodsCarChooseRod::MathCuisenaireRodsCarChooseRod()
   _arrowPressedPipe = Quarn::Network::NetworkPipe<>::CreateForValue<MathCuisenaireRodsCarChooseRod, std::int32_t>(
       [](MathCuisenaireRodsCarChooseRod& activity, const std::int32_t& value) { activity.OnArrowReceived(value); },
       Quarn::Network::SendTarget::Others);
+  // Arrows are obeyed from the playing device alone (the sender the room
+  // names, whatever the message says).
+  _arrowPressedPipe->SetAcceptedSender(
+      [this](std::int32_t actor) { return NetworkIsPlayingActor && NetworkIsPlayingActor(actor); });
 }
 
 void MathCuisenaireRodsCarChooseRod::Awake() {
@@ -202,7 +207,15 @@ void MathCuisenaireRodsCarChooseRod::OnArrowTapped(int direction) {
 }
 
 void MathCuisenaireRodsCarChooseRod::OnArrowReceived(int value) {
-  OnArrowTapped(value);
+  // The playing device steps its own strip; it neither follows nor sends on
+  // what it receives.
+  if (!IsSlave) {
+    Eng::Debug::LogWarning(System::Format("[{0}] Dropped an arrow message: this device plays the activity",
+                                          System::TypeNameOf(*this)),
+                           this);
+    return;
+  }
+  _onArrowTapped = true;
   if (!_scrollViewElementSnapper) return;
   if (value == 1) _scrollViewElementSnapper->SelectNext();
   else if (value == -1) _scrollViewElementSnapper->SelectPrevious();
@@ -344,6 +357,13 @@ bool MathCuisenaireRodsCarChooseRod::StopTutorialCoroutine() {
   const bool running = MathChooseVariantActivity::StopTutorialCoroutine();
   if (running) StopMovingHand();
   return running;
+}
+
+void MathCuisenaireRodsCarChooseRod::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  AddChoiceSetDigest(digest, _choiceSet);
+  digest.Add("strip", static_cast<std::int32_t>(SelectedBattery()));
+  digest.Add("lightning", _batterySlotDeviceAnimator && _batterySlotDeviceAnimator->GetBool("Lightning"));
+  if (_trolley) digest.AddPoint("car", _trolley->Position().x, _trolley->Position().y);
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

@@ -78,6 +78,9 @@ class MathCuisenaireRodsCarChooseRod : public MathChooseVariantActivity {
   // The arrows: 1 the next battery, -1 the previous one.
   void OnArrowTapped(int direction);
 
+  // The batteries' values, the one in the slot, the strip's battery, the charger's light, the car.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the scripted child.
   ChoiceSet& Choices() { return _choiceSet; }
   const std::vector<Eng::Handle<Eng::SceneObject>>& Batteries() const { return _batteries; }

@@ -9,6 +9,7 @@
 #include "classroom/activities/choose_and_rods/rod_car_choose_rod/math_cuisenaire_rods_car_choose_rod.h"
 #include "classroom/activities/classroom_activities_types.h"
 #include "classroom/activities/testing/activity_test_support.h"
+#include "core/network/network_sender_util.h"
 #include "core/serialization/pipe_packets.h"
 #include "platform/room/room_client.h"
 #include "platform/runtime/described_fields.h"
@@ -143,11 +144,14 @@ TEST(MathCuisenaireRodsCarChooseRodTest, TapsFillTheSlotSwapTheBatteryThereAndSe
 }
 
 // Two devices' pipes joined directly: a send on one is received on the other
-// (in its own device scope), as the room service would deliver it.
+// (in its own device scope) as from the sender's actor, as the room service
+// would deliver it.
 class RelayService final : public Quarn::Network::INetworkPipeService {
  public:
-  explicit RelayService(Eng::Device& device) : _device(device), _room(device) {}
+  RelayService(Eng::Device& device, std::int32_t actor) : actor(actor), _device(device), _room(device) {}
   RelayService* peer = nullptr;
+  // The actor this device's messages come from.
+  std::int32_t actor;
   int sent = 0;
   void Add(Quarn::Network::NetworkPipeOwner* target, const Quarn::Network::NetworkPipePtr& pipe) override {
     pipe->Initialize(target, static_cast<std::int32_t>(_pipes.size()), this);
@@ -158,16 +162,22 @@ class RelayService final : public Quarn::Network::INetworkPipeService {
     ++sent;
     if (!peer) return;
     Eng::Device::Scope scope(peer->_device);
+    peer->_from = actor;
     peer->_pipes[static_cast<std::size_t>(id)]->Receive(data);
   }
-  std::int32_t Sender() const override { return 2; }
+  std::int32_t Sender() const override { return _from; }
   Net::RoomClient& Room() const override { return _room; }
 
  private:
   Eng::Device& _device;
   mutable Net::RoomClient _room;
   std::vector<Quarn::Network::NetworkPipePtr> _pipes;
+  std::int32_t _from = -1;
 };
+
+// The room's actors of these tests: the teacher's device 1, the pupil's
+// (which plays) 2.
+constexpr std::int32_t kTeacherActor = 1, kPupilActor = 2;
 
 TEST(MathCuisenaireRodsCarChooseRodTest, ArrowTapsOnThePlayingDeviceStepTheOtherDevicesStrip) {
   ScriptedChildLesson lesson(Lesson(5, {{"number", "5"}, {"minNumber", "1"}, {"maxNumber", "9"}}));
@@ -180,8 +190,9 @@ TEST(MathCuisenaireRodsCarChooseRodTest, ArrowTapsOnThePlayingDeviceStepTheOther
     auto& a = Shown(*seat);
     a.IsOnline = true;
     a.IsSlave = seat == &teacher;
+    a.NetworkIsPlayingActor = [](std::int32_t actor) { return actor == kPupilActor; };
     auto& service = seat == &teacher ? teacherPipes : pupilPipes;
-    service = std::make_unique<RelayService>(seat->device);
+    service = std::make_unique<RelayService>(seat->device, seat == &teacher ? kTeacherActor : kPupilActor);
     Quarn::Network::NetworkPipe<>::CollectPipes(a, *service);
   }
   pupilPipes->peer = teacherPipes.get();
@@ -229,12 +240,34 @@ TEST(MathCuisenaireRodsCarChooseRodTest, ArrowTapsOnThePlayingDeviceStepTheOther
   EXPECT_EQ(selected(teacher), start);
   EXPECT_EQ(pupilPipes->sent, 3);
   {
+    // An arrow from any other actor (a second pupil watching, say) is not
+    // obeyed: the teacher's strip stays.
+    pupilPipes->actor = 3;
+    Eng::Device::Scope scope(pupil.device);
+    Shown(pupil).OnArrowTapped(step);
+  }
+  lesson.Advance(2.0f);
+  EXPECT_EQ(selected(teacher), start) << "only the playing device's arrows step the strip";
+  pupilPipes->actor = kPupilActor;
+  {
+    // An arrow that reaches the playing device as from the playing actor (a
+    // forged or echoed message) moves nothing there and is not sent on.
+    teacherPipes->actor = kPupilActor;
+    Eng::Device::Scope scope(teacher.device);
+    Quarn::Network::NetworkSenderUtil::SendValue(Shown(teacher).ArrowPipe(), step);
+  }
+  teacherPipes->actor = kTeacherActor;
+  EXPECT_EQ(teacherPipes->sent, 1);
+  lesson.Advance(2.0f);
+  EXPECT_EQ(selected(pupil), start) << "the playing device does not follow received arrows";
+  EXPECT_EQ(pupilPipes->sent, 4) << "nor sends them on";
+  {
     // Offline nothing is sent.
     Eng::Device::Scope scope(pupil.device);
     Shown(pupil).IsOnline = false;
     Shown(pupil).OnArrowTapped(1);
   }
-  EXPECT_EQ(pupilPipes->sent, 3);
+  EXPECT_EQ(pupilPipes->sent, 4);
   for (auto* seat : {&pupil, &teacher}) {
     Eng::Device::Scope scope(seat->device);
     Shown(*seat).IsOnline = false;
@@ -315,7 +348,8 @@ TEST(MathCuisenaireRodsCarChooseRodTest, TheWorkOnMistakesCountsTheCarsCubesAndC
   ASSERT_TRUE(lesson.AcceptAndWait(30.0f));
   Spoken(lesson);
   lesson.Advance(6.0f);
-  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"MIS1", "3", "MIS1_1"}));
+  // The task again (it is skipped only from the second failure on), then the hint.
+  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"TASK", "MIS1", "3", "MIS1_1"}));
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait(30.0f));
   Spoken(lesson);

@@ -339,4 +339,12 @@ Eng::Routine MathCuisenaireRodsCarPutWhiteRodsActivity::TutorialCoroutine() {
   co_await TutorialNextHandCoroutine([this] { return Interaction(); });
 }
 
+void MathCuisenaireRodsCarPutWhiteRodsActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  std::string places;
+  for (int p = 0; p < _maxActiveWagonCubesCount; ++p) places += Shown(p) ? '#' : 'o';
+  digest.Add("places", places);
+  digest.Add("cubes", static_cast<std::int32_t>(_activeWagonCubesCount));
+  digest.Add("outline", static_cast<std::int32_t>(_wagonCubeOutlines ? _wagonCubeOutlines->CurrentNumber() : 0));
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

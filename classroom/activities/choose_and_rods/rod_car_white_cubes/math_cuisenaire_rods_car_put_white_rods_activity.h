@@ -81,6 +81,9 @@ class MathCuisenaireRodsCarPutWhiteRodsActivity : public MathNumberActivity {
   void ReturnWagonCube(int index);
   void PlayMonkeyInteraction();
 
+  // The places in use and the cubes on them, the count, the rod's outline.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the scripted child.
   const Eng::Handle<Halcyra::Lib::Util::DraggableObjectForButton>& InventoryCube() const { return _inventoryCube; }
   const std::vector<Eng::Handle<Draggable>>& WagonCubes() const { return _wagonCubes; }

@@ -1,5 +1,6 @@
 #include "classroom/activities/order_mathrack_trays/hidden_apples_two_ropes/math_hide_and_sick_mathrack5_activity.h"
 
+#include "classroom/activities/order_mathrack_trays/rope_digest.h"
 #include "classroom/activities/task_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "core/util.h"
@@ -46,6 +47,17 @@ void MathHideAndSickMathrack5Activity::OnShow(const ViewControllerPtr& viewContr
   _correctAnswer = GetPropertyInt("number", 0);
   if (_correctAnswer < 0 || _correctAnswer > 2 * kApplesPerRope)
     ReportTaskData(this, "number", std::to_string(_correctAnswer) + " is outside 0..20");
+}
+
+void MathHideAndSickMathrack5Activity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  const auto text = [](const Eng::Handle<Eng::SceneRichTextLabel>& label) {
+    return label ? label->Text() : std::string("(none)");
+  };
+  digest.Add("number", _correctAnswer);
+  Ropes::AddRopeDigest(digest, "upper", _abacusRowUpper.Get());
+  Ropes::AddRopeDigest(digest, "lower", _abacusRowLower.Get());
+  digest.Add("upper.badge", text(_roundNumberTextUpper));
+  digest.Add("lower.badge", text(_roundNumberTextLower));
 }
 
 void MathHideAndSickMathrack5Activity::ResetStateInternal() {

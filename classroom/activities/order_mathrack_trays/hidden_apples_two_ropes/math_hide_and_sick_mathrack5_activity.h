@@ -67,6 +67,10 @@ class MathHideAndSickMathrack5Activity : public Level::View::ClassroomActivityBa
   // calls it too): a monkey in "Idle" waves and chatters.
   void PlayMonkeyInteraction(std::int32_t index);
 
+  // The number, both ropes (left counts and apples) and both badges ("?"
+  // until a right answer).
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the scripted child.
   const Eng::Handle<AbacusRow>& Upper() const { return _abacusRowUpper; }
   const Eng::Handle<AbacusRow>& Lower() const { return _abacusRowLower; }

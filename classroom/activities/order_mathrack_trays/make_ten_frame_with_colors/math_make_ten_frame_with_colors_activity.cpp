@@ -15,9 +15,11 @@ namespace {
 using Quarn::Engine::TweenUtil;
 using Draggable = Halcyra::Lib::Util::BaseDraggableObject;
 
+// Two upper-case hexadecimal digits, so that the colour tag keeps its eight
+// digits for every alpha.
 std::string HexAlpha(std::int32_t alpha) {
   char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "%X", static_cast<unsigned>(std::clamp(alpha, 0, 255)));
+  std::snprintf(buffer, sizeof buffer, "%02X", static_cast<unsigned>(std::clamp(alpha, 0, 255)));
   return buffer;
 }
 }  // namespace
@@ -54,6 +56,33 @@ void MathMakeTenFrameWithColorsActivity::Awake() {
 
 void MathMakeTenFrameWithColorsActivity::PlaySound(const Eng::Handle<Sound>& sound) {
   if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get());
+}
+
+void MathMakeTenFrameWithColorsActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  const auto colour = [](const Apple& apple) {
+    switch (apple.CurrentAppleColor()) {
+      case AppleColor::Red: return "red";
+      case AppleColor::Green: return "green";
+      case AppleColor::Yellow: return "yellow";
+    }
+    return "?";
+  };
+  for (std::size_t p = 0; p < _dropPointApples.size(); ++p) {
+    const auto& plate = _dropPointApples[p];
+    if (!plate) continue;
+    const std::string name = "plate[" + std::to_string(p) + "]";
+    digest.Add(name, plate->Visible() ? colour(*plate) : "-");
+    digest.Add(name + ".blocked", plate->Blocked());
+  }
+  for (std::size_t k = 0; k < _draggableApples.size(); ++k)
+    if (const auto& apple = _draggableApples[k]) digest.Add("basket[" + std::to_string(k) + "].blocked", apple->Blocked());
+  digest.Add("apples", _appleCounter);
+  digest.Add("red", _redApplesCount);
+  digest.Add("green", _greenApplesCount);
+  digest.Add("yellow", _yellowApplesCount);
+  digest.Add("equation", _text ? _text->Text() : std::string("(none)"));
+  digest.Add("helpMode", _isInTutorialHelpMode);
+  digest.Add("walkthrough.equation", _tutorialText ? _tutorialText->Text() : std::string("(none)"));
 }
 
 void MathMakeTenFrameWithColorsActivity::ResetCounts() {

@@ -70,6 +70,11 @@ class MathMakeTenFrameWithColorsActivity : public MathNumberActivity {
   void PlateClickHandler(std::int32_t index);
   void PlayMonkeyInteraction(std::int32_t index);
 
+  // Each plate's apple (its colour, or "-" while empty) and whether it is
+  // blocked, the colour counts, the equation and the walkthrough's
+  // equation and help mode.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the scripted child.
   const std::vector<Eng::Handle<Apple>>& BasketApples() const { return _draggableApples; }
   const std::vector<Eng::Handle<Apple>>& PlateApples() const { return _dropPointApples; }

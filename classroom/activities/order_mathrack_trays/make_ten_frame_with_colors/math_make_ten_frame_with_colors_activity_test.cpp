@@ -180,9 +180,14 @@ TEST(MathMakeTenFrameWithColorsTest, TheWalkthroughEquationFadesOneTerm) {
             "<color=#DC0434FF>1</color> + <color=#FFD10DFF>2</color> = <color=#FFFFFFFF>3</color>");
   EXPECT_EQ(a.TutorialEquation(1, 51),
             "<color=#DC0434FF>1</color> + <color=#FFD10D33>2</color> = <color=#FFFFFFFF>3</color>");
-  EXPECT_EQ(a.TutorialEquation(2, 5),
-            "<color=#DC0434FF>1</color> + <color=#FFD10DFF>2</color> = <color=#FFFFFF5>3</color>")
-      << "upper-case hexadecimal without leading zeros";
+  // The faded term's alpha is always two upper-case hexadecimal digits, so
+  // every tag stays a well-formed eight-digit colour.
+  const std::vector<std::pair<std::int32_t, std::string>> alphas{
+      {0, "00"}, {5, "05"}, {15, "0F"}, {16, "10"}, {55, "37"}, {171, "AB"}, {255, "FF"}};
+  for (const auto& [alpha, hex] : alphas)
+    EXPECT_EQ(a.TutorialEquation(2, alpha),
+              "<color=#DC0434FF>1</color> + <color=#FFD10DFF>2</color> = <color=#FFFFFF" + hex + ">3</color>")
+        << "alpha " << alpha;
 }
 
 }  // namespace

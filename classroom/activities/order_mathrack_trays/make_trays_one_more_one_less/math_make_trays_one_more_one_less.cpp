@@ -104,8 +104,31 @@ void MathMakeTraysOneMoreOneLess::ResetStateInternal() {
     UpdateDiceNumber(*_trays[i]);
   }
   if (_appleDraggedFromBasket) EngineUtil::DestroyWithSceneObject(_appleDraggedFromBasket.Get());
+  _heldBasketPackets.clear();
   _appleDraggedFromBasket = nullptr;
   if (!IsSlave) CreateAppleFromBasket();
+}
+
+void MathMakeTraysOneMoreOneLess::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  digest.Add("number", _number);
+  for (std::size_t i = 0; i < _trays.size(); ++i) {
+    const auto& tray = _trays[i];
+    if (!tray) continue;
+    const std::string name = "tray[" + std::to_string(i) + "]";
+    auto label = tray->Owner()->GetComponentInChildren<Eng::SceneRichTextLabel>(true);
+    digest.Add(name + ".label", label ? label->Text() : std::string("(none)"));
+    std::int32_t k = 0;
+    for (const auto& pip : tray->Items()) {
+      if (!pip || !pip->Owner()->ActiveSelf()) continue;
+      const auto at = pip->Position();
+      digest.AddPoint(name + ".apple[" + std::to_string(k++) + "]", at.x, at.y);
+    }
+  }
+  bool carried = false;
+  if (_appleDraggedFromBasket)
+    if (auto sprite = _appleDraggedFromBasket->Owner()->TransformPtr()->Find("Sprite"))
+      carried = sprite->Owner()->ActiveSelf();
+  digest.Add("basket.carried", carried);
 }
 
 void MathMakeTraysOneMoreOneLess::UpdateDiceNumber(Dice& tray) {
@@ -143,6 +166,10 @@ Eng::Handle<Eng::SceneObject> MathMakeTraysOneMoreOneLess::CreateAppleFromBasket
   trigger.EndDrag.AddListener([self](Eng::PointerEventDataPtr e) {
     if (self) self->OnBasketEnd(e);
   });
+  // The packets that came before this apple, in order.
+  auto held = std::move(_heldBasketPackets);
+  _heldBasketPackets.clear();
+  for (const auto& packet : held) ReceiveBasketPacket(packet);
   return apple;
 }
 
@@ -273,16 +300,33 @@ void MathMakeTraysOneMoreOneLess::OnBasketPacket(MathMakeTraysOneMoreOneLess& ac
                            &activity);
     return;
   }
-  switch (static_cast<DragState>(packet->DragState)) {
+  activity.ReceiveBasketPacket(packet);
+}
+
+void MathMakeTraysOneMoreOneLess::ReceiveBasketPacket(const std::shared_ptr<AppleDragFromBasketPacket>& packet) {
+  if (IsOnline && IsSlave && !_appleDraggedFromBasket) {
+    if (_heldBasketPackets.size() >= kMaxHeldBasketPackets) {
+      Eng::Debug::LogWarning(System::Format("[{0}] Dropped a basket packet: too many wait for their apple",
+                                            System::TypeNameOf(*this)),
+                             this);
+      return;
+    }
+    _heldBasketPackets.push_back(packet);
+    return;
+  }
+  ApplyBasketPacket(*packet);
+}
+
+void MathMakeTraysOneMoreOneLess::ApplyBasketPacket(const AppleDragFromBasketPacket& packet) {
+  switch (static_cast<DragState>(packet.DragState)) {
     case DragState::Begin:
-      activity.Apple_BasketBeginDrag();
+      Apple_BasketBeginDrag();
       break;
     case DragState::Drag:
-      if (activity._appleDraggedFromBasket)
-        activity._appleDraggedFromBasket->Owner()->TransformPtr()->SetPosition(packet->Position);
+      if (_appleDraggedFromBasket) _appleDraggedFromBasket->Owner()->TransformPtr()->SetPosition(packet.Position);
       break;
     case DragState::End:
-      if (activity._appleDraggedFromBasket) activity.OnDragEnd(activity._appleDraggedFromBasket);
+      if (_appleDraggedFromBasket) OnDragEnd(_appleDraggedFromBasket);
       break;
     default:
       break;
@@ -345,7 +389,14 @@ void MathMakeTraysOneMoreOneLess::OnDragEnd(const Eng::Handle<Trigger>& apple) {
     }
   }
   if (!dropped) AppleThrow(apple);
-  if (fromBasket && !IsSlave) CreateAppleFromBasket();
+  if (!fromBasket) return;
+  if (!IsSlave) {
+    CreateAppleFromBasket();
+  } else {
+    // The next basket apple comes through the synchroniser; until then the
+    // packets wait for it (a thrown apple falls on, untouched).
+    _appleDraggedFromBasket = nullptr;
+  }
 }
 
 void MathMakeTraysOneMoreOneLess::AddToTray(Dice& tray, const Eng::Handle<Trigger>& apple) {

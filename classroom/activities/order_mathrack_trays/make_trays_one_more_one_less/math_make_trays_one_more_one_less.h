@@ -126,6 +126,10 @@ class MathMakeTraysOneMoreOneLess : public Level::View::ClassroomActivityBase {
   static void OnBasketPacket(MathMakeTraysOneMoreOneLess& activity,
                              const std::shared_ptr<AppleDragFromBasketPacket>& packet);
 
+  // The middle tray's number, each tray's label and the places of the
+  // apples lying on it, and whether the basket apple is being carried.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the scripted child.
   const std::vector<Eng::Handle<Dice>>& Trays() const { return _trays; }
   std::int32_t Number() const { return _number; }
@@ -160,6 +164,12 @@ class MathMakeTraysOneMoreOneLess : public Level::View::ClassroomActivityBase {
   // Whether a received packet may be obeyed here (the playing device obeys
   // only its own).
   bool AcceptsPacket(const char* kind) const;
+
+  // A basket packet on this device: on a watching device, one that comes
+  // before the synchroniser has made the basket apple it moves is held
+  // until the apple is made (the packets' pipe can outrun the creation).
+  void ReceiveBasketPacket(const std::shared_ptr<AppleDragFromBasketPacket>& packet);
+  void ApplyBasketPacket(const AppleDragFromBasketPacket& packet);
 
   void Apple_TrayBeginDrag(std::int32_t index, Eng::Vector3 position);
   void Apple_BasketBeginDrag();
@@ -204,6 +214,10 @@ class MathMakeTraysOneMoreOneLess : public Level::View::ClassroomActivityBase {
   std::int32_t _number = 0;
   // Set while this device sends a packet: its own immediate delivery.
   bool _sendingOwnPacket = false;
+  // A watching device's basket packets waiting for their apple (at most
+  // kMaxHeldBasketPackets; more are dropped with a warning).
+  static constexpr std::size_t kMaxHeldBasketPackets = 256;
+  std::vector<std::shared_ptr<AppleDragFromBasketPacket>> _heldBasketPackets;
 };
 
 // Wire ids 11 and 12, in that order: the classroom's type creator runs it

@@ -7,7 +7,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathMakeTraysOneMoreOneLessOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
-  Testing::ExpectMirroredOnline(MathMakeTraysOneMoreOneLess::kCatalogue.id);
+  Testing::ExpectMirroredOnline(MathMakeTraysOneMoreOneLess::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_BLOCK2_MAKE_TRAYS_ONEMOREONELESS_ENGLISH"});
 }
 
 }  // namespace

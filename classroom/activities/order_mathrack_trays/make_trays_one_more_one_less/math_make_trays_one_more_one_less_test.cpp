@@ -301,6 +301,50 @@ TEST(MathMakeTraysOneMoreOneLessTest, APacketReplaysTheDragAndBadOnesAreDropped)
   EXPECT_TRUE(device.Log().Messages(Eng::LogType::Exception).empty());
 }
 
+TEST(MathMakeTraysOneMoreOneLessTest, AWatchersBasketPacketsWaitForTheSynchronisersApple) {
+  auto plan = std::make_shared<std::vector<Move>>();
+  ScriptedChildLesson lesson(Lesson({{"number", "5"}}, plan));
+  lesson.Start(0.1f);
+  auto& device = lesson.Pupil().device;
+  Eng::Device::Scope scope(device);
+  auto& a = Shown(lesson.Pupil());
+  // As on a watching device of a live lesson: the playing device's basket
+  // apples come through the synchroniser's creation replay, its packets
+  // through the pipe, and the pipe can be first.
+  a.IsOnline = true;
+  a.IsSlave = true;
+  const auto sprite = [](const Eng::Handle<Eng::SceneObject>& apple) {
+    return apple->TransformPtr()->Find("Sprite")->Owner()->ActiveSelf();
+  };
+  Activity::OnBasketPacket(a, BasketPacket(1, kAway));
+  Activity::OnBasketPacket(a, BasketPacket(2, kAway));
+  EXPECT_FALSE(a.BasketApple()) << "the thrown apple is no longer the basket apple: the next one is awaited";
+  // The next drag arrives before its apple: Begin, a move onto the left
+  // tray, the drop.
+  Activity::OnBasketPacket(a, BasketPacket(1, kAway));
+  Activity::OnBasketPacket(a, BasketPacket(3, TrayAt(a, 0)));
+  Activity::OnBasketPacket(a, BasketPacket(2, kAway));
+  EXPECT_EQ(Counts(a), "0 5 0") << "held until the apple is made";
+  a.CreateAppleFromBasket();
+  EXPECT_EQ(Counts(a), "1 5 0") << "the held drag played on the new apple, in order";
+  EXPECT_FALSE(a.BasketApple());
+  // A Begin before the apple: the apple is shown carried once it is made.
+  Activity::OnBasketPacket(a, BasketPacket(1, kAway));
+  const auto apple = a.CreateAppleFromBasket();
+  ASSERT_TRUE(a.BasketApple());
+  EXPECT_TRUE(sprite(apple));
+  Activity::OnBasketPacket(a, BasketPacket(3, TrayAt(a, 2)));
+  Activity::OnBasketPacket(a, BasketPacket(2, kAway));
+  EXPECT_EQ(Counts(a), "1 5 1");
+  // The packets held are bounded: beyond 256 they are dropped with a warning.
+  for (int k = 0; k < 257; ++k) Activity::OnBasketPacket(a, BasketPacket(3, kAway));
+  EXPECT_EQ(Warnings(device, "Dropped a basket packet: too many wait for their apple"), 1u);
+  a.IsSlave = false;
+  a.IsOnline = false;
+  lesson.Pupil().device.StepFrame();
+  EXPECT_TRUE(device.Log().Messages(Eng::LogType::Exception).empty());
+}
+
 TEST(MathMakeTraysOneMoreOneLessTest, ANumberNoTrayCanShowIsReported) {
   for (const char* number : {"0", "10"}) {
     auto plan = std::make_shared<std::vector<Move>>();

@@ -3,9 +3,11 @@
 #include "classroom/activities/task_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/routine_waits.h"
+#include "core/log_util.h"
 #include "engine/engine_util.h"
 #include "engine/sound/sound_player.h"
 #include "engine/tween_util.h"
+#include "platform/engine/device/engine_time.h"
 #include "platform/engine/render/rich_text.h"
 #include "platform/engine/render/renderer.h"
 #include "platform/engine/scene/scene_object.h"
@@ -112,6 +114,22 @@ void MathMakeMathrackOneMoreOneLess::CreateBananas() {
   for (const auto& hook : _hooksRope)
     if (hook) HookOccupied(hook->Owner(), false);
   if (_roundNumberUpper) ShowRoundNumberWithFlip(_roundNumberUpper.Get(), u, _scaleXInitialUpper, 0.6f, std::nullopt);
+}
+
+void MathMakeMathrackOneMoreOneLess::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  const auto badge = [](const Eng::Handle<Eng::Transform>& round) {
+    auto label = round ? round->GetComponentInChildren<Eng::RichTextLabel>(true) : nullptr;
+    return label ? label->Text() : std::string("(none)");
+  };
+  digest.Add("number", _correctAnswer);
+  digest.Add("oneLess", _isOneLess);
+  digest.Add("upper", static_cast<std::int32_t>(_upperBananas.size()));
+  std::string slots;
+  for (const auto& slot : _bananasOnRope) slots += slot ? "B" : "-";
+  digest.Add("lower", slots);
+  digest.Add("hung", _bananasOnRopeCount);
+  digest.Add("upper.badge", badge(_roundNumberUpper));
+  digest.Add("lower.badge", badge(_roundNumberLower));
 }
 
 void MathMakeMathrackOneMoreOneLess::ResetStateInternal() {
@@ -241,7 +259,7 @@ void MathMakeMathrackOneMoreOneLess::UpdateResult(Action onComplete) {
     TobbleSad();
   }
   auto ending = [](MathMakeMathrackOneMoreOneLess* self, bool right, Action onComplete) -> Eng::Routine {
-    co_await WaitUntil([self] { return self->_animationCompleted; });
+    co_await self->WaitForMonkeyAnimation();
     if (right) {
       if (onComplete) onComplete();
       co_return;
@@ -250,6 +268,19 @@ void MathMakeMathrackOneMoreOneLess::UpdateResult(Action onComplete) {
     self->ClassroomActivityBase::UpdateResult(std::move(onComplete));
   };
   StartRoutine(ending(this, right, std::move(onComplete)));
+}
+
+Eng::Routine MathMakeMathrackOneMoreOneLess::WaitForMonkeyAnimation() {
+  float waited = 0.0f;
+  while (!_animationCompleted) {
+    if (waited >= kMonkeyAnimationWait) {
+      Quarn::LogUtil::LogWarning(this, "The monkey's animation did not end within " +
+                                           System::Format("{0}", kMonkeyAnimationWait) + " s; the ending goes on.");
+      co_return;
+    }
+    co_await Eng::NextFrame{};
+    waited += Eng::Time::DeltaTime();
+  }
 }
 
 // --- tutorial -------------------------------------------------------------------

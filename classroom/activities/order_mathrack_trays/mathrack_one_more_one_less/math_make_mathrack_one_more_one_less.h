@@ -71,6 +71,13 @@ class MathMakeMathrackOneMoreOneLess : public Level::View::ClassroomActivityBase
 
   // The monkey's "Fun" or "Sad" animation ended (an animation event).
   void OnAnimationEnd() { _animationCompleted = true; }
+  // The endings wait for that event at most this long (a template whose
+  // monkey never raises it would otherwise hold the lesson for ever).
+  static constexpr float kMonkeyAnimationWait = 3.0f;
+
+  // The task (number, one less or one more), the upper bananas, each
+  // lower slot, the count hung and both badges.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // Read by tests and the scripted child.
   std::int32_t CorrectAnswer() const { return _correctAnswer; }
@@ -85,6 +92,7 @@ class MathMakeMathrackOneMoreOneLess : public Level::View::ClassroomActivityBase
   const Eng::Handle<Eng::Transform>& UpperBadge() const { return _roundNumberUpper; }
   const std::vector<Eng::Handle<Eng::SceneObject>>& HelpNumbers() const { return _helpNumbers; }
   std::int32_t CreateBananaKey() const { return _createBananaRPC; }
+  const Eng::Handle<Eng::Animator>& Monkey() const { return _animator; }
 
  protected:
   void Awake() override;
@@ -97,6 +105,7 @@ class MathMakeMathrackOneMoreOneLess : public Level::View::ClassroomActivityBase
   void ShowRoundNumber(std::int32_t value);
   void BananaThrow(Eng::SceneObject* banana);
   Eng::Routine ShowMathpath();
+  Eng::Routine WaitForMonkeyAnimation();
   void OnBananaBeginDrag(Halcyra::Lib::Util::BaseDraggableObject* draggable);
   void OnBananaEndDrag(Halcyra::Lib::Util::BaseDraggableObject* draggable);
   int SlotOf(const Eng::SceneObject* banana) const;

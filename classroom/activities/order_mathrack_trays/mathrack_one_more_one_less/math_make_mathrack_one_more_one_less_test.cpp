@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "classroom/activities/testing/activity_test_support.h"
+#include "platform/engine/animation/animator.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/engine/render/rich_text.h"
 #include "platform/engine/scene/transform.h"
 
@@ -181,6 +183,36 @@ TEST(MathMakeMathrackOneMoreOneLessTest, TheEndingsWaitForTheMonkeyAndAFailureEm
       lesson.Pupil().device.Advance(3.0f);
       EXPECT_EQ(lesson.Pupil().runner->AcceptResults(), std::vector<ResultType>{ResultType::Failed});
     }
+  }
+}
+
+TEST(MathMakeMathrackOneMoreOneLessTest, AMonkeyThatNeverEndsItsAnimationHoldsTheEndingsThreeSecondsAtMost) {
+  for (bool right : {true, false}) {
+    SCOPED_TRACE(right ? "right" : "wrong");
+    ScriptedChildLesson lesson(Lesson(1, "2", false));
+    lesson.Start(0.5f);
+    lesson.Advance(1.0f);
+    lesson.Answer(right);
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto& a = Shown(lesson.Pupil());
+    // A monkey whose "Fun" and "Sad" never raise the end event.
+    a.Monkey()->SetRuntimeAnimatorController(nullptr);
+    lesson.Pupil().runner->Accept();
+    lesson.Pupil().device.Advance(2.9f);
+    EXPECT_TRUE(lesson.Pupil().runner->AcceptResults().empty()) << "still waiting for the monkey";
+    EXPECT_EQ(a.HungCount(), right ? 2 : 3);
+    lesson.Pupil().device.Advance(0.3f);
+    if (right) {
+      EXPECT_EQ(lesson.Pupil().runner->AcceptResults(), std::vector<ResultType>{ResultType::Completed});
+    } else {
+      EXPECT_EQ(a.HungCount(), 0) << "the failure ending went on: the lower rope is emptied";
+      lesson.Pupil().device.Advance(3.0f);
+      EXPECT_EQ(lesson.Pupil().runner->AcceptResults(), std::vector<ResultType>{ResultType::Failed});
+    }
+    const auto warnings = lesson.Pupil().device.Log().Messages(Eng::LogType::Warning);
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& line) {
+      return line.ends_with("The monkey's animation did not end within 3 s; the ending goes on.");
+    })) << ::testing::PrintToString(warnings);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "classroom/activities/order_mathrack_trays/rope_digest.h"
 #include "classroom/activities/task_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/routine_waits.h"
@@ -52,6 +53,12 @@ void MathMoveApplesByBubbleMathrackActivity::CreateApples() {
     for (const auto& item : _abacusRow->Items())
       if (item)
         if (auto circle = item->Owner()->GetComponent<Eng::CircleCollider2D>()) circle->SetEnabled(false);
+}
+
+void MathMoveApplesByBubbleMathrackActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  digest.Add("number", _correctAnswer);
+  Ropes::AddRopeDigest(digest, "rope", _abacusRow.Get());
+  digest.Add("badge", _roundNumberText ? _roundNumberText->Text() : std::string("(none)"));
 }
 
 void MathMoveApplesByBubbleMathrackActivity::ResetStateInternal() {

@@ -62,6 +62,9 @@ class MathMoveApplesByBubbleMathrackActivity : public Level::View::ClassroomActi
   void OnTaskExplanationCompleted() override { ShowBubble(); }
   void OnCloseAndDestroy() override;
 
+  // The number, the rope (left count and apples) and the badge.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the scripted child.
   const Eng::Handle<AbacusRow>& Row() const { return _abacusRow; }
   std::int32_t CorrectAnswer() const { return _correctAnswer; }

@@ -108,10 +108,11 @@ TEST(MathMoveApplesByBubbleMathrackTest, TheWalkthroughLetsOnlyTheFirstApplesMov
   lesson.Start(0.5f);
   lesson.Answer(true);
   ASSERT_TRUE(lesson.AcceptAndWait());
-  Testing::SpokenOnPupil(lesson, "CLASSROOM_MATH_BLOCK1_MOVE_APPLES_BYBUBBLE_MATHRACK_");
+  Testing::SpokenOnPupil(lesson, "CLASSROOM_MATH_");
   lesson.Advance(6.0f);
-  EXPECT_EQ(Testing::SpokenOnPupil(lesson, "CLASSROOM_MATH_BLOCK1_MOVE_APPLES_BYBUBBLE_MATHRACK_"),
-            std::vector<std::string>{}) << "the first fail says nothing";
+  EXPECT_EQ(Testing::SpokenOnPupil(lesson, "CLASSROOM_MATH_"),
+            std::vector<std::string>{"BLOCK1_MOVE_APPLES_BYBUBBLE_MATHRACK"})
+      << "the first fail says nothing of its own; the task is said again (only from the second failure on is it left out)";
   lesson.Answer(true);
   ASSERT_TRUE(lesson.AcceptAndWait());
   lesson.Advance(3.0f);

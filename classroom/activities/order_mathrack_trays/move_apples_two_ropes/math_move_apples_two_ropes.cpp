@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "classroom/activities/order_mathrack_trays/rope_digest.h"
 #include "classroom/activities/task_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/routine_waits.h"
@@ -98,6 +99,20 @@ void MathMoveApplesTwoRopes::OnShow(const ViewControllerPtr& viewController, con
 }
 
 // --- set-up ---------------------------------------------------------------------
+
+void MathMoveApplesTwoRopes::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  const auto text = [](const Eng::Handle<Eng::SceneRichTextLabel>& label) {
+    return label ? label->Text() : std::string("(none)");
+  };
+  digest.Add("answer", _correctAnswer);
+  digest.Add("card.kind", static_cast<std::int32_t>(_pattenType));
+  for (std::size_t i = 0; i < _dices.size(); ++i)
+    digest.Add("card[" + std::to_string(i) + "]", _dices[i] ? _dices[i]->CurrentNumber() : -1);
+  Ropes::AddRopeDigest(digest, "upper", _abacusRowUpper.Get());
+  Ropes::AddRopeDigest(digest, "lower", _abacusRowLower.Get());
+  digest.Add("upper.badge", text(_roundNumberTextUpper));
+  digest.Add("lower.badge", text(_roundNumberTextLower));
+}
 
 void MathMoveApplesTwoRopes::ResetStateInternal() {
   CreateApples();

@@ -97,6 +97,10 @@ class MathMoveApplesTwoRopes : public Level::View::ClassroomActivityBase {
   void OnTaskExplanationCompleted() override { ShowBubble(); }
   void OnCloseAndDestroy() override;
 
+  // The answer and the bubble's card, both ropes (left counts and apples)
+  // and both badges.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the scripted child.
   const Eng::Handle<AbacusRow>& Upper() const { return _abacusRowUpper; }
   const Eng::Handle<AbacusRow>& Lower() const { return _abacusRowLower; }

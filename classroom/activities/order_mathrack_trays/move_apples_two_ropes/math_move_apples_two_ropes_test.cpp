@@ -316,18 +316,22 @@ TEST(MathMoveApplesTwoRopesTest, TheFirstFailSaysWhatEachVariantNeeds) {
     std::optional<std::pair<int, int>> wrong;  // none: the given apples as they are
     std::vector<std::string> spoken;
   };
+  // After the first failure the task is said again before the variant's
+  // own reaction (only from the second failure on is it left out).
+  const std::string task = "2_MOVE_APPLES_TWOROPES";
   const Case cases[] = {
       {{{"useNumberPatterns", "true"}, {"minNumber", "4"}, {"maxNumber", "4"}}, std::make_pair(1, 0),
-       {"1_MOVE_APPLES_BYBUBBLE_MATHRACK_2"}},
+       {task, "1_MOVE_APPLES_BYBUBBLE_MATHRACK_2"}},
       {{{"number", "5"}, {"useBothRopes", "true"}}, std::make_pair(5, 0),
-       {"2_MOVE_APPLES_TWOROPES_ONENUMBERDIFFERENTOPTIONS_MIS1"}},
+       {task, "2_MOVE_APPLES_TWOROPES_ONENUMBERDIFFERENTOPTIONS_MIS1"}},
       // Given apples: the count runs on from the upper rope into the lower
       // one, then "how many till five" when the total is short, nothing
       // more when it reaches the answer.
       {{{"number", "5"}, {"leftSideStartMax", "3"}}, std::nullopt,
-       {"1_CHOOSE_NUMBER_BYBUBBLE_BOX_MIS2", "1", "2", "3", "2_MOVE_APPLES_TWOROPES_WITHGIVENAPPLES_MIS1",
+       {task, "1_CHOOSE_NUMBER_BYBUBBLE_BOX_MIS2", "1", "2", "3", "2_MOVE_APPLES_TWOROPES_WITHGIVENAPPLES_MIS1",
         "2_MOVE_APPLES_TWOROPES_WITHGIVENAPPLES_MIS1_1"}},
-      {{{"number", "2"}, {"leftSideStartMax", "3"}}, std::nullopt, {"1_CHOOSE_NUMBER_BYBUBBLE_BOX_MIS2", "1", "2", "3"}},
+      {{{"number", "2"}, {"leftSideStartMax", "3"}}, std::nullopt,
+       {task, "1_CHOOSE_NUMBER_BYBUBBLE_BOX_MIS2", "1", "2", "3"}},
   };
   for (const auto& c : cases) {
     auto plan = std::make_shared<Plan>();

@@ -95,6 +95,10 @@ bool ThisActivity::StepIsRight(std::size_t k) const {
 
 // --- reset -----------------------------------------------------------------------------------
 
+void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  AddChoiceSetDigest(digest, "stairs", _choiceSet.get(), _dragBoxes);
+}
+
 void ThisActivity::ResetStateInternal() {
   MathMoveNumbersBaseActivity::ResetStateInternal();
   if (NetworkAddToSync) NetworkAddToSync(_choiceSet);

@@ -71,6 +71,10 @@ class MathMoveNumbersActivity : public MathMoveNumbersBaseActivity {
   void TobbleFallStepAnimationCallback();
   void TobbleHappyAnimationCallback();
 
+  // The boxes and the steps (which box each step carries, which take
+  // drops).
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the demo's child.
   const ChoiceObjects& Boxes() const { return _dragBoxes; }
   const std::vector<Eng::Handle<MathMoveNumbersDropPoint>>& Steps() const { return _dropPoints; }

@@ -116,6 +116,11 @@ void ThisActivity::ResetState(ResultType result) {
   if (_tobble) _tobble->SetTrigger("Reset");
 }
 
+void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  AddChoiceSetDigest(digest, "left", _choiceSetLeft.get(), _dragBoxesLeft);
+  AddChoiceSetDigest(digest, "right", _choiceSetRight.get(), _dragBoxesRight);
+}
+
 void ThisActivity::ResetStateInternal() {
   MathMoveNumbersBaseActivity::ResetStateInternal();
   SetActive(CrystalsObject(_box6), false);

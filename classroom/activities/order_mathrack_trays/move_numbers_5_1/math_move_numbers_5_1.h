@@ -79,6 +79,10 @@ class MathMoveNumbers5_1 : public MathMoveNumbersBaseActivity {
   // The right number of step k of a ladder.
   std::int32_t RightNumber(bool left, std::size_t k) const;
 
+  // Both ladders' boxes and steps (which box each step carries, which take
+  // drops).
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the demo's child.
   const ChoiceObjects& Boxes(bool left) const { return left ? _dragBoxesLeft : _dragBoxesRight; }
   const std::vector<Eng::Handle<Eng::Transform>>& Steps(bool left) const {

@@ -2,6 +2,8 @@
 // What the stairs and the two ladders share on their view templates: the
 // digit labels' two materials, the sixth box, the number path and the five
 // stair sounds. It adds no behaviour.
+#include <string>
+
 #include "classroom/framework/choice/math_choose_variant_activity.h"
 #include "classroom/framework/numberpath/mathpath.h"
 #include "engine/sound/sound.h"
@@ -35,6 +37,12 @@ class MathMoveNumbersBaseActivity : public MathChooseVariantActivity {
   const Eng::Handle<Eng::Material>& ExampleTextHighlightedMaterial() const { return _exampleTextHighlightedMaterial; }
   const Eng::Handle<Eng::Transform>& Box6() const { return _box6; }
   const Eng::Handle<Mathpath>& MathPath() const { return _mathPath; }
+
+  // A row of boxes and steps in a digest, under `name`: each box's number
+  // and label, each step's box number ("-" while empty) and whether it
+  // takes drops.
+  static void AddChoiceSetDigest(Dedoreruz::Classroom::StateDigest& digest, const std::string& name,
+                                 const ChoiceSet* set, const ChoiceObjects& boxes);
 
  protected:
   Eng::Handle<Eng::Material> _exampleTextDefaultMaterial;

@@ -22,6 +22,11 @@ void MathSearchActivity::ResetState(ResultType result) {
   }
 }
 
+void MathSearchActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  for (std::size_t i = 0; i < _hiddenObjects.size(); ++i)
+    if (const auto& hidden = _hiddenObjects[i]) digest.Add("hidden[" + std::to_string(i) + "].found", hidden->IsFound());
+}
+
 void MathSearchActivity::NumberFoundHandler(HiddenObject* number) {
   _isFound = true;
   if (!number) return;

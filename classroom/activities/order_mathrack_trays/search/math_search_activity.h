@@ -48,6 +48,9 @@ class MathSearchActivity : public Level::View::ClassroomActivityBase {
 
   void NumberFoundHandler(HiddenObject* number);
 
+  // Which hidden objects are found.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
   // Read by tests and the scripted child.
   const std::vector<Eng::Handle<HiddenObject>>& HiddenObjects() const { return _hiddenObjects; }
 

@@ -35,13 +35,16 @@ Eng::Routine MathTutorialGate::TutorialCoroutine() {
   // Held by this routine; the handler lets go of itself at the press.
   auto subscription = std::make_shared<System::SubscriptionPtr>();
   if (view && view->Informer()) {
+    Eng::Handle<MathTutorialGate> self(this);
     *subscription = view->Informer()->OnFAQPressed().Subscribe(
-        [pressed, weak = std::weak_ptr<System::SubscriptionPtr>(subscription)](
+        [pressed, self, weak = std::weak_ptr<System::SubscriptionPtr>(subscription)](
             Level::UI::ClassroomLevelViewInformer*) {
           *pressed = true;
+          if (self) self->_awaitsHelpButton = false;
           if (auto held = weak.lock(); held && *held) (*held)->Dispose();
         });
   }
+  _awaitsHelpButton = !*pressed;
   co_await PlayLocalizedSoundRoutine("Classroom_Tutorial_2", nullptr, false, false, 0.3f, false);
   // Made outside the co_await: g++ 12 destroys a lambda temporary written
   // inside one twice, which would release the shared flag twice.
@@ -80,6 +83,7 @@ Eng::Routine MathTutorialGate::TutorialCoroutine() {
 bool MathTutorialGate::StopTutorialCoroutine() {
   const bool stopped = ClassroomActivityBase::StopTutorialCoroutine();
   if (stopped) StopMovingHand();
+  _awaitsHelpButton = false;
   return stopped;
 }
 

@@ -43,6 +43,8 @@ class MathTutorialGate : public Level::View::ClassroomActivityBase {
   const Eng::Handle<Eng::SceneObject>& Button() const { return _button; }
   const Eng::Handle<Eng::SceneObject>& ButtonFX() const { return _buttonFX; }
   bool ButtonPressed() const { return _buttonPressed; }
+  // The tutorial waits for the level screen's help button.
+  bool AwaitsHelpButton() const { return _awaitsHelpButton; }
 
  private:
   void SetButtonCollider(bool enabled);
@@ -51,6 +53,7 @@ class MathTutorialGate : public Level::View::ClassroomActivityBase {
   Eng::Handle<Eng::SceneObject> _button;
   Eng::Handle<Eng::SceneObject> _buttonFX;
   bool _buttonPressed = false;
+  bool _awaitsHelpButton = false;
 };
 
 }  // namespace Halcyra::App::Classroom::Activities

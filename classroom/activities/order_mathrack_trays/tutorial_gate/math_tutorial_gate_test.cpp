@@ -7,6 +7,7 @@
 #include "classroom/activities/classroom_activities_types.h"
 #include "classroom/activities/order_mathrack_trays/tutorial_gate/math_tutorial_gate.h"
 #include "classroom/activities/testing/activity_test_support.h"
+#include "classroom/framework/answers/child_answers.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "platform/engine/device/engine_log.h"
 #include "platform/engine/physics/collider_2d.h"
@@ -108,6 +109,41 @@ TEST(MathTutorialGateTest, EachPressEndsItsWaitAndAcceptAlwaysSucceedsWithTheGat
   Eng::Device::Scope scope(pupil.device);
   EXPECT_TRUE(Shown(pupil).ButtonPressed());
   EXPECT_TRUE(pupil.device.Log().Messages(Eng::LogType::Exception).empty());
+}
+
+TEST(MathTutorialGateTest, TheChildPressesTheLevelScreensHelpButtonOnlyWhileItIsShown) {
+  auto options = ActivityOptions(Activity::kCatalogue.id, 1, {});
+  ScriptedChildLesson lesson(options);
+  lesson.Start(0.1f);
+  auto& pupil = lesson.Pupil();
+  lesson.Advance(1.0f);
+  {
+    Eng::Device::Scope scope(pupil.device);
+    auto& a = Shown(pupil);
+    EXPECT_FALSE(a.AwaitsHelpButton()) << "the first phrase still plays";
+    EXPECT_FALSE(Informer(pupil).FaqButton()->ActiveSelf()) << "the level screen's buttons are hidden";
+    EXPECT_FALSE(Answers::PressLevelButton(a, Answers::LevelButton::Help)) << "a hidden button takes no press";
+  }
+  lesson.Advance(4.0f);
+  {
+    Eng::Device::Scope scope(pupil.device);
+    auto& a = Shown(pupil);
+    ASSERT_TRUE(a.AwaitsHelpButton());
+    EXPECT_TRUE(Informer(pupil).FaqButton()->ActiveInHierarchy()) << "brought forward";
+  }
+  // The child's own answer: the help button, the help closed, the gold
+  // button; then the accept succeeds.
+  ASSERT_TRUE(lesson.Answer(true));
+  {
+    Eng::Device::Scope scope(pupil.device);
+    auto& a = Shown(pupil);
+    EXPECT_FALSE(a.AwaitsHelpButton());
+    EXPECT_TRUE(a.ButtonPressed());
+    EXPECT_TRUE(AcceptShown(pupil));
+  }
+  ASSERT_TRUE(lesson.AcceptAndWait(20.0f));
+  EXPECT_EQ(pupil.runner->AcceptResults(), std::vector<ResultType>{ResultType::Completed});
+  EXPECT_EQ(lesson.Teacher().runner->AcceptResults(), std::vector<ResultType>{ResultType::Completed});
 }
 
 }  // namespace

@@ -194,6 +194,11 @@ class ClassroomLevelViewInformer final
   void SetMusicToggleAlwaysDisabled(bool value) { _musicToggleAlwaysDisabled = value; }
   // Raised after each press of the FAQ button.
   System::Event<ClassroomLevelViewInformer*>& OnFAQPressed() { return _onFAQPressed; }
+  // The help (FAQ) button, the help popup and the accept button, which a
+  // child presses.
+  const Eng::Handle<Eng::SceneObject>& FaqButton() const { return _faqButton; }
+  const Eng::Handle<Eng::SceneObject>& AcceptButton() const { return _acceptButton; }
+  const Eng::Handle<Eng::CanvasGroup>& FaqPopup() const { return _faqPopup; }
   const Eng::Handle<ClassroomLevelBubbleInformer>& Bubble() const { return _bubble; }
   const std::vector<Eng::Handle<ClassroomLevelItemInformer>>& Items() const { return _items; }
 

@@ -195,6 +195,9 @@ class ClassroomActivityBase : public Eng::Behaviour, public Quarn::Network::Netw
   std::function<void(Eng::Handle<Eng::Object>, bool)> NetworkSetSyncEnabled;
   Action NetworkIncrementObjectId;
   std::function<void(std::any)> NetworkAddToSync;
+  // Whether a room actor is the playing device: the one sender whose
+  // messages an activity's own pipes obey (the actor the transport names).
+  std::function<bool(std::int32_t)> NetworkIsPlayingActor;
 
   // --- virtual operations, in the order of their slots ---
   virtual void NetworkInstantiateObject(std::int32_t rpcKey, Eng::Handle<Eng::SceneObject> object);

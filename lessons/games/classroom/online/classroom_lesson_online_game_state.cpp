@@ -2,6 +2,7 @@
 
 #include "lessons/games/classroom/online/accept_digests.h"
 
+#include "classroom/framework/dragdrop/drag_and_drop_logic.h"
 #include "core/log_util.h"
 #include "core/network/network_sender_util.h"
 #include "engine/engine_util.h"
@@ -254,6 +255,13 @@ void ClassroomLessonOnlineGameState::CreateActivityFromPrefab(const Eng::Handle<
   // The flags and the eight hooks, onto the lesson's synchroniser.
   FillOnlineHooks(*_currentActivityView,
                   std::dynamic_pointer_cast<States::IsCantovelGameState>(weak_from_this().lock()));
+  // The activity's own pipes obey the actor this state obeys.
+  std::weak_ptr<ClassroomLessonOnlineGameState> weak =
+      std::dynamic_pointer_cast<ClassroomLessonOnlineGameState>(weak_from_this().lock());
+  _currentActivityView->NetworkIsPlayingActor = [weak](std::int32_t actor) {
+    auto self = weak.lock();
+    return self && actor == self->PlayingActor();
+  };
   if (!Synchronizer()) Quarn::LogUtil::LogError(this, "The lesson has no synchroniser: the activity is not mirrored.");
 }
 
@@ -287,8 +295,16 @@ void ClassroomLessonOnlineGameState::OnTryAcceptActivityReceived() {
   // count cleared alike), then replays at once the pupil's input read so far,
   // and only then judges.
   RestartEndingTry();
-  if (!IsPlayer())
+  if (!IsPlayer()) {
     if (auto sync = Synchronizer()) sync->ApplyReceived();
+    // A drop replayed just now waits in its drag logic for the end of the
+    // frame; the copy is judged with it (a lagging watcher reads the last
+    // drop and the accept in one frame).
+    if (auto activity = CurrentActivityView())
+      for (const auto& logic : activity->Owner()->GetComponentsInChildren<
+                               Halcyra::App::Classroom::Activities::DragAndDropLogic>(true))
+        if (logic) logic->CompletePendingEnds();
+  }
   // What this device judges, for the comparison of the devices' copies.
   if (auto activity = CurrentActivityView())
     AcceptDigests::Record({System::TypeNameOf(*activity), Eng::Time::FrameCount(), activity->Digest()});
