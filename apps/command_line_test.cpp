@@ -118,7 +118,7 @@ TEST(CommandLine, ABadValueNamesTheOptionTheValueAndWhatItAllowsExits2AndStartsN
       {kDemo, {"--seed", "x"}, "lesson-demo: --seed: 'x' is not a whole number from 0 to 2147483647"},
       {kDemo, {"--seed", "2147483648"}, "lesson-demo: --seed: '2147483648' is not a whole number from 0 to 2147483647"},
       {kDemo, {"--answers", "sometimes"}, "lesson-demo: --answers: 'sometimes' is not one of right, wrong, mixed"},
-      {kDemo, {"--lesson", "board"}, "lesson-demo: --lesson: 'board' is not one of classroom"},
+      {kDemo, {"--lesson", "board"}, "lesson-demo: --lesson: 'board' is not one of classroom, partner"},
       {kDemo, {"--frobnicate"}, "lesson-demo: The following argument was not expected: --frobnicate"},
       {kDemo, {"stray"}, "lesson-demo: The following argument was not expected: stray"},
       {kClient, words("--port 0 " + client), "lesson-client: --port: '0' is not a whole number from 1 to 65535"},
@@ -159,9 +159,10 @@ TEST(CommandLine, HelpListsEveryOptionWithItsValuesAndDefault) {
   };
   const std::vector<Case> cases{
       {kDemo,
-       {"--lesson classroom", "(default classroom)", "--activity ID[,ID...]|all",
-        "default a short lesson of MathChooseTenFrameVoiceNumber, MathPreassesmentAmountDigit, "
-        "MathSummativeChoosePlateWithAmount, MathCuisenaireRodsCarChooseRod",
+       {"--lesson classroom|partner", "(default classroom)", "--activity ID[,ID...]|all",
+        "default: classroom, a short lesson of MathChooseTenFrameVoiceNumber, MathPreassesmentAmountDigit, "
+        "MathSummativeChoosePlateWithAmount, MathCuisenaireRodsCarChooseRod; partner, every built activity of the "
+        "course",
         "--seed S", "(0 to 2147483647; default 1)", "--answers right|wrong|mixed", "(default mixed)",
         "--lessons N", "(1 to 1000; default 1)", "--processes", "--list",
         "What repeats: in one process (without --processes) the same options and seed play the same lesson and "
@@ -170,7 +171,7 @@ TEST(CommandLine, HelpListsEveryOptionWithItsValuesAndDefault) {
         "differ from run to run",
         "2 a bad command line (nothing started)"}},
       {kClient,
-       {"--port N REQUIRED", "(1 to 65535)", "--address TEXT REQUIRED", "--name TEXT REQUIRED", "--lesson classroom",
+       {"--port N REQUIRED", "(1 to 65535)", "--address TEXT REQUIRED", "--name TEXT REQUIRED", "--lesson classroom|partner",
         "--activity ID[,ID...]|all", "--seed S", "--answers right|wrong|mixed"}},
       {kServer,
        {"--port N", "(0 to 65535; default 47800)", "--host ADDRESS", "(default 127.0.0.1)", "--verbose",
@@ -224,6 +225,8 @@ TEST(CommandLine, ACardTheLessonKindDoesNotHaveIsRefusedBeforeTheRunWithTheValid
        {"--port", "5", "--address", "lessons://app/?playerType=TEACHER", "--name", "t", "--activity",
         "Velmora:CountTheApples"},
        "lesson-client: --activity: 'Velmora:CountTheApples' is a card of the Velmora lessons, not a classroom card."},
+      {kDemo, {"--activity", "MeltIce_a"},
+       "lesson-demo: --activity: 'MeltIce_a' is a card of the Velmora lessons, not a classroom card."},
   };
   for (const auto& c : cases) {
     const auto run = RunProgram(c.program, c.args);
@@ -242,6 +245,39 @@ TEST(CommandLine, ACardTheLessonKindDoesNotHaveIsRefusedBeforeTheRunWithTheValid
   EXPECT_EQ(alone.code, 2);
   EXPECT_EQ(alone.err, "lesson-demo: --activity: 'all' plays every classroom card and is given alone, not in a list\n");
   EXPECT_EQ(alone.out, "");
+}
+
+TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
+  // The course's built activities in its order: melt-ice of the first
+  // English section's first level, then of its second.
+  const auto list = RunProgram(kDemo, {"--lesson", "partner", "--list"});
+  EXPECT_EQ(list.code, 0);
+  EXPECT_EQ(list.err, "");
+  const auto lines = Lines(list.out);
+  ASSERT_EQ(lines.size(), 4u) << list.out;
+  EXPECT_EQ(lines[0], "The catalogue's partner cards (2); --activity ID plays one, each of its difficulties in turn:");
+  EXPECT_EQ(Flat(lines[1]), "id title lesson difficulties");
+  EXPECT_EQ(Flat(lines[2]), "MeltIce_b Letters partner Letters_1");
+  EXPECT_EQ(Flat(lines[3]), "MeltIce_a Letters partner Letters_2");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string valid = "The partner cards (--list shows their titles and difficulties):\n  MeltIce_b, MeltIce_a\n";
+  const std::vector<Case> cases{
+      {{"--lesson", "partner", "--activity", "MathSearch"},
+       "lesson-demo: --activity: 'MathSearch' is a card of the Classroom lessons, not a partner card.\n" + valid},
+      {{"--lesson", "partner", "--activity", "MeltIce_a,nosuch"},
+       "lesson-demo: --activity: 'nosuch' is not a card of the catalogue.\n" + valid},
+      {{"--lesson", "partner", "--activity", "all,MeltIce_a"},
+       "lesson-demo: --activity: 'all' plays every partner card and is given alone, not in a list\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunProgram(kDemo, c.args);
+    EXPECT_EQ(run.code, 2) << c.err;
+    EXPECT_EQ(run.out, "") << c.err << ": nothing started";
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 // The summary table's row of a level, its cells split at runs of spaces.

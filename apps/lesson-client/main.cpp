@@ -28,6 +28,7 @@
 #include <thread>
 
 #include "classroom/activities/classroom_activities_types.h"
+#include "velmora/english/english_activities.h"
 #include "apps/lesson-demo/demo_options.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "platform/engine/device/device.h"
@@ -89,11 +90,13 @@ int main(int argc, char** argv) {
   app.add_option("--name", options.name, "the device's name (its transcript and nick name)")->required();
   Demo::AddLessonOptions(app, options);
   if (auto code = Apps::Parse(app, argc, argv)) return *code;
+  if (options.activities.empty())
+    options.activities = Demo::DefaultActivities(*Lessons::Games::Demo::FindLessonKind(options.lesson));
   const bool teacher = options.address.find("lessonId=") == std::string::npos;
   try {
     // The same check of the named cards as lesson-demo's, on a catalogue
     // read before this device starts.
-    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
+    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(&Demo::RegisterEveryKind);
     if (catalogue.Failure) {
       std::cout << "failed: the catalogue did not load: " << *catalogue.Failure << std::endl;
       return 1;
@@ -115,10 +118,11 @@ int main(int argc, char** argv) {
     auto& client = Net::RoomClient::Of(device);
     client.SetTransport(std::make_shared<Net::LoopbackTransport>(transport));
     client.SetNickName(options.name);
-    Lessons::Games::Demo::StartDemoDevice(options.address, Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
+    Lessons::Games::Demo::StartDemoDevice(options.address, &Demo::RegisterEveryKind);
 
     Lessons::Games::Demo::DemoPlan plan;
     plan.Activities = options.activities;
+    plan.Partner = Lessons::Games::Demo::FindLessonKind(options.lesson)->CourseActivities;
     plan.Answers = options.answers;
     DemoParticipant participant(options.name, teacher ? DemoParticipant::Role::Teacher : DemoParticipant::Role::Pupil,
                                 plan);

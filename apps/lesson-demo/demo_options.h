@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "apps/common/command_line.h"
+#include "classroom/activities/classroom_activities_types.h"
 #include "lessons/games/demo/demo_catalogue.h"
 #include "lessons/games/demo/lesson_demo.h"
+#include "velmora/english/english_activities.h"
 
 namespace Demo {
 
@@ -23,9 +25,25 @@ inline const std::vector<std::string>& ShortLesson() {
   return cards;
 }
 
+// What the programs register on every device before its start-up: the
+// classroom activities and the partner course's kinds, with the child's
+// answers to each.
+inline void RegisterEveryKind() {
+  Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers();
+  Halcyra::Velmora::RegisterVelmoraActivitiesWithAnswers();
+}
+
+// What a lesson of the kind plays when no --activity is given: the short
+// classroom lesson, or every built activity of the partner course.
+inline std::vector<std::string> DefaultActivities(const Lessons::Games::Demo::DemoLessonKind& kind) {
+  if (kind.CourseActivities) return {"all"};
+  return ShortLesson();
+}
+
 struct Options {
   std::string lesson = Lessons::Games::Demo::DemoLessonKinds().front().Name;
-  std::vector<std::string> activities = ShortLesson();
+  // Empty until given: the lesson kind's default then (DefaultActivities).
+  std::vector<std::string> activities;
   std::int32_t seed = 1;
   AnswerMode answers = AnswerMode::Mixed;
   // lesson-demo only
@@ -67,8 +85,8 @@ inline void AddLessonOptions(CLI::App& app, Options& options) {
   Apps::AddChoice(app, "--lesson", options.lesson, kinds, "the kind of lesson to play" + summaries);
   app.add_option("--activity", options.activities,
                  "the catalogue cards to play, in turn, each with all its difficulties in turn; 'all' plays "
-                 "every card of the lesson kind (--list shows them); default a short lesson of " +
-                     Joined(ShortLesson(), ", "))
+                 "every card of the lesson kind (--list shows them); default: classroom, a short lesson of " +
+                     Joined(ShortLesson(), ", ") + "; partner, every built activity of the course")
       ->type_name("ID[,ID...]|all")
       ->delimiter(',');
   Apps::AddNumber(app, "--seed", options.seed, std::int32_t{0}, std::numeric_limits<std::int32_t>::max(),

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "classroom/activities/classroom_activities_types.h"
+#include "velmora/english/english_activities.h"
 #include "apps/lesson-demo/child_process.h"
 #include "apps/lesson-demo/demo_options.h"
 #include "lessons/games/demo/lesson_demo_run.h"
@@ -105,13 +106,14 @@ int RunInProcess(const Demo::Options& options, const std::vector<Lessons::Games:
   run.Lessons = options.lessons;
   run.Seed = options.seed;
   run.Plan.Activities = options.activities;
+  run.Plan.Partner = Lessons::Games::Demo::FindLessonKind(options.lesson)->CourseActivities;
   run.Plan.Choices = choices;
   run.Plan.Answers = options.answers;
   // Two minutes of device time per level, twenty at least (the whole
   // catalogue played with wrong answers, every activity's work on
   // mistakes, runs far longer than one activity).
   run.MaxSeconds = std::max<double>(run.MaxSeconds, 120.0 * static_cast<double>(choices.size()));
-  run.Register = Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers;
+  run.Register = &Demo::RegisterEveryKind;
   Lessons::Games::Demo::InProcessDemo demo(run);
   demo.Run();
   auto outcome = demo.Outcome();
@@ -286,9 +288,11 @@ int main(int argc, char** argv) {
   app.add_flag("--list", options.list,
                "print the catalogue's cards of the lesson kind (id, title, lesson kind, difficulties) and exit");
   if (auto code = Apps::Parse(app, argc, argv)) return *code;
+  if (options.activities.empty())
+    options.activities = Demo::DefaultActivities(*Lessons::Games::Demo::FindLessonKind(options.lesson));
   const auto& kind = *Lessons::Games::Demo::FindLessonKind(options.lesson);
   try {
-    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers);
+    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(&Demo::RegisterEveryKind);
     if (catalogue.Failure) {
       std::cout << "PROBLEM: the catalogue did not load: " << *catalogue.Failure << "\n";
       return 1;

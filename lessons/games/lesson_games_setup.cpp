@@ -12,6 +12,7 @@
 #include "lessons/games/classroom/records/classroom_records.h"
 #include "platform/room/room_client.h"
 #include "lessons/games/lessons_games_types.h"
+#include "lessons/games/partner/velmora_lesson.h"
 #include "lessons/games/puzzles/puzzles_lesson.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/catalogue/dedoreruz_service.h"
@@ -25,12 +26,6 @@
 namespace Lessons::Games {
 
 namespace {
-
-void Reserve(Quarn::Serialization::ITypeCreator& typeCreator, std::int32_t first, std::int32_t last) {
-  const auto& names = Quarn::Serialization::WireTypeNames();
-  for (std::int32_t id = first; id <= last; ++id)
-    typeCreator.AddReservedType(id, std::string(names[static_cast<std::size_t>(id - 1)]));
-}
 
 // The classroom page of the developer menu, built once the classroom
 // descriptors have loaded; a click runs the level on this device alone.
@@ -64,7 +59,7 @@ void EngineStreamSerializerLessonGamesTypeCreator::FillTypes(Quarn::Serializatio
   AddType<Dedoreruz::Lessons::LessonMode>(typeCreator, 15);
   Dedoreruz::States::AddBoardLobbyWireTypes(typeCreator);
   AddType<Dedoreruz::Lessons::Classroom::ClassroomLesson::StartPacket>(typeCreator, 18);
-  Reserve(typeCreator, 19, 19);
+  AddType<Dedoreruz::Lessons::Velmora::VelmoraLesson::StartPacket>(typeCreator, 19);
   AddType<Dedoreruz::ClassroomLessonSettings>(typeCreator, 20);
   Dedoreruz::Lessons::WanderingBoard::AddBoardStartWireTypes(typeCreator);
   AddType<Dedoreruz::LessonData>(typeCreator, 24);
@@ -74,7 +69,7 @@ void EngineStreamSerializerLessonGamesTypeCreator::FillTypes(Quarn::Serializatio
   AddType<Dedoreruz::LessonCreationSettings>(typeCreator, 28);
   AddType<Dedoreruz::LessonActivityData>(typeCreator, 29);
   AddType<Dedoreruz::PuzzlesLessonSettings>(typeCreator, 30);
-  Reserve(typeCreator, 31, 31);
+  AddType<Dedoreruz::VelmoraCreationSettings>(typeCreator, 31);
   AddType<Dedoreruz::Lessons::WanderingBoard::PuzzlesLesson::PieceSpawnData>(typeCreator, 32);
   AddType<Dedoreruz::Lessons::WanderingBoard::PuzzlesLesson::StartPacket>(typeCreator, 33);
   AddType<Dedoreruz::States::LessonLobbyGameState::StartGamePacket>(typeCreator, 34);

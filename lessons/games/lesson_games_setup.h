@@ -11,8 +11,8 @@ namespace Lessons::Games {
 
 // The wire table's ids 14-40: the lesson platform's records and packets and
 // this library's lesson kinds (the classroom start packet 18 and settings
-// 20, the board game's records 21-23 and 35-40); ids of kinds not built yet
-// stay reserved.
+// 20, the partner start packet 19 and settings 31, the board game's records
+// 21-23 and 35-40, the puzzles lesson's 30, 32 and 33).
 struct EngineStreamSerializerLessonGamesTypeCreator {
   static void FillTypes(Quarn::Serialization::ITypeCreator& typeCreator);
 };

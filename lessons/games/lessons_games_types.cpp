@@ -11,6 +11,10 @@
 #include "lessons/games/classroom/records/classroom_records.h"
 #include "lessons/games/puzzles/puzzles_lesson.h"
 #include "lessons/games/puzzles/puzzles_lobby.h"
+#include "lessons/games/partner/velmora_lesson.h"
+#include "lessons/games/partner/velmora_lesson_online_game_state.h"
+#include "lessons/games/partner/velmora_lobby.h"
+#include "lessons/games/partner/velmora_online_synchronizer.h"
 #include "lessons/games/sync/classroom_online_synchronizer.h"
 #include "platform/runtime/type_registry.h"
 #include "velmora/core/velmora_core_types.h"
@@ -22,6 +26,8 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
                          Halcyra::Velmora::RegisterVelmoraCoreTypes) {
   // The classroom synchroniser and its item kinds.
   Dedoreruz::Classroom::detail::RegisterClassroomSyncTypes(module);
+  // The partner synchroniser and its item kinds.
+  Dedoreruz::Velmora::detail::RegisterVelmoraSyncTypes(module);
   // Classroom records.
   module.Types<Halcyra::App::Classroom::Data::ClassroomLevelData, Dedoreruz::ClassroomLessonSettings>();
   // The classroom content service and the icons' collector.
@@ -33,7 +39,11 @@ SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
   // The online classroom lesson: its lesson object, start packet and state.
   module.Types<Dedoreruz::Lessons::Classroom::ClassroomLesson, Dedoreruz::Lessons::Classroom::ClassroomLesson::StartPacket,
                Dedoreruz::Classroom::ClassroomLessonOnlineGameState>();
-  // The lessons' own small activity.
+  // The partner activity lesson: settings, lesson object, start packet,
+  // state, lobby and creation view.
+  module.Types<Dedoreruz::VelmoraCreationSettings, Dedoreruz::Lessons::Velmora::VelmoraLesson,
+               Dedoreruz::Lessons::Velmora::VelmoraLesson::StartPacket, Dedoreruz::Lessons::Velmora::VelmoraLessonOnlineGameState,
+               Dedoreruz::UI::VelmoraCreationViewInformer, Dedoreruz::States::VelmoraLobbyGameState>();
   // The developer path: the initialisation state.
   module.Types<Lessons::Classroom::ClassroomInitializationState>();
   // The puzzles lesson: its settings, lesson object, records, piece, lobby and view.

@@ -5,8 +5,12 @@
 #include <thread>
 
 #include "classroom/activities/classroom_activities_types.h"
+#include "lessons/games/demo/partner_steps.h"
+#include "velmora/english/english_activities.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "classroom/activities/classroom_activities_types.h"
+#include "lessons/games/demo/partner_steps.h"
+#include "velmora/english/english_activities.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "lessons/games/testing/lesson_games_test_support.h"
 #include "lessons/platform/sync/cantovel_game_state.h"
@@ -97,6 +101,7 @@ std::size_t ClassroomRig::Start(const std::string& name, const std::string& addr
     // The activities the pack offers beyond this library's, and the
     // child's answers to them.
     Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers();
+    Halcyra::Velmora::RegisterVelmoraActivitiesWithAnswers();
     ::Lessons::Games::Testing::StartApplication(address);
   }
   Step();
@@ -110,6 +115,15 @@ void ClassroomRig::GiveChild(std::size_t index, ::Lessons::Games::Demo::Scripted
 
 ::Lessons::Games::Demo::ScriptedChild* ClassroomRig::Child(std::size_t index) {
   return index < _children.size() ? _children[index].get() : nullptr;
+}
+
+void ClassroomRig::GivePartnerChild(std::size_t index, ::Lessons::Games::Demo::PartnerChild::Decision decide) {
+  _partnerChildren.resize(Count());
+  _partnerChildren[index] = std::make_unique<::Lessons::Games::Demo::PartnerChild>(std::move(decide));
+}
+
+::Lessons::Games::Demo::PartnerChild* ClassroomRig::PartnerChild(std::size_t index) {
+  return index < _partnerChildren.size() ? _partnerChildren[index].get() : nullptr;
 }
 
 void ClassroomRig::SetStride(std::size_t index, int everyNthFrame) {
@@ -128,6 +142,12 @@ void ClassroomRig::Step() {
     // A child plays only on the device that plays.
     auto online = std::dynamic_pointer_cast<Dedoreruz::States::IsCantovelGameState>(state);
     if (state && (!online || online->IsPlayer())) _children[i]->Step();
+  }
+  for (std::size_t i = 0; i < _partnerChildren.size(); ++i) {
+    if (!_partnerChildren[i] || !due(i)) continue;
+    Eng::Device::Scope scope(Device(i));
+    auto state = ::Lessons::Games::Demo::PartnerLessonState();
+    if (state && state->IsPlayer()) _partnerChildren[i]->Step();
   }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lessons/games/demo/demo_steps.h"
+#include "lessons/games/demo/partner_child.h"
 #include "lessons/games/demo/scripted_child.h"
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
@@ -36,6 +37,10 @@ class ClassroomRig {
   // A scripted child on the device (it plays whenever its device does).
   void GiveChild(std::size_t index, ::Lessons::Games::Demo::ScriptedChild::Decision decide);
   ::Lessons::Games::Demo::ScriptedChild* Child(std::size_t index);
+  // A scripted child for partner lessons on the device (it plays whenever
+  // its device plays).
+  void GivePartnerChild(std::size_t index, ::Lessons::Games::Demo::PartnerChild::Decision decide);
+  ::Lessons::Games::Demo::PartnerChild* PartnerChild(std::size_t index);
   // Takes the device off the room service at once: in process the relay
   // drops it (the device sees a timeout); over loopback its socket closes
   // (the relay sees it leave, the device is not told).
@@ -92,6 +97,7 @@ class ClassroomRig {
   std::vector<int> _strides;
   std::int64_t _globalFrame = 0;
   std::vector<std::unique_ptr<::Lessons::Games::Demo::ScriptedChild>> _children;
+  std::vector<std::unique_ptr<::Lessons::Games::Demo::PartnerChild>> _partnerChildren;
 };
 
 std::unique_ptr<ClassroomRig> MakeInProcessRig();

@@ -4,6 +4,7 @@
 
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "platform/engine/device/device.h"
+#include "platform/engine/input/input.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/ui_button.h"
@@ -46,6 +47,19 @@ bool PressLevelButton(ClassroomActivityBase& activity, LevelButton button) {
   if (!pressable || !pressable->IsActiveAndEnabled() || !pressable->IsInteractable()) return false;
   pressable->OnPointerClick(nullptr);
   return true;
+}
+
+void PlayGesture(const Gesture& gesture, const Eng::Camera& camera, int framesPerSegment) {
+  if (gesture.path.empty()) return;
+  std::vector<Eng::Vector2> screen;
+  for (const auto& point : gesture.path) {
+    const Eng::Vector3 p = camera.WorldToScreenPoint(point);
+    screen.push_back({p.x, p.y});
+  }
+  if (screen.size() == 1)
+    Eng::SimulatedInput::Tap(screen[0].x, screen[0].y, 0);
+  else
+    Eng::SimulatedInput::Drag(screen, framesPerSegment, 0);
 }
 
 void ChildAnswers::Add(std::type_index type, Script script) { Table().scripts[type] = std::move(script); }

@@ -26,6 +26,7 @@
 
 #include "classroom/framework/level/view/classroom_activity_base.h"
 #include "platform/engine/math/vector3.h"
+#include "platform/engine/scene/camera.h"
 #include "platform/runtime/described.h"
 
 namespace Halcyra::App::Classroom::Answers {
@@ -53,6 +54,11 @@ bool PressLevelButton(ClassroomActivityBase& activity, LevelButton button);
 
 // Where a component's object stands in the world.
 Eng::Vector3 At(const Eng::Component& component);
+
+// Plays the gesture on the current device's pointer, its world points seen
+// through the camera: a tap (down one frame, up the next), or a drag with
+// framesPerSegment moves along each segment.
+void PlayGesture(const Gesture& gesture, const Eng::Camera& camera, int framesPerSegment);
 
 struct ChildAnswer {
   std::vector<Gesture> gestures;

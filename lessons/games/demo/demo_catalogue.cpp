@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lessons/games/demo/lesson_demo_run.h"
+#include "lessons/games/demo/partner_steps.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/states/connect_flow_states.h"
 #include "lessons/platform/ui/activity_selection_view.h"
@@ -39,6 +40,10 @@ const std::vector<DemoLessonKind>& DemoLessonKinds() {
       {"classroom", "Classroom",
        "the classroom activities, the pupil's child answering and the teacher's device mirroring the pupil's "
        "and checking each answer on its own copy"},
+      {"partner", "Velmora",
+       "one activity of the partner course each, chosen in the partner lobby by its name (--list shows them), "
+       "the pupil's child playing it until it ends and the teacher's device mirroring it",
+       true},
   };
   return kinds;
 }
@@ -50,6 +55,7 @@ const DemoLessonKind* FindLessonKind(const std::string& name) {
 }
 
 std::vector<CatalogueCard> DemoCatalogue::CardsOf(const DemoLessonKind& kind) const {
+  if (kind.CourseActivities) return CourseActivities;
   std::vector<CatalogueCard> cards;
   for (const auto& card : Cards)
     if (card.Kind == kind.Descriptor) cards.push_back(card);
@@ -105,6 +111,20 @@ DemoCatalogue ReadCatalogue(const std::function<void()>& registerMore) {
     return true;
   });
   if (catalogue.Cards.empty()) catalogue.Failure = "the activity selection shows no card";
+  // The partner course's built activities (the partner lesson's names).
+  if (auto course = at([] { return Halcyra::Velmora::VelmoraService::Instance(); })) {
+    bool answered = false;
+    at([&] {
+      course->Load([&answered] { answered = true; }, [&answered](const std::string&) { answered = true; });
+      return true;
+    });
+    harness.RunUntil([&] { return answered; }, kStartUpFrames);
+    at([&] {
+      for (const auto& choice : PartnerCourseChoices())
+        catalogue.CourseActivities.push_back(CatalogueCard{choice.Card, choice.Title, "Velmora", {choice.Detail}});
+      return true;
+    });
+  }
   return catalogue;
 }
 
@@ -129,9 +149,12 @@ std::optional<std::string> RefuseActivities(const DemoCatalogue& catalogue, cons
     return "--activity: 'all' plays every " + kind.Name + " card and is given alone, not in a list";
   for (const auto& name : activities) {
     if (name == "all" || std::find(ids.begin(), ids.end(), name) != ids.end()) continue;
-    const auto other = std::find_if(catalogue.Cards.begin(), catalogue.Cards.end(),
-                                    [&name](const CatalogueCard& card) { return card.Id == name; });
-    if (other != catalogue.Cards.end())
+    // A catalogue card or a course activity of another kind.
+    const CatalogueCard* other = nullptr;
+    for (const auto* list : {&catalogue.Cards, &catalogue.CourseActivities})
+      for (const auto& card : *list)
+        if (!other && card.Id == name) other = &card;
+    if (other)
       return "--activity: '" + name + "' is a card of the " + other->Kind + " lessons, not a " + kind.Name +
              " card.\n" + valid;
     return "--activity: '" + name + "' is not a card of the catalogue.\n" + valid;

@@ -20,6 +20,9 @@ struct DemoLessonKind {
   std::string Name;
   std::string Descriptor;
   std::string Summary;
+  // Its --activity names are the built activities of the partner course
+  // (picked in the partner lobby), not catalogue cards.
+  bool CourseActivities = false;
 };
 
 // The kinds in the order --help lists them; the first is the default.
@@ -39,6 +42,10 @@ struct CatalogueCard {
 struct DemoCatalogue {
   // Cards in the selection's order (the catalogue's, by first row).
   std::vector<CatalogueCard> Cards;
+  // The partner course's built activities as cards (id = asset name, title =
+  // section, one difficulty = the level), in the course's order; empty when
+  // the course did not load.
+  std::vector<CatalogueCard> CourseActivities;
   // Why there are none: the catalogue did not load on the device.
   std::optional<std::string> Failure;
 
@@ -50,7 +57,8 @@ struct DemoCatalogue {
 
 // Starts a teacher's device on a room of its own (the program's
 // registrations first), steps it to lesson selection and reads the
-// selection's cards.
+// selection's cards, then loads the partner course and reads its built
+// activities.
 DemoCatalogue ReadCatalogue(const std::function<void()>& registerMore);
 
 // The plan's choices from the ones offered: each named card's difficulties

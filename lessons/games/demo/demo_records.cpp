@@ -89,6 +89,7 @@ std::optional<std::vector<Judgement>> ReadJudgements(const std::string& text) {
 }  // namespace
 
 std::int32_t LevelRecord::Mistakes() const {
+  if (CountedMistakes) return *CountedMistakes;
   return static_cast<std::int32_t>(
       std::count_if(Judged.begin(), Judged.end(), [](const Judgement& j) { return j.Result != ResultType::Completed; }));
 }
@@ -105,26 +106,31 @@ std::string LevelRecord::ResultsLine() const {
 }
 
 bool LevelRecord::SameAnswers(const LevelRecord& other) const {
-  return Card == other.Card && Detail == other.Detail && Judged == other.Judged && Results == other.Results;
+  return Card == other.Card && Detail == other.Detail && Judged == other.Judged && Results == other.Results &&
+         CountedMistakes == other.CountedMistakes;
 }
 
 std::string LevelRecord::ToLine() const {
   return Escape(Card) + "\t" + Escape(Detail) + "\t" + std::to_string(Frames) + "\t" + JudgementsText(Judged) + "\t" +
-         JudgementsText(Results);
+         JudgementsText(Results) + (CountedMistakes ? "\t" + std::to_string(*CountedMistakes) : std::string());
 }
 
 std::optional<LevelRecord> LevelRecord::FromLine(const std::string& line) {
   const auto fields = Split(line, '\t');
-  if (fields.size() != 5) return std::nullopt;
+  if (fields.size() != 5 && fields.size() != 6) return std::nullopt;
+  auto number = [](const std::string& text, std::size_t digits) {
+    return !text.empty() && text.size() <= digits &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
   LevelRecord record;
   const auto card = Unescape(fields[0]);
   const auto detail = Unescape(fields[1]);
   const auto judged = ReadJudgements(fields[3]);
   const auto results = ReadJudgements(fields[4]);
-  if (!card || !detail || !judged || !results || fields[2].empty() ||
-      !std::all_of(fields[2].begin(), fields[2].end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      fields[2].size() > 18)
+  if (!card || !detail || !judged || !results || !number(fields[2], 18) ||
+      (fields.size() == 6 && !number(fields[5], 9)))
     return std::nullopt;
+  if (fields.size() == 6) record.CountedMistakes = std::stoi(fields[5]);
   record.Card = *card;
   record.Detail = *detail;
   record.Frames = std::stoll(fields[2]);

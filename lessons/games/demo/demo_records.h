@@ -8,7 +8,9 @@
 //   judged     one entry per accept, in order, as the runner sent it
 //   results    the runner's kept results at the victory view (one per
 //              activity of the level), each with its details
-//   mistakes   judged answers that were not Completed
+//   mistakes   judged answers that were not Completed, or the activity's
+//              own count when it keeps one (a partner activity is judged
+//              once, at its end, and counts its wrong moves itself)
 //   retries    judged answers the activity was tried again after: every
 //              judged answer of an activity but the one its result kept
 //   frames     this device's frames from its level screen opening to its
@@ -39,16 +41,20 @@ struct LevelRecord {
   std::vector<Judgement> Judged;
   std::vector<Judgement> Results;
   std::int64_t Frames = 0;
+  // The activity's own count of mistakes, when it keeps one.
+  std::optional<std::int32_t> CountedMistakes = std::nullopt;
 
   std::int32_t Mistakes() const;
   std::int32_t Retries() const;
   // "<card> <difficulty>: <result>, <result>" (the results only).
   std::string ResultsLine() const;
-  // The same level, answers and results (frames are the device's own).
+  // The same level, answers, results and counted mistakes (frames are the
+  // device's own).
   bool SameAnswers(const LevelRecord& other) const;
 
-  // One line (no line feed; fields separated by tabs, the texts escaped),
-  // and back (none for a line that is not one).
+  // One line (no line feed; fields separated by tabs, the texts escaped,
+  // the counted mistakes a sixth field when there are), and back (none for
+  // a line that is not one).
   std::string ToLine() const;
   static std::optional<LevelRecord> FromLine(const std::string& line);
 };

@@ -4,6 +4,7 @@
 // on the answers judged or showed a text without a text.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,36 @@ TEST(DemoRecords, TheLineFormReadsBackTheSameRecordAndRefusesWhatIsNotOne) {
   for (const std::string bad : {"", "a\tb\tc\td", "a\tb\t-1\t\t", "a\tb\tx\t\t", "a\tb\t1\tWon|\t",
                                 "a\tb\t1\tFailed\t", "a\tb\t1\tFailed|%4\t", "a\tb\t1\tFailed|%zz\t",
                                 "a\tb\t1\t\t\t", "a\tb\t9999999999999999999\t\t"})
+    EXPECT_FALSE(LevelRecord::FromLine(bad)) << bad;
+}
+
+TEST(DemoRecords, AnActivityThatCountsItsOwnMistakesShowsThatCountAndCarriesItOnItsLine) {
+  // Judged once at its end, completed although three moves were wrong.
+  LevelRecord melt{"MeltIce_a", "Letters_2", {{Completed, "mistakes 3"}}, {{Completed, "mistakes 3"}}, 969, 3};
+  EXPECT_EQ(melt.Mistakes(), 3);
+  EXPECT_EQ(melt.Retries(), 0);
+  // Ended failed with no wrong move counted: the count, not the judged answer.
+  LevelRecord none{"MeltIce_b", "Letters_1", {{Failed, "mistakes 0"}}, {{Failed, "mistakes 0"}}, 5, 0};
+  EXPECT_EQ(none.Mistakes(), 0);
+  EXPECT_EQ(SummaryTable({melt, none}),
+            (std::vector<std::string>{
+                "activity   difficulty  result     mistakes  retries  details     frames",
+                "MeltIce_a  Letters_2   Completed  3         0        mistakes 3  969",
+                "MeltIce_b  Letters_1   Failed     0         0        mistakes 0  5",
+            }));
+  EXPECT_EQ(melt.ToLine(), "MeltIce_a\tLetters_2\t969\tCompleted|mistakes 3\tCompleted|mistakes 3\t3");
+  const auto back = LevelRecord::FromLine(melt.ToLine());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->CountedMistakes, std::optional<std::int32_t>(3));
+  EXPECT_TRUE(back->SameAnswers(melt));
+  // A device that counted otherwise did not record the same answers.
+  auto other = melt;
+  other.CountedMistakes = 2;
+  EXPECT_FALSE(other.SameAnswers(melt));
+  other.CountedMistakes.reset();
+  EXPECT_FALSE(other.SameAnswers(melt));
+  for (const std::string bad : {"a\tb\t1\t\t\t-1", "a\tb\t1\t\t\tx", "a\tb\t1\t\t\t1\t",
+                                "a\tb\t1\t\t\t9999999999"})
     EXPECT_FALSE(LevelRecord::FromLine(bad)) << bad;
 }
 

@@ -24,6 +24,12 @@ bool CurrentIs() {
   return std::dynamic_pointer_cast<S>(::Lessons::AppController::SMachine().State()) != nullptr;
 }
 
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const auto& word : words) text += (text.empty() ? "" : ", ") + word;
+  return text;
+}
+
 std::string Describe(const CatalogueChoice& choice) {
   return "\"" + choice.Title + "\" (" + choice.Card + ", " + choice.Detail + ")";
 }
@@ -44,6 +50,11 @@ DemoParticipant::DemoParticipant(std::string name, Role role, DemoPlan plan)
       _role(role),
       _plan(std::move(plan)),
       _child(
+          [this](std::int32_t, std::int32_t wrongSoFar) {
+            return AnswersRight(_plan.Answers, static_cast<std::int32_t>(_level), wrongSoFar);
+          },
+          [this](const std::string& line) { Note("child " + line); }),
+      _partnerChild(
           [this](std::int32_t, std::int32_t wrongSoFar) {
             return AnswersRight(_plan.Answers, static_cast<std::int32_t>(_level), wrongSoFar);
           },
@@ -77,6 +88,13 @@ void DemoParticipant::Step() {
   if (_finished || _failure) return;
   if (auto error = ErrorShown()) {
     Fail("error state " + *error);
+    return;
+  }
+  if (_plan.Partner) {
+    if (_role == Role::Teacher)
+      StepPartnerTeacher();
+    else
+      StepPartnerPupil();
     return;
   }
   if (_role == Role::Teacher)
@@ -113,7 +131,7 @@ void DemoParticipant::Observe() {
   for (const auto& source : Eng::FindObjectsOfType<Eng::AudioSource>()) {
     if (!source || !source->IsPlaying() || !source->Clip()) continue;
     const std::string& clip = source->Clip()->Name();
-    if (!clip.ends_with("_ENGLISH")) continue;
+    if (!clip.ends_with("_ENGLISH") && !clip.ends_with("_English")) continue;
     voices.insert(source->Clip().Get());
     if (!_voices.count(source->Clip().Get())) Note("phrase " + clip);
   }
@@ -175,6 +193,46 @@ void DemoParticipant::StepChild() {
   if (_child.Unanswerable()) Fail(*_child.Unanswerable());
 }
 
+// ------------------------------------------------------------------ the end of a level
+
+void DemoParticipant::TeacherLeavesTheVictoryView(const std::function<void()>& record) {
+  auto victory = OpenVictoryView();
+  if (!victory) return;
+  if (victory.Get() != _resultsRecordedFor.Get()) {
+    _resultsRecordedFor = victory;
+    record();
+  }
+  if (!_plan.TeacherAlone && _pupilResults && *_pupilResults <= _level) {
+    _waiting = "the pupil's victory view";
+    return;
+  }
+  ++_level;
+  Note("changes the game");
+  victory->ChangeGameOnCLick();
+  _phase = Phase::ChangeGame;
+}
+
+void DemoParticipant::TeacherAfterTheChange() {
+  _waiting = "lesson selection";
+  if (!InLessonSelection()) return;
+  if (_level < _plan.Choices.size()) {
+    _phase = Phase::Selection;
+    return;
+  }
+  Note("done");
+  _phase = Phase::Done;
+  _finished = true;
+}
+
+void DemoParticipant::PupilRecordsTheVictory(const std::function<void()>& record) {
+  auto victory = OpenVictoryView();
+  if (!victory || victory.Get() == _resultsRecordedFor.Get()) return;
+  _resultsRecordedFor = victory;
+  record();
+  ++_level;
+  _phase = Phase::ChangeGame;
+}
+
 // ------------------------------------------------------------------ the teacher
 
 void DemoParticipant::StepTeacher() {
@@ -225,34 +283,12 @@ void DemoParticipant::StepTeacher() {
     case Phase::Lesson: {
       _waiting = "the end of the level";
       StepChild();
-      auto victory = OpenVictoryView();
-      if (!victory) return;
-      if (victory.Get() != _resultsRecordedFor.Get()) {
-        _resultsRecordedFor = victory;
-        RecordResults();
-      }
-      if (!_plan.TeacherAlone && _pupilResults && *_pupilResults <= _level) {
-        _waiting = "the pupil's victory view";
-        return;
-      }
-      ++_level;
-      Note("changes the game");
-      victory->ChangeGameOnCLick();
-      _phase = Phase::ChangeGame;
+      TeacherLeavesTheVictoryView([this] { RecordResults(); });
       return;
     }
-    case Phase::ChangeGame: {
-      _waiting = "lesson selection";
-      if (!InLessonSelection()) return;
-      if (_level < _plan.Choices.size()) {
-        _phase = Phase::Selection;
-        return;
-      }
-      Note("done");
-      _phase = Phase::Done;
-      _finished = true;
+    case Phase::ChangeGame:
+      TeacherAfterTheChange();
       return;
-    }
     case Phase::Done:
       return;
   }
@@ -278,12 +314,7 @@ void DemoParticipant::StepPupil() {
     case Phase::Lesson: {
       _waiting = "the end of the level";
       StepChild();
-      auto victory = OpenVictoryView();
-      if (!victory || victory.Get() == _resultsRecordedFor.Get()) return;
-      _resultsRecordedFor = victory;
-      RecordResults();
-      ++_level;
-      _phase = Phase::ChangeGame;
+      PupilRecordsTheVictory([this] { RecordResults(); });
       return;
     }
     case Phase::ChangeGame: {
@@ -298,6 +329,154 @@ void DemoParticipant::StepPupil() {
       }
       auto view = ClassroomCreationView();
       if (view && view.Get() != _readyView.Get()) _phase = Phase::Lobby;
+      return;
+    }
+    case Phase::Done:
+      return;
+  }
+}
+
+// ------------------------------------------------------------------ partner lessons
+
+void DemoParticipant::FillPartnerPlan() {
+  if (_plan.Choices.empty()) _plan.Choices = SelectChoices(PartnerCourseChoices(), _plan.Activities);
+}
+
+void DemoParticipant::StepPartnerChild() {
+  auto state = PartnerLessonState();
+  // The level's first frame: its activity shown.
+  auto controller = PartnerController();
+  if (controller && controller != _partnerShown.lock()) {
+    _partnerShown = controller;
+    _levelScreenFrame = _frame;
+  }
+  if (state && state->IsPlayer()) _partnerChild.Step();
+  if (_partnerChild.Unanswerable()) Fail(*_partnerChild.Unanswerable());
+}
+
+void DemoParticipant::RecordPartnerResults() {
+  auto state = PartnerLessonState();
+  LevelRecord level;
+  const auto& activity = state ? state->CurrentActivityData() : nullptr;
+  level.Card = activity ? activity->Name() : std::string("?");
+  level.Detail = state && state->Level() ? state->Level()->Name() : std::string("?");
+  if (state && !state->Results().empty()) {
+    // A partner activity is judged once, when it ends: completed when the
+    // course counts it successful, its mistakes as details.
+    const auto& result = state->Results().back();
+    const Judgement judged{result->Successful ? ResultType::Completed : ResultType::Failed,
+                           "mistakes " + std::to_string(result->Mistakes)};
+    level.Judged.push_back(judged);
+    level.Results.push_back(judged);
+    level.CountedMistakes = result->Mistakes;
+    Note(std::string("judged ") + Halcyra::App::Classroom::Data::ToString(judged.Result) + ": " + judged.Details);
+  }
+  level.Frames = _levelScreenFrame ? _frame - *_levelScreenFrame : 0;
+  _levelScreenFrame.reset();
+  _results.push_back(level.ResultsLine());
+  Note("results " + level.ResultsLine());
+  _levels.push_back(std::move(level));
+}
+
+void DemoParticipant::StepPartnerTeacher() {
+  switch (_phase) {
+    case Phase::Start:
+    case Phase::Selection: {
+      _waiting = "lesson selection";
+      if (!InLessonSelection()) return;
+      const auto cards = PartnerCards();
+      if (cards.empty()) {
+        Fail("the catalogue offers no partner card");
+        return;
+      }
+      if (!PickActivity(cards.front())) {
+        Fail("the activity selection shows no card " + cards.front().Card);
+        return;
+      }
+      Note("picks " + Describe(cards.front()));
+      _partnerChosen = false;
+      _phase = Phase::Lobby;
+      return;
+    }
+    case Phase::Lobby: {
+      _waiting = "the partner lobby";
+      auto view = PartnerCreationView();
+      if (!view || !view->Slot() || view->Sections->Count() == 0) return;
+      if (!_link && view->WebLessonLink->Value()) {
+        _link = view->WebLessonLink->Value();
+        Note("lesson link " + *_link);
+      }
+      FillPartnerPlan();
+      if (_level >= _plan.Choices.size()) {
+        Fail("the partner course offers no built activity \"" + Joined(_plan.Activities) + "\"");
+        return;
+      }
+      if (!_partnerChosen) {
+        const auto& name = _plan.Choices[_level].Card;
+        const auto choice = FindPartnerActivity(name);
+        if (!choice || !ChoosePartnerActivity(*choice)) {
+          Fail("the partner lobby lists no activity " + name);
+          return;
+        }
+        Note("chooses " + name);
+        _partnerChosen = true;
+      }
+      if (!_plan.TeacherAlone) {
+        _waiting = "the pupil ready in the partner lobby";
+        if (!view->Slot()->IsReady->Value()) return;
+      }
+      Note("starts the lesson");
+      view->StartLesson();
+      _phase = Phase::Lesson;
+      return;
+    }
+    case Phase::Lesson: {
+      _waiting = "the end of the activity";
+      StepPartnerChild();
+      TeacherLeavesTheVictoryView([this] { RecordPartnerResults(); });
+      return;
+    }
+    case Phase::ChangeGame:
+      TeacherAfterTheChange();
+      return;
+    case Phase::Done:
+      return;
+  }
+}
+
+void DemoParticipant::StepPartnerPupil() {
+  switch (_phase) {
+    case Phase::Start:
+    case Phase::Selection:
+    case Phase::Lobby: {
+      _waiting = "the teacher's partner lobby";
+      auto view = PartnerCreationView();
+      if (!view || view.Get() == _partnerReadyView.Get() || !view->CanSetIsReady->Value()) return;
+      FillPartnerPlan();
+      _partnerReadyView = view;
+      Note("presses ready");
+      view->OnPressReady();
+      _phase = Phase::Lesson;
+      return;
+    }
+    case Phase::Lesson: {
+      _waiting = "the end of the activity";
+      StepPartnerChild();
+      PupilRecordsTheVictory([this] { RecordPartnerResults(); });
+      return;
+    }
+    case Phase::ChangeGame: {
+      _waiting = "the teacher's next partner lobby";
+      if (!_plan.Choices.empty() && _level >= _plan.Choices.size()) {
+        _waiting = "the teacher to change the game";
+        if (!CurrentIs<Dedoreruz::States::WaitingForTeacherGameState>()) return;
+        Note("done");
+        _phase = Phase::Done;
+        _finished = true;
+        return;
+      }
+      auto view = PartnerCreationView();
+      if (view && view.Get() != _partnerReadyView.Get()) _phase = Phase::Lobby;
       return;
     }
     case Phase::Done:

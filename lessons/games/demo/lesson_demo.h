@@ -13,6 +13,11 @@
 //            level with its scripted child, and is done once it has the
 //            plan's results and waits for the teacher again
 //
+// In a partner lesson the teacher picks the catalogue's first partner card
+// and, in the partner lobby, the plan's activity of the course (its asset
+// name is the plan's card); the pupil presses ready; the partner child
+// plays the activity until it ends by itself.
+//
 // Each participant is stepped once per frame of its own device, with that
 // device current. The transcript lines are "<frame>: <what>", among them
 // every answer the device's level runner judged ("judged <result>", with
@@ -28,6 +33,8 @@
 
 #include "lessons/games/demo/demo_records.h"
 #include "lessons/games/demo/demo_steps.h"
+#include "lessons/games/demo/partner_child.h"
+#include "lessons/games/demo/partner_steps.h"
 #include "lessons/games/demo/scripted_child.h"
 
 namespace Lessons::Games::Demo {
@@ -42,6 +49,9 @@ struct DemoPlan {
   // classroom choice of the catalogue, or none for the first one.
   std::vector<std::string> Activities;
   AnswerMode Answers = AnswerMode::Mixed;
+  // A partner lesson: the choices' cards are activities of the partner
+  // course (their asset names), picked in the partner lobby.
+  bool Partner = false;
   // The teacher plays alone (no pupil device).
   bool TeacherAlone = false;
   // Off: no transcript is kept and the texts shown are not checked (the
@@ -104,6 +114,19 @@ class DemoParticipant {
   void WatchRunner();
   void CheckTexts();
   void RecordResults();
+  // The end of a level, alike in both lesson kinds: the teacher records
+  // its results once, waits for its pupil's, then changes the game; back in
+  // lesson selection it goes on to the next level or is done; the pupil
+  // records its results once per victory view.
+  void TeacherLeavesTheVictoryView(const std::function<void()>& record);
+  void TeacherAfterTheChange();
+  void PupilRecordsTheVictory(const std::function<void()>& record);
+  // The partner lesson's moves.
+  void FillPartnerPlan();
+  void StepPartnerTeacher();
+  void StepPartnerPupil();
+  void StepPartnerChild();
+  void RecordPartnerResults();
 
   std::string _name;
   Role _role;
@@ -126,6 +149,11 @@ class DemoParticipant {
   System::SubscriptionPtr _judgedSubscription;
   std::vector<std::string> _emptyTexts;
   ScriptedChild _child;
+  PartnerChild _partnerChild;
+  bool _partnerChosen = false;
+  Eng::Handle<Dedoreruz::UI::VelmoraCreationViewInformer> _partnerReadyView;
+  // The partner activity shown last (its first frame is the level's).
+  std::weak_ptr<Halcyra::Velmora::VelmoraActivityControllerBase> _partnerShown;
   // What was seen last (the transcript notes changes).
   std::string _state;
   std::set<const void*> _views;

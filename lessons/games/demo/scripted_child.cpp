@@ -39,17 +39,7 @@ void ScriptedChild::Perform(const Gesture& gesture, ClassroomActivityBase& activ
     Halcyra::App::Classroom::Answers::PressLevelButton(activity, gesture.button);
     return;
   }
-  const auto& camera = activity.Camera();
-  if (!camera || gesture.path.empty()) return;
-  std::vector<Eng::Vector2> screen;
-  for (const auto& point : gesture.path) {
-    const Eng::Vector3 p = camera->WorldToScreenPoint(point);
-    screen.push_back({p.x, p.y});
-  }
-  if (screen.size() == 1)
-    Eng::SimulatedInput::Tap(screen[0].x, screen[0].y, 0);
-  else
-    Eng::SimulatedInput::Drag(screen, dragFramesPerSegment, 0);
+  if (const auto& camera = activity.Camera()) Halcyra::App::Classroom::Answers::PlayGesture(gesture, *camera, dragFramesPerSegment);
 }
 
 bool ScriptedChild::Take(std::optional<ChildAnswer> answer, ClassroomActivityBase& activity) {

@@ -1,5 +1,7 @@
 #include "lessons/games/puzzles/puzzles_lesson.h"
 
+#include "lessons/games/common/lesson_roles.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -35,16 +37,8 @@ namespace {
 constexpr float kMoveTime = 0.5f;
 constexpr int kSortingRaise = 100;
 
-// The device that plays: the master alone in the room, else the other
-// device of a room of two.
-bool Plays(bool master, std::int32_t players) { return (master && players == 1) || (!master && players == 2); }
-
-// Whether a sender is the device that plays.
-bool IsPlayingActor(std::int32_t actor) {
-  const auto& room = Net::RoomClient::Current().CurrentRoom();
-  if (!room) return true;  // offline: this device
-  return Plays(actor == room->MasterClientId(), room->PlayerCount());
-}
+using Dedoreruz::Lessons::Roles::IsPlayingActor;
+using Dedoreruz::Lessons::Roles::Plays;
 
 std::shared_ptr<LessonMode> NewMode(LessonTask task, std::int32_t min, std::int32_t max,
                                     std::vector<std::vector<std::int32_t>> values = {},

@@ -380,7 +380,8 @@ void OnlineSynchronizer::OnRoomSerializeView(Net::SerializationStream& stream, c
 
 void OnlineSynchronizer::WriteFrame(Net::SerializationStream& stream, const Net::MessageInfo& info,
                                     const StatePtr&) {
-  stream.SendNext(_resetSessionIndex);
+  const int first = stream.Count();
+  if (FramesCarrySessionIndex()) stream.SendNext(_resetSessionIndex);
   stream.SendNext(static_cast<std::int32_t>(_goCreations.size()));
   for (const auto& creation : _goCreations) {
     stream.SendNext(creation.FunctionIndex);
@@ -419,6 +420,10 @@ void OnlineSynchronizer::WriteFrame(Net::SerializationStream& stream, const Net:
   }
   UpdateEndMessages();
   _endMessages.clear();
+  if (!FrameWritten.Empty()) {
+    Net::ValueArray all = stream.ToArray();
+    FrameWritten.Raise(Net::ValueArray(all.begin() + first, all.end()));
+  }
 }
 
 void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Net::MessageInfo& info) {
@@ -429,7 +434,7 @@ void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Ne
     return;
   }
   const std::int32_t session = first.AsInt32();
-  if (session != _resetSessionIndex) {
+  if (FramesCarrySessionIndex() && session != _resetSessionIndex) {
     if (session > _resetSessionIndex) {
       if (_bufferedReadStreams.size() >= kMaxHeldBackFrames) {
         LogLine("Too many frames are held back for later sessions; the oldest is dropped");
@@ -448,8 +453,15 @@ void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Ne
   // not over yet).
   if (_tickToApply && !_readingHeldBack) ApplyReceived();
   _tickToApply = true;
+  const int start = stream.Position();
+  Net::ValueArray values;
+  if (!FrameRead.Empty()) values = stream.ToArray();
   try {
     ReadFrame(stream, info);
+    if (!FrameRead.Empty()) {
+      values.resize(static_cast<std::size_t>(stream.Position() - start));
+      FrameRead.Raise(values);
+    }
   } catch (const std::exception& e) {
     LogLine(System::Format("Stopped reading a tick at value {0} of {1}: {2}", stream.Position(), stream.Count(),
                            e.what()));
@@ -458,7 +470,7 @@ void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Ne
 }
 
 void OnlineSynchronizer::ReadFrame(Net::SerializationStream& stream, const Net::MessageInfo& info) {
-  stream.ReceiveInt32();  // the session index, checked by the caller
+  if (FramesCarrySessionIndex()) stream.ReceiveInt32();  // the session index, checked by the caller
 
   const std::int32_t creations = SyncRead::Count(stream, 2);
   for (std::int32_t i = 0; i < creations; ++i) {

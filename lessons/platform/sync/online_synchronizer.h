@@ -11,7 +11,9 @@
 // state, ticks and frames do nothing.
 //
 // The frame (values of the room service's per-tick stream, in this order):
-//   int32 session index            resets so far on the writer
+//   int32 session index            resets so far on the writer (left out
+//                                  by a kind whose watchers read every
+//                                  frame at once, FramesCarrySessionIndex)
 //   int32 n, n x (int32 function index, int32 id)   objects created
 //   int32 m, m x (bool alive, int32 id, payload when alive)   the items
 //   int32 k, k x (int32 key, bytes)  end messages, each one serialised
@@ -183,6 +185,14 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
   // across items (the frames held back for a reset are read together).
   void ApplyReceived();
 
+  // For observers that follow the frames (the lesson tests and the demo
+  // compare the devices' states frame by frame): raised with the frame's
+  // values after this device wrote one, and after it read one through to
+  // its end (not for a frame held back, dropped or stopped). The values are
+  // copied only while someone listens.
+  System::Event<const Net::ValueArray&> FrameWritten;
+  System::Event<const Net::ValueArray&> FrameRead;
+
  protected:
   // The on-creation handler: becomes the current state's Synchronizer.
   void Awake() override;
@@ -191,6 +201,10 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
   void Update() override;
   // The derived synchroniser registers the activity's components.
   virtual void OnCollectObjects() {}
+  // Whether frames lead with the reset session index (and a reader holds
+  // back a frame of a later session). A kind whose watchers read every
+  // frame at once, whatever reset it was written after, says no.
+  virtual bool FramesCarrySessionIndex() const { return true; }
   // Gives the item the next id, initialises it and appends it.
   void Register(const ItemPtr& item, const std::any& object);
 

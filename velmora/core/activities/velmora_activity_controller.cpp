@@ -54,6 +54,13 @@ void VelmoraActivityControllerBase::InvokeCompleted() {
                                                      _levelContext->LevelDescription(), _description, result);
 }
 
+Dedoreruz::Classroom::StateDigest VelmoraActivityControllerBase::Digest() const {
+  Dedoreruz::Classroom::StateDigest digest;
+  digest.Add("mistakes", static_cast<std::int32_t>(_mistakes));
+  AddStateDigest(digest);
+  return digest;
+}
+
 void VelmoraActivityStateCommon::PlayHeroesAnimation(const std::string& name) {
   for (const auto& hero : _heroes)
     if (hero) hero->PlayAnimation(name);

@@ -25,6 +25,7 @@
 #include "core/disposable/disposable_base.h"
 #include "core/serialization/stream_contract.h"
 #include "core/states/simple_state_machine.h"
+#include "lessons/platform/sync/state_digest.h"
 #include "platform/engine/device/engine_random.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/scene/instantiate.h"
@@ -135,6 +136,27 @@ class IDraggableController {
   virtual void OnHandlePointerUp(Eng::Vector3 position, bool isDragging) = 0;
 };
 
+// What every draggable controller keeps: its five events and the flag that
+// switches its local input off (a controller class derives from it beside
+// its base and implements the replay operations).
+class DraggableControllerEvents : public virtual IDraggableController {
+ public:
+  bool IsDragDisabled() const override { return _isDragDisabled; }
+  void SetIsDragDisabled(bool value) override { _isDragDisabled = value; }
+  PositionEvent& PointerDown() override { return _pointerDownEvent; }
+  PositionEvent& BeginDrag() override { return _beginDragEvent; }
+  PositionEvent& Drag() override { return _dragEvent; }
+  PositionEvent& EndDrag() override { return _endDragEvent; }
+  PointerUpEvent& PointerUp() override { return _pointerUpEvent; }
+
+ protected:
+  PositionEvent _pointerDownEvent, _beginDragEvent, _dragEvent, _endDragEvent;
+  PointerUpEvent _pointerUpEvent;
+
+ private:
+  bool _isDragDisabled = false;
+};
+
 class IPointerClickController {
   SYSTEM_INTERFACE(IPointerClickController, "Halcyra.Velmora.IPointerClickController")
 
@@ -222,6 +244,12 @@ class VelmoraActivityControllerBase : public Quarn::Disposable::DisposableBase, 
   void InvokeCompleted();
   void HandlePassButtonClicked() { InvokeCompleted(); }
 
+  // What a person sees of the activity and what decides its result, for
+  // comparing the devices of a lesson: "mistakes", then the kind's own
+  // fields (AddStateDigest), which follow only from the mirrored input (no
+  // timers, no local draws).
+  Dedoreruz::Classroom::StateDigest Digest() const;
+
  protected:
   VelmoraActivityControllerBase() = default;
   // Stores the context and the heroes, listens to the pass button, then
@@ -229,6 +257,8 @@ class VelmoraActivityControllerBase : public Quarn::Disposable::DisposableBase, 
   void InitBase(ActivityHandle description, LevelVelmoraStateContext* levelContext, IHeroesController* heroes);
   // The kind's entry point.
   virtual void OnInit() = 0;
+  // The kind's fields of the state digest (none in the base).
+  virtual void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const { (void)digest; }
   const ActivityHandle& BaseDescription() const { return _description; }
 
  private:
@@ -296,6 +326,9 @@ class VelmoraActivityStateCommon : public Quarn::Disposable::DisposableBase,
   LevelVelmoraStateContext* LevelContext() const { return _levelContext; }
   const std::shared_ptr<VelmoraContextProvider>& VelmoraContext() const { return _levelContext->VelmoraContext(); }
   const std::vector<std::shared_ptr<VelmoraHeroController>>& HeroControllers() const { return _heroes; }
+  // The controller StartActivity made (none before it and once the state is
+  // disposed).
+  std::shared_ptr<VelmoraActivityControllerBase> Controller() const { return _controller.lock(); }
 
  protected:
   explicit VelmoraActivityStateCommon(LevelVelmoraStateContext* levelContext) : _levelContext(levelContext) {
@@ -307,8 +340,10 @@ class VelmoraActivityStateCommon : public Quarn::Disposable::DisposableBase,
   void NotifySyncRootCreated(INetworkSyncHost& controller) {
     if (_syncRootCreated) _syncRootCreated(controller);
   }
+  void SetController(const std::shared_ptr<VelmoraActivityControllerBase>& controller) { _controller = controller; }
 
  private:
+  std::weak_ptr<VelmoraActivityControllerBase> _controller;
   LevelVelmoraStateContext* _levelContext;
   std::vector<std::shared_ptr<VelmoraHeroController>> _heroes;
   SyncRootCreated _syncRootCreated;
@@ -352,6 +387,7 @@ class VelmoraActivityStateBase : public VelmoraActivityStateCommon {
     InstantiateEnvironment(LevelContext()->template LoadAsset<Eng::SceneObject>(environmentPath));
     auto objectTemplate = LevelContext()->template LoadAsset<Eng::SceneObject>(objectPath);
     auto controller = AddDisposable(create(objectTemplate));
+    SetController(controller);
     NotifySyncRootCreated(*controller);
     controller->Init(_description, LevelContext(), this);
     return controller;

@@ -9,14 +9,28 @@ namespace {
 constexpr const char* StateBaseDefinition = "Halcyra.Velmora.VelmoraActivityStateBase`1";
 }  // namespace
 
+namespace {
+// The state classes: those carrying the attribute whose direct base is a
+// VelmoraActivityStateBase.
+std::vector<const System::TypeInfo*> StateClasses() {
+  return Quarn::TypeUtil::GetAllRealTypes([](const System::TypeInfo& t) {
+    if (!t.GetAttribute<VelmoraActivityStateAttribute>(false)) return false;
+    const System::TypeInfo* base = t.BaseType();
+    const System::TypeInfo* definition = base ? base->GenericTypeDefinition() : nullptr;
+    return definition && definition->FullName() == StateBaseDefinition;
+  });
+}
+}  // namespace
+
+bool VelmoraActivityStateFactory::HasState(const VelmoraActivityDescription& description) {
+  const std::type_index type = typeid(description);
+  for (const auto& stateClass : StateClasses())
+    if (stateClass->GetAttribute<VelmoraActivityStateAttribute>(false)->DescriptionType == type) return true;
+  return false;
+}
+
 VelmoraActivityStateFactory::VelmoraActivityStateFactory(LevelVelmoraStateContext* context) : _context(context) {
-  const auto types = Quarn::TypeUtil::GetAllRealTypes(
-      [](const System::TypeInfo& t) {
-        if (!t.GetAttribute<VelmoraActivityStateAttribute>(false)) return false;
-        const System::TypeInfo* base = t.BaseType();
-        const System::TypeInfo* definition = base ? base->GenericTypeDefinition() : nullptr;
-        return definition && definition->FullName() == StateBaseDefinition;
-      });
+  const auto types = StateClasses();
   for (const auto& type : types) {
     const auto* attribute = type->GetAttribute<VelmoraActivityStateAttribute>(false);
     if (!_registry.emplace(attribute->DescriptionType, attribute->Create).second)

@@ -46,6 +46,8 @@ class VelmoraActivityStateFactory {
   // type <type name>".
   std::shared_ptr<Quarn::States::ISimpleState> CreateState(const ActivityHandle& description) const;
   std::size_t Count() const { return _registry.size(); }
+  // Whether a registered state class plays descriptions of that exact type.
+  static bool HasState(const VelmoraActivityDescription& description);
 
  private:
   LevelVelmoraStateContext* _context;

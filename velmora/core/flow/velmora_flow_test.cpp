@@ -353,17 +353,20 @@ TEST(VelmoraFlowTest, AFailingDownloadKeepsTheWaitWindowUntilItsRetrySucceeds) {
 }
 
 // The application's own courses, built into it, run stand-alone: sections,
-// their maps and their voices come from the built-in bundles. Their levels
-// hold no activities yet: entering one is a content error and its window
-// offers the way back.
+// their maps and their voices come from the built-in bundles. The math
+// levels hold no activities yet: entering one is a content error and its
+// window offers the way back. The first English level starts its melt-ice
+// activity from the bundles, and the window's back button still leads out.
 TEST(VelmoraFlowTest, TheApplicationsCoursesRunStandAloneFromTheirBuiltInBundles) {
   struct Case {
     std::string config, section;
     std::vector<Visual> states;
+    // The state class of the level's first activity; empty: it has none.
+    std::string firstActivity;
   };
   const std::vector<Case> cases{
-      {"Velmora/VelmoraMathConfig", "counting", {Visual::NotCompleted, Visual::Closed, Visual::Closed}},
-      {"Velmora/VelmoraEnglishConfig", "letters", {Visual::NotCompleted, Visual::Closed}}};
+      {"Velmora/VelmoraMathConfig", "counting", {Visual::NotCompleted, Visual::Closed, Visual::Closed}, ""},
+      {"Velmora/VelmoraEnglishConfig", "letters", {Visual::NotCompleted, Visual::Closed}, "VelmoraMeltIceActivityState"}};
   for (const auto& c : cases) {
     FlowDevice::Options options;
     options.configPath = c.config;
@@ -385,8 +388,17 @@ TEST(VelmoraFlowTest, TheApplicationsCoursesRunStandAloneFromTheirBuiltInBundles
       return level && level->LevelWindow();
     }));
     const auto id = d.State<LevelVelmoraState>()->LevelDescription()->Id;
-    EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Error),
-              (std::vector<std::string>{"The level " + id + " has no activity 0."}));
+    if (c.firstActivity.empty()) {
+      EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Error),
+                (std::vector<std::string>{"The level " + id + " has no activity 0."}));
+    } else {
+      ASSERT_TRUE(d.RunUntil([&] {
+        const auto& running = d.State<LevelVelmoraState>()->Context()->StateMachine().State();
+        return running && System::TypeNameOf(*running) == c.firstActivity;
+      }, 120)) << c.config;
+      d.device.StepFrames(30);
+      ExpectNoErrors(d);
+    }
     d.device.StepFrames(1);
     FlowDevice::Tap(d.State<LevelVelmoraState>()->LevelWindow()->Informer()->BackButton.Get());
     EXPECT_TRUE(BackOnTheMap(d)) << c.config;

@@ -1,6 +1,6 @@
 #pragma once
 // Test support: a device on the application's content pack with the
-// partner course's types, an asset catalogue loader and the course service
+// partner course's types (the activity kinds its levels name included), an asset catalogue loader and the course service
 // in the permanent layer; a test activity kind (description, state,
 // controller) whose set-up follows the bases' contract; a pack over
 // code-made assets.
@@ -19,6 +19,7 @@
 #include "velmora/core/activities/velmora_activity_controller.h"
 #include "velmora/core/service/velmora_service.h"
 #include "velmora/core/velmora_core_types.h"
+#include "velmora/english/velmora_english_types.h"
 
 namespace Halcyra::Velmora::Testing {
 
@@ -118,7 +119,9 @@ class DerivedTestActivityState : public TestActivityState {
 
 inline void RegisterVelmoraTestTypes() {
   static const bool registered = [] {
-    RegisterVelmoraCoreTypes();
+    // The activity kinds the course content names (the top of the course's
+    // libraries, whose registration calls the core's).
+    RegisterVelmoraEnglishTypes();
     auto module = System::TypeRegistry::Instance().Module("Tests.Velmora");
     module.Types<TestActivityDescription, OrphanActivityDescription, TestActivityController, TestActivityState,
                  DerivedTestActivityState>();

@@ -1,6 +1,7 @@
 #include "lessons/games/classroom/online/classroom_lesson.h"
 
 #include "core/log_util.h"
+#include "lessons/games/common/lesson_roles.h"
 #include "core/network/network_sender_util.h"
 #include "lessons/games/classroom/lobby/classroom_lobby.h"
 #include "lessons/games/classroom/online/classroom_lesson_online_game_state.h"
@@ -66,10 +67,7 @@ void ClassroomLesson::OnStartPacketReceived(const std::shared_ptr<StartPacket>& 
 }
 
 void ClassroomLesson::StartLesson() {
-  auto& client = Net::RoomClient::Current();
-  const auto& room = client.CurrentRoom();
-  const std::int32_t players = room ? room->PlayerCount() : 1;
-  IsPlayer = (client.IsMasterClient() && players == 1) || (!client.IsMasterClient() && players == 2);
+  IsPlayer = Dedoreruz::Lessons::Roles::PlaysHere();
   if (!IsPlayer) ShowInterface();
   auto state = GameState();
   if (!state) return;

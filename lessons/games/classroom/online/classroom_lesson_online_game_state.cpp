@@ -7,6 +7,7 @@
 #include "core/network/network_sender_util.h"
 #include "engine/engine_util.h"
 #include "lessons/games/classroom/lobby/classroom_lobby.h"
+#include "lessons/games/common/lesson_roles.h"
 #include "lessons/platform/app/app_controller.h"
 #include "lessons/platform/catalogue/lesson_descriptor.h"
 #include "lessons/platform/network/network_prefab_pool.h"
@@ -30,10 +31,7 @@ struct ClassroomPoolSlot {
   std::shared_ptr<Dedoreruz::Lessons::NetworkPrefabPool> pool;
 };
 
-std::int32_t MasterActor() {
-  const auto& room = Net::RoomClient::Current().CurrentRoom();
-  return room ? room->MasterClientId() : -1;
-}
+using Dedoreruz::Lessons::Roles::MasterActor;
 
 }  // namespace
 
@@ -67,11 +65,7 @@ ClassroomLessonOnlineGameState::ClassroomLessonOnlineGameState() {
 
   _onActivityLoadedPipe = NetworkPipe<>::CreateForSignal<OnlineState>(
       [](OnlineState& state) { state.OnOtherPlayerAssetLoaded(); }, SendTarget::Others);
-  _onActivityLoadedPipe->SetAcceptedSender([](std::int32_t actor) {
-    auto& client = Net::RoomClient::Current();
-    const auto& local = client.LocalPlayer();
-    return client.IsMasterClient() && local && actor != local->ActorNumber();
-  });
+  _onActivityLoadedPipe->SetAcceptedSender(&Dedoreruz::Lessons::Roles::IsOtherDeviceToMaster);
 
   _onеTryAcceptActivityPipe = NetworkPipe<>::CreateForSignal<OnlineState>(
       [](OnlineState& state) { state.OnTryAcceptActivityReceived(); }, SendTarget::All | SendTarget::ImmediateToMe);
@@ -85,14 +79,7 @@ ClassroomLessonOnlineGameState::~ClassroomLessonOnlineGameState() {
 
 // ------------------------------------------------------------------ roles
 
-std::int32_t ClassroomLessonOnlineGameState::PlayingActor() const {
-  const auto& room = Net::RoomClient::Current().CurrentRoom();
-  if (!room) return -1;
-  if (room->PlayerCount() > 1)
-    for (const auto& [actor, player] : room->Players())
-      if (player && !player->IsMasterClient() && !player->IsInactive()) return actor;
-  return room->MasterClientId();
-}
+std::int32_t ClassroomLessonOnlineGameState::PlayingActor() const { return Dedoreruz::Lessons::Roles::PlayingActor(); }
 
 bool ClassroomLessonOnlineGameState::IsLessonMaster() const {
   auto lesson = ClassroomLesson();

@@ -1,0 +1,104 @@
+#include "lessons/games/demo/partner_child.h"
+
+#include "lessons/games/demo/partner_steps.h"
+#include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/ui/ui_controller.h"
+#include "lessons/platform/ui/views.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/scene/camera.h"
+#include "platform/runtime/type_registry.h"
+
+namespace Lessons::Games::Demo {
+
+namespace {
+
+using Dedoreruz::Velmora::Answers::PartnerChildAnswers;
+
+// The activity is on screen: its controller made, no loading view over it.
+std::shared_ptr<Halcyra::Velmora::VelmoraActivityControllerBase> ShownController() {
+  auto controller = PartnerController();
+  if (!controller || controller->IsDisposed()) return nullptr;
+  if (auto ui = ::Lessons::AppController::UI())
+    for (const auto& view : ui->OpenViews())
+      if (dynamic_cast<::Lessons::UI::LoadingViewInformer*>(view.Get())) return nullptr;
+  return controller;
+}
+
+}  // namespace
+
+PartnerChild::PartnerChild(Decision decide, Report report) : _decide(std::move(decide)), _report(std::move(report)) {}
+
+void PartnerChild::Perform(const Dedoreruz::Velmora::Answers::Gesture& gesture,
+                           Halcyra::Velmora::VelmoraActivityControllerBase& controller) {
+  if (const auto& camera = controller.VelmoraContext()->Camera())
+    Halcyra::App::Classroom::Answers::PlayGesture(gesture, *camera, dragFramesPerSegment);
+}
+
+bool PartnerChild::Take(std::optional<Dedoreruz::Velmora::Answers::ChildAnswer> answer,
+                        Halcyra::Velmora::VelmoraActivityControllerBase& controller) {
+  const std::string how = _right ? "right" : "wrong";
+  if (!answer || ++_turns > maxTurns) {
+    _unanswerable = "the child does not know how to answer " + System::TypeNameOf(controller) + " " + how +
+                    (!PartnerChildAnswers::Known(controller) ? ": the activity registered no answer"
+                     : answer                                 ? ": no end after " + std::to_string(maxTurns) + " turns"
+                                                              : "");
+    if (_report) _report("cannot answer: " + *_unanswerable);
+    _phase = Phase::Done;
+    return false;
+  }
+  _answer = std::move(*answer);
+  if (_report && !_answer.description.empty()) _report(_answer.description + " (" + how + ")");
+  _nextGesture = 0;
+  _frames = _answer.gestures.empty() && _answer.more ? 0 : gestureFrames;
+  _phase = Phase::Gesturing;
+  return true;
+}
+
+void PartnerChild::Step() {
+  if (_unanswerable) return;
+  auto controller = ShownController();
+  switch (_phase) {
+    case Phase::Waiting:
+      if (!controller || controller == _showing.lock()) return;
+      _phase = Phase::Thinking;
+      _frames = 0;
+      return;
+    case Phase::Thinking:
+      if (!controller) {
+        _phase = Phase::Waiting;
+        return;
+      }
+      if (++_frames < thinkFrames) return;
+      _showing = controller;
+      _right = _decide ? _decide(_answered, 0) : true;
+      _turns = 0;
+      Take(PartnerChildAnswers::Answer(*controller, _right), *controller);
+      return;
+    case Phase::Gesturing:
+      if (!controller || controller != _showing.lock()) {
+        _phase = Phase::Waiting;
+        return;
+      }
+      if (++_frames < gestureFrames) return;
+      // Each gesture when the pointer queue has played the one before.
+      if (Eng::SimulatedInput::Pending()) return;
+      if (_nextGesture < _answer.gestures.size()) {
+        Perform(_answer.gestures[_nextGesture++], *controller);
+        _frames = 0;
+        return;
+      }
+      if (_answer.more) {
+        Take(PartnerChildAnswers::Answer(*controller, _right), *controller);
+        return;
+      }
+      ++_answered;
+      _phase = Phase::Done;
+      return;
+    case Phase::Done:
+      // Until this showing is over.
+      if (!controller || controller != _showing.lock()) _phase = Phase::Waiting;
+      return;
+  }
+}
+
+}  // namespace Lessons::Games::Demo
