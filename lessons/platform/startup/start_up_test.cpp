@@ -368,8 +368,9 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathChooseBeadOneMoreOneLess", "MathChooseLastTurtle",
                                              "MathChooseNumberByBubbleBox",
                                              "MathMoveNumbers", "MathMoveNumbers5_1",
+                                             "MathMoveBuoysRightPlace",
                                              "MathMakeTraysOneMoreOneLess", "MathMakeTenFrameWithColors",
-                                             "MathSearch",
+                                             "MathSearch", "MathTutorialGate",
                                              "MathMoveApplesTwoRopes", "MathHideAndSickMathrack5",
                                              "MathMakeMathrackOneMoreOneLess", "MathMoveApplesByBubbleMathrack",
                                              "Velmora:ChooseTheLetter"}));
