@@ -12,6 +12,9 @@
 #include "classroom/activities/choose_and_rods/rod_car_choose_rod/math_cuisenaire_rods_car_choose_rod.h"
 #include "classroom/activities/choose_and_rods/rod_animal_picture/math_cuisenaire_rods_make_animal_activity.h"
 #include "classroom/activities/choose_and_rods/rod_car_white_cubes/math_cuisenaire_rods_car_put_white_rods_activity.h"
+#include "classroom/activities/choose_and_rods/rod_ladder/math_cuisenaire_rods_make_ladder.h"
+#include "classroom/activities/choose_and_rods/rod_wall/math_cuisenaire_rods_wall.h"
+#include "classroom/activities/choose_and_rods/rod_train/math_cuisenaire_rods_make_train_activity.h"
 // The scripted child's answers, one per activity.
 #include "classroom/activities/choose_and_rods/choose_bead_one_more_one_less/math_choose_bead_one_more_one_less_answer.h"
 #include "classroom/activities/choose_and_rods/choose_last_turtle/math_choose_last_turtle_answer.h"
@@ -22,6 +25,9 @@
 #include "classroom/activities/choose_and_rods/rod_animal_picture/math_cuisenaire_rods_make_animal_answer.h"
 #include "classroom/activities/choose_and_rods/rod_car_choose_rod/math_cuisenaire_rods_car_choose_rod_answer.h"
 #include "classroom/activities/choose_and_rods/rod_car_white_cubes/math_cuisenaire_rods_car_put_white_rods_answer.h"
+#include "classroom/activities/choose_and_rods/rod_ladder/math_cuisenaire_rods_make_ladder_answer.h"
+#include "classroom/activities/choose_and_rods/rod_wall/math_cuisenaire_rods_wall_answer.h"
+#include "classroom/activities/choose_and_rods/rod_train/math_cuisenaire_rods_make_train_answer.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
@@ -33,7 +39,8 @@ using Choose = ActivityList<MathChooseTraysEqual, MathChooseTraysBiggestSmallest
 
 // The Cuisenaire rods activities, each once.
 using Rods = ActivityList<MathCuisenaireRodsCarChooseRod, MathCuisenaireRodsCarPutWhiteRodsActivity,
-                          MathCuisenaireRodsMakeAnimalActivity>;
+                          MathCuisenaireRodsMakeAnimalActivity, MathCuisenaireRodsMakeLadder,
+                          MathCuisenaireRodsWall, MathCuisenaireRodsMakeTrainActivity>;
 
 }  // namespace
 
@@ -42,7 +49,8 @@ void detail::RegisterChooseAndRodsTypes(System::ModuleBuilder& module) {
   module.Types<MathChooseTraysBase>();
   Choose::Register(module);
 
-  // Rods: bases
+  // Rods: bases and the wall's rows
+  module.Types<MathCuisenaireRodsWall::DropDraw>();
   Rods::Register(module);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The drag-a-choice tests: drag paths between world points, the choice on a
 // drop place, the mascot's and the monkeys' animator states.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,32 @@ inline int Played(const std::string& clip) {
 
 inline bool InState(const Eng::Handle<Eng::Animator>& animator, const std::string& state) {
   return animator && animator->GetCurrentAnimatorStateInfo(0).IsName(state);
+}
+
+// A test's own moves for the child of activity A: the next answer plays
+// `gestures` (whether right or wrong is asked).
+template <class A>
+struct Moves {
+  using Gestures = std::function<std::vector<Tests::Classroom::Gesture>(A&)>;
+  Gestures gestures;
+};
+
+// The lesson's answer plays the moves.
+template <class A>
+void AnswerWith(Tests::Classroom::ScriptedChildLesson::Options& options, const std::shared_ptr<Moves<A>>& moves) {
+  options.answer = [moves](Tests::Classroom::ClassroomActivityBase& base, bool) {
+    return moves->gestures(static_cast<A&>(base));
+  };
+}
+
+// The gestures played on the pupil's device (the teacher's copy follows),
+// then `settle` seconds for what they started.
+template <class A>
+void Play(Tests::Classroom::ScriptedChildLesson& lesson, Moves<A>& moves, typename Moves<A>::Gestures gestures,
+          float settle) {
+  moves.gestures = std::move(gestures);
+  lesson.Answer(true);
+  lesson.Advance(settle);
 }
 
 }  // namespace Halcyra::App::Classroom::Activities::Testing

@@ -296,29 +296,46 @@ void DemoParticipant::StepTeacher() {
 
 // ------------------------------------------------------------------ the pupil
 
-void DemoParticipant::StepPupil() {
-  FillPlan();
+// The pupil's moves, alike in both lesson kinds: ready once on each new
+// creation view that allows it, the child playing until the victory view,
+// its results recorded once, then the teacher's next lobby or, once the
+// plan's levels are played, the wait for the teacher to change the game.
+template <class View>
+struct DemoParticipant::PupilMoves {
+  std::string lobby;
+  std::string end;
+  std::string nextLobby;
+  Eng::Handle<View> (*view)();
+  Eng::Handle<View>* readyView;
+  void (DemoParticipant::*beforeReady)();
+  void (DemoParticipant::*play)();
+  void (DemoParticipant::*record)();
+};
+
+template <class View>
+void DemoParticipant::StepPupilWith(const PupilMoves<View>& moves) {
   switch (_phase) {
     case Phase::Start:
     case Phase::Selection:
     case Phase::Lobby: {
-      _waiting = "the teacher's lobby";
-      auto view = ClassroomCreationView();
-      if (!view || view.Get() == _readyView.Get() || !view->CanSetIsReady->Value()) return;
-      _readyView = view;
+      _waiting = moves.lobby;
+      auto view = moves.view();
+      if (!view || view.Get() == moves.readyView->Get() || !view->CanSetIsReady->Value()) return;
+      (this->*moves.beforeReady)();
+      *moves.readyView = view;
       Note("presses ready");
       view->OnPressReady();
       _phase = Phase::Lesson;
       return;
     }
     case Phase::Lesson: {
-      _waiting = "the end of the level";
-      StepChild();
-      PupilRecordsTheVictory([this] { RecordResults(); });
+      _waiting = moves.end;
+      (this->*moves.play)();
+      PupilRecordsTheVictory([this, record = moves.record] { (this->*record)(); });
       return;
     }
     case Phase::ChangeGame: {
-      _waiting = "the teacher's next lobby";
+      _waiting = moves.nextLobby;
       if (!_plan.Choices.empty() && _level >= _plan.Choices.size()) {
         _waiting = "the teacher to change the game";
         if (!CurrentIs<Dedoreruz::States::WaitingForTeacherGameState>()) return;
@@ -327,13 +344,20 @@ void DemoParticipant::StepPupil() {
         _finished = true;
         return;
       }
-      auto view = ClassroomCreationView();
-      if (view && view.Get() != _readyView.Get()) _phase = Phase::Lobby;
+      auto view = moves.view();
+      if (view && view.Get() != moves.readyView->Get()) _phase = Phase::Lobby;
       return;
     }
     case Phase::Done:
       return;
   }
+}
+
+void DemoParticipant::StepPupil() {
+  FillPlan();
+  StepPupilWith(PupilMoves<Dedoreruz::UI::ClassroomCreationViewInformer>{
+      "the teacher's lobby", "the end of the level", "the teacher's next lobby", &ClassroomCreationView, &_readyView,
+      &DemoParticipant::FillPlan, &DemoParticipant::StepChild, &DemoParticipant::RecordResults});
 }
 
 // ------------------------------------------------------------------ partner lessons
@@ -445,43 +469,10 @@ void DemoParticipant::StepPartnerTeacher() {
 }
 
 void DemoParticipant::StepPartnerPupil() {
-  switch (_phase) {
-    case Phase::Start:
-    case Phase::Selection:
-    case Phase::Lobby: {
-      _waiting = "the teacher's partner lobby";
-      auto view = PartnerCreationView();
-      if (!view || view.Get() == _partnerReadyView.Get() || !view->CanSetIsReady->Value()) return;
-      FillPartnerPlan();
-      _partnerReadyView = view;
-      Note("presses ready");
-      view->OnPressReady();
-      _phase = Phase::Lesson;
-      return;
-    }
-    case Phase::Lesson: {
-      _waiting = "the end of the activity";
-      StepPartnerChild();
-      PupilRecordsTheVictory([this] { RecordPartnerResults(); });
-      return;
-    }
-    case Phase::ChangeGame: {
-      _waiting = "the teacher's next partner lobby";
-      if (!_plan.Choices.empty() && _level >= _plan.Choices.size()) {
-        _waiting = "the teacher to change the game";
-        if (!CurrentIs<Dedoreruz::States::WaitingForTeacherGameState>()) return;
-        Note("done");
-        _phase = Phase::Done;
-        _finished = true;
-        return;
-      }
-      auto view = PartnerCreationView();
-      if (view && view.Get() != _partnerReadyView.Get()) _phase = Phase::Lobby;
-      return;
-    }
-    case Phase::Done:
-      return;
-  }
+  StepPupilWith(PupilMoves<Dedoreruz::UI::VelmoraCreationViewInformer>{
+      "the teacher's partner lobby", "the end of the activity", "the teacher's next partner lobby",
+      &PartnerCreationView, &_partnerReadyView, &DemoParticipant::FillPartnerPlan,
+      &DemoParticipant::StepPartnerChild, &DemoParticipant::RecordPartnerResults});
 }
 
 }  // namespace Lessons::Games::Demo

@@ -121,6 +121,11 @@ class DemoParticipant {
   void TeacherLeavesTheVictoryView(const std::function<void()>& record);
   void TeacherAfterTheChange();
   void PupilRecordsTheVictory(const std::function<void()>& record);
+  // The pupil's steps of a lesson kind, its creation view's type given.
+  template <class View>
+  struct PupilMoves;
+  template <class View>
+  void StepPupilWith(const PupilMoves<View>& moves);
   // The partner lesson's moves.
   void FillPartnerPlan();
   void StepPartnerTeacher();

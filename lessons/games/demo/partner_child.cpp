@@ -36,26 +36,18 @@ void PartnerChild::Perform(const Dedoreruz::Velmora::Answers::Gesture& gesture,
 
 bool PartnerChild::Take(std::optional<Dedoreruz::Velmora::Answers::ChildAnswer> answer,
                         Halcyra::Velmora::VelmoraActivityControllerBase& controller) {
-  const std::string how = _right ? "right" : "wrong";
-  if (!answer || ++_turns > maxTurns) {
-    _unanswerable = "the child does not know how to answer " + System::TypeNameOf(controller) + " " + how +
-                    (!PartnerChildAnswers::Known(controller) ? ": the activity registered no answer"
-                     : answer                                 ? ": no end after " + std::to_string(maxTurns) + " turns"
-                                                              : "");
-    if (_report) _report("cannot answer: " + *_unanswerable);
+  if (!_turns.Take(std::move(answer), System::TypeNameOf(controller), PartnerChildAnswers::Known(controller), maxTurns,
+                   _report)) {
     _phase = Phase::Done;
     return false;
   }
-  _answer = std::move(*answer);
-  if (_report && !_answer.description.empty()) _report(_answer.description + " (" + how + ")");
-  _nextGesture = 0;
-  _frames = _answer.gestures.empty() && _answer.more ? 0 : gestureFrames;
+  _frames = _turns.OnlyWaits() ? 0 : gestureFrames;
   _phase = Phase::Gesturing;
   return true;
 }
 
 void PartnerChild::Step() {
-  if (_unanswerable) return;
+  if (_turns.Unanswerable()) return;
   auto controller = ShownController();
   switch (_phase) {
     case Phase::Waiting:
@@ -70,9 +62,8 @@ void PartnerChild::Step() {
       }
       if (++_frames < thinkFrames) return;
       _showing = controller;
-      _right = _decide ? _decide(_answered, 0) : true;
-      _turns = 0;
-      Take(PartnerChildAnswers::Answer(*controller, _right), *controller);
+      _turns.Begin(_decide ? _decide(_answered, 0) : true);
+      Take(PartnerChildAnswers::Answer(*controller, _turns.Right()), *controller);
       return;
     case Phase::Gesturing:
       if (!controller || controller != _showing.lock()) {
@@ -82,13 +73,13 @@ void PartnerChild::Step() {
       if (++_frames < gestureFrames) return;
       // Each gesture when the pointer queue has played the one before.
       if (Eng::SimulatedInput::Pending()) return;
-      if (_nextGesture < _answer.gestures.size()) {
-        Perform(_answer.gestures[_nextGesture++], *controller);
+      if (const auto* gesture = _turns.NextGesture()) {
+        Perform(*gesture, *controller);
         _frames = 0;
         return;
       }
-      if (_answer.more) {
-        Take(PartnerChildAnswers::Answer(*controller, _right), *controller);
+      if (_turns.More()) {
+        Take(PartnerChildAnswers::Answer(*controller, _turns.Right()), *controller);
         return;
       }
       ++_answered;

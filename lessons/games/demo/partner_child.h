@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "lessons/games/demo/answer_turns.h"
 #include "lessons/games/partner/partner_answers.h"
 
 namespace Lessons::Games::Demo {
@@ -35,7 +36,7 @@ class PartnerChild {
   // One frame of the child on the current device.
   void Step();
   std::int32_t Answered() const { return _answered; }
-  const std::optional<std::string>& Unanswerable() const { return _unanswerable; }
+  const std::optional<std::string>& Unanswerable() const { return _turns.Unanswerable(); }
 
  private:
   enum class Phase { Waiting, Thinking, Gesturing, Done };
@@ -49,13 +50,9 @@ class PartnerChild {
   Phase _phase = Phase::Waiting;
   std::int32_t _frames = 0;
   std::int32_t _answered = 0;
-  std::int32_t _turns = 0;
-  bool _right = true;
   // Held weakly: a later controller may take a gone one's address.
   std::weak_ptr<Halcyra::Velmora::VelmoraActivityControllerBase> _showing;
-  Dedoreruz::Velmora::Answers::ChildAnswer _answer;
-  std::size_t _nextGesture = 0;
-  std::optional<std::string> _unanswerable;
+  AnswerTurns _turns;
 };
 
 }  // namespace Lessons::Games::Demo

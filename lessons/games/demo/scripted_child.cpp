@@ -43,27 +43,18 @@ void ScriptedChild::Perform(const Gesture& gesture, ClassroomActivityBase& activ
 }
 
 bool ScriptedChild::Take(std::optional<ChildAnswer> answer, ClassroomActivityBase& activity) {
-  const std::string how = _right ? "right" : "wrong";
-  if (!answer || ++_turns > maxTurns) {
-    _unanswerable = "the child does not know how to answer " + System::TypeNameOf(activity) + " " + how +
-                    (!ChildAnswers::Known(activity) ? ": the activity registered no answer"
-                     : answer                       ? ": no end after " + std::to_string(maxTurns) + " turns"
-                                                    : "");
-    if (_report) _report("cannot answer: " + *_unanswerable);
+  if (!_turns.Take(std::move(answer), System::TypeNameOf(activity), ChildAnswers::Known(activity), maxTurns, _report)) {
     _phase = Phase::Done;
     return false;
   }
-  _answer = std::move(*answer);
-  if (_report && !_answer.description.empty()) _report(_answer.description + " (" + how + ")");
-  _nextGesture = 0;
   // A turn that only waits looks again a gesture's time later.
-  _frames = _answer.gestures.empty() && _answer.more ? 0 : gestureFrames;
+  _frames = _turns.OnlyWaits() ? 0 : gestureFrames;
   _phase = Phase::Gesturing;
   return true;
 }
 
 void ScriptedChild::Step() {
-  if (_unanswerable) return;
+  if (_turns.Unanswerable()) return;
   auto activity = CurrentActivity();
   const bool waits = LevelWaitsForAnswer();
   switch (_phase) {
@@ -92,10 +83,9 @@ void ScriptedChild::Step() {
       }
       ++_frames;
       if (++_quietFrames < thinkFrames) return;
-      _right = _decide ? _decide(_answered, _wrongThisShowing) : true;
-      _turns = 0;
-      if (!Take(ChildAnswers::Answer(*activity, _right), *activity)) return;
-      if (!_right) ++_wrongThisShowing;
+      _turns.Begin(_decide ? _decide(_answered, _wrongThisShowing) : true);
+      if (!Take(ChildAnswers::Answer(*activity, _turns.Right()), *activity)) return;
+      if (!_turns.Right()) ++_wrongThisShowing;
       return;
     }
     case Phase::Gesturing: {
@@ -106,18 +96,18 @@ void ScriptedChild::Step() {
       if (++_frames < gestureFrames) return;
       // Each gesture when the pointer queue has played the one before.
       if (Eng::SimulatedInput::Pending()) return;
-      if (_nextGesture < _answer.gestures.size()) {
-        Perform(_answer.gestures[_nextGesture++], *activity);
+      if (const auto* gesture = _turns.NextGesture()) {
+        Perform(*gesture, *activity);
         _frames = 0;
         return;
       }
-      if (_answer.more) {
+      if (_turns.More()) {
         // The next turn, from a new look at the task.
         if (!waits) {
           _phase = Phase::Waiting;
           return;
         }
-        Take(ChildAnswers::Answer(*activity, _right), *activity);
+        Take(ChildAnswers::Answer(*activity, _turns.Right()), *activity);
         return;
       }
       _phase = Phase::Checking;

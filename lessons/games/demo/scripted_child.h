@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "classroom/framework/answers/child_answers.h"
+#include "lessons/games/demo/answer_turns.h"
 #include "classroom/framework/level/view/classroom_activity_base.h"
 #include "lessons/games/classroom/level/classroom_level_game_state.h"
 #include "platform/engine/math/vector3.h"
@@ -71,7 +72,7 @@ class ScriptedChild {
   void Step();
   std::int32_t Answered() const { return _answered; }
   // Why the child stopped: the activity it was shown has no answer.
-  const std::optional<std::string>& Unanswerable() const { return _unanswerable; }
+  const std::optional<std::string>& Unanswerable() const { return _turns.Unanswerable(); }
 
  private:
   enum class Phase { Waiting, Thinking, Gesturing, Checking, Done };
@@ -88,11 +89,7 @@ class ScriptedChild {
   std::int32_t _answered = 0;
   std::int32_t _wrongThisShowing = 0;
   const void* _lastResult = nullptr;
-  ChildAnswer _answer;
-  bool _right = true;
-  std::int32_t _turns = 0;
-  std::size_t _nextGesture = 0;
-  std::optional<std::string> _unanswerable;
+  AnswerTurns _turns;
 };
 
 }  // namespace Lessons::Games::Demo
