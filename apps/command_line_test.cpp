@@ -249,21 +249,29 @@ TEST(CommandLine, ACardTheLessonKindDoesNotHaveIsRefusedBeforeTheRunWithTheValid
 
 TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
   // The course's built activities in its order: melt-ice of the first
-  // English section's first level, then of its second.
+  // English section's first level, then its second level's melt-ice,
+  // choose-letter, traces and pencils.
   const auto list = RunProgram(kDemo, {"--lesson", "partner", "--list"});
   EXPECT_EQ(list.code, 0);
   EXPECT_EQ(list.err, "");
   const auto lines = Lines(list.out);
-  ASSERT_EQ(lines.size(), 4u) << list.out;
-  EXPECT_EQ(lines[0], "The catalogue's partner cards (2); --activity ID plays one, each of its difficulties in turn:");
+  ASSERT_EQ(lines.size(), 8u) << list.out;
+  EXPECT_EQ(lines[0], "The catalogue's partner cards (6); --activity ID plays one, each of its difficulties in turn:");
   EXPECT_EQ(Flat(lines[1]), "id title lesson difficulties");
   EXPECT_EQ(Flat(lines[2]), "MeltIce_b Letters partner Letters_1");
   EXPECT_EQ(Flat(lines[3]), "MeltIce_a Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[4]), "ChooseLetter_b Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[5]), "TraceOutline_b Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[6]), "TraceOutline_d Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[7]), "PaintWithPencil_a Letters partner Letters_2");
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
-  const std::string valid = "The partner cards (--list shows their titles and difficulties):\n  MeltIce_b, MeltIce_a\n";
+  const std::string valid =
+      "The partner cards (--list shows their titles and difficulties):\n"
+      "  MeltIce_b, MeltIce_a, ChooseLetter_b, TraceOutline_b, TraceOutline_d,\n"
+      "  PaintWithPencil_a\n";
   const std::vector<Case> cases{
       {{"--lesson", "partner", "--activity", "MathSearch"},
        "lesson-demo: --activity: 'MathSearch' is a card of the Classroom lessons, not a partner card.\n" + valid},

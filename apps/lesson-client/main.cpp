@@ -10,6 +10,9 @@
 //   "waiting: <what>"      whenever what it waits for changes
 //   "link: <url>"          the teacher's lesson link, once
 //   "level-results: <n>"   whenever the count of levels it recorded changes
+//   "digest: <digest>"     the activity's state digest at each accept, as
+//                          it is judged (the digest's line form,
+//                          demo_records.h)
 //   "level: <record>"      one per level played, at the end (the record's
 //                          line form, demo_records.h)
 //   "empty-text: <key>"    one per text shown without a text, at the end
@@ -30,6 +33,8 @@
 #include "classroom/activities/classroom_activities_types.h"
 #include "velmora/english/english_activities.h"
 #include "apps/lesson-demo/demo_options.h"
+#include "lessons/games/classroom/online/accept_digests.h"
+#include "lessons/games/demo/demo_records.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/device/engine_random.h"
@@ -127,7 +132,7 @@ int main(int argc, char** argv) {
     DemoParticipant participant(options.name, teacher ? DemoParticipant::Role::Teacher : DemoParticipant::Role::Pupil,
                                 plan);
     Input input;
-    std::size_t printed = 0;
+    std::size_t printed = 0, digests = 0;
     std::optional<std::size_t> levels;
     std::string waiting;
     bool linkPrinted = false, ended = false;
@@ -140,6 +145,8 @@ int main(int argc, char** argv) {
         levels = participant.Results().size();
         std::cout << "level-results: " << *levels << "\n";
       }
+      for (const auto& accepts = Dedoreruz::Classroom::AcceptDigests::Current(); digests < accepts.size(); ++digests)
+        std::cout << "digest: " << Lessons::Games::Demo::DigestLine(accepts[digests]) << "\n";
       for (; printed < participant.Transcript().size(); ++printed)
         std::cout << "| " << participant.Transcript()[printed] << "\n";
       if (participant.Waiting() != waiting) {

@@ -13,9 +13,10 @@
 // It prints each device's transcript (states, views, phrases, the child's
 // answers, each answer as judged, results), then a summary table per
 // lesson, and exits 0 only when every device finished with the same
-// results as its lesson partner; a device that failed, hangs or disagrees
-// is named and the exit code is 1 (2 for a bad command line, before
-// anything starts).
+// results as its lesson partner and judged the same state at every accept
+// (the lesson-clients print their digests with --processes); a device
+// that failed, hangs or disagrees is named and the exit code is 1 (2 for
+// a bad command line, before anything starts).
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -32,6 +33,7 @@
 #include "velmora/english/english_activities.h"
 #include "apps/lesson-demo/child_process.h"
 #include "apps/lesson-demo/demo_options.h"
+#include "lessons/games/demo/demo_records.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 
 namespace {
@@ -200,6 +202,11 @@ int RunInProcesses(const Demo::Options& options, std::size_t levelCount) {
           } else {
             run.summary.Transcript.push_back("(unreadable level) " + line);
           }
+        } else if (line.rfind("digest: ", 0) == 0) {
+          if (auto digest = Lessons::Games::Demo::DigestFromLine(line.substr(8)))
+            run.summary.Digests.push_back(std::move(*digest));
+          else
+            run.summary.Transcript.push_back("(unreadable digest) " + line);
         } else if (line.rfind("empty-text: ", 0) == 0)
           run.summary.EmptyTexts.push_back(line.substr(12));
         else if (line.rfind("level-results: ", 0) == 0) {

@@ -122,8 +122,22 @@ void SkeletonAnimation::Update() { UpdateAnimation(Eng::Time::DeltaTime()); }
 
 // --- registration --------------------------------------------------------------------------
 
+void SkeletonRendererCustomMaterials::SetCustomMaterialOverrides() {
+  if (!skeletonRenderer) return;
+  auto& overrides = skeletonRenderer->CustomMaterialOverride();
+  for (const auto& entry : customMaterialOverrides) {
+    if (!entry.originalMaterial) continue;
+    if (entry.overrideDisabled) {
+      std::erase_if(overrides, [&](const auto& pair) { return pair.first == entry.originalMaterial; });
+      continue;
+    }
+    skeletonRenderer->SetMaterialOverride(entry.originalMaterial, entry.replacementMaterial);
+  }
+}
+
 SYSTEM_TYPE_REGISTRATION(RegisterAnimTypes, "Platform.Anim", module, Eng::RegisterEngineTypes) {
-  module.Types<SlotData, AnimationData, SkeletonRenderer, SkeletonAnimation>();
+  module.Types<SlotData, AnimationData, SkeletonRenderer, SkeletonAnimation, AtlasMaterialOverride,
+               SkeletonRendererCustomMaterials>();
 }
 
 }  // namespace Anim

@@ -251,6 +251,41 @@ class SkeletonAnimation : public SkeletonRenderer {
   std::shared_ptr<Anim::AnimationState> _state;
 };
 
+// One material override of a custom-materials component.
+struct AtlasMaterialOverride {
+  SYSTEM_STRUCT(AtlasMaterialOverride, "Anim.SkeletonRendererCustomMaterials+AtlasMaterialOverride")
+  static void Describe(auto& t) {
+    t.Field("overrideDisabled", &AtlasMaterialOverride::overrideDisabled)
+        .Field("originalMaterial", &AtlasMaterialOverride::originalMaterial)
+        .Field("replacementMaterial", &AtlasMaterialOverride::replacementMaterial);
+  }
+
+  bool overrideDisabled = false;
+  Eng::Handle<Eng::Material> originalMaterial;
+  Eng::Handle<Eng::Material> replacementMaterial;
+};
+
+// An ordered list of material overrides for a skeleton renderer, applied on
+// Awake and on request: an enabled one sets the renderer's override of its
+// original material, a disabled one takes that override out.
+class SkeletonRendererCustomMaterials : public Eng::Behaviour {
+  SYSTEM_CLASS(SkeletonRendererCustomMaterials, "Anim.SkeletonRendererCustomMaterials", Eng::Behaviour)
+  static void Describe(auto& t) {
+    t.Field("skeletonRenderer", &SkeletonRendererCustomMaterials::skeletonRenderer)
+        .Field("customMaterialOverrides", &SkeletonRendererCustomMaterials::customMaterialOverrides);
+  }
+
+ public:
+  SkeletonRendererCustomMaterials() { SetReceivesFrameCalls(false); }
+  void SetCustomMaterialOverrides();
+
+  Eng::Handle<SkeletonRenderer> skeletonRenderer;
+  std::vector<AtlasMaterialOverride> customMaterialOverrides;
+
+ protected:
+  void Awake() override { SetCustomMaterialOverrides(); }
+};
+
 // Registers the library's types (module "Platform.Anim").
 void RegisterAnimTypes();
 

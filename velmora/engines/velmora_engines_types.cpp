@@ -2,7 +2,9 @@
 
 #include "lessons/games/lessons_games_types.h"
 #include "platform/runtime/type_registry.h"
+#include "velmora/engines/draw_by_contour/draw_by_contour_controller.h"
 #include "velmora/engines/draw_path/velmora_draw_path_controller.h"
+#include "velmora/engines/pencil_painting/pencil_painting.h"
 
 namespace Halcyra::Velmora {
 
@@ -10,6 +12,10 @@ SYSTEM_TYPE_REGISTRATION(RegisterVelmoraEnginesTypes, "Halcyra.Velmora.Engines",
                          ::Lessons::Games::RegisterLessonsGamesTypes) {
   // The path drawing engine.
   Core::Activities::DrawPath::RegisterDrawPathTypes(module);
+  // The tracing engine.
+  Core::Activities::DrawObject::RegisterDrawByContourTypes(module);
+  // The pencil painting engine.
+  English::Activities::PaintObjectWithPencil::RegisterPencilPaintingTypes(module);
 }
 
 }  // namespace Halcyra::Velmora

@@ -47,13 +47,16 @@ void PlayOnPupil(Tests::Classroom::ScriptedChildLesson& lesson,
 
 // The voice lines of the pupil's device since the last read: spoken numbers
 // as "3", phrases starting with one of `prefixes` as the rest of their key
-// (without "_ENGLISH"), marked with the prefix's index when it is not 0.
+// (without "_ENGLISH"; the phrase whose key is the prefix itself, the
+// activity's task, as "TASK"), marked with the prefix's index when it is
+// not 0.
 inline std::vector<std::string> Spoken(Tests::Classroom::ScriptedChildLesson& lesson,
                                        const std::vector<std::string>& prefixes) {
   Eng::Device::Scope scope(lesson.Pupil().device);
   std::vector<std::string> lines;
   const std::string number = "CLASSROOM_NUMBER_", tail = "_ENGLISH";
   auto cut = [&tail](const std::string& clip, std::size_t from) {
+    if (clip.size() + 1 == from + tail.size() && clip.ends_with(tail.substr(1))) return std::string("TASK");
     return clip.substr(from, clip.size() - from - (clip.ends_with(tail) ? tail.size() : 0));
   };
   for (const auto& e : Eng::AudioLog::Entries()) {

@@ -40,7 +40,9 @@ inline Tests::Classroom::ScriptedChildLesson::Options ActivityOptions(
 
 // The clips played on the pupil's device since the last read, shortened:
 // the spoken numbers ("CLASSROOM_NUMBER_3_ENGLISH" -> "3") and the phrases
-// under `phrasePrefix` (its rest without "_ENGLISH"); the log is cleared.
+// under `phrasePrefix` (its rest without "_ENGLISH"; the phrase whose key
+// is the prefix itself, the activity's task, as "TASK"); the log is
+// cleared.
 inline std::vector<std::string> SpokenOnPupil(Tests::Classroom::ScriptedChildLesson& lesson,
                                               const std::string& phrasePrefix) {
   Eng::Device::Scope scope(lesson.Pupil().device);
@@ -51,7 +53,10 @@ inline std::vector<std::string> SpokenOnPupil(Tests::Classroom::ScriptedChildLes
     if (e.kind != "play") continue;
     for (const std::string& prefix : {number, phrasePrefix})
       if (e.clip.rfind(prefix, 0) == 0) {
-        lines.push_back(e.clip.substr(prefix.size(), e.clip.size() - prefix.size() - language));
+        // The phrase whose key is the prefix itself: the activity's task.
+        lines.push_back(e.clip.size() < prefix.size() + language
+                            ? std::string("TASK")
+                            : e.clip.substr(prefix.size(), e.clip.size() - prefix.size() - language));
         break;
       }
   }

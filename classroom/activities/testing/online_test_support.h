@@ -26,6 +26,18 @@ struct OnlineExpectations {
   std::vector<std::string> TaskPhrases{};
 };
 
+// A planted watcher fault's test: the outcome's problem naming the first
+// accept, of the activity's class, at which the two copies differed (from
+// "): " on, the first differing field); empty when there is none.
+inline std::string FirstAcceptDifference(const Lessons::Games::Demo::DemoOutcome& outcome,
+                                         const std::string& activityClass) {
+  const std::string prefix =
+      "pupil 1 and teacher 1 judged different copies at accept 1 (" + activityClass + ", frames ";
+  for (const auto& problem : outcome.Problems)
+    if (problem.rfind(prefix, 0) == 0) return problem;
+  return {};
+}
+
 inline void ExpectMirroredOnline(const std::string& id, const OnlineExpectations& expect = {}) {
   using Lessons::Games::Demo::AnswerMode;
   for (const auto& [mode, name] : {std::pair{AnswerMode::Right, "right"}, std::pair{AnswerMode::Wrong, "wrong"},

@@ -1,5 +1,7 @@
 #include "classroom/framework/dragdrop/drag_and_drop_logic.h"
 
+#include <algorithm>
+
 #include "engine/tween_util.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/scene/transform.h"
@@ -53,6 +55,8 @@ void DragAndDropLogic::InitializationInternal(std::vector<Eng::Handle<Draggable>
   _choiceTweens.assign(n, nullptr);
   _coroutines.assign(n, Eng::RoutineHandle());
   _pendingEnds.assign(n, std::nullopt);
+  _runningTargets.assign(n, -1);
+  _runningSerials.assign(n, 0);
   _pendingOrder.clear();
   _draggableObjectsPositions.assign(n, Vector2());
   _colliders.assign(n, nullptr);
@@ -141,6 +145,8 @@ void DragAndDropLogic::OnEndDrag(int index) {
       if (Skips(index, static_cast<int>(j))) continue;
       const Vector2 d = points[j] - from;
       if (d.x * d.x + d.y * d.y <= kPointDistance * kPointDistance) {
+        _runningTargets[i] = static_cast<int>(j);
+        _runningSerials[i] = ++_runningSerial;
         _coroutines[i] = StartRoutine(EndDragRoutine(index, points[j].x, points[j].y, static_cast<int>(j), false, _move));
         return;
       }
@@ -159,6 +165,8 @@ void DragAndDropLogic::OnEndDrag(int index) {
       if (wasInactive) holder->SetActive(false);
       if (hit) {
         const Vector2 to = _move ? XY(*target) : at;
+        _runningTargets[i] = static_cast<int>(j);
+        _runningSerials[i] = ++_runningSerial;
         _coroutines[i] = StartRoutine(EndDragRoutine(index, to.x, to.y, static_cast<int>(j), false, _move));
         return;
       }
@@ -166,6 +174,8 @@ void DragAndDropLogic::OnEndDrag(int index) {
   }
   // No target: back to the start, gliding even without _move.
   const Vector2 start = _draggableObjectsPositions[i];
+  _runningTargets[i] = -1;
+  _runningSerials[i] = ++_runningSerial;
   _coroutines[i] = StartRoutine(EndDragRoutine(index, start.x, start.y, -1, _zeroLocalDraggableObjectPosition, true));
 }
 
@@ -187,6 +197,31 @@ void DragAndDropLogic::CompletePendingEnd(int index) {
 void DragAndDropLogic::CompletePendingEnds() {
   const auto order = _pendingOrder;
   for (const int index : order) CompletePendingEnd(index);
+}
+
+void DragAndDropLogic::CompleteRunning() {
+  // The ends waiting for the end of the frame first (their glides are
+  // over), then the glides, in the order they began.
+  CompletePendingEnds();
+  std::vector<int> gliding;
+  for (std::size_t i = 0; i < _coroutines.size(); ++i)
+    if (_coroutines[i].IsRunning()) gliding.push_back(static_cast<int>(i));
+  std::sort(gliding.begin(), gliding.end(), [this](int a, int b) {
+    return _runningSerials[static_cast<std::size_t>(a)] < _runningSerials[static_cast<std::size_t>(b)];
+  });
+  for (const int index : gliding) {
+    const auto i = static_cast<std::size_t>(index);
+    StopRoutine(_coroutines[i]);
+    // The glide jumps to its end.
+    if (_choiceTweens[i] && _choiceTweens[i]->IsActive()) _choiceTweens[i]->Complete();
+    _choiceTweens[i] = nullptr;
+    if (_colliders[i]) _colliders[i]->SetEnabled(true);
+    if (auto& draggable = _draggableObjects[i]) {
+      draggable->RestoreLayers();
+      draggable->RestoreSortingLayers();
+    }
+    Arrive(index, _runningTargets[i]);
+  }
 }
 
 void DragAndDropLogic::Arrive(int index, int target) {

@@ -1,5 +1,6 @@
 #pragma once
 // Drag and drop of indexed objects onto targets (points or colliders).
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -79,6 +80,13 @@ class DragAndDropLogic : public Eng::Behaviour {
     return _dropPoints ? _dropPoints->size() : _dropColliders ? _dropColliders->size() : 0;
   }
   bool IsRunning(int index) const;
+  // Every object still on its way (gliding onto its target or home, or
+  // waiting for the end of the frame) arrives now: at its target, collider
+  // on, layers back, the drop or the return told once. The lesson runs it
+  // on every device before an accept is judged, so a device that replayed
+  // the last release only just now judges the same pieces as the one that
+  // played it.
+  void CompleteRunning();
 
  private:
   void InitializationInternal(std::vector<Eng::Handle<Draggable>> draggableObjects, IndexAction beginDrag,
@@ -108,6 +116,11 @@ class DragAndDropLogic : public Eng::Behaviour {
   std::vector<std::optional<int>> _pendingEnds;
   // The pieces whose end waits, in the order the ends were made.
   std::vector<int> _pendingOrder;
+  // Per object: the target (-1: the start) of its running end of drag, and
+  // when it began (a serial).
+  std::vector<int> _runningTargets;
+  std::vector<std::uint64_t> _runningSerials;
+  std::uint64_t _runningSerial = 0;
   IndexAction _beginDrag;
   DropAction _dropPointFound;
   IndexAction _endDrag;

@@ -318,5 +318,40 @@ TEST_F(DragAndDropLogicTest, APickUpDuringTheGlideStopsItAndLeavesTheColliderOn)
   EXPECT_EQ(board.calls, (Lines{"beginDrag 0", "beginDrag 0"}));
 }
 
+// An accept judged while pieces are still on their way: each arrives at
+// once, at its target or home, with its collider on, told once (the routine
+// tells nothing more later); a piece at rest and one in the end-of-frame
+// wait are handled alike.
+TEST_F(DragAndDropLogicTest, CompleteRunningLandsEveryGlidingPieceNowAndTellsItOnce) {
+  Board board;
+  board.Points({{0, 0}, {5, 0}});
+  board.DropAt(0, Vector3(0.5f, 0, 0));  // onto point 0
+  board.DropAt(1, Vector3(0, 4, 0));     // far from both: home to (0, -3)
+  device.StepFrames(5);
+  ASSERT_TRUE(board.logic->IsRunning(0));
+  board.logic->CompleteRunning();
+  EXPECT_EQ(board.calls, (Lines{"beginDrag 0", "beginDrag 1", "dropPointFound 0 0", "endDrag 1"}));
+  EXPECT_EQ(board.events, (Lines{"begin 0", "begin 1", "drop 0 on 0", "end 1"}));
+  EXPECT_EQ(board.Where(0), "0.00,0.00");
+  EXPECT_EQ(board.Where(1), "0.00,-3.00");
+  for (int i : {0, 1}) {
+    EXPECT_FALSE(board.logic->IsRunning(i));
+    EXPECT_TRUE(board.pieces[static_cast<std::size_t>(i)]->GetComponentInChildren<Eng::Collider2D>(true)->Enabled());
+  }
+  device.Advance(1.0);
+  EXPECT_EQ(board.calls.size(), 4u) << "nothing told twice";
+  // Nothing running: nothing told.
+  board.logic->CompleteRunning();
+  EXPECT_EQ(board.calls.size(), 4u);
+  // Colliders mode without move: the end waits for the end of the frame.
+  Board still;
+  still.Colliders(false);
+  still.DropAt(0, Vector3(-2, 2, 0));
+  still.logic->CompleteRunning();
+  EXPECT_EQ(still.calls, (Lines{"beginDrag 0", "dropPointFound 0 0"}));
+  device.Advance(1.0);
+  EXPECT_EQ(still.calls.size(), 2u);
+}
+
 }  // namespace
 }  // namespace Halcyra::App::Classroom::Activities

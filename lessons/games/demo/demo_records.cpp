@@ -86,6 +86,13 @@ std::optional<std::vector<Judgement>> ReadJudgements(const std::string& text) {
   return list;
 }
 
+// A count written as 1 to `digits` decimal digits (no sign; read without
+// overflow for up to 18 digits).
+bool IsNumber(const std::string& text, std::size_t digits) {
+  return !text.empty() && text.size() <= digits &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 std::int32_t LevelRecord::Mistakes() const {
@@ -118,17 +125,13 @@ std::string LevelRecord::ToLine() const {
 std::optional<LevelRecord> LevelRecord::FromLine(const std::string& line) {
   const auto fields = Split(line, '\t');
   if (fields.size() != 5 && fields.size() != 6) return std::nullopt;
-  auto number = [](const std::string& text, std::size_t digits) {
-    return !text.empty() && text.size() <= digits &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
   LevelRecord record;
   const auto card = Unescape(fields[0]);
   const auto detail = Unescape(fields[1]);
   const auto judged = ReadJudgements(fields[3]);
   const auto results = ReadJudgements(fields[4]);
-  if (!card || !detail || !judged || !results || !number(fields[2], 18) ||
-      (fields.size() == 6 && !number(fields[5], 9)))
+  if (!card || !detail || !judged || !results || !IsNumber(fields[2], 18) ||
+      (fields.size() == 6 && !IsNumber(fields[5], 9)))
     return std::nullopt;
   if (fields.size() == 6) record.CountedMistakes = std::stoi(fields[5]);
   record.Card = *card;
@@ -137,6 +140,34 @@ std::optional<LevelRecord> LevelRecord::FromLine(const std::string& line) {
   record.Judged = *judged;
   record.Results = *results;
   return record;
+}
+
+std::string DigestLine(const Dedoreruz::Classroom::AcceptDigest& digest) {
+  std::string line = Escape(digest.Activity) + "\t" + std::to_string(digest.Frame) + "\t";
+  const auto& fields = digest.Digest.Fields();
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    line += std::string(i ? ";" : "") + Escape(fields[i].name) + "|" + Escape(fields[i].value);
+  return line;
+}
+
+std::optional<Dedoreruz::Classroom::AcceptDigest> DigestFromLine(const std::string& line) {
+  const auto parts = Split(line, '\t');
+  if (parts.size() != 3) return std::nullopt;
+  const auto activity = Unescape(parts[0]);
+  if (!activity || !IsNumber(parts[1], 18)) return std::nullopt;
+  Dedoreruz::Classroom::AcceptDigest digest;
+  digest.Activity = *activity;
+  digest.Frame = std::stoll(parts[1]);
+  if (parts[2].empty()) return digest;
+  for (const auto& entry : Split(parts[2], ';')) {
+    const auto field = Split(entry, '|');
+    if (field.size() != 2) return std::nullopt;
+    const auto name = Unescape(field[0]);
+    const auto value = Unescape(field[1]);
+    if (!name || !value) return std::nullopt;
+    digest.Digest.Add(*name, *value);
+  }
+  return digest;
 }
 
 std::vector<std::string> SummaryTable(const std::vector<LevelRecord>& levels) {

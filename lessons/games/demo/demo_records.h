@@ -3,7 +3,8 @@
 // answer the level runner judged (its result and the activity's details),
 // the results the runner kept, and how many frames the level took; the
 // per-lesson summary table built from them; and the one-line form a
-// lesson-client process prints them in.
+// lesson-client process prints them in, and the state digest it recorded
+// at each accept in.
 //
 //   judged     one entry per accept, in order, as the runner sent it
 //   results    the runner's kept results at the victory view (one per
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "classroom/framework/data/classroom_activity_data.h"
+#include "lessons/games/classroom/online/accept_digests.h"
 
 namespace Lessons::Games::Demo {
 
@@ -65,5 +67,11 @@ struct LevelRecord {
 // trailing spaces. Several results of one level are joined by "," (their
 // details by " / "); no details read "-".
 std::vector<std::string> SummaryTable(const std::vector<LevelRecord>& levels);
+
+// An accept's digest as one line (no line feed: "<activity>\t<frame>\t"
+// then the fields as "<name>|<value>" joined by ";", the texts escaped as
+// a level record's), and back (none for a line that is not one).
+std::string DigestLine(const Dedoreruz::Classroom::AcceptDigest& digest);
+std::optional<Dedoreruz::Classroom::AcceptDigest> DigestFromLine(const std::string& line);
 
 }  // namespace Lessons::Games::Demo

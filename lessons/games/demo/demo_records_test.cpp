@@ -1,7 +1,9 @@
 // The lesson demo's level records: mistakes and retries counted from the
 // judged answers, the summary table's exact text, the line form a
 // lesson-client prints them in, and the problems of devices that disagree
-// on the answers judged or showed a text without a text.
+// on the answers judged or showed a text without a text; the line form of
+// an accept's digest, and the problem that names the first field two
+// devices' digests read back from their lines differ in.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -147,6 +149,70 @@ TEST(DemoRecords, AProblemNamesAPupilThatJudgedOtherwiseThanItsTeacherAndATextWi
   teacher.EmptyTexts = {"MathA_Title", "Up to five"};
   EXPECT_EQ(FindProblems({teacher, pupil}, 3),
             std::vector<std::string>{"teacher 1 showed texts its language has no text for: MathA_Title, Up to five"});
+}
+
+Dedoreruz::Classroom::AcceptDigest Accept(std::string activity, std::int64_t frame,
+                                          std::vector<std::pair<std::string, std::string>> fields) {
+  Dedoreruz::Classroom::AcceptDigest accept{std::move(activity), frame, {}};
+  for (const auto& [name, value] : fields) accept.Digest.Add(name, value);
+  return accept;
+}
+
+TEST(DemoRecords, ADigestLineReadsBackTheSameDigestAndRefusesWhatIsNotOne) {
+  const std::vector<Dedoreruz::Classroom::AcceptDigest> digests{
+      Accept("MathA", 40, {{"failures", "0"}, {"selected", "3"}, {"draggable[0].at", "(1.50, -2.00)"}}),
+      // Names and values holding the line form's own separators.
+      Accept("Odd\tname;|%", 0, {{"text|x", "a;b\tc%d|e"}, {"shown", "x\ny"}, {"", ""}}),
+      // No fields at all.
+      Accept("MathEmpty", 123456789012, {}),
+  };
+  for (const auto& digest : digests) {
+    const std::string line = DigestLine(digest);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    const auto back = DigestFromLine(line);
+    ASSERT_TRUE(back) << line;
+    EXPECT_EQ(back->Activity, digest.Activity);
+    EXPECT_EQ(back->Frame, digest.Frame);
+    EXPECT_EQ(back->Digest, digest.Digest) << line;
+  }
+  EXPECT_EQ(DigestLine(digests[0]), "MathA\t40\tfailures|0;selected|3;draggable[0].at|(1.50, -2.00)");
+  EXPECT_EQ(DigestLine(digests[2]), "MathEmpty\t123456789012\t");
+  for (const std::string bad : {"", "MathA\t40", "MathA\t40\tx|1\textra", "MathA\t-1\t", "MathA\t\t",
+                                "MathA\t9999999999999999999\t", "MathA\t4\tselected", "MathA\t4\ta|1|2",
+                                "MathA\t4\ta|1;", "MathA\t4\ta|%4", "MathA\t4\ta|%zz", "Math%G1\t4\t"})
+    EXPECT_FALSE(DigestFromLine(bad)) << bad;
+}
+
+// With --processes the digests reach the demo as lines: the devices'
+// accepts compared in order, the first that differs named by its first
+// differing field.
+TEST(DemoRecords, AProblemNamesTheFirstFieldOfTheFirstAcceptTwoDevicesDigestsDifferIn) {
+  auto device = [](const std::string& name, DemoParticipant::Role role,
+                   const std::vector<Dedoreruz::Classroom::AcceptDigest>& accepts) {
+    DeviceSummary summary;
+    summary.Name = name;
+    summary.Role = role;
+    summary.Lesson = 1;
+    summary.Finished = true;
+    for (const auto& accept : accepts) summary.Digests.push_back(*DigestFromLine(DigestLine(accept)));
+    return summary;
+  };
+  const auto first = Accept("MathA", 40, {{"failures", "0"}, {"selected", "3"}});
+  const auto pupil = device("pupil 1", DemoParticipant::Role::Pupil,
+                            {first, Accept("MathA", 90, {{"failures", "1"}, {"selected", "3"}, {"centred", "3"}})});
+  // The same first accept at another frame; the second with another
+  // choice and another centred cell: the choice comes first.
+  const auto teacher = device("teacher 1", DemoParticipant::Role::Teacher,
+                              {Accept("MathA", 52, {{"failures", "0"}, {"selected", "3"}}),
+                               Accept("MathA", 101, {{"failures", "1"}, {"selected", "4"}, {"centred", "5"}})});
+  EXPECT_EQ(FindProblems({teacher, pupil}, 0),
+            std::vector<std::string>{
+                "pupil 1 and teacher 1 judged different copies at accept 2 (MathA, frames 90 and 101): selected: 3 vs 4"});
+  // Equal digests at other frames are no problem.
+  EXPECT_TRUE(FindProblems({device("teacher 1", DemoParticipant::Role::Teacher, {Accept("MathA", 7, {{"a", "1"}})}),
+                            device("pupil 1", DemoParticipant::Role::Pupil, {Accept("MathA", 9, {{"a", "1"}})})},
+                           0)
+                  .empty());
 }
 
 }  // namespace

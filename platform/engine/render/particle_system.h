@@ -54,7 +54,9 @@ class ParticleSystem : public Behaviour {
         .Field("_simulationSpeed", &ParticleSystem::_simulationSpeed)
         .Field("_useUnscaledTime", &ParticleSystem::_useUnscaledTime)
         .Field("_emissionEnabled", &ParticleSystem::_emissionEnabled)
-        .Field("_rateOverTime", &ParticleSystem::_rateOverTime);
+        .Field("_rateOverTime", &ParticleSystem::_rateOverTime)
+        .Field("_textureSheetSpriteCount", &ParticleSystem::_textureSheetSpriteCount)
+        .Field("_textureSheetStartFrameMax", &ParticleSystem::_textureSheetStartFrameMax);
   }
 
  public:
@@ -93,6 +95,13 @@ class ParticleSystem : public Behaviour {
   void SetRateOverTime(float rate) { _rateOverTime = rate; }
 
   // --- playback ---
+  // The sprite-sheet animation: its number of sprites and the upper bound
+  // of a particle's start frame, as a fraction of the sheet (kept as data).
+  int TextureSheetSpriteCount() const { return _textureSheetSpriteCount; }
+  void SetTextureSheetSpriteCount(int count) { _textureSheetSpriteCount = count; }
+  float TextureSheetStartFrameMax() const { return _textureSheetStartFrameMax; }
+  void SetTextureSheetStartFrameMax(float fraction) { _textureSheetStartFrameMax = fraction; }
+
   bool IsPlaying() const { return _playing && !_paused; }
   bool IsPaused() const { return _paused; }
   bool IsStopped() const { return !_playing && !_paused && _particles.empty(); }
@@ -135,6 +144,8 @@ class ParticleSystem : public Behaviour {
   bool _useUnscaledTime = false;
   bool _emissionEnabled = true;
   float _rateOverTime = 10.0f;
+  int _textureSheetSpriteCount = 1;
+  float _textureSheetStartFrameMax = 0.0f;
 
  protected:
   void Awake() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/asset_reference_info.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Halcyra::Velmora {
@@ -38,6 +39,16 @@ std::shared_ptr<VelmoraVideoActivityLocalizedItem> VelmoraVideoActivity::GetForL
   for (const auto& item : Videos)
     if (item && item->Language == "English") return item;
   throw System::InvalidOperationException("Sequence contains no matching element");
+}
+
+void VelmoraActivityDescription::AddSceneObjectAsset(CatalogAssets& assets, const SceneObjectReferencePtr& reference) {
+  if (!reference || reference->IsNull()) return;
+  const std::string& path = reference->Path();
+  const auto slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto dot = name.find_last_of('.');
+  if (dot != std::string::npos) name = name.substr(0, dot);
+  assets.push_back(std::make_shared<Quarn::Assets::AssetReferenceInfo<Eng::SceneObject>>(name));
 }
 
 }  // namespace Halcyra::Velmora

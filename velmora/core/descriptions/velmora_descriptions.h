@@ -99,6 +99,9 @@ class VelmoraActivityDescription : public Eng::DataAsset {
 
  protected:
   VelmoraActivityDescription() = default;
+  // Appends the template's scene object, keyed by the file name of the
+  // reference's path without extension (nothing for an empty reference).
+  static void AddSceneObjectAsset(CatalogAssets& assets, const SceneObjectReferencePtr& reference);
 };
 
 class VelmoraLevelDescription : public Eng::DataAsset {

@@ -15,26 +15,19 @@
 #include "platform/engine/scene/transform.h"
 #include "platform/engine/ui/event_system.h"
 #include "velmora/engines/draw_path/velmora_draw_path_controller.h"
+#include "velmora/engines/engine_test_scene.h"
 
 namespace Halcyra::Velmora::Core::Activities::DrawPath::Testing {
 
 using Controller = VelmoraDrawPathController<int>;
 using Lines = std::vector<std::string>;
 
-// The screen point of a world point of the test camera.
-inline Eng::Vector3 Screen(float x, float y) { return Eng::Vector3(500 + 100 * x, 500 + 100 * y, 0); }
+using EngineTesting::Screen;
 
 // The camera, the event system and the drawing zone under an activity root.
 struct DrawScene {
   DrawScene() {
-    Eng::Screen::SetResolution(1000, 1000);
-    auto cameraObject = Eng::SceneObject::Create("Camera");
-    cameraObject->GetTransform()->SetPosition({0, 0, -10});
-    camera = cameraObject->AddComponent<Eng::Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(5.0f);
-    cameraObject->AddComponent<Eng::Physics2DRaycaster>();
-    Eng::SceneObject::Create("EventSystem")->AddComponent<Eng::EventSystem>();
+    camera = EngineTesting::MakeCamera();
     root = Eng::SceneObject::Create("Activity");
     auto zone = Eng::SceneObject::Create("DrawZone");
     zone->GetTransform()->SetParent(root->GetTransform(), false);

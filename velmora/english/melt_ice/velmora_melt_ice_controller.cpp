@@ -14,14 +14,6 @@ namespace Halcyra::Velmora::English::Activities::MeltIce {
 
 namespace {
 
-// The file name of a reference's path without its extension.
-std::string FileStem(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const auto dot = name.find_last_of('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 std::string PathOf(const SceneObjectReferencePtr& reference) { return reference ? reference->Path() : std::string(); }
 
 }  // namespace
@@ -30,12 +22,8 @@ std::string PathOf(const SceneObjectReferencePtr& reference) { return reference 
 
 VelmoraActivityDescription::CatalogAssets VelmoraMeltIceActivity::GetCatalogAssets() const {
   CatalogAssets assets;
-  auto add = [&assets](const SceneObjectReferencePtr& reference) {
-    if (!reference || reference->IsNull()) return;
-    assets.push_back(std::make_shared<Quarn::Assets::AssetReferenceInfo<Eng::SceneObject>>(FileStem(reference->Path())));
-  };
-  add(EnvironmentPrefab);
-  for (const auto& prefab : ObjectPrefabs) add(prefab);
+  AddSceneObjectAsset(assets, EnvironmentPrefab);
+  for (const auto& prefab : ObjectPrefabs) AddSceneObjectAsset(assets, prefab);
   return assets;
 }
 

@@ -473,4 +473,13 @@ Eng::Routine ThisActivity::TutorialCoroutine() {
   co_await TutorialNextHandCoroutine(acted);
 }
 
+void MathNumberBondsChooseAllTermsWithSumActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  digest.Add("sum", _sum);
+  for (std::size_t w = 0; w < _windows.size(); ++w) {
+    const auto& window = _windows[w];
+    const auto sash = window ? window->SelectedSash() : nullptr;
+    digest.Add("window[" + std::to_string(w) + "]", sash ? std::to_string(sash->CurrentNumber()) : std::string("-"));
+  }
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

@@ -73,6 +73,9 @@ class MathNumberBondsChooseAllTermsWithSumActivity : public MathNumberActivity {
   Eng::Routine AfterCompletedCoroutine(Eng::Handle<Eng::Animator> animator, Action onComplete) override;
   Eng::Routine AfterFailedCoroutineWithReset(Eng::Handle<Eng::Animator> animator, Action onComplete) override;
   bool IsCompleted() override;
+  // The sum every window must make ("sum") and, per window, the number of
+  // the sash it holds ("window[i]", "-" while empty).
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // Bound by the view template: a tap on inventory sash `index`.
   void SashTapHandler(std::int32_t index);

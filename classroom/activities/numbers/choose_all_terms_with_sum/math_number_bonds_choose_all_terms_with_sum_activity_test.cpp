@@ -253,7 +253,8 @@ TEST(MathNumberBondsChooseAllTermsWithSumTest, TheWalkthroughGuidesEachSashToThe
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
   lesson.Advance(3.0f);
-  EXPECT_EQ(Spoken(lesson), std::vector<std::string>{"MIS1"});
+  // The task stated at the first showing, then the first failure's phrase.
+  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"TASK", "MIS1"}));
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
   Spoken(lesson);
@@ -325,7 +326,7 @@ TEST(MathNumberBondsChooseAllTermsWithSumTest, TheWalkthroughGuidesEachSashToThe
 
 TEST(MathNumberBondsChooseAllTermsWithSumTest, TheTutorialHandRunsFromTheInventoryToTheWindowsUntilTheyAreFull) {
   ScriptedChildLesson lesson(Lesson(1));
-  Testing::WithTaskExplanation(lesson);
+  // The explanation is its descriptor's.
   lesson.Start(0.1f);
   Eng::Vector3 end;
   {

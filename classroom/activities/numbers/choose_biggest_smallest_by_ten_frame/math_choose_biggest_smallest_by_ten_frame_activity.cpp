@@ -131,4 +131,11 @@ bool MathChooseBiggestSmallestByTenFrameActivity::StopTutorialCoroutine() {
   return stopped;
 }
 
+void MathChooseBiggestSmallestByTenFrameActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathChooseByTenFrameActivity::AddStateDigest(digest);
+  digest.Add("more", _isMore);
+  const bool shown = _moreOrLess && _moreOrLess->Enabled();
+  digest.Add("sign", !shown ? "-" : _moreOrLess->FlipX() ? "monkeys" : "parrots");
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

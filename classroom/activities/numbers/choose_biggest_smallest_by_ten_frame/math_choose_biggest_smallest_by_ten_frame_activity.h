@@ -57,6 +57,10 @@ class MathChooseBiggestSmallestByTenFrameActivity : public MathChooseByTenFrameA
   void ResetState(ResultType result) override;
   void ResetStateInternal() override;
   bool IsCompleted() override;
+  // The frames' task, whether more is asked ("more") and which way the sign
+  // points ("sign": "parrots" more than the monkeys, "monkeys", "-" while
+  // hidden).
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // --- the two buttons of the view template ---
   void ParrotButtonClickHandler();

@@ -146,15 +146,15 @@ TEST(MathChooseBiggestSmallestByTenFrameTest, TheTutorialBlinksEachButtonOnTheEx
   };
   {
     ScriptedChildLesson lesson(Lesson(true, 1, "6", "2"));
+    Testing::WithoutTaskExplanation(lesson);
     lesson.Start(0.1f);
     lesson.Advance(1.0f);
     EXPECT_EQ(glows(lesson), std::pair(false, false)) << "no explanation, no tutorial";
   }
   {
     ScriptedChildLesson lesson(Lesson(true, 1, "6", "2"));
-    Testing::WithTaskExplanation(lesson);
     lesson.Start(0.1f);
-    lesson.Advance(0.5f);  // the explanation plays
+    lesson.Advance(0.5f);  // the explanation its descriptor names plays
     EXPECT_EQ(glows(lesson), std::pair(true, false));
     lesson.Advance(2.5f);
     EXPECT_EQ(glows(lesson), std::pair(false, true)) << "2 s of glow and 0.3 s of fade, then the monkeys'";
@@ -162,7 +162,6 @@ TEST(MathChooseBiggestSmallestByTenFrameTest, TheTutorialBlinksEachButtonOnTheEx
     EXPECT_EQ(glows(lesson), std::pair(false, false));
   }
   ScriptedChildLesson lesson(Lesson(true, 1, "6", "2"));
-  Testing::WithTaskExplanation(lesson);
   lesson.Start(0.1f);
   lesson.Advance(0.5f);
   lesson.Answer(true);

@@ -226,4 +226,10 @@ Eng::Routine ThisActivity::TutorialCoroutine() {
   co_await TutorialNextHandCoroutine([this] { return Quarn::Util::Check(_isDrumMoving); });
 }
 
+void MathChooseNumberByCrystalsCounterActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathNumberGatesWithCounterActivity::AddStateDigest(digest);
+  digest.Add("subtractNumber", _subtractNumber);
+  digest.Add("counted", _сlickedCrystalsCount);
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

@@ -57,6 +57,9 @@ class MathChooseNumberByCrystalsCounterActivity : public MathNumberGatesWithCoun
   void UpdateResult(Action onComplete) override;
   void OnCloseAndDestroy() override;
   void GetProperties() override;
+  // The drum's fields, then the crystals that fall away ("subtractNumber")
+  // and the crystals counted so far ("counted").
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // Read by tests and the scripted child.
   const std::vector<Eng::Handle<Crystal>>& Crystals() const { return _crystals; }

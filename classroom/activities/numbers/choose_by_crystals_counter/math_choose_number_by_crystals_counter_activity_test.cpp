@@ -200,7 +200,7 @@ TEST(MathChooseNumberByCrystalsCounterTest, TheSecondWalkthroughCountsWithTheChi
 
 TEST(MathChooseNumberByCrystalsCounterTest, TheTutorialLightsTheCrystalsDuringTheExplanationThenPointsAtTheNext) {
   ScriptedChildLesson lesson(Lesson(1, "3", "0"));
-  Testing::WithTaskExplanation(lesson);
+  // The explanation is its descriptor's.
   lesson.Start(0.1f);
   auto& pupil = lesson.Pupil();
   Eng::Device::Scope scope(pupil.device);

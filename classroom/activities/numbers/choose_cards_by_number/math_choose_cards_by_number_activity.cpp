@@ -330,4 +330,23 @@ bool MathChooseCardsByNumberActivity::StopTutorialCoroutine() {
   return stopped;
 }
 
+void MathChooseCardsByNumberActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathNumberGatesActivity::AddStateDigest(digest);
+  const auto card = [](const Eng::Handle<Card>& c) {
+    return c ? std::to_string(static_cast<int>(c->CurrentType())) + ":" + std::to_string(c->CurrentNumber())
+             : std::string("-");
+  };
+  const auto kinds = [](const std::vector<Kind>& list) {
+    std::string text;
+    for (const Kind k : list) text += (text.empty() ? "" : " ") + std::to_string(static_cast<int>(k));
+    return text.empty() ? std::string("-") : text;
+  };
+  digest.Add("title", _number ? _number->Text() : std::string("-"));
+  digest.Add("card", card(_draggableCard));
+  digest.Add("next", card(_nextCard));
+  digest.Add("right", kinds(_correctCards));
+  digest.Add("wrong", kinds(_incorrectCards));
+  digest.Add("forced", _forcedType ? std::to_string(static_cast<int>(*_forcedType)) : std::string("-"));
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

@@ -71,6 +71,11 @@ class MathChooseCardsByNumberActivity : public MathNumberGatesActivity {
   void OnTaskExplanationCompleted() override;
   void GetProperties() override;
   bool IsCompleted() override;
+  // The task and the answer, the title ("title"), the card in hand and the
+  // next one ("card", "next": form and number), the forms placed right and
+  // wrong ("right", "wrong", what the check reads) and the form the
+  // walkthrough forces ("forced", "-" for none).
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // --- the view template's controls ---
   void CardTapHandler();

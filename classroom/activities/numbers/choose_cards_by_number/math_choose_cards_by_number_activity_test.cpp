@@ -245,7 +245,7 @@ TEST(MathChooseCardsByNumberTest, AMaxNumberBelowThreeIsLoggedAndRaised) {
 }
 
 // This activity's phrases and the spoken numbers on the pupil's device since
-// the last read ("MIS2", "3", ...).
+// the last read ("TASK", "MIS2", "3", ...).
 std::vector<std::string> Spoken(ScriptedChildLesson& lesson) {
   return Testing::SpokenOnPupil(lesson, "CLASSROOM_MATH_BLOCK1_CHOOSE_CARDS_BYNUMBER_");
 }
@@ -254,9 +254,8 @@ TEST(MathChooseCardsByNumberTest, TheWorkOnMistakesNamesTheNumberThenShowsEveryC
   auto plan = std::make_shared<Plan>();
   ScriptedChildLesson lesson(Lesson(2, "3", "4", plan));
   for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) seat->service->canStartWorkOnMistakes = true;
-  Testing::WithTaskExplanation(lesson);
   lesson.Start();
-  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"TASK2"}))
+  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"TASK", "TASK2"}))
       << "the second explanation follows the first at once, the first time";
   PlaceAWrongCard(lesson);
   Kind wrongKind;

@@ -271,4 +271,13 @@ bool MathChooseNumberByDiceOneMoreOneLessActivity::StopTutorialCoroutine() {
   return stopped;
 }
 
+void MathChooseNumberByDiceOneMoreOneLessActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathNumberGatesActivity::AddStateDigest(digest);
+  digest.Add("more", _isOneMore);
+  digest.Add("dropped", _isCubeDropped);
+  const auto at = std::find(_numbers.begin(), _numbers.end(), _selectedTextNumber);
+  digest.Add("tapped", _selectedTextNumber && at != _numbers.end() ? static_cast<std::int32_t>(at - _numbers.begin()) : -1);
+  digest.Add("text", _text ? _text->Text() : std::string("-"));
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

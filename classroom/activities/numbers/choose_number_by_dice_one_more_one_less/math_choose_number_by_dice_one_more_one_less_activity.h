@@ -75,6 +75,11 @@ class MathChooseNumberByDiceOneMoreOneLessActivity : public MathNumberGatesActiv
   void UpdateResult(Action onComplete) override;
   void GetProperties() override;
   bool IsCompleted() override;
+  // The task and the answer, whether one more is asked ("more"), whether
+  // the cubes have been dropped ("dropped"), the number tapped ("tapped",
+  // its place among the numbers, -1 for none) and the sentence written
+  // ("text").
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // The box's tap (the view template binds it).
   void CubeButtonClickHandler();

@@ -140,7 +140,7 @@ TEST(MathChooseNumberDifferenceByTenFrameTest, TheTutorialHighlightsTheFramesThe
   std::vector<std::int32_t> turns;
   for (std::int32_t seed = 1; seed <= 6; ++seed) {
     ScriptedChildLesson lesson(Lesson(seed, "5", "1"));
-    Testing::WithTaskExplanation(lesson);
+    // The explanation is its descriptor's.
     lesson.Start(0.1f);
     lesson.Advance(0.5f);
     {
@@ -164,7 +164,7 @@ TEST(MathChooseNumberDifferenceByTenFrameTest, TheTutorialHighlightsTheFramesThe
   // With the drum already on the answer (the child turned it during the
   // highlight) the drum stays.
   ScriptedChildLesson lesson(Lesson(1, "5", "1"));
-  Testing::WithTaskExplanation(lesson);
+  // The explanation is its descriptor's.
   lesson.Start(0.1f);
   lesson.Answer(true);
   lesson.Advance(12.0f);

@@ -93,4 +93,9 @@ Eng::Routine MathChooseNumberSumByTenFrameActivity::Rewind(std::int32_t counted)
   co_await Eng::Seconds(0.5f);
 }
 
+void MathChooseNumberSumByTenFrameActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathChooseNumberByTenFrameActivity::AddStateDigest(digest);
+  digest.Add("equation", _equation ? _equation->Text() : std::string("-"));
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

@@ -40,6 +40,9 @@ class MathChooseNumberSumByTenFrameActivity : public MathChooseNumberByTenFrameA
   void UpdateResult(Action onComplete) override;
   std::int32_t CorrectAnswerNumber() const override { return _currentNumber + _currentNumber2; }
   void GetProperties() override;
+  // The frames, the answer on the drum, and the equation written
+  // ("equation").
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   const Eng::Handle<Eng::SceneRichTextLabel>& Equation() const { return _equation; }
   const Eng::Handle<Mathpath>& NumberPath() const { return _mathpath; }

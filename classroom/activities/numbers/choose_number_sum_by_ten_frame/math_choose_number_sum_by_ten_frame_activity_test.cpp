@@ -1,7 +1,7 @@
 // The sum of two ten frames: the equation, the explanation repeated after
 // the first failure, the walkthrough along the number path that turns the
-// drum itself and its rewind's random drum, and the scripted child on two
-// devices.
+// drum itself and its rewind's random drum, what its digest compares, and
+// the scripted child on two devices.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,16 +61,40 @@ TEST(MathChooseNumberSumByTenFrameTest, TheEquationShowsTheSumOnlyAfterARightAns
   }
 }
 
+// The walkthrough's highlights count up and fade on each device's own
+// clock: their phase is no part of the digest, which two devices compare
+// at every accept. The frames (the parrots, then the monkeys: numbers 0
+// and 1 once the highlights are left out) and the equation are.
+TEST(MathChooseNumberSumByTenFrameTest, TheDigestLeavesOutTheHighlightsAndKeepsTheFramesAndTheEquation) {
+  ScriptedChildLesson lesson(Lesson(1, "4", "5"));
+  lesson.Start(0.1f);
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  auto& a = Shown(lesson.Pupil());
+  using Dedoreruz::Classroom::StateDigest;
+  const StateDigest before = a.Digest();
+  a.ParrotsHighlight()->SetCurrentNumber(3);
+  a.MonkeysHighlight()->SetCurrentNumber(1);
+  EXPECT_EQ(a.Digest(), before) << a.Digest().Text();
+  a.Monkeys()->SetCurrentNumber(6);
+  auto difference = StateDigest::FirstDifference(before, a.Digest());
+  ASSERT_TRUE(difference);
+  EXPECT_EQ(StateDigest::Describe(*difference), "number[1].value: 5 vs 6");
+  a.Monkeys()->SetCurrentNumber(5);
+  a.Equation()->SetText("4+5=9");
+  difference = StateDigest::FirstDifference(before, a.Digest());
+  ASSERT_TRUE(difference);
+  EXPECT_EQ(StateDigest::Describe(*difference), "equation: 4+5= vs 4+5=9");
+}
+
 TEST(MathChooseNumberSumByTenFrameTest, TheExplanationIsRepeatedAfterTheFirstFailureOnly) {
   ScriptedChildLesson lesson(Lesson(2, "2", "3"));
   for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) seat->service->canStartWorkOnMistakes = true;
-  Testing::WithTaskExplanation(lesson);
-  // The test's explanation is the try-yourself phrase.
+  // The explanation its descriptor names.
   auto explanations = [&] {
     Eng::Device::Scope scope(lesson.Pupil().device);
     const auto& entries = Eng::AudioLog::Entries();
     const auto said = std::count_if(entries.begin(), entries.end(), [](const auto& e) {
-      return e.kind == "play" && e.clip == "CLASSROOM_NOWTRYTOSOLVEITYOURSELF_ENGLISH";
+      return e.kind == "play" && e.clip == "CLASSROOM_MATH_BLOCK1_CHOOSE_NUMBER_SUM_BYTENFRAME_ENGLISH";
     });
     Eng::AudioLog::Clear();
     return said;

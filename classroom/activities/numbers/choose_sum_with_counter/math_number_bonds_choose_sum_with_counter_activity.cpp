@@ -116,4 +116,10 @@ Eng::Routine MathNumberBondsChooseSumWithCounterActivity::OnSecondFail() {
   co_await TryWithoutMeAndRewind(DuringRewindRoutine(), std::nullopt);
 }
 
+void MathNumberBondsChooseSumWithCounterActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathNumberGatesWithCounterActivity::AddStateDigest(digest);
+  digest.Add("number2", _currentNumber2);
+  digest.Add("sum", _sum);
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

@@ -50,6 +50,9 @@ class MathNumberBondsChooseSumWithCounterActivity : public MathNumberGatesWithCo
   void ResetStateInternal() override;
   void GetProperties() override;
   std::int32_t RightNumber() override;
+  // The drum's fields, then the second number ("number2") and the sum asked
+  // ("sum").
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   std::int32_t Sum() const { return _sum; }
   std::int32_t CurrentNumber2() const { return _currentNumber2; }

@@ -93,7 +93,8 @@ TEST(MathNumberBondsChooseSumWithCounterTest, TheSecondFailureCountsEachDieThenC
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
   lesson.Advance(3.0f);
-  EXPECT_EQ(Spoken(lesson), std::vector<std::string>{"SUM_WITHCOUNTER_MIS1"});
+  // The task stated at the first showing, then the first failure's phrase.
+  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"SUM_WITHCOUNTER", "SUM_WITHCOUNTER_MIS1"}));
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
   Spoken(lesson);

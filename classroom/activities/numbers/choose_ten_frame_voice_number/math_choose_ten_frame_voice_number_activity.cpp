@@ -191,4 +191,17 @@ void MathChooseTenFrameVoiceNumberActivity::StopTenFramesBlink() {
   }
 }
 
+void MathChooseTenFrameVoiceNumberActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathNumberGatesActivity::AddStateDigest(digest);
+  std::int32_t tapped = -1;
+  for (std::size_t i = 0; i < _tenFrames.size(); ++i) {
+    const auto& frame = _tenFrames[i];
+    digest.Add("frame[" + std::to_string(i) + "]", frame ? frame->CurrentNumber() : -1);
+    if (frame && frame == _selectedSelectableTenFrame) tapped = static_cast<std::int32_t>(i);
+  }
+  digest.Add("tapped", tapped);
+  const bool numeral = _numbers && _numbers->Owner()->ActiveSelf();
+  digest.Add("numeral", numeral ? std::to_string(_numbers->GetInteger("Number")) : std::string("-"));
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

@@ -48,6 +48,10 @@ class MathChooseTenFrameVoiceNumberActivity : public MathNumberGatesActivity {
   void ResetState(ResultType result) override;
   void UpdateResult(Action onComplete) override;
   void GetProperties() override;
+  // The task and the answer, each frame's crystals ("frame[i]"), the frame
+  // tapped ("tapped", -1 for none) and the numeral shown after a right
+  // answer ("numeral", "-" while hidden).
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   const std::vector<Eng::Handle<SelectableTenFrame>>& TenFrames() const { return _tenFrames; }
   const Eng::Handle<SelectableTenFrame>& SelectedTenFrame() const { return _selectedSelectableTenFrame; }

@@ -235,7 +235,8 @@ TEST(MathNumberBondsChooseTermsTest, TheWalkthroughPairsTheStonesCountsOnAndWait
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
   lesson.Advance(3.0f);
-  EXPECT_EQ(Spoken(lesson), std::vector<std::string>{"MIS1"});
+  // The task stated at the first showing, then the first failure's phrase.
+  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"TASK", "MIS1"}));
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
   Spoken(lesson);
@@ -283,7 +284,7 @@ TEST(MathNumberBondsChooseTermsTest, TheWalkthroughPairsTheStonesCountsOnAndWait
 
 TEST(MathNumberBondsChooseTermsTest, TheTutorialHandGoesToPlaceZeroThenToPlaceOne) {
   ScriptedChildLesson lesson(Lesson(1));
-  Testing::WithTaskExplanation(lesson);
+  // The explanation is its descriptor's.
   lesson.Start(0.1f);
   std::vector<Eng::Vector3> places;
   {

@@ -1,5 +1,6 @@
 // MathNumberBondsChooseTermsActivity as a live lesson: the pupil plays, the teacher's copy follows
-// through the synchroniser, both judge the same state at every accept.
+// through the synchroniser, both judge the same state at every accept,
+// and the mascot states the task on both.
 #include "classroom/activities/numbers/choose_terms/math_number_bonds_choose_terms_activity.h"
 #include "classroom/activities/testing/online_test_support.h"
 
@@ -7,7 +8,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathNumberBondsChooseTermsActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
-  Testing::ExpectMirroredOnline(MathNumberBondsChooseTermsActivity::kCatalogue.id);
+  Testing::ExpectMirroredOnline(MathNumberBondsChooseTermsActivity::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_BLOCK2_NUMBERBONDS_CHOOSE_ONETERM_WITHSUM_ENGLISH"});
 }
 
 }  // namespace
@@ -53,12 +55,8 @@ TEST(MathNumberBondsChooseTermsActivityOnline, ADropSkippedOnTheWatcherIsCaughtA
   };
   const auto outcome = Lessons::Games::Testing::PlayOnline(options);
   ASSERT_FALSE(outcome.Ok());
-  const std::string problems = Lessons::Games::Testing::ProblemsText(outcome);
-  const std::string prefix =
-      "pupil 1 and teacher 1 judged different copies at accept 1 (MathNumberBondsChooseTermsActivity, frames ";
-  const auto at = problems.find(prefix);
-  ASSERT_NE(at, std::string::npos) << problems;
-  const std::string line = problems.substr(at, problems.find('\n', at) - at);
+  const std::string line = Testing::FirstAcceptDifference(outcome, "MathNumberBondsChooseTermsActivity");
+  ASSERT_FALSE(line.empty()) << Lessons::Games::Testing::ProblemsText(outcome);
   // The place's number: the stone's on the pupil's copy, none (-1) on the
   // teacher's.
   EXPECT_NE(line.find("): number["), std::string::npos) << line;

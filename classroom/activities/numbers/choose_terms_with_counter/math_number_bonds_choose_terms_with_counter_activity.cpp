@@ -115,8 +115,7 @@ void MathNumberBondsChooseTermsWithCounterActivity::NumberPositionChanged2(int c
 
 void MathNumberBondsChooseTermsWithCounterActivity::NumberClickHandler2(LightableTextNumber* cell) {
   if (!cell) return;
-  if (_numbers2Scroll) _numbers2Scroll->MoveToPosition(cell->Position());
-  _selectedNumber2 = cell->CurrentNumber();
+  _selectedNumber2 = Drum::Select(_numbers2Scroll.Get(), *cell);
 }
 
 // --- highlights ------------------------------------------------------------------------------
@@ -225,6 +224,14 @@ Eng::Routine MathNumberBondsChooseTermsWithCounterActivity::TutorialCoroutine() 
     co_await DrumHandCoroutine(_numbers2Scroll, [this] { return Quarn::Util::Check(_isDrum2Moving); });
   co_await TutorialNextHandCoroutine(
       [this] { return Quarn::Util::Check(_isDrumMoving) || Quarn::Util::Check(_isDrum2Moving); });
+}
+
+void MathNumberBondsChooseTermsWithCounterActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathNumberGatesWithCounterActivity::AddStateDigest(digest);
+  digest.Add("number2", _currentNumber2);
+  digest.Add("sum", _sum);
+  digest.Add("selected2", _selectedNumber2);
+  digest.Add("centred2", _numbers2Scroll ? Drum::CentredNumber(*_numbers2Scroll, _numbers2) : -1);
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

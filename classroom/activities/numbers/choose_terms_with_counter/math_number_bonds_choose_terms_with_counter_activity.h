@@ -66,6 +66,10 @@ class MathNumberBondsChooseTermsWithCounterActivity : public MathNumberGatesWith
   bool IsCompleted() override;
   void OnScroll() override;
   void EndScroll(int child) override;
+  // The first drum's fields, then the second term ("number2"), the sum
+  // shown ("sum"), the second drum's choice ("selected2") and the number in
+  // its middle ("centred2", -1 for none).
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   std::int32_t Sum() const { return _sum; }
   std::int32_t CurrentNumber2() const { return _currentNumber2; }

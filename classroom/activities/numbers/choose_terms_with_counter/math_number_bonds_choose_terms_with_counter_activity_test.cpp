@@ -177,8 +177,9 @@ TEST(MathNumberBondsChooseTermsWithCounterTest, TheWalkthroughWaitsForTheFirstDr
     Play(pupil, {Drag2(Shown(pupil), 3)});
   }
   lesson.Advance(30.0f);
+  // The try-yourself rewind ends with the task explanation again.
   const std::vector<std::string> rest{"WITHCOUNTER_MIS2_3", "5", "WITHCOUNTER_MIS2_4", "2", "3",
-                                      "WITHCOUNTER_MIS2_5", "2", "3", "4", "5", "5"};
+                                      "WITHCOUNTER_MIS2_5", "2", "3", "4", "5", "5", "WITHCOUNTER"};
   EXPECT_EQ(Spoken(lesson), rest);
   Eng::Device::Scope scope(pupil.device);
   auto& a = Shown(pupil);
@@ -192,7 +193,7 @@ TEST(MathNumberBondsChooseTermsWithCounterTest, TheWalkthroughWaitsForTheFirstDr
 TEST(MathNumberBondsChooseTermsWithCounterTest, TheTutorialHandMovesOnToTheSecondDrumUnlessItWasTurned) {
   for (bool turnSecondFirst : {false, true}) {
     ScriptedChildLesson lesson(Lesson(1, "2", "3"));
-    Testing::WithTaskExplanation(lesson);
+    // The tutorial starts when its descriptor's explanation (2 s) ends.
     lesson.Start(0.1f);
     auto& pupil = lesson.Pupil();
     auto handAt = [&pupil]() -> std::optional<float> {
@@ -205,7 +206,7 @@ TEST(MathNumberBondsChooseTermsWithCounterTest, TheTutorialHandMovesOnToTheSecon
       Eng::Device::Scope scope(pupil.device);
       if (turnSecondFirst) Play(pupil, {Drag2(Shown(pupil), 3)});
     }
-    lesson.Advance(6.0f);
+    lesson.Advance(7.0f);
     ASSERT_TRUE(handAt().has_value());
     EXPECT_FLOAT_EQ(*handAt(), -0.4f) << "over the first drum";
     {

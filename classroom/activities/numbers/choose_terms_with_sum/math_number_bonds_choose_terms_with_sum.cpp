@@ -269,4 +269,14 @@ bool ThisActivity::StopTutorialCoroutine() {
   return stopped;
 }
 
+void MathNumberBondsChooseTermsWithSum::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  digest.Add("sum", _correctAnswer);
+  digest.Add("stone", _stoneText ? _stoneText->Text() : std::string("-"));
+  for (std::size_t k = 0; k < _coconutsNumbers.size(); ++k) {
+    const bool chosen = k < _selectedCoconuts.size() && _selectedCoconuts[k];
+    digest.Add("coconut[" + std::to_string(k) + "]", std::to_string(_coconutsNumbers[k]) + (chosen ? " chosen" : ""));
+  }
+  digest.Add("plus", _plusText && _plusText->Owner()->ActiveInHierarchy());
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

@@ -68,6 +68,10 @@ class MathNumberBondsChooseTermsWithSum : public MathNumberActivity {
   Eng::Routine AfterFailedCoroutineWithReset(Eng::Handle<Eng::Animator> animator, Action onComplete) override;
   void GetProperties() override;
   bool IsCompleted() override;
+  // The sum on the stone ("sum", "stone": the label), each coconut's number
+  // and whether it is chosen ("coconut[k]": "3", "3 chosen"), and whether
+  // the plus sign shows ("plus").
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // The tap on coconut k (bound to its button's click on creation).
   void CoconutTapHandler(std::int32_t k);

@@ -210,7 +210,8 @@ TEST(MathNumberBondsChooseTermsWithSumTest, TheWalkthroughShowsTwoPairsOnTheNumb
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
   lesson.Advance(3.0f);
-  EXPECT_EQ(Spoken(lesson), std::vector<std::string>{"MIS1"});
+  // The task stated at the first showing, then the first failure's phrase.
+  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"TASK", "MIS1"}));
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
   Spoken(lesson);

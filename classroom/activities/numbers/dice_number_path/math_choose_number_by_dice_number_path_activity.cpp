@@ -153,4 +153,11 @@ Eng::Routine ThisActivity::TutorialCoroutine() {
   co_await TutorialNextHandCoroutine([this] { return Quarn::Util::Check(_isNumberChanged); });
 }
 
+void MathChooseNumberByDiceNumberPathActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathNumberGatesActivity::AddStateDigest(digest);
+  std::string lit;
+  for (const bool on : _lit) lit += on ? '1' : '0';
+  digest.Add("lit", lit);
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

@@ -59,6 +59,9 @@ class MathChooseNumberByDiceNumberPathActivity : public MathNumberGatesActivity 
   Eng::Routine TutorialCoroutine() override;
   void ResetStateInternal() override;
   void GetProperties() override;
+  // The task and the answer, and which cells of the path are lit ("lit",
+  // one 0 or 1 a cell).
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // Bound by the view template to the slider's value change; the reset
   // calls it too. The value rounded to the nearest whole number is the

@@ -162,7 +162,7 @@ TEST(MathChooseNumberByDiceNumberPathTest, TheWalkthroughsSayTheirPhrasesThenSli
 
 TEST(MathChooseNumberByDiceNumberPathTest, TheTutorialHandRunsAlongTheSliderUntilTheNumberChanges) {
   ScriptedChildLesson lesson(Lesson(1, "4"));
-  Testing::WithTaskExplanation(lesson);
+  // The explanation is its descriptor's.
   lesson.Start(0.1f);
   auto& pupil = lesson.Pupil();
   auto hand = [&pupil] {

@@ -351,4 +351,13 @@ Eng::Routine ThisActivity::TutorialCoroutine() {
   co_await TutorialNextHandCoroutine([this] { return Quarn::Util::Check(_isBeginDrag); });
 }
 
+void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  for (std::int32_t p = 0; p < static_cast<std::int32_t>(_wallNumbers.size()); ++p) {
+    const std::string n = std::to_string(p);
+    digest.Add("place[" + n + "]", Filled(p) ? std::to_string(NumberOn(p)) : std::string("-"));
+    const auto at = static_cast<std::size_t>(p);
+    digest.Add("gear[" + n + "]", at < _selectedGears.size() ? _selectedGears[at] : -1);
+  }
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

@@ -72,6 +72,9 @@ class MathNumberBondsMakeNumberBondGearsActivity : public MathNumberGatesActivit
   Eng::Routine AfterFailedCoroutineWithReset(Eng::Handle<Eng::Animator> animator, Action onComplete) override;
   void GetProperties() override;
   bool IsCompleted() override;
+  // Per place, its number ("place[p]", "-" while empty) and the gear lying
+  // there ("gear[p]", -1 for none), what the check reads.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // The walkthrough's bond: gears (a, b, c) with number(a) + number(c) =
   // number(b), the first in (a, b, c) order over distinct gears; none when

@@ -156,7 +156,8 @@ TEST(MathNumberBondsGearsTest, TheWalkthroughBuildsTheBondThenCountsOnToTheWhole
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
   lesson.Advance(3.0f);
-  EXPECT_EQ(Spoken(lesson), std::vector<std::string>{"MIS1"});
+  // The task stated at the first showing, then the first failure's phrase.
+  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"TASK", "MIS1"}));
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
   Spoken(lesson);
@@ -166,8 +167,9 @@ TEST(MathNumberBondsGearsTest, TheWalkthroughBuildsTheBondThenCountsOnToTheWhole
     EXPECT_EQ(State(Shown(lesson.Pupil())), "2 5 3 gears 0 1 2") << "2 and 3 are the parts, 5 the whole";
   }
   lesson.Advance(25.0f);
+  // The try-yourself rewind ends with the task explanation again.
   const std::vector<std::string> walk{"MIS2",   "1:MIS2_15", "MIS2_1", "MIS2_2", "2", "MIS2_2", "3",
-                                      "MIS2_3", "2",         "3",      "4",      "5", "5"};
+                                      "MIS2_3", "2",         "3",      "4",      "5", "5",      "TASK"};
   EXPECT_EQ(Spoken(lesson), walk);
   Eng::Device::Scope scope(lesson.Pupil().device);
   auto& a = Shown(lesson.Pupil());
@@ -203,7 +205,7 @@ TEST(MathNumberBondsGearsTest, GearsWithoutABondAreReportedAndTheWalkthroughOnly
 
 TEST(MathNumberBondsGearsTest, TheTutorialHandFillsPlaceZeroThenTwoThenOne) {
   ScriptedChildLesson lesson(Lesson(1));
-  Testing::WithTaskExplanation(lesson);
+  // The explanation is its descriptor's.
   lesson.Start(0.1f);
   std::vector<Eng::Vector3> places;
   {

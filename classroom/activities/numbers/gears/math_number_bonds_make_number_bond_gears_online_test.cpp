@@ -1,5 +1,6 @@
 // MathNumberBondsMakeNumberBondGearsActivity as a live lesson: the pupil plays, the teacher's copy follows
-// through the synchroniser, both judge the same state at every accept.
+// through the synchroniser, both judge the same state at every accept,
+// and the mascot states the task on both.
 #include "classroom/activities/numbers/gears/math_number_bonds_make_number_bond_gears_activity.h"
 #include "classroom/activities/testing/online_test_support.h"
 
@@ -7,7 +8,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathNumberBondsMakeNumberBondGearsActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
-  Testing::ExpectMirroredOnline(MathNumberBondsMakeNumberBondGearsActivity::kCatalogue.id);
+  Testing::ExpectMirroredOnline(MathNumberBondsMakeNumberBondGearsActivity::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_BLOCK2_NUMBERBONDS_MAKE_NUMBERBOND_GEARS_ENGLISH"});
 }
 
 }  // namespace

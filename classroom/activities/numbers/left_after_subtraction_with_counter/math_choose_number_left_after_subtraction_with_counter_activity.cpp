@@ -136,8 +136,7 @@ Eng::Routine ThisActivity::HighlightFlyCoroutine(std::int32_t number) {
 
 void ThisActivity::NumberClickHandler(Drum::Cell* cell) {
   if (!cell) return;
-  if (_numbersScroll) _numbersScroll->MoveToPosition(cell->Position());
-  _selectedNumber = cell->CurrentNumber();
+  _selectedNumber = Drum::Select(_numbersScroll.Get(), *cell);
 }
 
 void ThisActivity::EndScroll(int child) {
@@ -220,6 +219,13 @@ Eng::Routine ThisActivity::TutorialCoroutine() {
                                        at - Eng::Vector3(2.0f, 0.0f, 0.0f), at + Eng::Vector3(2.0f, 0.0f, 0.0f), 5.0f,
                                        5.0f, 3.0f, 0.7f);
   co_await TutorialNextHandCoroutine([this] { return Quarn::Util::Check(_isDrumMoving); });
+}
+
+void MathChooseNumberLeftAfterSubtractionWithCounterActivity::AddStateDigest(
+    Dedoreruz::Classroom::StateDigest& digest) const {
+  MathNumberGatesActivity::AddStateDigest(digest);
+  digest.Add("subtraction", _subtraction ? _subtraction->Text() : std::string("-"));
+  digest.Add("centred", _numbersScroll ? Drum::CentredNumber(*_numbersScroll, _numbers) : -1);
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

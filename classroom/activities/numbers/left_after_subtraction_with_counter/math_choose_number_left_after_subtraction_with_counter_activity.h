@@ -77,6 +77,10 @@ class MathChooseNumberLeftAfterSubtractionWithCounterActivity : public MathNumbe
   void ResetStateInternal() override;
   Eng::Routine AfterCompletedCoroutine(Eng::Handle<Eng::Animator> animator, Action onComplete) override;
   void GetProperties() override;
+  // The task and the answer, the take-away sum written on success
+  // ("subtraction") and the number in the drum's middle ("centred", -1 for
+  // none).
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // Bound by the view template to taps on the chameleon and on the flies.
   void ChameleonTapHandler();

@@ -80,8 +80,7 @@ void ThisActivity::ResetStateInternal() {
 
 void ThisActivity::NumberClickHandler(Drum::Cell* cell) {
   if (!cell) return;
-  if (_numbersScroll) _numbersScroll->MoveToPosition(cell->Position());
-  _selectedNumber = cell->CurrentNumber();
+  _selectedNumber = Drum::Select(_numbersScroll.Get(), *cell);
 }
 
 void ThisActivity::OnScroll() { _isDrumMoving = true; }
@@ -168,6 +167,12 @@ Eng::Routine ThisActivity::TutorialCoroutine() {
                                        at - Eng::Vector3(2.0f, 0.0f, 0.0f), at + Eng::Vector3(2.0f, 0.0f, 0.0f), 5.0f,
                                        5.0f, 3.0f, 0.7f);
   co_await TutorialNextHandCoroutine([this] { return Quarn::Util::Check(_isDrumMoving); });
+}
+
+void MathChooseNumberMissingWithCounterActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathNumberGatesActivity::AddStateDigest(digest);
+  digest.Add("text", _text ? _text->Text() : std::string("-"));
+  digest.Add("centred", _numbersScroll ? Drum::CentredNumber(*_numbersScroll, _numbers) : -1);
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

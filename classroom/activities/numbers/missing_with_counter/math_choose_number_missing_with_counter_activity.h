@@ -66,6 +66,9 @@ class MathChooseNumberMissingWithCounterActivity : public MathNumberGatesActivit
   // no result phrase.
   void PlayResultPhrase(ResultType) override {}
   void GetProperties() override;
+  // The task and the answer, the label's text ("text") and the number in
+  // the drum's middle ("centred", -1 for none).
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // Read by tests and the scripted child.
   std::int32_t MaxCrystalsCount() const { return _maxCrystalsCount; }

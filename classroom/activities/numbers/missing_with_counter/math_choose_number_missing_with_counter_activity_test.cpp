@@ -198,6 +198,25 @@ TEST(MathChooseNumberMissingWithCounterTest, OnlineTheFramesStayOutAndTheDrumIsM
   }
 }
 
+// A watching device's drum content can still lag the pupil's when the
+// reset comes: the carousel's recentring then wraps the cells that lie
+// past its ends. The reset's choice is the second cell's number as the
+// reset wrote it (cells 10 1 2 for the answer 3: 1), whatever the move
+// does to the cells afterwards.
+TEST(MathChooseNumberMissingWithCounterTest, AResetWithTheDrumOffItsRestChoosesTheSecondCellsNumber) {
+  for (const float steps : {-2.6f, -1.6f, 1.6f, 2.6f}) {
+    ScriptedChildLesson lesson(Lesson(1, "3"));
+    lesson.Start(0.1f);
+    lesson.Advance(1.0f);
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    auto& a = Shown(lesson.Pupil());
+    const auto& content = a.NumbersScroll()->Content();
+    content->SetLocalPosition(content->LocalPosition() + Eng::Vector3(steps * a.NumbersLayout()->Step(), 0, 0));
+    static_cast<ClassroomActivityBase&>(a).ResetState(ResultType::Passed);
+    EXPECT_EQ(a.SelectedNumber(), 1) << steps << " steps off: " << Testing::DrumText(a.Numbers());
+  }
+}
+
 TEST(MathChooseNumberMissingWithCounterTest, UnplayableTaskDataIsReportedAtShow) {
   struct Case {
     const char* number;

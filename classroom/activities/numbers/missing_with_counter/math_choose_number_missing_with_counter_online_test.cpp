@@ -1,5 +1,6 @@
 // MathChooseNumberMissingWithCounterActivity as a live lesson: the pupil plays, the teacher's copy follows
-// through the synchroniser, both judge the same state at every accept.
+// through the synchroniser, both judge the same state at every accept,
+// and the mascot states the task on both.
 #include "classroom/activities/numbers/missing_with_counter/math_choose_number_missing_with_counter_activity.h"
 #include "classroom/activities/testing/online_test_support.h"
 
@@ -7,7 +8,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathChooseNumberMissingWithCounterActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
-  Testing::ExpectMirroredOnline(MathChooseNumberMissingWithCounterActivity::kCatalogue.id);
+  Testing::ExpectMirroredOnline(MathChooseNumberMissingWithCounterActivity::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_BLOCK2_CHOOSE_NUMBER_MISSING_WITHCOUNTER_ENGLISH"});
 }
 
 }  // namespace

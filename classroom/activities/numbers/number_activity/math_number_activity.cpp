@@ -141,4 +141,10 @@ bool MathNumberActivity::IsPhrasePlaying(const std::optional<std::string>& key) 
   return clip && static_cast<Eng::Object*>(CurrentAudioInfo().Clip.Get()) == clip;
 }
 
+void MathNumberActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  digest.Add("number", _currentNumber);
+  digest.Add("maxNumber", _maxNumber);
+  digest.Add("selected", _selectedNumber);
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

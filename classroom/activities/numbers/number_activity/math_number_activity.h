@@ -50,6 +50,9 @@ class MathNumberActivity : public Level::View::ClassroomActivityBase {
   void ResetStateInternal() override;
   ResultType CheckResult() override;
   void UpdateResult(Action onComplete) override;
+  // The task's numbers and the child's answer ("number", "maxNumber",
+  // "selected").
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // --- new virtual operations, in slot order ---
   // Reads the task ("number" and "maxNumber", 0 when missing or no integer).

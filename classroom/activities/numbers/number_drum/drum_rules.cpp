@@ -42,6 +42,12 @@ std::vector<UI2D::Scroll2D::NumberRef> Refs(const Cells& cells) {
   return refs;
 }
 
+std::int32_t Select(UI2D::Scroll2D* scroll, const Cell& cell) {
+  const std::int32_t number = cell.CurrentNumber();
+  if (scroll) scroll->MoveToPosition(cell.Position());
+  return number;
+}
+
 void MoveToNumber(UI2D::Scroll2D* scroll, const UI2D::HorizontalLoopLayoutGroup2D* layout, const Cells& cells,
                   std::int32_t maxNumber, std::int32_t number) {
   if (scroll && layout) scroll->MoveToNumber(Refs(cells), *layout, maxNumber, number);

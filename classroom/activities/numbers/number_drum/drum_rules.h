@@ -66,6 +66,11 @@ void Wrap(const Cells& cells, int child, bool left, std::int32_t maxNumber);
 std::optional<std::int32_t> NumberAt(const Cells& cells, int child);
 
 std::vector<UI2D::Scroll2D::NumberRef> Refs(const Cells& cells);
+// A tap on a cell: brings the cell to the middle and returns the number it
+// showed when tapped. The move recentres the carousel at once, which can
+// wrap cells (on a watching device whose content still lags the pupil's,
+// the tapped one too), so the number is read before it.
+std::int32_t Select(UI2D::Scroll2D* scroll, const Cell& cell);
 // Turns the drum to the number, the shorter way round.
 void MoveToNumber(UI2D::Scroll2D* scroll, const UI2D::HorizontalLoopLayoutGroup2D* layout, const Cells& cells,
                   std::int32_t maxNumber, std::int32_t number);

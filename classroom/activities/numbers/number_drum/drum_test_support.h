@@ -3,6 +3,7 @@
 // gestures on it (a drag that brings a number to the middle, a tap on a
 // cell), in world space for the scripted child.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,25 @@ inline Tests::Classroom::Gesture DrumDragTo(const UI2D::Scroll2D& scroll,
 }
 
 // The tutorial of a drum activity starts when the task explanation has
-// been said; the activity content names no explanation (the lesson's level
-// descriptors do), so a tutorial test gives both devices' activities one: a
-// voiced phrase of `seconds` ("Classroom_NowTryToSolveItYourself", 1 s).
+// been said. For an activity whose content names no explanation, a
+// tutorial test gives both devices' activities one: a voiced phrase
+// ("Classroom_NowTryToSolveItYourself", 1 s). A descriptor that names one
+// (every numbers activity's does) replaces it at show.
 inline void WithTaskExplanation(Tests::Classroom::ScriptedChildLesson& lesson) {
   for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()})
     seat->runner->onAnyActivityCreated = [](Tests::Classroom::ClassroomActivityBase& activity) {
       activity.SetTaskExplanationPhrase("Classroom_NowTryToSolveItYourself");
+    };
+}
+
+// A showing without a task explanation (the numbers family's descriptors
+// name one, applied at every show): the phrase is taken away again right
+// before each reset, which is where the framework plays it.
+inline void WithoutTaskExplanation(Tests::Classroom::ScriptedChildLesson& lesson) {
+  for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()})
+    seat->runner->onAnyActivityCreated = [](Tests::Classroom::ClassroomActivityBase& activity) {
+      // The hook is the activity's own: it lives no longer than the activity.
+      activity.BeforeReset = [self = &activity] { self->SetTaskExplanationPhrase(std::nullopt); };
     };
 }
 

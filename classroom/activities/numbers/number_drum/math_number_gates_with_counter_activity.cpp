@@ -91,8 +91,7 @@ void MathNumberGatesWithCounterActivity::NumberClickHandler(LightableTextNumber*
     MoveDrumToNumber(number == _maxNumber ? 1 : number + 1);
     return;
   }
-  if (_numbersScroll) _numbersScroll->MoveToPosition(cell->Position());
-  _selectedNumber = number;
+  _selectedNumber = Drum::Select(_numbersScroll.Get(), *cell);
 }
 
 Eng::Routine MathNumberGatesWithCounterActivity::OnFirstFail() {
@@ -128,6 +127,11 @@ std::vector<Eng::Handle<Eng::SpriteRenderer>> PipOutlines(const Halcyra::Gamelib
     outlines[k] = pip->GetChild(0)->GetComponent<Eng::SpriteRenderer>();
   }
   return outlines;
+}
+
+void MathNumberGatesWithCounterActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathNumberGatesActivity::AddStateDigest(digest);
+  digest.Add("centred", _numbersScroll ? Drum::CentredNumber(*_numbersScroll, _numbers) : -1);
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

@@ -54,6 +54,9 @@ class MathNumberGatesWithCounterActivity : public MathNumberGatesActivity {
   void ResetStateInternal() override;
   bool IsCompleted() override;
   void GetProperties() override;
+  // The task and the answer, then the number in the drum's middle
+  // ("centred", -1 for none).
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // --- new virtual operations ---
   // The expected answer; here the task's number.

@@ -222,17 +222,20 @@ TEST(MathNumberGatesWithCounterTest, TheFirstFailureSpeaksAndTheRewindTurnsTheDr
 
 TEST(MathNumberGatesWithCounterTest, TheTutorialHandPassesOverTheDrumUntilItMoves) {
   ScriptedChildLesson lesson(Lesson(1, "4", "10"));
-  Testing::WithTaskExplanation(lesson);
   lesson.Start(0.1f);
   auto hand = [&lesson] {
     Eng::Device::Scope scope(lesson.Pupil().device);
     auto found = Shown(lesson.Pupil()).GetTransform()->Find("MovingHelpHand");
     return found && found->Owner()->ActiveSelf();
   };
+  // Its descriptor's explanation lasts 2 s; the first pass comes 5 s after
+  // it ends.
   lesson.Advance(3.0f);
-  EXPECT_FALSE(hand()) << "the first pass comes 5 s after the 1 s explanation";
+  EXPECT_FALSE(hand());
   lesson.Advance(3.5f);
-  EXPECT_TRUE(hand());
+  EXPECT_FALSE(hand()) << "6.6 s: not yet";
+  lesson.Advance(1.0f);
+  EXPECT_TRUE(hand()) << "7.6 s";
   {
     Eng::Device::Scope scope(lesson.Pupil().device);
     auto& a = Shown(lesson.Pupil());

@@ -174,8 +174,7 @@ bool MathChooseNumberByTenFrameActivity::IsCompleted() { return _selectedNumber 
 
 void MathChooseNumberByTenFrameActivity::NumberClickHandler(LightableTextNumber* cell) {
   if (!cell) return;
-  if (_numbersScroll) _numbersScroll->MoveToPosition(cell->Position());
-  _selectedNumber = cell->CurrentNumber();
+  _selectedNumber = Drum::Select(_numbersScroll.Get(), *cell);
 }
 
 void MathChooseNumberByTenFrameActivity::EndScroll(int child) {
@@ -290,6 +289,23 @@ bool MathChooseNumberByTenFrameActivity::StopTutorialCoroutine() {
     StopWaitActivity();
   }
   return stopped;
+}
+
+void MathChooseByTenFrameActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathNumberGatesActivity::AddStateDigest(digest);
+  digest.Add("number2", _currentNumber2);
+}
+
+void MathChooseNumberByTenFrameActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathChooseByTenFrameActivity::AddStateDigest(digest);
+  digest.Add("answer", CorrectAnswerNumber());
+  digest.Add("centred", _numbersScroll ? Drum::CentredNumber(*_numbersScroll, _numbers) : -1);
+}
+
+bool MathChooseNumberByTenFrameActivity::IsLocalAnimation(const Halcyra::Gamelib::Numbers::NumberBase& number) const {
+  const Halcyra::Gamelib::Numbers::NumberBase* parrots = _parrotsHighlight.Get();
+  const Halcyra::Gamelib::Numbers::NumberBase* monkeys = _monkeysHighlight.Get();
+  return &number == parrots || &number == monkeys;
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

@@ -67,6 +67,8 @@ class MathChooseByTenFrameActivity : public MathNumberGatesActivity {
   void ResetState(ResultType result) override;
   void ResetStateInternal() override;
   void GetProperties() override;
+  // The task (the parrots' "number", the monkeys' "number2") and the answer.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   std::int32_t CurrentNumber2() const { return _currentNumber2; }
   const Eng::Handle<TenFrame>& Parrots() const { return _parrots; }
@@ -119,6 +121,12 @@ class MathChooseNumberByTenFrameActivity : public MathChooseByTenFrameActivity,
   void ResetStateInternal() override;
   bool IsCompleted() override;
   void GetProperties() override;
+  // The frames' task, the answer asked ("answer") and chosen, and the
+  // number in the drum's middle ("centred", -1 for none).
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+  // The parrots' and the monkeys' highlights: the walkthrough counts them
+  // up and fades them on each device's own clock.
+  bool IsLocalAnimation(const Halcyra::Gamelib::Numbers::NumberBase& number) const override;
 
   // --- new operations ---
   std::int32_t Result() const override { return CorrectAnswerNumber(); }

@@ -219,4 +219,16 @@ Eng::Routine ThisActivity::TutorialCoroutine() {
       [this] { return Quarn::Util::Check(_isBeginDragTutorial) || Quarn::Util::Check(_isPointFoundTutorial); });
 }
 
+void MathNumberBondsMakeNumberBondTwoTypesCrystalsActivity::AddStateDigest(
+    Dedoreruz::Classroom::StateDigest& digest) const {
+  MathNumberGatesActivity::AddStateDigest(digest);
+  digest.Add("number2", _currentNumber2);
+  digest.Add("sum", _sum);
+  const auto slot = [](const Eng::Handle<PlateNumber>& plate) {
+    return plate && plate->IsActive() ? std::to_string(plate->CurrentNumber()) : std::string("-");
+  };
+  digest.Add("slot1", slot(_number1));
+  digest.Add("slot2", slot(_number2));
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

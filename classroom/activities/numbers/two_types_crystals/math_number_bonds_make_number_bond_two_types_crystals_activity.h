@@ -61,6 +61,10 @@ class MathNumberBondsMakeNumberBondTwoTypesCrystalsActivity : public MathNumberG
   void ResetStateInternal() override;
   void GetProperties() override;
   bool IsCompleted() override;
+  // The two numbers and their sum ("number", "number2", "sum") and what
+  // each slot shows ("slot1", "slot2": the plate's number, "-" while
+  // empty), what the check reads.
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // Read by tests.
   std::int32_t Number2() const { return _currentNumber2; }

@@ -123,7 +123,8 @@ TEST(MathNumberBondsTwoTypesCrystalsTest, TheWalkthroughCountsEachDieShowsItsPla
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
   lesson.Advance(3.0f);
-  EXPECT_EQ(Spoken(lesson), std::vector<std::string>{"MIS1"});
+  // The task stated at the first showing, then the first failure's phrase.
+  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"TASK", "MIS1"}));
   lesson.Answer(false);
   ASSERT_TRUE(lesson.AcceptAndWait());
   Spoken(lesson);
@@ -163,7 +164,7 @@ TEST(MathNumberBondsTwoTypesCrystalsTest, TheWalkthroughCountsEachDieShowsItsPla
 
 TEST(MathNumberBondsTwoTypesCrystalsTest, TheTutorialHandLeadsToTheEmptySlotsInTurn) {
   ScriptedChildLesson lesson(Lesson(1, {{"number", "3"}, {"number2", "2"}}));
-  Testing::WithTaskExplanation(lesson);
+  // The explanation is its descriptor's.
   lesson.Start(0.1f);
   Eng::Vector3 slot1, slot2;
   {

@@ -6,8 +6,10 @@
 #include "classroom/activities/task_data.h"
 #include "classroom/framework/level/ui/classroom_level_view.h"
 #include "classroom/framework/level/view/routine_waits.h"
+#include "core/log_util.h"
 #include "engine/sound/sound_player.h"
 #include "engine/tween_util.h"
+#include "platform/engine/device/engine_time.h"
 #include "platform/engine/physics/rigidbody_2d.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/scene/transform.h"
@@ -140,6 +142,7 @@ Eng::Routine MathMoveApplesByBubbleMathrackActivity::AfterCompletedCoroutine() {
   const int n = std::min<int>(_correctAnswer, _abacusRow ? static_cast<int>(_abacusRow->Items().size()) : 0);
   if (_abacusRow && n > 0) {
     const float p = _abacusRow->GetLeftPosition(n);
+    float waited = 0.0f;
     for (;;) {
       bool allLeft = true;
       for (int i = 0; i < n; ++i) {
@@ -153,7 +156,13 @@ Eng::Routine MathMoveApplesByBubbleMathrackActivity::AfterCompletedCoroutine() {
         }
       }
       if (allLeft) break;
+      if (waited >= kPushWait) {
+        Quarn::LogUtil::LogWarning(this, "The counted apples did not reach the left within " +
+                                             System::Format("{0}", kPushWait) + " s; the ending goes on.");
+        break;
+      }
       co_await Eng::NextFrame{};
+      waited += Eng::Time::DeltaTime();
     }
   }
   PlayClip(_appleFallBagClip);

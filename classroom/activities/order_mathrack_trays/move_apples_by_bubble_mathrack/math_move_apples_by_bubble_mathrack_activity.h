@@ -25,6 +25,10 @@ class MathMoveApplesByBubbleMathrackActivity : public Level::View::ClassroomActi
   static constexpr ActivityInfo kCatalogue{"MathMoveApplesByBubbleMathrack",
                                            "Classroom/Activities/OrderMathrackTrays/MathMoveApplesByBubbleMathrack"};
   static constexpr int kApples = 10;
+  // The success ending pushes the counted apples left of slot n this long
+  // at most (an apple held by something else never gets there), then goes
+  // on with a warning.
+  static constexpr float kPushWait = 5.0f;
 
   static void Describe(auto& t) {
     using C = MathMoveApplesByBubbleMathrackActivity;

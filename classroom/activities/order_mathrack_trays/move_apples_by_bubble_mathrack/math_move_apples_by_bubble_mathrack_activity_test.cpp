@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "classroom/activities/order_mathrack_trays/rope_moves.h"
 #include "classroom/activities/testing/activity_test_support.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/engine/physics/rigidbody_2d.h"
 
 namespace Halcyra::App::Classroom::Activities {
@@ -98,6 +101,35 @@ TEST(MathMoveApplesByBubbleMathrackTest, TheBadgeShowsTheCountOnlyAfterAcceptAnd
       EXPECT_FLOAT_EQ(a.Row()->Items()[6]->Owner()->TransformPtr()->Position().y, y);
     }
   }
+}
+
+// A counted apple that cannot move (its body no longer simulated) holds the
+// success ending 5 s at most: then the apples fly and the result comes.
+TEST(MathMoveApplesByBubbleMathrackTest, AnAppleThatNeverReachesTheLeftHoldsTheSuccessEndingFiveSecondsAtMost) {
+  ScriptedChildLesson lesson(Lesson(1, "4"));
+  lesson.Start(0.5f);
+  lesson.Answer(true);
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  auto& a = Shown(lesson.Pupil());
+  const float y = a.Row()->Items()[0]->Owner()->TransformPtr()->Position().y;
+  // The fourth apple just right of slot 4 (still counted), held there.
+  a.Row()->Items()[3]->Owner()->TransformPtr()->SetPosition(Eng::Vector3(a.Row()->GetLeftPosition(4) + 0.0f, y, 0));
+  ASSERT_EQ(a.Row()->GetLeftCount(), 4);
+  a.Row()->RigidBodies()[3]->SetSimulated(false);
+  lesson.Pupil().runner->Accept();
+  // 2 s for the monkey, then the push: still waiting just before its 5 s.
+  lesson.Pupil().device.Advance(6.9f);
+  EXPECT_FLOAT_EQ(X(a, 3), a.Row()->GetLeftPosition(4)) << "still held";
+  lesson.Pupil().device.Advance(0.3f);
+  lesson.Pupil().device.Advance(1.2f);
+  EXPECT_TRUE(a.Row()->Items()[3]->Owner()->TransformPtr()->Position() == a.BasketPositions()[3]->Position())
+      << "the push gave up and the apples flew";
+  lesson.Pupil().device.Advance(3.0f);
+  EXPECT_EQ(lesson.Pupil().runner->AcceptResults(), std::vector<ResultType>{ResultType::Completed});
+  const auto warnings = lesson.Pupil().device.Log().Messages(Eng::LogType::Warning);
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& line) {
+    return line.ends_with("The counted apples did not reach the left within 5 s; the ending goes on.");
+  })) << ::testing::PrintToString(warnings);
 }
 
 TEST(MathMoveApplesByBubbleMathrackTest, TheWalkthroughLetsOnlyTheFirstApplesMoveAndCountsThem) {

@@ -393,16 +393,18 @@ Eng::Routine ThisActivity::MoveBuoyRoutine(std::int32_t index, bool placed) {
 
 // --- result ----------------------------------------------------------------------------------
 
-bool ThisActivity::IsCompleted() {
+std::int32_t ThisActivity::RightBuoysInARow() const {
   const auto count = static_cast<std::int32_t>(_pathBuoys.size());
-  _jumpCount = count;
   for (std::int32_t k = 0; k < count; ++k) {
     const auto& buoy = _pathBuoys[static_cast<std::size_t>(k)];
-    if (!buoy || buoy->CurrentNumber() != GetNumberByPathIndex(k)) {
-      _jumpCount = k;
-      break;
-    }
+    if (!buoy || buoy->CurrentNumber() != GetNumberByPathIndex(k)) return k;
   }
+  return count;
+}
+
+bool ThisActivity::IsCompleted() {
+  const auto count = static_cast<std::int32_t>(_pathBuoys.size());
+  _jumpCount = RightBuoysInARow();
   return _jumpCount == count && count > 0;
 }
 
@@ -488,7 +490,8 @@ Eng::Routine ThisActivity::JumpTobble(Eng::Vector3 position, float jumpPower) {
   JumpHandler();
   std::function<bool()> moving = [this] { return !_tobble || InState("Jump_move"); };
   co_await WaitUntil(moving);
-  if (!_tobble) co_return;
+  mascot = Mascot();
+  if (!_tobble || !mascot) co_return;
   const float length = _tobble->GetCurrentAnimatorStateInfo(0).Length();
   _tobbleJumpTween = Tweening::Jump(mascot, position, jumpPower, 1, length)->SetEase(Tweening::Ease::Linear);
   co_await _tobbleJumpTween->WaitForCompletion();
@@ -506,7 +509,8 @@ Eng::Routine ThisActivity::FallTobble(Eng::Vector3 position) {
   _tobble->SetTrigger("Fall");
   std::function<bool()> moving = [this] { return !_tobble || InState("Fall_move"); };
   co_await WaitUntil(moving);
-  if (!_tobble) co_return;
+  mascot = Mascot();
+  if (!_tobble || !mascot) co_return;
   // The fall clip's event.
   JumpWrongHandler();
   const float length = _tobble->GetCurrentAnimatorStateInfo(0).Length();
@@ -670,7 +674,6 @@ void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) con
     digest.Add(name + ".on", placed == _buoyPlacements.end() ? -1 : placed->second);
   }
   digest.Add("gull", _gullBuoy);
-  digest.Add("jumps", _jumpCount);
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

@@ -104,8 +104,11 @@ class MathMoveBuoysRightPlaceActivity : public MathNumberActivity {
 
   // The rows (each path buoy's number, whether it is a gap and whether it
   // is filled), each loose buoy's number, whether it is lifted and the gap
-  // it fills, and the gull's buoy.
+  // it fills, the gull's buoy, and the hops the judgement would give now.
   void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+  // The path buoys from the first that show their row number, up to the
+  // first that does not: the mascot's hops (IsCompleted keeps them).
+  std::int32_t RightBuoysInARow() const;
 
   // --- the mascot's animation events (bound by name in its clips; the
   // routines call them where the clips would when the mascot's animator

@@ -2,6 +2,7 @@
 // gaps, by drags or by taps, the teacher's copy follows through the synchroniser, both judge
 // the same rows at every accept.
 #include "classroom/activities/order_mathrack_trays/move_buoys_right_place/math_move_buoys_right_place_activity.h"
+#include "classroom/activities/order_mathrack_trays/move_buoys_right_place/math_move_buoys_right_place_answer.h"
 #include "classroom/activities/classroom_activities_types.h"
 #include "classroom/activities/testing/online_test_support.h"
 #include "classroom/framework/answers/child_answers.h"
@@ -70,6 +71,45 @@ TEST(MathMoveBuoysRightPlaceActivityOnline, TapsOnThePupilsBuoysMoveTheTeachersT
       for (const auto& line : device.Transcript) tapped = tapped || line.find("taps the buoy") != std::string::npos;
     EXPECT_TRUE(tapped);
   }
+}
+
+// A child that changes its mind: the first buoy into the second gap, from
+// there into its own gap, back home, and then the right answer.
+std::optional<Answers::ChildAnswer> SecondThoughtsAnswer(Activity& a, bool right) {
+  using Answers::ChildAnswer;
+  using Answers::Gesture;
+  const auto& loose = a.LooseBuoys();
+  for (std::size_t i = 0; i < loose.size(); ++i)
+    if (a.DropLogic()->IsRunning(static_cast<int>(i)) || !loose[i]->IsActive()) return ChildAnswer::Wait();
+  static std::map<const Activity*, int> steps;
+  int& step = steps[&a];
+  const Eng::Vector3 from = Answers::At(*loose[0]);
+  const auto to = [&from](Eng::Vector2 p) { return Eng::Vector3(p.x, p.y, from.z); };
+  switch (step++) {
+    case 0:
+      return ChildAnswer{{Gesture::DragFromTo(from, to(a.GetDropPointBuoy(1)->Position()))}, "drags the first buoy into the second gap", true};
+    case 1:
+      return ChildAnswer{{Gesture::DragFromTo(from, to(a.GetDropPointBuoy(0)->Position()))}, "drags it on into its own gap", true};
+    case 2:
+      return ChildAnswer{{Gesture::DragFromTo(from, to(a.DropLogic()->DraggableObjectsPositions()[0]))}, "drags it back home", true};
+    default:
+      return ChildAnswerTo(System::TypeTag<Activity>{}, a, right);
+  }
+}
+
+TEST(MathMoveBuoysRightPlaceActivityOnline, BuoysDraggedFromGapToGapAndHomeMoveOnTheTeachersCopyToo) {
+  Lessons::Games::Testing::OnlineActivityOptions options;
+  options.Activity = Activity::kCatalogue.id;
+  options.Register = [] {
+    RegisterActivitiesWithAnswers();
+    Answers::ChildAnswers::Add<Activity>(SecondThoughtsAnswer);
+  };
+  const auto outcome = Lessons::Games::Testing::PlayOnline(options);
+  EXPECT_EQ(Lessons::Games::Testing::ProblemsText(outcome), "");
+  std::string pupil;
+  for (const auto& device : outcome.Devices)
+    for (const auto& line : device.Transcript) pupil += line + "\n";
+  EXPECT_NE(pupil.find("drags it back home"), std::string::npos) << pupil;
 }
 
 }  // namespace

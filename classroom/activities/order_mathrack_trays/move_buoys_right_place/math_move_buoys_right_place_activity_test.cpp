@@ -162,6 +162,25 @@ TEST(MathMoveBuoysRightPlaceTest, EachRowMissesDistinctNumbersOnAnySeed) {
   }
 }
 
+// A redraw that never ends (the generator keeps naming a number already
+// missing, or a gap for the gull) stops after its bound and takes the first
+// number, or buoy, that keeps the rule.
+TEST(MathMoveBuoysRightPlaceTest, ARedrawThatNeverEndsStopsAndTakesTheFirstChoiceThatKeepsTheRule) {
+  std::vector<std::int32_t> draws{2};
+  draws.insert(draws.end(), static_cast<std::size_t>(Activity::kMaxDraws), 2);
+  draws.insert(draws.end(), {5, 1});
+  // The gull's draws: the script is empty, so each one names position 0, a gap.
+  ScriptedChildLesson lesson(Lesson(1));
+  const Testing::ScriptedDraws scripted(lesson, draws);
+  lesson.Start(0.1f);
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  auto& a = Shown(lesson.Pupil());
+  EXPECT_EQ(Rows(a), "- - 3 4 5 | - 2 3 4 -");
+  EXPECT_EQ(Loose(a), (std::vector<std::int32_t>{2, 1, 5, 1}));
+  EXPECT_EQ(a.GullBuoy(), 2);
+  EXPECT_EQ(scripted.IntRanges(0).size(), draws.size() + static_cast<std::size_t>(Activity::kMaxDraws));
+}
+
 TEST(MathMoveBuoysRightPlaceTest, NumbersThatLeaveTooFewGapsOrHoldABadItemAreLeftOut) {
   const struct {
     const char* numbers;
@@ -299,7 +318,8 @@ TEST(MathMoveBuoysRightPlaceTest, TheMascotHopsToTheFirstWrongBuoyAndFallsOrReac
     ScriptedChildLesson lesson(Known());
     const Testing::ScriptedDraws draws(lesson, kKnownDraws);
     lesson.Start(0.1f);
-    for (const auto& [i, k] : c.moves) Play(lesson, [i, k](Activity& a) { return std::vector<Gesture>{BuoyTo(a, i, k)}; });
+    for (const auto& move : c.moves)
+      Play(lesson, [move](Activity& a) { return std::vector<Gesture>{BuoyTo(a, move.first, move.second)}; });
     const Hops hops = AcceptAfter(lesson);
     EXPECT_EQ(hops.jumps, c.jumps) << c.what;
     EXPECT_EQ(hops.spoken, c.spoken) << c.what;

@@ -55,6 +55,9 @@ class BaseDraggableObject;
 namespace Halcyra::Gamelib::UI {
 class IUIController;
 }
+namespace Halcyra::Gamelib::Numbers {
+class NumberBase;
+}
 namespace Halcyra::App::Classroom::Activities {
 class ClassroomActivityDescriptor;
 class TobbleSounds;
@@ -242,6 +245,14 @@ class ClassroomActivityBase : public Eng::Behaviour, public Quarn::Network::Netw
   virtual bool DigestsPointOf(const Halcyra::Lib::Util::BaseDraggableObject& draggable) const {
     (void)draggable;
     return true;
+  }
+  // A number the activity animates on each device's own clock and keeps
+  // out of the synchroniser (a walkthrough's highlight counting up): its
+  // phase at an accept follows each device's timing, not the pupil's
+  // input, so it is left out of the common fields. None by default.
+  virtual bool IsLocalAnimation(const Halcyra::Gamelib::Numbers::NumberBase& number) const {
+    (void)number;
+    return false;
   }
   virtual void OnBeforeUpdateResult() {}
   virtual void UpdateResult(Action onComplete);

@@ -27,7 +27,7 @@ Dedoreruz::Classroom::StateDigest ClassroomActivityBase::Digest() const {
   }
   k = 0;
   for (const auto& number : root->GetComponentsInChildren<Halcyra::Gamelib::Numbers::NumberBase>(true)) {
-    if (!number) continue;
+    if (!number || IsLocalAnimation(*number)) continue;
     const std::string name = "number[" + std::to_string(k++) + "]";
     const bool shown = number->Owner()->ActiveInHierarchy();
     digest.Add(name + ".shown", shown);

@@ -282,16 +282,16 @@ void ClassroomLessonOnlineGameState::OnTryAcceptActivityReceived() {
   // count cleared alike), then replays at once the pupil's input read so far,
   // and only then judges.
   RestartEndingTry();
-  if (!IsPlayer()) {
+  if (!IsPlayer())
     if (auto sync = Synchronizer()) sync->ApplyReceived();
-    // A drop replayed just now waits in its drag logic for the end of the
-    // frame; the copy is judged with it (a lagging watcher reads the last
-    // drop and the accept in one frame).
-    if (auto activity = CurrentActivityView())
-      for (const auto& logic : activity->Owner()->GetComponentsInChildren<
-                               Halcyra::App::Classroom::Activities::DragAndDropLogic>(true))
-        if (logic) logic->CompletePendingEnds();
-  }
+  // Pieces replayed just now and still on their way (a drop waiting for the
+  // end of the frame, a glide onto its target) arrive first, on every
+  // device: a lagging watcher reads the last release and the accept in one
+  // frame, and a child may accept while a piece still glides.
+  if (auto activity = CurrentActivityView())
+    for (const auto& logic :
+         activity->Owner()->GetComponentsInChildren<Halcyra::App::Classroom::Activities::DragAndDropLogic>(true))
+      if (logic) logic->CompleteRunning();
   // What this device judges, for the comparison of the devices' copies.
   if (auto activity = CurrentActivityView())
     AcceptDigests::Record({System::TypeNameOf(*activity), Eng::Time::FrameCount(), activity->Digest()});
