@@ -200,10 +200,10 @@ TEST(CommandLine, ListPrintsTheClassroomCardsWithTitleLessonKindAndDifficulties)
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "");
   const auto lines = Lines(run.out);
-  // The catalogue's 53 cards less the four board cards, the two partner
+  // The catalogue's 57 cards less the four board cards, the two partner
   // cards and the puzzle.
-  ASSERT_EQ(lines.size(), 2u + 46u) << run.out;
-  EXPECT_EQ(lines[0], "The catalogue's classroom cards (46); --activity ID plays one, each of its difficulties in turn:");
+  ASSERT_EQ(lines.size(), 2u + 50u) << run.out;
+  EXPECT_EQ(lines[0], "The catalogue's classroom cards (50); --activity ID plays one, each of its difficulties in turn:");
   EXPECT_EQ(Flat(lines[1]), "id title lesson difficulties");
   EXPECT_EQ(Flat(lines[2]), "MathChooseTenFrameVoiceNumber Find the ten frame classroom Easy, Hard");
   EXPECT_EQ(Flat(lines[3]), "MathChooseBiggestByTenFrame Who has more? classroom Easy");

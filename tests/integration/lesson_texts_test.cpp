@@ -111,8 +111,8 @@ TEST(LessonTexts, EveryCatalogueTextTheTeacherSeesHasATextInEveryLanguageTheCont
     // Every row's texts, the options and difficulties the creation view
     // shows once a card is picked among them.
     const auto keys = teacher.On([] { return CatalogueKeys(); });
-    // 175 catalogue texts and the help of 46 classroom cards.
-    EXPECT_EQ(keys.size(), 175u + 92u);
+    // 185 catalogue texts and the help of 50 classroom cards.
+    EXPECT_EQ(keys.size(), 185u + 100u);
     for (const auto& key : keys)
       EXPECT_NE(teacher.On([&key] { return Localizator::GetString(key); }), "") << key;
     // A card picked: its lobby's creation view, in the language.

@@ -4,7 +4,10 @@
 #include "classroom/activities/assessment/amount_digit/math_preassesment_amount_digit_activity.h"
 #include "classroom/activities/assessment/block_one/math_summative_block1_activity.h"
 #include "classroom/activities/assessment/coloring/math_preassesment_coloring_activity.h"
+#include "classroom/activities/assessment/make_bridge/math_summative_make_bridge.h"
+#include "classroom/activities/assessment/make_plate/math_summative_make_plate_with_number_activity.h"
 #include "classroom/activities/assessment/number_wall/math_preassesment_make_number_wall_activity.h"
+#include "classroom/activities/assessment/search_for_numbers/math_preassesment_search_for_numbers_activity.h"
 #include "classroom/activities/assessment/choose_plate_with_amount/math_summative_choose_plate_with_amount_activity.h"
 #include "classroom/activities/assessment/choose_plate_with_patterns/math_summative_choose_plate_with_patterns_activity.h"
 // The scripted child's answers, one per activity.
@@ -13,7 +16,10 @@
 #include "classroom/activities/assessment/choose_plate_with_amount/math_summative_choose_plate_with_amount_answer.h"
 #include "classroom/activities/assessment/choose_plate_with_patterns/math_summative_choose_plate_with_patterns_answer.h"
 #include "classroom/activities/assessment/coloring/math_preassesment_coloring_answer.h"
+#include "classroom/activities/assessment/make_bridge/math_summative_make_bridge_answer.h"
+#include "classroom/activities/assessment/make_plate/math_summative_make_plate_with_number_answer.h"
 #include "classroom/activities/assessment/number_wall/math_preassesment_make_number_wall_answer.h"
+#include "classroom/activities/assessment/search_for_numbers/math_preassesment_search_for_numbers_answer.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
@@ -21,8 +27,10 @@ namespace {
 // The pre-assessment and summative activities, each once.
 using Assessment = ActivityList<MathPreassesmentAmountDigitActivity, MathSummativeBlock1Activity,
                                 MathSummativeChoosePlateWithAmountActivity,
-                                MathSummativeChoosePlateWithPatternsActivity, MathPreassesmentColoringActivity,
-                                MathPreassesmentMakeNumberWallActivity>;
+                                MathSummativeChoosePlateWithPatternsActivity, MathSummativeMakePlateWithNumberActivity,
+                                MathPreassesmentColoringActivity,
+                                MathPreassesmentMakeNumberWallActivity, MathPreassesmentSearchForNumbersActivity,
+                                MathSummativeMakeBridge>;
 
 }  // namespace
 

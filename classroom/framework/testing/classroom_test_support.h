@@ -66,6 +66,9 @@ class TestCountActivity final : public ClassroomActivityBase,
   // Replaces the base tutorial (empty: the base's).
   std::function<Eng::Routine(TestCountActivity&)> tutorial;
   std::function<Eng::Routine(TestCountActivity&)> firstFail, secondFail;
+  // Whether the digest writes a draggable's point (the base's answer when
+  // empty).
+  std::function<bool(const Halcyra::Lib::Util::BaseDraggableObject&)> digestsPoint;
 
   // The protected helpers, for the tests.
   using ClassroomActivityBase::IsUserActive;
@@ -122,6 +125,9 @@ class TestCountActivity final : public ClassroomActivityBase,
   Eng::Routine TutorialCoroutine() override;
   Eng::Routine OnFirstFail() override;
   Eng::Routine OnSecondFail() override;
+  bool DigestsPointOf(const Halcyra::Lib::Util::BaseDraggableObject& draggable) const override {
+    return digestsPoint ? digestsPoint(draggable) : ClassroomActivityBase::DigestsPointOf(draggable);
+  }
 
  private:
   void Log(std::string line) {

@@ -1,5 +1,6 @@
 #include "classroom/framework/widgets/scroll_2d.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine_util.h"
@@ -164,6 +165,17 @@ void Scroll2D::MoveImmediate(Vector3 delta) {
   }
 }
 
+void Scroll2D::PlaceMirroredChildren(const std::vector<std::pair<Eng::Transform*, Vector3>>& placements) {
+  std::vector<MirroredMove> moves;
+  moves.reserve(placements.size());
+  for (const auto& [child, position] : placements) {
+    if (!child) continue;
+    moves.push_back({child, child->Position()});
+    child->SetPosition(position);
+  }
+  if (!moves.empty()) ChildrenMirrored.Raise(moves);
+}
+
 void Scroll2D::SetScrollPos(Vector3 pos) {
   if (!_content) return;
   _content->SetPosition(pos);
@@ -183,12 +195,15 @@ void BaseLoopLayoutGroup2D::Initialization() {
   if (_scroll) {
     _scrollSubscription = _scroll->OnScroll.AddListener([this] { ScrollHandler(); });
     _endScrollSubscription = _scroll->OnEndScroll.AddListener([this](int index) { EndScrollHandler(index); });
+    _mirroredSubscription = _scroll->ChildrenMirrored.Subscribe(
+        [this](const std::vector<Scroll2D::MirroredMove>& moves) { FollowMirroredChildren(moves); });
   }
 }
 
 void BaseLoopLayoutGroup2D::OnDestroy() {
   if (_scrollSubscription) _scrollSubscription->Dispose();
   if (_endScrollSubscription) _endScrollSubscription->Dispose();
+  if (_mirroredSubscription) _mirroredSubscription->Dispose();
 }
 
 Eng::Handle<Eng::SceneObject> BaseLoopLayoutGroup2D::AddChild(int index, const Eng::SceneObject& templateObject) {
@@ -215,8 +230,38 @@ void BaseLoopLayoutGroup2D::RemoveChildren(int maxCount) {
   _childrenCount = maxCount;
 }
 
+void BaseLoopLayoutGroup2D::FollowMirroredChildren(const std::vector<Scroll2D::MirroredMove>& moves) {
+  if (_childrenCount <= 0) return;
+  const float cycle = _step * static_cast<float>(_childrenCount);
+  struct Jump {
+    int index;
+    bool fromPositiveEnd;
+    float left;  // how far the child was from the end it left by
+  };
+  std::vector<Jump> jumps;
+  for (const auto& move : moves) {
+    for (std::size_t i = 0; i < _children.size(); ++i) {
+      if (_children[i].Get() != move.child) continue;
+      // Along the axis, in the layout's frame: where the child stands now
+      // against where it stood.
+      const auto* parent = move.child->Parent().Get();
+      const float before = CalculateDelta(parent ? parent->InverseTransformPoint(move.from) : move.from);
+      const float moved = CalculateDelta(move.child->LocalPosition()) - before;
+      if (EngineMath::Abs(moved) > 0.5f * EngineMath::Abs(cycle)) {
+        // A jump from the positive end moves the child by minus a cycle.
+        const bool positive = moved * cycle < 0.0f;
+        jumps.push_back({static_cast<int>(i), positive, positive ? _maxDelta - before : before + _maxDelta});
+      }
+      break;
+    }
+  }
+  std::stable_sort(jumps.begin(), jumps.end(), [](const Jump& a, const Jump& b) { return a.left < b.left; });
+  for (const auto& jump : jumps) OnPositionChanged.Raise(jump.index, jump.fromPositiveEnd);
+}
+
 void BaseLoopLayoutGroup2D::ScrollHandler() {
-  for (std::size_t i = 0; i < _children.size(); ++i) {
+  const bool mirrored = _scroll && _scroll->IsMirrored();
+  for (std::size_t i = 0; i < _children.size() && !mirrored; ++i) {
     auto& child = _children[i];
     if (!child) continue;
     const Vector3 p = child->LocalPosition();

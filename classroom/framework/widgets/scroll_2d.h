@@ -1,6 +1,7 @@
 #pragma once
 // World-space widgets of the classroom activities, part 2: the 2-D scroll
 // view and its endless loop layouts.
+#include <utility>
 #include <vector>
 
 #include "appservices/numbers/number_base.h"
@@ -32,9 +33,11 @@ class HorizontalLoopLayoutGroup2D;
 // or glide ends it without events. Disabling the component stops only the
 // drag callbacks.
 //
-// Online, a watching device's scroll item disables the component, moves the
-// content and sets every child's world position itself, and replays the end
-// by invoking OnEndScroll with the playing device's index.
+// Online, a watching device's scroll item disables the component, marks it
+// mirrored, moves the content and places every child at the playing
+// device's world positions (PlaceMirroredChildren, which raises
+// ChildrenMirrored with where each child stood), and replays the end by
+// invoking OnEndScroll with the playing device's index.
 class Scroll2D : public Eng::Behaviour,
                  public Eng::IBeginDragHandler,
                  public Eng::IDragHandler,
@@ -63,6 +66,13 @@ class Scroll2D : public Eng::Behaviour,
   IntParamEngineEvent OnEndScroll;
   System::Event<Scroll2D*, Eng::Vector3> Scrolling;
   System::Event<Scroll2D*, int> ScrollEnd;
+  // A child the synchroniser placed, and the world position it stood at
+  // before.
+  struct MirroredMove {
+    Eng::Transform* child = nullptr;
+    Eng::Vector3 from;
+  };
+  System::Event<const std::vector<MirroredMove>&> ChildrenMirrored;
 
   void OnBeginDrag(const Eng::PointerEventDataPtr& eventData) override;
   void OnDrag(const Eng::PointerEventDataPtr& eventData) override;
@@ -84,6 +94,15 @@ class Scroll2D : public Eng::Behaviour,
   // Puts the content at the world position and raises OnScroll only.
   void SetScrollPos(Eng::Vector3 pos);
   void SetEventCamera(Eng::Handle<Eng::Camera> camera) { _eventCamera = std::move(camera); }
+
+  // On a watching device the playing device's scroll decides where the
+  // content and its children are: the loop layouts then wrap their children
+  // only as the mirrored positions say, never from their own scroll events.
+  bool IsMirrored() const { return _mirrored; }
+  void SetMirrored(bool mirrored) { _mirrored = mirrored; }
+  // Puts children of the content at the playing device's world positions,
+  // then raises ChildrenMirrored once.
+  void PlaceMirroredChildren(const std::vector<std::pair<Eng::Transform*, Eng::Vector3>>& placements);
 
   const Eng::Handle<Eng::Transform>& Content() const { return _content; }
   int SelectedChild() const { return _selectedChild; }
@@ -108,6 +127,7 @@ class Scroll2D : public Eng::Behaviour,
   float _maxSpeed = 15.0f;
   // The glide ends when the squared remaining distance is at most this.
   float minDelta = 0.02f;
+  bool _mirrored = false;
 };
 
 // Lays children out at a fixed step on a scroll's content and makes the row
@@ -117,6 +137,13 @@ class Scroll2D : public Eng::Behaviour,
 // from the positive end). A move sound plays while the scroll keeps moving
 // (it stops 0.1 to 0.2 s after the last scroll event) and a stop sound when
 // scrolling ends.
+//
+// While its scroll is mirrored (a watching device) the layout moves no
+// child itself: a child that the synchroniser moved by more than half a
+// cycle along the axis has jumped on the playing device, and the layout
+// says so as the playing device's did. Several jumps of one placement are
+// told in the order the playing device's came: the child nearest to the end
+// it left by first.
 class BaseLoopLayoutGroup2D : public Eng::Behaviour {
   SYSTEM_CLASS(BaseLoopLayoutGroup2D, "Halcyra.App.Classroom.Activities.UI2D.BaseLoopLayoutGroup2D",
                Eng::Behaviour)
@@ -163,6 +190,7 @@ class BaseLoopLayoutGroup2D : public Eng::Behaviour {
  private:
   void ScrollHandler();
   void EndScrollHandler(int index);
+  void FollowMirroredChildren(const std::vector<Scroll2D::MirroredMove>& moves);
   Eng::Routine SoundWatch();
 
   Eng::Handle<Scroll2D> _scroll;
@@ -176,6 +204,7 @@ class BaseLoopLayoutGroup2D : public Eng::Behaviour {
   bool inited = false;
   System::SubscriptionPtr _scrollSubscription;
   System::SubscriptionPtr _endScrollSubscription;
+  System::SubscriptionPtr _mirroredSubscription;
 };
 
 class HorizontalLoopLayoutGroup2D : public BaseLoopLayoutGroup2D {

@@ -248,6 +248,46 @@ TEST_F(Scroll2DTest, TheLoopLayoutWrapsChildrenByAWholeCycle) {
   }
 }
 
+TEST_F(Scroll2DTest, AMirroredLoopLayoutWrapsOnlyTheChildrenTheSynchroniserMovedByACycle) {
+  // Five cells one unit apart (a cycle of 5), wrapped beyond 2.5.
+  Drum drum;
+  Lines wraps;
+  drum.layout->OnPositionChanged.Subscribe(
+      [&wraps](int i, bool back) { wraps.push_back(std::to_string(i) + (back ? " back" : " forward")); });
+  drum.scroll->SetMirrored(true);
+  auto cell = [&](int i) { return drum.cells[static_cast<std::size_t>(i)]->GetTransform(); };
+  auto world = [&](int i, float x) { return cell(i)->Parent()->TransformPoint(Vector3(x, 0, 0)); };
+  // Its own scroll events wrap nothing while mirrored.
+  cell(4)->SetLocalPosition(Vector3(2.6f, 0, 0));
+  drum.scroll->SetScrollPos(drum.scroll->Content()->Position());
+  EXPECT_NEAR(cell(4)->LocalPosition().x, 2.6f, 1e-5f);
+  EXPECT_TRUE(wraps.empty());
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, std::pair<float, float>>> moves;  // cell, from, to (local x)
+    Lines wraps;
+  };
+  const Case cases[] = {
+      // Both jumped back a cycle in one placement: the one that stood nearer
+      // the positive end (cell 4, 0.1 from it) jumped first.
+      {"two jumps back", {{3, {2.0f, -3.0f}}, {4, {2.4f, -2.6f}}}, {"4 back", "3 back"}},
+      {"a jump forward", {{1, {-2.4f, 2.6f}}}, {"1 forward"}},
+      {"moves within half a cycle", {{0, {-2.0f, -1.8f}}, {2, {0.0f, 2.4f}}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    wraps.clear();
+    std::vector<std::pair<Eng::Transform*, Vector3>> placements;
+    for (const auto& [i, path] : c.moves) {
+      cell(i)->SetLocalPosition(Vector3(path.first, 0, 0));
+      placements.emplace_back(cell(i).Get(), world(i, path.second));
+    }
+    drum.scroll->PlaceMirroredChildren(placements);
+    EXPECT_EQ(wraps, c.wraps);
+    for (const auto& [i, path] : c.moves) EXPECT_NEAR(cell(i)->LocalPosition().x, path.second, 1e-5f) << "placed";
+  }
+}
+
 TEST_F(Scroll2DTest, TheMoveSoundStopsSoonAfterTheLastScrollAndTheStopSoundEndsIt) {
   Drum drum;
   Eng::AudioLog::Clear();

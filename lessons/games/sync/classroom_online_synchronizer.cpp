@@ -145,6 +145,7 @@ void ClassroomOnlineSynchronizer::Scroll2DSyncItemInfo::Init(const StatePtr& sta
     return;
   }
   Component->SetEnabled(false);
+  Component->SetMirrored(true);
   _disabledInput = true;
   auto scroll = Component;
   _positionLerp = std::make_shared<Vector3Lerp>();
@@ -217,8 +218,11 @@ void ClassroomOnlineSynchronizer::Scroll2DSyncItemInfo::UpdateOnSlave() {
   if (IsDisabled || !Component) return;
   if (_positionLerp) _positionLerp->Update();
   if (auto* content = Content()) {
+    std::vector<std::pair<Eng::Transform*, Eng::Vector3>> placements;
     for (const auto& [index, position] : _positions)
-      if (static_cast<int>(index) < content->ChildCount()) content->GetChild(static_cast<int>(index))->SetPosition(position);
+      if (static_cast<int>(index) < content->ChildCount())
+        placements.emplace_back(content->GetChild(static_cast<int>(index)).Get(), position);
+    Component->PlaceMirroredChildren(placements);
   }
   _positions.clear();
   if (_selectedChild >= 0) {
@@ -230,7 +234,10 @@ void ClassroomOnlineSynchronizer::Scroll2DSyncItemInfo::UpdateOnSlave() {
 
 void ClassroomOnlineSynchronizer::Scroll2DSyncItemInfo::Clear() {
   if (!Component) return;
-  if (_disabledInput) Component->SetEnabled(true);
+  if (_disabledInput) {
+    Component->SetEnabled(true);
+    Component->SetMirrored(false);
+  }
   _disabledInput = false;
   Unsubscribe();
 }

@@ -22,7 +22,10 @@
 // On a watching device every mirrored component's own input is off while
 // its item exists and comes back when the item is cleared (the slider's
 // collider, the tracing layer's prohibition and the fill painter's
-// IsDisabled stay).
+// IsDisabled stay). A mirrored scroll is marked so while its item exists:
+// its loop layouts then wrap their children from the children's mirrored
+// positions (a child moved by more than half a cycle wrapped on the
+// playing device), not from the watcher's own scroll events.
 //
 // Safe forms of a peer's payloads: counts are bounded (OnlineSynchronizer's
 // SyncRead); a scroll applies as many child positions as it has children and

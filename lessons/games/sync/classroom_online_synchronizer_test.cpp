@@ -175,6 +175,71 @@ TEST_F(ClassroomSyncTest, AScrollIsFollowedSmoothlyAndItsEndIsRaisedOnceOnTheWat
         << "the re-based cells follow";
 }
 
+// An endless row of four cells one unit apart (a cycle of 4: at -1.5, -0.5,
+// 0.5, 1.5) on the scroll's content, wrapping a cell farther than 2 units
+// from the rest point.
+Eng::Handle<ClassroomOnlineSynchronizer::Scroll2D> AddEndlessScroll(Eng::SceneObject& parent) {
+  using Layout = Halcyra::App::Classroom::Activities::UI2D::HorizontalLoopLayoutGroup2D;
+  auto& object = Child(parent, "Scroll");
+  auto& content = Child(object, "Content");
+  auto scroll = object.AddComponent<Scroll2D>();
+  Field<Eng::Handle<Eng::Transform>>(*scroll, "_content") = content.GetTransform();
+  Field<bool>(*scroll, "_horizontal") = true;
+  // The layout joins its scroll when it wakes: its fields first.
+  content.SetActive(false);
+  auto layout = content.AddComponent<Layout>();
+  Field<Eng::Handle<Scroll2D>>(*layout, "_scroll") = scroll;
+  Field<float>(*layout, "_maxDelta") = 2.0f;
+  Field<float>(*layout, "_startX") = -1.5f;
+  content.SetActive(true);
+  auto cell = Eng::SceneObject::Create("CellTemplate");
+  for (int i = 0; i < 4; ++i) layout->AddChild(i, *cell);
+  Eng::Object::Destroy(cell.Get());
+  return scroll;
+}
+
+TEST_F(ClassroomSyncTest, AWatchersEndlessRowWrapsItsCellsAsThePlayersDidFromTheMirroredPositions) {
+  using Layout = Halcyra::App::Classroom::Activities::UI2D::HorizontalLoopLayoutGroup2D;
+  c.Build([&](std::size_t, Eng::SceneObject& root) { AddEndlessScroll(root); });
+  c.ResetAll();
+  Lines wraps[2];
+  for (std::size_t i : {kWatcher, kPlayer})
+    On(i, [&, i] {
+      Find<Layout>(i)->OnPositionChanged.Subscribe([&wraps, i](int cell, bool fromPositiveEnd) {
+        wraps[i].push_back(std::to_string(cell) + (fromPositiveEnd ? "+" : "-"));
+      });
+    });
+  EXPECT_TRUE(Find<Scroll2D>(kWatcher)->IsMirrored());
+  EXPECT_FALSE(Find<Scroll2D>(kPlayer)->IsMirrored());
+  auto move = [&](float dx, int frames) {
+    for (int f = 0; f < frames; ++f) {
+      On(kPlayer, [&] { Find<Scroll2D>(kPlayer)->MoveImmediate(Vec(dx, 0, 0)); });
+      Step();
+    }
+  };
+  // Sixteen steps of a quarter to the left (to -4): cell 0 passes -2 at the
+  // third step (-0.75), cell 1 at the seventh, cell 2 at the eleventh, cell
+  // 3 at the fifteenth; each jumps four to the right.
+  move(-0.25f, 16);
+  Ticks(6);
+  EXPECT_EQ(wraps[kPlayer], (Lines{"0-", "1-", "2-", "3-"}));
+  EXPECT_EQ(wraps[kWatcher], wraps[kPlayer]) << "the watcher wraps as the player did";
+  // And back to 0: cell 3 (now at 5.5) passes +2 at -3.25, then cells 2, 1
+  // and 0, each jumping four back to the left.
+  move(0.25f, 16);
+  Ticks(6);
+  EXPECT_EQ(wraps[kPlayer], (Lines{"0-", "1-", "2-", "3-", "3+", "2+", "1+", "0+"}));
+  EXPECT_EQ(wraps[kWatcher], wraps[kPlayer]);
+  for (int k = 0; k < 4; ++k)
+    EXPECT_LT(Vec::Distance(Find<Scroll2D>(kWatcher)->Content()->GetChild(k)->Position(),
+                            Find<Scroll2D>(kPlayer)->Content()->GetChild(k)->Position()),
+              1e-4f);
+  // The item cleared (an unload), the watcher's row wraps from its own
+  // scroll again.
+  On(kWatcher, [&] { c.S(kWatcher).OnUnloadActivity(Eng::Handle<Eng::Object>(c.activities[kWatcher])); });
+  EXPECT_FALSE(Find<Scroll2D>(kWatcher)->IsMirrored());
+}
+
 TEST_F(ClassroomSyncTest, AScrollSetNotToSyncStillSendsItsPayloadButNothingIsApplied) {
   c.Build([&](std::size_t, Eng::SceneObject& root) { AddScroll(root, 2); });
   c.rig.OnEach([&](std::size_t i) {

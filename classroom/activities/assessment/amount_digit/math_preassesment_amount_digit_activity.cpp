@@ -232,4 +232,16 @@ Eng::Routine MathPreassesmentAmountDigitActivity::TutorialCoroutine() {
   co_await TutorialNextHandCoroutine([this] { return Quarn::Util::Check(_isPointFound); });
 }
 
+// The cards' numbers, the dealt ten frames and what each plate shows.
+void MathPreassesmentAmountDigitActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  for (std::int32_t i = 0; i < _numbersCount; ++i) {
+    const std::string n = std::to_string(i);
+    const auto& card = _textNumbers[static_cast<std::size_t>(i)];
+    const auto& frame = _tenFrames[static_cast<std::size_t>(i)];
+    digest.Add("card[" + n + "]", card ? card->CurrentNumber() : -1);
+    digest.Add("tenFrame[" + n + "]", frame ? frame->CurrentNumber() : -1);
+    digest.Add("plate[" + n + "]", PlateNumber(i));
+  }
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

@@ -63,6 +63,7 @@ class MathPreassesmentAmountDigitActivity : public MathNumberGatesActivity {
   bool IsMoving(std::int32_t card) const;
 
  protected:
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
   void Awake() override;
 
  private:

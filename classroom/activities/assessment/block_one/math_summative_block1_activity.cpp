@@ -442,4 +442,18 @@ void MathSummativeBlock1Activity::UpdateResult(Action onComplete) {
   MathNumberActivity::UpdateResult(std::move(onComplete));
 }
 
+// The asked number, the ring of values, the value each cell stands for,
+// the centred cell, the plate and the value on it.
+void MathSummativeBlock1Activity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  digest.Add("asked", _currentNumber);
+  std::string ring;
+  for (const std::int32_t value : _numberValues) ring += (ring.empty() ? "" : " ") + std::to_string(value);
+  digest.Add("values", ring);
+  for (std::size_t j = 0; j < _numberIndexes.size(); ++j)
+    digest.Add("cell[" + std::to_string(j) + "]", _numberIndexes[j]);
+  digest.Add("centred", _centeredChildIndex);
+  digest.Add("selected", _selectedIndex);
+  digest.Add("plate", PlateShown() ? std::to_string(_dropPointNumber->CurrentNumber()) : std::string("-"));
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

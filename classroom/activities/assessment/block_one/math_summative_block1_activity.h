@@ -99,6 +99,7 @@ class MathSummativeBlock1Activity : public MathNumberActivity {
   const Eng::Handle<Eng::Animator>& ArrowUpAnimator() const { return _arrowUpAnimator; }
 
  protected:
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
   void Awake() override;
 
   // The drag callbacks of the cells' logic.

@@ -50,4 +50,12 @@ void MathSummativeChoosePlateWithPatternsActivity::Fail(Action onComplete) {
   MathSummativeBlock1Activity::Fail(std::move(onComplete));
 }
 
+// Block one's fields, and the joyful or sad figure of the accept (the
+// pattern's cycle runs on each device's own clock and is left out).
+void MathSummativeChoosePlateWithPatternsActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  MathSummativeBlock1Activity::AddStateDigest(digest);
+  digest.Add("joy", _joy && _joy->ActiveSelf());
+  digest.Add("sad", _sad && _sad->ActiveSelf());
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

@@ -37,6 +37,9 @@ class MathSummativeChoosePlateWithPatternsActivity : public MathSummativeBlock1A
   const Eng::Handle<Eng::SceneObject>& Joy() const { return _joy; }
   const Eng::Handle<Eng::SceneObject>& Sad() const { return _sad; }
 
+ protected:
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+
  private:
   Eng::Routine PatternCoroutine();
   void StopPattern();

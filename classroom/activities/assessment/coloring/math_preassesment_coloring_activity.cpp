@@ -195,4 +195,15 @@ bool MathPreassesmentColoringActivity::StopTutorialCoroutine() {
   return stopped;
 }
 
+// The pot chosen, every painted zone with the pot's number, and the
+// wall (shown while playing, gone on success).
+void MathPreassesmentColoringActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  digest.Add("pot", _selectedPaint ? std::to_string(_selectedPaint->CurrentNumber()) : std::string("-"));
+  std::string painted;
+  for (const auto& [zone, number] : _coloringZones)
+    painted += (painted.empty() ? "" : " ") + std::to_string(zone) + ":" + std::to_string(number);
+  digest.Add("painted", painted);
+  digest.Add("wall", _wall && _wall->ActiveSelf());
+}
+
 }  // namespace Halcyra::App::Classroom::Activities

@@ -79,6 +79,7 @@ class MathPreassesmentColoringActivity : public MathNumberActivity {
   const Eng::Handle<Eng::ParticleSystem>& Particles() const { return _disappearParticleSystem; }
 
  protected:
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
   void Awake() override;
   void Start() override;
   void OnDestroy() override;

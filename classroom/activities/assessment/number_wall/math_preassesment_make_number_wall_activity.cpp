@@ -428,16 +428,52 @@ void MathPreassesmentMakeNumberWallActivity::FinishFakeReturn() {
 
 // --- the accept ---------------------------------------------------------------------------
 
-bool MathPreassesmentMakeNumberWallActivity::IsCompleted() {
-  _mistakes = 0;
+namespace {
+std::string InfoText(const Info& info) {
+  return (info.Side == Halcyra::Gamelib::Numbers::PlatePartSide::Left ? "L" : "R") + std::to_string(info.Number);
+}
+std::string HalfText(const Eng::Handle<Halcyra::Gamelib::Numbers::PlatePart>& half) {
+  if (!half || !half->CurrentInfo()) return "(none)";
+  return (half->Visible() ? "" : "hidden ") + InfoText(*half->CurrentInfo());
+}
+}  // namespace
+
+bool MathPreassesmentMakeNumberWallActivity::DigestsPointOf(
+    const Halcyra::Lib::Util::BaseDraggableObject& draggable) const {
+  for (const auto& riding : _conveyorDraggableObjects)
+    if (riding.Get() == &draggable) return false;
+  return true;
+}
+
+// The queue the conveyor deals from, what every conveyor half and wall slot
+// carries (hidden or shown), the fake half, the mistakes the wall holds.
+void MathPreassesmentMakeNumberWallActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
+  digest.Add("sum", _sum);
+  std::string queue;
+  for (const auto& info : _plateParts) queue += (queue.empty() ? "" : " ") + InfoText(info);
+  digest.Add("queue", queue);
+  for (std::size_t i = 0; i < _numbers.size(); ++i) digest.Add("conveyor[" + std::to_string(i) + "]", HalfText(_numbers[i]));
+  for (std::size_t w = 0; w < _wallNumbers.size(); ++w) digest.Add("wall[" + std::to_string(w) + "]", HalfText(_wallNumbers[w]));
+  digest.Add("fake", _fakePlatePart && _fakePlatePart->Visible() ? HalfText(_fakePlatePart) : std::string("-"));
+  digest.Add("mistakes", CountMistakes());
+  digest.Add("completed", _completed && _completed->ActiveSelf());
+}
+
+std::int32_t MathPreassesmentMakeNumberWallActivity::CountMistakes() const {
+  std::int32_t mistakes = 0;
   for (const auto& plate : _wallPlates) {
     if (!plate) continue;
     const auto& left = plate->Left();
     const auto& right = plate->Right();
     // The numbers the halves show (what the synchroniser mirrors).
     if (!left->Visible() || !right->Visible() || left->CurrentNumber() + right->CurrentNumber() != _sum)
-      ++_mistakes;
+      ++mistakes;
   }
+  return mistakes;
+}
+
+bool MathPreassesmentMakeNumberWallActivity::IsCompleted() {
+  _mistakes = CountMistakes();
   return _mistakes == 0;
 }
 

@@ -10,7 +10,9 @@
 //
 // Online, both drag logics stay out of the synchroniser: every device replays
 // the mirrored drags of the halves and runs the same queue changes. Only the
-// playing device moves the conveyor; its scroll is mirrored.
+// playing device moves the conveyor; its scroll is mirrored, and a watching
+// device's conveyor wraps and renumbers its halves as the playing device's
+// did (its loop layout follows the mirrored positions).
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -78,10 +80,18 @@ class MathPreassesmentMakeNumberWallActivity : public MathNumberGatesActivity {
   const Eng::Handle<PlatePart>& FakeHalf() const { return _fakePlatePart; }
 
  protected:
+  void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+  // The conveyor halves ride on the moving belt: their points are left out
+  // (a watcher sees the belt a tick behind), what they carry is the digest's.
+  bool DigestsPointOf(const Halcyra::Lib::Util::BaseDraggableObject& draggable) const override;
+
+ protected:
   void Awake() override;
   void FixedUpdate() override;
 
  private:
+  // The wall plates with a half missing or halves not making the sum.
+  std::int32_t CountMistakes() const;
   void InitConveyor();
   void NumberPositionChanged(int child, bool toLeftEnd);
   void ConveyorPlatePartBeginDrag(int i);

@@ -49,6 +49,9 @@
 namespace Halcyra::App::Classroom {
 class IClassroomService;
 }
+namespace Halcyra::Lib::Util {
+class BaseDraggableObject;
+}
 namespace Halcyra::Gamelib::UI {
 class IUIController;
 }
@@ -230,12 +233,19 @@ class ClassroomActivityBase : public Eng::Behaviour, public Quarn::Network::Netw
   // as named fields (the playing and a watching device of one lesson have
   // equal digests once the watcher has applied what the player sent): the
   // common fields (the activity's class, its failure counter, every
-  // draggable's visibility, place and parent, every number shown), then the
-  // activity's own (AddStateDigest).
+  // draggable's visibility, point (unless DigestsPointOf says no) and
+  // parent, every number shown), then the activity's own (AddStateDigest).
   Dedoreruz::Classroom::StateDigest Digest() const;
   // The activity's own fields of its digest, declared beside it (its
   // selections, texts, counters, what its result reads); none by default.
   virtual void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const { (void)digest; }
+  // Whether the common fields write the draggable's point. A draggable that
+  // rides on something moving the whole time (a conveyor) keeps only its
+  // visibility and parent there: a watcher shows its point a tick behind.
+  virtual bool DigestsPointOf(const Halcyra::Lib::Util::BaseDraggableObject& draggable) const {
+    (void)draggable;
+    return true;
+  }
   // A number the activity animates on each device's own clock and keeps
   // out of the synchroniser (a walkthrough's highlight counting up): its
   // phase at an accept follows each device's timing, not the pupil's

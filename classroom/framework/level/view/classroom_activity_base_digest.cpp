@@ -18,8 +18,10 @@ Dedoreruz::Classroom::StateDigest ClassroomActivityBase::Digest() const {
     const bool shown = draggable->Owner()->ActiveInHierarchy();
     digest.Add(name + ".shown", shown);
     if (!shown) continue;
-    const auto at = draggable->Owner()->TransformPtr()->Position();
-    digest.AddPoint(name + ".at", at.x, at.y);
+    if (DigestsPointOf(*draggable)) {
+      const auto at = draggable->Owner()->TransformPtr()->Position();
+      digest.AddPoint(name + ".at", at.x, at.y);
+    }
     const auto parent = draggable->Owner()->TransformPtr()->Parent();
     digest.Add(name + ".parent", parent ? parent->Owner()->Name() : std::string("(none)"));
   }

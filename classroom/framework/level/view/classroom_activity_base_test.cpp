@@ -5,6 +5,7 @@
 
 #include "classroom/framework/activities/tobble_sounds.h"
 #include "classroom/framework/testing/classroom_test_support.h"
+#include "engine/behaviours/draggable_object.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/device/engine_random.h"
 #include "platform/engine/input/input.h"
@@ -195,6 +196,35 @@ TEST_F(ActivityBaseTest, OfflineTheHooksStayEmptyAndEveryObjectIsBuiltHere) {
   EXPECT_EQ(built, 1);
   EXPECT_EQ(counted, 2);
   EXPECT_FALSE(activity->IsOfflineOrMaster());
+}
+
+// The value of the digest's field, or none when it has no such field.
+std::optional<std::string> DigestField(const Dedoreruz::Classroom::StateDigest& digest, const std::string& name) {
+  for (const auto& field : digest.Fields())
+    if (field.name == name) return field.value;
+  return std::nullopt;
+}
+
+TEST_F(ActivityBaseTest, TheDigestWritesEveryDraggablesPlaceUnlessTheActivityLeavesItsPointOut) {
+  ShowWith({});
+  auto& belt = *Eng::SceneObject::Create("Belt");
+  belt.GetTransform()->SetParent(activity->Owner()->GetTransform(), false);
+  auto& rider = *Eng::SceneObject::Create("Rider");
+  rider.GetTransform()->SetParent(belt.GetTransform(), false);
+  rider.GetTransform()->SetPosition({1.5f, -2.0f, 0.0f});
+  auto riding = rider.AddComponent<Halcyra::Lib::Util::DraggableObject>();
+  const auto before = activity->Owner()->GetComponentsInChildren<Halcyra::Lib::Util::BaseDraggableObject>(true);
+  ASSERT_EQ(before.size(), 1u) << "the rider is the activity's only draggable";
+  auto digest = activity->Digest();
+  EXPECT_EQ(DigestField(digest, "draggable[0].shown"), "true");
+  EXPECT_EQ(DigestField(digest, "draggable[0].at"), "(1.50, -2.00)");
+  EXPECT_EQ(DigestField(digest, "draggable[0].parent"), "Belt");
+
+  activity->digestsPoint = [&](const Halcyra::Lib::Util::BaseDraggableObject& d) { return &d != riding.Get(); };
+  digest = activity->Digest();
+  EXPECT_EQ(DigestField(digest, "draggable[0].shown"), "true");
+  EXPECT_EQ(DigestField(digest, "draggable[0].at"), std::nullopt) << "its point left out";
+  EXPECT_EQ(DigestField(digest, "draggable[0].parent"), "Belt") << "its parent still written";
 }
 
 TEST_F(ActivityBaseTest, OfflineTheChildIsActiveInTheFrameOfAPointerRelease) {

@@ -1,0 +1,16 @@
+// MathSummativeChoosePlateWithPatternsActivity as a live lesson: the pupil plays, the
+// teacher's copy follows through the synchroniser, both judge the same
+// state at every accept, and the mascot states the task on both.
+#include "classroom/activities/assessment/choose_plate_with_patterns/math_summative_choose_plate_with_patterns_activity.h"
+#include "classroom/activities/testing/online_test_support.h"
+
+namespace Halcyra::App::Classroom::Activities {
+namespace {
+
+TEST(MathSummativeChoosePlateWithPatternsActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
+  Testing::ExpectMirroredOnline(MathSummativeChoosePlateWithPatternsActivity::kCatalogue.id,
+                                {.TaskPhrase = "CLASSROOM_MATH_SUMMATIVE_CHOOSE_PLATE_WITH_PATTERNS_TASK_ENGLISH"});
+}
+
+}  // namespace
+}  // namespace Halcyra::App::Classroom::Activities
