@@ -183,14 +183,14 @@ Eng::Handle<ClassroomOnlineSynchronizer::Scroll2D> AddEndlessScroll(Eng::SceneOb
   auto& object = Child(parent, "Scroll");
   auto& content = Child(object, "Content");
   auto scroll = object.AddComponent<Scroll2D>();
-  Field<Eng::Handle<Eng::Transform>>(*scroll, "_content") = content.GetTransform();
-  Field<bool>(*scroll, "_horizontal") = true;
+  System::DescribedField<Eng::Handle<Eng::Transform>>(*scroll, "_content") = content.GetTransform();
+  System::DescribedField<bool>(*scroll, "_horizontal") = true;
   // The layout joins its scroll when it wakes: its fields first.
   content.SetActive(false);
   auto layout = content.AddComponent<Layout>();
-  Field<Eng::Handle<Scroll2D>>(*layout, "_scroll") = scroll;
-  Field<float>(*layout, "_maxDelta") = 2.0f;
-  Field<float>(*layout, "_startX") = -1.5f;
+  System::DescribedField<Eng::Handle<Scroll2D>>(*layout, "_scroll") = scroll;
+  System::DescribedField<float>(*layout, "_maxDelta") = 2.0f;
+  System::DescribedField<float>(*layout, "_startX") = -1.5f;
   content.SetActive(true);
   auto cell = Eng::SceneObject::Create("CellTemplate");
   for (int i = 0; i < 4; ++i) layout->AddChild(i, *cell);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
-#include "velmora/english/english_activities.h"
+#include "velmora/math/math_activities.h"
 #include "velmora/english/place_animal_to_ufo/velmora_place_animal_to_ufo_controller.h"
 
 namespace Halcyra::Velmora::English::Activities::PlaceAnimalToUfo {
@@ -21,7 +21,7 @@ PartnerLessonHarness::Options Lesson(std::int32_t seed = 1, bool teacherAlone = 
   options.activity = "PlaceAnimal_pets";
   options.seed = seed;
   options.teacherAlone = teacherAlone;
-  options.registerTypes = RegisterVelmoraActivitiesWithAnswers;
+  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
   return options;
 }
 
