@@ -152,11 +152,28 @@ class BoardLessonTest : public ::testing::TestWithParam<Transport> {
     return runs;
   }
   bool AllShowVictory(const std::vector<std::size_t>& devices, int frames) {
-    return rig->RunUntil([&] {
+    const bool shown = rig->RunUntil([&] {
       for (auto device : devices)
         if (!rig->On(device, [] { return static_cast<bool>(OpenVictoryView()); })) return false;
       return true;
     }, frames);
+    if (!shown)
+      for (auto device : devices) ADD_FAILURE() << Where(device);
+    return shown;
+  }
+  // Where a device's game stands: its turn, what it waits for, its board.
+  std::string Where(std::size_t device) {
+    return rig->On(device, [&] {
+      auto lesson = BoardLessonObject();
+      if (!lesson) return rig->Device(device).Name() + ": no lesson";
+      const auto& model = *lesson->GameModel();
+      return rig->Device(device).Name() + ": round " + std::to_string(model.RoundIndex) + " turn of hero " +
+             std::to_string(model.CurrentHeroTurnIndex) + " mine " + std::to_string(lesson->MyHeroIndex()) +
+             (lesson->IsTurnRunning() ? " turn running" : "") + (lesson->PlayingOut() ? " playing out" : "") +
+             (lesson->IsCanRollDice->Value() ? " may roll" : "") + (lesson->DiceTaskView() ? " dice task open" : "") +
+             (lesson->TeacherAnswerView() ? " answer view open" : "") + " winner " + std::to_string(lesson->Winner()) +
+             "\n" + lesson->Digest().Text();
+    });
   }
   StateDigest Digest(std::size_t device) {
     return rig->On(device, [] {
@@ -166,11 +183,12 @@ class BoardLessonTest : public ::testing::TestWithParam<Transport> {
   }
   void ExpectSameGame(const std::vector<std::size_t>& devices) {
     // A device whose frames run behind may still be playing the last turn out.
-    EXPECT_TRUE(rig->RunUntil([&] {
-      for (auto device : devices)
-        if (rig->On(device, [] { return BoardLessonObject() && BoardLessonObject()->PlayingOut(); })) return false;
-      return true;
-    }, 600));
+    if (!rig->RunUntil([&] {
+          for (auto device : devices)
+            if (rig->On(device, [] { return BoardLessonObject() && BoardLessonObject()->PlayingOut(); })) return false;
+          return true;
+        }, 600))
+      for (auto device : devices) ADD_FAILURE() << "still playing out: " << Where(device);
     const auto first = Digest(devices.front());
     ASSERT_FALSE(first.Empty());
     for (std::size_t k = 1; k < devices.size(); ++k) {
@@ -496,7 +514,7 @@ TEST_P(BoardLessonTest, ADeviceWhoseFramesRunBehindEndsTheGameAlike) {
   Play(teacher, AnswerMode::Right);
   PupilJoins("pupil1", link, AnswerMode::Mixed);
   const auto slow = PupilJoins("pupil2", link, AnswerMode::Mixed);
-  rig->SetStride(slow, 3);
+  rig->SetStride(slow, std::getenv("BOARD_STRIDE") ? std::atoi(std::getenv("BOARD_STRIDE")) : 3);
   PlayToVictory(60 * 60 * 20);
   rig->On(teacher, [] { EXPECT_FALSE(BoardLessonObject()->DiceTasks().empty()); });
 }

@@ -435,7 +435,7 @@ void DuzuvezezBoardLesson::EndRound() {
 
 void DuzuvezezBoardLesson::OnVictory(std::int32_t index) {
   _winner = index;
-  ::Lessons::UI::InformerUtil::SafeClose(_diceTaskViewInformer);
+  for (auto& [serial, views] : _taskViews) ::Lessons::UI::InformerUtil::SafeClose(views.dice);
   const auto& hero = _model->Heroes[static_cast<std::size_t>(index)];
   if (hero->Animator) hero->Animator->SetTrigger("Win");
   auto view = ShowVictoryView(hero->Descriptor ? hero->Descriptor->VictoryScreenIcon : nullptr);
@@ -463,9 +463,7 @@ void DuzuvezezBoardLesson::AbandonTurn(const Model::HeroPtr& hero) {
   for (const auto& routine : _turnRoutines)
     if (routine) StopRoutine(routine);
   _turnRoutines.clear();
-  for (const auto& subscription : _dragSubscriptions)
-    if (subscription) subscription->Dispose();
-  _dragSubscriptions.clear();
+  DisposeDragHandlers();
   if (hero->DraggableObject) hero->DraggableObject->SetEnabled(false);
   CloseTaskViews();
   Quarn::Engine::TweenUtil::TryKill(hero->Tween);
@@ -553,9 +551,7 @@ void DuzuvezezBoardLesson::Clear() {
   _model->Heroes.clear();
   StopAllRoutines();
   _turnRoutines.clear();
-  for (const auto& subscription : _dragSubscriptions)
-    if (subscription) subscription->Dispose();
-  _dragSubscriptions.clear();
+  DisposeDragHandlers();
   _turnRolled = false;
   _turnEnded = false;
   _moveAudioInfo.Stop(0.0f);

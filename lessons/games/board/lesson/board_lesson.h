@@ -29,7 +29,9 @@
 // with that index), seed that turn's task and wait for that turn's drops
 // and verdict, whatever turn is current by then. A device whose frames run
 // behind the others' thus plays each turn out to the same end, even after
-// the next turn has begun. When the owner of the current hero
+// the next turn has begun; each turn's task view, answer handlers and drag
+// handlers are its own, so an earlier turn ending closes only what it
+// opened. When the owner of the current hero
 // leaves during its turn, every device stops the turn's routines and puts
 // the hero back where its move began (an unfinished turn counts for
 // nothing), so that every device keeps the same board; the master then
@@ -102,9 +104,10 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   const Eng::Handle<Eng::SceneObject>& TutorialHand() const { return _tutorialHand; }
   // Every dice task shown in this game, in order.
   const std::vector<std::shared_ptr<DiceTaskData>>& DiceTasks() const { return _diceTasks; }
-  // The open dice task view, and the teacher's answer view (none when closed).
-  const Eng::Handle<DiceTaskViewInformer>& DiceTaskView() const { return _diceTaskViewInformer; }
-  const Eng::Handle<TeacherAnswerViewInformer>& TeacherAnswerView() const { return _teacherAnswerView; }
+  // The newest open dice task view, and the teacher's answer view (none
+  // when closed).
+  Eng::Handle<DiceTaskViewInformer> DiceTaskView() const;
+  Eng::Handle<TeacherAnswerViewInformer> TeacherAnswerView() const;
   // The current turn's task result (empty until known) and last drop's result.
   std::optional<bool> IsSolvedCorrect() const;
   DropTileResult LastDropTileResult() const;
@@ -286,7 +289,13 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   Eng::Routine EndTaskTurn(Model::HeroPtr hero, Turn turn, std::int32_t startIndex);
   void OtherPlayerTaskInputReceive(const std::optional<std::string>& text);
   void OtherPlayerTaskEndSolve(bool correct);
+  // Closes one turn's task views and drops its answer handlers; with no
+  // turn, every turn's.
+  void CloseTaskViews(std::int64_t serial);
   void CloseTaskViews();
+  // Drops one turn's drag handlers; with no turn, every turn's.
+  void DisposeDragHandlers(std::int64_t serial);
+  void DisposeDragHandlers();
 
   // ---- template values
   Eng::Handle<Eng::SceneObject> _tileBehaviourPrefab;
@@ -340,9 +349,13 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   std::map<std::int64_t, DropQueue> _drops;
   std::int64_t _turnSerial = 0;
   std::int32_t _playingOut = 0;
-  Eng::Handle<DiceTaskViewInformer> _diceTaskViewInformer;
-  Eng::Handle<TeacherAnswerViewInformer> _teacherAnswerView;
-  std::vector<System::SubscriptionPtr> _taskSubscriptions;
+  // Per turn: its task views and the handlers of their answers.
+  struct TaskViews {
+    Eng::Handle<DiceTaskViewInformer> dice;
+    Eng::Handle<TeacherAnswerViewInformer> answer;
+    std::vector<System::SubscriptionPtr> subscriptions;
+  };
+  std::map<std::int64_t, TaskViews> _taskViews;
   Quarn::Sound::AudioInfo _moveAudioInfo;
   Eng::RoutineHandle _tutorialHandRoutine;
   // The turn: its roll arrived, its end arrived, its routines, the drag
@@ -354,7 +367,7 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   std::optional<std::int32_t> _verdictFrom;
   bool _verdictTaken = false;
   std::vector<Eng::RoutineHandle> _turnRoutines;
-  std::vector<System::SubscriptionPtr> _dragSubscriptions;
+  std::map<std::int64_t, std::vector<System::SubscriptionPtr>> _dragSubscriptions;
 
   std::shared_ptr<Quarn::Network::NetworkPipe<DuzuvezezBoardLesson, StartStatePacket>> _startStateSender;
   std::shared_ptr<Quarn::Network::ValuePipe<DuzuvezezBoardLesson, std::int32_t>> _startRoundSender;

@@ -41,11 +41,12 @@ Eng::Routine DuzuvezezBoardLesson::WaitSolveDiceTaskTurn(Model::HeroPtr hero, Tu
   co_await Eng::Seconds(kLightsTime);
 
   auto ui = ::Lessons::AppController::UI();
-  _diceTaskViewInformer =
+  Eng::Handle<DiceTaskViewInformer> view =
       ui && _taskViewInformerPrefab ? ui->ShowWindow<DiceTaskViewInformer>(_taskViewInformerPrefab) : nullptr;
+  auto& views = _taskViews[turn.serial];
+  views.dice = view;
   Quarn::Sound::SoundUtil::PlayInstance(_popUpShowAudioClip);
   if (_totem) _totem->SetBool("Lights", false);
-  auto view = _diceTaskViewInformer;
   if (view) {
     view->AvatarSprite->SetValue(hero->Descriptor ? hero->Descriptor->InGameIcon : nullptr);
     view->AnswerCharacterLimitValue->SetValue(_diceAnswerCharacterLimit);
@@ -65,17 +66,17 @@ Eng::Routine DuzuvezezBoardLesson::WaitSolveDiceTaskTurn(Model::HeroPtr hero, Tu
   }
   if (mine && view) {
     Eng::Handle<DuzuvezezBoardLesson> self(this);
-    _taskSubscriptions.push_back(view->AnswerValue->OnValueChanged.Subscribe([self, view](UIBinding::Base::Property&) {
+    views.subscriptions.push_back(view->AnswerValue->OnValueChanged.Subscribe([self, view](UIBinding::Base::Property&) {
       if (self && view) NetworkSenderUtil::SendValue(self->_heroDiceTaskInputSender, view->AnswerValue->Value());
     }));
     const std::int64_t serial = turn.serial;
-    _taskSubscriptions.push_back(view->Solved.Subscribe([self, serial](bool correct) {
+    views.subscriptions.push_back(view->Solved.Subscribe([self, serial](bool correct) {
       if (self) self->_isSolvedCorrect[serial] = correct;
     }));
   }
   while (!_isSolvedCorrect.count(turn.serial)) co_await Eng::NextFrame{};
   if (mine) NetworkSenderUtil::SendValue(_heroDiceTaskEndSolveSender, _isSolvedCorrect[turn.serial]);
-  CloseTaskViews();
+  CloseTaskViews(turn.serial);
   co_await EndTaskTurn(hero, turn, startIndex);
 }
 
@@ -83,14 +84,15 @@ Eng::Routine DuzuvezezBoardLesson::WaitTeacherConfirmAnswerTurn(Model::HeroPtr h
                                                                 std::int32_t startIndex) {
   if (IsMaster()) {
     auto ui = ::Lessons::AppController::UI();
-    _teacherAnswerView = ui && _teacherAnswerViewInformer
-                             ? ui->ShowWindow<TeacherAnswerViewInformer>(_teacherAnswerViewInformer)
-                             : nullptr;
-    if (_teacherAnswerView) {
+    Eng::Handle<TeacherAnswerViewInformer> view =
+        ui && _teacherAnswerViewInformer ? ui->ShowWindow<TeacherAnswerViewInformer>(_teacherAnswerViewInformer)
+                                         : nullptr;
+    auto& views = _taskViews[turn.serial];
+    views.answer = view;
+    if (view) {
       Eng::Handle<DuzuvezezBoardLesson> self(this);
-      Eng::Handle<TeacherAnswerViewInformer> view = _teacherAnswerView;
       const std::int64_t serial = turn.serial;
-      _taskSubscriptions.push_back(view->Closed.Subscribe([self, view, serial](::Lessons::UI::ViewInformer&) {
+      views.subscriptions.push_back(view->Closed.Subscribe([self, view, serial](::Lessons::UI::ViewInformer&) {
         if (!self) return;
         // A view closed any other way than by an answer button reports a
         // wrong answer (its Result starts false).
@@ -101,7 +103,7 @@ Eng::Routine DuzuvezezBoardLesson::WaitTeacherConfirmAnswerTurn(Model::HeroPtr h
     }
   }
   while (!_isSolvedCorrect.count(turn.serial)) co_await Eng::NextFrame{};
-  CloseTaskViews();
+  CloseTaskViews(turn.serial);
   co_await EndTaskTurn(hero, turn, startIndex);
 }
 
@@ -126,21 +128,41 @@ Eng::Routine DuzuvezezBoardLesson::EndTaskTurn(Model::HeroPtr hero, Turn turn, s
 }
 
 void DuzuvezezBoardLesson::OtherPlayerTaskInputReceive(const std::optional<std::string>& text) {
-  // The owner's typing, cut to what the answer field takes; nothing when
-  // no dice task is shown.
-  if (_diceTaskViewInformer) _diceTaskViewInformer->AnswerValue->SetValue(Limited(text, _diceAnswerCharacterLimit));
+  // The owner's typing, cut to what the answer field takes, in the current
+  // turn's dice task; nothing when it is not shown (yet).
+  const auto found = _taskViews.find(_turnSerial);
+  if (found != _taskViews.end() && found->second.dice)
+    found->second.dice->AnswerValue->SetValue(Limited(text, _diceAnswerCharacterLimit));
 }
 
 void DuzuvezezBoardLesson::OtherPlayerTaskEndSolve(bool correct) { _isSolvedCorrect[_turnSerial] = correct; }
 
-void DuzuvezezBoardLesson::CloseTaskViews() {
-  for (const auto& subscription : _taskSubscriptions)
+Eng::Handle<DiceTaskViewInformer> DuzuvezezBoardLesson::DiceTaskView() const {
+  for (auto at = _taskViews.rbegin(); at != _taskViews.rend(); ++at)
+    if (at->second.dice) return at->second.dice;
+  return nullptr;
+}
+
+Eng::Handle<TeacherAnswerViewInformer> DuzuvezezBoardLesson::TeacherAnswerView() const {
+  for (auto at = _taskViews.rbegin(); at != _taskViews.rend(); ++at)
+    if (at->second.answer) return at->second.answer;
+  return nullptr;
+}
+
+void DuzuvezezBoardLesson::CloseTaskViews(std::int64_t serial) {
+  const auto found = _taskViews.find(serial);
+  if (found == _taskViews.end()) return;
+  // Taken out first: closing a view runs its handlers.
+  TaskViews views = std::move(found->second);
+  _taskViews.erase(found);
+  for (const auto& subscription : views.subscriptions)
     if (subscription) subscription->Dispose();
-  _taskSubscriptions.clear();
-  ::Lessons::UI::InformerUtil::SafeClose(_diceTaskViewInformer);
-  _diceTaskViewInformer = nullptr;
-  ::Lessons::UI::InformerUtil::SafeClose(_teacherAnswerView);
-  _teacherAnswerView = nullptr;
+  ::Lessons::UI::InformerUtil::SafeClose(views.dice);
+  ::Lessons::UI::InformerUtil::SafeClose(views.answer);
+}
+
+void DuzuvezezBoardLesson::CloseTaskViews() {
+  while (!_taskViews.empty()) CloseTaskViews(_taskViews.begin()->first);
 }
 
 void DuzuvezezBoardLesson::OpenTasksView() {

@@ -140,17 +140,18 @@ Eng::Routine DuzuvezezBoardLesson::WaitForHeroDragMove(Model::HeroPtr hero, Turn
     Eng::Handle<DuzuvezezBoardLesson> self(this);
     std::weak_ptr<Model::Hero> weakHero = hero;
     const std::int32_t from = positionIndexes.front() - 1;
-    _dragSubscriptions.push_back(draggable->BeginDrag.Subscribe([self, weakHero](Halcyra::Lib::Util::BaseDraggableObject*) {
+    auto& handlers = _dragSubscriptions[turn.serial];
+    handlers.push_back(draggable->BeginDrag.Subscribe([self, weakHero](Halcyra::Lib::Util::BaseDraggableObject*) {
       auto h = weakHero.lock();
       if (!self || !h) return;
       self->StopTutorialHand();
       Quarn::Engine::TweenUtil::TryKill(h->Tween);
     }));
-    _dragSubscriptions.push_back(draggable->Drag.Subscribe([self](Halcyra::Lib::Util::BaseDraggableObject* dragged) {
+    handlers.push_back(draggable->Drag.Subscribe([self](Halcyra::Lib::Util::BaseDraggableObject* dragged) {
       if (!self || !dragged) return;
       self->_dragHeroSender->Send(std::make_shared<PositionData>(dragged->GetTransform()->Position()));
     }));
-    _dragSubscriptions.push_back(draggable->EndDrag.Subscribe([self, weakHero, from](Halcyra::Lib::Util::BaseDraggableObject*) {
+    handlers.push_back(draggable->EndDrag.Subscribe([self, weakHero, from](Halcyra::Lib::Util::BaseDraggableObject*) {
       auto h = weakHero.lock();
       if (!self || !h) return;
       // The drop place: the first tile from where the walk began that holds
@@ -175,10 +176,20 @@ Eng::Routine DuzuvezezBoardLesson::WaitForHeroDragMove(Model::HeroPtr hero, Turn
     }));
   }
   while (!IsDropTileResultComplete(turn)) co_await Eng::NextFrame{};
-  for (const auto& subscription : _dragSubscriptions)
-    if (subscription) subscription->Dispose();
-  _dragSubscriptions.clear();
+  DisposeDragHandlers(turn.serial);
   if (draggable) draggable->SetEnabled(false);
+}
+
+void DuzuvezezBoardLesson::DisposeDragHandlers(std::int64_t serial) {
+  const auto found = _dragSubscriptions.find(serial);
+  if (found == _dragSubscriptions.end()) return;
+  for (const auto& subscription : found->second)
+    if (subscription) subscription->Dispose();
+  _dragSubscriptions.erase(found);
+}
+
+void DuzuvezezBoardLesson::DisposeDragHandlers() {
+  while (!_dragSubscriptions.empty()) DisposeDragHandlers(_dragSubscriptions.begin()->first);
 }
 
 void DuzuvezezBoardLesson::DragHero(const Model::HeroPtr& hero, Eng::Vector3 position) {
