@@ -187,7 +187,7 @@ class BoardLessonTest : public ::testing::TestWithParam<Transport> {
           for (auto device : devices)
             if (rig->On(device, [] { return BoardLessonObject() && BoardLessonObject()->PlayingOut(); })) return false;
           return true;
-        }, 600))
+        }, 60 * 60 * 2))
       for (auto device : devices) ADD_FAILURE() << "still playing out: " << Where(device);
     const auto first = Digest(devices.front());
     ASSERT_FALSE(first.Empty());
@@ -503,20 +503,31 @@ TEST_P(BoardLessonTest, AFindPictureBoardIsDraggedToVictoryAndPlayedAgain) {
   PlayToVictory();
 }
 
-// One pupil's device runs at a third of the others' frame rate: it plays
-// every turn out later than the master decides the next, yet each turn's
-// routines finish that turn (its drops, its verdict, its task's seed), so
-// the game ends alike on every device; the teacher's device judges words
-// on time for the others.
+// One pupil's device runs at a third (a sixth) of the others' frame rate:
+// it is sent each turn before it has played the last one out, keeps it and
+// plays the turns one after another, each to its own end (its drops, its
+// verdict, its task's seed and view), so the game ends alike on every
+// device.
 TEST_P(BoardLessonTest, ADeviceWhoseFramesRunBehindEndsTheGameAlike) {
-  const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Addition", "Hard");
-  ASSERT_FALSE(link.empty());
-  Play(teacher, AnswerMode::Right);
-  PupilJoins("pupil1", link, AnswerMode::Mixed);
-  const auto slow = PupilJoins("pupil2", link, AnswerMode::Mixed);
-  rig->SetStride(slow, std::getenv("BOARD_STRIDE") ? std::atoi(std::getenv("BOARD_STRIDE")) : 3);
-  PlayToVictory(60 * 60 * 20);
-  rig->On(teacher, [] { EXPECT_FALSE(BoardLessonObject()->DiceTasks().empty()); });
+  // At a sixth of the others' frame rate the pupil's device is sent its
+  // own next turn while it still shows the last one's task (in process
+  // only: the same frames over loopback take long).
+  std::vector<int> strides{3};
+  if (!GetParam().loopback) strides.push_back(6);
+  for (const int stride : strides) {
+    SCOPED_TRACE("the pupil's device steps every " + std::to_string(stride) + " frames");
+    rig = GetParam().loopback ? MakeLoopbackRig() : MakeInProcessRig();
+    pupils.clear();
+    players.clear();
+    const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Addition", "Hard");
+    ASSERT_FALSE(link.empty());
+    Play(teacher, AnswerMode::Right);
+    PupilJoins("pupil1", link, AnswerMode::Mixed);
+    const auto slow = PupilJoins("pupil2", link, AnswerMode::Mixed);
+    rig->SetStride(slow, stride);
+    PlayToVictory(60 * 60 * 20);
+    rig->On(teacher, [] { EXPECT_FALSE(BoardLessonObject()->DiceTasks().empty()); });
+  }
 }
 
 // A pupil leaves in the middle of the game: its hero keeps its place and is

@@ -63,7 +63,9 @@ DuzuvezezBoardLesson::DuzuvezezBoardLesson() {
   _dragHeroSender = NetworkPipe<>::Create<L, PositionData>(
       [](L& lesson, const std::shared_ptr<PositionData>& position) {
         auto hero = lesson._model->CurrentHero();
-        if (!hero || !position || !lesson.IsTurnRunning()) return;
+        // A device still playing an earlier turn out leaves the glide out;
+        // the drop puts the hero in its place.
+        if (!hero || !position || !lesson.IsTurnRunning() || lesson._turnInPlay != lesson._turnSerial) return;
         if (!Finite(*position)) return Warn(&lesson, "A dragged hero's position that is not finite is dropped.");
         lesson.DragHero(hero, position->ToVector3());
       },
@@ -74,8 +76,11 @@ DuzuvezezBoardLesson::DuzuvezezBoardLesson() {
         if (!hero || !lesson._logic || !lesson.IsTurnRunning()) return;
         // A drop lands in the start area, on a tile, in the finish area, or
         // on the move's target beyond it.
+        // (The move's target is known once the turn plays here; a drop for
+        // a turn still waiting is checked against it then.)
         const std::int32_t n = lesson._model->TileCount();
-        if (index < -1 || (index > n && index != hero->TargetPositionIndex))
+        const bool inPlay = lesson._turnInPlay == lesson._turnSerial;
+        if (index < -1 || (inPlay && index > n && index != hero->TargetPositionIndex))
           return Warn(&lesson, "A drop outside the board: " + std::to_string(index));
         const std::int32_t ticket = lesson._drops[lesson._turnSerial].taken++;
         lesson.StartTurnRoutine(lesson.EndDragHero(hero, lesson.CurrentTurn(), index, ticket));
@@ -85,16 +90,14 @@ DuzuvezezBoardLesson::DuzuvezezBoardLesson() {
       [](L& lesson, const std::optional<std::string>& text) { lesson.OtherPlayerTaskInputReceive(text); },
       SendTarget::Others);
   _heroDiceTaskEndSolveSender = NetworkPipe<>::CreateForValue<L, bool>(
-      [](L& lesson, const bool& correct) {
-        const std::int32_t sender = lesson._heroDiceTaskEndSolveSender->SenderId();
-        if (!lesson._verdictFrom || *lesson._verdictFrom != sender || lesson._verdictTaken)
-          return Warn(&lesson, "A verdict from actor " + std::to_string(sender) + " that this turn does not wait for");
-        lesson._verdictTaken = true;
-        lesson.OtherPlayerTaskEndSolve(correct);
-      },
+      [](L& lesson, const bool& correct) { lesson.OnVerdict(lesson._heroDiceTaskEndSolveSender->SenderId(), correct); },
       SendTarget::Others);
   _endHeroTurnTurnSender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
-      [](L& lesson, const std::int32_t& index) { lesson.EndHeroTurn(index); }, SendTarget::All);
+      [](L& lesson, const std::int32_t& index) {
+        if (index < 0) lesson.EndHeroTurn(-1 - index, true);
+        else lesson.EndHeroTurn(index);
+      },
+      SendTarget::All);
   _victorySender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
       [](L& lesson, const std::int32_t& index) {
         if (!lesson.IsHeroIndex(index)) return Warn(&lesson, "A victory of no hero: " + std::to_string(index));
@@ -347,8 +350,6 @@ void DuzuvezezBoardLesson::StartPlayerTurn(std::int32_t index) {
   _model->CurrentHeroTurnIndex = index;
   _turnRolled = false;
   _turnEnded = false;
-  _verdictFrom.reset();
-  _verdictTaken = false;
   _turnRoutines.clear();
   auto hero = _model->CurrentHero();
   hero->SetSelected(true);
@@ -390,19 +391,43 @@ void DuzuvezezBoardLesson::OnRollReceived(std::int32_t value) {
   if (!valid) return Warn(this, "A roll outside the dice: " + std::to_string(value));
   if (_turnRolled || _turnEnded) return Warn(this, "A second roll in one turn is dropped.");
   _turnRolled = true;
-  // Who judges this turn's task, if the tile it lands on has one: the
+  StartTurnRoutine(HeroMakeTurn(hero, CurrentTurn(), value));
+}
+
+void DuzuvezezBoardLesson::DecideJudge(const Turn& turn, const Model::HeroPtr& hero, std::int32_t diceNumber) {
+  // Who judges the turn's task, if the tile it lands on has one: the
   // owner answers a dice task, the master judges a word.
+  auto& verdicts = _verdicts[turn.serial];
   const std::int32_t n = _model->TileCount();
   const std::int32_t landing =
-      std::min(n, hero->CurrentPositionIndex + _logic->GetMovesByDiceNumber(hero->CurrentPositionIndex, value));
+      std::min(n, hero->CurrentPositionIndex + _logic->GetMovesByDiceNumber(hero->CurrentPositionIndex, diceNumber));
   if (auto* tile = TileAt(landing)) {
     const auto& room = Net::RoomClient::Current().CurrentRoom();
     if (tile->Data()->Type == TileType::Number && hero->Player)
-      _verdictFrom = hero->Player->ActorNumber();
+      verdicts.judge = hero->Player->ActorNumber();
     else if (tile->Data()->Type == TileType::SinglePicture && _model->Rules->Type == GameType::SayWord && room)
-      _verdictFrom = room->MasterClientId();
+      verdicts.judge = room->MasterClientId();
   }
-  StartTurnRoutine(HeroMakeTurn(hero, CurrentTurn(), value));
+  verdicts.decided = true;
+  const auto early = std::move(verdicts.early);
+  for (const auto& [sender, correct] : early) TakeVerdict(turn.serial, sender, correct);
+}
+
+void DuzuvezezBoardLesson::OnVerdict(std::int32_t sender, bool correct) {
+  auto& verdicts = _verdicts[_turnSerial];
+  if (!verdicts.decided) {
+    verdicts.early.emplace_back(sender, correct);
+    return;
+  }
+  TakeVerdict(_turnSerial, sender, correct);
+}
+
+void DuzuvezezBoardLesson::TakeVerdict(std::int64_t serial, std::int32_t sender, bool correct) {
+  auto& verdicts = _verdicts[serial];
+  if (!verdicts.judge || *verdicts.judge != sender || verdicts.taken)
+    return Warn(this, "A verdict from actor " + std::to_string(sender) + " that this turn does not wait for");
+  verdicts.taken = true;
+  _isSolvedCorrect[serial] = correct;
 }
 
 void DuzuvezezBoardLesson::StartTurnRoutine(Eng::Routine routine) {
@@ -414,7 +439,7 @@ void DuzuvezezBoardLesson::EndCurrentPlayerTurn(std::int32_t heroIndex) {
   if (IsMaster()) NetworkSenderUtil::SendValue(_endHeroTurnTurnSender, heroIndex);
 }
 
-void DuzuvezezBoardLesson::EndHeroTurn(std::int32_t index) {
+void DuzuvezezBoardLesson::EndHeroTurn(std::int32_t index, bool abandoned) {
   if (IsInLobby()) return;
   if (auto hero = _model->CurrentHero()) hero->SetSelected(false);
   IsCanRollDice->SetValue(false);
@@ -423,6 +448,8 @@ void DuzuvezezBoardLesson::EndHeroTurn(std::int32_t index) {
   // leaving) would pass the turn on twice.
   if (_turnEnded) return;
   _turnEnded = true;
+  if (abandoned && _turnRolled)
+    if (auto hero = _model->CurrentHero()) AbandonTurn(hero);
   if (IsMaster()) PassTurnToNextHero(_model->CurrentHeroTurnIndex);
 }
 
@@ -455,14 +482,23 @@ void DuzuvezezBoardLesson::OnPlayerLeft(const Net::PlayerPtr& player) {
   PlaySadHero(hero);
   Quarn::LogUtil::Log(static_cast<const Quarn::ILogMessager*>(this),
                       "Current hero player has left! Passing turn to next hero");
-  if (_turnRolled) AbandonTurn(hero);
-  if (IsMaster()) NetworkSenderUtil::SendValue(_endHeroTurnTurnSender, _model->CurrentHeroTurnIndex);
+  // The master's end undoes the turn on every device (a device that had
+  // the master's usual end first keeps it, as the master did).
+  if (IsMaster()) NetworkSenderUtil::SendValue(_endHeroTurnTurnSender, -1 - _model->CurrentHeroTurnIndex);
 }
 
 void DuzuvezezBoardLesson::AbandonTurn(const Model::HeroPtr& hero) {
+  // A device still playing an earlier turn out has not begun this one:
+  // dropping its routines is all there is to undo.
+  const bool inPlay = _turnInPlay == _turnSerial;
   for (const auto& routine : _turnRoutines)
     if (routine) StopRoutine(routine);
   _turnRoutines.clear();
+  _isSolvedCorrect.erase(_turnSerial);
+  _dropResults.erase(_turnSerial);
+  _drops.erase(_turnSerial);
+  _verdicts.erase(_turnSerial);
+  if (!inPlay) return;
   DisposeDragHandlers();
   if (hero->DraggableObject) hero->DraggableObject->SetEnabled(false);
   CloseTaskViews();
@@ -471,9 +507,6 @@ void DuzuvezezBoardLesson::AbandonTurn(const Model::HeroPtr& hero) {
   if (hero->Animator) hero->Animator->SetBool("Walk", false);
   StopTutorialHand();
   _moveAudioInfo.Stop(0.0f);
-  _isSolvedCorrect.erase(_turnSerial);
-  _dropResults.erase(_turnSerial);
-  _drops.erase(_turnSerial);
   DiceLetter->SetValue(std::string());
   // The move counts for nothing: back where it began, on every device.
   const std::int32_t slot = _model->SetHeroPosition(hero, hero->StartPositionIndex);
@@ -538,6 +571,7 @@ void DuzuvezezBoardLesson::Clear() {
   _isSolvedCorrect.clear();
   _dropResults.clear();
   _drops.clear();
+  _verdicts.clear();
   for (const auto& hero : _model->Heroes) {
     if (hero->Visual) Eng::Object::Destroy(hero->Visual.Get());
     Quarn::Engine::TweenUtil::TryKill(hero->Tween);
@@ -551,6 +585,8 @@ void DuzuvezezBoardLesson::Clear() {
   _model->Heroes.clear();
   StopAllRoutines();
   _turnRoutines.clear();
+  _turnQueue.clear();
+  _turnInPlay = 0;
   DisposeDragHandlers();
   _turnRolled = false;
   _turnEnded = false;

@@ -13,6 +13,8 @@
 //   7  _heroDiceTaskInputSender    string answer      Others  current hero's owner
 //   8  _heroDiceTaskEndSolveSender bool correct       Others  owner, or the master
 //   9  _endHeroTurnTurnSender      int hero index     All     master
+//                                  (-1 - index: ended because its owner
+//                                  left, the move counts for nothing)
 //   10 _victorySender              int winner index   All     master
 //
 // The master (the device that owns the lesson object, the teacher's) alone
@@ -27,15 +29,24 @@
 // index, the round, the turn's running number on this device, which every
 // device counts alike from the turn messages): they end that turn (pipe 9
 // with that index), seed that turn's task and wait for that turn's drops
-// and verdict, whatever turn is current by then. A device whose frames run
-// behind the others' thus plays each turn out to the same end, even after
-// the next turn has begun; each turn's task view, answer handlers and drag
-// handlers are its own, so an earlier turn ending closes only what it
-// opened. When the owner of the current hero
-// leaves during its turn, every device stops the turn's routines and puts
-// the hero back where its move began (an unfinished turn counts for
-// nothing), so that every device keeps the same board; the master then
-// ends the turn.
+// and verdict, whatever turn is current by then. Turns play strictly one
+// after another on each device: a device whose frames run behind the
+// others' may be sent the next turn's roll, drops and verdict while it
+// still plays a turn out; it keeps them and plays that turn once the one
+// before has ended, so it walks every turn from the place the last one
+// left. Who judges a turn's task (the owner for a dice task, the master for
+// a word) is decided when the turn begins to play, from the tile its hero
+// lands on; a verdict that came before is judged then. Each turn's task
+// view, answer handlers and drag handlers are its own. When the owner of
+// the current hero leaves during its turn, every device stops the turn's
+// routines and puts the hero back where its move began (an unfinished turn
+// counts for nothing; a device behind that has not begun the turn drops
+// it), so that every device keeps the same board. The master decides: a
+// device learns of the leaving from the room and of the turn's end from
+// the master, in either order, so each device undoes the turn only when
+// the master's end says so (the master sends that end when the owner left
+// before the turn ended there), and keeps it when the master's end came
+// first.
 //
 // Peer input: every pipe obeys only the sender named above (the room's
 // master client, or the owner of the receiving device's current hero; a
@@ -45,10 +56,12 @@
 // with a warning; a typed answer is cut to the answer's character limit. A
 // start packet names at most four heroes (the room's size).
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/network/network_pipe.h"
@@ -146,7 +159,8 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   // Every device calls it when a turn's routine ends; the master sends the
   // turn's hero index on pipe 9.
   void EndCurrentPlayerTurn(std::int32_t heroIndex);
-  void EndHeroTurn(std::int32_t index);
+  // The master's end of the turn; abandoned: its owner left during it.
+  void EndHeroTurn(std::int32_t index, bool abandoned = false);
   void EndRound();
   void OnVictory(std::int32_t index);
   bool CheckIfPlayerIsOnline(std::int32_t heroIndex) const;
@@ -219,6 +233,25 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
     std::int32_t round = 0;
     std::int64_t serial = 0;
   };
+  // Holds a rolled turn's place in the queue while its routine lives.
+  struct QueuedTurn {
+    QueuedTurn(DuzuvezezBoardLesson* lesson, std::int64_t serial) : _lesson(lesson), _serial(serial) {
+      lesson->_turnQueue.push_back(serial);
+    }
+    ~QueuedTurn() {
+      if (!_lesson) return;
+      auto& queue = _lesson->_turnQueue;
+      for (auto at = queue.begin(); at != queue.end(); ++at)
+        if (*at == _serial) {
+          queue.erase(at);
+          break;
+        }
+    }
+    QueuedTurn(const QueuedTurn&) = delete;
+    QueuedTurn& operator=(const QueuedTurn&) = delete;
+    Eng::Handle<DuzuvezezBoardLesson> _lesson;
+    std::int64_t _serial;
+  };
   // Counts a turn's routine while it runs (also when it is stopped).
   struct PlayingOutGuard {
     explicit PlayingOutGuard(DuzuvezezBoardLesson* lesson) : _lesson(lesson) { ++lesson->_playingOut; }
@@ -288,7 +321,13 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   // walks the hero back to where the move began.
   Eng::Routine EndTaskTurn(Model::HeroPtr hero, Turn turn, std::int32_t startIndex);
   void OtherPlayerTaskInputReceive(const std::optional<std::string>& text);
-  void OtherPlayerTaskEndSolve(bool correct);
+  // A verdict on the current turn's task from the actor; judged now when
+  // the turn plays on this device, else kept until it does.
+  void OnVerdict(std::int32_t sender, bool correct);
+  // The judge of a turn's task from its hero's landing (when the turn
+  // begins to play), then the verdicts kept for it.
+  void DecideJudge(const Turn& turn, const Model::HeroPtr& hero, std::int32_t diceNumber);
+  void TakeVerdict(std::int64_t serial, std::int32_t sender, bool correct);
   // Closes one turn's task views and drops its answer handlers; with no
   // turn, every turn's.
   void CloseTaskViews(std::int64_t serial);
@@ -362,10 +401,22 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   // handlers of its walk.
   bool _turnRolled = false;
   bool _turnEnded = false;
-  // The actor whose verdict this turn's task waits for (the owner for a
-  // dice task, the master for a word), and whether it has come.
-  std::optional<std::int32_t> _verdictFrom;
-  bool _verdictTaken = false;
+  // Per turn: whether its judge is known (the turn has begun to play
+  // here), the actor whose verdict its task waits for (the owner for a
+  // dice task, the master for a word, none when its tile asks none),
+  // whether the verdict has been taken, and verdicts that came before the
+  // judge was known.
+  struct Verdicts {
+    bool decided = false;
+    std::optional<std::int32_t> judge;
+    bool taken = false;
+    std::vector<std::pair<std::int32_t, bool>> early;
+  };
+  std::map<std::int64_t, Verdicts> _verdicts;
+  // The rolled turns this device has still to play, in order, and the
+  // turn playing (or played last).
+  std::deque<std::int64_t> _turnQueue;
+  std::int64_t _turnInPlay = 0;
   std::vector<Eng::RoutineHandle> _turnRoutines;
   std::map<std::int64_t, std::vector<System::SubscriptionPtr>> _dragSubscriptions;
 

@@ -327,6 +327,33 @@ TEST_F(BoardLessonTest, AnOwnerWhoLeavesMidMoveLeavesTheHeroWhereTheMoveBegan) {
   EXPECT_TRUE(Lesson(2)->IsCanRollDice->Value());
 }
 
+// The room tells each device of a leaving on its own, the master tells the
+// turn's end: a pupil told of the owner's leaving before the master's end
+// of a turn that was played to its end keeps the move, as the master did
+// (the master had ended the turn before it heard of the leaving).
+TEST_F(BoardLessonTest, ALeavingHeardBeforeTheMastersEndOfAFinishedTurnKeepsTheMove) {
+  StartFindPicture();
+  const auto leaver = M(0).Heroes[0]->Player;
+  Roll(1, 1);  // B: tile 1
+  Wait(DuzuvezezBoardLesson::kDiceDropTime);
+  Drop(1, 1);
+  // Pupil 2 hears of the leaving while the hero is landing.
+  room.h.StepFrames(3);
+  room.On(2, [&] { Lesson(2)->OnPlayerLeft(leaver); });
+  Wait(DuzuvezezBoardLesson::kSnapTime + DuzuvezezBoardLesson::kLandingPause + 0.5f);
+  room.h.StepFrames(10);
+  ASSERT_EQ(M(0).CurrentHeroTurnIndex, 1) << "the master ended the turn";
+  room.On(1, [&] { Net::RoomClient::Current().LeaveRoom(); });
+  room.h.StepFrames(15);
+  room.On(0, [&] { Lesson(0)->OnPlayerLeft(leaver); });
+  room.h.StepFrames(10);
+  for (std::size_t i : {0u, 2u}) {
+    EXPECT_EQ(M(i).Heroes[0]->CurrentPositionIndex, 1) << i;
+    EXPECT_EQ(M(i).CurrentHeroTurnIndex, 1) << i;
+  }
+  EXPECT_EQ(Board(0), Board(2));
+}
+
 // The walk: after the dice's drop the hero walks one second a place along
 // the tiles (animator "Walk" on meanwhile), and its place changes when the
 // walk ends; then the landing. Seen alike on every device.

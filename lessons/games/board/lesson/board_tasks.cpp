@@ -135,8 +135,6 @@ void DuzuvezezBoardLesson::OtherPlayerTaskInputReceive(const std::optional<std::
     found->second.dice->AnswerValue->SetValue(Limited(text, _diceAnswerCharacterLimit));
 }
 
-void DuzuvezezBoardLesson::OtherPlayerTaskEndSolve(bool correct) { _isSolvedCorrect[_turnSerial] = correct; }
-
 Eng::Handle<DiceTaskViewInformer> DuzuvezezBoardLesson::DiceTaskView() const {
   for (auto at = _taskViews.rbegin(); at != _taskViews.rend(); ++at)
     if (at->second.dice) return at->second.dice;

@@ -43,6 +43,11 @@ std::string UpperLetter(char16_t letter) {
 
 Eng::Routine DuzuvezezBoardLesson::HeroMakeTurn(Model::HeroPtr hero, Turn turn, std::int32_t diceNumber) {
   PlayingOutGuard playing(this);
+  // The turn waits for the ones rolled before it to be played out here.
+  QueuedTurn queued(this, turn.serial);
+  while (_turnQueue.front() != turn.serial) co_await Eng::NextFrame{};
+  _turnInPlay = turn.serial;
+  DecideJudge(turn, hero, diceNumber);
   const std::int32_t moves = _logic->GetMovesByDiceNumber(hero->CurrentPositionIndex, diceNumber);
   if (_logic->IsDiceLetter()) {
     const auto& letters = _model->Rules->Letters;
@@ -60,6 +65,7 @@ Eng::Routine DuzuvezezBoardLesson::HeroMakeTurn(Model::HeroPtr hero, Turn turn, 
   co_await Eng::Seconds(kDiceDropTime);
   const std::int32_t target = hero->TargetPositionIndex;
   co_await WalkToTile(hero, turn, target, false, false);
+  _verdicts.erase(turn.serial);
 }
 
 // ------------------------------------------------------------------ the walk
@@ -207,16 +213,24 @@ void DuzuvezezBoardLesson::DragHero(const Model::HeroPtr& hero, Eng::Vector3 pos
 Eng::Routine DuzuvezezBoardLesson::EndDragHero(Model::HeroPtr hero, Turn turn, std::int32_t tileIndex,
                                                std::int32_t ticket) {
   PlayingOutGuard playing(this);
+  // A drop for a turn that this device has not begun to play waits for it.
+  while (_turnInPlay < turn.serial) co_await Eng::NextFrame{};
   // Drops that come close together (a device whose frames run behind may get
   // two in one frame) are judged one after another in the order they came,
   // each after the one before has snapped and sent the hero back; once one
   // has settled the move, those after it count for nothing.
   while (_drops[turn.serial].judged < ticket) co_await Eng::NextFrame{};
+  const std::int32_t n = _model->TileCount();
+  if (tileIndex > n && tileIndex != hero->TargetPositionIndex) {
+    Quarn::LogUtil::LogWarning(static_cast<const Quarn::ILogMessager*>(this),
+                               "A drop outside the board: " + std::to_string(tileIndex));
+    ++_drops[turn.serial].judged;
+    co_return;
+  }
   if (_drops[turn.serial].settled) {
     ++_drops[turn.serial].judged;
     co_return;
   }
-  const std::int32_t n = _model->TileCount();
   const std::int32_t before = hero->CurrentPositionIndex;
   const Eng::Vector3 p = GetFreePosition(tileIndex, hero);
   _model->SetHeroPosition(hero, tileIndex);
