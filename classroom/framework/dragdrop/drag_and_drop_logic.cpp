@@ -123,12 +123,11 @@ void DragAndDropLogic::OnBeginDrag(int index) {
   // before this one's stays before it), so no drop is lost, none comes out
   // of order and no collider is left off.
   CompletePendingEnds();
+  // A pick-up during the object's own glide lands the glide first: its drop
+  // or return is told before the new drag, on the playing device as on a
+  // watching one that reads the release and the pick-up in one frame.
+  if (_coroutines[i].IsRunning()) LandGlide(index);
   TweenUtil::TryKill(_choiceTweens[i]);
-  if (_coroutines[i].IsRunning()) {
-    StopRoutine(_coroutines[i]);
-    // A glide stopped by the new pick-up switches its collider back on.
-    if (_colliders[i]) _colliders[i]->SetEnabled(true);
-  }
   if (_beginDrag) _beginDrag(index);
   BeginDragCalled.Raise(this, index);
 }
@@ -209,19 +208,21 @@ void DragAndDropLogic::CompleteRunning() {
   std::sort(gliding.begin(), gliding.end(), [this](int a, int b) {
     return _runningSerials[static_cast<std::size_t>(a)] < _runningSerials[static_cast<std::size_t>(b)];
   });
-  for (const int index : gliding) {
-    const auto i = static_cast<std::size_t>(index);
-    StopRoutine(_coroutines[i]);
-    // The glide jumps to its end.
-    if (_choiceTweens[i] && _choiceTweens[i]->IsActive()) _choiceTweens[i]->Complete();
-    _choiceTweens[i] = nullptr;
-    if (_colliders[i]) _colliders[i]->SetEnabled(true);
-    if (auto& draggable = _draggableObjects[i]) {
-      draggable->RestoreLayers();
-      draggable->RestoreSortingLayers();
-    }
-    Arrive(index, _runningTargets[i]);
+  for (const int index : gliding) LandGlide(index);
+}
+
+void DragAndDropLogic::LandGlide(int index) {
+  const auto i = static_cast<std::size_t>(index);
+  StopRoutine(_coroutines[i]);
+  // The glide jumps to its end.
+  if (_choiceTweens[i] && _choiceTweens[i]->IsActive()) _choiceTweens[i]->Complete();
+  _choiceTweens[i] = nullptr;
+  if (_colliders[i]) _colliders[i]->SetEnabled(true);
+  if (auto& draggable = _draggableObjects[i]) {
+    draggable->RestoreLayers();
+    draggable->RestoreSortingLayers();
   }
+  Arrive(index, _runningTargets[i]);
 }
 
 void DragAndDropLogic::Arrive(int index, int target) {

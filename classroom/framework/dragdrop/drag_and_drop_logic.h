@@ -100,6 +100,9 @@ class DragAndDropLogic : public Eng::Behaviour {
   // now (collider on, layers back, the drop or the return told); nothing
   // when none waits.
   void CompletePendingEnd(int index);
+  // The object's glide jumps to its end and arrives (collider on, layers
+  // back, the drop or the return told once).
+  void LandGlide(int index);
   Eng::Routine EndDragRoutine(int index, float x, float y, int target, bool localZero, bool move);
 
   std::vector<Eng::Handle<Draggable>> _draggableObjects;

@@ -303,19 +303,27 @@ TEST_F(DragAndDropLogicTest, ABeginCompletesEveryWaitingEndInTheOrderTheyWereMad
   }
 }
 
-// A pick-up during the glide stops it (no arrival) and switches the piece's
-// collider back on.
-TEST_F(DragAndDropLogicTest, APickUpDuringTheGlideStopsItAndLeavesTheColliderOn) {
-  Board board;
-  board.Points({{0, 0}});
-  auto collider = board.pieces[0]->GetComponentInChildren<Eng::Collider2D>(true);
-  board.DropAt(0, Vector3(0.5f, 0, 0));
-  device.StepFrames(5);
-  ASSERT_FALSE(collider->Enabled());
-  board.pieces[0]->CallBeginDrag();
-  EXPECT_TRUE(collider->Enabled());
-  device.Advance(1.0);
-  EXPECT_EQ(board.calls, (Lines{"beginDrag 0", "beginDrag 0"}));
+// A pick-up during the glide lands it first: the piece is on its target
+// (or home), the drop (or return) is told once, before the new begin, and
+// its collider is on. A device that reads the release and the next pick-up
+// in one frame thus tells what the device that played them told.
+TEST_F(DragAndDropLogicTest, APickUpDuringTheGlideLandsItFirstAndLeavesTheColliderOn) {
+  for (const bool onTarget : {true, false}) {
+    SCOPED_TRACE(onTarget ? "onto the point" : "home");
+    Board board;
+    board.Points({{0, 0}});
+    auto collider = board.pieces[0]->GetComponentInChildren<Eng::Collider2D>(true);
+    board.DropAt(0, onTarget ? Vector3(0.5f, 0, 0) : Vector3(0, 4, 0));
+    device.StepFrames(5);
+    ASSERT_FALSE(collider->Enabled());
+    board.pieces[0]->CallBeginDrag();
+    EXPECT_TRUE(collider->Enabled());
+    EXPECT_EQ(board.Where(0), onTarget ? "0.00,0.00" : "-3.00,-3.00");
+    const Lines told{"beginDrag 0", onTarget ? "dropPointFound 0 0" : "endDrag 0", "beginDrag 0"};
+    EXPECT_EQ(board.calls, told);
+    device.Advance(1.0);
+    EXPECT_EQ(board.calls, told) << "the glide tells nothing more";
+  }
 }
 
 // An accept judged while pieces are still on their way: each arrives at
