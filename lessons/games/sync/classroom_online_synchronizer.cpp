@@ -209,26 +209,25 @@ void ClassroomOnlineSynchronizer::Scroll2DSyncItemInfo::OnRoomSerializeView(Net:
   } else {
     dropped = true;
   }
-  if (selected >= 0) _selectedChild = selected;
-  _positions = std::move(positions);
+  _ticks.push_back({std::move(positions), selected});
   if (dropped) Log("non-finite positions were dropped");
 }
 
 void ClassroomOnlineSynchronizer::Scroll2DSyncItemInfo::UpdateOnSlave() {
   if (IsDisabled || !Component) return;
   if (_positionLerp) _positionLerp->Update();
-  if (auto* content = Content()) {
-    std::vector<std::pair<Eng::Transform*, Eng::Vector3>> placements;
-    for (const auto& [index, position] : _positions)
-      if (static_cast<int>(index) < content->ChildCount())
-        placements.emplace_back(content->GetChild(static_cast<int>(index)).Get(), position);
-    Component->PlaceMirroredChildren(placements);
-  }
-  _positions.clear();
-  if (_selectedChild >= 0) {
-    const std::int32_t index = _selectedChild;
-    _selectedChild = -1;
-    Component->OnEndScroll.Invoke(index);
+  const auto ticks = std::move(_ticks);
+  _ticks.clear();
+  for (const auto& tick : ticks) {
+    if (!Component) return;
+    if (auto* content = Content()) {
+      std::vector<std::pair<Eng::Transform*, Eng::Vector3>> placements;
+      for (const auto& [index, position] : tick.positions)
+        if (static_cast<int>(index) < content->ChildCount())
+          placements.emplace_back(content->GetChild(static_cast<int>(index)).Get(), position);
+      Component->PlaceMirroredChildren(placements);
+    }
+    if (tick.selected >= 0) Component->OnEndScroll.Invoke(tick.selected);
   }
 }
 

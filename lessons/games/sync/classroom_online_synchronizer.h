@@ -167,8 +167,16 @@ class ClassroomOnlineSynchronizer::Scroll2DSyncItemInfo final : public SyncCompo
   bool _isScrolling = false;
   Eng::Vector3 _position;
   std::int32_t _selectedChild = -1;
-  // Received child positions by child index.
-  std::vector<std::pair<std::size_t, Eng::Vector3>> _positions;
+  // The ticks received since the last update, in order: the child
+  // positions by child index, and the scroll end's index (-1 none). A
+  // watcher that reads several ticks in one frame places the children tick
+  // by tick, so its loop layouts see every wrap, and raises each end after
+  // the placements of its own tick.
+  struct ReceivedTick {
+    std::vector<std::pair<std::size_t, Eng::Vector3>> positions;
+    std::int32_t selected = -1;
+  };
+  std::vector<ReceivedTick> _ticks;
   std::shared_ptr<Vector3Lerp> _positionLerp;
   bool _disabledInput = false;
 };
