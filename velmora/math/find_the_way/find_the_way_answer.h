@@ -1,8 +1,10 @@
 #pragma once
 // The scripted child draws a path from the characters: right, along the
 // road (or straight) to the first object of the target count not reached
-// yet; wrong, to the first object of another count (when there is none, the
-// answer is right). While the characters react it waits.
+// yet; wrong, to the first object of another count (when there is none, or
+// after three wrong paths, the answer is right: a wrong path takes nothing
+// away, so the child would never end). While the characters react it
+// waits.
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@ inline std::vector<Eng::Vector3> WayTo(const VelmoraFindWayToObjectsController& 
   return path;
 }
 
+constexpr int kWrongPathsBeforeRight = 3;
+
 inline std::optional<Dedoreruz::Velmora::Answers::ChildAnswer> ChildAnswerTo(
     System::TypeTag<VelmoraFindWayToObjectsController>, VelmoraFindWayToObjectsController& controller, bool right) {
   using Dedoreruz::Velmora::Answers::ChildAnswer;
@@ -33,7 +37,7 @@ inline std::optional<Dedoreruz::Velmora::Answers::ChildAnswer> ChildAnswerTo(
   if (!controller.DrawPath() || !controller.Hierarchy()->StartCollider2D) return std::nullopt;
   if (controller.DrawPath()->IsLocked()) return ChildAnswer::Wait();
   VelmoraFindWayToObjectsController::ItemPtr object;
-  if (!right)
+  if (!right && controller.Mistakes() < kWrongPathsBeforeRight)
     for (const auto& item : controller.Items())
       if (!item->IsTarget()) {
         object = item;
