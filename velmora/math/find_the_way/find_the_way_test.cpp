@@ -214,8 +214,11 @@ TEST(FindTheWayTest, TheEmbeddedCharactersUnlockWhenTheirReactionEndsAndTheLastE
   f->DrawFromTo(f->Start(), f->At(0));
   EXPECT_EQ(f->controller->Mistakes(), 1);
   // A press while the characters react draws nothing.
+  const auto wrong = f->controller->DrawPath()->CurrentPath();
+  const auto dots = wrong->Points.size();
   f->DrawFromTo(f->Start(), f->At(2));
-  EXPECT_FALSE(f->controller->DrawPath()->CurrentPath()) << "no path while locked";
+  EXPECT_EQ(f->controller->DrawPath()->CurrentPath(), wrong) << "no new path while locked";
+  EXPECT_EQ(wrong->Points.size(), dots);
   EXPECT_EQ(f->controller->Mistakes(), 1);
   f->Wait(1.5f);
   EXPECT_FALSE(f->controller->DrawPath()->IsLocked()) << "the Apples reaction (1.5 s) has ended";
