@@ -239,11 +239,13 @@ void VelmoraDrawPathTutorialController::Show(float delay) {
       sequence->AppendInterval(kBetweenContours);
       sequence->AppendCallback(jumpTo(contour.front()));
     }
-    // Speed-based: each move lasts its length divided by the speed (the
-    // hand stands on the previous point when it starts).
+    // Speed-based: each move lasts its length divided by the speed, or the
+    // move duration when one is set (the hand stands on the previous point
+    // when it starts).
     for (std::size_t i = 1; i < contour.size(); ++i) {
       const float length = (contour[i] - contour[i - 1]).Magnitude();
-      auto move = Tweening::Move(hand, contour[i], _speed > 0.0f ? length / _speed : 0.0f);
+      const float duration = _moveDuration > 0.0f ? _moveDuration : _speed > 0.0f ? length / _speed : 0.0f;
+      auto move = Tweening::Move(hand, contour[i], duration);
       move->SetEase(Tweening::Ease::Linear);
       sequence->Append(move);
     }

@@ -134,6 +134,9 @@ class VelmoraDrawPathTutorialController final : public Quarn::Disposable::Dispos
 
   // World units a second, for the cycles built from now on (0.1 at first).
   void SetSpeed(float speed) { _speed = speed; }
+  // Seconds each move lasts whatever its length, for the cycles built from
+  // now on, in place of the speed (0: moves follow the speed again).
+  void SetMoveDuration(float seconds) { _moveDuration = seconds; }
   void Show(float delay);
   const Eng::Handle<Eng::SceneObject>& Hand() const { return _tutorialHand; }
 
@@ -147,6 +150,7 @@ class VelmoraDrawPathTutorialController final : public Quarn::Disposable::Dispos
   Tweening::TweenPtr _tutorialSequence;
   Eng::Handle<Eng::SceneObject> _tutorialHand;
   float _speed = 0.1f;
+  float _moveDuration = 0.0f;
 };
 
 }  // namespace Tutorial

@@ -58,29 +58,34 @@ Eng::Vector3 ScreenOf(const Eng::PointerEventDataPtr& e) {
 
 void VelmoraDrawPathControllerBase::OnLocalPointerDown(const Eng::PointerEventDataPtr& e) {
   if (IsDragDisabled()) return;
+  // The device that takes the finger decides whether a press starts a path:
+  // a press while locked is not reported, nor the rest of its gesture, so
+  // every press a watching device replays is one that drew here.
+  _refusedGesture = _locked;
+  if (_refusedGesture) return;
   if (e) e->SetUseDragThreshold(false);
   OnHandlePointerDown(ScreenOf(e));
 }
 
 void VelmoraDrawPathControllerBase::OnLocalBeginDrag(const Eng::PointerEventDataPtr& e) {
-  if (IsDragDisabled()) return;
+  if (IsDragDisabled() || _refusedGesture) return;
   OnHandleBeginDrag(ScreenOf(e));
 }
 
 void VelmoraDrawPathControllerBase::OnLocalDrag(const Eng::PointerEventDataPtr& e) {
-  if (IsDragDisabled()) return;
+  if (IsDragDisabled() || _refusedGesture) return;
   const Eng::Vector3 position = ScreenOf(e);
   _dragEvent.Raise(position);
   OnHandleDrag(position);
 }
 
 void VelmoraDrawPathControllerBase::OnLocalEndDrag(const Eng::PointerEventDataPtr& e) {
-  if (IsDragDisabled()) return;
+  if (IsDragDisabled() || _refusedGesture) return;
   OnHandleEndDrag(ScreenOf(e));
 }
 
 void VelmoraDrawPathControllerBase::OnLocalPointerUp(const Eng::PointerEventDataPtr& e) {
-  if (IsDragDisabled()) return;
+  if (IsDragDisabled() || _refusedGesture) return;
   OnHandlePointerUp(ScreenOf(e), e && e->Dragging());
 }
 
@@ -88,7 +93,10 @@ void VelmoraDrawPathControllerBase::OnLocalPointerUp(const Eng::PointerEventData
 
 void VelmoraDrawPathControllerBase::OnHandlePointerDown(Eng::Vector3 position) {
   _pointerDownEvent.Raise(position);
-  if (_locked) {
+  // A watching device (its own input off) draws every press it replays: the
+  // playing device refused the locked ones before sending them, and the
+  // lock here follows its own clock.
+  if (_locked && !IsDragDisabled()) {
     // The previous path is kept (and stays owned here).
     _current = nullptr;
     return;

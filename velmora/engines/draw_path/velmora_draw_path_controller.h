@@ -6,7 +6,10 @@
 // state (VelmoraDrawPathController<T>::DrawState::AssignedItem).
 //
 //   press     raises PointerDown; unless locked, a new path whose first dot
-//             lies under the finger (BeginDraw)
+//             lies under the finger (BeginDraw). A finger that presses
+//             while locked is ignored to its release (nothing raised, so
+//             nothing is sent); a watching device (IsDragDisabled) draws
+//             every press it replays, locked or not
 //   drag      dots from the newest dot to the finger, evenly spaced at
 //             |end - start| / n with n = floor(|end - start| / Distance), none
 //             closer than Distance to the one before (Draw per dot)
@@ -98,7 +101,8 @@ class VelmoraDrawPathControllerBase : public Quarn::Disposable::DisposableBase, 
   const Eng::Handle<VelmoraDrawPathHierarchy>& Hierarchy() const { return _hierarchy; }
   const std::shared_ptr<VelmoraSoundPlayer::SoundPlaybackController>& DrawingSound() const { return _drawingSound; }
   bool IsLocked() const { return _locked; }
-  // While locked a press starts no path.
+  // While locked a press starts no path (on a watching device the playing
+  // device's lock decides).
   void SetLocked(bool locked) { _locked = locked; }
   // Disposes the current path: its dots disappear (a disposed path draws
   // nothing more).
@@ -146,6 +150,8 @@ class VelmoraDrawPathControllerBase : public Quarn::Disposable::DisposableBase, 
   std::optional<Eng::Vector3> _lastPoint;
   std::shared_ptr<DrawStateBase> _current;
   bool _locked = false;
+  // The finger's current gesture began while locked (ignored to its end).
+  bool _refusedGesture = false;
 };
 
 // The engine over paths assigned to items of type TAssignedItem.

@@ -116,6 +116,54 @@ TEST_F(DrawPathTest, ATapGivesOneDotAndAReleaseWithoutADragDrawsOnButEndsNothing
   EXPECT_EQ(scene.events, (Lines{"BeginDraw", "Draw", "Draw"}));
 }
 
+TEST_F(DrawPathTest, APressWhileLockedIsNotReportedAndAWatcherDrawsEveryReplayedPress) {
+  DrawScene scene;
+  auto controller = scene.Make();
+  Lines raised;
+  controller->PointerDown().Subscribe([&](Vec) { raised.push_back("PointerDown"); });
+  controller->BeginDrag().Subscribe([&](Vec) { raised.push_back("BeginDrag"); });
+  controller->Drag().Subscribe([&](Vec) { raised.push_back("Drag"); });
+  controller->EndDrag().Subscribe([&](Vec) { raised.push_back("EndDrag"); });
+  controller->PointerUp().Subscribe([&](Vec, bool) { raised.push_back("PointerUp"); });
+  const auto& zone = scene.hierarchy->DraggableBehaviour;
+  auto at = [](Vec screen, bool dragging) {
+    auto e = std::make_shared<Eng::PointerEventData>();
+    e->SetPosition(Eng::Vector2(screen.x, screen.y));
+    e->SetDragging(dragging);
+    return e;
+  };
+  // The finger on the playing device while locked: a whole gesture.
+  controller->SetLocked(true);
+  zone->PointerDown.Raise(at(Screen(0, 0), false));
+  zone->BeginDrag.Raise(at(Screen(0.1f, 0), true));
+  zone->Drag.Raise(at(Screen(0.5f, 0), true));
+  zone->EndDrag.Raise(at(Screen(1, 0), true));
+  zone->PointerUp.Raise(at(Screen(1, 0), true));
+  EXPECT_TRUE(raised.empty()) << "nothing to send";
+  EXPECT_TRUE(scene.events.empty());
+  // Unlocked, the next gesture is reported whole.
+  controller->SetLocked(false);
+  zone->PointerDown.Raise(at(Screen(0, 0), false));
+  zone->BeginDrag.Raise(at(Screen(0.1f, 0), true));
+  zone->Drag.Raise(at(Screen(0.5f, 0), true));
+  zone->EndDrag.Raise(at(Screen(1, 0), true));
+  zone->PointerUp.Raise(at(Screen(1, 0), true));
+  EXPECT_EQ(raised, (Lines{"PointerDown", "BeginDrag", "Drag", "EndDrag", "PointerUp"}));
+  EXPECT_EQ(scene.events.back(), "EndDraw");
+
+  // A watching device: its lock (on its own clock) does not refuse the
+  // presses the playing device sent.
+  DrawScene watcherScene;
+  auto watcher = watcherScene.Make();
+  watcher->SetIsDragDisabled(true);
+  watcher->SetLocked(true);
+  watcher->OnHandlePointerDown(Screen(0, 0));
+  watcher->OnHandleEndDrag(Screen(1, 0));
+  ASSERT_TRUE(watcher->CurrentPath());
+  EXPECT_EQ(watcherScene.events.front(), "BeginDraw");
+  EXPECT_EQ(watcherScene.events.back(), "EndDraw");
+}
+
 TEST_F(DrawPathTest, WhileLockedATouchDrawsNothingAndUnlockingDoesNotResumeThatTouch) {
   DrawScene scene;
   auto controller = scene.Make();
