@@ -52,11 +52,14 @@ SetUpDraws Reproduce(Eng::XoshiroRandom& mirror) {
 // A math course context, a level pack holding the activity's templates,
 // and the activity started offline with the engine's generator seeded.
 struct PickBalloonFixture {
-  explicit PickBalloonFixture(std::int32_t seed, std::int32_t maxMistakes = -1) : d("device", seed), seed(seed) {
+  explicit PickBalloonFixture(std::int32_t seed, std::int32_t maxMistakes = -1, std::int32_t targetNumber = -1)
+      : d("device", seed), seed(seed) {
     provider = d.LoadContext(0);
     description = Eng::Resources::Load<VelmoraPickBalloonActivity>(std::string(kFolder) + "PickBalloon_4");
     savedMaxMistakes = description->MaxMistakes;
+    savedTargetNumber = description->TargetNumber;
     if (maxMistakes >= 0) description->MaxMistakes = maxMistakes;
+    if (targetNumber >= 0) description->TargetNumber = targetNumber;
     levelPack = std::make_shared<Testing::MemoryPack>();
     for (const auto& reference : {description->EnvironmentPrefab, description->ObjectPrefab})
       levelPack->assets[reference->Path()] =
@@ -76,7 +79,10 @@ struct PickBalloonFixture {
     context->StateMachine().ChangeState(state);
     controller = state->PickBalloonController();
   }
-  ~PickBalloonFixture() { description->MaxMistakes = savedMaxMistakes; }
+  ~PickBalloonFixture() {
+    description->MaxMistakes = savedMaxMistakes;
+    description->TargetNumber = savedTargetNumber;
+  }
 
   // A tap on the mascot in slot i as its button reports it (the local path).
   void Tap(std::size_t i) {
@@ -115,6 +121,7 @@ struct PickBalloonFixture {
   std::shared_ptr<DedoreruzVelmoraContextProvider> provider;
   Eng::Handle<VelmoraPickBalloonActivity> description;
   std::int32_t savedMaxMistakes = 0;
+  std::int32_t savedTargetNumber = 0;
   std::shared_ptr<Testing::MemoryPack> levelPack;
   LevelHandle level;
   std::shared_ptr<LevelVelmoraStateContext> context;
@@ -342,6 +349,23 @@ TEST(PickBalloonTest, MistakesDecideTheResult) {
     f.d.device.StepFrames(6 * kFps);
     EXPECT_EQ(f.reports, (Lines{c.report})) << c.name;
   }
+}
+
+TEST(PickBalloonTest, WithoutARightMascotEveryMascotCanBeTappedAwayAndTheLastLeavesNoHint) {
+  // No mascot holds 5 balloons: all four taps are wrong.
+  PickBalloonFixture f(6, -1, 5);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_FALSE(f.controller->AllItems()[i]->Target());
+    f.Tap(i);
+    EXPECT_EQ(f.controller->Mistakes(), static_cast<int>(i) + 1);
+    EXPECT_EQ(static_cast<bool>(f.controller->TutorialHand()), i < 3) << "a hint while a mascot is left: " << i;
+  }
+  EXPECT_TRUE(f.controller->Items().empty());
+  f.d.device.StepFrames(8 * kFps);
+  EXPECT_FALSE(PickBalloonFixture::Hand());
+  EXPECT_TRUE(f.reports.empty()) << "nothing completes it but the pass button";
+  f.context->Signals()->InvokePassButtonClicked();
+  EXPECT_EQ(f.reports, (Lines{"failed 4"}));
 }
 
 TEST(PickBalloonTest, ThePassButtonCompletesAtOnceAndDisposalCancelsAPendingCompletion) {
