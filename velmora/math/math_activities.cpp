@@ -4,6 +4,7 @@
 #include "velmora/math/common/velmora_math_activity.h"
 #include "velmora/math/count_items/count_items_answer.h"
 #include "velmora/math/find_the_way/find_the_way_answer.h"
+#include "velmora/math/pick_balloon/pick_balloon_answer.h"
 #include "velmora/math/velmora_math_types.h"
 
 namespace Halcyra::Velmora {
@@ -11,7 +12,8 @@ namespace Halcyra::Velmora {
 namespace Math::Activities {
 // One line per activity.
 using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<CountItems::CountItemsKind,
-                                                                         FindWayToObjects::FindTheWayKind>;
+                                                                         FindWayToObjects::FindTheWayKind,
+                                                                         PickBalloon::PickBalloonKind>;
 }  // namespace Math::Activities
 
 void RegisterVelmoraCourseActivitiesWithAnswers() {
