@@ -73,7 +73,7 @@ struct KitesFixture {
     };
     add(description->EnvironmentPrefab);
     add(description->ObjectPrefab);
-    level = Eng::Resources::Load<VelmoraLevelDescription>("Velmora/Math/Levels/Kites_1");
+    level = Eng::Resources::Load<VelmoraLevelDescription>("Velmora/Math/Levels/Counting_2");
     context = std::make_shared<LevelVelmoraStateContext>(provider, level, levelPack);
     provider->Signals()->ActivityCompleted.Subscribe(
         [this](const SectionHandle&, const LevelHandle&, const ActivityHandle&,
