@@ -29,7 +29,6 @@ using ItemPtr = VelmoraPickNumberOnKiteController::ItemPtr;
 
 constexpr const char* kFolder = "Velmora/Math/Activities/Kites/";
 constexpr int kFps = 60;
-constexpr const char* kThree = "<sprite=3 tint=1>";
 
 // What the set-up must draw, worked out from the rules: a float per kite in
 // template order, the kites sorted by it; then per kite in that order the
