@@ -103,5 +103,39 @@ TEST(KitesLessonTest, TheTeacherSeesTheSameKitesEveryTapJudgedAlikeAndTheSameFin
   }
 }
 
+// Disabled: the partner synchroniser sends each item's events in its own
+// list, so taps on two kites that fall into one serialization tick (a tenth
+// of a second) replay on the watcher in registration order, not in the
+// order they were made; the tap order decides the star and which kite
+// carries the mascot. Enable once the synchroniser keeps the order across
+// items.
+TEST(KitesLessonTest, DISABLED_TapsQueuedBackToBackReplayInTheirOrderOnTheTeachersDevice) {
+  PartnerLessonHarness h(Lesson(4));
+  ASSERT_TRUE(h.Start()) << h.Logs();
+  auto played = Played(h);
+  auto watched = h.Controller<VelmoraPickNumberOnKiteController>(h.Watcher());
+  ASSERT_TRUE(played && watched);
+  // The second target, a wrong kite, then the first target, without a pause:
+  // the teacher's device judges them in that order (one mistake, the second
+  // target first in the star and carrying the mascot).
+  const auto& kites = played->Items();
+  h.Tap(kites[1]->Hierarchy()->Button->GetTransform()->Position());
+  h.Tap(kites[First(h, false)]->Hierarchy()->Button->GetTransform()->Position());
+  h.Tap(kites[0]->Hierarchy()->Button->GetTransform()->Position());
+  ASSERT_TRUE(h.RunUntil([&] { return h.InputDone() && watched->Finished(); }, 200)) << h.Report();
+  ASSERT_EQ(watched->RightItems().size(), 2u);
+  EXPECT_EQ(watched->RightItems()[0], watched->Items()[1]);
+  EXPECT_EQ(watched->RightItems()[1], watched->Items()[0]);
+  EXPECT_EQ(watched->Mistakes(), 1);
+  ASSERT_TRUE(h.RunUntil([&] { return h.CompletedOnBoth(); }, 600)) << h.Report();
+  EXPECT_TRUE(h.Differences().empty()) << h.Report();
+  EXPECT_GT(h.ComparedFrames(), 0u);
+  for (std::size_t device : {h.Player(), h.Watcher()}) {
+    ASSERT_EQ(h.Results(device).size(), 1u);
+    EXPECT_TRUE(h.Results(device)[0]->Successful);
+    EXPECT_EQ(h.Results(device)[0]->Mistakes, 1);
+  }
+}
+
 }  // namespace
 }  // namespace Halcyra::Velmora::Math::Activities::Kites
