@@ -271,34 +271,40 @@ TEST(CommandLine, ACardTheLessonKindDoesNotHaveIsRefusedBeforeTheRunWithTheValid
 }
 
 TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
-  // The course's built activities in its order: count-items and
-  // find-the-way and pick-the-balloon of the math course's second counting level, then melt-ice of the first English
-  // section's first level, then its second level's melt-ice,
+  // The course's built activities in its order: count-items, find-the-way,
+  // pick-the-balloon and kites of the math course's second counting level,
+  // then melt-ice of the first English section's first level, then its
+  // second level's melt-ice,
   // choose-letter, traces, pencils and place-animal-to-UFO.
   const auto list = RunProgram(kDemo, {"--lesson", "partner", "--list"});
   EXPECT_EQ(list.code, 0);
   EXPECT_EQ(list.err, "");
   const auto lines = Lines(list.out);
-  ASSERT_EQ(lines.size(), 12u) << list.out;
-  EXPECT_EQ(lines[0], "The catalogue's partner cards (10); --activity ID plays one, each of its difficulties in turn:");
+  ASSERT_EQ(lines.size(), 13u) << list.out;
+  EXPECT_EQ(lines[0], "The catalogue's partner cards (11); --activity ID plays one, each of its difficulties in turn:");
   EXPECT_EQ(Flat(lines[1]), "id title lesson difficulties");
-  EXPECT_EQ(Flat(lines[2]), "CountItems_3 Counting partner Counting_2");
-  EXPECT_EQ(Flat(lines[3]), "FindTheWay_3 Counting partner Counting_2");
-  EXPECT_EQ(Flat(lines[4]), "PickBalloon_4 Counting partner Counting_2");
-  EXPECT_EQ(Flat(lines[5]), "MeltIce_b Letters partner Letters_1");
-  EXPECT_EQ(Flat(lines[6]), "MeltIce_a Letters partner Letters_2");
-  EXPECT_EQ(Flat(lines[7]), "ChooseLetter_b Letters partner Letters_2");
-  EXPECT_EQ(Flat(lines[8]), "TraceOutline_b Letters partner Letters_2");
-  EXPECT_EQ(Flat(lines[9]), "TraceOutline_d Letters partner Letters_2");
-  EXPECT_EQ(Flat(lines[10]), "PaintWithPencil_a Letters partner Letters_2");
-  EXPECT_EQ(Flat(lines[11]), "PlaceAnimal_pets Letters partner Letters_2");
+  std::vector<std::string> rows;
+  for (std::size_t i = 2; i < lines.size(); ++i) rows.push_back(Flat(lines[i]));
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "CountItems_3 Counting partner Counting_2",
+                      "FindTheWay_3 Counting partner Counting_2",
+                      "PickBalloon_4 Counting partner Counting_2",
+                      "Kites_3 Counting partner Counting_2",
+                      "MeltIce_b Letters partner Letters_1",
+                      "MeltIce_a Letters partner Letters_2",
+                      "ChooseLetter_b Letters partner Letters_2",
+                      "TraceOutline_b Letters partner Letters_2",
+                      "TraceOutline_d Letters partner Letters_2",
+                      "PaintWithPencil_a Letters partner Letters_2",
+                      "PlaceAnimal_pets Letters partner Letters_2",
+                  }));
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
   const std::string valid =
       "The partner cards (--list shows their titles and difficulties):\n"
-      "  CountItems_3, FindTheWay_3, PickBalloon_4, MeltIce_b, MeltIce_a,\n"
+      "  CountItems_3, FindTheWay_3, PickBalloon_4, Kites_3, MeltIce_b, MeltIce_a,\n"
       "  ChooseLetter_b, TraceOutline_b, TraceOutline_d, PaintWithPencil_a,\n"
       "  PlaceAnimal_pets\n";
   const std::vector<Case> cases{

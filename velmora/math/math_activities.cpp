@@ -5,6 +5,7 @@
 #include "velmora/math/count_items/count_items_answer.h"
 #include "velmora/math/find_the_way/find_the_way_answer.h"
 #include "velmora/math/pick_balloon/pick_balloon_answer.h"
+#include "velmora/math/kites/kites_answer.h"
 #include "velmora/math/velmora_math_types.h"
 
 namespace Halcyra::Velmora {
@@ -13,7 +14,8 @@ namespace Math::Activities {
 // One line per activity.
 using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<CountItems::CountItemsKind,
                                                                          FindWayToObjects::FindTheWayKind,
-                                                                         PickBalloon::PickBalloonKind>;
+                                                                         PickBalloon::PickBalloonKind,
+                                                                         Kites::KitesKind>;
 }  // namespace Math::Activities
 
 void RegisterVelmoraCourseActivitiesWithAnswers() {
