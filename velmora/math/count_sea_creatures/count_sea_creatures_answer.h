@@ -33,7 +33,9 @@ inline std::optional<Dedoreruz::Velmora::Answers::ChildAnswer> ChildAnswerTo(
   const auto water = controller.Hierarchy()->DropZone->GetTransform()->Position();
   const auto count = chosen->Hierarchy()->Target();
   return ChildAnswer{{Gesture::DragFromTo(chosen->Position(), Eng::Vector3(water.x, water.y, 0.0f))},
-                     "drags the net with " + std::to_string(count) + " creatures into the water", true};
+                     "drags the net with " + std::to_string(count) + (count == 1 ? " creature" : " creatures") +
+                         " into the water",
+                     true};
 }
 
 // The activity's place in its family's list.
