@@ -115,8 +115,9 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
   ASSERT_GE(activities.size(), 2u) << "the English course's melt-ice activities";
   pupil = rig->Start("pupil", link);
   ASSERT_TRUE(PupilInTheLobby()) << rig->Logs();
-  // The first activity (count-items) right, the second (melt-ice b) wrong
-  // first (then right, once no wrong block is left), and so on.
+  // The first activity (count-items) right, the second (count sea
+  // creatures) wrong first (then right, once no wrong net is left), and so
+  // on.
   rig->GivePartnerChild(pupil, [](std::int32_t answered, std::int32_t) { return answered % 2 == 0; });
   for (std::size_t i = 0; i < activities.size(); ++i) {
     SCOPED_TRACE(activities[i].Name);
@@ -136,11 +137,13 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
     // A wrong run makes every mistake the child's wrong answer can: melt-ice
     // b has two wrong blocks, melt-ice a one before its first target hides
     // the rest, choose-letter b two wrong tiles, each trace and the pencil
-    // one broken attempt, place-animal one wrong animal.
+    // one broken attempt, place-animal one wrong animal, count sea
+    // creatures its two wrong nets.
     const std::map<std::string, std::string> wrongRuns{
         {"MeltIce_b", "successful 2"},      {"MeltIce_a", "successful 1"},      {"ChooseLetter_b", "successful 2"},
         {"TraceOutline_b", "successful 1"}, {"TraceOutline_d", "successful 1"}, {"PaintWithPencil_a", "successful 1"},
-        {"PlaceAnimal_pets", "successful 1"}};
+        {"PlaceAnimal_pets", "successful 1"},
+        {"CountSeaCreatures_3", "successful 2"}};
     EXPECT_EQ(rig->On(pupil, [&] { return ResultText(i + 1, pupilState); }),
               i % 2 == 0 ? "successful 0" : wrongRuns.at(activities[i].Name));
     const auto expected = DigestOf(pupil);
