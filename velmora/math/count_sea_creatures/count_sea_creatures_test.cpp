@@ -20,6 +20,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/runtime/exceptions.h"
 #include "velmora/core/testing/velmora_test_support.h"
+#include "velmora/math/common/testing/math_activity_run.h"
 #include "velmora/math/count_sea_creatures/velmora_count_sea_creatures_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::CountSeaCreatures {
@@ -34,33 +35,12 @@ constexpr int kFps = 60;
 const Vec kWater(0.0f, 2.0f, 0.0f);
 const Vec kBeach(0.0f, -1.0f, 0.0f);
 
-// A math course context, a level pack holding the activity's templates, and
-// the activity started offline, the engine's generator seeded just before.
+// The activity started offline, the engine's generator seeded just before.
 struct SeaFixture {
-  explicit SeaFixture(std::int32_t seed, std::int32_t maxMistakes = 2) : d("device", seed), seed(seed) {
-    provider = d.LoadContext(0);
-    description = Eng::Resources::Load<VelmoraCountSeaCreaturesActivity>(std::string(kFolder) + "CountSeaCreatures_3");
-    description->MaxMistakes = maxMistakes;
-    levelPack = std::make_shared<Testing::MemoryPack>();
-    auto add = [&](const SceneObjectReferencePtr& reference) {
-      levelPack->assets[reference->Path()] =
-          Eng::Resources::Load<Eng::SceneObject>(std::string(kFolder) + FileStem(reference->Path()));
-    };
-    add(description->EnvironmentPrefab);
-    for (const auto& prefab : description->ObjectPrefabs) add(prefab);
-    level = Eng::Resources::Load<VelmoraLevelDescription>("Velmora/Math/Levels/Counting_2");
-    context = std::make_shared<LevelVelmoraStateContext>(provider, level, levelPack);
-    provider->Signals()->ActivityCompleted.Subscribe(
-        [this](const SectionHandle&, const LevelHandle&, const ActivityHandle&,
-               const VelmoraSignals::ActivityResultPtr& result) {
-          reports.push_back(std::string(result->Successful ? "successful " : "failed ") +
-                            std::to_string(result->Mistakes));
-        });
-    context->Signals()->ActivityReadyToComplete.Subscribe([this] { ++readyToComplete; });
-    state = std::dynamic_pointer_cast<VelmoraCountSeaCreaturesState>(
-        context->ActivityStateFactory().CreateState(description));
-    Eng::Random::InitState(seed);
-    context->StateMachine().ChangeState(state);
+  explicit SeaFixture(std::int32_t seed, std::int32_t maxMistakes = 2)
+      : d("device", seed), seed(seed), run(d.LoadContext(0), kFolder, "CountSeaCreatures_3", "Velmora/Math/Levels/Counting_2") {
+    run.description->MaxMistakes = maxMistakes;
+    state = run.Start(seed);
     controller = state->SeaController();
   }
 
@@ -100,15 +80,9 @@ struct SeaFixture {
 
   Testing::VelmoraDevice d;
   std::int32_t seed;
-  std::shared_ptr<DedoreruzVelmoraContextProvider> provider;
-  Eng::Handle<VelmoraCountSeaCreaturesActivity> description;
-  std::shared_ptr<Testing::MemoryPack> levelPack;
-  LevelHandle level;
-  std::shared_ptr<LevelVelmoraStateContext> context;
+  Testing::MathActivityRun<VelmoraCountSeaCreaturesActivity, VelmoraCountSeaCreaturesState> run;
   std::shared_ptr<VelmoraCountSeaCreaturesState> state;
   std::shared_ptr<VelmoraCountSeaCreaturesController> controller;
-  Lines reports;
-  int readyToComplete = 0;
 };
 
 // A fixture whose run drew the given object template.
@@ -197,7 +171,7 @@ TEST(CountSeaCreaturesTest, TheCatalogueListsTheTemplatesAndTheFirstHintComesAft
   auto f = WithTemplate(0);
   ASSERT_TRUE(f);
   Lines keys;
-  for (const auto& asset : f->description->GetCatalogAssets()) keys.push_back(asset->Key().ToString());
+  for (const auto& asset : f->run.description->GetCatalogAssets()) keys.push_back(asset->Key().ToString());
   EXPECT_EQ(keys, (Lines{"CountSeaCreaturesEnvironment", "CountSeaCreatures_3_Objects_1",
                          "CountSeaCreatures_3_Objects_2"}));
   ASSERT_TRUE(f->controller->Tutorial());
@@ -282,7 +256,7 @@ TEST(CountSeaCreaturesTest, AWrongNetOpensItsCreaturesSwimOffAndTheOtherNetsCanB
   EXPECT_EQ(f->HeroAnimations().back(), "SetTrigger WrongAnswer_1");
   EXPECT_EQ(f->controller->LastPhrase(), "VM_Wrong_1_English");
   EXPECT_EQ(f->controller->Mistakes(), 1);
-  EXPECT_EQ(f->readyToComplete, 0);
+  EXPECT_EQ(f->run.readyToComplete, 0);
   EXPECT_TRUE(wrong->Locked()) << "an opened net stays locked";
   EXPECT_FALSE(f->Packs()[0]->Locked());
   EXPECT_FALSE(f->Packs()[2]->Locked());
@@ -353,7 +327,7 @@ TEST(CountSeaCreaturesTest, TheRightNetsCreaturesCelebrateAndTheActivityComplete
     }
     const auto right = f->Packs()[0];
     EXPECT_TRUE(f->controller->IsSolved());
-    EXPECT_EQ(f->readyToComplete, 1) << "ready once the right creatures land";
+    EXPECT_EQ(f->run.readyToComplete, 1) << "ready once the right creatures land";
     EXPECT_EQ(f->controller->Sounds().back(), "VM_CountSeaCreatures_Right");
     for (const auto& animal : right->Animals())
       EXPECT_EQ(f->Animations(animal->Hierarchy()->Animator).back(), "SetTrigger Action");
@@ -364,9 +338,9 @@ TEST(CountSeaCreaturesTest, TheRightNetsCreaturesCelebrateAndTheActivityComplete
     EXPECT_FALSE(f->controller->Tutorial()) << "no more hints";
     // Landed 1.5 s after the drop (90 frames), completed 4 s later.
     f->Step(4 * kFps - 5 - 5);
-    EXPECT_TRUE(f->reports.empty());
+    EXPECT_TRUE(f->run.reports.empty());
     f->Step(10);
-    EXPECT_EQ(f->reports, (Lines{c.report}));
+    EXPECT_EQ(f->run.reports, (Lines{c.report}));
   }
 }
 
@@ -393,17 +367,17 @@ TEST(CountSeaCreaturesTest, ThePassButtonCompletesAtOnceAndDisposalCancelsAPendi
   ASSERT_TRUE(f);
   f->Drag(f->Packs()[1], kWater);
   f->Step(95);
-  f->context->Signals()->InvokePassButtonClicked();
-  EXPECT_EQ(f->reports, (Lines{"successful 1"}));
+  f->run.context->Signals()->InvokePassButtonClicked();
+  EXPECT_EQ(f->run.reports, (Lines{"successful 1"}));
 
   auto g = WithTemplate(0);
   ASSERT_TRUE(g);
   g->Drag(g->Packs()[0], kWater);
   g->Step(95 + kFps);
-  ASSERT_EQ(g->readyToComplete, 1);
+  ASSERT_EQ(g->run.readyToComplete, 1);
   g->state->Dispose();
   g->Step(4 * kFps);
-  EXPECT_TRUE(g->reports.empty()) << "no completion after disposal";
+  EXPECT_TRUE(g->run.reports.empty()) << "no completion after disposal";
 }
 
 TEST(CountSeaCreaturesTest, AWatchedNetIgnoresLocalInputButReplaysTheSentOnes) {
@@ -413,7 +387,7 @@ TEST(CountSeaCreaturesTest, AWatchedNetIgnoresLocalInputButReplaysTheSentOnes) {
   const auto& behaviour = pack->Hierarchy()->SimpleDraggableBehaviour;
   auto event = [&](Vec world) {
     auto e = std::make_shared<Eng::PointerEventData>();
-    const auto screen = f->provider->Camera()->WorldToScreenPoint(world);
+    const auto screen = f->run.provider->Camera()->WorldToScreenPoint(world);
     e->SetPosition(Eng::Vector2(screen.x, screen.y));
     e->SetDragging(true);
     return e;
