@@ -40,19 +40,8 @@ struct CountItemsFixture {
     auto event = std::make_shared<Eng::PointerEventData>();
     controller->AllItems()[i]->Hierarchy()->Button->PointerClick.Raise(event);
   }
-  Lines Animations(const Eng::Handle<Eng::Animator>& animator) {
-    Lines lines;
-    if (animator)
-      for (const auto& entry : animator->History())
-        if (entry.rfind("Set", 0) == 0) lines.push_back(entry);
-    return lines;
-  }
-  Lines HeroAnimations() {
-    Lines lines;
-    for (const auto& hero : state->HeroControllers())
-      for (const auto& entry : Animations(hero->Hierarchy()->Animator)) lines.push_back(entry);
-    return lines;
-  }
+  Lines Animations(const Eng::Handle<Eng::Animator>& animator) { return run.Animations(animator); }
+  Lines HeroAnimations() { return run.HeroAnimations(); }
   int HintIndex() {
     const auto& all = controller->AllItems();
     for (std::size_t i = 0; i < all.size(); ++i)

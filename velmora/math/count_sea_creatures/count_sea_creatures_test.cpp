@@ -54,19 +54,8 @@ struct SeaFixture {
     pack->OnHandleDrag(to);
     pack->OnHandlePointerUp(Vec(), true);
   }
-  Lines Animations(const Eng::Handle<Eng::Animator>& animator) {
-    Lines lines;
-    if (animator)
-      for (const auto& entry : animator->History())
-        if (entry.rfind("Set", 0) == 0) lines.push_back(entry);
-    return lines;
-  }
-  Lines HeroAnimations() {
-    Lines lines;
-    for (const auto& hero : state->HeroControllers())
-      for (const auto& entry : Animations(hero->Hierarchy()->Animator)) lines.push_back(entry);
-    return lines;
-  }
+  Lines Animations(const Eng::Handle<Eng::Animator>& animator) { return run.Animations(animator); }
+  Lines HeroAnimations() { return run.HeroAnimations(); }
   int HintIndex() {
     for (std::size_t i = 0; i < Packs().size(); ++i)
       if (Packs()[i] == controller->HintPack()) return static_cast<int>(i);

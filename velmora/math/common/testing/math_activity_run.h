@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/animation/animator.h"
 #include "platform/engine/assets/resources.h"
 #include "platform/engine/device/engine_random.h"
 #include "platform/engine/scene/scene_object.h"
@@ -59,6 +60,24 @@ struct MathActivityRun {
     if (seed) Eng::Random::InitState(*seed);
     context->StateMachine().ChangeState(state);
     return state;
+  }
+
+  // What was set on an animator ("SetTrigger X", "SetFloat Y 1", ...), in
+  // order.
+  static std::vector<std::string> Animations(const Eng::Handle<Eng::Animator>& animator) {
+    std::vector<std::string> lines;
+    if (animator)
+      for (const auto& entry : animator->History())
+        if (entry.rfind("Set", 0) == 0) lines.push_back(entry);
+    return lines;
+  }
+  // The same of every hero of the started state, hero by hero.
+  std::vector<std::string> HeroAnimations() const {
+    std::vector<std::string> lines;
+    if (state)
+      for (const auto& hero : state->HeroControllers())
+        for (const auto& entry : Animations(hero->Hierarchy()->Animator)) lines.push_back(entry);
+    return lines;
   }
 
   std::shared_ptr<DedoreruzVelmoraContextProvider> provider;
