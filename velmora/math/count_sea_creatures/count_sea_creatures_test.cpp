@@ -351,6 +351,57 @@ TEST(CountSeaCreaturesTest, ANetSlidingBackStaysLockedWhileAnotherNetOpens) {
   EXPECT_FALSE(missed->Locked()) << "free again after the wrong net";
 }
 
+TEST(CountSeaCreaturesTest, AWatchingDeviceFollowsATakeItsOwnLaterLockRefused) {
+  // On a watching device the slides and openings run on its own, later
+  // clock: the playing device's drag of a net may arrive while the
+  // watcher's copy is still locked. The press is refused there, but the
+  // drag that follows shows the net was taken.
+  struct Case {
+    const char* name;
+    bool slideFirst;  // the net itself is still sliding back (else another net opens)
+  };
+  for (const Case& c : {Case{"still sliding back", true}, Case{"another net still opening", false}}) {
+    SCOPED_TRACE(c.name);
+    auto f = WithTemplate(0);
+    ASSERT_TRUE(f);
+    const auto pack = f->Packs()[2];
+    for (const auto& each : f->Packs()) each->SetIsDragDisabled(true);
+    if (c.slideFirst) {
+      f->Drag(pack, kBeach);
+      f->Step(10);
+    } else {
+      f->Drag(f->Packs()[1], kWater);
+    }
+    ASSERT_TRUE(pack->Locked());
+    const Vec start = pack->StartPosition();
+    pack->OnHandlePointerDown(start);
+    EXPECT_FALSE(pack->Held()) << "the press alone takes nothing";
+    pack->OnHandleDrag(start + Vec(0.0f, 2.0f, 0.0f));
+    EXPECT_TRUE(pack->Held());
+    EXPECT_EQ(pack->Position(), start + Vec(0.0f, 2.0f, 0.0f)) << "moved from its place by the drag's step";
+    pack->OnHandleDrag(start + (kWater - start));
+    pack->OnHandlePointerUp(Vec(), true);
+    EXPECT_TRUE(pack->Completed()) << "opened in the water as on the playing device";
+    f->Step(2 * kFps);
+    EXPECT_EQ(f->controller->Mistakes(), c.slideFirst ? 1 : 2);
+  }
+  // The playing device itself refuses a locked net: no drag follows there.
+  auto f = WithTemplate(0);
+  ASSERT_TRUE(f);
+  const auto pack = f->Packs()[2];
+  f->Drag(f->Packs()[1], kWater);
+  const auto& behaviour = pack->Hierarchy()->SimpleDraggableBehaviour;
+  auto e = std::make_shared<Eng::PointerEventData>();
+  const auto screen = f->run.provider->Camera()->WorldToScreenPoint(pack->Position());
+  e->SetPosition(Eng::Vector2(screen.x, screen.y));
+  behaviour->PointerDown.Raise(e);
+  behaviour->Drag.Raise(e);
+  behaviour->PointerUp.Raise(e);
+  EXPECT_FALSE(pack->Held());
+  EXPECT_FALSE(pack->Completed());
+  EXPECT_EQ(pack->Position(), pack->StartPosition());
+}
+
 TEST(CountSeaCreaturesTest, ThePassButtonCompletesAtOnceAndDisposalCancelsAPendingCompletion) {
   auto f = WithTemplate(0);
   ASSERT_TRUE(f);

@@ -195,12 +195,32 @@ void VelmoraCountSeaCreaturesPackController::RemoveDragHandlers() {
 
 void VelmoraCountSeaCreaturesPackController::OnHandlePointerDown(Eng::Vector3 position) {
   _pointerDownEvent.Raise(position);
+  _pressPosition = position;
   if (_locked) return;
+  Take(position);
+}
+
+void VelmoraCountSeaCreaturesPackController::Take(Eng::Vector3 position) {
+  if (_slidingBack) {
+    // Only a watching device takes a net still sliding back (its slide
+    // started later than the playing device's): it is at its place by now.
+    _move.DisposeValue();
+    _slidingBack = false;
+    _locked = _lockedByActivity;
+    if (_transform) _transform->SetPosition(_startPosition);
+  }
   InstallDragHandlers();
   _held = true;
   _lastPosition = position;
   Taken.Raise(*this);
   SetSortingOrder(_baseOrder + TakenOrder);
+}
+
+void VelmoraCountSeaCreaturesPackController::FollowTake() {
+  // The playing device sends a drag or a release only for a net it took; a
+  // watching device whose own lock (a slide or an opening net running on
+  // its later clock) refused the press takes the net now.
+  if (!_held && _isDragDisabled && !_completed) Take(_pressPosition);
 }
 
 void VelmoraCountSeaCreaturesPackController::OnHandleBeginDrag(Eng::Vector3) {
@@ -213,12 +233,14 @@ void VelmoraCountSeaCreaturesPackController::OnHandleEndDrag(Eng::Vector3) {
 
 void VelmoraCountSeaCreaturesPackController::OnHandleDrag(Eng::Vector3 position) {
   _dragEvent.Raise(position);
+  FollowTake();
   if (_transform) _transform->SetPosition(_transform->Position() + (position - _lastPosition));
   _lastPosition = position;
 }
 
 void VelmoraCountSeaCreaturesPackController::OnHandlePointerUp(Eng::Vector3 position, bool isDragging) {
   _pointerUpEvent.Raise(position, isDragging);
+  FollowTake();
   RemoveDragHandlers();
   _held = false;
   Dropped.Raise(*this);

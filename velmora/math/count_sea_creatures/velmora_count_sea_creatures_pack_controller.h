@@ -22,7 +22,11 @@
 //             be dragged, drawn at base + 30; DoFade sets the net sprite's
 //             alpha to 0.3 x t and every mesh renderer's to 0.75 x t
 //
-// Begin-drag and end-drag are never raised: their replay entries fail.
+// A watching device follows the playing device's take: a replayed drag or
+// release of a net it did not take (its own slide or opening, on its later
+// clock, still held the net locked at the press) takes it first, from the
+// press's point. Begin-drag and end-drag are never raised: their replay
+// entries fail.
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +157,8 @@ class VelmoraCountSeaCreaturesPackController final : public Quarn::Disposable::D
   void HandleDrag(const Eng::PointerEventDataPtr& e);
   void HandleEndDrag(const Eng::PointerEventDataPtr& e);
   void HandlePointerUp(const Eng::PointerEventDataPtr& e);
+  void Take(Eng::Vector3 position);
+  void FollowTake();
   void InstallDragHandlers();
   void RemoveDragHandlers();
   void SetSortingOrder(int order);
@@ -166,6 +172,7 @@ class VelmoraCountSeaCreaturesPackController final : public Quarn::Disposable::D
   Eng::Handle<Eng::Camera> _camera;
   Quarn::Disposable::DisposableToken<> _move;
   Eng::Vector3 _lastPosition;
+  Eng::Vector3 _pressPosition;
   std::string _animalName;
   bool _locked = false;
   bool _lockedByActivity = false;
