@@ -115,8 +115,9 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
   ASSERT_GE(activities.size(), 2u) << "the English course's melt-ice activities";
   pupil = rig->Start("pupil", link);
   ASSERT_TRUE(PupilInTheLobby()) << rig->Logs();
-  // The first activity (count-items) right, the second (find-the-way) wrong
-  // first (then right, once no wrong answer is left), and so on.
+  // The first activity (count-items) right, the second (count sea
+  // creatures) wrong first (then right, once no wrong answer is left), and
+  // so on.
   rig->GivePartnerChild(pupil, [](std::int32_t answered, std::int32_t) { return answered % 2 == 0; });
   for (std::size_t i = 0; i < activities.size(); ++i) {
     SCOPED_TRACE(activities[i].Name);
@@ -139,13 +140,13 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
     // one broken attempt, place-animal one wrong animal; find-the-way three
     // wrong paths (then the right ones), one more than it allows;
     // pick-the-balloon two wrong mascots; kites its three wrong kites (one
-    // more than allowed).
+    // more than allowed); count sea creatures its two wrong nets.
     const std::map<std::string, std::string> wrongRuns{
         {"FindTheWay_3", "failed 3"},
         {"MeltIce_b", "successful 2"},      {"MeltIce_a", "successful 1"},      {"ChooseLetter_b", "successful 2"},
         {"TraceOutline_b", "successful 1"}, {"TraceOutline_d", "successful 1"}, {"PaintWithPencil_a", "successful 1"},
         {"PlaceAnimal_pets", "successful 1"}, {"PickBalloon_4", "successful 2"},
-        {"Kites_3", "failed 3"}};
+        {"Kites_3", "failed 3"}, {"CountSeaCreatures_3", "successful 2"}};
     EXPECT_EQ(rig->On(pupil, [&] { return ResultText(i + 1, pupilState); }),
               i % 2 == 0 ? "successful 0" : wrongRuns.at(activities[i].Name));
     const auto expected = DigestOf(pupil);

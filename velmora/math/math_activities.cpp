@@ -3,19 +3,22 @@
 #include "velmora/english/english_activities.h"
 #include "velmora/math/common/velmora_math_activity.h"
 #include "velmora/math/count_items/count_items_answer.h"
+#include "velmora/math/count_sea_creatures/count_sea_creatures_answer.h"
 #include "velmora/math/find_the_way/find_the_way_answer.h"
-#include "velmora/math/pick_balloon/pick_balloon_answer.h"
 #include "velmora/math/kites/kites_answer.h"
+#include "velmora/math/pick_balloon/pick_balloon_answer.h"
 #include "velmora/math/velmora_math_types.h"
 
 namespace Halcyra::Velmora {
 
 namespace Math::Activities {
 // One line per activity.
-using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<CountItems::CountItemsKind,
-                                                                         FindWayToObjects::FindTheWayKind,
-                                                                         PickBalloon::PickBalloonKind,
-                                                                         Kites::KitesKind>;
+using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
+    CountItems::CountItemsKind,
+    CountSeaCreatures::CountSeaCreaturesKind,
+    FindWayToObjects::FindTheWayKind,
+    PickBalloon::PickBalloonKind,
+    Kites::KitesKind>;
 }  // namespace Math::Activities
 
 void RegisterVelmoraCourseActivitiesWithAnswers() {

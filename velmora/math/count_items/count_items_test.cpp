@@ -12,6 +12,7 @@
 #include "platform/engine/assets/resources.h"
 #include "platform/engine/scene/scene_object.h"
 #include "velmora/core/testing/velmora_test_support.h"
+#include "velmora/math/common/testing/math_activity_run.h"
 #include "velmora/math/count_items/velmora_count_items_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::CountItems {
@@ -26,28 +27,11 @@ constexpr int kFps = 60;
 // A math course context, a level pack holding the activity's templates, and
 // the activity started offline with the engine's generator seeded.
 struct CountItemsFixture {
-  explicit CountItemsFixture(std::int32_t seed) : d("device", seed) {
-    provider = d.LoadContext(0);
-    description = Eng::Resources::Load<VelmoraCountItemsActivity>(std::string(kFolder) + "CountItems_3");
-    levelPack = std::make_shared<Testing::MemoryPack>();
-    auto add = [&](const SceneObjectReferencePtr& reference) {
-      levelPack->assets[reference->Path()] =
-          Eng::Resources::Load<Eng::SceneObject>(std::string(kFolder) + FileStem(reference->Path()));
-    };
-    add(description->EnvironmentPrefab);
-    for (const auto& prefab : description->ObjectPrefabs) add(prefab);
-    level = Eng::Resources::Load<VelmoraLevelDescription>("Velmora/Math/Levels/Counting_2");
-    context = std::make_shared<LevelVelmoraStateContext>(provider, level, levelPack);
-    provider->Signals()->ActivityCompleted.Subscribe(
-        [this](const SectionHandle&, const LevelHandle&, const ActivityHandle&,
-               const VelmoraSignals::ActivityResultPtr& result) {
-          reports.push_back(std::string(result->Successful ? "successful " : "failed ") +
-                            std::to_string(result->Mistakes));
-        });
-    context->Signals()->ActivityReadyToComplete.Subscribe([this] { ++readyToComplete; });
-    state = std::dynamic_pointer_cast<VelmoraCountItemsActivityState>(
-        context->ActivityStateFactory().CreateState(description));
-    context->StateMachine().ChangeState(state);
+  explicit CountItemsFixture(std::int32_t seed)
+      : d("device", seed), run(d.LoadContext(0), kFolder, "CountItems_3", "Velmora/Math/Levels/Counting_2"),
+        description(run.description), context(run.context), reports(run.reports),
+        readyToComplete(run.readyToComplete) {
+    state = run.Start();
     controller = state->CountItemsController();
   }
 
@@ -56,19 +40,8 @@ struct CountItemsFixture {
     auto event = std::make_shared<Eng::PointerEventData>();
     controller->AllItems()[i]->Hierarchy()->Button->PointerClick.Raise(event);
   }
-  Lines Animations(const Eng::Handle<Eng::Animator>& animator) {
-    Lines lines;
-    if (animator)
-      for (const auto& entry : animator->History())
-        if (entry.rfind("Set", 0) == 0) lines.push_back(entry);
-    return lines;
-  }
-  Lines HeroAnimations() {
-    Lines lines;
-    for (const auto& hero : state->HeroControllers())
-      for (const auto& entry : Animations(hero->Hierarchy()->Animator)) lines.push_back(entry);
-    return lines;
-  }
+  Lines Animations(const Eng::Handle<Eng::Animator>& animator) { return run.Animations(animator); }
+  Lines HeroAnimations() { return run.HeroAnimations(); }
   int HintIndex() {
     const auto& all = controller->AllItems();
     for (std::size_t i = 0; i < all.size(); ++i)
@@ -80,15 +53,13 @@ struct CountItemsFixture {
   }
 
   Testing::VelmoraDevice d;
-  std::shared_ptr<DedoreruzVelmoraContextProvider> provider;
-  Eng::Handle<VelmoraCountItemsActivity> description;
-  std::shared_ptr<Testing::MemoryPack> levelPack;
-  LevelHandle level;
-  std::shared_ptr<LevelVelmoraStateContext> context;
+  Testing::MathActivityRun<VelmoraCountItemsActivity, VelmoraCountItemsActivityState> run;
+  Eng::Handle<VelmoraCountItemsActivity>& description;
+  std::shared_ptr<LevelVelmoraStateContext>& context;
+  Lines& reports;
+  int& readyToComplete;
   std::shared_ptr<VelmoraCountItemsActivityState> state;
   std::shared_ptr<VelmoraCountItemsController> controller;
-  Lines reports;
-  int readyToComplete = 0;
 };
 
 // A fixture whose run drew the given object template.
