@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "platform/engine/device/device.h"
@@ -21,6 +22,8 @@ struct PhysicsWorld2D {
   Vector2 gravity;
   std::vector<Rigidbody2D*> bodies;
   std::vector<Handle<Rigidbody2D>> moved;  // pending moves, in the order asked
+  // What each body's colliders overlapped in the last step.
+  std::map<const Rigidbody2D*, std::vector<const Collider2D*>> contacts;
 };
 
 PhysicsWorld2D& World2D() {
@@ -128,8 +131,15 @@ void Shift(Rigidbody2D* body, Vector2 by) {
   t->SetPosition(Vector3(p.x + by.x, p.y + by.y, p.z));
 }
 
+void NoteContact(PhysicsWorld2D& world, const Rigidbody2D* body, const Collider2D* other) {
+  if (!body) return;
+  auto& list = world.contacts[body];
+  if (std::find(list.begin(), list.end(), other) == list.end()) list.push_back(other);
+}
+
 template <class Weight>
-void Resolve(std::vector<Participant>& parts, const Weight& weight, std::vector<const Rigidbody2D*>& frozen) {
+void Resolve(PhysicsWorld2D& world, std::vector<Participant>& parts, const Weight& weight,
+             std::vector<const Rigidbody2D*>& frozen) {
   for (int pass = 0; pass < kContactPasses; ++pass) {
     bool resolved = false;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -144,6 +154,8 @@ void Resolve(std::vector<Participant>& parts, const Weight& weight, std::vector<
         Vector2 n;
         float depth = 0.0f;
         if (!Overlap(a, b, n, depth) || depth <= kContactSlop) continue;
+        NoteContact(world, a.body, b.collider);
+        NoteContact(world, b.body, a.collider);
         resolved = true;
         const float share = 1.0f / (wa + wb);
         if (wa > 0.0f) Shift(a.body, n * (-depth * wa * share));
@@ -181,6 +193,31 @@ void Rigidbody2D::OnDestroy() {
   if (!world) return;
   auto& list = world->bodies;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  world->contacts.erase(this);
+}
+
+int Rigidbody2D::ContactCount() const {
+  auto* world = Device::Current().FindSlot<PhysicsWorld2D>();
+  if (!world) return 0;
+  const auto found = world->contacts.find(this);
+  return found == world->contacts.end() ? 0 : static_cast<int>(found->second.size());
+}
+
+void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
+  if (mode == ForceMode2D::Force) {
+    _pendingForce = _pendingForce + force;
+    return;
+  }
+  if (_bodyType == RigidbodyType2D::Dynamic && _mass > 0.0f) _velocity = _velocity + force / _mass;
+}
+
+void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
+  if (mode == ForceMode2D::Force) {
+    _pendingTorque += torque;
+    return;
+  }
+  if (_bodyType == RigidbodyType2D::Dynamic && _mass > 0.0f)
+    _angularVelocity += torque / _mass * 57.2957802f;
 }
 
 Vector2 Rigidbody2D::Position() const {
@@ -267,9 +304,18 @@ void Physics2D::Simulate(float dt) {
       v = v + world.gravity * (body->GravityScale() * dt);
       v = v / (1.0f + body->LinearDrag() * dt);
       body->SetVelocity(v);
+      float w = body->AngularVelocity();
+      if (body->Mass() > 0.0f) w += body->PendingTorque() * (dt / body->Mass()) * 57.2957802f;
+      w = w / (1.0f + body->AngularDrag() * dt);
+      body->SetAngularVelocity(w);
+      if (w != 0.0f) {
+        auto* t = body->Owner()->TransformPtr();
+        t->SetRotation(Quaternion::Euler(0.0f, 0.0f, body->Rotation() + w * dt));
+      }
     }
     moving.push_back(body);
   }
+  world.contacts.clear();
 
   for (Rigidbody2D* body : bodies)
     if (body->IsAlive()) body->ClearPendingForce();
@@ -335,7 +381,7 @@ void Physics2D::Simulate(float dt) {
     if (!anyDynamic) continue;
     // Pushed bodies give no way within one sub-step only.
     frozen.resize(moves.size());
-    Resolve(parts, weight, frozen);
+    Resolve(world, parts, weight, frozen);
   }
 }
 
