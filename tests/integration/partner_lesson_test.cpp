@@ -136,11 +136,12 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
     // A wrong run makes every mistake the child's wrong answer can: melt-ice
     // b has two wrong blocks, melt-ice a one before its first target hides
     // the rest, choose-letter b two wrong tiles, each trace and the pencil
-    // one broken attempt, place-animal one wrong animal.
+    // one broken attempt, place-animal one wrong animal; a wrong die of the
+    // dice cup is no mistake.
     const std::map<std::string, std::string> wrongRuns{
         {"MeltIce_b", "successful 2"},      {"MeltIce_a", "successful 1"},      {"ChooseLetter_b", "successful 2"},
         {"TraceOutline_b", "successful 1"}, {"TraceOutline_d", "successful 1"}, {"PaintWithPencil_a", "successful 1"},
-        {"PlaceAnimal_pets", "successful 1"}};
+        {"PlaceAnimal_pets", "successful 1"}, {"FindNumbersCubes_3", "successful 0"}};
     EXPECT_EQ(rig->On(pupil, [&] { return ResultText(i + 1, pupilState); }),
               i % 2 == 0 ? "successful 0" : wrongRuns.at(activities[i].Name));
     const auto expected = DigestOf(pupil);

@@ -137,9 +137,37 @@ void NoteContact(PhysicsWorld2D& world, const Rigidbody2D* body, const Collider2
   if (std::find(list.begin(), list.end(), other) == list.end()) list.push_back(other);
 }
 
+// Colliders closer than this count as touching.
+constexpr float kTouching = 1e-4f;
+
+// Whether a and b overlap or touch.
+bool Touching(Participant a, Participant b) {
+  for (Participant* p : {&a, &b}) {
+    p->radius += kTouching;
+    p->min = p->min - Vector2(kTouching, kTouching);
+    p->max = p->max + Vector2(kTouching, kTouching);
+  }
+  Vector2 n;
+  float depth = 0.0f;
+  return Overlap(a, b, n, depth);
+}
+
+// What each body's colliders overlap or touch once the step is done.
+void NoteContacts(PhysicsWorld2D& world, std::vector<Participant>& parts) {
+  world.contacts.clear();
+  for (auto& p : parts) Refresh(p);
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t j = i + 1; j < parts.size(); ++j) {
+      const Participant& a = parts[i];
+      const Participant& b = parts[j];
+      if (a.body == b.body || !Touching(a, b)) continue;
+      NoteContact(world, a.body, b.collider);
+      NoteContact(world, b.body, a.collider);
+    }
+}
+
 template <class Weight>
-void Resolve(PhysicsWorld2D& world, std::vector<Participant>& parts, const Weight& weight,
-             std::vector<const Rigidbody2D*>& frozen) {
+void Resolve(std::vector<Participant>& parts, const Weight& weight, std::vector<const Rigidbody2D*>& frozen) {
   for (int pass = 0; pass < kContactPasses; ++pass) {
     bool resolved = false;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -154,8 +182,6 @@ void Resolve(PhysicsWorld2D& world, std::vector<Participant>& parts, const Weigh
         Vector2 n;
         float depth = 0.0f;
         if (!Overlap(a, b, n, depth) || depth <= kContactSlop) continue;
-        NoteContact(world, a.body, b.collider);
-        NoteContact(world, b.body, a.collider);
         resolved = true;
         const float share = 1.0f / (wa + wb);
         if (wa > 0.0f) Shift(a.body, n * (-depth * wa * share));
@@ -315,7 +341,6 @@ void Physics2D::Simulate(float dt) {
     }
     moving.push_back(body);
   }
-  world.contacts.clear();
 
   for (Rigidbody2D* body : bodies)
     if (body->IsAlive()) body->ClearPendingForce();
@@ -381,8 +406,12 @@ void Physics2D::Simulate(float dt) {
     if (!anyDynamic) continue;
     // Pushed bodies give no way within one sub-step only.
     frozen.resize(moves.size());
-    Resolve(world, parts, weight, frozen);
+    Resolve(parts, weight, frozen);
   }
+  if (bodies.empty())
+    world.contacts.clear();
+  else
+    NoteContacts(world, parts);
 }
 
 }  // namespace Eng

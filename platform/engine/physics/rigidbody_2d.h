@@ -33,8 +33,8 @@
 // Turning: a dynamic body turns by its angular velocity (degrees a second),
 // slowed by its angular drag as the velocity is by the linear drag; torques
 // are the only thing that changes it (contacts do not), taking the mass as
-// the body's inertia. A body's contacts are the colliders its own overlapped
-// in the last physics step (ContactCount).
+// the body's inertia. A body's contacts are the colliders its own overlap or
+// touch (closer than 1e-4) once the last physics step is done (ContactCount).
 //
 // Joints are not solved, and the world's gravity is (0, 0) until set
 // (Physics2D::SetGravity), so jointed bodies rest where they are put.
@@ -114,7 +114,7 @@ class Rigidbody2D : public Component {
   void SetAngularDrag(float drag) { _angularDrag = drag; }
   float PendingTorque() const { return _pendingTorque; }
   // The colliders of other bodies (or static ones) that this body's
-  // colliders overlapped in the last physics step (0 before any).
+  // colliders overlap or touch after the last physics step (0 before any).
   int ContactCount() const;
 
   // Applies the pending moves (the physics part of a fixed step); whether
