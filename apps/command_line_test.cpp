@@ -271,33 +271,34 @@ TEST(CommandLine, ACardTheLessonKindDoesNotHaveIsRefusedBeforeTheRunWithTheValid
 }
 
 TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
-  // The course's built activities in its order: count-items of the math
-  // course's second counting level, then melt-ice of the first English
+  // The course's built activities in its order: count-items and the dice
+  // cup of the math course's second counting level, then melt-ice of the first English
   // section's first level, then its second level's melt-ice,
   // choose-letter, traces, pencils and place-animal-to-UFO.
   const auto list = RunProgram(kDemo, {"--lesson", "partner", "--list"});
   EXPECT_EQ(list.code, 0);
   EXPECT_EQ(list.err, "");
   const auto lines = Lines(list.out);
-  ASSERT_EQ(lines.size(), 10u) << list.out;
-  EXPECT_EQ(lines[0], "The catalogue's partner cards (8); --activity ID plays one, each of its difficulties in turn:");
+  ASSERT_EQ(lines.size(), 11u) << list.out;
+  EXPECT_EQ(lines[0], "The catalogue's partner cards (9); --activity ID plays one, each of its difficulties in turn:");
   EXPECT_EQ(Flat(lines[1]), "id title lesson difficulties");
   EXPECT_EQ(Flat(lines[2]), "CountItems_3 Counting partner Counting_2");
-  EXPECT_EQ(Flat(lines[3]), "MeltIce_b Letters partner Letters_1");
-  EXPECT_EQ(Flat(lines[4]), "MeltIce_a Letters partner Letters_2");
-  EXPECT_EQ(Flat(lines[5]), "ChooseLetter_b Letters partner Letters_2");
-  EXPECT_EQ(Flat(lines[6]), "TraceOutline_b Letters partner Letters_2");
-  EXPECT_EQ(Flat(lines[7]), "TraceOutline_d Letters partner Letters_2");
-  EXPECT_EQ(Flat(lines[8]), "PaintWithPencil_a Letters partner Letters_2");
-  EXPECT_EQ(Flat(lines[9]), "PlaceAnimal_pets Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[3]), "FindNumbersCubes_3 Counting partner Counting_2");
+  EXPECT_EQ(Flat(lines[4]), "MeltIce_b Letters partner Letters_1");
+  EXPECT_EQ(Flat(lines[5]), "MeltIce_a Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[6]), "ChooseLetter_b Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[7]), "TraceOutline_b Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[8]), "TraceOutline_d Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[9]), "PaintWithPencil_a Letters partner Letters_2");
+  EXPECT_EQ(Flat(lines[10]), "PlaceAnimal_pets Letters partner Letters_2");
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
   const std::string valid =
       "The partner cards (--list shows their titles and difficulties):\n"
-      "  CountItems_3, MeltIce_b, MeltIce_a, ChooseLetter_b, TraceOutline_b,\n"
-      "  TraceOutline_d, PaintWithPencil_a, PlaceAnimal_pets\n";
+      "  CountItems_3, FindNumbersCubes_3, MeltIce_b, MeltIce_a, ChooseLetter_b,\n"
+      "  TraceOutline_b, TraceOutline_d, PaintWithPencil_a, PlaceAnimal_pets\n";
   const std::vector<Case> cases{
       {{"--lesson", "partner", "--activity", "MathSearch"},
        "lesson-demo: --activity: 'MathSearch' is a card of the Classroom lessons, not a partner card.\n" + valid},
