@@ -4,6 +4,7 @@
 #include "velmora/math/common/velmora_math_activity.h"
 #include "velmora/math/count_items/count_items_answer.h"
 #include "velmora/math/count_sea_creatures/count_sea_creatures_answer.h"
+#include "velmora/math/dice_cup/dice_cup_answer.h"
 #include "velmora/math/find_the_way/find_the_way_answer.h"
 #include "velmora/math/kites/kites_answer.h"
 #include "velmora/math/pick_balloon/pick_balloon_answer.h"
@@ -17,6 +18,7 @@ using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     CountItems::CountItemsKind,
     CountSeaCreatures::CountSeaCreaturesKind,
     FindWayToObjects::FindTheWayKind,
+    FindNumbersCubes::FindNumbersCubesKind,
     PickBalloon::PickBalloonKind,
     Kites::KitesKind>;
 }  // namespace Math::Activities

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "platform/engine/device/device.h"
@@ -21,6 +22,8 @@ struct PhysicsWorld2D {
   Vector2 gravity;
   std::vector<Rigidbody2D*> bodies;
   std::vector<Handle<Rigidbody2D>> moved;  // pending moves, in the order asked
+  // What each body's colliders overlapped in the last step.
+  std::map<const Rigidbody2D*, std::vector<const Collider2D*>> contacts;
 };
 
 PhysicsWorld2D& World2D() {
@@ -128,6 +131,41 @@ void Shift(Rigidbody2D* body, Vector2 by) {
   t->SetPosition(Vector3(p.x + by.x, p.y + by.y, p.z));
 }
 
+void NoteContact(PhysicsWorld2D& world, const Rigidbody2D* body, const Collider2D* other) {
+  if (!body) return;
+  auto& list = world.contacts[body];
+  if (std::find(list.begin(), list.end(), other) == list.end()) list.push_back(other);
+}
+
+// Colliders closer than this count as touching.
+constexpr float kTouching = 1e-4f;
+
+// Whether a and b overlap or touch.
+bool Touching(Participant a, Participant b) {
+  for (Participant* p : {&a, &b}) {
+    p->radius += kTouching;
+    p->min = p->min - Vector2(kTouching, kTouching);
+    p->max = p->max + Vector2(kTouching, kTouching);
+  }
+  Vector2 n;
+  float depth = 0.0f;
+  return Overlap(a, b, n, depth);
+}
+
+// What each body's colliders overlap or touch once the step is done.
+void NoteContacts(PhysicsWorld2D& world, std::vector<Participant>& parts) {
+  world.contacts.clear();
+  for (auto& p : parts) Refresh(p);
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t j = i + 1; j < parts.size(); ++j) {
+      const Participant& a = parts[i];
+      const Participant& b = parts[j];
+      if (a.body == b.body || !Touching(a, b)) continue;
+      NoteContact(world, a.body, b.collider);
+      NoteContact(world, b.body, a.collider);
+    }
+}
+
 template <class Weight>
 void Resolve(std::vector<Participant>& parts, const Weight& weight, std::vector<const Rigidbody2D*>& frozen) {
   for (int pass = 0; pass < kContactPasses; ++pass) {
@@ -181,6 +219,31 @@ void Rigidbody2D::OnDestroy() {
   if (!world) return;
   auto& list = world->bodies;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  world->contacts.erase(this);
+}
+
+int Rigidbody2D::ContactCount() const {
+  auto* world = Device::Current().FindSlot<PhysicsWorld2D>();
+  if (!world) return 0;
+  const auto found = world->contacts.find(this);
+  return found == world->contacts.end() ? 0 : static_cast<int>(found->second.size());
+}
+
+void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
+  if (mode == ForceMode2D::Force) {
+    _pendingForce = _pendingForce + force;
+    return;
+  }
+  if (_bodyType == RigidbodyType2D::Dynamic && _mass > 0.0f) _velocity = _velocity + force / _mass;
+}
+
+void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
+  if (mode == ForceMode2D::Force) {
+    _pendingTorque += torque;
+    return;
+  }
+  if (_bodyType == RigidbodyType2D::Dynamic && _mass > 0.0f)
+    _angularVelocity += torque / _mass * 57.2957802f;
 }
 
 Vector2 Rigidbody2D::Position() const {
@@ -267,6 +330,14 @@ void Physics2D::Simulate(float dt) {
       v = v + world.gravity * (body->GravityScale() * dt);
       v = v / (1.0f + body->LinearDrag() * dt);
       body->SetVelocity(v);
+      float w = body->AngularVelocity();
+      if (body->Mass() > 0.0f) w += body->PendingTorque() * (dt / body->Mass()) * 57.2957802f;
+      w = w / (1.0f + body->AngularDrag() * dt);
+      body->SetAngularVelocity(w);
+      if (w != 0.0f) {
+        auto* t = body->Owner()->TransformPtr();
+        t->SetRotation(Quaternion::Euler(0.0f, 0.0f, body->Rotation() + w * dt));
+      }
     }
     moving.push_back(body);
   }
@@ -337,6 +408,10 @@ void Physics2D::Simulate(float dt) {
     frozen.resize(moves.size());
     Resolve(parts, weight, frozen);
   }
+  if (bodies.empty())
+    world.contacts.clear();
+  else
+    NoteContacts(world, parts);
 }
 
 }  // namespace Eng

@@ -30,6 +30,12 @@
 // over the pairs run per sub-step, in collider creation order, until no
 // overlap is left.
 //
+// Turning: a dynamic body turns by its angular velocity (degrees a second),
+// slowed by its angular drag as the velocity is by the linear drag; torques
+// are the only thing that changes it (contacts do not), taking the mass as
+// the body's inertia. A body's contacts are the colliders its own overlap or
+// touch (closer than 1e-4) once the last physics step is done (ContactCount).
+//
 // Joints are not solved, and the world's gravity is (0, 0) until set
 // (Physics2D::SetGravity), so jointed bodies rest where they are put.
 #include <optional>
@@ -42,6 +48,9 @@
 namespace Eng {
 
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
+// Force: applied over the next physics step (force / mass x the step's time);
+// Impulse: the velocity (or angular velocity) changes at once by force / mass.
+enum class ForceMode2D { Force = 0, Impulse = 1 };
 
 class Rigidbody2D : public Component {
   SYSTEM_CLASS(Rigidbody2D, "Engine.Rigidbody2D", Component)
@@ -51,6 +60,7 @@ class Rigidbody2D : public Component {
         .Field("_mass", &Rigidbody2D::_mass)
         .Field("_linearDrag", &Rigidbody2D::_linearDrag)
         .Field("_gravityScale", &Rigidbody2D::_gravityScale)
+        .Field("_angularDrag", &Rigidbody2D::_angularDrag)
         .Field("_velocity", &Rigidbody2D::_velocity);
   }
 
@@ -87,8 +97,25 @@ class Rigidbody2D : public Component {
   // step's time) and then cleared; forces added before one step add up.
   void AddRelativeForce(Vector2 force);
   Vector2 PendingForce() const { return _pendingForce; }
-  void ClearPendingForce() { _pendingForce = Vector2(); }
+  void ClearPendingForce() {
+    _pendingForce = Vector2();
+    _pendingTorque = 0.0f;
+  }
   void SetGravityScale(float scale) { _gravityScale = scale; }
+  // A force in world axes (a dynamic body only; see ForceMode2D).
+  void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
+  // A torque (a dynamic body only): its impulse adds torque / mass radians a
+  // second to the angular velocity.
+  void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
+  // Degrees a second, counter-clockwise.
+  float AngularVelocity() const { return _angularVelocity; }
+  void SetAngularVelocity(float velocity) { _angularVelocity = velocity; }
+  float AngularDrag() const { return _angularDrag; }
+  void SetAngularDrag(float drag) { _angularDrag = drag; }
+  float PendingTorque() const { return _pendingTorque; }
+  // The colliders of other bodies (or static ones) that this body's
+  // colliders overlap or touch after the last physics step (0 before any).
+  int ContactCount() const;
 
   // Applies the pending moves (the physics part of a fixed step); whether
   // there were any.
@@ -100,6 +127,7 @@ class Rigidbody2D : public Component {
   float _mass = 1.0f;
   float _linearDrag = 0.0f;
   float _gravityScale = 1.0f;
+  float _angularDrag = 0.05f;
   Vector2 _velocity;
 
  protected:
@@ -111,6 +139,8 @@ class Rigidbody2D : public Component {
   std::optional<Vector2> _pendingPosition;
   std::optional<float> _pendingRotation;
   Vector2 _pendingForce;
+  float _pendingTorque = 0.0f;
+  float _angularVelocity = 0.0f;
 };
 
 }  // namespace Eng

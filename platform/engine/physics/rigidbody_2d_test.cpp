@@ -99,6 +99,70 @@ TEST_F(Rigidbody2DStepTest, ARelativeForceTurnsWithTheBodyAndActsForOneStep) {
   EXPECT_NEAR(body->Velocity().y, -0.02f, 1e-6f);
 }
 
+TEST_F(Rigidbody2DStepTest, ImpulsesActAtOnceTorquesTurnTheBodyAndAngularDragSlowsIt) {
+  struct Case {
+    const char* name;
+    float torque;
+    ForceMode2D mode;
+    float angularDrag;
+    float angularVelocity;  // degrees a second after one 0.02 s step
+    float angle;            // degrees after it
+  };
+  // Mass 2: an impulse of 1 is 0.5 rad/s = 28.6478901 deg/s; a force of 10
+  // over 0.02 s is 0.1 rad/s = 5.72957802 deg/s; the drag divides by
+  // 1 + drag x dt before the turn.
+  const Case cases[] = {
+      {"torque impulse", 1.0f, ForceMode2D::Impulse, 0.0f, 28.6478901f, 0.572957802f},
+      {"torque impulse with drag 1", 1.0f, ForceMode2D::Impulse, 1.0f, 28.0861668f, 0.561723336f},
+      {"torque force", 10.0f, ForceMode2D::Force, 0.0f, 5.72957802f, 0.11459156f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto body = SceneObject::Create(c.name)->AddComponent<Rigidbody2D>();
+    body->SetGravityScale(0);
+    body->SetMass(2);
+    body->SetAngularDrag(c.angularDrag);
+    body->AddTorque(c.torque, c.mode);
+    device.StepFrame();
+    EXPECT_NEAR(body->AngularVelocity(), c.angularVelocity, 1e-4f);
+    EXPECT_NEAR(body->Rotation(), c.angle, 1e-5f);
+  }
+  // A linear impulse changes the velocity before any step; a kinematic body
+  // takes none.
+  auto pushed = SceneObject::Create("Pushed")->AddComponent<Rigidbody2D>();
+  pushed->SetMass(2);
+  pushed->AddForce({4, -2}, ForceMode2D::Impulse);
+  EXPECT_TRUE(pushed->Velocity() == Vector2(2, -1));
+  auto kinematic = SceneObject::Create("Kinematic")->AddComponent<Rigidbody2D>();
+  kinematic->SetIsKinematic(true);
+  kinematic->AddForce({4, 0}, ForceMode2D::Impulse);
+  kinematic->AddTorque(1, ForceMode2D::Impulse);
+  EXPECT_TRUE(kinematic->Velocity() == Vector2());
+  EXPECT_EQ(kinematic->AngularVelocity(), 0.0f);
+}
+
+TEST_F(Rigidbody2DStepTest, ABodysContactsAreWhatItsCollidersOverlapOrTouchAfterTheLastStep) {
+  Physics2D::SetGravity({0, 0});
+  auto a = Circle("A", {0, 0});
+  auto b = Circle("B", {0.8f, 0});
+  auto far = Circle("Far", {5, 0});
+  Wall({-0.7f, 0}, {0.6f, 1});  // its face at x = -0.4: into A by 0.1
+  EXPECT_EQ(a->ContactCount(), 0) << "before any step";
+  device.StepFrame();
+  EXPECT_EQ(a->ContactCount(), 2) << "B and the wall";
+  EXPECT_EQ(b->ContactCount(), 1);
+  EXPECT_EQ(far->ContactCount(), 0);
+  // Pushed apart, they still touch.
+  device.StepFrame();
+  EXPECT_EQ(a->ContactCount(), 2);
+  EXPECT_EQ(b->ContactCount(), 1);
+  // B taken away: A touches the wall only.
+  b->GetTransform()->SetPosition({3, 0, 3});
+  device.StepFrame();
+  EXPECT_EQ(a->ContactCount(), 1);
+  EXPECT_EQ(b->ContactCount(), 0);
+}
+
 TEST_F(Rigidbody2DStepTest, ADynamicBodyStopsAtAWallWithoutBouncing) {
   auto ball = Circle("Ball", {0, 0});
   ball->SetVelocity({10, 1});
