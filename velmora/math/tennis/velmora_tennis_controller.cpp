@@ -9,24 +9,11 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/runtime/format.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_shuffle.h"
 
 namespace Halcyra::Velmora::Math::Activities::Tennis {
 
 namespace {
-
-// The entries ordered by a random float each, drawn in list order (ties
-// keep list order).
-template <class T>
-std::vector<T> Shuffled(const std::vector<T>& entries) {
-  std::vector<std::pair<float, T>> keyed;
-  keyed.reserve(entries.size());
-  for (const auto& entry : entries) keyed.emplace_back(Eng::Random::Value(), entry);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<T> ordered;
-  ordered.reserve(keyed.size());
-  for (auto& [key, entry] : keyed) ordered.push_back(std::move(entry));
-  return ordered;
-}
 
 // The transform's move to a point known only when the move starts.
 Tweening::TweenPtr MoveToLater(Eng::Transform* transform, std::shared_ptr<Eng::Vector3> target, float duration) {
@@ -99,8 +86,8 @@ void VelmoraTennisController::OnInit() {
 void VelmoraTennisController::CreateLoaders() {
   const auto& description = ActivityDescription();
   const auto target = description->TargetNumber;
-  const auto machines = Shuffled(_hierarchy->Loaders);
-  const auto packs = Shuffled(_hierarchy->Packs);
+  const auto machines = ShuffledByKeys(_hierarchy->Loaders);
+  const auto packs = ShuffledByKeys(_hierarchy->Packs);
   Eng::Handle<VelmoraTennisBallPackHierarchy> targetPack;
   for (const auto& pack : packs)
     if (pack && pack->Target() == target) {
@@ -160,7 +147,7 @@ void VelmoraTennisController::StartTutorial(float delay) {
   for (const auto& loader : _loaders)
     if (!loader->IsCompleted()) waiting.push_back(loader);
   if (waiting.empty()) return;
-  _hintLoader = Shuffled(waiting).front();
+  _hintLoader = ShuffledByKeys(waiting).front();
   _tutorialHand = std::make_shared<Hand>(_hierarchy->TutorialHand);
   AddDisposable(_tutorialHand);
   _tutorialHand->Show(_hintLoader->TutorialHand(), delay);
@@ -207,7 +194,7 @@ void VelmoraTennisController::HandleLoaderLoaded(VelmoraTennisLoaderController& 
     auto ballTarget = std::make_shared<Eng::Vector3>();
     auto racketTarget = std::make_shared<Eng::Vector3>();
     sequence->AppendCallback([targets, right, ballTarget, racketTarget] {
-      const auto ordered = Shuffled(targets);
+      const auto ordered = ShuffledByKeys(targets);
       if (ordered.empty() || !ordered.front()) return;
       *ballTarget = ordered.front()->Position();
       // A court with one point: the racket goes there too.
