@@ -93,6 +93,21 @@ TEST(TennisLessonTest, TheTeacherSeesTheSameDealEveryMachineFiredAlikeAndTheSame
       EXPECT_EQ(controller->Tapped().back(), controller->Loaders()[0]);
       // The same phrase at the end on both (the draws kept in step).
       EXPECT_EQ(controller->LastPhrase(), played->LastPhrase()) << device;
+      // Every machine fired sank 3 below the middle; the ones never tapped
+      // rolled 15 away from the right machine and stayed there.
+      h.On(device, [&] {
+        const auto rightX = controller->Loaders()[0]->StartPosition().x;
+        for (std::size_t i = 0; i < controller->Loaders().size(); ++i) {
+          const auto& loader = controller->Loaders()[i];
+          const auto start = loader->StartPosition();
+          const bool fired = static_cast<int>(i) <= c.wrongMachines;
+          const float x = fired ? 0.0f : start.x + (start.x < rightX ? -15.0f : 15.0f);
+          const float y = fired ? start.y - 3.0f : start.y;
+          EXPECT_NEAR(loader->Position().x, x, 0.01f) << "device " << device << " machine " << i;
+          EXPECT_NEAR(loader->Position().y, y, 0.01f) << "device " << device << " machine " << i;
+        }
+        return 0;
+      });
     }
   }
 }
