@@ -295,6 +295,34 @@ TEST(ConnectPairsTest, OnlyTheFirstAndLastDotsOfALineDecide) {
   }
 }
 
+TEST(ConnectPairsTest, TheEndOfALineIsThePictureOfAnotherGroupUnderTheNewestDot) {
+  ConnectPairsFixture f(0, kApplesAndPears);
+  // Each step: where the finger moves, then the selected pictures.
+  struct Step {
+    Vec to;
+    Lines selected;
+  };
+  const auto press = f.ScreenOf(kA2);
+  Eng::SimulatedInput::PointerDown(press.x, press.y);
+  f.d.device.StepFrames(2);
+  EXPECT_EQ(f.Selected(), (Lines{"Apples2"}));
+  for (const Step& s : {Step{kA3, {"Apples2"}}, Step{kP2, {"Apples2", "Pears2"}}, Step{kGround, {"Apples2"}},
+                        Step{kP5, {"Apples2", "Pears5"}}, Step{kP2, {"Apples2", "Pears2"}}, Step{kA4, {"Apples2"}},
+                        Step{kP2, {"Apples2", "Pears2"}}}) {
+    const auto at = f.ScreenOf(s.to);
+    Eng::SimulatedInput::PointerMove(at.x, at.y);
+    f.d.device.StepFrames(2);
+    EXPECT_EQ(f.Selected(), s.selected) << s.to.x << ", " << s.to.y;
+    const auto& pair = f.controller->DrawPath()->CurrentPath()->AssignedItem;
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(ConnectPairsFixture::NameOf(pair->From), "Apples2");
+  }
+  Eng::SimulatedInput::PointerUp();
+  f.Settle();
+  EXPECT_EQ(f.controller->JudgedLines(), 1);
+  EXPECT_EQ(f.Completed(), (Lines{"Apples2", "Pears2"})) << "the line ended on Pears2";
+}
+
 TEST(ConnectPairsTest, TheHintShowsTheGestureUntilTheSecondMistakeAndThenARightPair) {
   // Items in dealing order: Apples2, Apples3, Apples4, Pears3, Pears5,
   // Pears2. Each hint draws a key per picture for its first end, then a key
