@@ -243,6 +243,33 @@ TEST(ConnectPairsTest, EachGroupDealsItsFirstOfferedPicturesIntoShuffledSlotsAnd
   EXPECT_EQ(keys, (Lines{"ConnectPairsEnvironment", "ConnectPairs_3_Objects_1", "ConnectPairs_3_Objects_2"}));
 }
 
+TEST(ConnectPairsTest, ContentThatFallsShortLeavesSlotsEmptyOrTheHintOutInsteadOfFailing) {
+  {
+    // Pears offers only 5 and the third group has no settings at all: one
+    // Pears picture dealt (to the first slot of the shuffle, the bottom),
+    // every other one hidden.
+    ConnectPairsFixture f(0, kApplesAndPears, {},
+                          [](VelmoraConnectPairsActivity& d) { d.GroupSettings = {{{2, 3, 4}}, {{5}}}; });
+    EXPECT_EQ(f.Where([](const auto&) { return true; }), (Lines{"Apples2", "Apples3", "Apples4", "Pears5"}));
+    ExpectNear(f.Named("Pears5")->Position(), kP3, "the bottom slot");
+    for (const auto& picture : f.controller->Hierarchy()->Groups[1]->Items)
+      EXPECT_EQ(picture->GetSceneObject()->ActiveSelf(), picture->GetSceneObject()->Name() == "Pears5");
+  }
+  {
+    // 4 and 5 listed: from the second mistake on the hint's start shows 4
+    // (Apples4), and no other group has a 4 to end on: no hand.
+    ConnectPairsFixture f(0, kApplesAndPears, {}, [](VelmoraConnectPairsActivity& d) { d.Targets = {4, 5}; });
+    f.Draw({kA2, kP3});
+    EXPECT_TRUE(f.controller->CurrentTutorial());
+    f.Draw({kA2, kP3});
+    EXPECT_EQ(f.controller->Mistakes(), 2);
+    EXPECT_FALSE(f.controller->CurrentTutorial());
+    EXPECT_EQ(f.Hint(), "none -> none");
+    f.Wait(4.0f);
+    EXPECT_FALSE(f.HandShown());
+  }
+}
+
 TEST(ConnectPairsTest, OnlyTheFirstAndLastDotsOfALineDecide) {
   struct Case {
     std::string name;
