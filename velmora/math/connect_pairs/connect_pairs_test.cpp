@@ -30,6 +30,7 @@
 #include "platform/engine/scene/transform.h"
 #include "platform/engine/ui/event_system.h"
 #include "velmora/core/testing/velmora_test_support.h"
+#include "velmora/math/common/testing/math_activity_run.h"
 #include "velmora/math/connect_pairs/velmora_connect_pairs_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::ConnectPairs {
@@ -54,35 +55,21 @@ const Vec kGround{0, -4.5f, 0}, kGround2{0, 4.5f, 0};
 struct ConnectPairsFixture {
   ConnectPairsFixture(std::int32_t templateIndex, std::vector<float> floats, std::vector<std::int32_t> ints = {},
                       std::function<void(VelmoraConnectPairsActivity&)> adjust = {})
-      : d("device", 1) {
-    provider = d.LoadContext(0);
+      : d("device", 1),
+        provider(d.LoadContext(0)),
+        run(provider, kFolder, "ConnectPairs_3", "Velmora/Math/Levels/Counting_2"),
+        description(run.description),
+        reports(run.reports),
+        readyToComplete(run.readyToComplete) {
+    // The pointer reaches the drawing zone through an event system.
     Eng::SceneObject::Create("EventSystem")->AddComponent<Eng::EventSystem>();
-    description = Eng::Resources::Load<VelmoraConnectPairsActivity>(std::string(kFolder) + "ConnectPairs_3");
     if (adjust) adjust(*description);
-    levelPack = std::make_shared<Testing::MemoryPack>();
-    auto add = [&](const SceneObjectReferencePtr& reference) {
-      levelPack->assets[reference->Path()] =
-          Eng::Resources::Load<Eng::SceneObject>(std::string(kFolder) + FileStem(reference->Path()));
-    };
-    add(description->EnvironmentPrefab);
-    for (const auto& prefab : description->ObjectPrefabs) add(prefab);
-    level = Eng::Resources::Load<VelmoraLevelDescription>("Velmora/Math/Levels/Counting_2");
-    context = std::make_shared<LevelVelmoraStateContext>(provider, level, levelPack);
-    provider->Signals()->ActivityCompleted.Subscribe(
-        [this](const SectionHandle&, const LevelHandle&, const ActivityHandle&,
-               const VelmoraSignals::ActivityResultPtr& result) {
-          reports.push_back(std::string(result->Successful ? "successful " : "failed ") +
-                            std::to_string(result->Mistakes));
-        });
-    context->Signals()->ActivityReadyToComplete.Subscribe([this] { ++readyToComplete; });
     random = std::make_shared<Eng::ScriptedRandom>();
     random->PushInt(templateIndex);
     for (auto v : ints) random->PushInt(v);
     for (float v : floats) random->PushFloat(v);
     d.device.SetRandomSource(random);
-    state = std::dynamic_pointer_cast<VelmoraConnectPairsActivityState>(
-        context->ActivityStateFactory().CreateState(description));
-    context->StateMachine().ChangeState(state);
+    state = run.Start();
     controller = state->ConnectPairsController();
     controller->Hierarchy()->OnCompleted.AddListener([this] { ++completedEvents; });
     controller->Hierarchy()->OnWrongPath.AddListener([this] { ++wrongPathEvents; });
@@ -133,11 +120,8 @@ struct ConnectPairsFixture {
   }
   Vec HandAt() const { return controller->CurrentTutorial()->Hand()->GetTransform()->Position(); }
   std::string LastHeroTrigger() const {
-    std::string last;
-    for (const auto& hero : state->HeroControllers())
-      for (const auto& entry : hero->Hierarchy()->Animator->History())
-        if (entry.rfind("SetTrigger", 0) == 0) last = entry;
-    return last;
+    const auto lines = run.HeroAnimations();
+    return lines.empty() ? std::string() : lines.back();
   }
   static Lines BoolsSet(const Eng::Handle<Eng::Animator>& animator) {
     Lines lines;
@@ -148,15 +132,13 @@ struct ConnectPairsFixture {
 
   Testing::VelmoraDevice d;
   std::shared_ptr<DedoreruzVelmoraContextProvider> provider;
-  Eng::Handle<VelmoraConnectPairsActivity> description;
-  std::shared_ptr<Testing::MemoryPack> levelPack;
-  LevelHandle level;
-  std::shared_ptr<LevelVelmoraStateContext> context;
+  Testing::MathActivityRun<VelmoraConnectPairsActivity, VelmoraConnectPairsActivityState> run;
+  Eng::Handle<VelmoraConnectPairsActivity>& description;
+  Lines& reports;
+  int& readyToComplete;
   std::shared_ptr<Eng::ScriptedRandom> random;
   std::shared_ptr<VelmoraConnectPairsActivityState> state;
   std::shared_ptr<VelmoraConnectPairsController> controller;
-  Lines reports;
-  int readyToComplete = 0;
   int completedEvents = 0;
   int wrongPathEvents = 0;
 };
