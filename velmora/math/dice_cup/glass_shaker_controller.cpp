@@ -116,7 +116,15 @@ void GlassShakerController::PlayRandomShort() {
 
 void GlassShakerController::OnHandlePointerDown(Eng::Vector3 position) {
   _pointerDownEvent.Raise(position);
-  if (_finished) return;
+  if (_finished) {
+    // A watching device whose own clock finished the shake before the
+    // playing device's input arrived still counts that input's crossings.
+    if (FollowsAfterFinish()) {
+      _pointerDownPosition = World(position);
+      _lastSign = SideOf(_target);
+    }
+    return;
+  }
   _pointerDownPosition = World(position);
   if (_positionTween) _positionTween->Kill();
   _positionTween = nullptr;
@@ -127,7 +135,15 @@ void GlassShakerController::OnHandlePointerDown(Eng::Vector3 position) {
 }
 
 void GlassShakerController::OnHandleDrag(Eng::Vector3 position) {
-  if (_finished) return;
+  if (_finished) {
+    if (!FollowsAfterFinish()) return;
+    const float offset = std::clamp(World(position).x - _pointerDownPosition.x, -1.0f, 1.0f);
+    _target = offset;
+    const int sign = SideOf(offset);
+    if (sign != _lastSign) ++_counter;
+    _lastSign = sign;
+    return;
+  }
   const float offset = std::clamp(World(position).x - _pointerDownPosition.x, -1.0f, 1.0f);
   StartMoveTo(offset);
   const int sign = SideOf(offset);
@@ -139,7 +155,10 @@ void GlassShakerController::OnHandleDrag(Eng::Vector3 position) {
 }
 
 void GlassShakerController::OnHandleEndDrag(Eng::Vector3 position) {
-  if (_finished) return;
+  if (_finished) {
+    OnHandleDrag(position);
+    return;
+  }
   OnHandleDrag(position);
   if (_counter > CrossingsToFinish) {
     FinishShake();

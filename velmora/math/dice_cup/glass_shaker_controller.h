@@ -25,7 +25,10 @@
 //
 // The crossings are counted on the offsets asked (what the input says), not
 // on the animated offset, so a device that replays several drags in one
-// frame counts as the one that played them. The cup's taps are mirrored
+// frame counts as the one that played them, and a watching device whose
+// own clock finished the shake before the playing device's last drags
+// arrived still counts them (the shake's finish and the self-shake run on
+// each device's clock). The cup's taps are mirrored
 // too (its own tap item, right after its draggable one), so a tap restarts
 // the hint and the self-shake on every device alike. Which rattle plays is
 // each device's own draw. The cup raises neither BeginDrag nor PointerUp;
@@ -102,6 +105,10 @@ class GlassShakerController final : public Quarn::Disposable::DisposableBase,
 
   void StartTutorial(float delay);
   void ScheduleAutoShake(float delay);
+  // A watching device (its own input off): the playing device's input
+  // replayed after this device's own clock finished the shake still counts
+  // its crossings and offset, as it did on the playing device.
+  bool FollowsAfterFinish() const { return IsDragDisabled(); }
   void FinishShake();
 
  private:
