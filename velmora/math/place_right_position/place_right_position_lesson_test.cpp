@@ -126,10 +126,10 @@ TEST(PlaceToRightPositionLessonTest, TheTeacherSeesTheSameItemsAndEveryDropJudge
   }
 }
 
-TEST(PlaceToRightPositionLessonTest, APressRightAfterAWrongDropsReturnTakesTheItemOnBothDevices) {
-  // The teacher's device runs the return on its own, later clock: the
-  // pupil's next press on the item can reach it there while it still
-  // glides. It is taken there too and judged alike.
+TEST(PlaceToRightPositionLessonTest, APressOnTheFrameAWrongDropsReturnEndsIsJudgedAlikeOnBothDevices) {
+  // The teacher's device runs the return on its own clock: the pupil's
+  // press on the frame the item is back reaches the teacher's item and is
+  // judged there alike.
   PartnerLessonHarness h(Lesson(3));
   ASSERT_TRUE(h.Start()) << h.Logs();
   auto played = On(h, h.Player());

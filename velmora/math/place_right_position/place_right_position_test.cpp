@@ -408,6 +408,28 @@ TEST(PlaceToRightPositionTest, WhereZonesOverlapTheFirstFreePlaceInSetUpOrderDec
   EXPECT_EQ(f.controller->Mistakes(), 1);
 }
 
+TEST(PlaceToRightPositionTest, AReplayedPressOnAnItemStillReturningOnThisDeviceTakesItFromItsStartPosition) {
+  // A watching device runs an item's return on its own, later clock; the
+  // pupil presses only an item at rest, so the replayed press ends the
+  // return here at once and the drag moves the item from its start.
+  PlaceFixture f(2);
+  const auto item = f.Items()[0];
+  item->SetIsDragDisabled(true);
+  const Vec start = item->Position();
+  f.Drag(item, f.WrongPlaceFor(item)->AnchorTransform()->Position());
+  f.Step(static_cast<int>(std::lround(4.5f * kFps)));  // 0.8 s into its 1.5 s return
+  ASSERT_TRUE(item->Moving());
+  ASSERT_NE(item->Position(), start);
+  item->OnHandlePointerDown(start);
+  EXPECT_TRUE(item->Dragging());
+  EXPECT_FALSE(item->Moving());
+  EXPECT_EQ(item->Position(), start);
+  item->OnHandleDrag(start + Vec(1.0f, 1.0f, 0.0f));
+  f.Step(2 * kFps);
+  EXPECT_EQ(item->Position(), start + Vec(1.0f, 1.0f, 0.0f)) << "the old return no longer moves it";
+  EXPECT_EQ(f.controller->Sounds().back(), "VM_PlaceToRightPosition_Take");
+}
+
 TEST(PlaceToRightPositionTest, APointerUpWithoutADragRaisesOnlyPointerUpAndTheItemRaisesNoBeginOrEndDrag) {
   PlaceFixture f(1);
   const auto item = f.Items()[0];
