@@ -8,6 +8,7 @@
 #include "velmora/math/find_the_way/find_the_way_answer.h"
 #include "velmora/math/kites/kites_answer.h"
 #include "velmora/math/pick_balloon/pick_balloon_answer.h"
+#include "velmora/math/place_magnets/place_magnets_answer.h"
 #include "velmora/math/velmora_math_types.h"
 
 namespace Halcyra::Velmora {
@@ -20,7 +21,8 @@ using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     FindWayToObjects::FindTheWayKind,
     FindNumbersCubes::FindNumbersCubesKind,
     PickBalloon::PickBalloonKind,
-    Kites::KitesKind>;
+    Kites::KitesKind,
+    PlaceMagnets::PlaceMagnetsKind>;
 }  // namespace Math::Activities
 
 void RegisterVelmoraCourseActivitiesWithAnswers() {
