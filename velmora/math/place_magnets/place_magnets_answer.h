@@ -1,9 +1,10 @@
 #pragma once
 // The scripted child drags the first magnet of the tray: right, onto the
-// first free cell that shows the target number; wrong, onto the first cell
-// that shows another number (on a board without one, onto a covered target
-// cell; on a board with neither, the answer is right). Once every target
-// cell holds a magnet the child watches the board flash.
+// first free cell that shows the target number; wrong, onto an ordinary
+// cell it has not tried yet (the ordinary cells in row-major order, one per
+// mistake so far), so a wrong child runs out of wrong cells and then
+// answers right. Once every target cell holds a magnet the child watches
+// the board flash.
 #include <optional>
 #include <string>
 
@@ -22,17 +23,12 @@ inline std::optional<Dedoreruz::Velmora::Answers::ChildAnswer> ChildAnswerTo(
   if (controller.NotAssignedMagnets().empty()) return ChildAnswer::Wait();
   VelmoraPlaceMagnetsController::CellPtr chosen;
   if (!right) {
+    int tried = controller.Mistakes();
     for (const auto& cell : cells)
-      if (!cell->IsTarget()) {
+      if (!cell->IsTarget() && tried-- == 0) {
         chosen = cell;
         break;
       }
-    if (!chosen)
-      for (const auto& cell : cells)
-        if (cell->HasAssignedMagnet()) {
-          chosen = cell;
-          break;
-        }
   }
   if (!chosen)
     for (const auto& cell : cells)
@@ -44,8 +40,7 @@ inline std::optional<Dedoreruz::Velmora::Answers::ChildAnswer> ChildAnswerTo(
   const auto& magnet = controller.NotAssignedMagnets().front();
   const Eng::Vector3 to = chosen->Position();
   return ChildAnswer{{Gesture::DragFromTo(magnet->Position(), Eng::Vector3(to.x, to.y, 0.0f))},
-                     "drags a magnet onto the cell with " + std::to_string(chosen->Number()) +
-                         (chosen->HasAssignedMagnet() ? " that already holds one" : ""),
+                     "drags a magnet onto the cell with " + std::to_string(chosen->Number()),
                      true};
 }
 
