@@ -16,6 +16,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/engine/assets/resources.h"
 #include "platform/engine/device/engine_random.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/exceptions.h"
@@ -73,10 +74,16 @@ TEST(PlaceMagnetsPatternTest, ThePatternGivesRowsOfCellsAndRefusesShortLines) {
 
 // The activity started offline, the engine's generator seeded just before.
 struct MagnetsFixture {
-  explicit MagnetsFixture(std::int32_t seed = 1, std::int32_t maxMistakes = 2, std::string pattern = {})
+  // With `slots`, the template keeps its first tray slots only (on this
+  // device's copy of the content).
+  explicit MagnetsFixture(std::int32_t seed = 1, std::int32_t maxMistakes = 2, std::string pattern = {},
+                          std::size_t slots = 3)
       : d("device", seed), seed(seed), run(d.LoadContext(0), kFolder, "PlaceMagnets_3", "Velmora/Math/Levels/Counting_2") {
     run.description->MaxMistakes = maxMistakes;
     if (!pattern.empty()) run.description->CellPattern = pattern;
+    auto objectTemplate = Eng::Resources::Load<Eng::SceneObject>(std::string(kFolder) + "PlaceMagnets_3_Object");
+    objectTemplate->GetComponent<VelmoraPlaceMagnetsHierarchy>()->StartMagnetPositions.resize(slots);
+    run.levelPack->assets[run.description->ObjectPrefab->Path()] = objectTemplate;
     state = run.Start(seed);
     controller = state->MagnetsController();
     camera = run.provider->Camera();
@@ -332,6 +339,23 @@ TEST(PlaceMagnetsTest, TheHintWaitsThreeSecondsAfterAMistakeAndShowsAMagnetThatW
     targets.insert(f.controller->HintCell()->IsTarget());
   }
   EXPECT_EQ(targets.size(), 2u);
+}
+
+TEST(PlaceMagnetsTest, WithASingleTraySlotAFallenMagnetLeavesNoHintUntilTheNextRightDrop) {
+  {
+    MagnetsFixture f(1, 2, {}, 1);
+    ASSERT_EQ(f.controller->NotAssignedMagnets().size(), 1u);
+    EXPECT_TRUE(f.controller->HintMagnet()) << "the first hint shows the one magnet";
+    f.Drag(f.Tray(0), Vec(-1.0f, 2.0f, 0.0f));
+    EXPECT_EQ(f.controller->Mistakes(), 1);
+    EXPECT_FALSE(f.controller->Tutorial()) << "the tray was empty when the hint was built";
+    ASSERT_EQ(f.controller->NotAssignedMagnets().size(), 1u) << "the replacement";
+    f.Step(10 * kFps);
+    EXPECT_FALSE(f.HandShown());
+    f.Drag(f.Tray(0), f.CellAt(0));
+    ASSERT_TRUE(f.controller->Tutorial());
+    EXPECT_EQ(f.controller->HintMagnet(), f.Tray(0));
+  }
 }
 
 TEST(PlaceMagnetsTest, TheLastTargetCoveredCheersAtOnceFlashesASecondLaterAndCompletesFourSecondsAfterThat) {
