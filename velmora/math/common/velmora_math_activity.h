@@ -19,14 +19,11 @@
 // Every draw comes from the engine's shared generator (Eng::Random), in the
 // same order on every device: the lesson seeds it alike before the state
 // starts, so all devices build the same scene and register the same items.
-#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <string>
 #include <vector>
 
-#include "platform/engine/device/engine_random.h"
 #include "platform/runtime/type_registry.h"
 #include "velmora/core/descriptions/velmora_descriptions.h"
 
@@ -71,21 +68,6 @@ class VelmoraMathActivityDescription : public VelmoraActivityDescription {
  protected:
   VelmoraMathActivityDescription() = default;
 };
-
-// The entries ordered by a key drawn for each, in list order, from the
-// engine's generator (Eng::Random::Value; stably sorted, so equal keys keep
-// their order).
-template <class T>
-std::vector<T> ShuffledByRandomKeys(const std::vector<T>& entries) {
-  std::vector<std::pair<float, std::size_t>> keyed;
-  keyed.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) keyed.emplace_back(Eng::Random::Value(), i);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<T> result;
-  result.reserve(entries.size());
-  for (const auto& [key, index] : keyed) result.push_back(entries[index]);
-  return result;
-}
 
 // The file name of a path without folder and extension.
 std::string FileStem(const std::string& path);

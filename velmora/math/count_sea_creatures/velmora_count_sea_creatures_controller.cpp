@@ -12,6 +12,24 @@
 
 namespace Halcyra::Velmora::Math::Activities::CountSeaCreatures {
 
+namespace {
+
+// The entries ordered by a key drawn for each, in list order, from the
+// engine's generator (stably sorted, so equal keys keep their order).
+template <class T>
+std::vector<T> Shuffled(const std::vector<T>& entries) {
+  std::vector<std::pair<float, std::size_t>> keyed;
+  keyed.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) keyed.emplace_back(Eng::Random::Value(), i);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<T> result;
+  result.reserve(entries.size());
+  for (const auto& [key, index] : keyed) result.push_back(entries[index]);
+  return result;
+}
+
+}  // namespace
+
 // ------------------------------------------------------------ state
 
 void VelmoraCountSeaCreaturesState::Start() {
@@ -57,14 +75,14 @@ void VelmoraCountSeaCreaturesController::OnInit() {
 void VelmoraCountSeaCreaturesController::CreatePacks() {
   for (const auto& pack : _hierarchy->Packs)
     if (pack) pack->GetSceneObject()->SetActive(false);
-  const auto places = ShuffledByRandomKeys(_hierarchy->PackPositions);
+  const auto places = Shuffled(_hierarchy->PackPositions);
   std::vector<std::size_t> placeIndex(_hierarchy->PackPositions.size());
   // Where each shuffled place sits in the template's list (for the digest).
   for (std::size_t i = 0; i < places.size(); ++i)
     placeIndex[i] = static_cast<std::size_t>(
         std::find(_hierarchy->PackPositions.begin(), _hierarchy->PackPositions.end(), places[i]) -
         _hierarchy->PackPositions.begin());
-  const auto animals = ShuffledByRandomKeys(_hierarchy->Animals);
+  const auto animals = Shuffled(_hierarchy->Animals);
 
   const std::int32_t target = ActivityDescription()->Target;
   Eng::Handle<VelmoraCountSeaCreaturesPackHierarchy> right;

@@ -17,6 +17,20 @@ namespace {
 
 constexpr const char* kLog = "[VelmoraPlaceMagnetsActivity] ";
 
+// The entries ordered by a key drawn for each, in list order, from the
+// engine's generator (stably sorted, so equal keys keep their order).
+template <class T>
+std::vector<T> Shuffled(const std::vector<T>& entries) {
+  std::vector<std::pair<float, std::size_t>> keyed;
+  keyed.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) keyed.emplace_back(Eng::Random::Value(), i);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<T> result;
+  result.reserve(entries.size());
+  for (const auto& [key, index] : keyed) result.push_back(entries[index]);
+  return result;
+}
+
 }  // namespace
 
 std::optional<CellLayout> ReadCellPattern(const std::string& pattern, std::string* error) {
@@ -225,12 +239,12 @@ void VelmoraPlaceMagnetsController::StartTutorial(float delay) {
   // With no magnet in the tray (a single slot, right after its magnet
   // fell) there is nothing to show.
   if (_notAssignedMagnets.empty()) return;
-  const auto magnet = ShuffledByRandomKeys(_notAssignedMagnets).front();
+  const auto magnet = Shuffled(_notAssignedMagnets).front();
   std::vector<CellPtr> free;
   for (const auto& cell : _cells)
     if (!cell->HasAssignedMagnet()) free.push_back(cell);
   if (free.empty()) return;
-  const auto cell = ShuffledByRandomKeys(free).front();
+  const auto cell = Shuffled(free).front();
   _hintMagnet = magnet;
   _hintCell = cell;
   auto hint = std::make_shared<Hint>(_hierarchy->TutorialHand, HintRepeat, magnet->Transform(), cell->Position());
