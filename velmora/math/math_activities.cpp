@@ -9,6 +9,7 @@
 #include "velmora/math/find_the_way/find_the_way_answer.h"
 #include "velmora/math/kites/kites_answer.h"
 #include "velmora/math/pick_balloon/pick_balloon_answer.h"
+#include "velmora/math/place_magnets/place_magnets_answer.h"
 #include "velmora/math/place_right_position/place_right_position_answer.h"
 #include "velmora/math/tennis/tennis_answer.h"
 #include "velmora/math/velmora_math_types.h"
@@ -25,6 +26,7 @@ using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     PickBalloon::PickBalloonKind,
     Kites::KitesKind,
     PlaceToRightPosition::PlaceToRightPositionKind,
+    PlaceMagnets::PlaceMagnetsKind,
     ConnectPairs::ConnectPairsKind,
     Tennis::TennisKind>;
 }  // namespace Math::Activities
