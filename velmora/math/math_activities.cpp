@@ -8,6 +8,7 @@
 #include "velmora/math/find_the_way/find_the_way_answer.h"
 #include "velmora/math/kites/kites_answer.h"
 #include "velmora/math/pick_balloon/pick_balloon_answer.h"
+#include "velmora/math/sandbox/sandbox_answer.h"
 #include "velmora/math/velmora_math_types.h"
 
 namespace Halcyra::Velmora {
@@ -19,6 +20,7 @@ using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     CountSeaCreatures::CountSeaCreaturesKind,
     FindWayToObjects::FindTheWayKind,
     FindNumbersCubes::FindNumbersCubesKind,
+    FindBucketInSandbox::FindBucketInSandboxKind,
     PickBalloon::PickBalloonKind,
     Kites::KitesKind>;
 }  // namespace Math::Activities
