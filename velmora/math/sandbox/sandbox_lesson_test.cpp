@@ -91,7 +91,7 @@ TEST(SandboxLessonTest, TheTeacherSeesTheSameSpotsAndEverySpotDugAndJudgedAlike)
     bool missFirst;  // a drag let go over empty sand first
     bool tapBuckets; // the buckets tapped (else the scoop dragged onto them)
   };
-  std::set<std::size_t> templates;
+  std::set<std::string> templates;
   for (const Case& c : {Case{1, 0, false, false}, Case{2, 1, true, true}, Case{5, 2, false, true},
                         Case{7, 1, false, false}}) {
     SCOPED_TRACE(c.seed);
@@ -102,7 +102,8 @@ TEST(SandboxLessonTest, TheTeacherSeesTheSameSpotsAndEverySpotDugAndJudgedAlike)
     ASSERT_TRUE(played && watched);
     EXPECT_TRUE(watched->IsSlave());
     ASSERT_EQ(played->Spots().size(), watched->Spots().size());
-    templates.insert(played->Spots().size());
+    templates.insert(played->Hierarchy()->GetSceneObject()->Name());
+    EXPECT_EQ(played->Hierarchy()->GetSceneObject()->Name(), watched->Hierarchy()->GetSceneObject()->Name());
     for (std::size_t i = 0; i < played->Spots().size(); ++i) {
       const auto& mine = played->Spots()[i];
       const auto& theirs = watched->Spots()[i];

@@ -6,7 +6,7 @@
 // The content's FindBucketInSandbox_3 buries 3 buckets (MaxMistakes 1). Its
 // first object template has five places, four buckets (Bucket0 with a
 // butterfly, Bucket2 with a bee) and one dummy (Shovel), and two flowers at
-// (-5, -2) and (5, -2) for the animals; its second has four places, three
+// (-5, -2) and (5, -2) for the animals; its second has five places, three
 // buckets and two dummies (Shovel, Ball). The scoop starts at (6, -3); each
 // spot's tap and scoop area is the box of 1.4 x 1.2 around its place, each
 // has two sand heaps and its bucket stands tilted by 20 degrees.
@@ -133,7 +133,8 @@ TEST(SandboxTest, TheSpotsFollowTheShuffledPlacesBucketsAndDummies) {
       // Five places against 3 buckets: two dummy spots, both copies of the
       // one dummy; one bucket is left over.
       {0, {"Bucket0", "Bucket1", "Bucket2", "Bucket3"}, {"Shovel"}, 5},
-      {1, {"Bucket0", "Bucket1", "Bucket2"}, {"Shovel", "Ball"}, 4},
+      // Two dummies for two dummy spots: one spot each.
+      {1, {"Bucket0", "Bucket1", "Bucket2"}, {"Shovel", "Ball"}, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.templateIndex);
