@@ -15,18 +15,14 @@ namespace Halcyra::Velmora::Math::Activities::FindBucketInSandbox {
 
 namespace {
 
-// The entries ordered by a key drawn for each, in list order, from the
-// engine's generator (stably sorted, so equal keys keep their order); with
+// The entries in the order of a key drawn for each (RandomKeyOrder), with
 // each entry's index in the list.
 template <class T>
 std::vector<std::pair<T, int>> Shuffled(const std::vector<T>& entries) {
-  std::vector<std::pair<float, std::size_t>> keyed;
-  keyed.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) keyed.emplace_back(Eng::Random::Value(), i);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::pair<T, int>> result;
   result.reserve(entries.size());
-  for (const auto& [key, index] : keyed) result.emplace_back(entries[index], static_cast<int>(index));
+  for (const std::size_t index : RandomKeyOrder(entries.size()))
+    result.emplace_back(entries[index], static_cast<int>(index));
   return result;
 }
 
@@ -281,13 +277,13 @@ void VelmoraFindBucketInSandboxController::DisposeTutorial() {
 
 void VelmoraFindBucketInSandboxController::PlayTutorial(float delay) {
   DisposeTutorial();
-  std::vector<std::pair<float, SpotPtr>> keyed;
+  std::vector<SpotPtr> undug;
   for (const auto& spot : _spots)
-    if (!spot->IsCompleted()) keyed.emplace_back(Eng::Random::Value(), spot);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!spot->IsCompleted()) undug.push_back(spot);
+  const auto order = RandomKeyOrder(undug.size());
   // Nothing left under the sand: no hand.
-  if (keyed.empty()) return;
-  _hintSpot = keyed.front().second;
+  if (order.empty()) return;
+  _hintSpot = undug[order.front()];
   std::vector<Eng::Vector3> contour{_scoop->HintHandPosition(), _hintSpot->HintHandPosition()};
   _tutorial = std::make_shared<Tutorial>(std::vector<std::vector<Eng::Vector3>>{std::move(contour)},
                                          _hierarchy->TutorialHand, 0, HintRepeatAfter);
