@@ -213,6 +213,10 @@ AudioInfo SoundUtil::Play(Sound* sound, float time) {
   return player->PlaySound(sound, player->_defaultAudioSource.Get(), time, false);
 }
 
+void SoundUtil::PlayOnce(const Eng::Handle<Sound>& sound) {
+  if (sound) PlayInstance(sound.Get());
+}
+
 AudioInfo SoundUtil::PlayInstance(Sound* sound, std::optional<Vector3> position, float time,
                                   std::optional<float> duration, float volume) {
   Flows();

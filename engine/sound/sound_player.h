@@ -117,6 +117,9 @@ struct SoundUtil {
   static AudioInfo PlayInstance(Sound* sound, std::optional<Eng::Vector3> position = std::nullopt,
                                 float time = 0.0f, std::optional<float> duration = std::nullopt,
                                 float volume = 1.0f);
+  // A one-shot of the sound at full volume, nothing when there is none
+  // (an activity's template may leave a sound out).
+  static void PlayOnce(const Eng::Handle<Sound>& sound);
   static AudioInfo PlayInstance(Eng::AudioClip* clip,
                                 std::optional<Eng::Vector3> position = std::nullopt,
                                 std::optional<float> duration = std::nullopt, bool isLooping = false,

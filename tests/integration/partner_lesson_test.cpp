@@ -141,15 +141,17 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
     // wrong paths (then the right ones), one more than it allows;
     // pick-the-balloon two wrong mascots; kites its three wrong kites (one
     // more than allowed); count sea creatures its two wrong nets;
-    // a wrong die of the dice cup is no mistake; the sandbox's two dummies
-    // (one more than allowed).
+    // a wrong die of the dice cup is no mistake, nor is a wrong ball machine;
+    // connect-pairs three wrong lines (then the right ones), one more than it
+    // allows; the sandbox's two dummies (one more than allowed).
     const std::map<std::string, std::string> wrongRuns{
         {"FindTheWay_3", "failed 3"},
         {"MeltIce_b", "successful 2"},      {"MeltIce_a", "successful 1"},      {"ChooseLetter_b", "successful 2"},
         {"TraceOutline_b", "successful 1"}, {"TraceOutline_d", "successful 1"}, {"PaintWithPencil_a", "successful 1"},
         {"PlaceAnimal_pets", "successful 1"}, {"PickBalloon_4", "successful 2"},
         {"Kites_3", "failed 3"}, {"CountSeaCreatures_3", "successful 2"},
-        {"FindNumbersCubes_3", "successful 0"}, {"FindBucketInSandbox_3", "failed 2"}};
+        {"FindNumbersCubes_3", "successful 0"}, {"Tennis_3", "successful 0"},
+        {"ConnectPairs_3", "failed 3"}, {"FindBucketInSandbox_3", "failed 2"}};
     EXPECT_EQ(rig->On(pupil, [&] { return ResultText(i + 1, pupilState); }),
               i % 2 == 0 ? "successful 0" : wrongRuns.at(activities[i].Name));
     const auto expected = DigestOf(pupil);

@@ -2,6 +2,7 @@
 
 #include "velmora/english/english_activities.h"
 #include "velmora/math/common/velmora_math_activity.h"
+#include "velmora/math/connect_pairs/connect_pairs_answer.h"
 #include "velmora/math/count_items/count_items_answer.h"
 #include "velmora/math/count_sea_creatures/count_sea_creatures_answer.h"
 #include "velmora/math/dice_cup/dice_cup_answer.h"
@@ -9,6 +10,7 @@
 #include "velmora/math/kites/kites_answer.h"
 #include "velmora/math/pick_balloon/pick_balloon_answer.h"
 #include "velmora/math/sandbox/sandbox_answer.h"
+#include "velmora/math/tennis/tennis_answer.h"
 #include "velmora/math/velmora_math_types.h"
 
 namespace Halcyra::Velmora {
@@ -22,7 +24,9 @@ using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     FindNumbersCubes::FindNumbersCubesKind,
     FindBucketInSandbox::FindBucketInSandboxKind,
     PickBalloon::PickBalloonKind,
-    Kites::KitesKind>;
+    Kites::KitesKind,
+    ConnectPairs::ConnectPairsKind,
+    Tennis::TennisKind>;
 }  // namespace Math::Activities
 
 void RegisterVelmoraCourseActivitiesWithAnswers() {

@@ -10,6 +10,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_shuffle.h"
 
 namespace Halcyra::Velmora::English::Activities::ChooseLetter {
 
@@ -24,20 +25,6 @@ std::string FileStem(const std::string& path) {
 }
 
 std::string PathOf(const SceneObjectReferencePtr& reference) { return reference ? reference->Path() : std::string(); }
-
-// The entries ordered by a key drawn from the engine's generator for each,
-// in the entries' order (equal keys keep that order).
-template <class T>
-std::vector<T> Shuffled(const std::vector<T>& entries) {
-  std::vector<std::pair<float, T>> keyed;
-  keyed.reserve(entries.size());
-  for (const auto& entry : entries) keyed.emplace_back(Eng::Random::Value(), entry);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<T> result;
-  result.reserve(keyed.size());
-  for (auto& [key, entry] : keyed) result.push_back(std::move(entry));
-  return result;
-}
 
 }  // namespace
 
@@ -98,8 +85,8 @@ void VelmoraChooseLetterController::OnInit() {
 }
 
 void VelmoraChooseLetterController::CreateLetters(const std::string& target, const std::string& lettersSet) {
-  const auto places = Shuffled(_hierarchy->CommonHierarchy->Letters);
-  std::vector<char> others = Shuffled(std::vector<char>(lettersSet.begin(), lettersSet.end()));
+  const auto places = ShuffledByKeys(_hierarchy->CommonHierarchy->Letters);
+  std::vector<char> others = ShuffledByKeys(std::vector<char>(lettersSet.begin(), lettersSet.end()));
   const char targetLetter = target.empty() ? '\0' : target.front();
   others.erase(std::remove(others.begin(), others.end(), targetLetter), others.end());
   if (places.size() > others.size() + 1) {

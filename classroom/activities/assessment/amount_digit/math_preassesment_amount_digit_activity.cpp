@@ -14,9 +14,6 @@
 namespace Halcyra::App::Classroom::Activities {
 
 namespace {
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 constexpr float kMoveDuration = 0.42f;
 // A ten frame's cells: the largest amount a card can match.
 constexpr std::int32_t kTenFrameCells = 10;
@@ -159,7 +156,7 @@ void MathPreassesmentAmountDigitActivity::BeginDrag(int index) {
       _plateIndexes[static_cast<std::size_t>(index)] = p;
       break;
     }
-  PlayOnce(_plateTakeSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_plateTakeSound);
 }
 
 void MathPreassesmentAmountDigitActivity::DropPointFound(int index, int plateIndex) {
@@ -188,7 +185,7 @@ void MathPreassesmentAmountDigitActivity::DropPointFound(int index, int plateInd
     transform->SetParent(Eng::Handle<Eng::Transform>(plate->Owner()->TransformPtr()), true);
   if (plate && card) plate->SetCurrentNumber(card->CurrentNumber());
   _plateIndexes[static_cast<std::size_t>(index)] = -1;
-  PlayOnce(_platePutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_platePutSound);
 }
 
 Eng::Routine MathPreassesmentAmountDigitActivity::MoveCard(std::int32_t card, Eng::Vector3 target) {
@@ -199,13 +196,13 @@ Eng::Routine MathPreassesmentAmountDigitActivity::MoveCard(std::int32_t card, En
   co_await Eng::Seconds(kMoveDuration);
   co_await Eng::EndOfFrame{};
   RestoreLayers(draggable.Get());
-  PlayOnce(_platePutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_platePutSound);
 }
 
 void MathPreassesmentAmountDigitActivity::EndDrag(int index) {
   if (index < 0 || index >= _numbersCount) return;
   _plateIndexes[static_cast<std::size_t>(index)] = -1;
-  PlayOnce(_platePutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_platePutSound);
 }
 
 bool MathPreassesmentAmountDigitActivity::IsCompleted() {

@@ -8,9 +8,6 @@
 namespace Halcyra::App::Classroom::Activities {
 
 namespace {
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 using Mask = Eng::SpriteMaskInteraction;
 }  // namespace
 
@@ -198,7 +195,7 @@ void MathSummativeBlock1Activity::ScrollToNumber(std::int32_t cell) {
   if (n <= 0) return;
   cell = GetNewIndex(cell, false, 0, n);
   if (_scroll) _scroll->MoveToPosition(CellAnchor(cell));
-  PlayOnce(_arrow_tap);
+  Quarn::Sound::SoundUtil::PlayOnce(_arrow_tap);
   if (_isArrowAnimationsPlaying) {
     _isArrowAnimationsPlaying = false;
     SetAttention(_arrowUpAnimator, false);
@@ -239,7 +236,7 @@ void MathSummativeBlock1Activity::BeginDrag(int cell) {
   StopCellMove(cell);
   if (_block) _block->SetActive(true);
   if (const auto& number = _numbers[static_cast<std::size_t>(cell)]) number->SetMaskInteraction(Mask::None);
-  PlayOnce(_numberTakeSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_numberTakeSound);
 }
 
 void MathSummativeBlock1Activity::EndDragState(std::int32_t cell) {
@@ -251,7 +248,7 @@ void MathSummativeBlock1Activity::EndDragState(std::int32_t cell) {
 
 void MathSummativeBlock1Activity::EndDrag(int cell) {
   EndDragState(cell);
-  PlayOnce(_numberPutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_numberPutSound);
 }
 
 void MathSummativeBlock1Activity::DropPointFound(int cell, int) {
@@ -262,7 +259,7 @@ void MathSummativeBlock1Activity::DropPointFound(int cell, int) {
   }
   if (_dropPointNumber && !_dropPointNumber->Owner()->ActiveSelf()) _dropPointNumber->Owner()->SetActive(true);
   _moveCoroutines[static_cast<std::size_t>(cell)] = StartRoutine(MoveCoroutine(cell, _numbers[static_cast<std::size_t>(cell)]));
-  PlayOnce(_numberPutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_numberPutSound);
 }
 
 Eng::Routine MathSummativeBlock1Activity::FinishMove(std::int32_t cell, std::int32_t selected) {
@@ -411,7 +408,7 @@ Eng::Routine MathSummativeBlock1Activity::ReturnOnPlateClickCoroutine(std::int32
   // The drag's start without stopping this routine.
   if (_block) _block->SetActive(true);
   if (const auto& number = _numbers[static_cast<std::size_t>(cell)]) number->SetMaskInteraction(Mask::None);
-  PlayOnce(_numberTakeSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_numberTakeSound);
   ShowValue(cell, t, change);
   const auto draggable = _draggableObjects[static_cast<std::size_t>(cell)];
   if (draggable) draggable->BringToDragLayer();

@@ -6,9 +6,6 @@
 namespace Halcyra::App::Classroom::Activities {
 
 namespace {
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 }  // namespace
 
 void MathSummativeChoosePlateWithAmountActivity::SetUp() {
@@ -18,14 +15,14 @@ void MathSummativeChoosePlateWithAmountActivity::SetUp() {
   _lightsDragAndDropLogic->Initialization(
       _lights, std::vector<Eng::Handle<Eng::Collider2D>>{_house}, false,
       [self](int) {
-        if (self) PlayOnce(self->_lightTakeSound);
+        if (self) Quarn::Sound::SoundUtil::PlayOnce(self->_lightTakeSound);
       },
       nullptr,
       [self](int, int) {
-        if (self) PlayOnce(self->_lightPutSound);
+        if (self) Quarn::Sound::SoundUtil::PlayOnce(self->_lightPutSound);
       },
       [self](int) {
-        if (self) PlayOnce(self->_lightPutSound);
+        if (self) Quarn::Sound::SoundUtil::PlayOnce(self->_lightPutSound);
       },
       false);
 }

@@ -12,9 +12,6 @@
 namespace Halcyra::App::Classroom::Activities {
 
 namespace {
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 }  // namespace
 
 void MathPreassesmentColoringActivity::Awake() {
@@ -99,7 +96,7 @@ void MathPreassesmentColoringActivity::HandleEndDraw(const std::vector<int>& zon
     }
   }
   if (!_drawingTapSounds.empty())
-    PlayOnce(_drawingTapSounds[static_cast<std::size_t>(
+    Quarn::Sound::SoundUtil::PlayOnce(_drawingTapSounds[static_cast<std::size_t>(
         random.Range(0, static_cast<std::int32_t>(_drawingTapSounds.size())))]);
 }
 
@@ -138,7 +135,7 @@ void MathPreassesmentColoringActivity::UpdateResult(Action onComplete) {
 
 Eng::Routine MathPreassesmentColoringActivity::AfterCompletedCoroutine(Eng::Handle<Eng::Animator> animator,
                                                                        Action onComplete) {
-  PlayOnce(_monkeyAliveSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_monkeyAliveSound);
   if (_wall) _wall->SetActive(false);
   if (_coloring) {
     _coloring->SetTrigger("Right");

@@ -12,9 +12,6 @@
 namespace Halcyra::App::Classroom::Activities {
 
 namespace {
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 using ThisActivity = MathSummativeMakeBridge;
 using Number = Halcyra::Gamelib::Numbers::NumberBase;
 // The completed bridge's flash and punch, per plate from the last.
@@ -209,7 +206,7 @@ void ThisActivity::BeginDrag(int half) {
   }
   if (const auto& draggable = _draggableObjects[static_cast<std::size_t>(half)]) draggable->BringToDragLayer();
   _isBeginDrag = true;
-  PlayOnce(_plateTakeSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_plateTakeSound);
 }
 
 bool ThisActivity::SkipDropPoint(int half, int slot) const {
@@ -232,12 +229,12 @@ void ThisActivity::DropPointFound(int half, int slot) {
   plate->SetInfo(std::make_shared<Info>(*part->CurrentInfo()));
   part->SetVisible(false);
   _isPointFound = true;
-  PlayOnce(_platePutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_platePutSound);
 }
 
 void ThisActivity::EndDrag(int half) {
   if (half < 0 || half >= HalfCount()) return;
-  PlayOnce(_platePutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_platePutSound);
 }
 
 void ThisActivity::PlateTapHandler(std::int32_t half) {
@@ -297,7 +294,7 @@ Eng::Routine ThisActivity::AfterCompletedCoroutine(Eng::Handle<Eng::Animator> an
       if (plate) plate->SetPlus(true);
     });
   }
-  PlayOnce(_bridgeDoneSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_bridgeDoneSound);
   if (_completeFx) _completeFx->SetActive(true);
   co_await Eng::Seconds(2.0f);
   co_await MathNumberActivity::AfterCompletedCoroutine(animator, std::move(onComplete));
@@ -316,7 +313,7 @@ Eng::Routine ThisActivity::AfterFailedCoroutineWithReset(Eng::Handle<Eng::Animat
       });
     }
   }
-  PlayOnce(_bridgeDestroySound);
+  Quarn::Sound::SoundUtil::PlayOnce(_bridgeDestroySound);
   co_await Eng::Seconds(1.0f);
   co_await MathNumberActivity::AfterFailedCoroutineWithReset(animator, std::move(onComplete));
 }

@@ -12,9 +12,6 @@
 namespace Halcyra::App::Classroom::Activities {
 
 namespace {
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 using ThisActivity = MathSummativeMakePlateWithNumberActivity;
 using Mask = Eng::SpriteMaskInteraction;
 // The plate's number shrinks and grows in this time when it changes.
@@ -321,7 +318,7 @@ void ThisActivity::ScrollToPattern(std::int32_t cell) {
   if (n <= 0) return;
   cell = GetNewIndex(cell, false, 0, n);
   if (_patternsScroll) _patternsScroll->MoveToPosition(PatternCellAnchor(cell));
-  PlayOnce(_arrow_tap);
+  Quarn::Sound::SoundUtil::PlayOnce(_arrow_tap);
   if (_isArrowAnimationsPlaying) {
     _isArrowAnimationsPlaying = false;
     SetAttention(_arrowUpAnimator, false);
@@ -350,7 +347,7 @@ void ThisActivity::PatternBeginDrag(int cell) {
   StopPatternMove(cell);
   if (_block) _block->SetActive(true);
   if (const auto& pattern = _patterns[static_cast<std::size_t>(cell)]) pattern->SetMaskInteraction(Mask::None);
-  PlayOnce(_patternTakeSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_patternTakeSound);
 }
 
 void ThisActivity::PatternEndDragState(std::int32_t cell) {
@@ -362,7 +359,7 @@ void ThisActivity::PatternEndDragState(std::int32_t cell) {
 
 void ThisActivity::PatternEndDrag(int cell) {
   PatternEndDragState(cell);
-  PlayOnce(_patternPutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_patternPutSound);
 }
 
 void ThisActivity::PatternDropPointFound(int cell, int spot) {
@@ -371,7 +368,7 @@ void ThisActivity::PatternDropPointFound(int cell, int spot) {
   if (const auto& visual = _patternDropPoints[static_cast<std::size_t>(spot)]) visual->Owner()->SetActive(true);
   _patternMoveCoroutines[static_cast<std::size_t>(cell)] =
       StartRoutine(PatternMoveCoroutine(cell, spot, _patterns[static_cast<std::size_t>(cell)]));
-  PlayOnce(_patternPutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_patternPutSound);
 }
 
 Eng::Routine ThisActivity::FinishPatternMove(std::int32_t cell) {
@@ -561,7 +558,7 @@ Eng::Routine ThisActivity::ReturnOnPatternPlateClickCoroutine(std::int32_t cell,
   if (_block) _block->SetActive(true);
   const auto& pattern = _patterns[static_cast<std::size_t>(cell)];
   if (pattern) pattern->SetMaskInteraction(Mask::None);
-  PlayOnce(_patternTakeSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_patternTakeSound);
   SetPattern(cell, old, pattern, change);
   const auto draggable = _patternDraggableObjects[static_cast<std::size_t>(cell)];
   if (draggable) draggable->BringToDragLayer();

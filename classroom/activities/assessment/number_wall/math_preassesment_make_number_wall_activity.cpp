@@ -15,9 +15,6 @@
 namespace Halcyra::App::Classroom::Activities {
 
 namespace {
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 using Mask = Eng::SpriteMaskInteraction;
 using Info = MathPreassesmentMakeNumberWallActivity::Info;
 constexpr float kReturnDuration = 0.42f;
@@ -244,7 +241,7 @@ void MathPreassesmentMakeNumberWallActivity::ConveyorPlatePartBeginDrag(int i) {
   StopMove(i, &_moveCoroutines, &_moveTweens, false);
   if (const auto& half = _numbers[static_cast<std::size_t>(i)]) half->SetMaskInteraction(Mask::None);
   _conveyorMovingBlocks.insert(i);
-  PlayOnce(_plateTakeSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_plateTakeSound);
   _isBeginDrag = true;
 }
 
@@ -281,7 +278,7 @@ void MathPreassesmentMakeNumberWallActivity::ConveyorPlatePartPointFound(int i, 
     PlateOfSlot(w)->SetInfo(Copy(dropped));
     HideConveyorHalf(i);
   }
-  PlayOnce(_platePutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_platePutSound);
 }
 
 void MathPreassesmentMakeNumberWallActivity::HideConveyorHalf(std::int32_t i) {
@@ -316,7 +313,7 @@ Eng::Routine MathPreassesmentMakeNumberWallActivity::ReturnToConveyor(std::int32
       Tweening::LocalMove(half->Part().Get(), half->DefaultLocalPosition(), kReturnDuration);
   co_await Eng::Seconds(kReturnDuration);
   co_await Eng::EndOfFrame{};
-  PlayOnce(_platePutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_platePutSound);
   half->SetColliderEnabled(true);
   RestoreLayers(_conveyorDraggableObjects[static_cast<std::size_t>(i)].Get());
   half->SetMaskInteraction(Mask::VisibleInsideMask);
@@ -327,7 +324,7 @@ void MathPreassesmentMakeNumberWallActivity::ConveyorPlatePartEndDrag(int i) {
   if (i < 0 || i >= static_cast<int>(_numbers.size())) return;
   if (const auto& half = _numbers[static_cast<std::size_t>(i)]) half->SetMaskInteraction(Mask::VisibleInsideMask);
   _conveyorMovingBlocks.erase(i);
-  PlayOnce(_platePutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_platePutSound);
 }
 
 // --- the wall -----------------------------------------------------------------------------
@@ -335,7 +332,7 @@ void MathPreassesmentMakeNumberWallActivity::ConveyorPlatePartEndDrag(int i) {
 void MathPreassesmentMakeNumberWallActivity::WallPlatePartBeginDrag(int w) {
   if (w < 0 || w >= static_cast<int>(_wallNumbers.size())) return;
   PlateOfSlot(w)->PartBeginDrag(_wallNumbers[static_cast<std::size_t>(w)]->CurrentSide());
-  PlayOnce(_plateTakeSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_plateTakeSound);
   _isBeginDrag = true;
 }
 
@@ -375,13 +372,13 @@ void MathPreassesmentMakeNumberWallActivity::WallPlatePartPointFound(int w, int 
   }
   PlateOfSlot(w)->SetPartUnvisible(from->CurrentSide());
   from->Part()->SetLocalPosition(from->DefaultLocalPosition());
-  PlayOnce(_platePutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_platePutSound);
 }
 
 void MathPreassesmentMakeNumberWallActivity::WallPlatePartEndDrag(int w) {
   if (w < 0 || w >= static_cast<int>(_wallNumbers.size())) return;
   PlateOfSlot(w)->PartEndDrag(_wallNumbers[static_cast<std::size_t>(w)]->CurrentSide());
-  PlayOnce(_platePutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_platePutSound);
 }
 
 // --- the fake half ------------------------------------------------------------------------
@@ -402,7 +399,7 @@ Eng::Routine MathPreassesmentMakeNumberWallActivity::FakeReturn() {
       _fakePlatePart->Part().Get(), _fakePlatePart->DefaultLocalPosition(), kReturnDuration);
   co_await Eng::Seconds(kReturnDuration);
   co_await Eng::EndOfFrame{};
-  PlayOnce(_platePutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_platePutSound);
   _moveCoroutines[static_cast<std::size_t>(_conveyorItemCount)] = Eng::RoutineHandle{};
   FinishFakeReturn();
 }

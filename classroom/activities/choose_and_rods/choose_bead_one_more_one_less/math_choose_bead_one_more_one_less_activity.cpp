@@ -46,9 +46,6 @@ T* At(const std::vector<Eng::Handle<T>>& list, int index) {
 }
 }  // namespace
 
-void ThisActivity::PlayOnce(const Eng::Handle<Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 // --- show and reset ----------------------------------------------------------------------------
 
@@ -168,7 +165,7 @@ void ThisActivity::SetBearLadyCollider(bool enabled) {
 }
 
 void ThisActivity::OnBeadDragStart(int, Choice* bead) {
-  PlayOnce(_beadTakeClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_beadTakeClip);
   if (bead) {
     if (auto* flat = ChildSprite(bead->Owner(), "ShadowFlat")) Tweening::Fade(flat, 0.0f, 0.22f);
     if (auto* shadow = ChildSprite(bead->Owner(), "Shadow")) Tweening::Fade(shadow, 0.0f, 0.22f);
@@ -178,7 +175,7 @@ void ThisActivity::OnBeadDragStart(int, Choice* bead) {
 }
 
 void ThisActivity::OnBeadPlaced(int index, Choice* bead) {
-  PlayOnce(_beadPutClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_beadPutClip);
   if (bead) {
     _correctObject = Eng::Handle<Eng::SceneObject>(bead->Owner());
     const float s = At(_variants, index) ? At(_variants, index)->LocalScale().x : 1.0f;
@@ -194,7 +191,7 @@ void ThisActivity::OnBeadPlaced(int index, Choice* bead) {
 }
 
 void ThisActivity::OnBeadReturned(int index, Choice* bead) {
-  PlayOnce(_beadPutClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_beadPutClip);
   if (bead) {
     const auto i = static_cast<std::size_t>(index);
     const Eng::Vector3 scale = i < _choiceSet.InitialScales.size() ? _choiceSet.InitialScales[i] : Eng::Vector3(1, 1, 1);
@@ -255,14 +252,14 @@ Eng::Routine ThisActivity::AfterCompletedCoroutineJumpSuccess(Eng::Handle<Eng::A
     Tweening::Scale(t, Eng::Vector3(1, 1, 1), 2.0f)->SetEase(Tweening::Ease::InOutCubic);
   }
   co_await Eng::Seconds(2.0f);
-  PlayOnce(_bearWomanHappy);
+  Quarn::Sound::SoundUtil::PlayOnce(_bearWomanHappy);
   if (animator) animator->SetTrigger("Right");
   co_await Eng::Seconds(5.0f);
   if (onComplete) onComplete();
 }
 
 Eng::Routine ThisActivity::FailedEnding(Action onComplete) {
-  PlayOnce(_bearWomanAngry);
+  Quarn::Sound::SoundUtil::PlayOnce(_bearWomanAngry);
   if (_animator) _animator->SetTrigger("Wrong");
   co_await Eng::Seconds(4.0f);
   HideBubble();
@@ -277,7 +274,7 @@ Eng::Routine ThisActivity::Say(const std::string& key) {
 
 Eng::Routine ThisActivity::OnFirstFail() {
   if (_animator) _animator->SetTrigger("Unhappy");
-  PlayOnce(_bearCount);
+  Quarn::Sound::SoundUtil::PlayOnce(_bearCount);
   co_await Eng::NextFrame{};
 }
 
@@ -294,7 +291,7 @@ Eng::Routine ThisActivity::CountDice(Dice* dice, int pips) {
 
 Eng::Routine ThisActivity::OnSecondFail() {
   if (_animator) _animator->SetTrigger("Unhappy");
-  PlayOnce(_bearCount);
+  Quarn::Sound::SoundUtil::PlayOnce(_bearCount);
   co_await Say(_isOneLess ? _letsUnderstandWhatOneLessMeansAudioName : _letsUnderstandWhatOneMoreMeansAudioName);
   _dice.clear();
   const int places = static_cast<int>(_variants.size());

@@ -103,7 +103,6 @@ class MathChooseBeadOneMoreOneLessActivity : public MathChooseVariantActivity {
   void OnBeadReturned(int index, Choice* bead);
   void SetBearLadyCollider(bool enabled);
   void HideBubble();
-  static void PlayOnce(const Eng::Handle<Sound>& sound);
 
   Eng::Handle<Eng::Animator> _animator;
   Eng::Handle<Eng::SceneObject> _beadContour;

@@ -30,9 +30,6 @@ void SetAlpha(Eng::SpriteRenderer* renderer, float alpha) {
 
 ThisActivity::MathChooseLastTurtleActivity() { _maxTutorialFailureCount = 1; }
 
-void ThisActivity::PlayOnce(const Eng::Handle<Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 int ThisActivity::GetNumberForTurtleInRiver(int index) const {
   return index + _correctAnswer - static_cast<int>(_turtlesInRiver.size());
@@ -91,13 +88,13 @@ void ThisActivity::ResetStateInternal() {
 void ThisActivity::OnTurtleDragStart(int index, Choice*) {
   const int onPlace = _choiceSet.PlacedDropPoints.empty() ? -1 : _choiceSet.PlacedDropPoints[0];
   if (onPlace == -1 || onPlace == index) ShowShadow(true);
-  PlayOnce(_turleTake);
+  Quarn::Sound::SoundUtil::PlayOnce(_turleTake);
   StopNextHelpHand();
 }
 
 void ThisActivity::OnTurtlePlaced(int, Choice*) {
   ShowShadow(false);
-  PlayOnce(_turlePut);
+  Quarn::Sound::SoundUtil::PlayOnce(_turlePut);
   if (IsWorkingOnMistakes()) {
     if (CheckResult() != ResultType::Completed) TobbleNono();
   } else {
@@ -107,7 +104,7 @@ void ThisActivity::OnTurtlePlaced(int, Choice*) {
 
 void ThisActivity::OnTurtleReturned(int, Choice*) {
   StopNextHelpHand();
-  PlayOnce(_turlePut);
+  Quarn::Sound::SoundUtil::PlayOnce(_turlePut);
   ShowShadow(true);
 }
 
@@ -160,13 +157,13 @@ Eng::Routine ThisActivity::WaitFailCoroutine(Action onComplete) {
 }
 
 void ThisActivity::TobbleOnTurtleAnimationCallback() {
-  PlayOnce(_stepSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_stepSound);
   PlayNumberSound(_correctAnswer - static_cast<int>(_turtlesInRiver.size()) + _soundIndex, false);
   ++_soundIndex;
 }
 
 void ThisActivity::TobbleOnTurtleFallAnimationCallback() {
-  PlayOnce(_fallSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_fallSound);
   PlayTobbleSadSound();
 }
 

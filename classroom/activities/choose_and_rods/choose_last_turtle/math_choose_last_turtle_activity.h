@@ -102,7 +102,6 @@ class MathChooseLastTurtleActivity : public MathChooseVariantActivity {
   void OnTurtlePlaced(int index, Choice* turtle);
   void OnTurtleReturned(int index, Choice* turtle);
   void ShowShadow(bool shown);
-  static void PlayOnce(const Eng::Handle<Sound>& sound);
 
   std::vector<Eng::Handle<Choice>> _turtles;
   std::vector<Eng::Handle<Eng::SceneObject>> _turtlesInRiver;

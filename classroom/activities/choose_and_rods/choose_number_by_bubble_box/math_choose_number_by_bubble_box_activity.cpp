@@ -26,9 +26,6 @@ Eng::SceneObject* Child(const Eng::Handle<MathChooseVariantActivity::Choice>& bo
 }
 }  // namespace
 
-void ThisActivity::PlayOnce(const Eng::Handle<Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 // --- creation, show and reset ------------------------------------------------------------------
 
@@ -169,13 +166,13 @@ void ThisActivity::ContourTo(Eng::Color colour) {
 }
 
 void ThisActivity::OnBoxDragStart(int index, Choice*) {
-  PlayOnce(_boxTapClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_boxTapClip);
   if (IsWorkingOnMistakes()) ContourTo(index == _choiceSet.CorrectAnswerIndex ? _correctColor : _wrongColor);
   StopNextHelpHand();
 }
 
 void ThisActivity::OnBoxPlaced(int, Choice*) {
-  PlayOnce(_boxPlaceClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_boxPlaceClip);
   if (IsWorkingOnMistakes()) {
     ContourTo(_contourDefaultColor);
     if (CheckResult() != ResultType::Completed && _animator) _animator->SetTrigger("Sad");
@@ -185,7 +182,7 @@ void ThisActivity::OnBoxPlaced(int, Choice*) {
 }
 
 void ThisActivity::OnBoxReturned(int, Choice*) {
-  PlayOnce(_boxPlaceClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_boxPlaceClip);
   if (IsWorkingOnMistakes()) ContourTo(_contourDefaultColor);
   StopNextHelpHand();
 }
@@ -204,13 +201,13 @@ void ThisActivity::UpdateResult(Action onComplete) {
   if (CheckResult() == ResultType::Completed) {
     Result()->Result = ResultType::Completed;
     if (_animator) _animator->SetTrigger("Fun");
-    PlayOnce(_monkeyFunClip);
+    Quarn::Sound::SoundUtil::PlayOnce(_monkeyFunClip);
     StartRoutine(SuccessWait(std::move(onComplete)));
   } else {
     OnFailResultBegan();
     Result()->Result = ResultType::Failed;
     if (_animator) _animator->SetTrigger("Sad");
-    PlayOnce(_monkeySadClip);
+    Quarn::Sound::SoundUtil::PlayOnce(_monkeySadClip);
     StartRoutine(FailedEnding(std::move(onComplete)));
   }
 }

@@ -105,7 +105,6 @@ class MathChooseNumberByBubbleBoxActivity : public MathChooseVariantActivity {
   void OnBoxReturned(int index, Choice* box);
   void ContourTo(Eng::Color colour);
   void HideBubble();
-  static void PlayOnce(const Eng::Handle<Sound>& sound);
 
   Eng::Handle<Eng::Animator> _animator;
   std::vector<Eng::Handle<Choice>> _boxes;

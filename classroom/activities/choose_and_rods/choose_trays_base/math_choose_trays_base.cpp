@@ -16,9 +16,6 @@ using Quarn::Engine::TweenUtil;
 
 MathChooseTraysBase::MathChooseTraysBase() = default;
 
-void MathChooseTraysBase::PlayOnce(const Eng::Handle<Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 int MathChooseTraysBase::UnusedInRange(int low, int high, int answer) {
   if (high < low) return 0;
@@ -87,12 +84,12 @@ void MathChooseTraysBase::ResetStateInternal() {
 // --- drags -------------------------------------------------------------------------------------
 
 void MathChooseTraysBase::OnTrayDragStart(int, Tray*) {
-  PlayOnce(_takeTrayClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_takeTrayClip);
   StopNextHelpHand();
 }
 
 void MathChooseTraysBase::OnTrayPlaced(int, Tray*) {
-  PlayOnce(_placeTrayClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_placeTrayClip);
   OnTrayPlacedCorrectPosition();
   if (IsWorkingOnMistakes()) return;
   const auto& placed = _choiceSet.PlacedDropPoints;
@@ -101,7 +98,7 @@ void MathChooseTraysBase::OnTrayPlaced(int, Tray*) {
 }
 
 void MathChooseTraysBase::OnTrayReturned(int, Tray*) {
-  PlayOnce(_placeTrayClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_placeTrayClip);
   StopNextHelpHand();
 }
 

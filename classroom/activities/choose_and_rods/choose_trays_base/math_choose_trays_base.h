@@ -80,7 +80,6 @@ class MathChooseTraysBase : public Level::View::ClassroomActivityBase {
   // apple i of every tray the predicate takes (when it has one) and speaking
   // i + 1; outlines and highlights stay.
   Eng::Routine HighlightApplesOnTrays(std::function<bool(int)> trayPredicate, int correctAnswer);
-  static void PlayOnce(const Eng::Handle<Sound>& sound);
   // The numbers of [low, high] other than the answer, and the task-data
   // problem of a range with too few of them for the other trays.
   static int UnusedInRange(int low, int high, int answer);

@@ -1,6 +1,7 @@
 #include "classroom/activities/choose_and_rods/choose_trays_biggest_smallest/math_choose_trays_biggest_smallest.h"
 
 #include "classroom/activities/task_data.h"
+#include "engine/sound/sound_player.h"
 #include "engine/tween_util.h"
 #include "platform/engine/render/renderer.h"
 #include "platform/engine/render/rich_text.h"
@@ -73,7 +74,7 @@ void ThisActivity::UpdateResult(Action onComplete) {
 
 Eng::Routine ThisActivity::CompletedEnding(Action onComplete) {
   co_await Eng::Seconds(1.0f);
-  PlayOnce(_monkeyFunClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_monkeyFunClip);
   if (_monkey1) _monkey1->SetTrigger("Fun");
   co_await Eng::Seconds(4.0f);
   ClassroomActivityBase::UpdateResult(std::move(onComplete));
@@ -81,7 +82,7 @@ Eng::Routine ThisActivity::CompletedEnding(Action onComplete) {
 
 Eng::Routine ThisActivity::FailedEnding(Action onComplete) {
   co_await Eng::Seconds(1.0f);
-  PlayOnce(_monkeySadClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_monkeySadClip);
   if (_monkey1) _monkey1->SetTrigger("Sad");
   co_await Eng::Seconds(0.4f);
   ClassroomActivityBase::UpdateResult(std::move(onComplete));

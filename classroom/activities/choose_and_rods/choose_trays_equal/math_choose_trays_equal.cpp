@@ -4,6 +4,7 @@
 
 #include "classroom/activities/task_data.h"
 #include "core/numeric/random_util.h"
+#include "engine/sound/sound_player.h"
 #include "engine/tween_util.h"
 #include "platform/engine/device/engine_random.h"
 #include "platform/engine/scene/scene_object.h"
@@ -123,10 +124,10 @@ void ThisActivity::UpdateResult(Action onComplete) {
 
 Eng::Routine ThisActivity::CompletedEnding(Action onComplete) {
   co_await Eng::Seconds(1.0f);
-  PlayOnce(_monkeyFunClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_monkeyFunClip);
   if (_monkey2) _monkey2->SetTrigger("Fun");
   co_await Eng::Seconds(0.3f);
-  PlayOnce(_monkeyFunClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_monkeyFunClip);
   if (_monkey1) _monkey1->SetTrigger("Fun");
   co_await Eng::Seconds(4.0f);
   ClassroomActivityBase::UpdateResult(std::move(onComplete));
@@ -138,13 +139,13 @@ Eng::Routine ThisActivity::FailedEnding(Action onComplete) {
   if (first == -1 && second == -1) {
     if (_monkey1) _monkey1->SetTrigger("Sad");
     if (_monkey2) _monkey2->SetTrigger("Sad");
-    PlayOnce(_monkeySadClip);
+    Quarn::Sound::SoundUtil::PlayOnce(_monkeySadClip);
   } else {
     const bool firstBigger = second < first;
     if (_monkey1) _monkey1->SetTrigger(firstBigger ? "Fun" : "Sad");
     if (_monkey2) _monkey2->SetTrigger(firstBigger ? "Sad" : "Fun");
-    PlayOnce(_monkeyFunClip);
-    PlayOnce(_monkeySadClip);
+    Quarn::Sound::SoundUtil::PlayOnce(_monkeyFunClip);
+    Quarn::Sound::SoundUtil::PlayOnce(_monkeySadClip);
   }
   co_await Eng::Seconds(0.2f);
   ClassroomActivityBase::UpdateResult(std::move(onComplete));

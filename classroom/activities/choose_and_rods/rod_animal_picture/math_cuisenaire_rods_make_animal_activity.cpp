@@ -16,9 +16,6 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 using Quarn::Engine::TweenUtil;
 
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 // To the nearest integer, halves to the even one.
 int RoundEven(float value) { return static_cast<int>(std::nearbyint(value)); }
@@ -68,7 +65,7 @@ void MathCuisenaireRodsMakeAnimalActivity::Awake() {
       [self](int) {
         if (!self) return;
         self->_isBeginDragTutorial = self->_isBeginDrag = true;
-        PlayOnce(self->_stickTakeSound);
+        Quarn::Sound::SoundUtil::PlayOnce(self->_stickTakeSound);
       },
       [self](int i, int) {
         if (!self) return true;
@@ -88,7 +85,7 @@ void MathCuisenaireRodsMakeAnimalActivity::Awake() {
         self->PutStick(i);
       },
       [self](int) {
-        if (self) PlayOnce(self->_stickPutSound);
+        if (self) Quarn::Sound::SoundUtil::PlayOnce(self->_stickPutSound);
       },
       true);
 }
@@ -152,7 +149,7 @@ void MathCuisenaireRodsMakeAnimalActivity::PutStick(int index) {
   _currentPuzzleCount += n;
   if (from) from->SetLocalPosition(Eng::Vector3());
   _isPointFoundTutorial = _isPointFound = true;
-  PlayOnce(_stickPutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_stickPutSound);
 }
 
 void MathCuisenaireRodsMakeAnimalActivity::ClearActiveGridSticks() {
@@ -207,7 +204,7 @@ Eng::Routine MathCuisenaireRodsMakeAnimalActivity::AfterCompletedCoroutine(Eng::
     _animal->Owner()->SetActive(true);
     _animal->SetTrigger("Start");
   }
-  PlayOnce(_animalSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_animalSound);
   for (const auto& plate : _plates)
     if (plate) plate->SetActive(false);
   ClearActiveGridSticks();

@@ -23,9 +23,6 @@ using Quarn::Engine::TweenUtil;
 
 constexpr float kHomeTween = 0.42f;
 
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 void Trigger(const Eng::Handle<Eng::Animator>& animator, const std::string& name) {
   if (animator) animator->SetTrigger(name);
@@ -240,7 +237,7 @@ void MathCuisenaireRodsCarChooseRod::UpdateResult(Action onComplete) {
 
 Eng::Routine MathCuisenaireRodsCarChooseRod::AfterCompleted(Action onComplete) {
   co_await Eng::Seconds(0.4f);
-  PlayOnce(_monkeyFunClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_monkeyFunClip);
   Trigger(_monkey1, "Fun");
   co_await Eng::Seconds(0.4f);
   TobbleFun();
@@ -269,7 +266,7 @@ Eng::Routine MathCuisenaireRodsCarChooseRod::AfterFailed(Action onComplete) {
     });
   }
   co_await Eng::Seconds(0.7f);
-  PlayOnce(_monkeySadClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_monkeySadClip);
   Trigger(_monkey1, "Sad");
   co_await Eng::Seconds(0.4f);
   TobbleSad();

@@ -17,9 +17,6 @@ using Quarn::Engine::TweenUtil;
 constexpr float kTapMoveDuration = 0.6f;
 constexpr float kAwaySquared = 0.1f;
 
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 Eng::Transform* TransformOf(const Eng::Handle<Halcyra::Lib::Util::BaseDraggableObject>& d) {
   return d ? d->Owner()->TransformPtr() : nullptr;
@@ -72,7 +69,7 @@ void MathCuisenaireRodsCarPutWhiteRodsActivity::Awake() {
       [self](int) {
         if (!self) return;
         self->_isBeginDrag = true;
-        PlayOnce(self->_cubeTakeSound);
+        Quarn::Sound::SoundUtil::PlayOnce(self->_cubeTakeSound);
       },
       [self](int, int j) {
         if (!self) return true;
@@ -86,10 +83,10 @@ void MathCuisenaireRodsCarPutWhiteRodsActivity::Awake() {
         if (auto* t = TransformOf(self->_inventoryDraggableObjects[0])) t->SetLocalPosition(Eng::Vector3());
         self->_isPointFound = true;
         ++self->_activeWagonCubesCount;
-        PlayOnce(self->_cubePutSound);
+        Quarn::Sound::SoundUtil::PlayOnce(self->_cubePutSound);
       },
       [self](int) {
-        if (self) PlayOnce(self->_cubePutSound);
+        if (self) Quarn::Sound::SoundUtil::PlayOnce(self->_cubePutSound);
       },
       true);
 
@@ -100,7 +97,7 @@ void MathCuisenaireRodsCarPutWhiteRodsActivity::Awake() {
         if (!self) return;
         self->StopMoveCube(self->_wagonCubes[static_cast<std::size_t>(i)], i);
         self->_isWagonCubeBeginDrag = true;
-        PlayOnce(self->_cubeTakeSound);
+        Quarn::Sound::SoundUtil::PlayOnce(self->_cubeTakeSound);
       },
       [self, bag](int, int j) {
         if (!self) return true;
@@ -121,10 +118,10 @@ void MathCuisenaireRodsCarPutWhiteRodsActivity::Awake() {
           if (auto* t = TransformOf(cube)) t->SetLocalPosition(Eng::Vector3());
           self->ShowCube(i, false);
         }
-        PlayOnce(self->_cubePutSound);
+        Quarn::Sound::SoundUtil::PlayOnce(self->_cubePutSound);
       },
       [self](int) {
-        if (self) PlayOnce(self->_cubePutSound);
+        if (self) Quarn::Sound::SoundUtil::PlayOnce(self->_cubePutSound);
       },
       true);
 }
@@ -226,7 +223,7 @@ void MathCuisenaireRodsCarPutWhiteRodsActivity::ReturnWagonCube(int index) {
 void MathCuisenaireRodsCarPutWhiteRodsActivity::PlayMonkeyInteraction() {
   if (!_monkey || !_monkey->GetCurrentAnimatorStateInfo(0).IsName("Idle_1")) return;
   _monkey->SetTrigger("Tap");
-  if (_monkeySounds) PlayOnce(_monkeySounds->InteractionSound());
+  if (_monkeySounds) Quarn::Sound::SoundUtil::PlayOnce(_monkeySounds->InteractionSound());
 }
 
 Eng::Routine MathCuisenaireRodsCarPutWhiteRodsActivity::MoveCube(Eng::Handle<Draggable> cube, Eng::Vector3 startPosition,
@@ -249,7 +246,7 @@ Eng::Routine MathCuisenaireRodsCarPutWhiteRodsActivity::MoveCube(Eng::Handle<Dra
   }
   co_await Eng::Seconds(duration);
   co_await Eng::EndOfFrame{};
-  PlayOnce(_cubePutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_cubePutSound);
   if (onComplete) onComplete();
 }
 
@@ -316,7 +313,7 @@ Eng::Routine MathCuisenaireRodsCarPutWhiteRodsActivity::OnSecondFail() {
   co_await PlayLocalizedSoundRoutine(_classroom_Math_Block2_Cuisenaire_Rods_Car_PutWhiteRods_Mis2_1, nullptr, false, false,
                                      0.0f, false);
   co_await PlayNumberSoundRoutine(_currentNumber, 0.0f);
-  PlayOnce(_backlight);
+  Quarn::Sound::SoundUtil::PlayOnce(_backlight);
   if (_bagOutline) _tween = TweenUtil::GlowSpriteAndStay(_bagOutline.Get(), 2.0f, 0.0f, 0.4f);
   co_await WaitingForPlayerCorrectActionRoutine();
   TweenUtil::KillAndClear(_tween);

@@ -38,9 +38,6 @@ std::string ColorText(const Eng::Color& c) {
 }
 }  // namespace
 
-void ThisActivity::PlayOnce(const Eng::Handle<Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 // --- show and reset ----------------------------------------------------------------------------
 
@@ -150,7 +147,7 @@ std::vector<Eng::Color> ThisActivity::BlockColors(int column) const {
 
 Eng::Routine ThisActivity::ColoriseColumn(int index) {
   if (index >= 1 && index - 1 < static_cast<int>(_levelClips.size()))
-    PlayOnce(_levelClips[static_cast<std::size_t>(index - 1)]);
+    Quarn::Sound::SoundUtil::PlayOnce(_levelClips[static_cast<std::size_t>(index - 1)]);
   if (index < 0 || index >= static_cast<int>(_columns.size())) co_return;
   const Eng::Color color = index < static_cast<int>(_columnColors.size())
                                ? _columnColors[static_cast<std::size_t>(index)]
@@ -186,9 +183,9 @@ void ThisActivity::ApplyLock(int column) {
   if (rod) rod->SetEnabled(IsOfflineOrMaster() && !Locked(column));
 }
 
-void ThisActivity::OnMonkeyFun() { PlayOnce(_monkeyFunClip); }
-void ThisActivity::OnMonkeySad() { PlayOnce(_monkeySadClip); }
-void ThisActivity::OnMonkeyJump() { PlayOnce(_monkeyJumpClip); }
+void ThisActivity::OnMonkeyFun() { Quarn::Sound::SoundUtil::PlayOnce(_monkeyFunClip); }
+void ThisActivity::OnMonkeySad() { Quarn::Sound::SoundUtil::PlayOnce(_monkeySadClip); }
+void ThisActivity::OnMonkeyJump() { Quarn::Sound::SoundUtil::PlayOnce(_monkeyJumpClip); }
 
 // --- answer and endings ------------------------------------------------------------------------
 

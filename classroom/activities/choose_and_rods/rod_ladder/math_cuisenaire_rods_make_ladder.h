@@ -119,7 +119,6 @@ class MathCuisenaireRodsMakeLadder : public MathChooseVariantActivity {
   Eng::Routine AfterFailed(int failIndex, Action onComplete);
   void Shuffle();
   bool PlaceWrong(int place) const { return RodOn(place) != place; }
-  static void PlayOnce(const Eng::Handle<Sound>& sound);
   void PathMark(int element);
   // A rod's draggable: on where the child plays (offline or the playing
   // device) unless the walkthrough locked it; the synchroniser keeps the

@@ -42,9 +42,6 @@ bool Check(bool& flag) {
 }
 }  // namespace
 
-void ThisActivity::PlayOnce(const Eng::Handle<Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 const std::string& ThisActivity::Mis2(int k) const { return _mis2[static_cast<std::size_t>(k)]; }
 
@@ -80,21 +77,21 @@ void ThisActivity::Awake() {
         if (!self) return;
         self->StopWagonMove(false, k);
         self->_isBeginDrag = true;
-        PlayOnce(self->_wagonTakeSound);
+        Quarn::Sound::SoundUtil::PlayOnce(self->_wagonTakeSound);
       },
       [self](int k, int) {
         if (!self) return true;
         const auto& wagon = self->_inventoryWagons[static_cast<std::size_t>(k)];
         const int length = wagon ? wagon->CurrentNumber() : 0;
         if (self->_activeTrainWagonsSum + length <= self->_yellowRodLength) return false;
-        PlayOnce(self->_errorSound);
+        Quarn::Sound::SoundUtil::PlayOnce(self->_errorSound);
         return true;
       },
       [self](int k, int) {
         if (self) self->PutInventoryWagon(k);
       },
       [self](int) {
-        if (self) PlayOnce(self->_wagonPutSound);
+        if (self) Quarn::Sound::SoundUtil::PlayOnce(self->_wagonPutSound);
       },
       true);
 
@@ -111,14 +108,14 @@ void ThisActivity::Awake() {
         if (!self) return;
         self->StopWagonMove(true, t);
         self->_isTrainWagonBeginDrag = true;
-        PlayOnce(self->_wagonTakeSound);
+        Quarn::Sound::SoundUtil::PlayOnce(self->_wagonTakeSound);
       },
       nullptr,
       [self](int t, int) {
         if (self) self->ReturnTrainWagon(t);
       },
       [self](int) {
-        if (self) PlayOnce(self->_wagonPutSound);
+        if (self) Quarn::Sound::SoundUtil::PlayOnce(self->_wagonPutSound);
       },
       false);
 }
@@ -220,7 +217,7 @@ void ThisActivity::PutInventoryWagon(int w) {
   const auto& wagon = _inventoryWagons[static_cast<std::size_t>(w)];
   const int length = wagon->CurrentNumber();
   if (_activeTrainWagonsSum + length > _yellowRodLength) {
-    PlayOnce(_errorSound);
+    Quarn::Sound::SoundUtil::PlayOnce(_errorSound);
     return;
   }
   const int c = _activeTrainWagonsCount;
@@ -275,7 +272,7 @@ bool ThisActivity::IsCompleted() {
 void ThisActivity::PlayMonkeyInteraction() {
   if (!_monkey || !Eng::Animator::IsInState(_monkey.Get(), "Idle", 0)) return;
   _monkey->SetTrigger("Tap");
-  if (_monkeySounds) PlayOnce(_monkeySounds->InteractionSound());
+  if (_monkeySounds) Quarn::Sound::SoundUtil::PlayOnce(_monkeySounds->InteractionSound());
 }
 
 // --- endings -----------------------------------------------------------------------------------
@@ -376,7 +373,7 @@ void ThisActivity::PutTrainWagon(std::int32_t n) {
   _activeTrainWagonsSum += n;
   if (slot->SpriteRenderer()) TweenUtil::GlowOutlineAndStay(slot->SpriteRenderer().Get(), 2.0f, nullptr, 0.4f);
   if (slot->BackSprite()) TweenUtil::GlowOutlineAndStay(slot->BackSprite().Get(), 2.0f, nullptr, 0.4f);
-  PlayOnce(_backlight);
+  Quarn::Sound::SoundUtil::PlayOnce(_backlight);
 }
 
 Eng::Routine ThisActivity::FadeTrainWagons() {
@@ -399,7 +396,7 @@ Eng::Routine ThisActivity::BlinkInventoryWagons(std::int32_t target, std::int32_
       GlowOutline(_inventoryWagons[static_cast<std::size_t>(k)], _inventoryWagonTweens[static_cast<std::size_t>(k)]);
       if (_inventoryWagons[static_cast<std::size_t>(k)]) _inventoryWagons[static_cast<std::size_t>(k)]->SetIsColliderActive(true);
     }
-    PlayOnce(_backlight);
+    Quarn::Sound::SoundUtil::PlayOnce(_backlight);
     co_await WaitUntil([this] { return Check(_isBeginDrag) || _isPointFound; });
     for (int k = std::max(min, 0); k < max && k < static_cast<int>(_inventoryWagons.size()); ++k)
       StopOutline(_inventoryWagons[static_cast<std::size_t>(k)], _inventoryWagonTweens[static_cast<std::size_t>(k)]);
@@ -468,7 +465,7 @@ Eng::Routine ThisActivity::BuildingWithWhiteRods() {
   const auto& white = _inventoryWagons.empty() ? Eng::Handle<Wagon>{} : _inventoryWagons[0];
   while (_activeTrainWagonsCount < _yellowRodLength) {
     GlowOutline(white, _inventoryWagonTweens[0]);
-    PlayOnce(_backlight);
+    Quarn::Sound::SoundUtil::PlayOnce(_backlight);
     if (_activeTrainWagonsCount >= 1) Queue(Mis2(2), true);
     co_await WaitUntil([this] { return Check(_isBeginDrag) || _isPointFound; });
     co_await Eng::Seconds(0.4f);
@@ -520,7 +517,7 @@ Eng::Routine ThisActivity::Walkthrough4() {
   if (two) two->SetIsColliderActive(true);
   while (_activeTrainWagonsCount != _currentNumber) {
     GlowOutline(two, _inventoryWagonTweens[1]);
-    PlayOnce(_backlight);
+    Quarn::Sound::SoundUtil::PlayOnce(_backlight);
     co_await WaitUntil([this] { return Check(_isBeginDrag) || _isPointFound; });
     co_await Eng::Seconds(0.4f);
     StopOutline(two, _inventoryWagonTweens[1]);

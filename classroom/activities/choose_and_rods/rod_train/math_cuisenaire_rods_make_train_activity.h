@@ -129,7 +129,6 @@ class MathCuisenaireRodsMakeTrainActivity : public MathNumberActivity {
   static void RestoreAlpha(const Eng::Handle<Wagon>& wagon);
   bool Interaction();
   const std::string& Mis2(int k) const;
-  static void PlayOnce(const Eng::Handle<Sound>& sound);
 
   std::vector<Eng::Handle<Wagon>> _trainWagons;
   std::vector<Eng::Handle<Wagon>> _inventoryWagons;

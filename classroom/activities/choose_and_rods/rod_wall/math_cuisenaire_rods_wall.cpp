@@ -25,9 +25,6 @@ Eng::Vector2 XY(const Eng::SceneObject* object) {
 bool Present(const Eng::Handle<Eng::SceneObject>& cube) { return static_cast<bool>(cube); }
 }  // namespace
 
-void ThisActivity::PlayOnce(const Eng::Handle<Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 Eng::SceneObject* ThisActivity::Child(Eng::SceneObject* object, const std::string& name) {
   if (!object) return nullptr;
@@ -159,7 +156,7 @@ void ThisActivity::OnCubeBeginDrag(BaseDraggableObject* draggable) {
     drag->beganAt = Eng::Time::Elapsed();
     if (auto box = cube->GetComponent<Eng::BoxCollider2D>()) box->SetSize(drag->colliderSize);
   }
-  PlayOnce(_fruitTakeClip);
+  Quarn::Sound::SoundUtil::PlayOnce(_fruitTakeClip);
   const auto [row, slot] = SlotOf(cube);
   if (row >= 0) {
     auto& r = *_dropRows[static_cast<std::size_t>(row)];
@@ -187,7 +184,7 @@ void ThisActivity::OnCubeEndDrag(BaseDraggableObject* draggable) {
       while (j < static_cast<int>(row->CubesInRows.size()) && Present(row->CubesInRows[static_cast<std::size_t>(j)])) ++j;
       if (j >= static_cast<int>(row->CubesInRows.size())) break;
       if (Gates()) cube->TransformPtr()->SetParent(Gates()->GetTransform().Get(), true);
-      PlayOnce(_fruitPutClip);
+      Quarn::Sound::SoundUtil::PlayOnce(_fruitPutClip);
       draggable->SetEnabled(false);
       row->CubesInRows[static_cast<std::size_t>(j)] = cube;
       ++row->CubesInRowsCount;
@@ -247,7 +244,7 @@ void ThisActivity::UpdateResult(Action onComplete) {
     return;
   }
   Result()->Result = ResultType::Completed;
-  if (_tobbleSounds) PlayOnce(_tobbleSounds->HappySound());
+  if (_tobbleSounds) Quarn::Sound::SoundUtil::PlayOnce(_tobbleSounds->HappySound());
   StartRoutine(AfterCompletedCoroutine(_tobble, std::move(onComplete)));
 }
 

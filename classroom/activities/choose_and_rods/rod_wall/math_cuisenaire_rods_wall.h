@@ -123,7 +123,6 @@ class MathCuisenaireRodsWall : public MathNumberGatesActivity {
   Eng::Routine WaitFail(Action onComplete);
   Eng::Routine Explanation();
   Eng::Routine Rewind();
-  static void PlayOnce(const Eng::Handle<Sound>& sound);
   static Eng::SceneObject* Child(Eng::SceneObject* object, const std::string& name);
 
   Eng::Handle<Eng::SceneObject> _cubePrefab;

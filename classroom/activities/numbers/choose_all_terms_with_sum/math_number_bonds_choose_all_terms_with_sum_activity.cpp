@@ -16,9 +16,6 @@ namespace {
 using Quarn::Engine::TweenUtil;
 using Draggable = Halcyra::Lib::Util::BaseDraggableObject;
 
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 }  // namespace
 
 using ThisActivity = MathNumberBondsChooseAllTermsWithSumActivity;
@@ -163,7 +160,7 @@ void ThisActivity::BeginDrag(std::int32_t index) {
   _selectedSash = Eng::Handle<Sash>(sash);
   _isBeginDrag = true;
   ++_draggingSashCount;
-  PlayOnce(_sashTakeSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_sashTakeSound);
 }
 
 bool ThisActivity::SkipDropPoint(std::int32_t, std::int32_t pointIndex) const {
@@ -195,7 +192,7 @@ void ThisActivity::DropPointFound(std::int32_t index, std::int32_t pointIndex) {
   window->DropPointFound(Eng::Handle<Sash>(sash));
   sash->LastPointIndex = pointIndex;
   _isPointFound = true;
-  PlayOnce(_sashPutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_sashPutSound);
 }
 
 void ThisActivity::EndDrag(std::int32_t index) {
@@ -206,7 +203,7 @@ void ThisActivity::EndDrag(std::int32_t index) {
     window->Reset();
     sash->LastPointIndex = -1;
   }
-  PlayOnce(_sashPutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_sashPutSound);
 }
 
 void ThisActivity::SashTapHandler(std::int32_t index) {
@@ -249,7 +246,7 @@ void ThisActivity::WindowAnimations() {
 
 Eng::Routine ThisActivity::Ending(bool right, Eng::Handle<Eng::Animator> animator, Action onComplete) {
   WindowAnimations();
-  PlayOnce(right ? _parrotSleepSound : _parrotСrySound);
+  Quarn::Sound::SoundUtil::PlayOnce(right ? _parrotSleepSound : _parrotСrySound);
   co_await Eng::Seconds(1.0f);
   if (right)
     co_await ClassroomActivityBase::AfterCompletedCoroutine(animator, std::move(onComplete));

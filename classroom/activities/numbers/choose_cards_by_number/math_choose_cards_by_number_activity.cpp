@@ -17,9 +17,6 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 using Quarn::Engine::TweenUtil;
 
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 Eng::Vector2 XY(const Eng::Handle<Eng::Transform>& transform) {
   if (!transform) return {};
@@ -163,7 +160,7 @@ void MathChooseCardsByNumberActivity::UpdateCard() {
 
 void MathChooseCardsByNumberActivity::BeginDrag(int) {
   StopMove(_movingCoroutine, _tween, false);
-  PlayOnce(_cardTakeSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_cardTakeSound);
 }
 
 void MathChooseCardsByNumberActivity::DropPointFound(int, int pointIndex) {
@@ -191,7 +188,7 @@ void MathChooseCardsByNumberActivity::DropPointFound(Card& card) {
     if (IsWorkingOnMistakes()) TobbleNono();
   }
   UpdateCard();
-  PlayOnce(_cardPutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_cardPutSound);
   StopTaskExplanationCoroutine(true);
 }
 
@@ -205,7 +202,7 @@ void MathChooseCardsByNumberActivity::DeleteCard(std::function<void()> onDeleteE
     };
   }
   if (_draggableCard) _draggableCard->Delete(std::move(onDeleteEnd));
-  PlayOnce(_cardDestroySound);
+  Quarn::Sound::SoundUtil::PlayOnce(_cardDestroySound);
   StopTaskExplanationCoroutine(true);
 }
 

@@ -21,9 +21,6 @@ namespace {
 using Quarn::Engine::EngineUtil;
 using Quarn::Engine::TweenUtil;
 
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 std::string Localized(const std::string& key) { return Quarn::Engine::Localization::Localizator::GetString(key); }
 
@@ -93,7 +90,7 @@ void MathChooseNumberByDiceOneMoreOneLessActivity::ResetStateInternal() {
 void MathChooseNumberByDiceOneMoreOneLessActivity::CubeButtonClickHandler() { StartRoutine(DropCubesCoroutine()); }
 
 Eng::Routine MathChooseNumberByDiceOneMoreOneLessActivity::DropCubesCoroutine() {
-  PlayOnce(_diceSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_diceSound);
   _isCubeDropped = true;
   if (Falls(_cube1)) {
     if (_cube1) _cube1->SetTrigger("Idle");
@@ -109,7 +106,7 @@ Eng::Routine MathChooseNumberByDiceOneMoreOneLessActivity::DropCubesCoroutine() 
   }
   if (two) {
     co_await Eng::While([this] { return Falling(_cube1); });
-    PlayOnce(_diceSound);
+    Quarn::Sound::SoundUtil::PlayOnce(_diceSound);
     if (_cube2) {
       _cube2->SetTrigger("Drop_cube");
       co_await Eng::Until([this] { return !_cube2 || Falls(_cube2); });
@@ -123,7 +120,7 @@ Eng::Routine MathChooseNumberByDiceOneMoreOneLessActivity::DropCubesCoroutine() 
 
 void MathChooseNumberByDiceOneMoreOneLessActivity::NumberClickHandler(SelectableTextNumber* button) {
   if (!button) return;
-  PlayOnce(_numberButtonSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_numberButtonSound);
   _isNumberSelected = true;
   if (button == _selectedTextNumber.Get()) return;
   if (_selectedTextNumber) _selectedTextNumber->Select(false);

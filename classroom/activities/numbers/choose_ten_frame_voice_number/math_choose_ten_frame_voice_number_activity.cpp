@@ -18,9 +18,6 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 using Quarn::Engine::TweenUtil;
 
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 }  // namespace
 
 void MathChooseTenFrameVoiceNumberActivity::GetProperties() {
@@ -89,7 +86,7 @@ void MathChooseTenFrameVoiceNumberActivity::TenFrameClickHandler(SelectableTenFr
   _selectedSelectableTenFrame = Eng::Handle<SelectableTenFrame>(frame);
   frame->Select(true);
   _selectedNumber = frame->CurrentNumber();
-  PlayOnce(_tenFrameTapSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_tenFrameTapSound);
   if (IsWorkingOnMistakes() && CheckResult() != ResultType::Completed) TobbleNono();
 }
 
@@ -98,7 +95,7 @@ void MathChooseTenFrameVoiceNumberActivity::UpdateResult(Action onComplete) {
     _numbers->Owner()->SetActive(true);
     _numbers->SetInteger("Number", _selectedNumber);
     _numbers->SetTrigger("SetNumber");
-    PlayOnce(_numberSound);
+    Quarn::Sound::SoundUtil::PlayOnce(_numberSound);
   }
   MathNumberGatesActivity::UpdateResult(std::move(onComplete));
 }

@@ -17,9 +17,6 @@ namespace {
 using Quarn::Engine::TweenUtil;
 using Draggable = Halcyra::Lib::Util::BaseDraggableObject;
 
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 }  // namespace
 
 using ThisActivity = MathNumberBondsChooseTermsActivity;
@@ -166,7 +163,7 @@ bool ThisActivity::BeginStep(std::int32_t index) {
   StopTapMove(index);
   stone->ResetSortingOrder();
   stone->SetIsActive(false);
-  PlayOnce(_stoneTapSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_stoneTapSound);
   _isStoneMoved = true;
   bool fromPlace = false;
   for (const auto& place : _dropPointStones) {
@@ -189,7 +186,7 @@ void ThisActivity::DropStep(std::int32_t index, std::int32_t placeIndex) {
   place->CurrentStone = Eng::Handle<Stone>(stone);
   place->SetIsActive(false);
   _isPointFound = true;
-  PlayOnce(_stoneDropSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_stoneDropSound);
 }
 
 void ThisActivity::EndStep(std::int32_t index) {
@@ -262,9 +259,9 @@ Eng::Routine ThisActivity::AfterFailedCoroutineWithReset(Eng::Handle<Eng::Animat
   return JumpEnding(IsCompleted(), std::move(onComplete));
 }
 
-void ThisActivity::JumpHandler() { PlayOnce(_jumpSound); }
-void ThisActivity::StepsHandler() { PlayOnce(_stepsSound); }
-void ThisActivity::JumpWrongHandler() { PlayOnce(_jumpWrongSound); }
+void ThisActivity::JumpHandler() { Quarn::Sound::SoundUtil::PlayOnce(_jumpSound); }
+void ThisActivity::StepsHandler() { Quarn::Sound::SoundUtil::PlayOnce(_stepsSound); }
+void ThisActivity::JumpWrongHandler() { Quarn::Sound::SoundUtil::PlayOnce(_jumpWrongSound); }
 void ThisActivity::HappyHandler() { PlayTobbleFunSound(); }
 void ThisActivity::SadHandler() { PlayTobbleSadSound(); }
 

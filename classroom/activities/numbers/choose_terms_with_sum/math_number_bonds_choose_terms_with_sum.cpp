@@ -15,9 +15,6 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 using Quarn::Engine::TweenUtil;
 
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 Eng::SceneRichTextLabel* LabelOf(Eng::SceneObject* coconut) {
   return coconut ? coconut->GetComponentInChildren<Eng::SceneRichTextLabel>(true).Get() : nullptr;
@@ -121,12 +118,12 @@ void ThisActivity::CoconutTapHandler(std::int32_t k) {
   if (!coconut) return;
   const auto i = static_cast<std::size_t>(k);
   if (_selectedCoconuts[i]) {
-    PlayOnce(_coconutTapSound);
+    Quarn::Sound::SoundUtil::PlayOnce(_coconutTapSound);
     _selectedCoconuts[i] = false;
     --_pressedCoconutsCount;
     TweenUtil::DeactivateOutline(coconut);
   } else if (_pressedCoconutsCount < PressedCoconutsMaxCount) {
-    PlayOnce(_coconutTapSound);
+    Quarn::Sound::SoundUtil::PlayOnce(_coconutTapSound);
     _selectedCoconuts[i] = true;
     ++_pressedCoconutsCount;
     TweenUtil::GlowOutlineAndStay(coconut, 1.0f, 0.4f, "Outline");
@@ -141,7 +138,7 @@ Eng::Routine ThisActivity::BoomerangEnding(bool right, Action onComplete) {
     _tobble->SetBool("Right", right);
     _tobble->SetTrigger("Action");
   }
-  PlayOnce(_boomerangFlightSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_boomerangFlightSound);
   co_await Eng::Seconds(0.5f);
   std::int32_t falling = 0;
   for (std::size_t k = 0; k < _selectedCoconuts.size() && falling < 2; ++k) {
@@ -156,7 +153,7 @@ Eng::Routine ThisActivity::BoomerangEnding(bool right, Action onComplete) {
     ++falling;
   }
   if (falling > 0) {
-    PlayOnce(falling == 2 ? _coconutFall2Sound : _coconutFall1Sound);
+    Quarn::Sound::SoundUtil::PlayOnce(falling == 2 ? _coconutFall2Sound : _coconutFall1Sound);
     auto first = _cocoTweens[0];
     std::function<bool()> done = [first] { return !first || !first->IsActive(); };
     co_await Level::View::WaitUntil(done);

@@ -15,9 +15,6 @@ namespace {
 using Quarn::Engine::TweenUtil;
 using Draggable = Halcyra::Lib::Util::BaseDraggableObject;
 
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 template <class T>
 T* At(const std::vector<Eng::Handle<T>>& list, std::int32_t index) {
@@ -158,7 +155,7 @@ void ThisActivity::BeginDrag(std::int32_t index) {
         break;
       }
   }
-  PlayOnce(_gearTakeSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_gearTakeSound);
   _isBeginDrag = true;
 }
 
@@ -178,10 +175,10 @@ void ThisActivity::DropPointFound(std::int32_t index, std::int32_t pointIndex) {
   _selectedGears[static_cast<std::size_t>(pointIndex)] = index;
   place->SetCurrentNumber(gear->CurrentNumber());
   gear->SetVisible(false);
-  PlayOnce(_gearPutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_gearPutSound);
 }
 
-void ThisActivity::EndDrag(std::int32_t) { PlayOnce(_gearPutSound); }
+void ThisActivity::EndDrag(std::int32_t) { Quarn::Sound::SoundUtil::PlayOnce(_gearPutSound); }
 
 void ThisActivity::ReturnNumber(std::int32_t index) {
   auto* gear = GearAt(index);
@@ -190,7 +187,7 @@ void ThisActivity::ReturnNumber(std::int32_t index) {
   gear->SetVisible(true);
   auto tween = Tweening::LocalMove(gear->GetTransform().Get(), Eng::Vector3{}, 0.4f);
   auto sound = _gearPutSound;
-  tween->OnComplete([sound] { PlayOnce(sound); });
+  tween->OnComplete([sound] { Quarn::Sound::SoundUtil::PlayOnce(sound); });
   _moveTweens[static_cast<std::size_t>(index)] = tween;
 }
 
@@ -201,7 +198,7 @@ Eng::Routine ThisActivity::TrainEnding(bool right) {
   if (!train) co_return;
   train->SetBool("Right", right);
   train->SetTrigger("Action");
-  PlayOnce(right ? _gearsRightSound : _gearsWrongSound);
+  Quarn::Sound::SoundUtil::PlayOnce(right ? _gearsRightSound : _gearsWrongSound);
   const std::string state = right ? "RightAnswer" : "WrongAnswer";
   std::function<bool()> entered = [train, state] {
     return !train || train->GetCurrentAnimatorStateInfo(0).IsName(state);
@@ -240,7 +237,7 @@ Eng::Routine ThisActivity::PlaceGear(std::int32_t gear, std::int32_t place) {
   StopMove(gear);
   auto tween = Tweening::Move(g->GetTransform().Get(), p->GetTransform()->Position(), 0.6f);
   auto sound = _gearPutSound;
-  tween->OnComplete([sound] { PlayOnce(sound); });
+  tween->OnComplete([sound] { Quarn::Sound::SoundUtil::PlayOnce(sound); });
   _moveTweens[static_cast<std::size_t>(gear)] = tween;
   co_await Eng::Seconds(0.6f);
   co_await Eng::NextFrame{};

@@ -18,9 +18,6 @@ using Level::View::WaitUntil;
 using Level::View::WaitWhile;
 
 namespace {
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 }  // namespace
 
 using ThisActivity = MathChooseNumberLeftAfterSubtractionWithCounterActivity;
@@ -91,7 +88,7 @@ Eng::Routine ThisActivity::ChameleonCoroutine() {
       // From the shared generator, like the decoy: every device catches the
       // same flies in the same order, so the draws stay in step.
       const auto pick = Eng::Random::Range(0, static_cast<std::int32_t>(_chameleonEatSounds.size()));
-      PlayOnce(_chameleonEatSounds[static_cast<std::size_t>(pick)]);
+      Quarn::Sound::SoundUtil::PlayOnce(_chameleonEatSounds[static_cast<std::size_t>(pick)]);
     }
     if (_chameleon) {
       _chameleon->SetInteger("FlyNumber", i);
@@ -114,7 +111,7 @@ Eng::Routine ThisActivity::ChameleonCoroutine() {
 void ThisActivity::ChameleonTapHandler() {
   if (!_chameleon || !Eng::Animator::IsInState(_chameleon.Get(), "Idle", 0)) return;
   _chameleon->SetTrigger("Tap");
-  PlayOnce(_chameleonTapSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_chameleonTapSound);
 }
 
 void ThisActivity::FlyTapHandler() { _flyTapped = true; }

@@ -8,9 +8,6 @@
 namespace Halcyra::App::Classroom::Activities {
 
 namespace {
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 }  // namespace
 
 // --- MathNumberActivity -------------------------------------------------------------------
@@ -74,7 +71,7 @@ Eng::Routine MathNumberActivity::Move(Eng::Handle<Eng::Transform> objectTransfor
   }
   co_await Eng::Seconds(duration);
   co_await Eng::EndOfFrame{};
-  PlayOnce(putSound);
+  Quarn::Sound::SoundUtil::PlayOnce(putSound);
   if (onComplete) onComplete();
 }
 
@@ -118,14 +115,14 @@ void MathNumberGatesActivity::ResetStateInternal() {
 Eng::Routine MathNumberGatesActivity::AfterCompletedCoroutine(Eng::Handle<Eng::Animator> animator,
                                                               Action onComplete) {
   if (_gates) _gates->SetTrigger("Right");
-  PlayOnce(_gatesOpenSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_gatesOpenSound);
   co_await MathNumberActivity::AfterCompletedCoroutine(animator, std::move(onComplete));
 }
 
 Eng::Routine MathNumberGatesActivity::AfterFailedCoroutineWithReset(Eng::Handle<Eng::Animator> animator,
                                                                     Action onComplete) {
   if (_gates) _gates->SetTrigger("Wrong");
-  PlayOnce(_gatesTrembleFailSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_gatesTrembleFailSound);
   Eng::Routine afterWrong = AfterGateWrong();
   if (afterWrong.IsValid()) co_await std::move(afterWrong);
   co_await MathNumberActivity::AfterFailedCoroutineWithReset(animator, std::move(onComplete));

@@ -13,9 +13,6 @@ namespace {
 using Quarn::Engine::TweenUtil;
 using Draggable = Halcyra::Lib::Util::BaseDraggableObject;
 
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 Eng::Vector2 XY(const Eng::Handle<PlateNumber>& plate) {
   const Eng::Vector3 p = plate ? plate->GetTransform()->Position() : Eng::Vector3{};
@@ -101,7 +98,7 @@ void ThisActivity::ResetStateInternal() {
 
 void ThisActivity::BeginDrag(std::int32_t) {
   _isBeginDragTutorial = true;
-  PlayOnce(_plateTakeSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_plateTakeSound);
 }
 
 void ThisActivity::DropPointFound(std::int32_t index, std::int32_t point) {
@@ -113,10 +110,10 @@ void ThisActivity::DropPointFound(std::int32_t index, std::int32_t point) {
   if (!slot->IsActive()) slot->SetIsActive(true);
   slot->SetCurrentNumber(plate->CurrentNumber());
   _isPointFoundTutorial = true;
-  PlayOnce(_platePutSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_platePutSound);
 }
 
-void ThisActivity::EndDrag(std::int32_t) { PlayOnce(_platePutSound); }
+void ThisActivity::EndDrag(std::int32_t) { Quarn::Sound::SoundUtil::PlayOnce(_platePutSound); }
 
 // --- highlights ------------------------------------------------------------------------------
 

@@ -24,9 +24,6 @@ using Level::View::WaitUntil;
 using Level::View::WaitWhile;
 using Quarn::Engine::TweenUtil;
 
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get());
-}
 
 Eng::Vector3 At(const Eng::Component& component) { return component.Owner()->TransformPtr()->Position(); }
 
@@ -304,7 +301,7 @@ void ThisActivity::BeginDrag(std::int32_t index) {
     buoy->ResetSortingOrder();
     buoy->SetIsActive(false);
   }
-  PlayOnce(_buoyTapSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_buoyTapSound);
   _isBuoyMoved = true;
   if (PathBuoy* gap = PlacementOf(index)) {
     gap->SetCurrentNumber(-1);
@@ -332,7 +329,7 @@ void ThisActivity::DropPointFound(std::int32_t index, std::int32_t p) {
       std::find_if(_pathBuoys.begin(), _pathBuoys.end(), [gap](const auto& b) { return b.Get() == gap; }) -
       _pathBuoys.begin());
   _buoyPlacements[index] = pathIndex;
-  PlayOnce(_buoyMoveSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_buoyMoveSound);
   if (IsWorkingOnMistakes() && gap->CurrentNumber() != GetNumberByPathIndex(pathIndex)) TobbleNono();
 }
 
@@ -342,7 +339,7 @@ void ThisActivity::EndDrag(std::int32_t index) {
     buoy->ResetSortingOrder();
     buoy->SetIsActive(true);
   }
-  PlayOnce(_buoyMoveSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_buoyMoveSound);
 }
 
 void ThisActivity::MoveBuoy(std::int32_t index) {
@@ -411,7 +408,7 @@ bool ThisActivity::IsCompleted() {
 void ThisActivity::UpdateResult(Action onComplete) {
   MathNumberActivity::UpdateResult(std::move(onComplete));
   if (_gull) _gull->SetBool("Fly", true);
-  PlayOnce(_gullSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_gullSound);
 }
 
 Eng::Routine ThisActivity::AfterCompletedCoroutine(Eng::Handle<Eng::Animator>, Action onComplete) {
@@ -463,7 +460,7 @@ Eng::Routine ThisActivity::UpdateResultCoroutine(Action onComplete, bool success
 // --- the mascot ------------------------------------------------------------------------------
 
 void ThisActivity::JumpHandler() {
-  PlayOnce(_jumpSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_jumpSound);
   if (_currentJumpCount == _jumpCount) return;
   const std::int32_t n = RowLength();
   if (n > 0) PlayNumberSound(GetNumberByPathIndex(_currentJumpCount % n), false);
@@ -471,7 +468,7 @@ void ThisActivity::JumpHandler() {
 }
 
 void ThisActivity::JumpWrongHandler() {
-  PlayOnce(_jumpWrongSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_jumpWrongSound);
   PlayTobbleSadSound();
 }
 

@@ -18,9 +18,6 @@ using Quarn::Engine::TweenUtil;
 using Level::View::WaitUntil;
 using Level::View::WaitWhile;
 
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 Eng::SceneObject* ChildObject(Eng::Transform* parent, const std::string& name) {
   if (!parent) return nullptr;
@@ -51,12 +48,12 @@ void ThisActivity::Awake() {
       _dragBoxes,
       [self](int, Choice*) {
         if (!self) return;
-        PlayOnce(self->_stairsNumberTakeSound);
+        Quarn::Sound::SoundUtil::PlayOnce(self->_stairsNumberTakeSound);
         self->StopNextHelpHand();
       },
       [self](int choice, Choice*) {
         if (!self) return;
-        PlayOnce(self->_stairsNumberPutSound);
+        Quarn::Sound::SoundUtil::PlayOnce(self->_stairsNumberPutSound);
         const int on = self->_choiceSet->GetDropPointIndexFromChoiceIndex(choice);
         if (self->IsWorkingOnMistakes() && on >= 0 && !self->StepIsRight(static_cast<std::size_t>(on)))
           self->TobbleNono();
@@ -65,7 +62,7 @@ void ThisActivity::Awake() {
       },
       [self](int, Choice*) {
         if (!self) return;
-        PlayOnce(self->_stairsNumberPutSound);
+        Quarn::Sound::SoundUtil::PlayOnce(self->_stairsNumberPutSound);
         self->StopNextHelpHand();
       },
       nullptr, kCollisionDistance, true);
@@ -174,14 +171,14 @@ void ThisActivity::UpdateResult(Action onComplete) {
 
 // --- the mascot ------------------------------------------------------------------------------
 
-void ThisActivity::TobbleJumpAnimationCallback() { PlayOnce(_stairsJumpSound); }
+void ThisActivity::TobbleJumpAnimationCallback() { Quarn::Sound::SoundUtil::PlayOnce(_stairsJumpSound); }
 
 void ThisActivity::TobbleFallAnimationCallback() {
-  PlayOnce(_stairsFallSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_stairsFallSound);
   PlayTobbleSadSound();
 }
 
-void ThisActivity::TobbleFallStepAnimationCallback() { PlayOnce(_stairsFallStepSound); }
+void ThisActivity::TobbleFallStepAnimationCallback() { Quarn::Sound::SoundUtil::PlayOnce(_stairsFallStepSound); }
 
 void ThisActivity::TobbleHappyAnimationCallback() { PlayTobbleFunSound(); }
 

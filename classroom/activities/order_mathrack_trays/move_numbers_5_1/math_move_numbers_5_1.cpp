@@ -21,9 +21,6 @@ using Quarn::Engine::TweenUtil;
 using Level::View::WaitUntil;
 using Level::View::WaitWhile;
 
-void PlayOnce(const Eng::Handle<Quarn::Sound::Sound>& sound) {
-  if (sound) Quarn::Sound::SoundUtil::PlayInstance(sound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
-}
 
 void SetActive(Eng::SceneObject* object, bool active) {
   if (object) object->SetActive(active);
@@ -50,11 +47,11 @@ void ThisActivity::Wire(bool left) {
   set.InitializeChoices(
       Boxes(left),
       [self](int, Choice*) {
-        if (self) PlayOnce(self->_stairsNumberTakeSound);
+        if (self) Quarn::Sound::SoundUtil::PlayOnce(self->_stairsNumberTakeSound);
       },
       [self, left](int choice, Choice*) {
         if (!self) return;
-        PlayOnce(self->_stairsNumberPutSound);
+        Quarn::Sound::SoundUtil::PlayOnce(self->_stairsNumberPutSound);
         const int on = self->Choices(left)->GetDropPointIndexFromChoiceIndex(choice);
         if (self->IsWorkingOnMistakes() && on >= 0 && !self->StepIsRight(left, static_cast<std::size_t>(on)))
           self->TobbleNono();
@@ -64,7 +61,7 @@ void ThisActivity::Wire(bool left) {
       },
       [self](int, Choice*) {
         if (!self) return;
-        PlayOnce(self->_stairsNumberPutSound);
+        Quarn::Sound::SoundUtil::PlayOnce(self->_stairsNumberPutSound);
         self->StopNextHelpHand();
       },
       nullptr, kCollisionDistance, true);
@@ -186,14 +183,14 @@ void ThisActivity::UpdateResult(Action onComplete) {
   }
 }
 
-void ThisActivity::LomiJumpAnimationCallback() { PlayOnce(_stairsJumpSound); }
+void ThisActivity::LomiJumpAnimationCallback() { Quarn::Sound::SoundUtil::PlayOnce(_stairsJumpSound); }
 
 void ThisActivity::TobbleFallAnimationCallback() {
-  PlayOnce(_stairsFallSound);
+  Quarn::Sound::SoundUtil::PlayOnce(_stairsFallSound);
   PlayTobbleSadSound();
 }
 
-void ThisActivity::TobbleFallStepAnimationCallback() { PlayOnce(_stairsFallStepSound); }
+void ThisActivity::TobbleFallStepAnimationCallback() { Quarn::Sound::SoundUtil::PlayOnce(_stairsFallStepSound); }
 
 void ThisActivity::TobbleHappyAnimationCallback() { PlayTobbleFunSound(); }
 
