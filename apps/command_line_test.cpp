@@ -272,17 +272,17 @@ TEST(CommandLine, ACardTheLessonKindDoesNotHaveIsRefusedBeforeTheRunWithTheValid
 
 TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
   // The course's built activities in its order: count-items,
-  // count-sea-creatures, find-the-way, the dice cup, pick-the-balloon, kites,
-  // place-to-the-right-position, place-magnets, connect-pairs and tennis of the
-  // math course's second counting level, then melt-ice of the first English
-  // section's first level, then its second level's melt-ice, choose-letter,
-  // traces, pencils and place-animal-to-UFO.
+  // count-sea-creatures, find-the-way, the dice cup, the sandbox,
+  // pick-the-balloon, kites, place-to-the-right-position, place-magnets,
+  // connect-pairs and tennis of the math course's second counting level, then
+  // melt-ice of the first English section's first level, then its second
+  // level's melt-ice, choose-letter, traces, pencils and place-animal-to-UFO.
   const auto list = RunProgram(kDemo, {"--lesson", "partner", "--list"});
   EXPECT_EQ(list.code, 0);
   EXPECT_EQ(list.err, "");
   const auto lines = Lines(list.out);
-  ASSERT_EQ(lines.size(), 19u) << list.out;
-  EXPECT_EQ(lines[0], "The catalogue's partner cards (17); --activity ID plays one, each of its difficulties in turn:");
+  ASSERT_EQ(lines.size(), 20u) << list.out;
+  EXPECT_EQ(lines[0], "The catalogue's partner cards (18); --activity ID plays one, each of its difficulties in turn:");
   EXPECT_EQ(Flat(lines[1]), "id title lesson difficulties");
   std::vector<std::string> rows;
   for (std::size_t i = 2; i < lines.size(); ++i) rows.push_back(Flat(lines[i]));
@@ -291,6 +291,7 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
                       "CountSeaCreatures_3 Counting partner Counting_2",
                       "FindTheWay_3 Counting partner Counting_2",
                       "FindNumbersCubes_3 Counting partner Counting_2",
+                      "FindBucketInSandbox_3 Counting partner Counting_2",
                       "PickBalloon_4 Counting partner Counting_2",
                       "Kites_3 Counting partner Counting_2",
                       "PlaceToRightPosition_3 Counting partner Counting_2",
@@ -312,9 +313,10 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
   const std::string valid =
       "The partner cards (--list shows their titles and difficulties):\n"
       "  CountItems_3, CountSeaCreatures_3, FindTheWay_3, FindNumbersCubes_3,\n"
-      "  PickBalloon_4, Kites_3, PlaceToRightPosition_3, PlaceMagnets_3,\n"
-      "  ConnectPairs_3, Tennis_3, MeltIce_b, MeltIce_a, ChooseLetter_b,\n"
-      "  TraceOutline_b, TraceOutline_d, PaintWithPencil_a, PlaceAnimal_pets\n";
+      "  FindBucketInSandbox_3, PickBalloon_4, Kites_3, PlaceToRightPosition_3,\n"
+      "  PlaceMagnets_3, ConnectPairs_3, Tennis_3, MeltIce_b, MeltIce_a,\n"
+      "  ChooseLetter_b, TraceOutline_b, TraceOutline_d, PaintWithPencil_a,\n"
+      "  PlaceAnimal_pets\n";
   const std::vector<Case> cases{
       {{"--lesson", "partner", "--activity", "MathSearch"},
        "lesson-demo: --activity: 'MathSearch' is a card of the Classroom lessons, not a partner card.\n" + valid},

@@ -11,6 +11,7 @@
 #include "velmora/math/pick_balloon/pick_balloon_answer.h"
 #include "velmora/math/place_magnets/place_magnets_answer.h"
 #include "velmora/math/place_right_position/place_right_position_answer.h"
+#include "velmora/math/sandbox/sandbox_answer.h"
 #include "velmora/math/tennis/tennis_answer.h"
 #include "velmora/math/velmora_math_types.h"
 
@@ -23,6 +24,7 @@ using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     CountSeaCreatures::CountSeaCreaturesKind,
     FindWayToObjects::FindTheWayKind,
     FindNumbersCubes::FindNumbersCubesKind,
+    FindBucketInSandbox::FindBucketInSandboxKind,
     PickBalloon::PickBalloonKind,
     Kites::KitesKind,
     PlaceToRightPosition::PlaceToRightPositionKind,

@@ -1,5 +1,8 @@
 #include "velmora/math/common/velmora_math_activity.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/assets/asset_reference_info.h"
 #include "platform/engine/device/engine_random.h"
 #include "platform/engine/scene/scene_object.h"
@@ -11,6 +14,17 @@ std::string FileStem(const std::string& path) {
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const auto dot = name.find_last_of('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::vector<std::size_t> RandomKeyOrder(std::size_t count) {
+  std::vector<std::pair<float, std::size_t>> keyed;
+  keyed.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) keyed.emplace_back(Eng::Random::Value(), i);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::size_t> order;
+  order.reserve(count);
+  for (const auto& entry : keyed) order.push_back(entry.second);
+  return order;
 }
 
 VelmoraActivityDescription::CatalogAssets VelmoraMathActivityDescription::GetCatalogAssets() const {

@@ -72,6 +72,11 @@ class VelmoraMathActivityDescription : public VelmoraActivityDescription {
 // The file name of a path without folder and extension.
 std::string FileStem(const std::string& path);
 
+// The indexes of `count` entries ordered by a key drawn for each, in list
+// order, from the engine's generator (stably sorted, so equal keys keep
+// their order): the set-up shuffles of the kinds.
+std::vector<std::size_t> RandomKeyOrder(std::size_t count);
+
 // The frame's classes, in the registry.
 void RegisterMathCommonTypes(System::ModuleBuilder& module);
 

@@ -83,15 +83,7 @@ std::unique_ptr<SeaFixture> WithTemplate(std::int32_t index, std::int32_t maxMis
   return nullptr;
 }
 
-// The stable order of keys drawn one per entry.
-std::vector<std::size_t> KeyOrder(std::size_t count) {
-  std::vector<std::pair<float, std::size_t>> keyed;
-  for (std::size_t i = 0; i < count; ++i) keyed.emplace_back(Eng::Random::Value(), i);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::size_t> order;
-  for (const auto& entry : keyed) order.push_back(entry.second);
-  return order;
-}
+using Testing::KeyOrder;
 
 TEST(CountSeaCreaturesTest, TheRightNetIsTheFirstOfTheTargetCountAndEveryDrawFollowsTheSetUpOrder) {
   struct Case {

@@ -14,17 +14,12 @@ namespace Halcyra::Velmora::Math::Activities::CountSeaCreatures {
 
 namespace {
 
-// The entries ordered by a key drawn for each, in list order, from the
-// engine's generator (stably sorted, so equal keys keep their order).
+// The entries in the order of a key drawn for each (RandomKeyOrder).
 template <class T>
 std::vector<T> Shuffled(const std::vector<T>& entries) {
-  std::vector<std::pair<float, std::size_t>> keyed;
-  keyed.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) keyed.emplace_back(Eng::Random::Value(), i);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<T> result;
   result.reserve(entries.size());
-  for (const auto& [key, index] : keyed) result.push_back(entries[index]);
+  for (const std::size_t index : RandomKeyOrder(entries.size())) result.push_back(entries[index]);
   return result;
 }
 

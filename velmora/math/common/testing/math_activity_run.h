@@ -8,10 +8,12 @@
 //   Testing::VelmoraDevice d("device", seed);
 //   MathActivityRun<MyActivity, MyState> run("Velmora/Math/Activities/My/", "My_3", "Velmora/Math/Levels/L");
 //   run.Start();          // or Start(seed): the engine's generator seeded just before
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/animation/animator.h"
@@ -22,6 +24,18 @@
 #include "velmora/math/common/velmora_math_activity.h"
 
 namespace Halcyra::Velmora::Testing {
+
+// The order of `count` entries by a key drawn for each from the engine's
+// generator, in list order, equal keys keeping their order: what a kind's
+// set-up shuffle or hint choice gives, for tests that replay the draws.
+inline std::vector<std::size_t> KeyOrder(std::size_t count) {
+  std::vector<std::pair<float, std::size_t>> keyed;
+  for (std::size_t i = 0; i < count; ++i) keyed.emplace_back(Eng::Random::Value(), i);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::size_t> order;
+  for (const auto& entry : keyed) order.push_back(entry.second);
+  return order;
+}
 
 template <class Description, class State>
 struct MathActivityRun {
