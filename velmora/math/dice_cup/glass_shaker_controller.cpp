@@ -51,7 +51,6 @@ GlassShakerController::GlassShakerController(Setup setup) : _setup(std::move(set
       _setup.zone->EndDrag.Clear();
     }
   });
-  ShowZone(true);
   std::weak_ptr<bool> alive = _alive;
   auto screen = [](const Eng::PointerEventDataPtr& e) {
     const Eng::Vector2 p = e ? e->Position() : Eng::Vector2();
@@ -80,14 +79,20 @@ GlassShakerController::GlassShakerController(Setup setup) : _setup(std::move(set
     _endDragEvent.Raise(p);
     OnHandleEndDrag(p);
   });
-  StartTutorial(0.0f);
-  ScheduleAutoShake(AutoShakeDelay);
   if (_setup.animator)
     for (const auto& reactor : _setup.animator->GetBehaviours<Halcyra::Lib::Animation::AnimatorStateReactorBehaviour>())
       if (reactor->Tag() == "PlayCube")
         AddDisposable(reactor->InRange.Subscribe([this, alive](const Eng::AnimatorStateInfo&) {
           if (!alive.expired()) PlayRandomShort();
         }));
+}
+
+void GlassShakerController::Start() {
+  if (_started || _finished) return;
+  _started = true;
+  ShowZone(true);
+  StartTutorial(0.0f);
+  ScheduleAutoShake(AutoShakeDelay);
 }
 
 Eng::Vector3 GlassShakerController::World(Eng::Vector3 screen) const {

@@ -79,7 +79,12 @@ class GlassShakerController final : public Quarn::Disposable::DisposableBase,
     Eng::Handle<Eng::Camera> camera;
   };
 
+  // Made (and registered with the synchroniser) when the activity is set
+  // up, on every device in the same order; the cup comes with Start.
   explicit GlassShakerController(Setup setup);
+  // The cup's arrival: the touch area shown, the shake hint, the self-shake
+  // timer; nothing once started or finished.
+  void Start();
 
   bool IsClickDisabled() const override { return _isClickDisabled; }
   void SetIsClickDisabled(bool value) override { _isClickDisabled = value; }
@@ -128,6 +133,7 @@ class GlassShakerController final : public Quarn::Disposable::DisposableBase,
   Eng::Vector3 _pointerDownPosition;
   int _lastSign = 1;
   bool _finished = false;
+  bool _started = false;
   int _rattles = 0;
   bool _isClickDisabled = false;
   bool _unsupportedLogged = false;

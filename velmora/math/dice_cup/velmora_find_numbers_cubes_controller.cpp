@@ -67,6 +67,11 @@ void VelmoraFindNumbersCubesController::OnInit() {
   CreateItems();
   PlayIntroConversation();
   if (_hierarchy->ShakeZone) _hierarchy->ShakeZone->Owner()->SetActive(false);
+  // The cup's items are registered now, beside the dice's, on every device:
+  // registered when the cup comes (on each device's own clock), a watching
+  // device behind would meet the pupil's first shakes before it had them
+  // and drop them.
+  CreateGlass();
   AddDisposable(Tweening::DelayedCall(DragZoneDelay, [this] { EnableDragZone(); }, true));
   if (NetworkAfterReset()) NetworkAfterReset()();
 }
@@ -113,6 +118,12 @@ void VelmoraFindNumbersCubesController::CreateItems() {
 }
 
 void VelmoraFindNumbersCubesController::EnableDragZone() {
+  if (!_glass || _glassStarted) return;
+  _glassStarted = true;
+  _glass->Start();
+}
+
+void VelmoraFindNumbersCubesController::CreateGlass() {
   if (_glass || !_hierarchy->ShakeZone) return;
   GlassShakerController::Setup setup;
   setup.animator = _hierarchy->GlassAnimator;

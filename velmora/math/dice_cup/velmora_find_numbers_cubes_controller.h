@@ -62,7 +62,8 @@ class VelmoraFindNumbersCubesController final : public VelmoraActivityController
   // The other numbers in their drawn order.
   const std::vector<int>& OtherNumbers() const { return _otherNumbers; }
   // The cup (none in the first 2 s).
-  const std::shared_ptr<GlassShakerController>& Glass() const { return _glass; }
+  // The cup once it has come (none before).
+  std::shared_ptr<GlassShakerController> Glass() const { return _glassStarted ? _glass : nullptr; }
   // The dice are out and tappable.
   bool AreDiceOut() const { return _diceOut; }
   // Every target die has been tapped.
@@ -75,6 +76,7 @@ class VelmoraFindNumbersCubesController final : public VelmoraActivityController
   const std::string& LastSound() const { return _lastSound; }
   const std::string& LastReaction() const { return _lastReaction; }
 
+  void CreateGlass();
   void EnableDragZone();
   void HandleShakeFinished();
   void HandleSelected(VelmoraFindNumbersCubesItemController& item);
@@ -102,6 +104,7 @@ class VelmoraFindNumbersCubesController final : public VelmoraActivityController
   std::vector<ItemPtr> _items;
   std::vector<int> _otherNumbers;
   std::shared_ptr<GlassShakerController> _glass;
+  bool _glassStarted = false;
   Tweening::TweenPtr _diceOutCall;
   bool _diceOut = false;
   bool _solved = false;
