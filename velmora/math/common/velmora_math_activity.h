@@ -10,7 +10,7 @@
 //                how the state factory finds it); its Start draws the object
 //                template (ChooseObjectTemplate, the first draw of the
 //                activity) and calls StartActivity with the kind's
-//                controller
+//                controller (StartMathActivity does both)
 //   controller   VelmoraActivityController<D>; OnInit runs the set-up
 //                skeleton: NetworkBeforeReset, the items in a fixed order
 //                (each tappable or draggable one passed to NetworkAddToSync),
@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "core/log_util.h"
+#include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/type_registry.h"
 #include "velmora/core/descriptions/velmora_descriptions.h"
 
@@ -76,6 +78,26 @@ std::string FileStem(const std::string& path);
 // order, from the engine's generator (stably sorted, so equal keys keep
 // their order): the set-up shuffles of the kinds.
 std::vector<std::size_t> RandomKeyOrder(std::size_t count);
+
+// A kind's state Start: the object template drawn (the activity's first
+// draw), then the state's StartActivity with the kind's controller C, made
+// from the template; the drawn index goes to chosenTemplate when given. A
+// description without an object template is logged under the activity's
+// class name and nothing starts (none returned).
+template <class C, class State>
+std::shared_ptr<C> StartMathActivity(State& state, const std::string& activityClass,
+                                     std::int32_t* chosenTemplate = nullptr) {
+  const auto& description = state.Description();
+  const auto choice = description->ChooseObjectTemplate();
+  if (choice.path.empty()) {
+    Quarn::LogUtil::LogError("[" + activityClass + "] " + description->Name() + " has no object template to play.");
+    return nullptr;
+  }
+  if (chosenTemplate) *chosenTemplate = choice.index;
+  return state.template StartActivity<C>(
+      description->EnvironmentPath(), choice.path,
+      [](const Eng::Handle<Eng::SceneObject>& objectTemplate) { return std::make_shared<C>(objectTemplate); });
+}
 
 // The frame's classes, in the registry.
 void RegisterMathCommonTypes(System::ModuleBuilder& module);

@@ -18,18 +18,8 @@ bool VelmoraConnectPairsActivity::IsTarget(std::int32_t number) const {
 // ------------------------------------------------------------ state
 
 void VelmoraConnectPairsActivityState::Start() {
-  const auto& description = Description();
-  const auto choice = description->ChooseObjectTemplate();
-  if (choice.path.empty()) {
-    Quarn::LogUtil::LogError(std::string("[VelmoraConnectPairsActivity] ") + description->Name() +
-                             " has no object template to play.");
-    return;
-  }
-  _chosenTemplate = choice.index;
-  _controller = StartActivity<VelmoraConnectPairsController>(
-      description->EnvironmentPath(), choice.path, [](const Eng::Handle<Eng::SceneObject>& objectTemplate) {
-        return std::make_shared<VelmoraConnectPairsController>(objectTemplate);
-      });
+  _controller = StartMathActivity<VelmoraConnectPairsController>(
+      *this, "VelmoraConnectPairsActivity", &_chosenTemplate);
 }
 
 // ------------------------------------------------------------ controller

@@ -17,18 +17,7 @@ namespace Ext = Halcyra::Lib::Extensions::Extensions;
 // ------------------------------------------------------------ state
 
 void VelmoraCountItemsActivityState::Start() {
-  const auto& description = Description();
-  const auto choice = description->ChooseObjectTemplate();
-  if (choice.path.empty()) {
-    Quarn::LogUtil::LogError(std::string("[VelmoraCountItemsActivity] ") + description->Name() +
-                             " has no object template to play.");
-    return;
-  }
-  _chosenTemplate = choice.index;
-  _controller = StartActivity<VelmoraCountItemsController>(
-      description->EnvironmentPath(), choice.path, [](const Eng::Handle<Eng::SceneObject>& objectTemplate) {
-        return std::make_shared<VelmoraCountItemsController>(objectTemplate);
-      });
+  _controller = StartMathActivity<VelmoraCountItemsController>(*this, "VelmoraCountItemsActivity", &_chosenTemplate);
 }
 
 // ------------------------------------------------------------ controller

@@ -28,18 +28,8 @@ std::vector<T> Shuffled(const std::vector<T>& entries) {
 // ------------------------------------------------------------ state
 
 void VelmoraCountSeaCreaturesState::Start() {
-  const auto& description = Description();
-  const auto choice = description->ChooseObjectTemplate();
-  if (choice.path.empty()) {
-    Quarn::LogUtil::LogError(std::string("[VelmoraCountSeaCreaturesActivity] ") + description->Name() +
-                             " has no object template to play.");
-    return;
-  }
-  _chosenTemplate = choice.index;
-  _controller = StartActivity<VelmoraCountSeaCreaturesController>(
-      description->EnvironmentPath(), choice.path, [](const Eng::Handle<Eng::SceneObject>& objectTemplate) {
-        return std::make_shared<VelmoraCountSeaCreaturesController>(objectTemplate);
-      });
+  _controller = StartMathActivity<VelmoraCountSeaCreaturesController>(
+      *this, "VelmoraCountSeaCreaturesActivity", &_chosenTemplate);
 }
 
 // ------------------------------------------------------------ controller

@@ -31,17 +31,7 @@ std::vector<T> Shuffled(const std::vector<T>& list) {
 // ------------------------------------------------------------ state
 
 void VelmoraFindNumbersCubesActivityState::Start() {
-  const auto& description = Description();
-  const auto choice = description->ChooseObjectTemplate();
-  if (choice.path.empty()) {
-    Quarn::LogUtil::LogError(std::string("[VelmoraFindNumbersCubesActivity] ") + description->Name() +
-                             " has no object template to play.");
-    return;
-  }
-  _controller = StartActivity<VelmoraFindNumbersCubesController>(
-      description->EnvironmentPath(), choice.path, [](const Eng::Handle<Eng::SceneObject>& objectTemplate) {
-        return std::make_shared<VelmoraFindNumbersCubesController>(objectTemplate);
-      });
+  _controller = StartMathActivity<VelmoraFindNumbersCubesController>(*this, "VelmoraFindNumbersCubesActivity");
 }
 
 // ------------------------------------------------------------ controller

@@ -13,18 +13,8 @@ namespace Halcyra::Velmora::Math::Activities::FindWayToObjects {
 // ------------------------------------------------------------ state
 
 void VelmoraFindWayToObjectsActivityState::Start() {
-  const auto& description = Description();
-  const auto choice = description->ChooseObjectTemplate();
-  if (choice.path.empty()) {
-    Quarn::LogUtil::LogError(std::string("[VelmoraFindWayToObjectsActivity] ") + description->Name() +
-                             " has no object template to play.");
-    return;
-  }
-  _chosenTemplate = choice.index;
-  _controller = StartActivity<VelmoraFindWayToObjectsController>(
-      description->EnvironmentPath(), choice.path, [](const Eng::Handle<Eng::SceneObject>& objectTemplate) {
-        return std::make_shared<VelmoraFindWayToObjectsController>(objectTemplate);
-      });
+  _controller = StartMathActivity<VelmoraFindWayToObjectsController>(
+      *this, "VelmoraFindWayToObjectsActivity", &_chosenTemplate);
 }
 
 // ------------------------------------------------------------ controller

@@ -15,17 +15,7 @@ namespace Halcyra::Velmora::Math::Activities::Kites {
 // ------------------------------------------------------------ state
 
 void VelmoraPickNumberOnKiteActivityState::Start() {
-  const auto& description = Description();
-  const auto choice = description->ChooseObjectTemplate();
-  if (choice.path.empty()) {
-    Quarn::LogUtil::LogError(std::string("[VelmoraPickNumberOnKiteActivity] ") + description->Name() +
-                             " has no object template to play.");
-    return;
-  }
-  _controller = StartActivity<VelmoraPickNumberOnKiteController>(
-      description->EnvironmentPath(), choice.path, [](const Eng::Handle<Eng::SceneObject>& objectTemplate) {
-        return std::make_shared<VelmoraPickNumberOnKiteController>(objectTemplate);
-      });
+  _controller = StartMathActivity<VelmoraPickNumberOnKiteController>(*this, "VelmoraPickNumberOnKiteActivity");
 }
 
 // ------------------------------------------------------------ controller

@@ -12,17 +12,7 @@ namespace Halcyra::Velmora::Math::Activities::PickBalloon {
 // ------------------------------------------------------------ state
 
 void VelmoraPickBalloonActivityState::Start() {
-  const auto& description = Description();
-  const auto choice = description->ChooseObjectTemplate();
-  if (choice.path.empty()) {
-    Quarn::LogUtil::LogError(std::string("[VelmoraPickBalloonActivity] ") + description->Name() +
-                             " has no object template to play.");
-    return;
-  }
-  _controller = StartActivity<VelmoraPickBalloonController>(
-      description->EnvironmentPath(), choice.path, [](const Eng::Handle<Eng::SceneObject>& objectTemplate) {
-        return std::make_shared<VelmoraPickBalloonController>(objectTemplate);
-      });
+  _controller = StartMathActivity<VelmoraPickBalloonController>(*this, "VelmoraPickBalloonActivity");
 }
 
 // ------------------------------------------------------------ controller

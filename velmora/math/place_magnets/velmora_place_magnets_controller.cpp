@@ -66,16 +66,7 @@ std::optional<CellLayout> ReadCellPattern(const std::string& pattern, std::strin
 // ------------------------------------------------------------ state
 
 void VelmoraPlaceMagnetsActivityState::Start() {
-  const auto& description = Description();
-  const auto choice = description->ChooseObjectTemplate();
-  if (choice.path.empty()) {
-    Quarn::LogUtil::LogError(std::string(kLog) + description->Name() + " has no object template to play.");
-    return;
-  }
-  _controller = StartActivity<VelmoraPlaceMagnetsController>(
-      description->EnvironmentPath(), choice.path, [](const Eng::Handle<Eng::SceneObject>& objectTemplate) {
-        return std::make_shared<VelmoraPlaceMagnetsController>(objectTemplate);
-      });
+  _controller = StartMathActivity<VelmoraPlaceMagnetsController>(*this, "VelmoraPlaceMagnetsActivity");
 }
 
 // ------------------------------------------------------------ controller

@@ -37,17 +37,7 @@ std::vector<std::size_t> SharedKeyOrder(std::size_t count) {
 // ------------------------------------------------------------ state
 
 void VelmoraPlaceToRightPositionActivityState::Start() {
-  const auto& description = Description();
-  const auto choice = description->ChooseObjectTemplate();
-  if (choice.path.empty()) {
-    Quarn::LogUtil::LogError(std::string("[VelmoraPlaceToRightPositionActivity] ") + description->Name() +
-                             " has no object template to play.");
-    return;
-  }
-  _controller = StartActivity<VelmoraPlaceToRightPositionController>(
-      description->EnvironmentPath(), choice.path, [](const Eng::Handle<Eng::SceneObject>& objectTemplate) {
-        return std::make_shared<VelmoraPlaceToRightPositionController>(objectTemplate);
-      });
+  _controller = StartMathActivity<VelmoraPlaceToRightPositionController>(*this, "VelmoraPlaceToRightPositionActivity");
 }
 
 // ------------------------------------------------------------ controller

@@ -31,18 +31,8 @@ std::vector<std::pair<T, int>> Shuffled(const std::vector<T>& entries) {
 // ------------------------------------------------------------ state
 
 void VelmoraFindBucketInSandboxState::Start() {
-  const auto& description = Description();
-  const auto choice = description->ChooseObjectTemplate();
-  if (choice.path.empty()) {
-    Quarn::LogUtil::LogError(std::string("[VelmoraFindBucketInSandboxActivity] ") + description->Name() +
-                             " has no object template to play.");
-    return;
-  }
-  _chosenTemplate = choice.index;
-  _controller = StartActivity<VelmoraFindBucketInSandboxController>(
-      description->EnvironmentPath(), choice.path, [](const Eng::Handle<Eng::SceneObject>& objectTemplate) {
-        return std::make_shared<VelmoraFindBucketInSandboxController>(objectTemplate);
-      });
+  _controller = StartMathActivity<VelmoraFindBucketInSandboxController>(
+      *this, "VelmoraFindBucketInSandboxActivity", &_chosenTemplate);
 }
 
 // ------------------------------------------------------------ controller

@@ -29,17 +29,7 @@ Tweening::TweenPtr MoveToLater(Eng::Transform* transform, std::shared_ptr<Eng::V
 // ------------------------------------------------------------ state
 
 void VelmoraTennisActivityState::Start() {
-  const auto& description = Description();
-  const auto choice = description->ChooseObjectTemplate();
-  if (choice.path.empty()) {
-    Quarn::LogUtil::LogError(std::string("[VelmoraTennisActivity] ") + description->Name() +
-                             " has no object template to play.");
-    return;
-  }
-  _controller = StartActivity<VelmoraTennisController>(
-      description->EnvironmentPath(), choice.path, [](const Eng::Handle<Eng::SceneObject>& objectTemplate) {
-        return std::make_shared<VelmoraTennisController>(objectTemplate);
-      });
+  _controller = StartMathActivity<VelmoraTennisController>(*this, "VelmoraTennisActivity");
 }
 
 // ------------------------------------------------------------ controller
