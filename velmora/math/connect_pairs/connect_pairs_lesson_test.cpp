@@ -9,6 +9,7 @@
 #include <set>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
+#include "velmora/math/common/testing/math_lesson.h"
 #include "velmora/math/connect_pairs/connect_pairs_answer.h"
 #include "velmora/math/math_activities.h"
 
@@ -19,13 +20,7 @@ using Dedoreruz::Velmora::Testing::PartnerLessonHarness;
 using ItemPtr = VelmoraConnectPairsController::ItemPtr;
 using Vec = Eng::Vector3;
 
-PartnerLessonHarness::Options Lesson(std::int32_t seed) {
-  PartnerLessonHarness::Options options;
-  options.activity = "ConnectPairs_3";
-  options.seed = seed;
-  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
-  return options;
-}
+PartnerLessonHarness::Options Lesson(std::int32_t seed) { return Testing::MathLesson("ConnectPairs_3", seed); }
 
 std::shared_ptr<VelmoraConnectPairsController> On(PartnerLessonHarness& h, std::size_t device) {
   return h.Controller<VelmoraConnectPairsController>(device);

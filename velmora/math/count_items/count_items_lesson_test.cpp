@@ -8,6 +8,7 @@
 #include <set>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
+#include "velmora/math/common/testing/math_lesson.h"
 #include "velmora/math/count_items/velmora_count_items_controller.h"
 #include "velmora/math/math_activities.h"
 
@@ -16,13 +17,7 @@ namespace {
 
 using Dedoreruz::Velmora::Testing::PartnerLessonHarness;
 
-PartnerLessonHarness::Options Lesson(std::int32_t seed) {
-  PartnerLessonHarness::Options options;
-  options.activity = "CountItems_3";
-  options.seed = seed;
-  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
-  return options;
-}
+PartnerLessonHarness::Options Lesson(std::int32_t seed) { return Testing::MathLesson("CountItems_3", seed); }
 
 std::shared_ptr<VelmoraCountItemsController> Played(PartnerLessonHarness& h) {
   return h.Controller<VelmoraCountItemsController>(h.Player());

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
+#include "velmora/math/common/testing/math_lesson.h"
 #include "velmora/math/count_sea_creatures/velmora_count_sea_creatures_controller.h"
 #include "velmora/math/math_activities.h"
 
@@ -23,13 +24,7 @@ using Vec = Eng::Vector3;
 const Vec kWater(0.0f, 2.0f, 0.0f);
 const Vec kBeach(0.0f, -1.0f, 0.0f);
 
-PartnerLessonHarness::Options Lesson(std::int32_t seed) {
-  PartnerLessonHarness::Options options;
-  options.activity = "CountSeaCreatures_3";
-  options.seed = seed;
-  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
-  return options;
-}
+PartnerLessonHarness::Options Lesson(std::int32_t seed) { return Testing::MathLesson("CountSeaCreatures_3", seed); }
 
 std::shared_ptr<Controller> On(PartnerLessonHarness& h, std::size_t device) { return h.Controller<Controller>(device); }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
+#include "velmora/math/common/testing/math_lesson.h"
 #include "velmora/math/dice_cup/velmora_find_numbers_cubes_controller.h"
 #include "velmora/math/math_activities.h"
 
@@ -16,13 +17,7 @@ namespace {
 
 using Dedoreruz::Velmora::Testing::PartnerLessonHarness;
 
-PartnerLessonHarness::Options Lesson(std::int32_t seed) {
-  PartnerLessonHarness::Options options;
-  options.activity = "FindNumbersCubes_3";
-  options.seed = seed;
-  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
-  return options;
-}
+PartnerLessonHarness::Options Lesson(std::int32_t seed) { return Testing::MathLesson("FindNumbersCubes_3", seed); }
 
 std::shared_ptr<VelmoraFindNumbersCubesController> On(PartnerLessonHarness& h, std::size_t device) {
   return h.Controller<VelmoraFindNumbersCubesController>(device);

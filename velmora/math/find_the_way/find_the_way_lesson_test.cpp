@@ -9,6 +9,7 @@
 #include <set>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
+#include "velmora/math/common/testing/math_lesson.h"
 #include "platform/engine/scene/transform.h"
 #include "velmora/math/find_the_way/find_the_way_answer.h"
 #include "velmora/math/math_activities.h"
@@ -19,13 +20,7 @@ namespace {
 using Dedoreruz::Velmora::Testing::PartnerLessonHarness;
 using Vec = Eng::Vector3;
 
-PartnerLessonHarness::Options Lesson(std::int32_t seed) {
-  PartnerLessonHarness::Options options;
-  options.activity = "FindTheWay_3";
-  options.seed = seed;
-  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
-  return options;
-}
+PartnerLessonHarness::Options Lesson(std::int32_t seed) { return Testing::MathLesson("FindTheWay_3", seed); }
 
 std::shared_ptr<VelmoraFindWayToObjectsController> Played(PartnerLessonHarness& h) {
   return h.Controller<VelmoraFindWayToObjectsController>(h.Player());

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
+#include "velmora/math/common/testing/math_lesson.h"
 #include "velmora/math/kites/velmora_pick_number_on_kite_controller.h"
 #include "velmora/math/math_activities.h"
 
@@ -14,13 +15,7 @@ namespace {
 
 using Dedoreruz::Velmora::Testing::PartnerLessonHarness;
 
-PartnerLessonHarness::Options Lesson(std::int32_t seed) {
-  PartnerLessonHarness::Options options;
-  options.activity = "Kites_3";
-  options.seed = seed;
-  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
-  return options;
-}
+PartnerLessonHarness::Options Lesson(std::int32_t seed) { return Testing::MathLesson("Kites_3", seed); }
 
 std::shared_ptr<VelmoraPickNumberOnKiteController> Played(PartnerLessonHarness& h) {
   return h.Controller<VelmoraPickNumberOnKiteController>(h.Player());

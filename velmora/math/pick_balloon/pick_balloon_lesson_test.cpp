@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
+#include "velmora/math/common/testing/math_lesson.h"
 #include "velmora/math/math_activities.h"
 #include "velmora/math/pick_balloon/velmora_pick_balloon_controller.h"
 
@@ -16,13 +17,7 @@ namespace {
 using Dedoreruz::Velmora::Testing::PartnerLessonHarness;
 using Phase = VelmoraPimboOnBalloonsController::Phase;
 
-PartnerLessonHarness::Options Lesson(std::int32_t seed) {
-  PartnerLessonHarness::Options options;
-  options.activity = "PickBalloon_4";
-  options.seed = seed;
-  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
-  return options;
-}
+PartnerLessonHarness::Options Lesson(std::int32_t seed) { return Testing::MathLesson("PickBalloon_4", seed); }
 
 std::shared_ptr<VelmoraPickBalloonController> Played(PartnerLessonHarness& h) {
   return h.Controller<VelmoraPickBalloonController>(h.Player());

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
+#include "velmora/math/common/testing/math_lesson.h"
 #include "velmora/math/math_activities.h"
 #include "velmora/math/place_magnets/velmora_place_magnets_controller.h"
 
@@ -19,13 +20,7 @@ using Dedoreruz::Velmora::Testing::PartnerLessonHarness;
 using Controller = VelmoraPlaceMagnetsController;
 using Vec = Eng::Vector3;
 
-PartnerLessonHarness::Options Lesson(std::int32_t seed) {
-  PartnerLessonHarness::Options options;
-  options.activity = "PlaceMagnets_3";
-  options.seed = seed;
-  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
-  return options;
-}
+PartnerLessonHarness::Options Lesson(std::int32_t seed) { return Testing::MathLesson("PlaceMagnets_3", seed); }
 
 std::shared_ptr<Controller> On(PartnerLessonHarness& h, std::size_t device) { return h.Controller<Controller>(device); }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
+#include "velmora/math/common/testing/math_lesson.h"
 #include "velmora/math/math_activities.h"
 #include "velmora/math/place_right_position/velmora_place_to_right_position_controller.h"
 
@@ -18,13 +19,7 @@ using Dedoreruz::Velmora::Testing::PartnerLessonHarness;
 using Controller = VelmoraPlaceToRightPositionController;
 using Vec = Eng::Vector3;
 
-PartnerLessonHarness::Options Lesson(std::int32_t seed) {
-  PartnerLessonHarness::Options options;
-  options.activity = "PlaceToRightPosition_3";
-  options.seed = seed;
-  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
-  return options;
-}
+PartnerLessonHarness::Options Lesson(std::int32_t seed) { return Testing::MathLesson("PlaceToRightPosition_3", seed); }
 
 std::shared_ptr<Controller> On(PartnerLessonHarness& h, std::size_t device) { return h.Controller<Controller>(device); }
 

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
+#include "velmora/math/common/testing/math_lesson.h"
 #include "velmora/math/math_activities.h"
 #include "velmora/math/sandbox/velmora_find_bucket_in_sandbox_controller.h"
 
@@ -23,13 +24,7 @@ using Vec = Eng::Vector3;
 
 const Vec kEmptySand(0.0f, -2.0f, 0.0f);
 
-PartnerLessonHarness::Options Lesson(std::int32_t seed) {
-  PartnerLessonHarness::Options options;
-  options.activity = "FindBucketInSandbox_3";
-  options.seed = seed;
-  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
-  return options;
-}
+PartnerLessonHarness::Options Lesson(std::int32_t seed) { return Testing::MathLesson("FindBucketInSandbox_3", seed); }
 
 std::shared_ptr<Controller> On(PartnerLessonHarness& h, std::size_t device) { return h.Controller<Controller>(device); }
 

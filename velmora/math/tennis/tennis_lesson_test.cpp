@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
+#include "velmora/math/common/testing/math_lesson.h"
 #include "velmora/math/math_activities.h"
 #include "velmora/math/tennis/velmora_tennis_controller.h"
 
@@ -15,13 +16,7 @@ namespace {
 
 using Dedoreruz::Velmora::Testing::PartnerLessonHarness;
 
-PartnerLessonHarness::Options Lesson(std::int32_t seed) {
-  PartnerLessonHarness::Options options;
-  options.activity = "Tennis_3";
-  options.seed = seed;
-  options.registerTypes = RegisterVelmoraCourseActivitiesWithAnswers;
-  return options;
-}
+PartnerLessonHarness::Options Lesson(std::int32_t seed) { return Testing::MathLesson("Tennis_3", seed); }
 
 std::shared_ptr<VelmoraTennisController> Played(PartnerLessonHarness& h) {
   return h.Controller<VelmoraTennisController>(h.Player());
