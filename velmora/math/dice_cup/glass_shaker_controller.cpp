@@ -140,31 +140,22 @@ void GlassShakerController::OnHandlePointerDown(Eng::Vector3 position) {
 }
 
 void GlassShakerController::OnHandleDrag(Eng::Vector3 position) {
-  if (_finished) {
-    if (!FollowsAfterFinish()) return;
-    const float offset = std::clamp(World(position).x - _pointerDownPosition.x, -1.0f, 1.0f);
-    _target = offset;
-    const int sign = SideOf(offset);
-    if (sign != _lastSign) ++_counter;
-    _lastSign = sign;
-    return;
-  }
+  if (_finished && !FollowsAfterFinish()) return;
   const float offset = std::clamp(World(position).x - _pointerDownPosition.x, -1.0f, 1.0f);
-  StartMoveTo(offset);
+  // Once finished the cup stays put and silent; only the count follows.
+  if (_finished) _target = offset;
+  else StartMoveTo(offset);
   const int sign = SideOf(offset);
   if (sign != _lastSign) {
     ++_counter;
-    PlayRandomShort();
+    if (!_finished) PlayRandomShort();
   }
   _lastSign = sign;
 }
 
 void GlassShakerController::OnHandleEndDrag(Eng::Vector3 position) {
-  if (_finished) {
-    OnHandleDrag(position);
-    return;
-  }
   OnHandleDrag(position);
+  if (_finished) return;
   if (_counter > CrossingsToFinish) {
     FinishShake();
     return;
