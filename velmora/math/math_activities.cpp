@@ -8,6 +8,7 @@
 #include "velmora/math/dice_cup/dice_cup_answer.h"
 #include "velmora/math/find_the_way/find_the_way_answer.h"
 #include "velmora/math/kites/kites_answer.h"
+#include "velmora/math/paint_objects/velmora_paint_objects_activity.h"
 #include "velmora/math/pick_balloon/pick_balloon_answer.h"
 #include "velmora/math/place_magnets/place_magnets_answer.h"
 #include "velmora/math/place_right_position/place_right_position_answer.h"
@@ -42,6 +43,8 @@ void RegisterVelmoraCourseActivitiesWithAnswers() {
 namespace detail {
 void RegisterMathActivities(System::ModuleBuilder& module) {
   Math::Activities::RegisterMathCommonTypes(module);
+  // The paint description that two kinds share.
+  module.Types<Math::Activities::PaintObjects::VelmoraPaintObjectsActivity>();
   Math::Activities::MathActivities::Register(module);
 }
 }  // namespace detail
