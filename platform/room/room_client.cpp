@@ -697,6 +697,14 @@ bool RoomClient::TickDue() {
 
 void RoomClient::TickPhase() {
   if (!IsInRoom() || !TickDue()) return;
+  WriteTick();
+}
+
+void RoomClient::SerializeNow() {
+  if (IsInRoom()) WriteTick();
+}
+
+void RoomClient::WriteTick() {
   std::vector<std::pair<std::uint64_t, std::int32_t>> order;
   for (auto& [id, e] : _views) order.emplace_back(e.order, id);
   std::sort(order.begin(), order.end());

@@ -143,6 +143,10 @@ class RoomClient {
 
   // Hands every queued outgoing message to the transport now.
   void FlushOutgoing();
+  // Writes a tick now, out of the tick rate, queued in order with the
+  // messages around it: what this device's views show at this moment
+  // reaches the others before whatever is sent after it.
+  void SerializeNow();
 
   // The relay's clock as this client estimates it.
   std::int32_t ServerTimestamp() const;
@@ -164,6 +168,7 @@ class RoomClient {
   void Queue(const C2R::Message& message);
   void DispatchPhase();
   void TickPhase();
+  void WriteTick();
   void FlushPhase();
   void Handle(const R2C::Message& message);
   void HandleClosed(DisconnectCause cause);

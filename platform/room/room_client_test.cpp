@@ -406,6 +406,30 @@ TEST_F(RoomScenario, TicksAreWrittenWhileAloneAndReadInOrderByOthers) {
   EXPECT_EQ(R(kPupil1).log[1], "created OnlineSync view 1 owner 0 data none");
 }
 
+// A tick written out of the tick rate goes in order with the messages around
+// it: a receiver reads it before an event sent after it.
+TEST_F(RoomScenario, ATickWrittenNowReachesOthersBeforeWhatIsSentAfterIt) {
+  allowOutsideDispatch = true;
+  pools[kTeacher]->observe = true;
+  pools[kPupil1]->observe = true;
+  ConnectAll({kTeacher, kPupil1});
+  CreateRoom();
+  ASSERT_TRUE(C(kTeacher).CreateRoomObject("OnlineSync"));
+  ASSERT_TRUE(C(kPupil1).JoinRoom("Math_abc"));
+  h.StepFrames(20);
+  // One frame after a regular tick (every sixth frame), so none is due.
+  while (h.Device(kTeacher).Clock().FrameCount() % 6 != 1) h.StepFrame();
+  ClearLogs();
+  C(kTeacher).SerializeNow();
+  C(kTeacher).SendRoomEvent(100, 7, {ReceiverGroup::Others, {}});
+  h.StepFrames(2);
+  ASSERT_GE(R(kTeacher).log.size(), 1u);
+  EXPECT_EQ(R(kTeacher).log[0].rfind("tick write view 1 #", 0), 0u) << R(kTeacher).log[0];
+  ASSERT_GE(R(kPupil1).log.size(), 2u);
+  EXPECT_EQ(R(kPupil1).log[0].rfind("tick read view 1 #", 0), 0u) << R(kPupil1).log[0];
+  EXPECT_EQ(R(kPupil1).log[1], "event 100 from 1: int32 7");
+}
+
 class ThrowingReader : public IRoomObservable {
  public:
   void OnRoomSerializeView(SerializationStream& stream, const MessageInfo&) override {

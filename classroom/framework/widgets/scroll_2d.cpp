@@ -102,8 +102,14 @@ void Scroll2D::MoveToPosition(Vector3 position) {
   MoveToPositionInternal(position);
 }
 
+void Scroll2D::SetMirrored(bool mirrored) {
+  if (mirrored && !_mirrored) StopAllRoutines();
+  _mirrored = mirrored;
+}
+
 void Scroll2D::MoveToPositionInternal(Vector3 position) {
   StopAllRoutines();
+  if (_mirrored) return;
   Vector3 rebase;
   Centering(rebase);
   if (!_content) return;

@@ -97,9 +97,13 @@ class Scroll2D : public Eng::Behaviour,
 
   // On a watching device the playing device's scroll decides where the
   // content and its children are: the loop layouts then wrap their children
-  // only as the mirrored positions say, never from their own scroll events.
+  // only as the mirrored positions say, never from their own scroll events,
+  // and a mirrored scroll does not glide by itself (a request to glide, made
+  // alike on every device, only ends a glide: the playing device's glide
+  // arrives with its positions and its end). Marking it mirrored ends its
+  // own glide without events.
   bool IsMirrored() const { return _mirrored; }
-  void SetMirrored(bool mirrored) { _mirrored = mirrored; }
+  void SetMirrored(bool mirrored);
   // Puts children of the content at the playing device's world positions,
   // then raises ChildrenMirrored once.
   void PlaceMirroredChildren(const std::vector<std::pair<Eng::Transform*, Eng::Vector3>>& placements);

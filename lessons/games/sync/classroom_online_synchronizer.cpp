@@ -213,7 +213,18 @@ void ClassroomOnlineSynchronizer::Scroll2DSyncItemInfo::OnRoomSerializeView(Net:
   if (dropped) Log("non-finite positions were dropped");
 }
 
+void ClassroomOnlineSynchronizer::Scroll2DSyncItemInfo::OnSyncEnabledChanged() {
+  // While an activity switches the scroll's sync off, every device moves its
+  // own drum alike (a walkthrough's glides): the watcher's scroll glides by
+  // itself and the playing device's positions of that time are let go; once
+  // it is back on, the playing device's scroll leads again.
+  if (!_disabledInput || !Component) return;
+  Component->SetMirrored(!IsDisabled);
+  if (IsDisabled) _ticks.clear();
+}
+
 void ClassroomOnlineSynchronizer::Scroll2DSyncItemInfo::UpdateOnSlave() {
+  if (IsDisabled) _ticks.clear();
   if (IsDisabled || !Component) return;
   if (_positionLerp) _positionLerp->Update();
   const auto ticks = std::move(_ticks);

@@ -151,6 +151,7 @@ class ClassroomOnlineSynchronizer::Scroll2DSyncItemInfo final : public SyncCompo
   void OnRoomSerializeView(Net::SerializationStream& stream, const Net::MessageInfo& info) override;
   void UpdateOnSlave() override;
   void Clear() override;
+  void OnSyncEnabledChanged() override;
   std::int32_t SelectedChild() const { return _selectedChild; }
 
   static void Describe(auto& t) {

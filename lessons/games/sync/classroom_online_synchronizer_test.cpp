@@ -175,6 +175,52 @@ TEST_F(ClassroomSyncTest, AScrollIsFollowedSmoothlyAndItsEndIsRaisedOnceOnTheWat
         << "the re-based cells follow";
 }
 
+// Activities ask for a glide on every device alike (a walkthrough turning
+// the drum): the watcher's scroll follows the playing device's glide and
+// raises only its end; while the activity has switched the scroll's sync
+// off, each device glides by itself.
+TEST_F(ClassroomSyncTest, AGlideAskedOnBothDevicesIsThePlayersOnTheWatcherUnlessTheScrollsSyncIsOff) {
+  c.Build([&](std::size_t, Eng::SceneObject& root) { AddScroll(root, 4); });
+  c.ResetAll();
+  Lines ends[2];
+  for (std::size_t i : {kWatcher, kPlayer})
+    On(i, [&, i] {
+      Find<Scroll2D>(i)->OnEndScroll.AddListener([&ends, i](int index) { ends[i].push_back(std::to_string(index)); });
+    });
+  auto content = [&](std::size_t i) { return Find<Scroll2D>(i)->Content(); };
+  auto sameCells = [&] {
+    for (int k = 0; k < 4; ++k)
+      EXPECT_LT(Vec::Distance(content(kWatcher)->GetChild(k)->Position(), content(kPlayer)->GetChild(k)->Position()),
+                1e-4f)
+          << "cell " << k;
+  };
+  // Cell 2 (at x 2) to the rest point.
+  const Vec watcherBefore = content(kWatcher)->GetChild(2)->Position();
+  c.rig.OnEach([&](std::size_t i) { Find<Scroll2D>(i)->MoveToPosition(Vec(2, 0, 0)); });
+  Step();
+  EXPECT_EQ(content(kWatcher)->GetChild(2)->Position(), watcherBefore) << "no glide of the watcher's own";
+  Ticks(60);
+  EXPECT_EQ(ends[kPlayer], (Lines{"2"}));
+  EXPECT_EQ(ends[kWatcher], (Lines{"2"})) << "the player's end, once";
+  sameCells();
+
+  // The sync off on both: each glides by itself, cell 0 back to the rest
+  // point, and raises its own end.
+  c.rig.OnEach([&](std::size_t i) {
+    c.A(i).NetworkSetSyncEnabled(Eng::Handle<Eng::Object>(Find<Scroll2D>(i)), false);
+  });
+  EXPECT_FALSE(Find<Scroll2D>(kWatcher)->IsMirrored());
+  c.rig.OnEach([&](std::size_t i) { Find<Scroll2D>(i)->MoveToPosition(content(i)->GetChild(0)->Position()); });
+  Ticks(60);
+  EXPECT_EQ(ends[kPlayer], (Lines{"2", "0"}));
+  EXPECT_EQ(ends[kWatcher], (Lines{"2", "0"}));
+  sameCells();
+  c.rig.OnEach([&](std::size_t i) {
+    c.A(i).NetworkSetSyncEnabled(Eng::Handle<Eng::Object>(Find<Scroll2D>(i)), true);
+  });
+  EXPECT_TRUE(Find<Scroll2D>(kWatcher)->IsMirrored()) << "the player's scroll leads again";
+}
+
 // An endless row of four cells one unit apart (a cycle of 4: at -1.5, -0.5,
 // 0.5, 1.5) on the scroll's content, wrapping a cell farther than 2 units
 // from the rest point.

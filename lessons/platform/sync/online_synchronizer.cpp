@@ -250,7 +250,10 @@ void OnlineSynchronizer::OnSetSyncEnabled(Eng::Handle<Eng::Object> object, bool 
   const void* identity = dynamic_cast<const void*>(object.Get());
   for (const auto& item : _syncedObjects) {
     if (item->Object() == identity) {
-      item->IsDisabled = !isEnabled;
+      if (item->IsDisabled == isEnabled) {
+        item->IsDisabled = !isEnabled;
+        item->OnSyncEnabledChanged();
+      }
       return;
     }
   }

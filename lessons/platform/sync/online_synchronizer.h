@@ -300,6 +300,8 @@ class OnlineSynchronizer::SyncItemInfo : public std::enable_shared_from_this<Syn
   virtual void Clear() {}
   // The writer reported the object gone.
   virtual void Destroy() {}
+  // IsDisabled has just changed (OnSetSyncEnabled).
+  virtual void OnSyncEnabledChanged() {}
 
   // This device plays (false once the state is gone).
   bool IsSending() const;

@@ -3,6 +3,7 @@
 // and the mascot states the task on both.
 #include "classroom/activities/numbers/choose_by_crystals_counter/math_choose_number_by_crystals_counter_activity.h"
 #include "classroom/activities/testing/online_test_support.h"
+#include "lessons/games/demo/scripted_child.h"
 
 namespace Halcyra::App::Classroom::Activities {
 namespace {
@@ -10,6 +11,31 @@ namespace {
 TEST(MathChooseNumberByCrystalsCounterActivityOnline, TheTeachersCopyFollowsThePupilsWithRightWrongAndMixedAnswers) {
   Testing::ExpectMirroredOnline(MathChooseNumberByCrystalsCounterActivity::kCatalogue.id,
                                 {.TaskPhrase = "CLASSROOM_MATH_BLOCK1_CHOOSE_NUMBER_BYCRYSTALS_COUNTER_ENGLISH"});
+}
+
+}  // namespace
+}  // namespace Halcyra::App::Classroom::Activities
+
+namespace Halcyra::App::Classroom::Activities {
+namespace {
+
+// A watcher that reads several of the pupil's ticks at once judges the same
+// drum, also when the child accepts while the drum still turns onto the
+// tapped number.
+TEST(MathChooseNumberByCrystalsCounterActivityOnline, ALaggingWatcherJudgesTheSameDrum) {
+  for (const std::int32_t burst : {3, 6, 12, 20, 30}) {
+    for (const auto answers : {Lessons::Games::Demo::AnswerMode::Right, Lessons::Games::Demo::AnswerMode::Wrong,
+                               Lessons::Games::Demo::AnswerMode::Mixed}) {
+      SCOPED_TRACE("bursts of " + std::to_string(burst) + " frames");
+      Lessons::Games::Testing::OnlineActivityOptions options;
+      options.Activity = MathChooseNumberByCrystalsCounterActivity::kCatalogue.id;
+      options.Answers = answers;
+      options.Register = RegisterActivitiesWithAnswers;
+      options.WatcherBurstFrames = burst;
+      const auto outcome = Lessons::Games::Testing::PlayOnline(options);
+      EXPECT_TRUE(outcome.Ok()) << Lessons::Games::Testing::ProblemsText(outcome);
+    }
+  }
 }
 
 }  // namespace

@@ -272,7 +272,12 @@ std::shared_ptr<ClassroomLevelGameStateBase::ViewController> ClassroomLessonOnli
 }
 
 void ClassroomLessonOnlineGameState::TryToAcceptActivity() {
-  if (IsPlayer()) NetworkSenderUtil::SendSignal(_onеTryAcceptActivityPipe);
+  if (!IsPlayer()) return;
+  // What the pupil's screen shows at the accept travels with it: a drum
+  // still turning onto the tapped number stands on the watching devices
+  // where it stands here, not where the last regular tick left it.
+  Net::RoomClient::Current().SerializeNow();
+  NetworkSenderUtil::SendSignal(_onеTryAcceptActivityPipe);
 }
 
 void ClassroomLessonOnlineGameState::OnTryAcceptActivityReceived() {
