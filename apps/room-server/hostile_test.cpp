@@ -390,9 +390,12 @@ TEST(RoomServerUnderHostileClients, DescriptorsRunningOutPauseAcceptingAndItResu
 
 // A connection that says Hello and is welcomed, from the address; none when
 // the server refused it.
+// A refused connection is closed at once; an admitted one may wait long for
+// its Welcome on a loaded machine, and counting it refused (and closing it)
+// would let the next one in.
 std::unique_ptr<RawClient> Welcomed(std::uint16_t port, const char* source) {
   auto c = std::make_unique<RawClient>(port, source);
-  if (!c->Ok() || !c->Send(Hello("raw")) || !c->ReadUntil<R2C::Welcome>(2000)) return nullptr;
+  if (!c->Ok() || !c->Send(Hello("raw")) || !c->ReadUntil<R2C::Welcome>(15000)) return nullptr;
   return c;
 }
 
@@ -428,7 +431,7 @@ TEST(RoomServerUnderHostileClients, AFloodOfConnectionsMeetsTheLimitsAndOthersAr
   }
   EXPECT_EQ(welcomed.size(), 200u);
   EXPECT_EQ(refused, 50);
-  EXPECT_EQ(server.Count("refused: the limit per address is reached"), 1u) << server.Log();
+  EXPECT_EQ(server.Count("connection from 127.0.0.2 refused: the limit per address is reached"), 1u) << server.Log();
   // ...another address is served while they hold their 200...
   EXPECT_EQ(PlayALesson(server.Port()), "");
   // ...and up to the overall limit, then nobody (once the lesson's own
