@@ -74,6 +74,7 @@ void VelmoraOnlineSynchronizer::DraggableControllerSyncItemInfo::Init(const Stat
 void VelmoraOnlineSynchronizer::DraggableControllerSyncItemInfo::Record(DragState state, Eng::Vector3 position,
                                                                         bool isDragging) {
   if (IsDisabled) return;
+  KeepInputOrder();
   _events.push_back(EventInfo{state, position, state == DragState::PointerUp && isDragging});
 }
 

@@ -29,7 +29,8 @@
 //   tappable   int32 n; n x Vector3 tap position
 // A watcher replays them in order through the controller's replay
 // operations, with the controller's own input switched off while the item
-// exists. Peer input: counts are bounded, entries with a non-finite
+// exists; input made on several items within one tick keeps its order
+// across them (KeepInputOrder writes the tick early where it must). Peer input: counts are bounded, entries with a non-finite
 // position are dropped, states outside 1-5 are logged and skipped.
 #include <any>
 #include <cstdint>
@@ -149,7 +150,10 @@ class VelmoraOnlineSynchronizer::PointerClickControllerSyncItemInfo final
   const std::vector<Eng::Vector3>& Clicks() const { return _clicks; }
 
  private:
-  void OnClick(Eng::Vector3 p) { _clicks.push_back(p); }
+  void OnClick(Eng::Vector3 p) {
+    KeepInputOrder();
+    _clicks.push_back(p);
+  }
   std::vector<Eng::Vector3> _clicks;
   bool _disabledInput = false;
 };

@@ -34,7 +34,13 @@ class TestDraggable : public Quarn::Disposable::DisposableBase, public virtual I
   PositionEvent& Drag() override { return _drag; }
   PositionEvent& EndDrag() override { return _end; }
   PointerUpEvent& PointerUp() override { return _up; }
-  void OnHandlePointerDown(Vec p) override { replays.push_back("down " + Text(p)); }
+  // Also written down here, with the name, when set.
+  Lines* log = nullptr;
+  std::string name;
+  void OnHandlePointerDown(Vec p) override {
+    replays.push_back("down " + Text(p));
+    if (log) log->push_back(name + " down " + Text(p));
+  }
   void OnHandleBeginDrag(Vec p) override { replays.push_back("begin " + Text(p)); }
   void OnHandleDrag(Vec p) override { replays.push_back("drag " + Text(p)); }
   void OnHandleEndDrag(Vec p) override { replays.push_back("end " + Text(p)); }
@@ -57,7 +63,12 @@ class TestTappable final : public Quarn::Disposable::DisposableBase, public virt
   bool IsClickDisabled() const override { return _disabled; }
   void SetIsClickDisabled(bool value) override { _disabled = value; }
   PositionEvent& Click() override { return _click; }
-  void OnHandlePointerClick(Vec p) override { replays.push_back("tap " + Text(p)); }
+  Lines* log = nullptr;
+  std::string name;
+  void OnHandlePointerClick(Vec p) override {
+    replays.push_back("tap " + Text(p));
+    if (log) log->push_back(name + " tap " + Text(p));
+  }
 
  private:
   bool _disabled = false;
@@ -235,6 +246,43 @@ TEST_F(PartnerSyncTest, ADisabledItemRecordsNoDragButATapIsSentWhenDisabled) {
       << "taps travel whatever the disabled flag";
   Reset([](std::size_t) {});
   EXPECT_FALSE(tappables[kWatcher]->IsClickDisabled()) << "cleared: the watcher's taps are back";
+}
+
+// Input on several items between two ticks replays on the watcher in the
+// order it was made: a tap on the second tappable, then one on the first,
+// then a drag on the draggable registered before both. An event on an item
+// earlier in the list than one that already holds an event writes the tick
+// at once; events in list order share one tick.
+TEST_F(PartnerSyncTest, InputOnSeveralItemsReplaysInTheOrderItWasMade) {
+  std::vector<std::shared_ptr<TestDraggable>> draggables(2);
+  std::vector<std::shared_ptr<TestTappable>> first(2), second(2);
+  Lines order[2];
+  Reset([&](std::size_t i) {
+    draggables[i] = std::make_shared<TestDraggable>();
+    first[i] = std::make_shared<TestTappable>();
+    second[i] = std::make_shared<TestTappable>();
+    draggables[i]->log = first[i]->log = second[i]->log = &order[i];
+    draggables[i]->name = "drag";
+    first[i]->name = "first";
+    second[i]->name = "second";
+    rig.Sync(i).AddToSync(std::any(std::static_pointer_cast<IDraggableController>(draggables[i])));
+    rig.Sync(i).AddToSync(std::any(std::static_pointer_cast<IPointerClickController>(first[i])));
+    rig.Sync(i).AddToSync(std::any(std::static_pointer_cast<IPointerClickController>(second[i])));
+  });
+  RecordFrames();
+  rig.StepTicks(1);
+  frames.clear();
+  rig.On(kPlayer, [&] {
+    second[kPlayer]->Click().Raise(Vec(2, 0, 0));
+    first[kPlayer]->Click().Raise(Vec(1, 0, 0));
+    draggables[kPlayer]->PointerDown().Raise(Vec(0, 5, 0));
+    first[kPlayer]->Click().Raise(Vec(1, 1, 0));
+    second[kPlayer]->Click().Raise(Vec(2, 1, 0));
+  });
+  EXPECT_EQ(frames.size(), 2u) << "two ticks written at once: before the first tappable's tap and the drag";
+  rig.StepTicks(3);
+  EXPECT_EQ(order[kWatcher], (Lines{"second tap (2, 0, 0)", "first tap (1, 0, 0)", "drag down (0, 5, 0)",
+                                    "first tap (1, 1, 0)", "second tap (2, 1, 0)"}));
 }
 
 TEST_F(PartnerSyncTest, AControllerOfAMarkedClassGetsItsOwnItemRightAfterItsDraggableItem) {

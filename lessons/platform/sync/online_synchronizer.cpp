@@ -92,6 +92,10 @@ void OnlineSynchronizer::SyncItemInfo::Log(const std::string& text) const {
   LogLine(System::Format("Sync item {0} ({1}): {2}", ID, System::TypeNameOf(*this), text));
 }
 
+void OnlineSynchronizer::SyncItemInfo::KeepInputOrder() const {
+  if (_synchronizer) _synchronizer->KeepInputOrder(*this);
+}
+
 void OnlineSynchronizer::Vector3Lerp::Update() {
   if (!Get || !Set) return;
   const Eng::Vector3 current = Get();
@@ -272,6 +276,7 @@ bool OnlineSynchronizer::IsIgnored(const Eng::Component& component) const {
 void OnlineSynchronizer::Register(const ItemPtr& item, const std::any& object) {
   if (!item) return;
   item->ID = _syncObjectId++;
+  item->_synchronizer = Eng::Handle<OnlineSynchronizer>(this);
   item->Init(LessonGameStateOnline(), object);
   _syncedObjects.push_back(item);
 }
@@ -281,6 +286,15 @@ Quarn::Network::INetworkPipeService* OnlineSynchronizer::LessonPipeService(const
   if (!lessonState) return nullptr;
   auto lesson = lessonState->Lesson();
   return lesson.Get();
+}
+
+void OnlineSynchronizer::KeepInputOrder(const SyncItemInfo& item) {
+  const auto it = std::find_if(_syncedObjects.begin(), _syncedObjects.end(),
+                               [&](const ItemPtr& listed) { return listed.get() == &item; });
+  if (it == _syncedObjects.end()) return;
+  const std::ptrdiff_t position = it - _syncedObjects.begin();
+  if (position < _lastInputItem) Net::RoomClient::Current().SerializeNow();
+  _lastInputItem = position;
 }
 
 void OnlineSynchronizer::ClearItems() {
@@ -384,6 +398,7 @@ void OnlineSynchronizer::OnRoomSerializeView(Net::SerializationStream& stream, c
 void OnlineSynchronizer::WriteFrame(Net::SerializationStream& stream, const Net::MessageInfo& info,
                                     const StatePtr&) {
   const int first = stream.Count();
+  _lastInputItem = -1;
   if (FramesCarrySessionIndex()) stream.SendNext(_resetSessionIndex);
   stream.SendNext(static_cast<std::int32_t>(_goCreations.size()));
   for (const auto& creation : _goCreations) {

@@ -209,6 +209,14 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
   // Gives the item the next id, initialises it and appends it.
   void Register(const ItemPtr& item, const std::any& object);
 
+ public:
+  // On the playing device, before an item records an input event that a
+  // watcher replays: watchers replay a tick item by item in list order, so
+  // when an item later in the list already holds an event of this tick, the
+  // tick is written now and the new event starts the next one. Input made
+  // on several items within one tick is replayed in the order it was made.
+  void KeepInputOrder(const SyncItemInfo& item);
+
  private:
   struct GoCreation {
     std::int32_t FunctionIndex = 0;
@@ -238,6 +246,9 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
   // later session are being read (at the end of its reset).
   bool _tickToApply = false;
   bool _readingHeldBack = false;
+  // The list position of the last item that recorded input since the last
+  // tick written (-1 for none).
+  std::ptrdiff_t _lastInputItem = -1;
   Eng::Handle<Eng::Object> _activityCollectedPipes;
   std::vector<HeldBackFrame> _bufferedReadStreams;
   std::vector<Eng::Handle<Eng::Object>> _syncIgnoredObject;
@@ -327,11 +338,16 @@ class OnlineSynchronizer::SyncItemInfo : public std::enable_shared_from_this<Syn
   }
   // Logs a line naming the item.
   void Log(const std::string& text) const;
+  // Before recording an input event the watchers replay (the synchroniser's
+  // KeepInputOrder).
+  void KeepInputOrder() const;
 
   std::weak_ptr<States::IsCantovelGameState> _lessonGameStateOnline;
 
  private:
+  friend class OnlineSynchronizer;
   std::vector<System::SubscriptionPtr> _subscriptions;
+  Eng::Handle<OnlineSynchronizer> _synchronizer;
 };
 
 namespace detail {

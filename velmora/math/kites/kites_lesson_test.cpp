@@ -98,13 +98,11 @@ TEST(KitesLessonTest, TheTeacherSeesTheSameKitesEveryTapJudgedAlikeAndTheSameFin
   }
 }
 
-// Disabled: the partner synchroniser sends each item's events in its own
-// list, so taps on two kites that fall into one serialization tick (a tenth
-// of a second) replay on the watcher in registration order, not in the
-// order they were made; the tap order decides the star and which kite
-// carries the mascot. Enable once the synchroniser keeps the order across
-// items.
-TEST(KitesLessonTest, DISABLED_TapsQueuedBackToBackReplayInTheirOrderOnTheTeachersDevice) {
+// Taps on several kites within one serialization tick (a tenth of a second)
+// replay on the watcher in the order they were made, not in the kites'
+// registration order: the tap order decides the star and which kite
+// carries the mascot.
+TEST(KitesLessonTest, TapsQueuedBackToBackReplayInTheirOrderOnTheTeachersDevice) {
   PartnerLessonHarness h(Lesson(4));
   ASSERT_TRUE(h.Start()) << h.Logs();
   auto played = Played(h);
