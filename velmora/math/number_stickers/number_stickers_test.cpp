@@ -391,6 +391,28 @@ TEST(NumberStickersTest, MistakesDecideTheResultAndTheActivityCompletesThreeSeco
   }
 }
 
+TEST(NumberStickersTest, ALastStickerDroppedWhileThePawsAreBusyBringsNoHandOverTheFinishedBoard) {
+  // The last two stickers dropped one after the other: when the last one is
+  // dropped only one is stuck on, so it counts as a right step (the short
+  // right answer and a hint after 5 s); the end, 1.8 s later, takes that
+  // hint away.
+  StickersFixture f;
+  f.Drag(f.Stickers()[0], f.FreePlace(true)->Position());
+  f.Settle();
+  f.Drag(f.Stickers()[1], f.FreePlace(true)->Position());
+  f.Drag(f.Stickers()[2], f.FreePlace(true)->Position());
+  EXPECT_EQ(f.Count("SetTrigger RightAnswer_Short"), 3u);
+  EXPECT_TRUE(f.controller->Tutorial());
+  f.Step(106);
+  EXPECT_EQ(f.run.readyToComplete, 0);
+  f.Step(4);
+  EXPECT_EQ(f.run.readyToComplete, 1);
+  EXPECT_FALSE(f.controller->Tutorial());
+  f.Step(5 * kFps - 110 + 6);
+  EXPECT_FALSE(f.HandShown());
+  EXPECT_EQ(f.run.reports, (Lines{"successful 0"}));
+}
+
 TEST(NumberStickersTest, ThePassButtonCompletesAtOnceAndDisposalCancelsAPendingCompletion) {
   StickersFixture f;
   f.Drag(f.Stickers()[0], f.FreePlace(false)->Position());

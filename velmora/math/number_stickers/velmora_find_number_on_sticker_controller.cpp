@@ -27,7 +27,8 @@ VelmoraFindNumberOnSticker::VelmoraFindNumberOnSticker(Eng::Handle<Eng::SceneObj
   if (!_hierarchy)
     throw System::NullReferenceException(
         "The number stickers object template has no VelmoraFindNumberOnStickerHierarchy.");
-  // The hint goes with the controller, before the stickers it shows.
+  // Each hint is owned from its start (disposed before the stickers made
+  // earlier); the slot and the hint's targets are cleared last.
   AddDisposable([this] { DisposeTutorial(); });
 }
 
