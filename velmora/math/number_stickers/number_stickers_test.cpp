@@ -7,7 +7,7 @@
 // MaxMistakes 1) has one template: three stickers on the sheet at y = -3.5
 // (x = -2.5, 0, 2.5), five places on the board at y = 2 (x = -6, -3, 0, 3,
 // 6) and the two paws at (-7.5, 5) and (7.5, 5). Everything runs at 60
-// frames a second; a step of the Part's timeline is checked a frame or two
+// frames a second; each step of the paws' timeline is checked a frame or two
 // either side.
 #include <gtest/gtest.h>
 
