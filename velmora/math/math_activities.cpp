@@ -8,6 +8,7 @@
 #include "velmora/math/dice_cup/dice_cup_answer.h"
 #include "velmora/math/find_the_way/find_the_way_answer.h"
 #include "velmora/math/kites/kites_answer.h"
+#include "velmora/math/number_stickers/number_stickers_answer.h"
 #include "velmora/math/paint_objects/velmora_paint_objects_activity.h"
 #include "velmora/math/pick_balloon/pick_balloon_answer.h"
 #include "velmora/math/place_magnets/place_magnets_answer.h"
@@ -22,6 +23,7 @@ namespace Math::Activities {
 // One line per activity.
 using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     CountItems::CountItemsKind,
+    FindNumberOnSticker::FindNumberOnStickerKind,
     CountSeaCreatures::CountSeaCreaturesKind,
     FindWayToObjects::FindTheWayKind,
     FindNumbersCubes::FindNumbersCubesKind,
