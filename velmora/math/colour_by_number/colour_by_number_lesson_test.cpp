@@ -115,5 +115,44 @@ TEST(ColorByNumberLessonTest, TheTeacherSeesEveryDropAndAreaJudgedAlikeAndBothRe
   EXPECT_EQ(templates, (std::set<std::size_t>{3u, 5u})) << "both pictures played";
 }
 
+TEST(ColorByNumberLessonTest, HintCyclesBetweenTheTapsLeaveBothDevicesDrawingAlike) {
+  // The 5 s hint timer fires on each device's own clock; the taps' draws
+  // (phrases, the hints they ask, the heroes' right answer) stay in step.
+  for (std::int32_t seed : {6, 7}) {
+    SCOPED_TRACE(seed);
+    PartnerLessonHarness h(Lesson(seed));
+    ASSERT_TRUE(h.Start()) << h.Logs();
+    auto watched = h.Controller<VelmoraColorByNumberController>(h.Watcher());
+    ASSERT_TRUE(watched);
+    h.Step(12 * 60);  // two cycles and a bit
+    const auto number = Played(h)->SelectedPainter()->Number();
+    const auto& items = Played(h)->Items();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i]->Number() != number) {
+        TapArea(h, i);
+        break;
+      }
+    h.Step(static_cast<int>(5.5 * 60));
+    // Every drop once, the selected one last (it was selected already: a
+    // tap on it does nothing), then the picture.
+    for (std::size_t j = 0; j < Played(h)->Painters().size(); ++j) {
+      TapDrop(h, j);
+      h.Step(3 * 60);
+    }
+    PaintAll(h);
+    ASSERT_TRUE(h.RunUntil([&] { return h.CompletedOnBoth(); }, 700)) << h.Report() << h.Logs();
+    EXPECT_TRUE(h.Differences().empty()) << h.Report();
+    EXPECT_EQ(watched->LastPhrase(), Played(h)->LastPhrase());
+    for (std::size_t j = 0; j < watched->Painters().size(); ++j)
+      EXPECT_EQ(watched->Painters()[j]->SelectSounds(), Played(h)->Painters()[j]->SelectSounds())
+          << "a replayed drop tap is heard on the teacher's device too";
+    for (std::size_t device : {h.Player(), h.Watcher()}) {
+      ASSERT_EQ(h.Results(device).size(), 1u);
+      EXPECT_TRUE(h.Results(device)[0]->Successful);
+      EXPECT_EQ(h.Results(device)[0]->Mistakes, 1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Halcyra::Velmora::Math::Activities::ColorByNumber
