@@ -133,8 +133,8 @@ TEST(ColorByNumberLessonTest, HintCyclesBetweenTheTapsLeaveBothDevicesDrawingAli
         break;
       }
     h.Step(static_cast<int>(5.5 * 60));
-    // Every drop once, the selected one last (it was selected already: a
-    // tap on it does nothing), then the picture.
+    // Every drop in palette order, 3 s apart (a tap on the one already
+    // selected does nothing), then the picture.
     for (std::size_t j = 0; j < Played(h)->Painters().size(); ++j) {
       TapDrop(h, j);
       h.Step(3 * 60);
