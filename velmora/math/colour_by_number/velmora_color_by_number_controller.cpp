@@ -43,7 +43,8 @@ VelmoraColorByNumberController::VelmoraColorByNumberController(Eng::Handle<Eng::
   _hierarchy = _instance->GetComponent<VelmoraColorByNumberHierarchy>();
   if (!_hierarchy)
     throw System::NullReferenceException("The colour-by-number picture template has no VelmoraColorByNumberHierarchy.");
-  // The hints and their timer go with the controller, before the items.
+  // The hints and their timer go with the controller (each is also owned
+  // by it; this clears what the tokens and the hint indexes say).
   AddDisposable([this] { DisposeHints(); });
 }
 
