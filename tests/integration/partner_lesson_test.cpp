@@ -147,7 +147,8 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
     // allowed); place-magnets a magnet on each of its five ordinary cells
     // (three more than allowed); the sandbox's two dummies (one more than
     // allowed); number stickers two stickers on wrong places (one more than
-    // allowed).
+    // allowed); colour-by-number three areas of another number than the
+    // drop's (one more than allowed).
     const std::map<std::string, std::string> wrongRuns{
         {"FindTheWay_3", "failed 3"},
         {"MeltIce_b", "successful 2"},      {"MeltIce_a", "successful 1"},      {"ChooseLetter_b", "successful 2"},
@@ -157,7 +158,7 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
         {"FindNumbersCubes_3", "successful 0"}, {"Tennis_3", "successful 0"},
         {"ConnectPairs_3", "failed 3"}, {"PlaceToRightPosition_3", "failed 2"},
         {"PlaceMagnets_3", "failed 5"}, {"FindBucketInSandbox_3", "failed 2"},
-        {"FindNumberOnSticker_3", "failed 2"}};
+        {"FindNumberOnSticker_3", "failed 2"}, {"ColorByNumber_3", "failed 3"}};
     EXPECT_EQ(rig->On(pupil, [&] { return ResultText(i + 1, pupilState); }),
               i % 2 == 0 ? "successful 0" : wrongRuns.at(activities[i].Name));
     const auto expected = DigestOf(pupil);

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "velmora/core/activities/velmora_shuffle.h"
 #include "velmora/core/testing/velmora_test_support.h"
 
 namespace Halcyra::Velmora {
@@ -301,6 +302,27 @@ TEST(VelmoraActivityControllerTest, TwoDevicesBuildTheSameActivityAndOnlyThePlay
     watching->controller->InvokeCompleted();
   }
   EXPECT_EQ(player.reports, watcher.reports);
+}
+
+TEST(VelmoraShuffleTest, EntriesGoInTheOrderOfTheirKeysDrawnInListOrderEqualKeysKeepingTheirOrder) {
+  // Keys 0.5, 0.1, 0.5, 0 for a, b, c, d: d, b, then a before c.
+  std::deque<float> keys{0.5f, 0.1f, 0.5f, 0.0f};
+  const auto order = ShuffledByKeys(std::vector<std::string>{"a", "b", "c", "d"}, [&keys] {
+    const float key = keys.front();
+    keys.pop_front();
+    return key;
+  });
+  EXPECT_EQ(order, (std::vector<std::string>{"d", "b", "a", "c"}));
+  EXPECT_TRUE(keys.empty()) << "one key per entry";
+  // The engine's generator's keys: the same order from the same seed.
+  Testing::VelmoraDevice d("device", 4);
+  Eng::Random::InitState(4);
+  const auto drawn = ShuffledByKeys(std::vector<int>{1, 2, 3, 4, 5});
+  Eng::Random::InitState(4);
+  std::vector<float> replayed;
+  for (int i = 0; i < 5; ++i) replayed.push_back(Eng::Random::Value());
+  std::size_t next = 0;
+  EXPECT_EQ(drawn, ShuffledByKeys(std::vector<int>{1, 2, 3, 4, 5}, [&] { return replayed[next++]; }));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "velmora/english/english_activities.h"
 #include "velmora/math/common/velmora_math_activity.h"
+#include "velmora/math/colour_by_number/colour_by_number_answer.h"
 #include "velmora/math/connect_pairs/connect_pairs_answer.h"
 #include "velmora/math/count_items/count_items_answer.h"
 #include "velmora/math/count_sea_creatures/count_sea_creatures_answer.h"
@@ -24,6 +25,7 @@ namespace Math::Activities {
 using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     CountItems::CountItemsKind,
     FindNumberOnSticker::FindNumberOnStickerKind,
+    ColorByNumber::ColorByNumberKind,
     CountSeaCreatures::CountSeaCreaturesKind,
     FindWayToObjects::FindTheWayKind,
     FindNumbersCubes::FindNumbersCubesKind,
