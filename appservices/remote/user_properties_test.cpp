@@ -205,9 +205,11 @@ TEST(UserProperties, TheUserServiceLogsInLoadsAndUploadsAskedChanges) {
   d.server.Serve("GET", kProperties, Json200(R"({"lastModifiedDate":"d1","data":{"lang":"en"}})"));
   d.server.Serve("POST", kProperties, Json200(R"({"lastModifiedDate":"d2"})"));
   d.Start();
+  // The server data and the properties come from answers of their own; on
+  // a loaded machine either may be taken first.
   ASSERT_TRUE(d.Pump([&] {
     const auto& held = d.user->UserPropertiesSetting().Value();
-    return held && held->LastModifiedDate == "d1";
+    return held && held->LastModifiedDate == "d1" && d.user->UserServerData().Value();
   }));
   EXPECT_EQ(d.user->UserServerData().Value()->Country, "DE");
   auto targets = d.server.Received();
