@@ -1,7 +1,8 @@
 #pragma once
 // The scripted child plays the flowers as the base kind's places: the
 // first item not yet placed onto the flower of its number, or, answering
-// wrong, onto another flower until it has made two mistakes.
+// wrong, onto another flower until it has made two mistakes; then it
+// watches the flowers open and count.
 #include <optional>
 
 #include "lessons/games/partner/partner_answers.h"
@@ -13,6 +14,8 @@ namespace Halcyra::Velmora::Math::Activities::PlaceToRightPositionWithFlower {
 inline std::optional<Dedoreruz::Velmora::Answers::ChildAnswer> ChildAnswerTo(
     System::TypeTag<VelmoraPlaceToRightPositionWithFlowerController>,
     VelmoraPlaceToRightPositionWithFlowerController& controller, bool right) {
+  if (!controller.Items().empty() && controller.IsAllPlacesCompleted())
+    return Dedoreruz::Velmora::Answers::ChildAnswer{{}, "watches the flowers open and count", false};
   return PlaceToRightPosition::ChildAnswerTo(System::TypeTag<PlaceToRightPosition::VelmoraPlaceToRightPositionController>{},
                                              controller, right);
 }
