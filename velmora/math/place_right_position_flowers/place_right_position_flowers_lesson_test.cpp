@@ -15,6 +15,7 @@
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
 #include "velmora/math/common/testing/math_lesson.h"
 #include "velmora/math/math_activities.h"
+#include "velmora/math/place_right_position/testing/place_right_position_test_support.h"
 #include "velmora/math/place_right_position_flowers/velmora_place_to_right_position_with_flower_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::PlaceToRightPositionWithFlower {
@@ -30,24 +31,11 @@ PartnerLessonHarness::Options Lesson(std::int32_t seed) {
 
 std::shared_ptr<Controller> On(PartnerLessonHarness& h, std::size_t device) { return h.Controller<Controller>(device); }
 
-Vec AnchorOf(const std::shared_ptr<Controller>& c, std::int32_t target) {
-  for (const auto& place : c->Places())
-    if (place->Target() == target) return place->AnchorTransform()->Position();
-  return Vec();
-}
-
-// A drag on the playing device from item i to the point, played out.
-void DragItem(PartnerLessonHarness& h, std::size_t i, Vec to) {
-  const Vec from = On(h, h.Player())->Items()[i]->Position();
-  h.Drag({from, from + (to - from) * 0.5f, to}, 4);
-  ASSERT_TRUE(h.RunUntil([&] { return h.InputDone(); }, 200));
-}
-
-bool Settled(const std::shared_ptr<Controller>& c) {
-  for (const auto& item : c->Items())
-    if (item->Moving() || item->Dragging()) return false;
-  return true;
-}
+using PlaceToRightPosition::TestSupport::AnchorOf;
+using PlaceToRightPosition::TestSupport::DragItem;
+using PlaceToRightPosition::TestSupport::RightDrop;
+using PlaceToRightPosition::TestSupport::Settled;
+using PlaceToRightPosition::TestSupport::WrongDrop;
 
 // Per flower in set-up order: its number, leaf and whether it opened.
 std::vector<std::string> FlowerStates(const std::shared_ptr<Controller>& c) {
@@ -92,23 +80,10 @@ TEST(PlaceToRightPositionWithFlowersLessonTest, TheTeacherSeesTheSameFlowersEver
         EXPECT_EQ(items[i]->ID, items[0]->ID + static_cast<int>(i));
       }
     }
-    for (int k = 0; k < c.wrongDrops; ++k) {
-      const auto& item = played->Items()[static_cast<std::size_t>(k)];
-      std::int32_t other = 0;
-      for (const auto& place : played->Places())
-        if (place->Target() != item->Target()) other = place->Target();
-      DragItem(h, static_cast<std::size_t>(k), AnchorOf(played, other));
-      ASSERT_TRUE(h.RunUntil([&] { return watched->Mistakes() == k + 1 && played->Mistakes() == k + 1; }, 200))
-          << h.Report();
-      ASSERT_TRUE(h.RunUntil([&] { return Settled(played) && Settled(watched); }, 600)) << h.Report();
-    }
+    for (int k = 0; k < c.wrongDrops; ++k) ASSERT_NO_FATAL_FAILURE(WrongDrop(h, k));
     for (const auto& flowers : {FlowerStates(played), FlowerStates(watched)})
       for (const auto& line : flowers) EXPECT_NE(line.find("no leaf closed"), std::string::npos) << line;
-    for (std::size_t i = 0; i < 3; ++i) {
-      DragItem(h, i, AnchorOf(played, played->Items()[i]->Target()));
-      ASSERT_TRUE(h.RunUntil([&] { return watched->Items()[i]->IsCompleted(); }, 200)) << h.Report();
-      EXPECT_TRUE(watched->FlowerOf(*watched->Places()[0]));
-    }
+    for (std::size_t i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(RightDrop(h, i));
     ASSERT_TRUE(h.RunUntil([&] { return h.CompletedOnBoth(); }, 900)) << h.Report() << h.Logs();
     EXPECT_TRUE(h.Differences().empty()) << h.Report();
     EXPECT_GT(h.ComparedFrames(), 0u);

@@ -21,6 +21,7 @@
 #include "platform/engine/scene/scene_object.h"
 #include "velmora/core/testing/velmora_test_support.h"
 #include "velmora/math/common/testing/math_activity_run.h"
+#include "velmora/math/place_right_position/testing/place_right_position_test_support.h"
 #include "velmora/math/place_right_position_flowers/velmora_place_to_right_position_with_flower_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::PlaceToRightPositionWithFlower {
@@ -58,25 +59,12 @@ struct FlowerFixture {
   }
 
   const std::vector<ItemPtr>& Items() { return controller->Items(); }
-  PlacePtr PlaceOf(std::int32_t target) {
-    for (const auto& place : controller->Places())
-      if (place->Target() == target) return place;
-    return nullptr;
-  }
+  PlacePtr PlaceOf(std::int32_t target) { return PlaceToRightPosition::TestSupport::PlaceOf(controller, target); }
   FlowerPtr FlowerOf(std::int32_t target) { return controller->FlowerOf(*PlaceOf(target)); }
   PlacePtr WrongPlaceFor(const ItemPtr& item) {
-    for (const auto& place : controller->Places())
-      if (!place->IsCompleted() && place->Target() != item->Target()) return place;
-    return nullptr;
+    return PlaceToRightPosition::TestSupport::WrongPlaceFor(controller, item);
   }
-  // A drag of the item through its replay entries (world points).
-  void Drag(const ItemPtr& item, Vec to) {
-    const Vec from = item->Position();
-    item->OnHandlePointerDown(from);
-    item->OnHandleDrag(from + (to - from) * 0.5f);
-    item->OnHandleDrag(to);
-    item->OnHandlePointerUp(Vec(), true);
-  }
+  void Drag(const ItemPtr& item, Vec to) { PlaceToRightPosition::TestSupport::Drag(item, to); }
   // Every item straight onto its anchor (no glide), the last one ending
   // the activity; returns once the finish has started.
   void PlaceAll() {
@@ -145,6 +133,20 @@ TEST(PlaceToRightPositionWithFlowersTest, EveryPlaceIsAFlowerHidingItsNumberInTh
     }
   }
   EXPECT_EQ(drawn.size(), 3u);
+}
+
+TEST(PlaceToRightPositionWithFlowersTest, TheCatalogueIsTheBaseKindsAndTheBaseKindsHintComesAfterSixSeconds) {
+  FlowerFixture f(1);
+  Lines keys;
+  for (const auto& asset : f.run.description->GetCatalogAssets()) keys.push_back(asset->Key().ToString());
+  EXPECT_EQ(keys, (Lines{"PlaceToRightPositionWithFlowersEnvironment", "PlaceToRightPositionWithFlowers_3_Object"}))
+      << "the spoken numbers are not listed";
+  f.Step(6 * kFps - 6);
+  EXPECT_FALSE(f.controller->Tutorial());
+  f.Step(12);
+  ASSERT_TRUE(f.controller->Tutorial());
+  EXPECT_TRUE(f.controller->HintItem());
+  EXPECT_TRUE(f.controller->HintPlace());
 }
 
 TEST(PlaceToRightPositionWithFlowersTest, ALeafFillsWhenTheItemHasArrivedAfterTheCorrectSoundAndNeverOnAWrongDrop) {
