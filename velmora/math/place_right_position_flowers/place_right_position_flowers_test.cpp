@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "platform/engine/device/engine_random.h"
@@ -43,9 +44,19 @@ int Frames(float seconds) { return static_cast<int>(std::lround(seconds * kFps))
 
 struct FlowerFixture {
   // With `sets`, the description's sets are replaced before the start.
-  explicit FlowerFixture(std::int32_t seed, std::vector<std::vector<std::int32_t>> sets = {})
+  // With `upTo`, the pictures and spoken numbers past it are cut off the
+  // content before the start.
+  explicit FlowerFixture(std::int32_t seed, std::vector<std::vector<std::int32_t>> sets = {},
+                         std::optional<std::size_t> upTo = std::nullopt)
       : d("device", seed),
         run(d.LoadContext(0), kFolder, "PlaceToRightPositionWithFlowers_3", "Velmora/Math/Levels/Counting_2") {
+    if (upTo) {
+      run.description->Numbers.resize(*upTo + 1);
+      const auto& objectTemplate = run.levelPack->assets.at(run.description->ObjectPrefab->Path());
+      for (const auto& place :
+           objectTemplate.As<Eng::SceneObject>()->GetComponent<PlaceToRightPosition::VelmoraPlaceToRightPositionHierarchy>()->Places)
+        place->GetSceneObject()->GetComponent<VelmoraPlaceToRightPositionWithFlowerFlowerHierarchy>()->Sprites.resize(*upTo + 1);
+    }
     if (!sets.empty()) {
       run.description->Sets.clear();
       for (auto& targets : sets) {
@@ -291,6 +302,28 @@ TEST(PlaceToRightPositionWithFlowersTest, TheFirstSpokenNumberCutsOffTheRightAns
   f.Step(6);
   EXPECT_TRUE(phrase->IsDisposed()) << "stopped by the first number";
   EXPECT_EQ(f.Conversation(), "VM_Number_" + std::to_string(f.controller->SpokenNumbers()[0]) + "_English");
+}
+
+TEST(PlaceToRightPositionWithFlowersTest, ANumberWithoutItsPictureOrItsClipIsLoggedAndTheFlowerStillCounts) {
+  // Content that holds pictures and spoken numbers of 0 to 3 only: nothing
+  // is read past the lists.
+  FlowerFixture f(1, {{5, 1, 3}}, 3);
+  const auto five = f.FlowerOf(5);
+  EXPECT_EQ(five->Hierarchy()->SpriteRenderer->Sprite(), "") << "the template's own (none)";
+  EXPECT_EQ(f.FlowerOf(3)->Hierarchy()->SpriteRenderer->Sprite(), "VM_FlowerNumber_3");
+  f.PlaceAll();
+  f.Step(Frames(2.0f + 0.9f * 2.0f) + 3);
+  EXPECT_EQ(f.controller->SpokenNumbers(), (std::vector<std::int32_t>{1, 3, 5}));
+  EXPECT_TRUE(five->Hierarchy()->JumpAudioSource->IsPlaying()) << "5 jumps, unspoken";
+  EXPECT_EQ(f.Conversation(), "") << "nothing spoken for 5 (3, spoken at 2.9 s for 0.6 s, is over)";
+  int lines = 0;
+  for (const auto& entry : f.d.device.Log().Entries())
+    if (entry.message.find("No spoken number 5.") != std::string::npos ||
+        entry.message.find("The flower has no picture of 5.") != std::string::npos)
+      ++lines;
+  EXPECT_EQ(lines, 2) << "each logged once";
+  f.Step(Frames(3.0f));
+  EXPECT_EQ(f.run.reports, (Lines{"successful 0"}));
 }
 
 TEST(PlaceToRightPositionWithFlowersTest, DisposingTheStateStopsTheCountingAndThePendingCompletion) {
