@@ -148,7 +148,8 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
     // (three more than allowed); the sandbox's two dummies (one more than
     // allowed); number stickers two stickers on wrong places (one more than
     // allowed); colour-by-number three areas of another number than the
-    // drop's (one more than allowed).
+    // drop's (one more than allowed); place to the right position with
+    // flowers two wrong drops (one more than allowed).
     const std::map<std::string, std::string> wrongRuns{
         {"FindTheWay_3", "failed 3"},
         {"MeltIce_b", "successful 2"},      {"MeltIce_a", "successful 1"},      {"ChooseLetter_b", "successful 2"},
@@ -158,7 +159,8 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
         {"FindNumbersCubes_3", "successful 0"}, {"Tennis_3", "successful 0"},
         {"ConnectPairs_3", "failed 3"}, {"PlaceToRightPosition_3", "failed 2"},
         {"PlaceMagnets_3", "failed 5"}, {"FindBucketInSandbox_3", "failed 2"},
-        {"FindNumberOnSticker_3", "failed 2"}, {"ColorByNumber_3", "failed 3"}};
+        {"FindNumberOnSticker_3", "failed 2"}, {"ColorByNumber_3", "failed 3"},
+        {"PlaceToRightPositionWithFlowers_3", "failed 2"}};
     EXPECT_EQ(rig->On(pupil, [&] { return ResultText(i + 1, pupilState); }),
               i % 2 == 0 ? "successful 0" : wrongRuns.at(activities[i].Name));
     const auto expected = DigestOf(pupil);

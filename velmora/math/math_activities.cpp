@@ -14,6 +14,7 @@
 #include "velmora/math/pick_balloon/pick_balloon_answer.h"
 #include "velmora/math/place_magnets/place_magnets_answer.h"
 #include "velmora/math/place_right_position/place_right_position_answer.h"
+#include "velmora/math/place_right_position_flowers/place_right_position_flowers_answer.h"
 #include "velmora/math/sandbox/sandbox_answer.h"
 #include "velmora/math/tennis/tennis_answer.h"
 #include "velmora/math/velmora_math_types.h"
@@ -33,6 +34,7 @@ using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     PickBalloon::PickBalloonKind,
     Kites::KitesKind,
     PlaceToRightPosition::PlaceToRightPositionKind,
+    PlaceToRightPositionWithFlower::PlaceToRightPositionWithFlowersKind,
     PlaceMagnets::PlaceMagnetsKind,
     ConnectPairs::ConnectPairsKind,
     Tennis::TennisKind>;

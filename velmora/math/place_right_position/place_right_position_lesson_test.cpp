@@ -10,6 +10,7 @@
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
 #include "velmora/math/common/testing/math_lesson.h"
 #include "velmora/math/math_activities.h"
+#include "velmora/math/place_right_position/testing/place_right_position_test_support.h"
 #include "velmora/math/place_right_position/velmora_place_to_right_position_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::PlaceToRightPosition {
@@ -23,25 +24,11 @@ PartnerLessonHarness::Options Lesson(std::int32_t seed) { return Testing::MathLe
 
 std::shared_ptr<Controller> On(PartnerLessonHarness& h, std::size_t device) { return h.Controller<Controller>(device); }
 
-Vec AnchorOf(const std::shared_ptr<Controller>& c, std::int32_t target) {
-  for (const auto& place : c->Places())
-    if (place->Target() == target) return place->AnchorTransform()->Position();
-  return Vec();
-}
-
-// A drag on the playing device from item i to the point, played out, and
-// the item at rest again or placed on both devices.
-void DragItem(PartnerLessonHarness& h, std::size_t i, Vec to) {
-  const Vec from = On(h, h.Player())->Items()[i]->Position();
-  h.Drag({from, from + (to - from) * 0.5f, to}, 4);
-  ASSERT_TRUE(h.RunUntil([&] { return h.InputDone(); }, 200));
-}
-
-bool Settled(const std::shared_ptr<Controller>& c) {
-  for (const auto& item : c->Items())
-    if (item->Moving() || item->Dragging()) return false;
-  return true;
-}
+using TestSupport::AnchorOf;
+using TestSupport::DragItem;
+using TestSupport::RightDrop;
+using TestSupport::Settled;
+using TestSupport::WrongDrop;
 
 TEST(PlaceToRightPositionLessonTest, TheTeacherSeesTheSameItemsAndEveryDropJudgedAlike) {
   struct Case {
@@ -91,20 +78,8 @@ TEST(PlaceToRightPositionLessonTest, TheTeacherSeesTheSameItemsAndEveryDropJudge
       EXPECT_EQ(watched->Items()[0]->Position(), start) << "back on the teacher's device too";
       EXPECT_EQ(watched->Mistakes(), 0);
     }
-    for (int k = 0; k < c.wrongDrops; ++k) {
-      const auto& item = played->Items()[static_cast<std::size_t>(k)];
-      std::int32_t other = 0;
-      for (const auto& place : played->Places())
-        if (place->Target() != item->Target()) other = place->Target();
-      DragItem(h, static_cast<std::size_t>(k), AnchorOf(played, other));
-      ASSERT_TRUE(h.RunUntil([&] { return watched->Mistakes() == k + 1 && played->Mistakes() == k + 1; }, 200))
-          << h.Report();
-      ASSERT_TRUE(h.RunUntil([&] { return Settled(played) && Settled(watched); }, 600)) << h.Report();
-    }
-    for (std::size_t i = 0; i < 3; ++i) {
-      DragItem(h, i, AnchorOf(played, played->Items()[i]->Target()));
-      ASSERT_TRUE(h.RunUntil([&] { return watched->Items()[i]->IsCompleted(); }, 200)) << h.Report();
-    }
+    for (int k = 0; k < c.wrongDrops; ++k) ASSERT_NO_FATAL_FAILURE(WrongDrop(h, k));
+    for (std::size_t i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(RightDrop(h, i));
     ASSERT_TRUE(h.RunUntil([&] { return h.CompletedOnBoth(); }, 900)) << h.Report() << h.Logs();
     EXPECT_TRUE(watched->IsFinished());
     EXPECT_TRUE(h.Differences().empty()) << h.Report();

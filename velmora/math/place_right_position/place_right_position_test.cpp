@@ -20,6 +20,7 @@
 #include "platform/runtime/exceptions.h"
 #include "velmora/core/testing/velmora_test_support.h"
 #include "velmora/math/common/testing/math_activity_run.h"
+#include "velmora/math/place_right_position/testing/place_right_position_test_support.h"
 #include "velmora/math/place_right_position/velmora_place_to_right_position_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::PlaceToRightPosition {
@@ -45,27 +46,9 @@ struct PlaceFixture {
 
   const std::vector<ItemPtr>& Items() { return controller->Items(); }
   const std::vector<PlacePtr>& Places() { return controller->Places(); }
-  // The place showing the number.
-  PlacePtr PlaceOf(std::int32_t target) {
-    for (const auto& place : Places())
-      if (place->Target() == target) return place;
-    return nullptr;
-  }
-  // A free place of another number than the item's.
-  PlacePtr WrongPlaceFor(const ItemPtr& item) {
-    for (const auto& place : Places())
-      if (!place->IsCompleted() && place->Target() != item->Target()) return place;
-    return nullptr;
-  }
-  // A drag of the item through its replay entries (world points), from its
-  // pivot to the point, in two moves.
-  void Drag(const ItemPtr& item, Vec to) {
-    const Vec from = item->Position();
-    item->OnHandlePointerDown(from);
-    item->OnHandleDrag(from + (to - from) * 0.5f);
-    item->OnHandleDrag(to);
-    item->OnHandlePointerUp(Vec(), true);
-  }
+  PlacePtr PlaceOf(std::int32_t target) { return TestSupport::PlaceOf(controller, target); }
+  PlacePtr WrongPlaceFor(const ItemPtr& item) { return TestSupport::WrongPlaceFor(controller, item); }
+  void Drag(const ItemPtr& item, Vec to) { TestSupport::Drag(item, to); }
   Lines Animations(const Eng::Handle<Eng::Animator>& animator) { return run.Animations(animator); }
   Lines HeroAnimations() { return run.HeroAnimations(); }
   bool HandShown() {
