@@ -176,5 +176,36 @@ TEST(PaintIdenticalFormsLessonTest, ADropBesideTheMouldsAndARefillOfAFullTargetS
   }
 }
 
+TEST(PaintIdenticalFormsLessonTest, APressAsSoonAsThePupilsPourerIsBackIsTakenOnTheTeachersDeviceToo) {
+  // The pupil presses the pourer the frame it is back on the pupil's device,
+  // while the teacher's device, whose clock is behind, still runs the
+  // return: it ends the return and takes the press. Both devices then
+  // judge every mould alike and end with the same state and result.
+  PartnerLessonHarness h(Lesson(1));
+  ASSERT_TRUE(h.Start()) << h.Logs();
+  auto watched = h.Controller<Controller>(h.Watcher());
+  const auto controller = Played(h);
+  const auto painter = controller->Painters()[0];
+  for (int pours = 0; pours < 8 && !controller->IsFinished(); ++pours) {
+    const auto mould = First(h, true);
+    const auto to = controller->Items()[mould]->Hierarchy()->FillZone->GetTransform()->Position();
+    h.Drag({painter->Position(), Eng::Vector3(to.x, to.y, 0)});
+    ASSERT_TRUE(h.RunUntil([&] { return h.InputDone(); }, 200));
+    ASSERT_TRUE(h.RunUntil([&] { return !painter->IsLocked(); }, 200));
+  }
+  ASSERT_TRUE(controller->IsFinished());
+  ASSERT_TRUE(h.RunUntil([&] { return h.CompletedOnBoth(); }, 900)) << h.Report() << h.Logs();
+  for (std::size_t i = 0; i < controller->Items().size(); ++i)
+    EXPECT_EQ(watched->Items()[i]->IsPainted(), controller->Items()[i]->IsPainted()) << i;
+  const auto difference =
+      Dedoreruz::Classroom::StateDigest::FirstDifference(h.DigestOf(h.Player()), h.DigestOf(h.Watcher()));
+  EXPECT_FALSE(difference) << Dedoreruz::Classroom::StateDigest::Describe(*difference);
+  for (std::size_t device : {h.Player(), h.Watcher()}) {
+    ASSERT_EQ(h.Results(device).size(), 1u);
+    EXPECT_TRUE(h.Results(device)[0]->Successful);
+    EXPECT_EQ(h.Results(device)[0]->Mistakes, 0);
+  }
+}
+
 }  // namespace
 }  // namespace Halcyra::Velmora::Math::Activities::Paint4IdenticalForms

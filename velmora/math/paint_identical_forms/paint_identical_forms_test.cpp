@@ -388,7 +388,8 @@ TEST(PaintIdenticalFormsTest, TheLastTargetFinishesOpensTheTargetsInTurnAndCompl
     EXPECT_LT(targets[2]->Hierarchy()->Form->LocalPosition().y, forms[2] + 10.0f);
     EXPECT_GT(targets[2]->Hierarchy()->Form->LocalPosition().y, forms[2]);
     for (const auto& item : f->Items()) {
-      if (!item->IsTarget()) EXPECT_FLOAT_EQ(item->Hierarchy()->Form->LocalPosition().y, 0.0f);
+      if (item->IsTarget()) continue;
+      EXPECT_FLOAT_EQ(item->Hierarchy()->Form->LocalPosition().y, 0.0f) << "only the targets open";
     }
     f->Step(2 * kFps - 2);
     EXPECT_TRUE(f->run.reports.empty());
@@ -440,6 +441,50 @@ TEST(PaintIdenticalFormsTest, AWatchedPourerIgnoresLocalInputButReplaysTheSentEv
   EXPECT_FALSE(event->UseDragThreshold()) << "a drag begins with the first movement";
   EXPECT_EQ(sent.size(), 1u);
   EXPECT_TRUE(painter->IsHeld());
+}
+
+TEST(PaintIdenticalFormsTest, ARefusedLocalPressRaisesNothingAndAReplayedPressEndsAPourStillRunning) {
+  auto f = WithTemplate(0);
+  ASSERT_TRUE(f);
+  const auto painter = f->Painters()[0];
+  int raised = 0;
+  painter->PointerDown().Subscribe([&](Vec) { ++raised; });
+  painter->BeginDrag().Subscribe([&](Vec) { ++raised; });
+  painter->Drag().Subscribe([&](Vec) { ++raised; });
+  painter->EndDrag().Subscribe([&](Vec) { ++raised; });
+  painter->PointerUp().Subscribe([&](Vec, bool) { ++raised; });
+  const auto target = f->First(true);
+  f->Drop(painter, Zone(target));
+  ASSERT_EQ(raised, 5);
+  f->Step(5);
+  ASSERT_TRUE(painter->IsLocked());
+  // The local pointer on the pouring pourer: nothing of the gesture is
+  // raised, so a watching device has nothing to replay.
+  const auto& behaviour = painter->Hierarchy()->DraggableBehaviour;
+  auto event = std::make_shared<Eng::PointerEventData>();
+  behaviour->PointerDown.Raise(event);
+  behaviour->BeginDrag.Raise(event);
+  behaviour->Drag.Raise(event);
+  behaviour->EndDrag.Raise(event);
+  behaviour->PointerUp.Raise(event);
+  EXPECT_EQ(raised, 5);
+  EXPECT_FALSE(painter->IsHeld());
+
+  // On a watching device the pupil's next press can come while the pour
+  // still runs there: the pour runs to its end at once, its fill starts,
+  // and the press is taken.
+  painter->SetIsDragDisabled(true);
+  EXPECT_FALSE(target->IsPainted()) << "still on its way to the mould";
+  painter->OnHandlePointerDown(f->Screen(painter->Position()));
+  EXPECT_TRUE(target->IsPainted()) << "the pour's steps ran in order";
+  EXPECT_FALSE(painter->IsLocked());
+  EXPECT_TRUE(painter->IsHeld());
+  EXPECT_EQ(painter->Hierarchy()->GetTransform()->LocalScale(), painter->StartScale() * 1.1f);
+  painter->OnHandlePointerUp(f->Screen(painter->Position()), false);
+  EXPECT_TRUE(Near(painter->Position(), painter->StartPosition()));
+  f->Step(2 * kFps);
+  EXPECT_FLOAT_EQ(target->FillLevel(), 1.0f);
+  EXPECT_EQ(f->HeroAnimations().back(), "SetTrigger RightAnswer_Short");
 }
 
 TEST(PaintIdenticalFormsTest, ThePassButtonCompletesAtOnceAndDisposalCancelsAPendingCompletion) {

@@ -83,35 +83,52 @@ Eng::Vector3 ScreenPoint(const Eng::PointerEventDataPtr& e) {
 }
 }  // namespace
 
+// A press on a pourer that pours or returns is refused here, for the whole
+// gesture, and none of it is raised: it does nothing, so a watching device
+// has nothing to replay. Every press a watching device replays was taken.
 void VelmoraFormPainterController::HandlePointerDown(const Eng::PointerEventDataPtr& e) {
   if (IsDragDisabled()) return;
+  _refusedGesture = _locked;
+  if (_refusedGesture) {
+    _formPaintArgs = nullptr;
+    return;
+  }
   // A drag begins with the first movement.
   if (e) e->SetUseDragThreshold(false);
   OnHandlePointerDown(ScreenPoint(e));
 }
 
 void VelmoraFormPainterController::HandleBeginDrag(const Eng::PointerEventDataPtr& e) {
-  if (IsDragDisabled()) return;
+  if (IsDragDisabled() || _refusedGesture) return;
   OnHandleBeginDrag(ScreenPoint(e));
 }
 
 void VelmoraFormPainterController::HandleDrag(const Eng::PointerEventDataPtr& e) {
-  if (IsDragDisabled()) return;
+  if (IsDragDisabled() || _refusedGesture) return;
   OnHandleDrag(ScreenPoint(e));
 }
 
 void VelmoraFormPainterController::HandleEndDrag(const Eng::PointerEventDataPtr& e) {
-  if (IsDragDisabled()) return;
+  if (IsDragDisabled() || _refusedGesture) return;
   OnHandleEndDrag(ScreenPoint(e));
 }
 
 void VelmoraFormPainterController::HandlePointerUp(const Eng::PointerEventDataPtr& e) {
   if (IsDragDisabled()) return;
+  if (_refusedGesture) {
+    _refusedGesture = false;
+    return;
+  }
   OnHandlePointerUp(ScreenPoint(e), e && e->Dragging());
 }
 
 void VelmoraFormPainterController::OnHandlePointerDown(Eng::Vector3 position) {
   _pointerDownEvent.Raise(position);
+  // A watching device runs the pour and the return on its own, later clock:
+  // the playing device took the press, so its pourer was back, and what
+  // still runs here ends at once (its steps in order, the pour's fill
+  // included).
+  if (_locked && IsDragDisabled()) FinishMoveBack();
   if (_locked) {
     _formPaintArgs = nullptr;
     return;
@@ -173,7 +190,18 @@ void VelmoraFormPainterController::CheckMove() {
   _locked = true;
   auto sequence = Tweening::NewSequence();
   AppendMoveBack(*sequence);
+  KeepMoveBack(sequence);
+}
+
+void VelmoraFormPainterController::KeepMoveBack(const Tweening::SequencePtr& sequence) {
+  _sequence = sequence;
   _moveBack.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
+}
+
+void VelmoraFormPainterController::FinishMoveBack() {
+  auto sequence = std::move(_sequence);
+  if (sequence && sequence->IsActive()) sequence->Complete();
+  _moveBack.DisposeValue();
 }
 
 void VelmoraFormPainterController::AppendMoveBack(Tweening::Sequence& sequence) {
@@ -207,7 +235,7 @@ void VelmoraFormPainterController::EmitAfterDrop() {
   });
   sequence->AppendInterval(PourTime);
   AppendMoveBack(*sequence);
-  _moveBack.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
+  KeepMoveBack(sequence);
 }
 
 void VelmoraFormPainterController::Disable() {

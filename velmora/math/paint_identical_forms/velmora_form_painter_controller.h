@@ -4,8 +4,11 @@
 // them into world points with its own course camera.
 //
 //   press     PointerDown; refused while pouring or returning (the whole
-//             drag then does nothing); else the take sound, a new drop
-//             record, the pourer enlarged by DragScaleFactor
+//             drag then does nothing, and the local pointer raises none of
+//             it); else the take sound, a new drop record, the pourer
+//             enlarged by DragScaleFactor. A watching device that replays
+//             a press while its own pour or return still runs (its clock
+//             is behind) runs that to its end first
 //   drag      BeginDrag (the "Drag" pose, drawn at 50), Drag: the pourer
 //             moves by the pointer's world movement, keeping its offset to
 //             the finger
@@ -29,6 +32,7 @@
 #include "platform/engine/scene/camera.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/tween/tween.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
 #include "velmora/math/paint_identical_forms/velmora_paint4_identical_forms_activity.h"
 
@@ -111,6 +115,9 @@ class VelmoraFormPainterController final : public Quarn::Disposable::DisposableB
   void EmitAfterDrop();
   // The 0.5 s way back to the start place and size, then at rest.
   void AppendMoveBack(Tweening::Sequence& sequence);
+  void KeepMoveBack(const Tweening::SequencePtr& sequence);
+  // The running pour or return run to its end at once.
+  void FinishMoveBack();
   void SetSortingOrder(int order);
   void SetDrag(bool value);
   Eng::Vector3 WorldPoint(Eng::Vector3 screen) const;
@@ -121,11 +128,14 @@ class VelmoraFormPainterController final : public Quarn::Disposable::DisposableB
   Eng::Vector3 _startPosition;
   Eng::Vector3 _startScale;
   Quarn::Disposable::DisposableToken<> _moveBack;
+  Tweening::SequencePtr _sequence;
   Eng::Vector3 _lastPointerPosition;
   Eng::Vector3 _lastWordPosition;
   ArgsPtr _formPaintArgs;
   bool _dropped = false;
   bool _locked = false;
+  // The local press of this gesture was refused: none of it is raised.
+  bool _refusedGesture = false;
   bool _disabled = false;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
