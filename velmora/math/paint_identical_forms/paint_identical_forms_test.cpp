@@ -206,6 +206,24 @@ TEST(PaintIdenticalFormsTest, ADropBesideEveryMouldSendsThePourerBackAndCountsNo
   EXPECT_FALSE(f->controller->Tutorial()) << "no hint until a mould is judged";
 }
 
+TEST(PaintIdenticalFormsTest, WhereZonesOverlapTheEarlierMouldTakesTheDropAndThePourerPoursFromItsPlace) {
+  auto f = WithTemplate(0);
+  ASSERT_TRUE(f);
+  // The last mould (of the last group) moved half over the first one.
+  const auto first = f->Items().front();
+  const auto last = f->Items().back();
+  const Vec at = first->Instance()->GetTransform()->Position();
+  last->Instance()->GetTransform()->SetPosition(Vec(at.x + 0.5f, at.y, at.z));
+  const Vec finger(at.x + 0.7f, at.y + 0.3f, 0);
+  ASSERT_TRUE(first->IsOver(finger) && last->IsOver(finger));
+  const auto painter = f->Painters()[1];
+  f->Drop(painter, finger);
+  f->Step(20);
+  EXPECT_TRUE(first->IsPainted());
+  EXPECT_FALSE(last->IsPainted());
+  EXPECT_TRUE(Near(painter->Position(), first->PainterPosition())) << "wherever the finger was in the zone";
+}
+
 TEST(PaintIdenticalFormsTest, ATargetFillsInOneAndAHalfSecondsStaysFullAndBringsTheHintSixSecondsLater) {
   auto f = WithTemplate(0);
   ASSERT_TRUE(f);
