@@ -10,6 +10,7 @@
 #include "velmora/math/find_the_way/find_the_way_answer.h"
 #include "velmora/math/kites/kites_answer.h"
 #include "velmora/math/number_stickers/number_stickers_answer.h"
+#include "velmora/math/paint_identical_forms/paint_identical_forms_answer.h"
 #include "velmora/math/paint_objects/velmora_paint_objects_activity.h"
 #include "velmora/math/pick_balloon/pick_balloon_answer.h"
 #include "velmora/math/place_magnets/place_magnets_answer.h"
@@ -37,7 +38,8 @@ using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     PlaceToRightPositionWithFlower::PlaceToRightPositionWithFlowersKind,
     PlaceMagnets::PlaceMagnetsKind,
     ConnectPairs::ConnectPairsKind,
-    Tennis::TennisKind>;
+    Tennis::TennisKind,
+    Paint4IdenticalForms::Paint4IdenticalFormsKind>;
 }  // namespace Math::Activities
 
 void RegisterVelmoraCourseActivitiesWithAnswers() {
