@@ -8,6 +8,7 @@
 #include "velmora/math/dice_cup/dice_cup_answer.h"
 #include "velmora/math/find_the_way/find_the_way_answer.h"
 #include "velmora/math/kites/kites_answer.h"
+#include "velmora/math/paint_objects/paint_objects_answer.h"
 #include "velmora/math/paint_objects/velmora_paint_objects_activity.h"
 #include "velmora/math/pick_balloon/pick_balloon_answer.h"
 #include "velmora/math/place_magnets/place_magnets_answer.h"
@@ -31,7 +32,8 @@ using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     PlaceToRightPosition::PlaceToRightPositionKind,
     PlaceMagnets::PlaceMagnetsKind,
     ConnectPairs::ConnectPairsKind,
-    Tennis::TennisKind>;
+    Tennis::TennisKind,
+    PaintObjects::PaintObjectsKind>;
 }  // namespace Math::Activities
 
 void RegisterVelmoraCourseActivitiesWithAnswers() {
