@@ -186,31 +186,47 @@ void VelmoraObjectPainterController::HandlePointerDown(const Eng::PointerEventDa
   if (IsDragDisabled()) return;
   // The painter follows the finger from the first pixel.
   if (e) e->SetUseDragThreshold(false);
+  // A press this device refuses is refused for the whole drag and never
+  // mirrored: the watching devices only see drags that were taken.
+  _refusedDrag = _locked;
+  if (_refusedDrag) {
+    _movedArgs = nullptr;
+    return;
+  }
   OnHandlePointerDown(ScreenPoint(e));
 }
 void VelmoraObjectPainterController::HandleBeginDrag(const Eng::PointerEventDataPtr& e) {
-  if (!IsDragDisabled()) OnHandleBeginDrag(ScreenPoint(e));
+  if (!IsDragDisabled() && !_refusedDrag) OnHandleBeginDrag(ScreenPoint(e));
 }
 void VelmoraObjectPainterController::HandleDrag(const Eng::PointerEventDataPtr& e) {
-  if (!IsDragDisabled()) OnHandleDrag(ScreenPoint(e));
+  if (!IsDragDisabled() && !_refusedDrag) OnHandleDrag(ScreenPoint(e));
 }
 void VelmoraObjectPainterController::HandleEndDrag(const Eng::PointerEventDataPtr& e) {
-  if (!IsDragDisabled()) OnHandleEndDrag(ScreenPoint(e));
+  if (!IsDragDisabled() && !_refusedDrag) OnHandleEndDrag(ScreenPoint(e));
 }
 void VelmoraObjectPainterController::HandlePointerUp(const Eng::PointerEventDataPtr& e) {
-  if (!IsDragDisabled()) OnHandlePointerUp(ScreenPoint(e), e && e->Dragging());
+  if (IsDragDisabled()) return;
+  if (_refusedDrag) {
+    _refusedDrag = false;
+    return;
+  }
+  OnHandlePointerUp(ScreenPoint(e), e && e->Dragging());
 }
 
 // --- the replay operations (local and replayed input alike) ---
 
 void VelmoraObjectPainterController::OnHandlePointerDown(Eng::Vector3 position) {
   _pointerDownEvent.Raise(position);
+  // A press the playing device took can reach a watching device whose own
+  // clock still moves the painter home: it is put there at once.
+  if (IsDragDisabled()) CatchUp();
   if (_locked) {
     _movedArgs = nullptr;
     return;
   }
   _movedArgs = std::make_shared<MovedArgs>();
   _movedArgs->Painter = this;
+  _begun = false;
   _lastPointerPosition = Eng::Vector3(position.x, position.y, 0.0f);
   _transform->SetLocalScale(_startScale * DragScaleFactor);
   Pressed.Raise();
@@ -221,6 +237,18 @@ void VelmoraObjectPainterController::OnHandlePointerDown(Eng::Vector3 position) 
 void VelmoraObjectPainterController::OnHandleBeginDrag(Eng::Vector3 position) {
   _beginDragEvent.Raise(position);
   if (!_movedArgs) return;
+  if (_movedArgs->Dropped) {
+    // After the drop: the playing device's pour reached the picture.
+    if (IsDragDisabled()) PourPaint(_movedArgs);
+    return;
+  }
+  if (_begun) {
+    // A second begin-drag in one drag: the playing device's hover painted
+    // the picture under the finger here.
+    if (IsDragDisabled()) MarkedHoverPaint(position);
+    return;
+  }
+  _begun = true;
   MoveTo(position, false);
   if (!_movedArgs) return;
   StartTracking();
@@ -235,6 +263,11 @@ void VelmoraObjectPainterController::OnHandleDrag(Eng::Vector3 position) {
 void VelmoraObjectPainterController::OnHandleEndDrag(Eng::Vector3 position) {
   _endDragEvent.Raise(position);
   if (!_movedArgs) return;
+  if (_movedArgs->Dropped) {
+    // After the drop: the playing device's painter is home and free.
+    if (IsDragDisabled()) Release();
+    return;
+  }
   MoveTo(position, true);
   StopTracking();
   // A drop that paints or returns has its own order to come; a painter
@@ -269,6 +302,7 @@ void VelmoraObjectPainterController::CheckMove(bool isDragEnd) {
   if (isDragEnd) {
     record->Dropped = true;
     if (record->CurrentItem && !painted(record->CurrentItem)) {
+      _locked = true;
       EmitAfterDrop();
       return;
     }
@@ -277,31 +311,87 @@ void VelmoraObjectPainterController::CheckMove(bool isDragEnd) {
     auto sequence = Tweening::NewSequence();
     sequence->Append(Tweening::Move(_transform.Get(), _startPosition, ReturnDuration)->SetEase(Tweening::Ease::OutBack));
     sequence->Join(Tweening::Scale(_transform.Get(), _startScale, ReturnDuration)->SetEase(Tweening::Ease::Linear));
-    sequence->AppendCallback(Guarded(_alive, [this] {
-      SetSortingOrder(RestingOrder);
-      _locked = false;
-      Returned.Raise();
-    }));
+    sequence->AppendCallback(Guarded(_alive, [this] { Home(); }));
     sequence->SetUpdate(true);
-    _moveBack.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
+    SetMoveBack(sequence);
     Dropped.Raise(record);
     return;
   }
   const float now = Eng::Time::Elapsed();
   if (record->CurrentItem && record->CurrentItem == record->PreviousItem) {
     if (painted(record->CurrentItem) && record->CurrentItem->IsPainted()) return;
-    if (now - record->Time <= HoverPaintTime) {
+    // A watching device rains and waits for the playing device's word.
+    if (now - record->Time <= HoverPaintTime || IsDragDisabled()) {
       StartRain();
       return;
     }
-    StopRain();
-    Flowed.Raise(record);
-    // The fly-away may have taken the record during the paint.
-    if (_movedArgs == record) record->PaintedItems.push_back(record->CurrentItem);
+    // The mark that lets every watching device paint it at the same point
+    // of the drag.
+    _beginDragEvent.Raise(_lastPointerPosition);
+    HoverPaint(record);
     return;
   }
   StopRain();
   record->Time = now;
+}
+
+void VelmoraObjectPainterController::SetMoveBack(const Tweening::TweenPtr& sequence) {
+  _moveBackTween = sequence;
+  _moveBack.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
+}
+
+void VelmoraObjectPainterController::HoverPaint(const MovedArgsPtr& record) {
+  StopRain();
+  Flowed.Raise(record);
+  // The fly-away may have taken the record during the paint.
+  if (_movedArgs == record) record->PaintedItems.push_back(record->CurrentItem);
+}
+
+void VelmoraObjectPainterController::MarkedHoverPaint(Eng::Vector3 position) {
+  const MovedArgsPtr record = _movedArgs;
+  const Eng::Vector3 world = WorldPoint(Eng::Vector3(position.x, position.y, 0.0f));
+  _transform->SetPosition(_transform->Position() + (world - WorldPoint(_lastPointerPosition)));
+  _lastPointerPosition = Eng::Vector3(position.x, position.y, 0.0f);
+  _lastWordPosition = world;
+  record->PreviousItem = record->CurrentItem;
+  record->CurrentItem = nullptr;
+  record->Position = world;
+  Moved.Raise(record);
+  Item* item = record->CurrentItem;
+  if (!item) return;
+  const bool paintedInDrag =
+      std::find(record->PaintedItems.begin(), record->PaintedItems.end(), item) != record->PaintedItems.end();
+  if (paintedInDrag && item->IsPainted()) return;
+  HoverPaint(record);
+}
+
+void VelmoraObjectPainterController::PourPaint(const MovedArgsPtr& record) {
+  StopRain();
+  Flowed.Raise(record);
+}
+
+void VelmoraObjectPainterController::Home() {
+  SetSortingOrder(RestingOrder);
+  // A watching device frees the painter at the playing device's mark.
+  if (IsDragDisabled()) return;
+  _endDragEvent.Raise(_lastPointerPosition);
+  Release();
+}
+
+void VelmoraObjectPainterController::Release() {
+  _locked = false;
+  Returned.Raise();
+}
+
+void VelmoraObjectPainterController::CatchUp() {
+  // Each step may start the next (a hop's pour, the pour's return): only
+  // moves and rain here, the paints and the release come with the marks.
+  for (int step = 0; step < kCatchUpSteps && !_flownAway; ++step) {
+    const Tweening::TweenPtr running = _moveBackTween;
+    if (!running || !running->IsActive()) break;
+    running->Complete();
+    if (_moveBackTween == running) break;
+  }
 }
 
 void VelmoraObjectPainterController::StartTracking() {
@@ -334,7 +424,6 @@ void VelmoraObjectPainterController::StopRain() {
 }
 
 void VelmoraObjectPainterController::EmitAfterDrop() {
-  _locked = true;
   const MovedArgsPtr record = _movedArgs;
   auto sequence = Tweening::NewSequence();
   sequence->AppendCallback(Guarded(_alive, [this] { StartRain(); }));
@@ -342,17 +431,16 @@ void VelmoraObjectPainterController::EmitAfterDrop() {
   sequence->AppendInterval(DropRainTime);
   sequence->AppendCallback(Guarded(_alive, [this, record] {
     StopRain();
-    Flowed.Raise(record);
+    // A watching device paints at the playing device's mark.
+    if (IsDragDisabled()) return;
+    _beginDragEvent.Raise(_lastPointerPosition);
+    PourPaint(record);
   }));
   sequence->Append(Tweening::Move(_transform.Get(), _startPosition, ReturnDuration)->SetEase(Tweening::Ease::OutBack));
   sequence->Join(Tweening::Scale(_transform.Get(), _startScale, ReturnDuration)->SetEase(Tweening::Ease::Linear));
-  sequence->AppendCallback(Guarded(_alive, [this] {
-    SetSortingOrder(RestingOrder);
-    _locked = false;
-    Returned.Raise();
-  }));
+  sequence->AppendCallback(Guarded(_alive, [this] { Home(); }));
   sequence->SetUpdate(true);
-  _moveBack.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
+  SetMoveBack(sequence);
 }
 
 void VelmoraObjectPainterController::TryMove2AndPaint(Item& item) {
@@ -369,12 +457,13 @@ void VelmoraObjectPainterController::TryMove2AndPaint(Item& item) {
   sequence->Append(Tweening::Move(_transform.Get(), item.Position() + Eng::Vector3(0.0f, 1.0f, 0.0f), HopDuration));
   sequence->AppendCallback(Guarded(_alive, [this] { EmitAfterDrop(); }));
   sequence->SetUpdate(true);
-  _moveBack.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
+  SetMoveBack(sequence);
 }
 
 void VelmoraObjectPainterController::LockAndFlyAway() {
   StopTracking();
   _moveBack.DisposeValue();
+  _moveBackTween = nullptr;
   _locked = true;
   _flownAway = true;
   _movedArgs = nullptr;

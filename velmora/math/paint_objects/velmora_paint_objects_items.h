@@ -30,6 +30,20 @@
 //   fly away  LockAndFlyAway: 0.7 s to 8 units further from the origin;
 //             every press refused from then on
 //
+// Mirroring. A watching device replays the playing device's events late,
+// a network tick at a time, and its clock runs behind by a delay that
+// varies with the tick; so what decides the activity comes from the playing
+// device, as marks among its draggable events, and a watching device's own
+// clock only moves the painter and the rain:
+//   - a press the playing device refuses is not sent, nor the rest of its
+//     drag
+//   - the hover's paint: a second begin-drag in the drag; the pour's paint
+//     (after a drop or a hop): a begin-drag after the drop; the painter home
+//     and free: an end-drag after the drop. A watching device paints, or
+//     frees the painter (Returned), when it replays the mark
+//   - a press that reaches a watching device while its painter still moves
+//     home puts it there at once
+//
 // A picture is painted (its animator's "Color" = the painter's ColorIndex),
 // raises Painted, and 0.5 s later plays "Right" (a target keeps the
 // colour) or "Wrong" (colour 0 again; its particles played at once in the
@@ -45,6 +59,7 @@
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/scene/camera.h"
 #include "platform/runtime/event.h"
+#include "platform/tween/tween.h"
 #include "platform/runtime/type_registry.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
 #include "velmora/core/context/velmora_context_provider.h"
@@ -150,6 +165,7 @@ class VelmoraObjectPainterController final : public Quarn::Disposable::Disposabl
   static constexpr int RestingOrder = 0;
   static constexpr int CopyOrder = 95;
   static constexpr float CopyMaxAlpha = 0.5f;
+  static constexpr int kCatchUpSteps = 64;
 
   // Takes the course's camera and per-frame event from the "VelmoraLayer"
   // layer and binds the pointer surface's handlers.
@@ -209,6 +225,22 @@ class VelmoraObjectPainterController final : public Quarn::Disposable::Disposabl
   void StartRain();
   void StopRain();
   void EmitAfterDrop();
+  // The hover's paint of the record's picture.
+  void HoverPaint(const MovedArgsPtr& record);
+  // On a watching device: the playing device painted by hovering at the
+  // screen point.
+  void MarkedHoverPaint(Eng::Vector3 position);
+  // The pour's paint of the record's picture.
+  void PourPaint(const MovedArgsPtr& record);
+  // The end of a return: the playing device marks it and frees the painter.
+  void Home();
+  // Free again: Returned.
+  void Release();
+  // On a watching device: the running pour, return or hop moved to its end
+  // at once.
+  void CatchUp();
+  // The running return, pour or hop (owned, replacing the one before).
+  void SetMoveBack(const Tweening::TweenPtr& sequence);
   void SetSortingOrder(int order);
   Eng::Vector3 WorldPoint(Eng::Vector3 screen) const;
 
@@ -220,11 +252,16 @@ class VelmoraObjectPainterController final : public Quarn::Disposable::Disposabl
   Eng::Vector3 _startPosition{};
   Eng::Vector3 _startScale{};
   Quarn::Disposable::DisposableToken<> _moveBack;
+  Tweening::TweenPtr _moveBackTween;
   Eng::Vector3 _lastPointerPosition{};
   Eng::Vector3 _lastWordPosition{};
   MovedArgsPtr _movedArgs;
   bool _locked = false;
   bool _flownAway = false;
+  // This drag has begun (a second begin-drag is the hover's paint mark).
+  bool _begun = false;
+  // The local press was refused: the rest of the drag is ignored.
+  bool _refusedDrag = false;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
