@@ -161,6 +161,21 @@ TEST(PaintObjectsTest, TheScenesPlacePicturesByTheShufflesAndTheHintPointsFromAD
   }
 }
 
+TEST(PaintObjectsTest, ASceneWithoutARunLengthForItsOtherPicturesPlacesItsTargetsOnlyAndSaysSo) {
+  struct Case {
+    std::int32_t targetCount, sameItems;
+    std::size_t pictures;
+    bool logged;
+  };
+  for (const Case& c : {Case{3, 0, 3, true}, Case{6, 0, 6, false}, Case{2, -1, 2, true}}) {
+    SCOPED_TRACE(testing::Message() << c.targetCount << " " << c.sameItems);
+    PaintFixture f(0, 1, c.targetCount, c.sameItems);
+    EXPECT_EQ(f.Items().size(), c.pictures);
+    for (const auto& item : f.Items()) EXPECT_TRUE(item->IsTarget());
+    EXPECT_EQ(!f.d.device.Log().Messages(Eng::LogType::Error).empty(), c.logged);
+  }
+}
+
 TEST(PaintObjectsTest, TheFirstPictureWhoseColliderHoldsTheFingerTakesThePaint) {
   // The second scene: place 0 (a target, fish or shell) overlaps the star;
   // (-5, -1.1) lies in both, (-5, -1.8) in the star only, (0, 1.5) in none.

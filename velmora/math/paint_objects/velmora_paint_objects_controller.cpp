@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/log_util.h"
 #include "platform/engine/device/engine_random.h"
 #include "platform/engine/scene/instantiate.h"
 #include "platform/runtime/exceptions.h"
@@ -66,10 +67,24 @@ void VelmoraPaintObjectsController::CreateItems() {
   const std::int32_t targetCount = description->TargetCount;
   const std::int32_t sameItems = description->MaxNotTargetSameItems;
   const auto others = static_cast<std::int32_t>(templates.size()) - 1;
+  if (templates.empty()) {
+    Quarn::LogUtil::LogError("[VelmoraPaintObjectsActivity] " + description->Name() +
+                             " has no picture template; no picture is placed.");
+    return;
+  }
+  // The other pictures need a template of their own and a run length: a
+  // scene without them places its targets only (rather than dividing by
+  // nothing).
+  const bool placesOthers = sameItems >= 1 && others >= 1;
+  if (!placesOthers && static_cast<std::int32_t>(positions.size()) > targetCount)
+    Quarn::LogUtil::LogError("[VelmoraPaintObjectsActivity] " + description->Name() +
+                             " needs MaxNotTargetSameItems of 1 or more and two picture templates for its other"
+                             " pictures; only the targets are placed.");
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const auto index = static_cast<std::int32_t>(i);
     const bool isTarget = index < targetCount;
     std::size_t chosen = 0;
+    if (!isTarget && !placesOthers) continue;
     if (!isTarget) chosen = static_cast<std::size_t>(((index - targetCount) / sameItems) % others + 1);
     AddItem(std::make_shared<VelmoraPaintObjectsItemController>(templates[chosen], positions[i].Get(), isTarget));
   }
