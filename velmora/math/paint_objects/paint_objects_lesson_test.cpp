@@ -126,10 +126,12 @@ TEST(PaintObjectsLessonTest, TheTeacherSeesEveryDropPaintedAndJudgedAlikeAndBoth
   EXPECT_EQ(scenes.size(), 2u) << "both scenes played";
 }
 
-TEST(PaintObjectsLessonTest, AFingerHeldStillOnATargetPaintsItOnBothDevicesAndAReleaseOverNothingSendsThePainterHome) {
-  // Both scenes: on the first the release over nothing only returns the
-  // painter; on the second it makes the painter hop on by itself to every
-  // other mandatory target, on both devices alike.
+TEST(PaintObjectsLessonTest, AFingerHeldStillOnAPicturePaintsItOnBothDevicesAndAReleaseOverNothingSendsThePainterHome) {
+  // Both scenes: a wrong picture painted by the finger held on it is one
+  // mistake on both devices. After a target painted the same way, on the
+  // first scene the release over nothing only returns the painter; on the
+  // second it makes the painter hop on by itself to every other mandatory
+  // target, on both devices alike.
   std::set<bool> scenes;
   for (std::int32_t seed = 1; seed <= 8 && scenes.size() < 2; ++seed) {
     PartnerLessonHarness h(Lesson(seed));
@@ -138,13 +140,20 @@ TEST(PaintObjectsLessonTest, AFingerHeldStillOnATargetPaintsItOnBothDevicesAndAR
     SCOPED_TRACE(seed);
     auto played = On(h, h.Player());
     auto watched = On(h, h.Watcher());
+    // Held 90 frames (1.5 s) on a wrong picture, then released above the
+    // pictures, where none stands: one mistake, and no hop.
+    const Vec nowhere(0.0f, 1.5f, 0.0f);
+    auto wrong = First(h, false);
+    ASSERT_TRUE(wrong);
+    Paint(h, Flat(wrong->Position()), 90 / 4, &nowhere);
+    ASSERT_TRUE(h.RunUntil([&] { return watched->Mistakes() == 1; }, 100)) << h.Report();
+    for (std::size_t i = 0; i < watched->Items().size(); ++i)
+      EXPECT_EQ(watched->Items()[i]->IsPainted(), played->Items()[i] == wrong) << "picture " << i;
+    // The same on a target.
     auto target = First(h, true);
     ASSERT_TRUE(target);
     std::size_t index = 0;
     while (played->Items()[index] != target) ++index;
-    // Held 90 frames (1.5 s) on the picture, then released above the
-    // pictures, where none stands.
-    const Vec nowhere(0.0f, 1.5f, 0.0f);
     Paint(h, Flat(target->Position()), 90 / 4, &nowhere);
     ASSERT_TRUE(h.RunUntil([&] { return watched->Items()[index]->IsPainted(); }, 100)) << h.Report();
     EXPECT_EQ(watched->Items()[index]->PaintCount(), 1) << "painted once in the drag";
@@ -161,7 +170,7 @@ TEST(PaintObjectsLessonTest, AFingerHeldStillOnATargetPaintsItOnBothDevicesAndAR
     for (std::size_t device : {h.Player(), h.Watcher()}) {
       ASSERT_EQ(h.Results(device).size(), 1u);
       EXPECT_TRUE(h.Results(device)[0]->Successful);
-      EXPECT_EQ(h.Results(device)[0]->Mistakes, 0);
+      EXPECT_EQ(h.Results(device)[0]->Mistakes, 1);
     }
   }
   EXPECT_EQ(scenes.size(), 2u) << "both scenes played";
