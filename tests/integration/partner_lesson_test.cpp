@@ -150,7 +150,8 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
     // allowed); colour-by-number three areas of another number than the
     // drop's (one more than allowed); place to the right position with
     // flowers two wrong drops (one more than allowed);
-    // paint-identical-forms two wrong moulds (as many as allowed).
+    // paint-identical-forms two wrong moulds (as many as allowed);
+    // paint-objects two wrong pictures (one more than allowed).
     const std::map<std::string, std::string> wrongRuns{
         {"FindTheWay_3", "failed 3"},
         {"MeltIce_b", "successful 2"},      {"MeltIce_a", "successful 1"},      {"ChooseLetter_b", "successful 2"},
@@ -161,7 +162,8 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
         {"ConnectPairs_3", "failed 3"}, {"PlaceToRightPosition_3", "failed 2"},
         {"PlaceMagnets_3", "failed 5"}, {"FindBucketInSandbox_3", "failed 2"},
         {"FindNumberOnSticker_3", "failed 2"}, {"ColorByNumber_3", "failed 3"},
-        {"PlaceToRightPositionWithFlowers_3", "failed 2"}, {"Paint4IdenticalForms_3", "successful 2"}};
+        {"PlaceToRightPositionWithFlowers_3", "failed 2"}, {"PaintObjects_3", "failed 2"},
+        {"Paint4IdenticalForms_3", "successful 2"}};
     EXPECT_EQ(rig->On(pupil, [&] { return ResultText(i + 1, pupilState); }),
               i % 2 == 0 ? "successful 0" : wrongRuns.at(activities[i].Name));
     const auto expected = DigestOf(pupil);

@@ -11,6 +11,7 @@
 #include "velmora/math/kites/kites_answer.h"
 #include "velmora/math/number_stickers/number_stickers_answer.h"
 #include "velmora/math/paint_identical_forms/paint_identical_forms_answer.h"
+#include "velmora/math/paint_objects/paint_objects_answer.h"
 #include "velmora/math/paint_objects/velmora_paint_objects_activity.h"
 #include "velmora/math/pick_balloon/pick_balloon_answer.h"
 #include "velmora/math/place_magnets/place_magnets_answer.h"
@@ -39,6 +40,7 @@ using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     PlaceMagnets::PlaceMagnetsKind,
     ConnectPairs::ConnectPairsKind,
     Tennis::TennisKind,
+    PaintObjects::PaintObjectsKind,
     Paint4IdenticalForms::Paint4IdenticalFormsKind>;
 }  // namespace Math::Activities
 
