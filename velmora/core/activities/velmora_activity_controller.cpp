@@ -21,6 +21,15 @@ VelmoraActivityControllerBase::PlaybackPtr VelmoraActivityControllerBase::PlayIn
   return playback;
 }
 
+std::optional<std::string> VelmoraActivityControllerBase::PlayRandomPhrase(
+    const std::vector<AudioClipReferencePtr>& phrases) {
+  if (phrases.empty()) return std::nullopt;
+  const auto& phrase =
+      phrases[static_cast<std::size_t>(Eng::Random::Range(0, static_cast<std::int32_t>(phrases.size())))];
+  if (auto playback = ConversationPlayer()->Play(phrase)) AddDisposable(playback);
+  return phrase ? phrase->Name() : std::string();
+}
+
 VelmoraActivityControllerBase::PlaybackPtr VelmoraActivityControllerBase::PlayNumberConversation(int number) {
   const auto& numbers = VelmoraDescription()->Common->Numbers;
   if (number < 0 || number >= static_cast<int>(numbers.size()))

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -229,6 +230,12 @@ class VelmoraActivityControllerBase : public Quarn::Disposable::DisposableBase, 
   // Common.Numbers[number] (owned here); outside the list an
   // IndexOutOfRangeException.
   PlaybackPtr PlayNumberConversation(int number);
+  // One of the phrases (a reaction's), drawn from the engine's shared
+  // generator, played by the conversation player and owned here: the kinds
+  // reach it through the same replayed input on every device, in the same
+  // order. Its name (empty for a missing clip); none, without a draw, for
+  // an empty list.
+  std::optional<std::string> PlayRandomPhrase(const std::vector<AudioClipReferencePtr>& phrases);
   // Right: "RightAnswer_1" or "RightAnswer_2" by the engine's generator;
   // wrong: "WrongAnswer_1".
   void PlayHeroesAnimation(bool rightAnswer);

@@ -134,13 +134,7 @@ void VelmoraPlaceAnimalToUfoController::PlayOnce(const Eng::Handle<Eng::AudioCli
 }
 
 void VelmoraPlaceAnimalToUfoController::PlayPhrase(const std::vector<AudioClipReferencePtr>& phrases) {
-  if (phrases.empty()) return;
-  // The shared generator: every device reaches this through the same
-  // replayed events in the same order.
-  const auto& phrase =
-      phrases[static_cast<std::size_t>(Eng::Random::Range(0, static_cast<std::int32_t>(phrases.size())))];
-  _lastPhrase = phrase ? phrase->Name() : std::string();
-  if (auto conversation = ConversationPlayer()->Play(phrase)) AddDisposable(conversation);
+  if (auto name = PlayRandomPhrase(phrases)) _lastPhrase = *name;
 }
 
 void VelmoraPlaceAnimalToUfoController::HandleItemTaken(Animal&) {

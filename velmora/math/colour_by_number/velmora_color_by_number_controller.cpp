@@ -138,8 +138,7 @@ void VelmoraColorByNumberController::HandlePainterSelected(VelmoraColorByNumberP
 void VelmoraColorByNumberController::HandleItemPainted(bool correct) {
   const auto& common = VelmoraDescription()->Common;
   auto drawPhrase = [this](const std::vector<AudioClipReferencePtr>& phrases) {
-    if (phrases.empty()) return;
-    PlayPhrase(phrases[static_cast<std::size_t>(Eng::Random::Range(0, static_cast<std::int32_t>(phrases.size())))]);
+    if (auto name = PlayRandomPhrase(phrases)) _lastPhrase = *name;
   };
   if (correct && !AllPainted()) {
     PlayHeroesAnimation(std::string(VelmoraHeroController::RightAnswerShort));

@@ -88,13 +88,10 @@ void VelmoraFindNumberOnSticker::PlayOnce(const Eng::Handle<Eng::AudioClip>& cli
 }
 
 std::string VelmoraFindNumberOnSticker::PlayPhrase(const std::vector<AudioClipReferencePtr>& phrases) {
-  if (phrases.empty()) return {};
-  const auto& phrase =
-      phrases[static_cast<std::size_t>(Eng::Random::Range(0, static_cast<std::int32_t>(phrases.size())))];
-  std::string name = phrase ? phrase->Name() : std::string();
-  _phrases.push_back(name);
-  if (auto playback = ConversationPlayer()->Play(phrase)) AddDisposable(playback);
-  return name;
+  auto name = PlayRandomPhrase(phrases);
+  if (!name) return {};
+  _phrases.push_back(*name);
+  return *name;
 }
 
 void VelmoraFindNumberOnSticker::DisposeTutorial() {

@@ -115,11 +115,7 @@ void VelmoraPaint4IdenticalFormsController::HandleFlowed(const VelmoraFormPainte
 }
 
 void VelmoraPaint4IdenticalFormsController::PlayPhrase(const std::vector<AudioClipReferencePtr>& phrases) {
-  if (phrases.empty()) return;
-  const auto& phrase =
-      phrases[static_cast<std::size_t>(Eng::Random::Range(0, static_cast<std::int32_t>(phrases.size())))];
-  _lastPhrase = phrase ? phrase->Name() : std::string();
-  if (auto playback = ConversationPlayer()->Play(phrase)) AddDisposable(playback);
+  if (auto name = PlayRandomPhrase(phrases)) _lastPhrase = *name;
 }
 
 void VelmoraPaint4IdenticalFormsController::HandleItemPainted(VelmoraPaint4IdenticalFormsItemController& item) {
