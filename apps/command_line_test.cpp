@@ -274,15 +274,16 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
   // The course's built activities in its order: count-items,
   // count-sea-creatures, find-the-way, the dice cup, the sandbox,
   // pick-the-balloon, kites, place-to-the-right-position, place-magnets,
-  // connect-pairs and tennis of the math course's second counting level, then
-  // melt-ice of the first English section's first level, then its second
-  // level's melt-ice, choose-letter, traces, pencils and place-animal-to-UFO.
+  // connect-pairs, tennis and berries in the mixer of the math course's
+  // second counting level, then melt-ice of the first English section's
+  // first level, then its second level's melt-ice, choose-letter, traces,
+  // pencils and place-animal-to-UFO.
   const auto list = RunProgram(kDemo, {"--lesson", "partner", "--list"});
   EXPECT_EQ(list.code, 0);
   EXPECT_EQ(list.err, "");
   const auto lines = Lines(list.out);
-  ASSERT_EQ(lines.size(), 20u) << list.out;
-  EXPECT_EQ(lines[0], "The catalogue's partner cards (18); --activity ID plays one, each of its difficulties in turn:");
+  ASSERT_EQ(lines.size(), 21u) << list.out;
+  EXPECT_EQ(lines[0], "The catalogue's partner cards (19); --activity ID plays one, each of its difficulties in turn:");
   EXPECT_EQ(Flat(lines[1]), "id title lesson difficulties");
   std::vector<std::string> rows;
   for (std::size_t i = 2; i < lines.size(); ++i) rows.push_back(Flat(lines[i]));
@@ -298,6 +299,7 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
                       "PlaceMagnets_3 Counting partner Counting_2",
                       "ConnectPairs_3 Counting partner Counting_2",
                       "Tennis_3 Counting partner Counting_2",
+                      "CountBerriesInMixer_3 Counting partner Counting_2",
                       "MeltIce_b Letters partner Letters_1",
                       "MeltIce_a Letters partner Letters_2",
                       "ChooseLetter_b Letters partner Letters_2",
@@ -314,9 +316,9 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
       "The partner cards (--list shows their titles and difficulties):\n"
       "  CountItems_3, CountSeaCreatures_3, FindTheWay_3, FindNumbersCubes_3,\n"
       "  FindBucketInSandbox_3, PickBalloon_4, Kites_3, PlaceToRightPosition_3,\n"
-      "  PlaceMagnets_3, ConnectPairs_3, Tennis_3, MeltIce_b, MeltIce_a,\n"
-      "  ChooseLetter_b, TraceOutline_b, TraceOutline_d, PaintWithPencil_a,\n"
-      "  PlaceAnimal_pets\n";
+      "  PlaceMagnets_3, ConnectPairs_3, Tennis_3, CountBerriesInMixer_3, MeltIce_b,\n"
+      "  MeltIce_a, ChooseLetter_b, TraceOutline_b, TraceOutline_d,\n"
+      "  PaintWithPencil_a, PlaceAnimal_pets\n";
   const std::vector<Case> cases{
       {{"--lesson", "partner", "--activity", "MathSearch"},
        "lesson-demo: --activity: 'MathSearch' is a card of the Classroom lessons, not a partner card.\n" + valid},

@@ -146,7 +146,7 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
     // allows; place to the right position two wrong drops (one more than
     // allowed); place-magnets a magnet on each of its five ordinary cells
     // (three more than allowed); the sandbox's two dummies (one more than
-    // allowed).
+    // allowed); berries in the mixer one wrong bowl.
     const std::map<std::string, std::string> wrongRuns{
         {"FindTheWay_3", "failed 3"},
         {"MeltIce_b", "successful 2"},      {"MeltIce_a", "successful 1"},      {"ChooseLetter_b", "successful 2"},
@@ -155,7 +155,8 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
         {"Kites_3", "failed 3"}, {"CountSeaCreatures_3", "successful 2"},
         {"FindNumbersCubes_3", "successful 0"}, {"Tennis_3", "successful 0"},
         {"ConnectPairs_3", "failed 3"}, {"PlaceToRightPosition_3", "failed 2"},
-        {"PlaceMagnets_3", "failed 5"}, {"FindBucketInSandbox_3", "failed 2"}};
+        {"PlaceMagnets_3", "failed 5"}, {"FindBucketInSandbox_3", "failed 2"},
+        {"CountBerriesInMixer_3", "successful 1"}};
     EXPECT_EQ(rig->On(pupil, [&] { return ResultText(i + 1, pupilState); }),
               i % 2 == 0 ? "successful 0" : wrongRuns.at(activities[i].Name));
     const auto expected = DigestOf(pupil);

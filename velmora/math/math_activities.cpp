@@ -1,6 +1,7 @@
 #include "velmora/math/math_activities.h"
 
 #include "velmora/english/english_activities.h"
+#include "velmora/math/berries_in_mixer/berries_in_mixer_answer.h"
 #include "velmora/math/common/velmora_math_activity.h"
 #include "velmora/math/connect_pairs/connect_pairs_answer.h"
 #include "velmora/math/count_items/count_items_answer.h"
@@ -31,7 +32,8 @@ using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     PlaceToRightPosition::PlaceToRightPositionKind,
     PlaceMagnets::PlaceMagnetsKind,
     ConnectPairs::ConnectPairsKind,
-    Tennis::TennisKind>;
+    Tennis::TennisKind,
+    CountBerriesInMixer::CountBerriesInMixerKind>;
 }  // namespace Math::Activities
 
 void RegisterVelmoraCourseActivitiesWithAnswers() {
