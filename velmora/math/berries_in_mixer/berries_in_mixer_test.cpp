@@ -211,6 +211,36 @@ TEST(CountBerriesInMixerTest, ATapTipsTheBowlFullyInOneSecondAndLocksEveryBowl) 
   EXPECT_FLOAT_EQ(half->TiltValue(), 1.0f);
 }
 
+TEST(CountBerriesInMixerTest, ThePourEndsWhenEveryBerryIsBelowTheLineAndTheirStepsTimeHasPassed) {
+  // The right bowl's three berries start at y = 3.3 and fall freely (the
+  // bowls' colliders are triggers): after n steps of 0.02 s under 9.81,
+  // y = 3.3 - 9.81 x 0.02^2 x n (n + 1) / 2, below 1.0 from n = 34 on
+  // (33: 1.099, 34: 0.965). They are counted at the 35th step's start; 35
+  // steps are 0.7 s: the 42nd frame of 1/60 s after the press is the first
+  // that late (41 frames are 0.683 s).
+  auto f = WithTemplate(0);
+  ASSERT_TRUE(f);
+  const auto bowl = f->Bowl(true);
+  f->Tap(bowl);
+  EXPECT_EQ(f->PourFrames(bowl), 42);
+  EXPECT_EQ(bowl->FallSteps(), 34);
+  EXPECT_EQ(bowl->BerriesInMixer(), 3);
+  EXPECT_EQ(f->MixerTriggers(), (Lines{"SetTrigger BlendRight"}));
+
+  // A berry that stays above the line keeps the pour waiting.
+  auto g = std::make_unique<BerriesFixture>(f->seed);
+  const auto stuck = g->Bowl(true);
+  stuck->OnHandlePointerDown(Vec(400.0f, 300.0f, 0.0f));
+  stuck->Berries()[0]->Hierarchy()->Rigidbody2D->SetBodyType(Eng::RigidbodyType2D::Kinematic);
+  stuck->OnHandlePointerUp(Vec(400.0f, 300.0f, 0.0f), false);
+  g->Step(10 * kFps);
+  EXPECT_TRUE(stuck->Tracking());
+  EXPECT_EQ(stuck->BerriesInMixer(), 2);
+  EXPECT_EQ(stuck->FallSteps(), -1);
+  EXPECT_TRUE(g->MixerTriggers().empty());
+  EXPECT_EQ(g->run.readyToComplete, 0);
+}
+
 TEST(CountBerriesInMixerTest, TheRightJuiceCompletesFivePointNineSecondsAfterTheLastBerryFell) {
   auto f = WithTemplate(0);
   ASSERT_TRUE(f);
@@ -229,10 +259,11 @@ TEST(CountBerriesInMixerTest, TheRightJuiceCompletesFivePointNineSecondsAfterThe
   const auto falls = std::count(mixer->Sounds().begin(), mixer->Sounds().end(), "VM_CountBerriesInMixer_BerriesFall");
   EXPECT_GE(falls, 1);
   EXPECT_LE(falls, 3) << "one sound per frame in which the count changed";
-  // 0.1 + 5 x 0.5 = 2.6 s of blending.
-  f->Step(static_cast<int>(2.6 * kFps) - 2);
+  // 0.1 + 5 x 0.5 = 2.6 s of blending: 156 frames after the one that
+  // started it.
+  f->Step(155);
   EXPECT_EQ(f->run.readyToComplete, 0);
-  f->Step(3);
+  f->Step(1);
   EXPECT_EQ(f->run.readyToComplete, 1);
   EXPECT_EQ(f->MixerTriggers(), (Lines{"SetTrigger BlendRight", "SetTrigger Mixed"}));
   EXPECT_FALSE(mixer->Hierarchy()->WorksAudioSource->IsPlaying());
@@ -242,8 +273,9 @@ TEST(CountBerriesInMixerTest, TheRightJuiceCompletesFivePointNineSecondsAfterThe
   ASSERT_FALSE(heroes.empty());
   EXPECT_TRUE(heroes.back() == "SetTrigger RightAnswer_1" || heroes.back() == "SetTrigger RightAnswer_2")
       << heroes.back();
-  // Then 3 + 0.3 s of draining: 5.9 s in all.
-  f->Step(static_cast<int>(3.3 * kFps) - 3);
+  // Then 3 + 0.3 s of draining (198 frames, from the next frame's tween
+  // step on): 5.9 s in all.
+  f->Step(197);
   EXPECT_TRUE(f->run.reports.empty());
   f->Step(3);
   EXPECT_EQ(f->run.reports, (Lines{"successful 0"}));

@@ -164,7 +164,9 @@ bool VelmoraCountBerriesInMixerBowlController::PourTimeReached() const {
   if (!_engineEvent) return true;
   auto& clock = Eng::Device::Current().Clock();
   if (clock.FrameCount() <= _releaseFrame || _fallSteps < 0) return false;
-  return clock.ScaledNanos() - _pressNanos >= static_cast<std::int64_t>(_fallSteps) * clock.FixedDeltaNanos();
+  // The steps are counted at the start of the next step (before its
+  // physics): one fixed delta more.
+  return clock.ScaledNanos() - _pressNanos >= static_cast<std::int64_t>(_fallSteps + 1) * clock.FixedDeltaNanos();
 }
 
 void VelmoraCountBerriesInMixerBowlController::OnHandleBeginDrag(Eng::Vector3) {

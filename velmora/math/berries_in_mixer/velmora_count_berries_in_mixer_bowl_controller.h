@@ -29,8 +29,9 @@
 // berries' physics is the same on both (the same bodies from the same
 // places, step by step), so the steps S they take until all of them are
 // below the line are the same; the pour ends at the first watched frame
-// at least S fixed deltas of frame time after the press, by which every
-// device has run those S steps. The round trip runs on the frame clock for
+// at least S + 1 fixed deltas of frame time after the press, by which every
+// device has run those S steps and counted them (at the next step's
+// start). The round trip runs on the frame clock for
 // the same reason: both devices deal the new sets on the same frame.
 //
 // Begin-drag and end-drag are never raised: their replay entries fail.
