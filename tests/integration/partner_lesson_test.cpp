@@ -151,7 +151,8 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
     // drop's (one more than allowed); place to the right position with
     // flowers two wrong drops (one more than allowed);
     // paint-identical-forms two wrong moulds (as many as allowed);
-    // paint-objects two wrong pictures (one more than allowed).
+    // paint-objects two wrong pictures (one more than allowed); berries in
+    // the mixer one wrong bowl.
     const std::map<std::string, std::string> wrongRuns{
         {"FindTheWay_3", "failed 3"},
         {"MeltIce_b", "successful 2"},      {"MeltIce_a", "successful 1"},      {"ChooseLetter_b", "successful 2"},
@@ -163,7 +164,7 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
         {"PlaceMagnets_3", "failed 5"}, {"FindBucketInSandbox_3", "failed 2"},
         {"FindNumberOnSticker_3", "failed 2"}, {"ColorByNumber_3", "failed 3"},
         {"PlaceToRightPositionWithFlowers_3", "failed 2"}, {"PaintObjects_3", "failed 2"},
-        {"Paint4IdenticalForms_3", "successful 2"}};
+        {"Paint4IdenticalForms_3", "successful 2"}, {"CountBerriesInMixer_3", "successful 1"}};
     EXPECT_EQ(rig->On(pupil, [&] { return ResultText(i + 1, pupilState); }),
               i % 2 == 0 ? "successful 0" : wrongRuns.at(activities[i].Name));
     const auto expected = DigestOf(pupil);

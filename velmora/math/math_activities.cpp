@@ -1,6 +1,7 @@
 #include "velmora/math/math_activities.h"
 
 #include "velmora/english/english_activities.h"
+#include "velmora/math/berries_in_mixer/berries_in_mixer_answer.h"
 #include "velmora/math/common/velmora_math_activity.h"
 #include "velmora/math/colour_by_number/colour_by_number_answer.h"
 #include "velmora/math/connect_pairs/connect_pairs_answer.h"
@@ -41,7 +42,8 @@ using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     ConnectPairs::ConnectPairsKind,
     Tennis::TennisKind,
     PaintObjects::PaintObjectsKind,
-    Paint4IdenticalForms::Paint4IdenticalFormsKind>;
+    Paint4IdenticalForms::Paint4IdenticalFormsKind,
+    CountBerriesInMixer::CountBerriesInMixerKind>;
 }  // namespace Math::Activities
 
 void RegisterVelmoraCourseActivitiesWithAnswers() {

@@ -125,4 +125,17 @@ RaycastHit2D Physics2D::GetRayIntersection(const Ray& ray, float distance, int l
   return hits.empty() ? RaycastHit2D{} : hits.front();
 }
 
+void Physics2DSettings::OnEnable() {
+  if (_applied) return;
+  _previous = Physics2D::Gravity();
+  Physics2D::SetGravity(_gravity);
+  _applied = true;
+}
+
+void Physics2DSettings::OnDisable() {
+  if (!_applied) return;
+  Physics2D::SetGravity(_previous);
+  _applied = false;
+}
+
 }  // namespace Eng

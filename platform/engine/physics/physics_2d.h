@@ -8,7 +8,9 @@
 
 #include "platform/engine/physics/collider_2d.h"
 #include "platform/engine/math/ray.h"
+#include "platform/engine/scene/component.h"
 #include "platform/engine/scene/object.h"
+#include "platform/runtime/described.h"
 
 namespace Eng {
 
@@ -53,6 +55,27 @@ struct Physics2D {
   static Vector2 Gravity();
   static void SetGravity(Vector2 gravity);
   static void Simulate(float deltaTime);
+};
+
+// A scene's 2-D physics settings: while enabled the device's world pulls
+// with its gravity; disabling or destroying it puts back the gravity the
+// world had before.
+class Physics2DSettings : public Behaviour {
+  SYSTEM_CLASS(Physics2DSettings, "Engine.Physics2DSettings", Behaviour)
+  static void Describe(auto& t) { t.Field("_gravity", &Physics2DSettings::_gravity); }
+
+ public:
+  Physics2DSettings() { SetReceivesFrameCalls(false); }
+  Vector2 Gravity() const { return _gravity; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  Vector2 _gravity;
+  Vector2 _previous;
+  bool _applied = false;
 };
 
 }  // namespace Eng

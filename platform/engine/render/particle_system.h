@@ -56,7 +56,8 @@ class ParticleSystem : public Behaviour {
         .Field("_emissionEnabled", &ParticleSystem::_emissionEnabled)
         .Field("_rateOverTime", &ParticleSystem::_rateOverTime)
         .Field("_textureSheetSpriteCount", &ParticleSystem::_textureSheetSpriteCount)
-        .Field("_textureSheetStartFrameMax", &ParticleSystem::_textureSheetStartFrameMax);
+        .Field("_textureSheetStartFrameMax", &ParticleSystem::_textureSheetStartFrameMax)
+        .Field("_trailsColorOverLifetime", &ParticleSystem::_trailsColorOverLifetime);
   }
 
  public:
@@ -81,6 +82,9 @@ class ParticleSystem : public Behaviour {
   void SetStartSize(float size) { _startSize = size; }
   Color StartColor() const { return _startColor; }
   void SetStartColor(Color color) { _startColor = color; }
+  // --- trails module: the colour of the particles' trails over their life ---
+  Color TrailsColorOverLifetime() const { return _trailsColorOverLifetime; }
+  void SetTrailsColorOverLifetime(Color color) { _trailsColorOverLifetime = color; }
   int MaxParticles() const { return _maxParticles; }
   void SetMaxParticles(int count) { _maxParticles = count; }
   float SimulationSpeed() const { return _simulationSpeed; }
@@ -146,6 +150,7 @@ class ParticleSystem : public Behaviour {
   float _rateOverTime = 10.0f;
   int _textureSheetSpriteCount = 1;
   float _textureSheetStartFrameMax = 0.0f;
+  Color _trailsColorOverLifetime = Color::White();
 
  protected:
   void Awake() override;

@@ -4,7 +4,9 @@
 #include "platform/engine/scene/engine_types.h"
 #include "platform/engine/animation/legacy_animation.h"
 #include "platform/engine/render/particle_system.h"
+#include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/scene.h"
+#include "platform/engine/assets/content.h"
 
 namespace Eng {
 namespace {
@@ -102,6 +104,20 @@ TEST_F(ParticleSystemTest, LegacyAnimationPlaysAClipForItsLength) {
   EXPECT_FALSE(animation->IsPlaying());
   EXPECT_EQ(animation->PlayLog(),
             (std::vector<std::string>{"Play Missing", "Play Open", "Play Spin", "Stop"}));
+}
+
+TEST_F(ParticleSystemTest, TheTrailsColourIsWhiteUntilSetAndComesFromATemplate) {
+  auto system = Make("Drops", false);
+  EXPECT_EQ(system->TrailsColorOverLifetime(), Color::White());
+  system->SetTrailsColorOverLifetime(Color(0.5f, 0.25f, 1.0f));
+  EXPECT_EQ(system->TrailsColorOverLifetime(), Color(0.5f, 0.25f, 1.0f));
+  EXPECT_EQ(Instantiate(*system->Owner())->GetComponent<ParticleSystem>()->TrailsColorOverLifetime(),
+            Color(0.5f, 0.25f, 1.0f))
+      << "a copy keeps it";
+  auto loaded = Content::ParseTemplate(R"({"template": {"name": "Juice", "components": [
+      {"type": "Engine.ParticleSystem", "fields": {"_trailsColorOverLifetime": "#FF0000"}}]}})",
+                                       "Tests/Juice");
+  EXPECT_EQ(Instantiate(*loaded)->GetComponent<ParticleSystem>()->TrailsColorOverLifetime(), Color(1, 0, 0));
 }
 
 }  // namespace

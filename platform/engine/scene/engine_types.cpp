@@ -9,6 +9,7 @@
 #include "platform/engine/math/value_types.h"
 #include "platform/engine/physics/box_collider.h"
 #include "platform/engine/physics/collider_2d.h"
+#include "platform/engine/physics/physics_2d.h"
 #include "platform/engine/physics/joints_2d.h"
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/render/bezier_curve.h"
@@ -80,7 +81,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
   module.Enum<RigidbodyType2D>("Engine.RigidbodyType2D", {{"Dynamic", RigidbodyType2D::Dynamic},
                                                           {"Kinematic", RigidbodyType2D::Kinematic},
                                                           {"Static", RigidbodyType2D::Static}});
-  module.Types<BoxCollider, Rigidbody2D, Rigidbody>();
+  module.Types<BoxCollider, Rigidbody2D, Rigidbody, Physics2DSettings>();
   module.Types<CanvasRenderer, ILayoutElement, ICanvasRaycastFilter, Graphic, MaskableGraphic,
                Image, Text>();
   module.Types<HingeJoint2D, BezierPoint, BezierCurve>();
