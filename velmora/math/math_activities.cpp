@@ -3,6 +3,7 @@
 #include "velmora/english/english_activities.h"
 #include "velmora/math/common/velmora_math_activity.h"
 #include "velmora/math/connect_pairs/connect_pairs_answer.h"
+#include "velmora/math/conveyor/conveyor_answer.h"
 #include "velmora/math/count_items/count_items_answer.h"
 #include "velmora/math/count_sea_creatures/count_sea_creatures_answer.h"
 #include "velmora/math/dice_cup/dice_cup_answer.h"
@@ -31,7 +32,8 @@ using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     PlaceToRightPosition::PlaceToRightPositionKind,
     PlaceMagnets::PlaceMagnetsKind,
     ConnectPairs::ConnectPairsKind,
-    Tennis::TennisKind>;
+    Tennis::TennisKind,
+    Conveyor::ConveyorKind>;
 }  // namespace Math::Activities
 
 void RegisterVelmoraCourseActivitiesWithAnswers() {
