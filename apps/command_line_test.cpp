@@ -282,7 +282,7 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
   EXPECT_EQ(list.err, "");
   const auto lines = Lines(list.out);
   ASSERT_EQ(lines.size(), 20u) << list.out;
-  EXPECT_EQ(lines[0], "The catalogue's partner cards (18); --activity ID plays one, each of its difficulties in turn:");
+  EXPECT_EQ(lines[0], "The catalogue's partner cards (19); --activity ID plays one, each of its difficulties in turn:");
   EXPECT_EQ(Flat(lines[1]), "id title lesson difficulties");
   std::vector<std::string> rows;
   for (std::size_t i = 2; i < lines.size(); ++i) rows.push_back(Flat(lines[i]));
@@ -298,6 +298,7 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
                       "PlaceMagnets_3 Counting partner Counting_2",
                       "ConnectPairs_3 Counting partner Counting_2",
                       "Tennis_3 Counting partner Counting_2",
+                      "Conveyor_3 Counting partner Counting_2",
                       "MeltIce_b Letters partner Letters_1",
                       "MeltIce_a Letters partner Letters_2",
                       "ChooseLetter_b Letters partner Letters_2",

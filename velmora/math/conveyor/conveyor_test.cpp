@@ -308,5 +308,22 @@ TEST(ConveyorTest, TheHintShowsAFruitNotChosenAndMovesToTheStartButtonForGood) {
   EXPECT_EQ(f.controller->HintTarget(), -2) << "still the button with more chosen";
 }
 
+TEST(ConveyorTest, AFruitStillAppearingWhenTheStartIsPressedNeverTakesTaps) {
+  // The first fruit to appear is chosen and the start pressed at once; the
+  // others, locked while they grow, do not listen once they have grown.
+  ConveyorFixture f(3);
+  const auto order = static_cast<std::size_t>(std::min_element(f.delays.begin(), f.delays.end()) - f.delays.begin());
+  ASSERT_GE(f.Until([&] { return f.Fruit(order)->Listens(); }, 2 * kFps), 0);
+  f.Tap(order);
+  f.Press();
+  f.Step(2 * kFps);
+  for (const auto& item : f.controller->Items()) {
+    EXPECT_TRUE(item->IsLocked());
+    EXPECT_FALSE(item->Listens());
+  }
+  f.Tap((order + 1) % 4);
+  EXPECT_EQ(f.controller->ClickedItems(), 1);
+}
+
 }  // namespace
 }  // namespace Halcyra::Velmora::Math::Activities::Conveyor
