@@ -274,14 +274,15 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
   // The course's built activities in its order: count-items,
   // count-sea-creatures, find-the-way, the dice cup, the sandbox,
   // pick-the-balloon, kites, place-to-the-right-position, place-magnets,
-  // connect-pairs and tennis of the math course's second counting level, then
-  // melt-ice of the first English section's first level, then its second
+  // connect-pairs, tennis and the conveyor of the math course's second
+  // counting level, then melt-ice of the first English section's first
+  // level, then its second
   // level's melt-ice, choose-letter, traces, pencils and place-animal-to-UFO.
   const auto list = RunProgram(kDemo, {"--lesson", "partner", "--list"});
   EXPECT_EQ(list.code, 0);
   EXPECT_EQ(list.err, "");
   const auto lines = Lines(list.out);
-  ASSERT_EQ(lines.size(), 20u) << list.out;
+  ASSERT_EQ(lines.size(), 21u) << list.out;
   EXPECT_EQ(lines[0], "The catalogue's partner cards (19); --activity ID plays one, each of its difficulties in turn:");
   EXPECT_EQ(Flat(lines[1]), "id title lesson difficulties");
   std::vector<std::string> rows;
@@ -315,7 +316,7 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
       "The partner cards (--list shows their titles and difficulties):\n"
       "  CountItems_3, CountSeaCreatures_3, FindTheWay_3, FindNumbersCubes_3,\n"
       "  FindBucketInSandbox_3, PickBalloon_4, Kites_3, PlaceToRightPosition_3,\n"
-      "  PlaceMagnets_3, ConnectPairs_3, Tennis_3, MeltIce_b, MeltIce_a,\n"
+      "  PlaceMagnets_3, ConnectPairs_3, Tennis_3, Conveyor_3, MeltIce_b, MeltIce_a,\n"
       "  ChooseLetter_b, TraceOutline_b, TraceOutline_d, PaintWithPencil_a,\n"
       "  PlaceAnimal_pets\n";
   const std::vector<Case> cases{
