@@ -276,8 +276,8 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
   // pick-the-balloon, kites, place-to-the-right-position, place-magnets,
   // connect-pairs, tennis and the conveyor of the math course's second
   // counting level, then melt-ice of the first English section's first
-  // level, then its second
-  // level's melt-ice, choose-letter, traces, pencils and place-animal-to-UFO.
+  // level, then its second level's melt-ice, choose-letter, traces, pencils
+  // and place-animal-to-UFO.
   const auto list = RunProgram(kDemo, {"--lesson", "partner", "--list"});
   EXPECT_EQ(list.code, 0);
   EXPECT_EQ(list.err, "");
