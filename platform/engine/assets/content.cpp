@@ -1,4 +1,5 @@
 #include "platform/engine/assets/content.h"
+#include "platform/engine/physics/layer_collisions_2d.h"
 
 #include "platform/engine/audio/audio_clip_table.h"
 

@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/engine/scene/object.h"
@@ -82,10 +81,6 @@ void PrepareScene(const std::string& path);
 // The content's project table (content/project.json): the scene list in
 // build order and the layer names.
 const std::vector<std::string>& SceneList();
-// The layer pairs whose colliders pass through each other, from the
-// project table's "ignoredLayerCollisions" ([["Rails", "Cargo"], ...]: names
-// of its layers), in file order.
-const std::vector<std::pair<int, int>>& IgnoredLayerCollisions();
 
 // Extra reference forms in fields: {"<key>": value} resolved by a library
 // (for instance catalogue keys). The resolver gets the value and the field's

@@ -9,7 +9,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/assets/resources.h"
 #include "platform/engine/assets/text_asset.h"
-#include "platform/engine/physics/physics_2d.h"
+#include "platform/engine/physics/layer_collisions_2d.h"
 #include "platform/engine/scene/world.h"
 #include "platform/runtime/type_registry.h"
 
@@ -327,8 +327,8 @@ TEST_F(ContentTest, TheProjectTableGivesSceneBuildIndicesAndLayerNames) {
   EXPECT_EQ(LayerMask::GetMask({"Cargo", "Rails", "Nothing"}), (1 << 8) | (1 << 9));
   // The pairs named before the layers they name are read all the same.
   EXPECT_EQ(Content::IgnoredLayerCollisions(), (std::vector<std::pair<int, int>>{{9, 8}}));
-  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 9));
-  EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 8));
+  EXPECT_TRUE(LayerCollisions2D::GetIgnoreLayerCollision(8, 9));
+  EXPECT_FALSE(LayerCollisions2D::GetIgnoreLayerCollision(8, 8));
   SceneManager::LoadScene(0);
   d.StepFrame();
   EXPECT_EQ(SceneManager::GetActiveScene().Name(), "First");

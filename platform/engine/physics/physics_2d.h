@@ -52,12 +52,6 @@ struct Physics2D {
   // step's fixed updates.
   static Vector2 Gravity();
   static void SetGravity(Vector2 gravity);
-  // Whether colliders on the two layers pass through each other in the
-  // step (the queries still find both). None is ignored until set; the
-  // project table's "ignoredLayerCollisions" (pairs of layer names) sets
-  // its pairs when the device's bodies' world is made.
-  static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
-  static bool GetIgnoreLayerCollision(int layer1, int layer2);
   static void Simulate(float deltaTime);
 };
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine/assets/content.h"
 #include "platform/engine/device/device.h"
 #include "platform/engine/physics/collider_2d.h"
 #include "platform/engine/physics/effectors_2d.h"
+#include "platform/engine/physics/layer_collisions_2d.h"
 #include "platform/engine/physics/physics_2d.h"
 #include "platform/engine/scene/scene.h"
 
@@ -330,7 +330,7 @@ bool Rigidbody2D::ApplyPendingMoves() {
 Vector2 Physics2D::Gravity() { return World2D().gravity; }
 void Physics2D::SetGravity(Vector2 gravity) { World2D().gravity = gravity; }
 
-void Physics2D::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+void LayerCollisions2D::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31)
     throw System::ArgumentException("A layer is 0 to 31.");
   auto& world = World2D();
@@ -343,7 +343,7 @@ void Physics2D::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   }
 }
 
-bool Physics2D::GetIgnoreLayerCollision(int layer1, int layer2) {
+bool LayerCollisions2D::GetIgnoreLayerCollision(int layer1, int layer2) {
   if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) return false;
   return (World2D().ignored[layer1] >> layer2 & 1u) != 0;
 }

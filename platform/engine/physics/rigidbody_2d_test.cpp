@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/physics/effectors_2d.h"
+#include "platform/engine/physics/layer_collisions_2d.h"
 #include "platform/engine/physics/physics_2d.h"
 #include "platform/engine/physics/rigidbody_2d.h"
 #include "platform/engine/scene/engine_test_support.h"
@@ -239,9 +240,9 @@ TEST_F(Rigidbody2DStepTest, TriggersNonSimulatedBodiesAndDisabledCollidersDoNotC
 }
 
 TEST_F(Rigidbody2DStepTest, LayersSetToPassThroughEachOtherDoSoAndTheOthersStillCollide) {
-  Physics2D::IgnoreLayerCollision(8, 9);
-  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(9, 8)) << "both ways";
-  EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 0));
+  LayerCollisions2D::IgnoreLayerCollision(8, 9);
+  EXPECT_TRUE(LayerCollisions2D::GetIgnoreLayerCollision(9, 8)) << "both ways";
+  EXPECT_FALSE(LayerCollisions2D::GetIgnoreLayerCollision(8, 0));
   // A wall on layer 8 from x 1.5 to 2.5; balls of radius 0.5 at 5 a second.
   Wall({2, 0}, {1, 4})->Owner()->SetLayer(8);
   auto passing = Circle("Passing", {0, 0});
@@ -254,9 +255,9 @@ TEST_F(Rigidbody2DStepTest, LayersSetToPassThroughEachOtherDoSoAndTheOthersStill
   EXPECT_EQ(passing->ContactCount(), 0);
   EXPECT_NEAR(X(held), 1.0f, 1e-4f) << "stopped against the wall's face at 1.5";
   // Set back, the pair collides again.
-  Physics2D::IgnoreLayerCollision(9, 8, false);
-  EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 9));
-  EXPECT_THROW(Physics2D::IgnoreLayerCollision(32, 0), System::ArgumentException);
+  LayerCollisions2D::IgnoreLayerCollision(9, 8, false);
+  EXPECT_FALSE(LayerCollisions2D::GetIgnoreLayerCollision(8, 9));
+  EXPECT_THROW(LayerCollisions2D::IgnoreLayerCollision(32, 0), System::ArgumentException);
 }
 
 TEST_F(Rigidbody2DStepTest, AConstantForcePullsItsBodyOntoABeltThatCarriesItAlongX) {
