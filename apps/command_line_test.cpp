@@ -279,8 +279,8 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
   EXPECT_EQ(list.code, 0);
   EXPECT_EQ(list.err, "");
   const auto lines = Lines(list.out);
-  ASSERT_EQ(lines.size(), 26u) << list.out;
-  EXPECT_EQ(lines[0], "The catalogue's partner cards (24); --activity ID plays one, each of its difficulties in turn:");
+  ASSERT_EQ(lines.size(), 27u) << list.out;
+  EXPECT_EQ(lines[0], "The catalogue's partner cards (25); --activity ID plays one, each of its difficulties in turn:");
   EXPECT_EQ(Flat(lines[1]), "id title lesson difficulties");
   std::vector<std::string> rows;
   for (std::size_t i = 2; i < lines.size(); ++i) rows.push_back(Flat(lines[i]));
@@ -302,6 +302,7 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
                       "PaintObjects_3 Counting partner Counting_2",
                       "Paint4IdenticalForms_3 Counting partner Counting_2",
                       "CountBerriesInMixer_3 Counting partner Counting_2",
+                      "Conveyor_3 Counting partner Counting_2",
                       "MeltIce_b Letters partner Letters_1",
                       "MeltIce_a Letters partner Letters_2",
                       "ChooseLetter_b Letters partner Letters_2",
@@ -320,9 +321,9 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
       "  FindBucketInSandbox_3, PickBalloon_4, Kites_3, PlaceToRightPosition_3,\n"
       "  PlaceMagnets_3, ConnectPairs_3, Tennis_3, FindNumberOnSticker_3,\n"
       "  ColorByNumber_3, PlaceToRightPositionWithFlowers_3, PaintObjects_3,\n"
-      "  Paint4IdenticalForms_3, CountBerriesInMixer_3, MeltIce_b, MeltIce_a,\n"
-      "  ChooseLetter_b, TraceOutline_b, TraceOutline_d, PaintWithPencil_a,\n"
-      "  PlaceAnimal_pets\n";
+      "  Paint4IdenticalForms_3, CountBerriesInMixer_3, Conveyor_3, MeltIce_b,\n"
+      "  MeltIce_a, ChooseLetter_b, TraceOutline_b, TraceOutline_d,\n"
+      "  PaintWithPencil_a, PlaceAnimal_pets\n";
   const std::vector<Case> cases{
       {{"--lesson", "partner", "--activity", "MathSearch"},
        "lesson-demo: --activity: 'MathSearch' is a card of the Classroom lessons, not a partner card.\n" + valid},

@@ -152,14 +152,15 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
     // flowers two wrong drops (one more than allowed);
     // paint-identical-forms two wrong moulds (as many as allowed);
     // paint-objects two wrong pictures (one more than allowed); berries in
-    // the mixer one wrong bowl.
+    // the mixer one wrong bowl; the conveyor one fruit too many (then the
+    // right count).
     const std::map<std::string, std::string> wrongRuns{
         {"FindTheWay_3", "failed 3"},
         {"MeltIce_b", "successful 2"},      {"MeltIce_a", "successful 1"},      {"ChooseLetter_b", "successful 2"},
         {"TraceOutline_b", "successful 1"}, {"TraceOutline_d", "successful 1"}, {"PaintWithPencil_a", "successful 1"},
         {"PlaceAnimal_pets", "successful 1"}, {"PickBalloon_4", "successful 2"},
         {"Kites_3", "failed 3"}, {"CountSeaCreatures_3", "successful 2"},
-        {"FindNumbersCubes_3", "successful 0"}, {"Tennis_3", "successful 0"},
+        {"FindNumbersCubes_3", "successful 0"}, {"Tennis_3", "successful 0"}, {"Conveyor_3", "successful 1"},
         {"ConnectPairs_3", "failed 3"}, {"PlaceToRightPosition_3", "failed 2"},
         {"PlaceMagnets_3", "failed 5"}, {"FindBucketInSandbox_3", "failed 2"},
         {"FindNumberOnSticker_3", "failed 2"}, {"ColorByNumber_3", "failed 3"},

@@ -186,7 +186,7 @@ TEST(VelmoraActivityControllerTest, PhrasesThroughTheConversationPlayer) {
   auto number = controller.PlayNumberConversation(3);
   EXPECT_TRUE(intro->IsDisposed()) << "one conversation at a time";
   EXPECT_EQ(number->AudioSource()->Clip()->Name(), "VM_Number_3_English");
-  EXPECT_THROW(controller.PlayNumberConversation(4), System::IndexOutOfRangeException);
+  EXPECT_THROW(controller.PlayNumberConversation(5), System::IndexOutOfRangeException) << "the list holds 0 to 4";
   controller.Dispose();
   EXPECT_TRUE(number->IsDisposed()) << "the controller owns its playbacks";
 }

@@ -76,7 +76,7 @@ TEST(VelmoraDescriptionsTest, TheContentPackDescribesBothCourses) {
   ASSERT_EQ(description->Sections.size(), 2u);
   EXPECT_EQ(description->Sections[0]->Id, "counting");
   EXPECT_EQ(description->Sections[0]->Levels.size(), 3u);
-  EXPECT_EQ(description->Common->Numbers.size(), 4u);
+  EXPECT_EQ(description->Common->Numbers.size(), 5u) << "0 to 4";
   EXPECT_EQ(description->Common->RightAnswers.size(), 2u);
 }
 

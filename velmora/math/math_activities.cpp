@@ -5,6 +5,7 @@
 #include "velmora/math/common/velmora_math_activity.h"
 #include "velmora/math/colour_by_number/colour_by_number_answer.h"
 #include "velmora/math/connect_pairs/connect_pairs_answer.h"
+#include "velmora/math/conveyor/conveyor_answer.h"
 #include "velmora/math/count_items/count_items_answer.h"
 #include "velmora/math/count_sea_creatures/count_sea_creatures_answer.h"
 #include "velmora/math/dice_cup/dice_cup_answer.h"
@@ -43,7 +44,8 @@ using MathActivities = Dedoreruz::Velmora::Answers::PartnerActivityList<
     Tennis::TennisKind,
     PaintObjects::PaintObjectsKind,
     Paint4IdenticalForms::Paint4IdenticalFormsKind,
-    CountBerriesInMixer::CountBerriesInMixerKind>;
+    CountBerriesInMixer::CountBerriesInMixerKind,
+    Conveyor::ConveyorKind>;
 }  // namespace Math::Activities
 
 void RegisterVelmoraCourseActivitiesWithAnswers() {

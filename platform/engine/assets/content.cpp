@@ -1,4 +1,5 @@
 #include "platform/engine/assets/content.h"
+#include "platform/engine/physics/layer_collisions_2d.h"
 
 #include "platform/engine/audio/audio_clip_table.h"
 
@@ -57,6 +58,7 @@ struct ContentState {
   bool projectLoaded = false;
   std::vector<std::string> sceneList;
   std::map<int, std::string> layers;
+  std::vector<std::pair<int, int>> ignoredLayerCollisions;
   std::map<std::string, Content::ReferenceResolver> resolvers;
 };
 
@@ -86,6 +88,7 @@ void LoadProject() {
     throw ContentError(label, "", std::string("malformed JSON: ") + e.what());
   }
   if (!j.is_object()) throw ContentError(label, "", "expected a JSON object");
+  const json* ignored = nullptr;
   for (auto& [key, value] : j.items()) {
     if (key == "scenes") {
       if (!value.is_array()) throw ContentError(label, "scenes", "expected an array of paths");
@@ -105,9 +108,27 @@ void LoadProject() {
           throw ContentError(label, "layers." + number, "expected a layer 0 to 31 with a name");
         state.layers[layer] = name.get<std::string>();
       }
+    } else if (key == "ignoredLayerCollisions") {
+      ignored = &value;
     } else {
       throw ContentError(label, key, "unknown key");
     }
+  }
+  // Read after the layers, whatever the order of the keys.
+  if (!ignored) return;
+  const std::string where = "ignoredLayerCollisions";
+  if (!ignored->is_array()) throw ContentError(label, where, "expected an array of pairs of layer names");
+  for (auto& pair : *ignored) {
+    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+      throw ContentError(label, where, "expected an array of pairs of layer names");
+    int layers[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+      const std::string name = pair[static_cast<std::size_t>(i)].get<std::string>();
+      for (auto& [number, layerName] : state.layers)
+        if (layerName == name) layers[i] = number;
+      if (layers[i] < 0) throw ContentError(label, where, "no layer is named '" + name + "'");
+    }
+    state.ignoredLayerCollisions.emplace_back(layers[0], layers[1]);
   }
 }
 
@@ -946,6 +967,11 @@ void BuildScene(const std::string& path) {
 const std::vector<std::string>& SceneList() {
   LoadProject();
   return State().sceneList;
+}
+
+const std::vector<std::pair<int, int>>& IgnoredLayerCollisions() {
+  LoadProject();
+  return State().ignoredLayerCollisions;
 }
 
 void RegisterReferenceResolver(const std::string& key, ReferenceResolver resolver) {

@@ -9,6 +9,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/assets/resources.h"
 #include "platform/engine/assets/text_asset.h"
+#include "platform/engine/physics/layer_collisions_2d.h"
 #include "platform/engine/scene/world.h"
 #include "platform/runtime/type_registry.h"
 
@@ -310,7 +311,8 @@ TEST_F(ContentTest, TheProjectTableGivesSceneBuildIndicesAndLayerNames) {
   auto dir = std::filesystem::temp_directory_path() / ("engine-project-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "Scenes");
   {
-    std::ofstream(dir / "project.json") << R"({"scenes": ["Scenes/First"], "layers": {"8": "Cargo", "9": "Rails"}})";
+    std::ofstream(dir / "project.json")
+        << R"({"ignoredLayerCollisions": [["Rails", "Cargo"]], "scenes": ["Scenes/First"], "layers": {"8": "Cargo", "9": "Rails"}})";
     std::ofstream(dir / "Scenes/First.json")
         << R"({"scene": {"roots": [{"name": "Crate", "layer": "Cargo"}]}})";
   }
@@ -323,6 +325,10 @@ TEST_F(ContentTest, TheProjectTableGivesSceneBuildIndicesAndLayerNames) {
   EXPECT_EQ(LayerMask::NameToLayer("Nothing"), -1);
   EXPECT_EQ(LayerMask::LayerToName(9), "Rails");
   EXPECT_EQ(LayerMask::GetMask({"Cargo", "Rails", "Nothing"}), (1 << 8) | (1 << 9));
+  // The pairs named before the layers they name are read all the same.
+  EXPECT_EQ(Content::IgnoredLayerCollisions(), (std::vector<std::pair<int, int>>{{9, 8}}));
+  EXPECT_TRUE(LayerCollisions2D::GetIgnoreLayerCollision(8, 9));
+  EXPECT_FALSE(LayerCollisions2D::GetIgnoreLayerCollision(8, 8));
   SceneManager::LoadScene(0);
   d.StepFrame();
   EXPECT_EQ(SceneManager::GetActiveScene().Name(), "First");

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/device/device.h"
 #include "platform/engine/physics/collider_2d.h"
+#include "platform/engine/physics/effectors_2d.h"
+#include "platform/engine/physics/layer_collisions_2d.h"
 #include "platform/engine/physics/physics_2d.h"
 #include "platform/engine/scene/scene.h"
 
@@ -24,6 +28,8 @@ struct PhysicsWorld2D {
   std::vector<Handle<Rigidbody2D>> moved;  // pending moves, in the order asked
   // What each body's colliders overlapped in the last step.
   std::map<const Rigidbody2D*, std::vector<const Collider2D*>> contacts;
+  // Per layer, the layers its colliders pass through (bit per layer).
+  std::uint32_t ignored[32] = {};
 };
 
 PhysicsWorld2D& World2D() {
@@ -31,6 +37,10 @@ PhysicsWorld2D& World2D() {
   auto& world = device.Slot<PhysicsWorld2D>();
   if (!world.hooked) {
     world.hooked = true;
+    for (const auto& [a, b] : Content::IgnoredLayerCollisions()) {
+      world.ignored[a] |= 1u << b;
+      world.ignored[b] |= 1u << a;
+    }
     device.AddPhaseHook(
         FramePhase::FixedSteps,
         [](Device& d) { Physics2D::Simulate(static_cast<float>(d.Clock().FixedDeltaTime())); },
@@ -54,6 +64,7 @@ bool TakesPart(const Rigidbody2D* body) {
 struct Participant {
   Collider2D* collider = nullptr;
   Rigidbody2D* body = nullptr;
+  int layer = 0;
   bool circle = false;
   Vector2 min, max;  // box
   Vector2 center;    // circle
@@ -152,6 +163,10 @@ bool Touching(Participant a, Participant b) {
   return Overlap(a, b, n, depth);
 }
 
+bool Ignored(const PhysicsWorld2D& world, const Participant& a, const Participant& b) {
+  return (world.ignored[a.layer] >> b.layer & 1u) != 0;
+}
+
 // What each body's colliders overlap or touch once the step is done.
 void NoteContacts(PhysicsWorld2D& world, std::vector<Participant>& parts) {
   world.contacts.clear();
@@ -160,21 +175,22 @@ void NoteContacts(PhysicsWorld2D& world, std::vector<Participant>& parts) {
     for (std::size_t j = i + 1; j < parts.size(); ++j) {
       const Participant& a = parts[i];
       const Participant& b = parts[j];
-      if (a.body == b.body || !Touching(a, b)) continue;
+      if (a.body == b.body || Ignored(world, a, b) || !Touching(a, b)) continue;
       NoteContact(world, a.body, b.collider);
       NoteContact(world, b.body, a.collider);
     }
 }
 
 template <class Weight>
-void Resolve(std::vector<Participant>& parts, const Weight& weight, std::vector<const Rigidbody2D*>& frozen) {
+void Resolve(const PhysicsWorld2D& world, std::vector<Participant>& parts, const Weight& weight,
+             std::vector<const Rigidbody2D*>& frozen) {
   for (int pass = 0; pass < kContactPasses; ++pass) {
     bool resolved = false;
     for (std::size_t i = 0; i < parts.size(); ++i) {
       for (std::size_t j = i + 1; j < parts.size(); ++j) {
         Participant& a = parts[i];
         Participant& b = parts[j];
-        if (a.body == b.body) continue;
+        if (a.body == b.body || Ignored(world, a, b)) continue;
         const float wa = weight(a.body), wb = weight(b.body);
         if (wa + wb <= 0.0f) continue;
         Refresh(a);
@@ -200,6 +216,24 @@ void Resolve(std::vector<Participant>& parts, const Weight& weight, std::vector<
     }
     if (!resolved) break;
   }
+}
+
+// The speed of the surface effector whose colliders the body touched at the
+// end of the last step (the first one in its contact order), if any.
+// Only colliders still taking part are looked at (a contact may have gone
+// since).
+std::optional<float> BeltUnder(const PhysicsWorld2D& world, const Rigidbody2D* body,
+                               const std::vector<Collider2D*>& active) {
+  const auto found = world.contacts.find(body);
+  if (found == world.contacts.end()) return std::nullopt;
+  for (const Collider2D* contact : found->second) {
+    const auto it = std::find(active.begin(), active.end(), contact);
+    if (it == active.end()) continue;
+    const Collider2D* collider = *it;
+    auto effector = collider->GetComponent<SurfaceEffector2D>();
+    if (effector && effector->IsActiveAndEnabled()) return effector->Speed();
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -296,6 +330,24 @@ bool Rigidbody2D::ApplyPendingMoves() {
 Vector2 Physics2D::Gravity() { return World2D().gravity; }
 void Physics2D::SetGravity(Vector2 gravity) { World2D().gravity = gravity; }
 
+void LayerCollisions2D::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+  if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31)
+    throw System::ArgumentException("A layer is 0 to 31.");
+  auto& world = World2D();
+  if (ignore) {
+    world.ignored[layer1] |= 1u << layer2;
+    world.ignored[layer2] |= 1u << layer1;
+  } else {
+    world.ignored[layer1] &= ~(1u << layer2);
+    world.ignored[layer2] &= ~(1u << layer1);
+  }
+}
+
+bool LayerCollisions2D::GetIgnoreLayerCollision(int layer1, int layer2) {
+  if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) return false;
+  return (World2D().ignored[layer1] >> layer2 & 1u) != 0;
+}
+
 void Physics2D::Simulate(float dt) {
   auto& world = World2D();
 
@@ -319,6 +371,7 @@ void Physics2D::Simulate(float dt) {
   };
 
   // Velocities (gravity and drag once per step), and the bodies they move.
+  const std::vector<Collider2D*> active = world.contacts.empty() ? std::vector<Collider2D*>() : ActiveColliders();
   std::vector<Rigidbody2D*> moving;
   const auto bodies = world.bodies;
   for (Rigidbody2D* body : bodies) {
@@ -326,9 +379,15 @@ void Physics2D::Simulate(float dt) {
     if (body->BodyType() == RigidbodyType2D::Static) continue;
     if (body->BodyType() == RigidbodyType2D::Dynamic) {
       Vector2 v = body->Velocity();
-      if (body->Mass() > 0.0f) v = v + body->PendingForce() * (dt / body->Mass());
+      if (body->Mass() > 0.0f) {
+        Vector2 force = body->PendingForce();
+        if (auto constant = body->GetComponent<ConstantForce2D>(); constant && constant->IsActiveAndEnabled())
+          force = force + constant->Force();
+        v = v + force * (dt / body->Mass());
+      }
       v = v + world.gravity * (body->GravityScale() * dt);
       v = v / (1.0f + body->LinearDrag() * dt);
+      if (const auto belt = BeltUnder(world, body, active)) v.x = *belt;
       body->SetVelocity(v);
       float w = body->AngularVelocity();
       if (body->Mass() > 0.0f) w += body->PendingTorque() * (dt / body->Mass()) * 57.2957802f;
@@ -355,6 +414,8 @@ void Physics2D::Simulate(float dt) {
     Participant p;
     p.collider = collider;
     p.body = body;
+    const int layer = collider->Owner()->Layer();
+    p.layer = layer >= 0 && layer < 32 ? layer : 0;
     Refresh(p);
     parts.push_back(p);
   }
@@ -406,7 +467,7 @@ void Physics2D::Simulate(float dt) {
     if (!anyDynamic) continue;
     // Pushed bodies give no way within one sub-step only.
     frozen.resize(moves.size());
-    Resolve(parts, weight, frozen);
+    Resolve(world, parts, weight, frozen);
   }
   if (bodies.empty())
     world.contacts.clear();

@@ -3,6 +3,8 @@
 // without being pushed back). Fixed steps of 0.02 s, one per frame.
 #include <gtest/gtest.h>
 
+#include "platform/engine/physics/effectors_2d.h"
+#include "platform/engine/physics/layer_collisions_2d.h"
 #include "platform/engine/physics/physics_2d.h"
 #include "platform/engine/physics/rigidbody_2d.h"
 #include "platform/engine/scene/engine_test_support.h"
@@ -235,6 +237,60 @@ TEST_F(Rigidbody2DStepTest, TriggersNonSimulatedBodiesAndDisabledCollidersDoNotC
   device.StepFrames(20);
   EXPECT_NEAR(X(ball), 4.0f, 1e-4f);
   EXPECT_FLOAT_EQ(X(ghost), 2.0f);
+}
+
+TEST_F(Rigidbody2DStepTest, LayersSetToPassThroughEachOtherDoSoAndTheOthersStillCollide) {
+  LayerCollisions2D::IgnoreLayerCollision(8, 9);
+  EXPECT_TRUE(LayerCollisions2D::GetIgnoreLayerCollision(9, 8)) << "both ways";
+  EXPECT_FALSE(LayerCollisions2D::GetIgnoreLayerCollision(8, 0));
+  // A wall on layer 8 from x 1.5 to 2.5; balls of radius 0.5 at 5 a second.
+  Wall({2, 0}, {1, 4})->Owner()->SetLayer(8);
+  auto passing = Circle("Passing", {0, 0});
+  passing->Owner()->SetLayer(9);
+  auto held = Circle("Held", {0, 10});
+  Wall({2, 10}, {1, 4})->Owner()->SetLayer(8);
+  for (auto& ball : {passing, held}) ball->SetVelocity({5, 0});
+  device.StepFrames(50);
+  EXPECT_NEAR(X(passing), 5.0f, 1e-4f) << "1 s at 5 a second, through the wall";
+  EXPECT_EQ(passing->ContactCount(), 0);
+  EXPECT_NEAR(X(held), 1.0f, 1e-4f) << "stopped against the wall's face at 1.5";
+  // Set back, the pair collides again.
+  LayerCollisions2D::IgnoreLayerCollision(9, 8, false);
+  EXPECT_FALSE(LayerCollisions2D::GetIgnoreLayerCollision(8, 9));
+  EXPECT_THROW(LayerCollisions2D::IgnoreLayerCollision(32, 0), System::ArgumentException);
+}
+
+TEST_F(Rigidbody2DStepTest, AConstantForcePullsItsBodyOntoABeltThatCarriesItAlongX) {
+  // The belt's top at y 0.5; a ball of radius 0.5 resting on it, pulled down
+  // by its own force (the world has no gravity).
+  auto belt = Wall({0, 0}, {40, 1});
+  auto effector = belt->Owner()->AddComponent<SurfaceEffector2D>();
+  effector->SetSpeed(-2);
+  auto ball = Circle("Ball", {0, 1});
+  ball->Owner()->AddComponent<ConstantForce2D>()->SetForce({0, -10});
+  auto free = Circle("Free", {0, 5});
+  free->Owner()->AddComponent<ConstantForce2D>()->SetForce({3, 0});
+  // Step 1: the force (v.y = -10 x 0.02) pushes the ball into the belt,
+  // which pushes it back and takes the approach: it touches the belt from
+  // then on. Steps 2 to 51 carry it at 2 a second: 1 s, 2 units.
+  device.StepFrame();
+  EXPECT_NEAR(X(ball), 0.0f, 1e-6f) << "no contact before the first step";
+  EXPECT_EQ(ball->ContactCount(), 1);
+  device.StepFrames(50);
+  EXPECT_NEAR(X(ball), -2.0f, 1e-4f);
+  EXPECT_NEAR(ball->Position().y, 1.0f, 1e-3f) << "held on the belt";
+  EXPECT_NEAR(ball->Velocity().x, -2.0f, 1e-6f);
+  // Free: v.x += 3 x 0.02 a step, 51 steps: 3.06 a second; it travelled
+  // 0.06 x 0.02 x (1 + 2 + ... + 51) = 1.5912.
+  EXPECT_NEAR(free->Velocity().x, 3.06f, 1e-4f);
+  EXPECT_NEAR(X(free), 1.5912f, 1e-3f);
+  // A disabled belt no longer carries; the ball keeps its last velocity.
+  effector->SetEnabled(false);
+  device.StepFrame();
+  EXPECT_NEAR(X(ball), -2.04f, 1e-4f);
+  ball->SetVelocity({0, 0});
+  device.StepFrames(5);
+  EXPECT_NEAR(X(ball), -2.04f, 1e-4f) << "nothing carries it";
 }
 
 }  // namespace

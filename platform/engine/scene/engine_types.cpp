@@ -9,8 +9,9 @@
 #include "platform/engine/math/value_types.h"
 #include "platform/engine/physics/box_collider.h"
 #include "platform/engine/physics/collider_2d.h"
-#include "platform/engine/physics/physics_2d.h"
+#include "platform/engine/physics/effectors_2d.h"
 #include "platform/engine/physics/joints_2d.h"
+#include "platform/engine/physics/physics_2d.h"
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/render/bezier_curve.h"
 #include "platform/engine/render/material.h"
@@ -58,6 +59,7 @@ SYSTEM_TYPE_REGISTRATION(RegisterEngineTypes, "Engine", module) {
                                      {{"None", SpriteMaskInteraction::None},
                                       {"VisibleInsideMask", SpriteMaskInteraction::VisibleInsideMask},
                                       {"VisibleOutsideMask", SpriteMaskInteraction::VisibleOutsideMask}});
+  module.Types<ConstantForce2D, SurfaceEffector2D>();
   module.Types<SpriteRenderer, SortingGroup, Camera, Collider2D, BoxCollider2D, CircleCollider2D,
                PolygonCollider2D, BaseRaycaster, Physics2DRaycaster, AudioClip, AudioMixer,
                AudioMixerGroup, AudioSource, EventSystem, EventTrigger>();

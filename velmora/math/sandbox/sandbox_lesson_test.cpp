@@ -41,30 +41,10 @@ void WaitForScoop(PartnerLessonHarness& h) {
   ASSERT_TRUE(h.RunUntil([&] { return home(played) && home(watched); }, 400));
 }
 
-// Each device digs on its own clock, from the moment the input reaches it;
-// the playing device sends its input on its next frame. The child here acts
-// so that the input that starts a dig (a tap's click, a drag's release)
-// falls on a frame the playing device writes: the watcher then runs exactly
-// one delivery behind, as it reads the frames, and the digests taken as the
-// frames are written and read agree all along. `eventFrame` is the frame of
-// that input after the gesture starts (1 for a tap, 9 for the drags below).
-void BeforeWrite(PartnerLessonHarness& h, int eventFrame) {
-  int frame = 0;
-  std::vector<int> written;
-  auto subscription = h.State(h.Player())->Synchronizer()->FrameWritten.Subscribe(
-      [&](const auto&) { written.push_back(frame); });
-  while (written.size() < 2 && frame < 100) {
-    h.Step(1);
-    ++frame;
-  }
-  subscription->Dispose();
-  ASSERT_EQ(written.size(), 2u);
-  const int period = written[1] - written[0];
-  // The next write comes `period` frames after the last, which was the
-  // frame just stepped.
-  const int wait = ((period - 1 - eventFrame) % period + period) % period;
-  h.Step(wait);
-}
+// The child acts so that the input that starts a dig (a tap's click, a
+// drag's release) falls on a frame the playing device writes (1 frame into
+// a tap, 9 into the drags below).
+void BeforeWrite(PartnerLessonHarness& h, int eventFrame) { Testing::StepToJustBeforeWrite(h, eventFrame); }
 
 void TapSpot(PartnerLessonHarness& h, Vec at) {
   BeforeWrite(h, 1);
