@@ -1,6 +1,7 @@
 #include "classroom/activities/assessment/choose_plate_with_patterns/math_summative_choose_plate_with_patterns_activity.h"
 
 #include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Halcyra::App::Classroom::Activities {
 
@@ -56,6 +57,11 @@ void MathSummativeChoosePlateWithPatternsActivity::AddStateDigest(Dedoreruz::Cla
   MathSummativeBlock1Activity::AddStateDigest(digest);
   digest.Add("joy", _joy && _joy->ActiveSelf());
   digest.Add("sad", _sad && _sad->ActiveSelf());
+}
+
+bool MathSummativeChoosePlateWithPatternsActivity::IsLocalAnimation(
+    const Halcyra::Gamelib::Numbers::NumberBase& number) const {
+  return _pattern && number.GetTransform()->IsChildOf(_pattern->GetTransform().Get());
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

@@ -39,6 +39,9 @@ class MathSummativeChoosePlateWithPatternsActivity : public MathSummativeBlock1A
 
  protected:
   void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
+  // The pattern and its forms: shown and hidden in turn on each device's
+  // own clock.
+  bool IsLocalAnimation(const Halcyra::Gamelib::Numbers::NumberBase& number) const override;
 
  private:
   Eng::Routine PatternCoroutine();
