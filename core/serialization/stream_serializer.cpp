@@ -331,6 +331,10 @@ void StreamSerializer::BeginReading(std::int32_t objectStart, bool exact) {
       continue;
     }
     const TypeCreatorStream::TypeEntry& entry = _typeCreator->GetEntry(id);
+    // A generic type with no way to read it never comes from a message, not
+    // even without its contents (it could not be written again either).
+    if (entry.IsGeneric && !entry.Read)
+      throw System::InvalidOperationException("Can not find ReadFunc for generic type " + entry.FullName());
     GraphEntry& g = _serializedObjects.emplace_back();
     g.object = _typeCreator->Create(entry);
     g.noContent = noContent;

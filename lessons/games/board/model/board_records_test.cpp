@@ -257,6 +257,27 @@ TEST_F(BoardRecordsTest, LyingCountsFailTheRead) {
   EXPECT_ANY_THROW(Deserialize<Model>(modelMessage));
 }
 
+// The tile grids have wire ids but no way to read or write them: a peer's
+// message that lists one, even without its contents, is refused.
+TEST_F(BoardRecordsTest, AMessageListingATileGridIsRefused) {
+  for (const std::uint16_t id : {39, 40, 0x8000 | 39, 0x8000 | 40}) {
+    SCOPED_TRACE(id);
+    // Header word 8, the root (object 1), one object of that id.
+    Bytes message = Wire().I32(8).I32(2).I32(1).bytes;
+    message.push_back(static_cast<std::uint8_t>(id));
+    message.push_back(static_cast<std::uint8_t>(id >> 8));
+    try {
+      Deserialize<Quarn::Serialization::IStreamSerializablePointer>(message);
+      ADD_FAILURE() << "read";
+    } catch (const System::InvalidOperationException& e) {
+      EXPECT_EQ(e.Message().rfind(
+                    "Can not find ReadFunc for generic type Quarn.Grid.Grid`1[Dedoreruz.Lessons.WanderingBoard.Tile", 0),
+                0u)
+          << e.Message();
+    }
+  }
+}
+
 TEST_F(BoardRecordsTest, ModelAndHeroRecords) {
   auto model = std::make_shared<Model>();
   model->Seed = 99;
