@@ -8,6 +8,19 @@
 # folders) goes into the library; every *_test.cpp goes into one GoogleTest
 # binary "<target>_tests" whose cases CTest sees as "<prefix><Suite>.<Case>".
 # Sources are globbed so that adding a file needs no edit here.
+# project_test_pch(<test program>)
+#
+# With PROJECT_PCH, the program's units take GoogleTest's header (about two
+# CPU-seconds of parsing in each of some 470 test units) precompiled, once
+# for the program: every unit of a test program shares its flags, while the
+# flags of different programs differ (the definitions their libraries
+# bring), so each program makes its own.
+function(project_test_pch target)
+  if(PROJECT_PCH)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  endif()
+endfunction()
+
 function(project_library target)
   cmake_parse_arguments(PL "" "PREFIX" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
@@ -47,6 +60,7 @@ function(project_library target)
     add_executable(${target}_tests ${test_sources})
     target_link_libraries(${target}_tests PRIVATE ${target} ${PL_TEST_DEPS}
                           GTest::gmock GTest::gtest_main)
+    project_test_pch(${target}_tests)
     gtest_discover_tests(${target}_tests
       TEST_PREFIX "${PL_PREFIX}"
       DISCOVERY_MODE PRE_TEST
@@ -87,6 +101,7 @@ function(project_unoptimised_tests library)
   # After the build type's -O2/-O3, so it wins.
   target_compile_options(${target} PRIVATE -O0)
   target_link_libraries(${target} PRIVATE ${library} GTest::gmock GTest::gtest_main)
+  project_test_pch(${target})
   gtest_discover_tests(${target}
     TEST_PREFIX "${PU_PREFIX}"
     DISCOVERY_MODE PRE_TEST

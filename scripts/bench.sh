@@ -39,12 +39,22 @@ def ratio(a, b):
 def diff(a, b):
     return None if a is None or b is None else a - b
 
+# The CI stages' wall times (.ci/run keeps them beside the results).
+ci_minutes = None
+try:
+    with open(os.path.join(sys.argv[1], "ci-stages.json")) as f:
+        ci_minutes = sum(json.load(f).values()) / 60.0
+except (OSError, ValueError):
+    pass
+
 relay1 = "BM_RelayRoomsRealTime/1"
 relay100 = "BM_RelayRoomsRealTime/100"
 kept = get(relay100, "kept up")
 
 goals = [
     ("serializer encode+decode / memcpy", get("BM_Ratio_RoundTrip_Ours_vs_Memcpy", "ratio"), "<=", 1.5),
+    ("  encode alone / memcpy", get("BM_Ratio_Encode_Ours_vs_Memcpy", "ratio"), None, None),
+    ("  decode alone / memcpy", get("BM_Ratio_Decode_Ours_vs_Memcpy", "ratio"), None, None),
     ("serializer encode+decode / msgpack", get("BM_Ratio_RoundTrip_Ours_vs_Msgpack", "ratio"), "<", 1.0),
     ("serializer encode allocs/message", get("BM_Encode_Ours", "allocs/op"), "<=", 0.0),
     ("serializer decode allocs beyond hand-written",
@@ -71,6 +81,7 @@ goals = [
     ("  a device's own process: heap MB, pack included", get("BM_ClassroomLessons/1", "process_heap_MB_per_device"), None, None),
     ("start-up process peak RSS MB", get("BM_Ratio_StartUp_vs_Empty", "start-up peak RSS MB"), None, None),
     ("engine cost/object, 100..10k objects", get("BM_Ratio_PerObject", "ratio"), "<=", 1.3),
+    ("CI, both stages, minutes (last .ci/run)", ci_minutes, "<", 30.0),
     ("FInt::Sqrt / std::sqrt (bit-identical only)", get("BM_Ratio_FIntSqrt_vs_Double", "ratio"), None, None),
 ]
 

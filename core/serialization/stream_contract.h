@@ -238,14 +238,13 @@ class IStreamSerializer {
 };
 
 // A reference read from stream `r` (an IStreamSerializer or a class derived
-// from it) as a TO; another kind of object throws InvalidCastException
+// from it) as a TO (CastReference: one already read); another kind of object throws InvalidCastException
 // naming both classes. An object of exactly the class TO (the usual case)
 // needs no dynamic_cast, and the reference read is handed on, so the
 // object's count is raised once.
-template <class TO, class S>
-std::shared_ptr<TO> ReadReference(S& r) {
+template <class TO>
+std::shared_ptr<TO> CastReference(IStreamSerializer::Pointer p) {
   using Base = ISerializablePointer<IStreamSerializer>;
-  IStreamSerializer::Pointer p = r.ReadObject();
   if (!p) return nullptr;
   if constexpr (std::is_same_v<TO, Base>) {
     return p;
@@ -259,6 +258,11 @@ std::shared_ptr<TO> ReadReference(S& r) {
     if (!typed) detail::ThrowWrongObjectType(typeid(object), typeid(TO));
     return std::shared_ptr<TO>(std::move(p), typed);
   }
+}
+
+template <class TO, class S>
+std::shared_ptr<TO> ReadReference(S& r) {
+  return CastReference<TO>(r.ReadObject());
 }
 
 template <class TO>

@@ -422,14 +422,7 @@ std::int32_t StreamSerializer::AddObject(const Pointer& obj, bool linkOnly,
 
 std::int32_t StreamSerializer::AddNewObject(const Pointer& obj, std::int32_t index, bool linkOnly,
                                             bool membersSerializedForce) {
-  IStreamSerializable* serializable = obj->AsSerializable();
-  if (!serializable) return index;
-  if (!membersSerializedForce && !OnObjectAddedToSerialization.Empty())
-    OnObjectAddedToSerialization.Raise(*this, obj);
-  _serializedObjects.push_back(GraphEntry{SerializablePtr(obj, serializable), linkOnly, nullptr});
-  const auto k = static_cast<std::int32_t>(_serializedObjects.size());
-  obj->SetBufferIndex(2 * k);
-  return 2 * k;
+  return AddNew(obj, index, linkOnly, membersSerializedForce);
 }
 
 const StreamSerializer::SerializablePtr& StreamSerializer::GetObject(std::int32_t index) const {
@@ -513,32 +506,23 @@ void StreamSerializer::ReadStringInto(std::optional<std::string>& into) {
   }
   const std::uint8_t* at = _buffer.data() + start + 2;
   _cursor = start + 2 + byteCount;
-  // A short ASCII text (the usual one) is narrowed on the stack and stored
-  // with one copy; anything else is transcoded in place.
-  constexpr std::size_t kShort = 128;
+  // The text is narrowed straight into the string while it is ASCII (the
+  // usual case): no copy through a scratch buffer, whose fresh bytes a
+  // processor could not forward to the reads of that copy. A text that is
+  // not ASCII is transcoded in full.
   const std::size_t units = byteCount / 2;
-  if (units <= kShort) {
-    char narrow[kShort];
-    if (detail::NarrowAsciiRun(at, units, narrow) == units) {
-      if (into) {
-        into->assign(narrow, units);
-      } else {
-        into.emplace(narrow, units);
-      }
-      return;
-    }
+  if (into) {
+    into->resize(units);
+  } else {
+    into.emplace(units, '\0');
   }
-  if (!into) into.emplace();
+  if (detail::NarrowAsciiRun(at, units, into->data()) == units) return;
   detail::DecodeUtf16LEInto(at, byteCount, *into);
 }
 
 namespace {
 // The failures of the value reads, out of line so that the reads' own code
 // stays small.
-[[noreturn, gnu::noinline, gnu::cold]] void ThrowBadReference(std::int32_t v, std::size_t count) {
-  Malformed("the reference " + Str(std::int64_t{v}) + " names object " +
-            Str(std::int64_t{v >> 1}) + " of " + Str(count));
-}
 [[noreturn, gnu::noinline, gnu::cold]] void ThrowNoLinker(std::int32_t v) {
   Malformed("the reference " + Str(std::int64_t{v}) + " is a link, but no linker is set");
 }
@@ -547,28 +531,26 @@ namespace {
 }
 }  // namespace
 
-IStreamSerializer::Pointer StreamSerializer::ReadObject() {
-  const std::int32_t v = Get<std::int32_t>();
+void StreamSerializer::ThrowBadReference(std::int32_t v) const {
+  Malformed("the reference " + Str(std::int64_t{v}) + " names object " +
+            Str(std::int64_t{v >> 1}) + " of " + Str(_serializedObjects.size()));
+}
+
+void StreamSerializer::NoteEdge(std::size_t k) {
+  _edges.emplace_back(_readingFrom, static_cast<std::int32_t>(k));
+}
+
+IStreamSerializer::Pointer StreamSerializer::ResolveReference(std::int32_t v) {
   if (v == ObjectNullValue) return nullptr;
-  const std::int32_t index = v >> LinkerIndexByteCount;
   if ((v & LinkerMask) != 0) {
     if (!_linker) ThrowNoLinker(v);
-    Pointer linked = _linker->Get(index);
+    Pointer linked = _linker->Get(v >> LinkerIndexByteCount);
     if (!linked) ThrowUnresolvedLink(v);
     return linked;
   }
-  if (index < 1 || static_cast<std::size_t>(index) > _serializedObjects.size())
-    ThrowBadReference(v, _serializedObjects.size());
-  const auto k = static_cast<std::size_t>(index - 1);
-  if (_recording) {
-    if (!_fromReached) {
-      _edges.emplace_back(_readingFrom, static_cast<std::int32_t>(k));
-    } else if (!_reached[k]) {
-      _reached[k] = 1;
-      ++_reachedCount;
-    }
-  }
-  return _serializedObjects[k].object;
+  return GraphReference(v);
 }
+
+IStreamSerializer::Pointer StreamSerializer::ReadObject() { return ResolveReference(Get<std::int32_t>()); }
 
 }  // namespace Quarn::Serialization

@@ -222,26 +222,26 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
   // Final, so that a caller holding the serializer itself (the wire codecs
   // of wire_fields.h) writes and reads each value without a virtual call.
   StreamSerializer* MessageSerializer() final { return this; }
-  void WriteByte(std::uint8_t value) final { Put(value); }
+  [[gnu::always_inline]] void WriteByte(std::uint8_t value) final { Put(value); }
   std::uint8_t ReadByte() final { return Get<std::uint8_t>(); }
-  void WriteShort(std::int16_t value) final { Put(value); }
+  [[gnu::always_inline]] void WriteShort(std::int16_t value) final { Put(value); }
   std::int16_t ReadShort() final { return Get<std::int16_t>(); }
-  void WriteUshort(std::uint16_t value) final { Put(value); }
+  [[gnu::always_inline]] void WriteUshort(std::uint16_t value) final { Put(value); }
   std::uint16_t ReadUShort() final { return Get<std::uint16_t>(); }
-  void WriteInt(std::int32_t value) final { Put(value); }
+  [[gnu::always_inline]] void WriteInt(std::int32_t value) final { Put(value); }
   std::int32_t ReadInt() final { return Get<std::int32_t>(); }
-  void WriteUint(std::uint32_t value) final { Put(value); }
+  [[gnu::always_inline]] void WriteUint(std::uint32_t value) final { Put(value); }
   std::uint32_t ReadUInt() final { return Get<std::uint32_t>(); }
-  void WriteLong(std::int64_t value) final { Put(value); }
+  [[gnu::always_inline]] void WriteLong(std::int64_t value) final { Put(value); }
   std::int64_t ReadLong() final { return Get<std::int64_t>(); }
-  void WriteBool(bool value) final { Put<std::uint8_t>(value ? 1 : 0); }
+  [[gnu::always_inline]] void WriteBool(bool value) final { Put<std::uint8_t>(value ? 1 : 0); }
   bool ReadBool() final { return Get<std::uint8_t>() == 1; }
   void WriteString(const std::optional<std::string>& value) final;
   std::optional<std::string> ReadString() final;
   void ReadStringInto(std::optional<std::string>& into) final;
-  void WriteScalar(FInt value) final { Put(value.RawValue); }
+  [[gnu::always_inline]] void WriteScalar(FInt value) final { Put(value.RawValue); }
   FInt ReadScalar() final { return FInt::FromRaw(Get<std::int64_t>()); }
-  void WriteFloat(float value) final { Put(value); }
+  [[gnu::always_inline]] void WriteFloat(float value) final { Put(value); }
   float ReadFloat() final { return Get<float>(); }
   // An object already in the graph (or linked) costs one slot read; only a
   // new one takes the out-of-line path that adds it.
@@ -254,6 +254,43 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
     Put(reference);
   }
   Pointer ReadObject() final;
+  // A reference to a field of class E written as WriteObject does (the wire
+  // codecs' path): the object's BufferIndex is read through its own class
+  // (a final class needs no virtual call), and no converted reference is
+  // made unless the object joins the graph.
+  template <class E>
+  [[gnu::always_inline]] void WriteReference(const std::shared_ptr<E>& value) {
+    std::int32_t reference = ObjectNullValue;
+    if (value) {
+      reference = value->BufferIndex();
+      if (reference < 1) reference = AddNew(value, reference, false, false);
+    }
+    Put(reference);
+  }
+  // A reference read straight into a field of class E (the wire codecs' path):
+  // a graph object is handed over with one count raised and no temporary;
+  // none, links and objects of another class go as ReadReference does.
+  template <class E>
+  void ReadReferenceInto(std::shared_ptr<E>& into) {
+    const std::int32_t v = Get<std::int32_t>();
+    if (v == ObjectNullValue || (v & LinkerMask) != 0) {
+      into = CastReference<E>(ResolveReference(v));
+      return;
+    }
+    const SerializablePtr& object = GraphReference(v);
+    if (!object) {
+      into.reset();
+      return;
+    }
+    IStreamSerializable& o = *object;
+    E* typed = nullptr;
+    if constexpr (requires(IStreamSerializable* base) { static_cast<E*>(base); }) {
+      if (typeid(o) == typeid(E)) typed = static_cast<E*>(&o);
+    }
+    if (!typed) typed = dynamic_cast<E*>(&o);
+    if (!typed) detail::ThrowWrongObjectType(typeid(o), typeid(E));
+    into = std::shared_ptr<E>(object, typed);
+  }
   std::size_t Remaining() const final {
     const std::size_t end = ReadEnd();
     return _cursor < end ? end - _cursor : 0;
@@ -308,6 +345,20 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
   // Adds a free serialisable object whose BufferIndex is `index` (below 1).
   std::int32_t AddNewObject(const Pointer& obj, std::int32_t index, bool linkOnly,
                             bool membersSerializedForce);
+  // The same through the object's own class E (what WriteReference holds):
+  // a final class's calls are direct.
+  template <class E>
+  std::int32_t AddNew(const std::shared_ptr<E>& obj, std::int32_t index, bool linkOnly,
+                      bool membersSerializedForce) {
+    IStreamSerializable* serializable = obj->AsSerializable();
+    if (!serializable) return index;
+    if (!membersSerializedForce && !OnObjectAddedToSerialization.Empty())
+      OnObjectAddedToSerialization.Raise(*this, Pointer(obj));
+    _serializedObjects.push_back(GraphEntry{SerializablePtr(obj, serializable), linkOnly, nullptr});
+    const auto k = static_cast<std::int32_t>(_serializedObjects.size());
+    obj->SetBufferIndex(2 * k);
+    return 2 * k;
+  }
 
   template <class T>
   [[gnu::always_inline]] void Put(T value) {
@@ -333,6 +384,25 @@ class StreamSerializer : public IStreamSerializer, public ILogMessager {
     return at;
   }
   [[noreturn, gnu::cold]] void ThrowPastEnd(std::size_t count) const;
+  [[noreturn, gnu::noinline, gnu::cold]] void ThrowBadReference(std::int32_t v) const;
+  // The graph object that an even, non-zero reference names (checked), noted
+  // for the reachability of the message being read.
+  const SerializablePtr& GraphReference(std::int32_t v) {
+    const std::int32_t index = v >> LinkerIndexByteCount;
+    if (index < 1 || static_cast<std::size_t>(index) > _serializedObjects.size()) ThrowBadReference(v);
+    const auto k = static_cast<std::size_t>(index - 1);
+    if (_recording) {
+      if (!_fromReached) {
+        NoteEdge(k);
+      } else if (!_reached[k]) {
+        _reached[k] = 1;
+        ++_reachedCount;
+      }
+    }
+    return _serializedObjects[k].object;
+  }
+  void NoteEdge(std::size_t k);
+  Pointer ResolveReference(std::int32_t v);
   void Grow(std::size_t size);
 
   // Header and objects (from header entry `objectStart` on); `exact`: the

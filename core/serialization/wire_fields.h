@@ -235,11 +235,19 @@ struct FieldCodec<std::shared_ptr<E>,
   static constexpr std::size_t MinSize = 4;
   template <class S>
   static void Write(S& w, const std::shared_ptr<E>& v) {
-    w.WriteObject(v, false);
+    if constexpr (std::is_same_v<S, StreamSerializer>) {
+      w.WriteReference(v);
+    } else {
+      w.WriteObject(v, false);
+    }
   }
   template <class S>
   static void Read(S& r, std::shared_ptr<E>& v) {
-    v = ReadReference<E>(r);
+    if constexpr (std::is_same_v<S, StreamSerializer>) {
+      r.template ReadReferenceInto<E>(v);
+    } else {
+      v = ReadReference<E>(r);
+    }
   }
   static void Collect(IStreamLinker& linker, const std::shared_ptr<E>& v) {
     if (v) linker.AddLink(v);
