@@ -285,6 +285,41 @@ TEST_F(PartnerSyncTest, InputOnSeveralItemsReplaysInTheOrderItWasMade) {
                                     "first tap (1, 1, 0)", "second tap (2, 1, 0)"}));
 }
 
+// An activity that makes items anew during play registers them on each
+// device on its own clock: the pupil's frames can name an item before the
+// teacher's device has it. The rest of such a frame, and every later one,
+// waits, and is read in order once the item is registered.
+TEST_F(PartnerSyncTest, AFrameNamingAnItemNotRegisteredYetWaitsForItInOrder) {
+  std::vector<std::shared_ptr<TestTappable>> first(2), later(2);
+  Lines order[2];
+  Reset([&](std::size_t i) {
+    first[i] = std::make_shared<TestTappable>();
+    first[i]->log = &order[i];
+    first[i]->name = "first";
+    rig.Sync(i).AddToSync(std::any(std::static_pointer_cast<IPointerClickController>(first[i])));
+  });
+  rig.OnEach([&](std::size_t i) {
+    later[i] = std::make_shared<TestTappable>();
+    later[i]->log = &order[i];
+    later[i]->name = "later";
+  });
+  // The pupil's device registers the new item and taps it, then the first.
+  rig.On(kPlayer, [&] {
+    rig.Sync(kPlayer).AddToSync(std::any(std::static_pointer_cast<IPointerClickController>(later[kPlayer])));
+    later[kPlayer]->Click().Raise(Vec(2, 0, 0));
+  });
+  rig.StepTicks(1);
+  rig.On(kPlayer, [&] { first[kPlayer]->Click().Raise(Vec(1, 0, 0)); });
+  rig.StepTicks(3);
+  EXPECT_TRUE(order[kWatcher].empty()) << "the first's tap waits behind the frame that names the new item";
+  EXPECT_FALSE(Testing::LoggedContaining(rig.D(kWatcher), "Stopped reading a tick"));
+  rig.On(kWatcher, [&] {
+    rig.Sync(kWatcher).AddToSync(std::any(std::static_pointer_cast<IPointerClickController>(later[kWatcher])));
+  });
+  rig.StepTicks(1);
+  EXPECT_EQ(order[kWatcher], (Lines{"later tap (2, 0, 0)", "first tap (1, 0, 0)"}));
+}
+
 TEST_F(PartnerSyncTest, AControllerOfAMarkedClassGetsItsOwnItemRightAfterItsDraggableItem) {
   struct Case {
     const char* what;
@@ -430,8 +465,8 @@ TEST_F(PartnerSyncTest, ABadPeerEntryIsDroppedAndTheRestOfTheFrameStillApplies) 
         std::int32_t{0}},
        {},
        true},
-      {"an unknown item id stops the tick",
-       {std::int32_t{0}, std::int32_t{1}, true, std::int32_t{77}, std::int32_t{1}, std::int32_t{4}, Net::Vec3{1, 0, 0},
+      {"an id this device never gave (below its next id) stops the tick",
+       {std::int32_t{0}, std::int32_t{1}, true, std::int32_t{0}, std::int32_t{1}, std::int32_t{4}, Net::Vec3{1, 0, 0},
         std::int32_t{0}},
        {},
        true},

@@ -92,6 +92,17 @@ void OnlineSynchronizer::SyncItemInfo::Log(const std::string& text) const {
   LogLine(System::Format("Sync item {0} ({1}): {2}", ID, System::TypeNameOf(*this), text));
 }
 
+namespace {
+// A frame of a kind whose frames carry no session index names an item this
+// device has not registered yet: the playing device registered it earlier,
+// on its own clock (an activity's items made anew during play). The rest of
+// the frame, from that item's entry, waits until it can be read.
+struct UnregisteredItem {
+  int entryAt;         // the stream position of the item's entry
+  std::int32_t left;   // the entries from it to the end of the list
+};
+}  // namespace
+
 void OnlineSynchronizer::SyncItemInfo::KeepInputOrder() const {
   if (_synchronizer) _synchronizer->KeepInputOrder(*this);
 }
@@ -466,6 +477,18 @@ void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Ne
     SkipRest(stream);
     return;
   }
+  // Behind a frame that waits for an item, every later one waits too.
+  if (!FramesCarrySessionIndex() && !_bufferedReadStreams.empty()) {
+    if (_bufferedReadStreams.size() >= kMaxHeldBackFrames) {
+      LogLine("Too many frames wait for items this device has not registered; the oldest is dropped");
+      _bufferedReadStreams.erase(_bufferedReadStreams.begin());
+    }
+    Net::MessageInfo kept = info;
+    kept.View = nullptr;
+    _bufferedReadStreams.push_back(HeldBackFrame{stream.ToArray(), std::move(kept)});
+    SkipRest(stream);
+    return;
+  }
   // The earlier tick's events first, in their order across items (not while
   // the frames held back for this reset are read: the activity's reset is
   // not over yet).
@@ -480,6 +503,15 @@ void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Ne
       values.resize(static_cast<std::size_t>(stream.Position() - start));
       FrameRead.Raise(values);
     }
+  } catch (const UnregisteredItem& wait) {
+    // No creations (they were made), the entries left, the end messages.
+    Net::ValueArray rest{Net::Value(std::int32_t{0}), Net::Value(wait.left)};
+    const auto& values = stream.Values();
+    rest.insert(rest.end(), values.begin() + wait.entryAt, values.end());
+    Net::MessageInfo kept = info;
+    kept.View = nullptr;
+    _bufferedReadStreams.push_back(HeldBackFrame{std::move(rest), std::move(kept)});
+    SkipRest(stream);
   } catch (const std::exception& e) {
     LogLine(System::Format("Stopped reading a tick at value {0} of {1}: {2}", stream.Position(), stream.Count(),
                            e.what()));
@@ -501,11 +533,15 @@ void OnlineSynchronizer::ReadFrame(Net::SerializationStream& stream, const Net::
 
   const std::int32_t items = SyncRead::Count(stream, 2);
   for (std::int32_t i = 0; i < items; ++i) {
+    const int entryAt = stream.Position();
     const bool alive = stream.ReceiveBool();
     const std::int32_t id = stream.ReceiveInt32();
     auto it = std::find_if(_syncedObjects.begin(), _syncedObjects.end(),
                            [id](const ItemPtr& item) { return item->ID == id; });
-    if (it == _syncedObjects.end()) throw SyncFrameException(System::Format("no item with sync id {0}", id));
+    if (it == _syncedObjects.end()) {
+      if (!FramesCarrySessionIndex() && id >= _syncObjectId) throw UnregisteredItem{entryAt, items - i};
+      throw SyncFrameException(System::Format("no item with sync id {0}", id));
+    }
     auto item = *it;
     if (alive) {
       item->OnRoomSerializeView(stream, info);
@@ -543,6 +579,17 @@ void OnlineSynchronizer::Update() {
   auto state = LessonGameStateOnline();
   if (!state) return;
   if (!state->IsPlayer()) {
+    // Frames that waited for items: read again, in order, now that the
+    // activity may have registered them.
+    if (!FramesCarrySessionIndex() && !_bufferedReadStreams.empty()) {
+      auto frames = std::move(_bufferedReadStreams);
+      _bufferedReadStreams.clear();
+      for (auto& frame : frames) {
+        auto stream = Net::SerializationStream::ForReading(std::move(frame.Values));
+        frame.Info.View = GetNetworkView();
+        ReceiveFrame(stream, frame.Info);
+      }
+    }
     ApplyReceived();
     return;
   }
