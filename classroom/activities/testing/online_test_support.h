@@ -6,10 +6,13 @@
 // both rest.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "classroom/activities/classroom_activities_types.h"
+#include "lessons/games/demo/scripted_child.h"
 #include "lessons/games/testing/online_activity_lesson.h"
 
 namespace Halcyra::App::Classroom::Activities::Testing {
@@ -58,6 +61,27 @@ inline void ExpectMirroredOnline(const std::string& id, const OnlineExpectations
       // Every level was judged on this device, its digest recorded.
       EXPECT_GE(device.Digests.size(), device.Results.size()) << device.Name;
       EXPECT_FALSE(device.Results.empty()) << device.Name;
+    }
+  }
+}
+
+// A lagging watcher: the teacher's device gets the pupil's ticks in bursts
+// of each of `bursts` frames (a slow device reading several at once); with
+// each answer mode the teacher's copy must still agree with the pupil's at
+// every accept and whenever both rest.
+inline void ExpectMirroredToALaggingWatcher(const std::string& id, std::initializer_list<std::int32_t> bursts,
+                                            std::initializer_list<Lessons::Games::Demo::AnswerMode> modes) {
+  for (const std::int32_t burst : bursts) {
+    for (const auto answers : modes) {
+      SCOPED_TRACE("bursts of " + std::to_string(burst) + " frames, answers " +
+                   std::to_string(static_cast<int>(answers)));
+      Lessons::Games::Testing::OnlineActivityOptions options;
+      options.Activity = id;
+      options.Answers = answers;
+      options.Register = RegisterActivitiesWithAnswers;
+      options.WatcherBurstFrames = burst;
+      const auto outcome = Lessons::Games::Testing::PlayOnline(options);
+      EXPECT_TRUE(outcome.Ok()) << Lessons::Games::Testing::ProblemsText(outcome);
     }
   }
 }

@@ -93,10 +93,26 @@ void OnlineSynchronizer::SyncItemInfo::Log(const std::string& text) const {
 }
 
 namespace {
+// Appends a frame to those waiting to be read, the oldest dropped (and
+// `full` logged) once the bound is reached. The view is looked up again when
+// the frame is read: it may be gone.
+template <class Frames>
+void HoldBack(Frames& frames, Net::ValueArray values, const Net::MessageInfo& info, const char* full) {
+  if (frames.size() >= OnlineSynchronizer::kMaxHeldBackFrames) {
+    OnlineSynchronizer::LogLine(full);
+    frames.erase(frames.begin());
+  }
+  Net::MessageInfo kept = info;
+  kept.View = nullptr;
+  frames.push_back({std::move(values), std::move(kept)});
+}
+
 // A frame of a kind whose frames carry no session index names an item this
 // device has not registered yet: the playing device registered it earlier,
 // on its own clock (an activity's items made anew during play). The rest of
 // the frame, from that item's entry, waits until it can be read.
+constexpr const char* kTooManyWaiting =
+    "Too many frames wait for items this device has not registered; the oldest is dropped";
 struct UnregisteredItem {
   int entryAt;         // the stream position of the item's entry
   std::int32_t left;   // the entries from it to the end of the list
@@ -464,28 +480,15 @@ void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Ne
   }
   const std::int32_t session = first.AsInt32();
   if (FramesCarrySessionIndex() && session != _resetSessionIndex) {
-    if (session > _resetSessionIndex) {
-      if (_bufferedReadStreams.size() >= kMaxHeldBackFrames) {
-        LogLine("Too many frames are held back for later sessions; the oldest is dropped");
-        _bufferedReadStreams.erase(_bufferedReadStreams.begin());
-      }
-      // The view is looked up again when the frame is read: it may be gone.
-      Net::MessageInfo kept = info;
-      kept.View = nullptr;
-      _bufferedReadStreams.push_back(HeldBackFrame{stream.ToArray(), std::move(kept)});
-    }
+    if (session > _resetSessionIndex)
+      HoldBack(_bufferedReadStreams, stream.ToArray(), info,
+               "Too many frames are held back for later sessions; the oldest is dropped");
     SkipRest(stream);
     return;
   }
   // Behind a frame that waits for an item, every later one waits too.
   if (!FramesCarrySessionIndex() && !_bufferedReadStreams.empty()) {
-    if (_bufferedReadStreams.size() >= kMaxHeldBackFrames) {
-      LogLine("Too many frames wait for items this device has not registered; the oldest is dropped");
-      _bufferedReadStreams.erase(_bufferedReadStreams.begin());
-    }
-    Net::MessageInfo kept = info;
-    kept.View = nullptr;
-    _bufferedReadStreams.push_back(HeldBackFrame{stream.ToArray(), std::move(kept)});
+    HoldBack(_bufferedReadStreams, stream.ToArray(), info, kTooManyWaiting);
     SkipRest(stream);
     return;
   }
@@ -508,9 +511,7 @@ void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Ne
     Net::ValueArray rest{Net::Value(std::int32_t{0}), Net::Value(wait.left)};
     const auto& values = stream.Values();
     rest.insert(rest.end(), values.begin() + wait.entryAt, values.end());
-    Net::MessageInfo kept = info;
-    kept.View = nullptr;
-    _bufferedReadStreams.push_back(HeldBackFrame{std::move(rest), std::move(kept)});
+    HoldBack(_bufferedReadStreams, std::move(rest), info, kTooManyWaiting);
     SkipRest(stream);
   } catch (const std::exception& e) {
     LogLine(System::Format("Stopped reading a tick at value {0} of {1}: {2}", stream.Position(), stream.Count(),

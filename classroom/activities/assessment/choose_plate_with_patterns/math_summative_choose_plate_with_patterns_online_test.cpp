@@ -22,19 +22,8 @@ namespace {
 // A watcher that reads several of the pupil's ticks at once, as a slow
 // device does, judges the same copy.
 TEST(MathSummativeChoosePlateWithPatternsActivityOnline, ALaggingWatcherJudgesTheSameCopy) {
-  for (const std::int32_t burst : {6, 20, 45}) {
-    for (const auto answers : {Lessons::Games::Demo::AnswerMode::Right, Lessons::Games::Demo::AnswerMode::Wrong,
-                               Lessons::Games::Demo::AnswerMode::Mixed}) {
-      SCOPED_TRACE("bursts of " + std::to_string(burst) + " frames");
-      Lessons::Games::Testing::OnlineActivityOptions options;
-      options.Activity = MathSummativeChoosePlateWithPatternsActivity::kCatalogue.id;
-      options.Answers = answers;
-      options.Register = RegisterActivitiesWithAnswers;
-      options.WatcherBurstFrames = burst;
-      const auto outcome = Lessons::Games::Testing::PlayOnline(options);
-      EXPECT_TRUE(outcome.Ok()) << Lessons::Games::Testing::ProblemsText(outcome);
-    }
-  }
+  Testing::ExpectMirroredToALaggingWatcher(MathSummativeChoosePlateWithPatternsActivity::kCatalogue.id, {6, 20, 45},
+                                          {Lessons::Games::Demo::AnswerMode::Right, Lessons::Games::Demo::AnswerMode::Wrong, Lessons::Games::Demo::AnswerMode::Mixed});
 }
 
 }  // namespace

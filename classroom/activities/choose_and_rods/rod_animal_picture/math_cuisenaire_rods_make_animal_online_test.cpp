@@ -18,16 +18,8 @@ TEST(MathCuisenaireRodsMakeAnimalActivityOnline, TheTeachersCopyFollowsThePupils
 // several rods, or the last drop and the accept: every drop reaches the
 // teacher's copy, in the pupil's order, before it judges.
 TEST(MathCuisenaireRodsMakeAnimalActivityOnline, ALaggingWatcherLosesNoDropOfARodUsedTwiceInARow) {
-  for (const std::int32_t burst : {6, 20, 55, 85, 130}) {
-    SCOPED_TRACE("bursts of " + std::to_string(burst) + " frames");
-    Lessons::Games::Testing::OnlineActivityOptions options;
-    options.Activity = MathCuisenaireRodsMakeAnimalActivity::kCatalogue.id;
-    options.Answers = Lessons::Games::Demo::AnswerMode::Right;
-    options.Register = RegisterActivitiesWithAnswers;
-    options.WatcherBurstFrames = burst;
-    const auto outcome = Lessons::Games::Testing::PlayOnline(options);
-    EXPECT_TRUE(outcome.Ok()) << Lessons::Games::Testing::ProblemsText(outcome);
-  }
+  Testing::ExpectMirroredToALaggingWatcher(MathCuisenaireRodsMakeAnimalActivity::kCatalogue.id, {6, 20, 55, 85, 130},
+                                          {Lessons::Games::Demo::AnswerMode::Right});
 }
 
 }  // namespace

@@ -17,16 +17,8 @@ TEST(MathCuisenaireRodsWallOnline, TheTeachersCopyFollowsThePupilsWithRightWrong
 // cube's creation, the begin of its drag and the next cube's creation may
 // arrive in one burst.
 TEST(MathCuisenaireRodsWallOnline, ALaggingWatcherBuildsTheSameWall) {
-  for (const std::int32_t burst : {6, 20, 30}) {
-    SCOPED_TRACE("bursts of " + std::to_string(burst) + " frames");
-    Lessons::Games::Testing::OnlineActivityOptions options;
-    options.Activity = MathCuisenaireRodsWall::kCatalogue.id;
-    options.Answers = Lessons::Games::Demo::AnswerMode::Right;
-    options.Register = RegisterActivitiesWithAnswers;
-    options.WatcherBurstFrames = burst;
-    const auto outcome = Lessons::Games::Testing::PlayOnline(options);
-    EXPECT_TRUE(outcome.Ok()) << Lessons::Games::Testing::ProblemsText(outcome);
-  }
+  Testing::ExpectMirroredToALaggingWatcher(MathCuisenaireRodsWall::kCatalogue.id, {6, 20, 30},
+                                          {Lessons::Games::Demo::AnswerMode::Right});
 }
 
 }  // namespace

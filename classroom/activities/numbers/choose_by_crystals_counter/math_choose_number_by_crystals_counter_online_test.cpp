@@ -23,19 +23,8 @@ namespace {
 // drum, also when the child accepts while the drum still turns onto the
 // tapped number.
 TEST(MathChooseNumberByCrystalsCounterActivityOnline, ALaggingWatcherJudgesTheSameDrum) {
-  for (const std::int32_t burst : {3, 6, 12, 20, 30}) {
-    for (const auto answers : {Lessons::Games::Demo::AnswerMode::Right, Lessons::Games::Demo::AnswerMode::Wrong,
-                               Lessons::Games::Demo::AnswerMode::Mixed}) {
-      SCOPED_TRACE("bursts of " + std::to_string(burst) + " frames");
-      Lessons::Games::Testing::OnlineActivityOptions options;
-      options.Activity = MathChooseNumberByCrystalsCounterActivity::kCatalogue.id;
-      options.Answers = answers;
-      options.Register = RegisterActivitiesWithAnswers;
-      options.WatcherBurstFrames = burst;
-      const auto outcome = Lessons::Games::Testing::PlayOnline(options);
-      EXPECT_TRUE(outcome.Ok()) << Lessons::Games::Testing::ProblemsText(outcome);
-    }
-  }
+  Testing::ExpectMirroredToALaggingWatcher(MathChooseNumberByCrystalsCounterActivity::kCatalogue.id, {3, 6, 12, 20, 30},
+                                          {Lessons::Games::Demo::AnswerMode::Right, Lessons::Games::Demo::AnswerMode::Wrong, Lessons::Games::Demo::AnswerMode::Mixed});
 }
 
 }  // namespace

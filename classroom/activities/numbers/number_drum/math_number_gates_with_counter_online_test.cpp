@@ -43,18 +43,8 @@ namespace Halcyra::App::Classroom::Activities {
 namespace {
 
 TEST(MathNumberGatesWithCounterActivityOnline, ALaggingWatcherJudgesTheSameDrum) {
-  for (const std::int32_t burst : {6, 12, 20, 30, 45}) {
-    for (const auto answers : {Lessons::Games::Demo::AnswerMode::Wrong, Lessons::Games::Demo::AnswerMode::Mixed}) {
-      SCOPED_TRACE("bursts of " + std::to_string(burst) + " frames");
-      Lessons::Games::Testing::OnlineActivityOptions options;
-      options.Activity = MathNumberGatesWithCounterActivity::kCatalogue.id;
-      options.Answers = answers;
-      options.Register = RegisterActivitiesWithAnswers;
-      options.WatcherBurstFrames = burst;
-      const auto outcome = Lessons::Games::Testing::PlayOnline(options);
-      EXPECT_TRUE(outcome.Ok()) << Lessons::Games::Testing::ProblemsText(outcome);
-    }
-  }
+  Testing::ExpectMirroredToALaggingWatcher(MathNumberGatesWithCounterActivity::kCatalogue.id, {6, 12, 20, 30, 45},
+                                          {Lessons::Games::Demo::AnswerMode::Wrong, Lessons::Games::Demo::AnswerMode::Mixed});
 }
 
 }  // namespace
