@@ -373,6 +373,10 @@ void BM_RelayRoomsRealTime(benchmark::State& state) {
   LoopbackServer::Options options;
   options.maxConnections = rooms * (kPupils + 1) + 64;
   options.maxConnectionsPerAddress = options.maxConnections;
+  // Every client connects at once before any says Hello; the bound on
+  // connections waiting for Hello (against idle connections crowding out
+  // devices) would close most of them. This measures the steady relay.
+  options.maxWaitingForHello = options.maxConnections;
   LoopbackServer server(options);
   server.Start();
   double core = 0, cpuPerMessage = 0, messagesPerSecond = 0, bytesPerMessage = 0;
