@@ -89,10 +89,12 @@ TweenPtr Tween::OnStart(TweenCallback callback) {
 }
 TweenPtr Tween::OnUpdate(TweenCallback callback) {
   _onUpdate = std::move(callback);
+  _hasOnUpdate = static_cast<bool>(_onUpdate);
   return Self();
 }
 TweenPtr Tween::OnStepComplete(TweenCallback callback) {
   _onStepComplete = std::move(callback);
+  _hasOnStepComplete = static_cast<bool>(_onStepComplete);
   return Self();
 }
 TweenPtr Tween::OnComplete(TweenCallback callback) {
@@ -261,9 +263,11 @@ void Tween::GotoElapsed(std::int64_t elapsedNs, bool callbacks) {
   _completedLoops = completed;
   if (!atEnd) _complete = false;
   if (!callbacks) return;
-  if (!Fire(_onUpdate)) return;
-  for (int i = before; i < completed; ++i)
-    if (!Fire(_onStepComplete)) return;
+  // (An unset callback leaves the tween active: nothing to fire.)
+  if (_hasOnUpdate && !Fire(_onUpdate)) return;
+  if (_hasOnStepComplete)
+    for (int i = before; i < completed; ++i)
+      if (!Fire(_onStepComplete)) return;
   if (atEnd && !_complete) {
     _complete = true;
     if (!Fire(_onComplete)) return;

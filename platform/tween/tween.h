@@ -133,11 +133,14 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // After the tween was killed (sequences kill their children).
   virtual void OnKilled() {}
   // Length of one loop as it will be once started.
-  virtual std::int64_t LoopDurationNs() const { return _durationNs; }
+  std::int64_t LoopDurationNs() const { return _durationNs; }
   bool IsYoyoLoop(int loop) const { return _loopType == LoopType::Yoyo && loop % 2 == 1; }
 
-  float _duration = 0.0f;
+  // The fields a step reads lie together at the front (a frame's walk over
+  // many tweens reads few cache lines of each); the settings and callbacks
+  // read only at the start, the end, by sequences or by queries follow.
   std::int64_t _durationNs = 0;
+  float _duration = 0.0f;
   bool _speedBased = false;
   bool _relative = false;
   bool _inSequence = false;
@@ -157,18 +160,11 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool TargetDead() const { return _targetLife && !_targetLife->object; }
   void KillNow();
 
-  TweenManager* _manager = nullptr;  // the manager that steps it (top level)
-  bool _active = true;
-  bool _playing = true;
-  bool _started = false;
-  bool _complete = false;
-  bool _stepped = false;  // had its first step
-  bool _driven = false;   // driven by its sequence at least once
-  std::int64_t _lastDriven = -1;
-  float _delay = 0.0f;
+  // --- read by every step ---
+  std::int64_t _elapsedNs = 0;  // since the start, across loops
   std::int64_t _delayNs = 0;
   std::int64_t _delayElapsedNs = 0;
-  std::int64_t _elapsedNs = 0;  // since the start, across loops
+  std::shared_ptr<Eng::detail::ObjectLife> _targetLife;
   int _loops = 1;
   int _completedLoops = 0;
   LoopType _loopType = LoopType::Restart;
@@ -176,10 +172,24 @@ class Tween : public std::enable_shared_from_this<Tween> {
   float _overshoot = kDefaultOvershoot;
   float _period = kDefaultPeriod;
   UpdateType _updateType = UpdateType::Normal;
+  bool _active = true;
+  bool _playing = true;
+  bool _started = false;
+  bool _complete = false;
+  bool _stepped = false;  // had its first step
   bool _independent = false;
   bool _autoKill = true;
+  // Whether the callbacks of every step are set (a step reads these rather
+  // than the callbacks themselves).
+  bool _hasOnUpdate = false;
+  bool _hasOnStepComplete = false;
+
+  // --- the rest ---
+  bool _driven = false;  // driven by its sequence at least once
+  TweenManager* _manager = nullptr;  // the manager that steps it (top level)
+  std::int64_t _lastDriven = -1;
+  float _delay = 0.0f;
   const void* _target = nullptr;
-  std::shared_ptr<Eng::detail::ObjectLife> _targetLife;
   std::string _id;
   TweenCallback _onStart, _onUpdate, _onStepComplete, _onComplete, _onKill;
 
@@ -210,7 +220,6 @@ class Sequence final : public Tween {
  protected:
   void ApplyLoopPosition(int loop, std::int64_t positionNs) override;
   void OnKilled() override;
-  std::int64_t LoopDurationNs() const override { return _durationNs; }
 
  private:
   struct Entry {

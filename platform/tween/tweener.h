@@ -60,7 +60,7 @@ class Tweener final : public Tween {
   using Setter = ValueSetter<T>;
 
   Tweener(Getter getter, Setter setter, T endValue, float duration)
-      : _getter(std::move(getter)), _setter(std::move(setter)), _endInput(endValue) {
+      : _setter(std::move(setter)), _getter(std::move(getter)), _endInput(endValue) {
     SetDurationSeconds(duration);
   }
 
@@ -127,15 +127,16 @@ class Tweener final : public Tween {
     _durationNs = Eng::DurationToNanos(seconds);
   }
 
-  Getter _getter;
+  // What a step reads first, then what the start reads.
   Setter _setter;
-  T _endInput{};
   T _start{};
   T _end{};
+  bool _snapping = false;
+  Getter _getter;
+  T _endInput{};
   T _fromValue{};
   bool _from = false;
   bool _hasFromValue = false;
-  bool _snapping = false;
 };
 
 // offset(t) = punch * (1 - t) * s, with s = sin(pi * vibrato * t) and a
