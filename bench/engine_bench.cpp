@@ -5,10 +5,23 @@
 // per object, and BM_Ratio_PerObject times the three sizes alternately in
 // one run and reports the largest per-object cost over the smallest as
 // "ratio" (flat is 1). (The per-device budget for a typical activity scene
-// is 1% of a 60 fps frame, about 167 us.) Other variants add a transform
-// hierarchy, deferred destruction with re-creation every frame, and the
-// activity scene built from a content template (components made by type
-// name, as lesson scenes are).
+// is 1% of a 60 fps frame, about 167 us.)
+//
+// The ratio's visits each begin with one frame that is not timed. Between
+// two visits to a scene the other two scenes run, and the first frame of a
+// visit finds the scene's memory displaced from the caches by theirs (and
+// by whatever else the machine ran meanwhile): a cost of the bench
+// switching between three devices, not of the scene's size. Timing that
+// frame charged it unevenly, because the frames per visit go down as the
+// size goes up (200 frames of the 100-object scene, 2 of the 10,000-object
+// one): the 10,000-object scene paid a full refill on one timed frame in
+// two, the 100-object scene on one in 200. A device steps its own scene
+// frame after frame; the timed frames are the ones after the first, so
+// each size is measured as such a device runs it.
+//
+// Other variants add a transform hierarchy, deferred destruction with
+// re-creation every frame, and the activity scene built from a content
+// template (components made by type name, as lesson scenes are).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -157,7 +170,7 @@ BENCHMARK(BM_TemplateActivityFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(bench
 
 // The three sizes, each stepped for about the same number of objects per
 // round, alternately; per-object cost of each and the largest over the
-// smallest.
+// smallest. Each visit's first frame is not timed (see the head comment).
 void BM_Ratio_PerObject(benchmark::State& state) {
   const int sizes[3] = {100, 1000, 10000};
   std::vector<std::unique_ptr<Scene>> scenes;
@@ -167,6 +180,7 @@ void BM_Ratio_PerObject(benchmark::State& state) {
   for (auto _ : state) {
     for (int k = 0; k < 3; ++k) {
       const int frames = std::max(1, 20000 / sizes[k]);
+      scenes[k]->Step();  // brings the scene back after the other two ran
       const auto start = std::chrono::steady_clock::now();
       for (int f = 0; f < frames; ++f) scenes[k]->Step();
       seconds[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -80,31 +80,48 @@ TweenPtr Tween::SetAutoKill(bool autoKill) {
   return Self();
 }
 TweenPtr Tween::SetId(std::string id) {
-  _id = std::move(id);
+  if (_extras || !id.empty()) MakeExtras().id = std::move(id);
   return Self();
 }
 TweenPtr Tween::OnStart(TweenCallback callback) {
-  _onStart = std::move(callback);
+  if (_extras || callback) MakeExtras().onStart = std::move(callback);
   return Self();
 }
 TweenPtr Tween::OnUpdate(TweenCallback callback) {
-  _onUpdate = std::move(callback);
+  _hasOnUpdate = static_cast<bool>(callback);
+  if (_extras || callback) MakeExtras().onUpdate = std::move(callback);
   return Self();
 }
 TweenPtr Tween::OnStepComplete(TweenCallback callback) {
-  _onStepComplete = std::move(callback);
+  _hasOnStepComplete = static_cast<bool>(callback);
+  if (_extras || callback) MakeExtras().onStepComplete = std::move(callback);
   return Self();
 }
 TweenPtr Tween::OnComplete(TweenCallback callback) {
-  _onComplete = std::move(callback);
+  if (_extras || callback) MakeExtras().onComplete = std::move(callback);
   return Self();
 }
 TweenPtr Tween::OnKill(TweenCallback callback) {
-  _onKill = std::move(callback);
+  if (_extras || callback) MakeExtras().onKill = std::move(callback);
   return Self();
 }
 
+Tween::Extras& Tween::MakeExtras() {
+  if (!_extras) _extras = std::make_unique<Extras>();
+  return *_extras;
+}
+
+const TweenCallback& Tween::Callback(TweenCallback Extras::*which) const {
+  static const TweenCallback kNone;  // immutable
+  return _extras ? (*_extras).*which : kNone;
+}
+
 // --- queries ---------------------------------------------------------------------
+
+const std::string& Tween::Id() const {
+  static const std::string kNone;  // immutable
+  return _extras ? _extras->id : kNone;
+}
 
 float Tween::Duration(bool includeLoops) const {
   const std::int64_t loop = LoopDurationNs();
@@ -146,7 +163,7 @@ void Tween::KillNow() {
   _active = false;
   if (_manager) _manager->_pruneDue = true;
   OnKilled();
-  Fire(_onKill);
+  Fire(Callback(&Extras::onKill));
 }
 
 void Tween::Kill(bool complete) {
@@ -187,7 +204,7 @@ std::int64_t Tween::FullLengthNs() const {
 
 void Tween::StartNow() {
   _started = true;
-  if (!Fire(_onStart)) return;
+  if (!Fire(Callback(&Extras::onStart))) return;
   if (!Eng::Debug::Guard([&] { Startup(); })) KillNow();
 }
 
@@ -261,12 +278,14 @@ void Tween::GotoElapsed(std::int64_t elapsedNs, bool callbacks) {
   _completedLoops = completed;
   if (!atEnd) _complete = false;
   if (!callbacks) return;
-  if (!Fire(_onUpdate)) return;
-  for (int i = before; i < completed; ++i)
-    if (!Fire(_onStepComplete)) return;
+  // (An unset callback leaves the tween active: nothing to fire.)
+  if (_hasOnUpdate && !Fire(Callback(&Extras::onUpdate))) return;
+  if (_hasOnStepComplete)
+    for (int i = before; i < completed; ++i)
+      if (!Fire(Callback(&Extras::onStepComplete))) return;
   if (atEnd && !_complete) {
     _complete = true;
-    if (!Fire(_onComplete)) return;
+    if (!Fire(Callback(&Extras::onComplete))) return;
     if (_autoKill && !_inSequence) KillNow();
   }
 }

@@ -113,7 +113,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   float Delay() const { return _delay; }
   Ease GetEase() const { return _ease; }
   const void* Target() const { return _target; }
-  const std::string& Id() const { return _id; }
+  const std::string& Id() const;
   UpdateType GetUpdateType() const { return _updateType; }
   bool IsIndependentUpdate() const { return _independent; }
   // A routine wait that ends once the tween completed or was killed.
@@ -133,18 +133,19 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // After the tween was killed (sequences kill their children).
   virtual void OnKilled() {}
   // Length of one loop as it will be once started.
-  virtual std::int64_t LoopDurationNs() const { return _durationNs; }
+  std::int64_t LoopDurationNs() const { return _durationNs; }
   bool IsYoyoLoop(int loop) const { return _loopType == LoopType::Yoyo && loop % 2 == 1; }
-
-  float _duration = 0.0f;
-  std::int64_t _durationNs = 0;
-  bool _speedBased = false;
-  bool _relative = false;
-  bool _inSequence = false;
 
  private:
   friend class TweenManager;
   friend class Sequence;
+
+  // What only the start, the end, sequences and queries read: the id and
+  // the callbacks, in a block of their own made when the first is set.
+  struct Extras {
+    std::string id;
+    TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
+  };
 
   // The manager's step (top-level tweens).
   void Step(std::int64_t dtNs);
@@ -156,19 +157,33 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool Fire(const TweenCallback& callback);
   bool TargetDead() const { return _targetLife && !_targetLife->object; }
   void KillNow();
+  Extras& MakeExtras();
+  // The callback, empty when none was set.
+  const TweenCallback& Callback(TweenCallback Extras::*which) const;
 
+  // A frame's walk over many tweens reads as few cache lines of each as it
+  // can: what a step does not read comes first, then what it reads, which
+  // a tween kind's own step fields follow.
   TweenManager* _manager = nullptr;  // the manager that steps it (top level)
-  bool _active = true;
-  bool _playing = true;
-  bool _started = false;
-  bool _complete = false;
-  bool _stepped = false;  // had its first step
-  bool _driven = false;   // driven by its sequence at least once
+  const void* _target = nullptr;
+  std::unique_ptr<Extras> _extras;
   std::int64_t _lastDriven = -1;
   float _delay = 0.0f;
+  bool _driven = false;  // driven by its sequence at least once
+
+ protected:
+  // --- read by every step (these and those below) ---
+  std::int64_t _durationNs = 0;
+  float _duration = 0.0f;
+  bool _speedBased = false;
+  bool _relative = false;
+  bool _inSequence = false;
+
+ private:
+  std::int64_t _elapsedNs = 0;  // since the start, across loops
   std::int64_t _delayNs = 0;
   std::int64_t _delayElapsedNs = 0;
-  std::int64_t _elapsedNs = 0;  // since the start, across loops
+  std::shared_ptr<Eng::detail::ObjectLife> _targetLife;
   int _loops = 1;
   int _completedLoops = 0;
   LoopType _loopType = LoopType::Restart;
@@ -176,12 +191,17 @@ class Tween : public std::enable_shared_from_this<Tween> {
   float _overshoot = kDefaultOvershoot;
   float _period = kDefaultPeriod;
   UpdateType _updateType = UpdateType::Normal;
+  bool _active = true;
+  bool _playing = true;
+  bool _started = false;
+  bool _complete = false;
+  bool _stepped = false;  // had its first step
   bool _independent = false;
   bool _autoKill = true;
-  const void* _target = nullptr;
-  std::shared_ptr<Eng::detail::ObjectLife> _targetLife;
-  std::string _id;
-  TweenCallback _onStart, _onUpdate, _onStepComplete, _onComplete, _onKill;
+  // Whether the callbacks of every step are set (a step reads these rather
+  // than the callbacks themselves).
+  bool _hasOnUpdate = false;
+  bool _hasOnStepComplete = false;
 
  protected:
   float EaseOf(float t) const { return Evaluate(_ease, t, _overshoot, _period); }
@@ -210,7 +230,6 @@ class Sequence final : public Tween {
  protected:
   void ApplyLoopPosition(int loop, std::int64_t positionNs) override;
   void OnKilled() override;
-  std::int64_t LoopDurationNs() const override { return _durationNs; }
 
  private:
   struct Entry {

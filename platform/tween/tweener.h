@@ -15,6 +15,7 @@
 #include "platform/engine/math/vector3.h"
 #include "platform/tween/tween.h"
 #include "platform/engine/scene/object_pool.h"
+#include "platform/runtime/inline_function.h"
 
 namespace Tweening {
 
@@ -42,16 +43,24 @@ inline Eng::Vector3 Snap(Eng::Vector3 v) { return {Snap(v.x), Snap(v.y), Snap(v.
 inline Eng::Color Snap(Eng::Color c) { return c; }
 }  // namespace detail
 
+// The getter and setter a tween kind keeps: held inside the tween (not in a
+// separate block) when the capture fits, as the makers' transform, colour
+// and volume accessors do, so a step reads the tween's own memory.
+template <class T>
+using ValueGetter = System::InlineFunction<T()>;
+template <class T>
+using ValueSetter = System::InlineFunction<void(T)>;
+
 // A value from its start (read from the getter when the tween starts) to an
 // end, written through the setter.
 template <class T>
 class Tweener final : public Tween {
  public:
-  using Getter = std::function<T()>;
-  using Setter = std::function<void(T)>;
+  using Getter = ValueGetter<T>;
+  using Setter = ValueSetter<T>;
 
   Tweener(Getter getter, Setter setter, T endValue, float duration)
-      : _getter(std::move(getter)), _setter(std::move(setter)), _endInput(endValue) {
+      : _setter(std::move(setter)), _getter(std::move(getter)), _endInput(endValue) {
     SetDurationSeconds(duration);
   }
 
@@ -118,15 +127,16 @@ class Tweener final : public Tween {
     _durationNs = Eng::DurationToNanos(seconds);
   }
 
-  Getter _getter;
+  // What a step reads first, then what the start reads.
   Setter _setter;
-  T _endInput{};
   T _start{};
   T _end{};
+  bool _snapping = false;
+  Getter _getter;
+  T _endInput{};
   T _fromValue{};
   bool _from = false;
   bool _hasFromValue = false;
-  bool _snapping = false;
 };
 
 // offset(t) = punch * (1 - t) * s, with s = sin(pi * vibrato * t) and a
@@ -134,8 +144,8 @@ class Tweener final : public Tween {
 // value returns to its start at the end.
 class PunchTweener final : public Tween {
  public:
-  using Getter = std::function<Eng::Vector3()>;
-  using Setter = std::function<void(Eng::Vector3)>;
+  using Getter = ValueGetter<Eng::Vector3>;
+  using Setter = ValueSetter<Eng::Vector3>;
   PunchTweener(Getter getter, Setter setter, Eng::Vector3 punch, float duration, int vibrato,
                float elasticity);
   static std::shared_ptr<PunchTweener> Create(Getter getter, Setter setter, Eng::Vector3 punch,
@@ -166,8 +176,8 @@ class PunchTweener final : public Tween {
 // scaled by 1 - k / n.
 class ShakeTweener final : public Tween {
  public:
-  using Getter = std::function<Eng::Vector3()>;
-  using Setter = std::function<void(Eng::Vector3)>;
+  using Getter = ValueGetter<Eng::Vector3>;
+  using Setter = ValueSetter<Eng::Vector3>;
   ShakeTweener(Getter getter, Setter setter, float duration, Eng::Vector3 strength, int vibrato,
                float randomness, bool snapping, bool fadeOut);
   static std::shared_ptr<ShakeTweener> Create(Getter getter, Setter setter, float duration,

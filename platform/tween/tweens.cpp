@@ -20,12 +20,13 @@ template <class Get, class Set>
 Vector3TweenPtr VectorTween(Transform* transform, Get get, Set set, Vector3 end, float duration,
                             bool snapping) {
   Handle<Transform> h(transform);
-  auto tween = To<Vector3>(
-      [h, get]() { return h ? get(*h) : Vector3(); },
-      [h, set](Vector3 v) {
-        if (h) set(*h, v);
-      },
-      end, duration);
+  auto getter = [h, get]() { return h ? get(*h) : Vector3(); };
+  auto setter = [h, set](Vector3 v) {
+    if (h) set(*h, v);
+  };
+  static_assert(Tweener<Vector3>::Getter::StoresInline<decltype(getter)>() &&
+                Tweener<Vector3>::Setter::StoresInline<decltype(setter)>());
+  auto tween = To<Vector3>(std::move(getter), std::move(setter), end, duration);
   tween->SetSnapping(snapping);
   tween->SetTarget(static_cast<const Eng::Object*>(transform));
   return tween;
@@ -36,15 +37,17 @@ template <class Get, class Set>
 FloatTweenPtr AxisTween(Transform* transform, Get get, Set set, int axis, float end,
                         float duration, bool snapping) {
   Handle<Transform> h(transform);
-  auto tween = To<float>(
-      [h, get, axis]() { return h ? get(*h)[axis] : 0.0f; },
-      [h, get, set, axis](float value) {
-        if (!h) return;
-        Vector3 v = get(*h);
-        v[axis] = value;
-        set(*h, v);
-      },
-      end, duration);
+  auto getter = [h, get, axis]() { return h ? get(*h)[axis] : 0.0f; };
+  auto setter = [h, get, set, axis](float value) {
+    if (!h) return;
+    Vector3 v = get(*h);
+    v[axis] = value;
+    set(*h, v);
+  };
+  // The setter runs at every step: it stays inside the tween.
+  static_assert(Tweener<float>::Getter::StoresInline<decltype(getter)>() &&
+                Tweener<float>::Setter::StoresInline<decltype(setter)>());
+  auto tween = To<float>(std::move(getter), std::move(setter), end, duration);
   tween->SetSnapping(snapping);
   tween->SetTarget(static_cast<const Eng::Object*>(transform));
   return tween;

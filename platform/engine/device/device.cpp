@@ -14,7 +14,6 @@
 namespace Eng {
 
 namespace {
-thread_local Device* t_current = nullptr;
 std::atomic<std::uint64_t> g_folderCounter{0};
 
 std::filesystem::path FreshFolder(const std::string& name) {
@@ -101,13 +100,9 @@ Device::~Device() {
   }
 }
 
-Device& Device::Current() {
-  if (!t_current)
-    throw System::InvalidOperationException("No device is current on this thread.");
-  return *t_current;
+void Device::ThrowNoCurrentDevice() {
+  throw System::InvalidOperationException("No device is current on this thread.");
 }
-
-Device* Device::CurrentOrNull() { return t_current; }
 
 Device::Scope::Scope(Device& device) : _previous(t_current) { t_current = &device; }
 Device::Scope::~Scope() { t_current = _previous; }

@@ -63,8 +63,12 @@ class Device {
   Device& operator=(const Device&) = delete;
 
   // The device the calling thread is working for. Throws when there is none.
-  static Device& Current();
-  static Device* CurrentOrNull();
+  // (Read at every update, tween step and routine step: inline.)
+  static Device& Current() {
+    if (!t_current) ThrowNoCurrentDevice();
+    return *t_current;
+  }
+  static Device* CurrentOrNull() noexcept { return t_current; }
 
   // Makes a device current on this thread for the scope's lifetime.
   class Scope {
@@ -176,6 +180,10 @@ class Device {
     PhaseHook fn;
   };
   void RunHooks(int phase);
+  [[noreturn]] static void ThrowNoCurrentDevice();
+
+  // The device current on this thread (set by Scope).
+  static inline thread_local Device* t_current = nullptr;
 
   DeviceOptions _options;
   LogSink _log;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -64,6 +65,44 @@ TEST(DeviceTest, ClocksFollowTheFrameDeltaAndTimeScale) {
   EXPECT_FLOAT_EQ(device.Clock().Time(), 0.35f);
   EXPECT_EQ(device.Clock().TickCount(), 400);
   EXPECT_EQ(device.Clock().UtcNowTicks(), DeviceClock::kDefaultStartTicks + 4'000'000);
+}
+
+// DeltaTime is kept rather than worked out at each reading: it must follow
+// a time scale or fixed delta set in the middle of a frame at once, and read
+// the fixed delta inside fixed steps. Values are whole nanoseconds shown as
+// float seconds: 1/60 s is 16 666 667 ns; at scale 0.5 that is 8 333 333 ns
+// (the half nanosecond dropped).
+TEST(DeviceTest, DeltaTimeFollowsTheScaleAndTheFixedDeltaAtOnce) {
+  Device device;
+  Device::Scope scope(device);
+  const float frame = static_cast<float>(16'666'667 / 1e9);
+  const float half = static_cast<float>(8'333'333 / 1e9);
+  const float fixed20 = static_cast<float>(20'000'000 / 1e9);
+  const float fixed10 = static_cast<float>(10'000'000 / 1e9);
+  std::vector<float> updates, fixedSteps;
+  device.AddPhaseHook(FramePhase::Update, [&](Device& d) {
+    updates.push_back(Time::DeltaTime());
+    d.Clock().SetTimeScale(0.5f);
+    updates.push_back(Time::DeltaTime());
+    d.Clock().SetTimeScale(0.0f);
+    updates.push_back(Time::DeltaTime());
+    d.Clock().SetTimeScale(0.5f);
+  });
+  device.AddPhaseHook(FramePhase::FixedSteps, [&](Device&) { fixedSteps.push_back(Time::DeltaTime()); });
+  EXPECT_EQ(Time::DeltaTime(), 0.0f) << "before the first frame";
+  device.StepFrame();  // 16 666 667 ns owed to fixed steps: none yet
+  EXPECT_EQ(updates, (std::vector<float>{frame, half, 0.0f}));
+  EXPECT_TRUE(fixedSteps.empty());
+  EXPECT_EQ(Time::DeltaTime(), half) << "the scale set last stays";
+  updates.clear();
+  device.StepFrame();  // 8 333 333 ns more: one fixed step of 20 ms
+  EXPECT_EQ(updates, (std::vector<float>{half, half, 0.0f}));
+  EXPECT_EQ(fixedSteps, (std::vector<float>{fixed20}));
+  device.Clock().SetFixedDelta(0.01);
+  EXPECT_EQ(device.Clock().FixedDeltaTime(), fixed10);
+  fixedSteps.clear();
+  device.StepFrame();  // 5 000 000 + 8 333 333 ns owed: one step of 10 ms
+  EXPECT_EQ(fixedSteps, (std::vector<float>{fixed10}));
 }
 
 TEST(DeviceTest, SlotsArePerDeviceAndDestroyedInReverseOrder) {

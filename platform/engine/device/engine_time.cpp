@@ -5,7 +5,19 @@
 namespace Eng {
 
 void DeviceClock::SetFrameDelta(double seconds) { _frameDeltaNs = ToNanos(seconds); }
-void DeviceClock::SetFixedDelta(double seconds) { _fixedDeltaNs = ToNanos(seconds); }
+void DeviceClock::SetFixedDelta(double seconds) {
+  _fixedDeltaNs = ToNanos(seconds);
+  _fixedDeltaSeconds = ToSeconds(_fixedDeltaNs);
+}
+
+std::int64_t DeviceClock::ScaledDeltaNanos() const {
+  return static_cast<std::int64_t>(static_cast<double>(_deltaNs) * _timeScale);
+}
+
+void DeviceClock::SetTimeScale(float scale) {
+  _timeScale = scale;
+  _scaledDeltaSeconds = ToSeconds(ScaledDeltaNanos());
+}
 
 void DeviceClock::SetRealTime(bool realTime) {
   _realTime = realTime;
@@ -25,14 +37,10 @@ void DeviceClock::BeginFrame() {
     _deltaNs = _frameDeltaNs;
   }
   _unscaledNs += _deltaNs;
-  auto scaled = static_cast<std::int64_t>(static_cast<double>(_deltaNs) * _timeScale);
+  const std::int64_t scaled = ScaledDeltaNanos();
   _scaledNs += scaled;
   _fixedAccumulatorNs += scaled;
-}
-
-float DeviceClock::DeltaTime() const {
-  if (_inFixedStep) return FixedDeltaTime();
-  return ToSeconds(static_cast<std::int64_t>(static_cast<double>(_deltaNs) * _timeScale));
+  _scaledDeltaSeconds = ToSeconds(scaled);
 }
 
 float DeviceClock::RealtimeSinceStartup() const {

@@ -15,7 +15,7 @@ class DeviceClock {
   // --- configuration (tests and programs) ---
   void SetFrameDelta(double seconds);            // default 1/60 s
   void SetFixedDelta(double seconds);            // default 0.02 s
-  void SetTimeScale(float scale) { _timeScale = scale; }
+  void SetTimeScale(float scale);
   void SetStartTicks(std::int64_t utcTicks) { _startTicks = utcTicks; }
   void SetLocalOffsetTicks(std::int64_t ticks) { _localOffsetTicks = ticks; }
   void SetTickCountOffset(std::int32_t ms) { _tickCountOffset = ms; }
@@ -32,12 +32,15 @@ class DeviceClock {
 
   // --- readings ---
   std::int64_t FrameCount() const { return _frameCount; }
-  float DeltaTime() const;           // scaled; the fixed delta inside fixed steps
+  // Scaled; the fixed delta inside fixed steps. Read many times a frame
+  // (every update), so it is worked out when the frame delta, the time
+  // scale or the fixed delta changes, not at each reading.
+  float DeltaTime() const { return _inFixedStep ? _fixedDeltaSeconds : _scaledDeltaSeconds; }
   float UnscaledDeltaTime() const { return ToSeconds(_deltaNs); }
   float Time() const { return ToSeconds(_scaledNs); }
   float UnscaledTime() const { return ToSeconds(_unscaledNs); }
   float RealtimeSinceStartup() const;
-  float FixedDeltaTime() const { return ToSeconds(_fixedDeltaNs); }
+  float FixedDeltaTime() const { return _fixedDeltaSeconds; }
   float FixedTime() const { return ToSeconds(_fixedTimeNs); }
   float TimeScale() const { return _timeScale; }
   std::int64_t UnscaledNanos() const { return _unscaledNs; }
@@ -67,6 +70,9 @@ class DeviceClock {
   }
 
  private:
+  // This frame's delta times the time scale, in whole nanoseconds.
+  std::int64_t ScaledDeltaNanos() const;
+
   std::int64_t _frameDeltaNs = 16'666'667;
   std::int64_t _fixedDeltaNs = 20'000'000;
   std::int64_t _nextDeltaNs = -1;
@@ -83,6 +89,11 @@ class DeviceClock {
   std::int64_t _unscaledNs = 0;
   std::int64_t _fixedTimeNs = 0;
   std::int64_t _fixedAccumulatorNs = 0;
+  // DeltaTime()'s readings: ToSeconds of this frame's scaled delta (the
+  // delta times the scale, truncated to whole nanoseconds) and of the fixed
+  // delta, the same roundings as when they were worked out at each reading.
+  float _scaledDeltaSeconds = 0.0f;
+  float _fixedDeltaSeconds = ToSeconds(_fixedDeltaNs);
   bool _inFixedStep = false;
   std::chrono::steady_clock::time_point _realStart = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point _lastReal = _realStart;

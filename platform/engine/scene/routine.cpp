@@ -1,6 +1,38 @@
 #include "platform/engine/scene/routine.h"
 
+#include <new>
+
+#include "platform/engine/scene/object_pool.h"
+
 namespace Eng {
+
+namespace {
+// A frame's block starts with the pool it came from (none: the heap); the
+// frame follows at the allocator's alignment.
+using FramePool = std::shared_ptr<PoolMemory>;
+constexpr std::size_t kFrameHeader = 16;
+static_assert(sizeof(FramePool) <= kFrameHeader && kFrameHeader % alignof(std::max_align_t) == 0);
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  FramePool pool = PoolMemory::Current();
+  const std::size_t bytes = size + kFrameHeader;
+  void* block = pool ? pool->Allocate(bytes) : ::operator new(bytes);
+  ::new (block) FramePool(std::move(pool));
+  return static_cast<std::byte*>(block) + kFrameHeader;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  if (!frame) return;
+  void* block = static_cast<std::byte*>(frame) - kFrameHeader;
+  auto* header = std::launder(static_cast<FramePool*>(block));
+  FramePool pool = std::move(*header);
+  header->~FramePool();
+  if (pool)
+    pool->Free(block, size + kFrameHeader);
+  else
+    ::operator delete(block);
+}
 
 Wait::Wait(const RoutineHandle& routine) : _kind(Kind::Routine), _routine(routine._record) {}
 

@@ -25,6 +25,7 @@
 // Stopping a routine destroys its frame: destructors of its locals run, so
 // RAII plays the part of "finally".
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -120,6 +121,13 @@ class Routine {
     promise_type(const promise_type&) = delete;
     promise_type& operator=(const promise_type&) = delete;
     ~promise_type();
+
+    // The coroutine frame comes from the current device's pool (the heap
+    // with none), like the scheduler's records, so a routine pass walks
+    // frames that lie together; the frame keeps its pool alive, so it may
+    // be destroyed after its device, on any thread.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     Routine get_return_object() noexcept { return Routine(handle_type::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+#include <vector>
+
 #include "platform/engine/scene/engine_test_support.h"
 #include "platform/engine/scene/world.h"
 #include "platform/runtime/exceptions.h"
@@ -359,6 +363,43 @@ TEST(RoutineSteppingTest, StepRunsToTheNextWaitAndCurrentIsTheInnermostWait) {
   EXPECT_FALSE(r.Step());
   EXPECT_FALSE(r.Step());
   EXPECT_EQ(r.Current().GetKind(), Wait::Kind::SecondsRealtime) << "the last wait stays";
+}
+
+// A routine's frame comes from the pool of the device current when it was
+// made (the heap with none). A frame still held when its device goes is
+// destroyed later, on another thread, running its locals' destructors;
+// under the sanitizers a frame freed into a pool that was gone would show.
+TEST(RoutineFrameTest, AFrameHeldPastItsDeviceIsDestroyedLaterOnAnotherThread) {
+  auto counted = [](int* ends, std::vector<int> payload) -> Routine {
+    struct End {
+      int* ends;
+      ~End() { ++*ends; }
+    } end{ends};
+    for (int value : payload) {
+      *ends -= value;  // the captured vector lives in the frame
+      co_await NextFrame{};
+    }
+  };
+  for (const bool withDevice : {true, false}) {
+    SCOPED_TRACE(withDevice ? "made on a device" : "made with no device current");
+    int ends = 0;
+    Routine kept;
+    {
+      std::optional<Device> device;
+      std::optional<Device::Scope> scope;
+      if (withDevice) {
+        device.emplace();
+        scope.emplace(*device);
+      }
+      kept = counted(&ends, {0, 0, 0});
+      EXPECT_TRUE(kept.Step());
+      EXPECT_TRUE(kept.Step());
+    }
+    EXPECT_EQ(ends, 0);
+    std::thread([&] { kept.Reset(); }).join();
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(kept.IsValid());
+  }
 }
 
 }  // namespace

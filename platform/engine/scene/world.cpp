@@ -628,6 +628,8 @@ void World::DropSweptFromFrameLists() {
 
 // A pass walks its list as it stood when the pass began; components that
 // were disabled, deactivated or swept meanwhile are skipped.
+// The hook is a lambda that makes the one virtual call (not a member
+// pointer, which costs a test and an indirect call more per component).
 template <class Hook>
 void World::RunFramePass(int k, Hook hook) {
   const auto& list = _frameLists[k];
@@ -635,16 +637,22 @@ void World::RunFramePass(int k, Hook hook) {
   ++_framePassDepth;
   for (std::size_t i = 0; i < count && i < list.size(); ++i) {
     Component* c = list[i].component;
-    if (c->_enabledNotified && !c->_swept) Call(c, hook);
+    if (c->_enabledNotified && !c->_swept) Guard(_device->Log(), [&] { hook(c); }, c);
   }
   --_framePassDepth;
 }
 
-void World::RunFixedUpdate() { RunFramePass(0, &Component::FixedUpdate); }
+void World::RunFixedUpdate() {
+  RunFramePass(0, [](Component* c) { c->FixedUpdate(); });
+}
 
-void World::RunUpdate() { RunFramePass(1, &Component::Update); }
+void World::RunUpdate() {
+  RunFramePass(1, [](Component* c) { c->Update(); });
+}
 
-void World::RunLateUpdate() { RunFramePass(2, &Component::LateUpdate); }
+void World::RunLateUpdate() {
+  RunFramePass(2, [](Component* c) { c->LateUpdate(); });
+}
 
 void World::RunDestroy() {
   // Requests are swept in the order they were made; requests made while
