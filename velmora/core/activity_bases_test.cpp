@@ -72,7 +72,8 @@ TEST(VelmoraActivityStateFactoryTest, StatesByExactDescriptionType) {
   auto first = f.context->ActivityStateFactory().CreateState(f.description);
   auto second = f.context->ActivityStateFactory().CreateState(f.description);
   ASSERT_TRUE(std::dynamic_pointer_cast<TestActivityState>(first));
-  EXPECT_EQ(std::type_index(typeid(*first)), std::type_index(typeid(TestActivityState)));
+  const auto& firstState = *first;
+  EXPECT_EQ(std::type_index(typeid(firstState)), std::type_index(typeid(TestActivityState)));
   EXPECT_NE(first, second) << "two independent states";
 
   auto video = Eng::Resources::Load<VelmoraVideoActivity>("Velmora/Math/Activities/Counting_Intro_video");

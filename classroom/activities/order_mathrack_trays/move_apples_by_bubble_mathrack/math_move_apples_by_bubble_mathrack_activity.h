@@ -84,6 +84,8 @@ class MathMoveApplesByBubbleMathrackActivity : public Level::View::ClassroomActi
   void ShowBubble();
   void ShowRoundNumber();
   void ThrowApples();
+  // The base's two-argument form stays callable beside this one.
+  using Level::View::ClassroomActivityBase::AfterCompletedCoroutine;
   Eng::Routine AfterCompletedCoroutine();
   void PlayClip(const Eng::Handle<Eng::AudioClip>& clip);
   Eng::SceneObject* Apple(int index) const;

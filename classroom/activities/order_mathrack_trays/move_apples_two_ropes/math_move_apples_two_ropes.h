@@ -127,6 +127,8 @@ class MathMoveApplesTwoRopes : public Level::View::ClassroomActivityBase {
   void CreateApples();
   void ShowBubble();
   void HideBubble();
+  // The base's two-argument form stays callable beside this one.
+  using Level::View::ClassroomActivityBase::AfterCompletedCoroutine;
   Eng::Routine AfterCompletedCoroutine(Action onComplete);
   Eng::Routine AfterFailedCoroutine(Action onComplete);
   void ThrowApples();
