@@ -164,14 +164,23 @@ void ScrollViewElementSnapperHorizontal::Update() {
                                               std::numeric_limits<float>::infinity(),
                                               Eng::Time::DeltaTime());
   _scrollRect->SetHorizontalNormalizedPosition(position);
-  if (std::abs(_snapVelocity) < 0.01f && std::abs(position - _targetH) < 0.01f) {
-    _scrollRect->SetHorizontalNormalizedPosition(_targetH);
-    _isSnapping = false;
-    RectHandle target = _snapTarget;
-    if (target) _onItemCentered.Invoke(target);
-    _centeredItem = target;
-    _snapTarget = {};
-  }
+  if (std::abs(_snapVelocity) < 0.01f && std::abs(position - _targetH) < 0.01f) Arrive();
+}
+
+void ScrollViewElementSnapperHorizontal::Arrive() {
+  _scrollRect->SetHorizontalNormalizedPosition(_targetH);
+  _isSnapping = false;
+  RectHandle target = _snapTarget;
+  if (target) _onItemCentered.Invoke(target);
+  _centeredItem = target;
+  _snapTarget = {};
+}
+
+void ScrollViewElementSnapperHorizontal::SnapNow() {
+  if (!_isSnapping || _isDragging || !_scrollRect) return;
+  if (_snapTarget) _targetH = GetTargetSnapH(_snapTarget, 0);
+  _snapVelocity = 0.0f;
+  Arrive();
 }
 
 void ScrollViewElementSnapperHorizontal::Select(int delta) {

@@ -152,6 +152,9 @@ class ScrollViewElementSnapperHorizontal : public Eng::Behaviour,
   void SelectPrevious() { Select(-1); }
   void StartSnapping();
   void StopSnapping();
+  // A running snap ends now: the view at its target and the item centred,
+  // told as at the end of the glide. Nothing while it does not snap.
+  void SnapNow();
   // The item nearest the snap point, or none without items.
   RectHandle GetCurrentSnappingTarget() const;
   // The normalised horizontal position at which the target's centre rests
@@ -173,6 +176,8 @@ class ScrollViewElementSnapperHorizontal : public Eng::Behaviour,
   // The item's centre's place in the viewport: 0 left edge, 1 right edge.
   float PlaceOf(const Eng::RectTransform& item) const;
   void Select(int delta);
+  // The view stands at the target: snapping ends, the target is centred.
+  void Arrive();
 
   Eng::Handle<Eng::ScrollRect> _scrollRect;
   RectHandle _snapTarget;

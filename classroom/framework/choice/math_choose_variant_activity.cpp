@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "classroom/framework/level/view/running_moves.h"
 #include "core/numeric/distance.h"
 #include "engine/tween_util.h"
 #include "platform/engine/device/device.h"
@@ -207,17 +208,25 @@ std::function<void()> ChoiceSet::SortingRestore(int choice) {
 
 void ChoiceSet::KillTween(int choice) { TweenUtil::TryKill(Choicetweens[static_cast<std::size_t>(choice)]); }
 
+void ChoiceSet::JoinMove(int choice) {
+  const auto k = static_cast<std::size_t>(choice);
+  if (k >= _choiceObjects.size() || !_choiceObjects[k]) return;
+  if (auto* moves = Level::View::RunningMoves::Of(*_choiceObjects[k])) moves->Join(Choicetweens[k]);
+}
+
 void ChoiceSet::JoinScale(int choice, const Tweening::TweenPtr& move) {
   const auto k = static_cast<std::size_t>(choice);
   Choice* draggable = DraggableOf(choice);
   if (!_resetScaleOnEndDrag || !draggable) {
     Choicetweens[k] = move;
+    JoinMove(choice);
     return;
   }
   auto sequence = Tweening::NewSequence();
   sequence->Append(move);
   sequence->Join(Tweening::Scale(draggable->Owner()->TransformPtr(), InitialScales[k], kGlideDuration));
   Choicetweens[k] = sequence;
+  JoinMove(choice);
 }
 
 void ChoiceSet::PickUp(int choice, bool dragMode) {
@@ -369,6 +378,7 @@ void ChoiceSet::SwapRelease(int choice) {
         auto move = Tweening::Move(ot, to, kGlideDuration);
         move->SetEase(Tweening::Ease::InOutCubic);
         Choicetweens[static_cast<std::size_t>(other)] = move;
+        JoinMove(other);
       }
       InitialPositions[static_cast<std::size_t>(other)] = ToHome(other, to);
       PlacedDropPoints[static_cast<std::size_t>(from)] = other;
@@ -424,6 +434,7 @@ void MathChooseVariantActivity::PutHome(ChoiceSet& choiceSet, const ChoiceObject
   if (t->LocalPosition() != choiceSet.InitialPositions[i]) {
     TweenUtil::TryKill(choiceSet.Choicetweens[i]);
     choiceSet.Choicetweens[i] = Tweening::LocalMove(t, choiceSet.InitialPositions[i], kHomeDuration);
+    choiceSet.JoinMove(k);
   }
   if (auto draggable = object->GetComponentInChildren<Choice>(true)) draggable->SetEnabled(true);
 }

@@ -150,6 +150,9 @@ class MathChooseVariantActivity : public Level::View::ClassroomActivityBase {
     void RaiseSorting(int choice);
     std::function<void()> SortingRestore(int choice);
     void KillTween(int choice);
+    // The choice's tween joins the running moves of the activity it
+    // belongs to (a landing puts it where it glides).
+    void JoinMove(int choice);
     void JoinScale(int choice, const Tweening::TweenPtr& move);
     void PickUp(int choice, bool recordTime);
     void Release(int choice);

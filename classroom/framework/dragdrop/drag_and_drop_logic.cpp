@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "classroom/framework/level/view/running_moves.h"
 #include "engine/tween_util.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/scene/transform.h"
@@ -147,6 +148,7 @@ void DragAndDropLogic::OnEndDrag(int index) {
         _runningTargets[i] = static_cast<int>(j);
         _runningSerials[i] = ++_runningSerial;
         _coroutines[i] = StartRoutine(EndDragRoutine(index, points[j].x, points[j].y, static_cast<int>(j), false, _move));
+        JoinMove(index);
         return;
       }
     }
@@ -167,6 +169,7 @@ void DragAndDropLogic::OnEndDrag(int index) {
         _runningTargets[i] = static_cast<int>(j);
         _runningSerials[i] = ++_runningSerial;
         _coroutines[i] = StartRoutine(EndDragRoutine(index, to.x, to.y, static_cast<int>(j), false, _move));
+        JoinMove(index);
         return;
       }
     }
@@ -176,6 +179,26 @@ void DragAndDropLogic::OnEndDrag(int index) {
   _runningTargets[i] = -1;
   _runningSerials[i] = ++_runningSerial;
   _coroutines[i] = StartRoutine(EndDragRoutine(index, start.x, start.y, -1, _zeroLocalDraggableObjectPosition, true));
+  JoinMove(index);
+}
+
+void DragAndDropLogic::JoinMove(int index) {
+  auto* moves = Level::View::RunningMoves::Of(*this);
+  if (!moves) return;
+  // This end of drag, until it has arrived (its glide, then the end of the
+  // frame); a later one of the same piece is a move of its own.
+  const std::uint64_t serial = _runningSerials[static_cast<std::size_t>(index)];
+  Eng::Handle<DragAndDropLogic> self(this);
+  auto mine = [self, index, serial] {
+    const auto i = static_cast<std::size_t>(index);
+    return self && i < self->_runningSerials.size() && self->_runningSerials[i] == serial &&
+           (self->_pendingEnds[i] || self->_coroutines[i].IsRunning());
+  };
+  moves->Join(mine, [self, index, mine] {
+    if (!mine()) return;
+    if (self->_pendingEnds[static_cast<std::size_t>(index)]) self->CompletePendingEnd(index);
+    else self->LandGlide(index);
+  });
 }
 
 void DragAndDropLogic::CompletePendingEnd(int index) {

@@ -96,6 +96,9 @@ class DragAndDropLogic : public Eng::Behaviour {
   void OnEndDrag(int index);
   bool Skips(int index, int j) const { return _skipDropPoint && _skipDropPoint(index, j); }
   void Arrive(int index, int target);
+  // The end of drag just started joins the activity's running moves: a
+  // landing lands its glide or its wait for the end of the frame.
+  void JoinMove(int index);
   // The end of the object's drag that waits for the end of the frame, done
   // now (collider on, layers back, the drop or the return told); nothing
   // when none waits.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "classroom/framework/level/view/running_moves.h"
 #include "engine/engine_util.h"
 #include "engine/sound/sound_player.h"
 #include "platform/engine/device/engine_log.h"
@@ -42,7 +43,7 @@ void HorizontalSlider2D::Touch(const Eng::PointerEventDataPtr& eventData) {
   const Eng::Vector3 world = camera->ScreenToWorldPoint(Eng::Vector3(screen.x, screen.y, 0.0f));
   _targetPositionX = EngineMath::Clamp(world.x, _minHandlePositionX, _maxHandlePositionX);
   if (!_isMoving) {
-    _isMoving = true;
+    StartTravel();
     if (_sliderMoveSound)
       _sliderMovingSoundInfo =
           Quarn::Sound::SoundUtil::PlayInstance(_sliderMoveSound.Get(), std::nullopt, 0.0f, std::nullopt, 1.0f);
@@ -59,7 +60,37 @@ void HorizontalSlider2D::OnPointerUp(const Eng::PointerEventDataPtr&) {
 void HorizontalSlider2D::Move(float posX) {
   if (_targetPositionX == posX) return;
   _targetPositionX = posX;
+  if (!_isMoving) StartTravel();
+}
+
+void HorizontalSlider2D::SetIsMoving(bool moving) {
+  if (moving && !_isMoving) {
+    StartTravel();
+    return;
+  }
+  _isMoving = moving;
+}
+
+void HorizontalSlider2D::StartTravel() {
   _isMoving = true;
+  auto* moves = Level::View::RunningMoves::Of(*this);
+  if (!moves) return;
+  Eng::Handle<HorizontalSlider2D> self(this);
+  moves->Join([self] { return self && self->_isMoving; },
+              [self] {
+                if (self) self->Land();
+              });
+}
+
+void HorizontalSlider2D::Land() {
+  if (!_isMoving || !_handle) return;
+  const Eng::Vector3 p = _handle->Position();
+  _handle->SetPosition(Eng::Vector3(_targetPositionX, p.y, p.z));
+  _currentVelocity = 0.0f;
+  _isMoving = false;
+  StopMoveSound();
+  _onValueChanged.Invoke(CalculateValue(_targetPositionX));
+  Moved.Raise(this, _targetPositionX);
 }
 
 void HorizontalSlider2D::SetMinMaxValue(float min, float max) {

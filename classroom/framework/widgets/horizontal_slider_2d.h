@@ -66,7 +66,11 @@ class HorizontalSlider2D : public Eng::Behaviour,
   float TargetPositionX() const { return _targetPositionX; }
   void SetTargetPositionX(float x) { _targetPositionX = x; }
   bool IsMoving() const { return _isMoving; }
-  void SetIsMoving(bool moving) { _isMoving = moving; }
+  void SetIsMoving(bool moving);
+  // The travel ends now: the handle at its target, the value and the move
+  // reported as at its arrival. Nothing while the handle rests. A travel
+  // joins the running moves of the activity the slider belongs to.
+  void Land();
 
   // The value range mapped onto the handle ends, and back (rounded to the
   // nearest whole value, halves to even, with whole numbers).
@@ -81,6 +85,8 @@ class HorizontalSlider2D : public Eng::Behaviour,
  private:
   void Touch(const Eng::PointerEventDataPtr& eventData);
   void StopMoveSound();
+  // The handle starts to travel (it joins the activity's running moves).
+  void StartTravel();
 
   Eng::Handle<Eng::Transform> _handle;
   float _minValue = 0.0f;

@@ -29,6 +29,48 @@ void ClassroomOnlineSynchronizer::OnCollectObjects() {
   AddSyncObjects<DragAndDropLogic>([] { return std::make_shared<DragAndDropLogicSyncItemInfo>(); });
 }
 
+void ClassroomOnlineSynchronizer::LandActivityMoves() {
+  if (auto* activity = dynamic_cast<ClassroomActivityBase*>(Activity().Get())) activity->LandRunningMoves();
+}
+
+void ClassroomOnlineSynchronizer::CountReadTick(const Net::SerializationStream& stream) {
+  auto state = LessonGameStateOnline();
+  if (!state || state->IsPlayer() || stream.Count() == stream.Position()) return;
+  const Net::Value& first = stream.PeekNext();
+  // A tick of another session is held back, not applied now.
+  if (!first.Is(Net::ValueKind::Int32) || first.AsInt32() != ResetSessionIndex()) return;
+  const std::int64_t frame = Eng::Time::FrameCount();
+  if (_readFrame != frame) {
+    _readFrame = frame;
+    _readsInFrame = 0;
+  }
+  ++_readsInFrame;
+  // The base applies the tick read before this one now; the tick before
+  // that one was applied in this frame too.
+  if (_tickPending && _readsInFrame >= 3) LandActivityMoves();
+  _tickPending = true;
+}
+
+void ClassroomOnlineSynchronizer::LandBeforeLastTick() {
+  if (_tickPending && _readFrame == Eng::Time::FrameCount() && _readsInFrame >= 2) LandActivityMoves();
+  _tickPending = false;
+}
+
+void ClassroomOnlineSynchronizer::OnRoomSerializeView(Net::SerializationStream& stream, const Net::MessageInfo& info) {
+  if (!stream.IsWriting()) CountReadTick(stream);
+  OnlineSynchronizer::OnRoomSerializeView(stream, info);
+}
+
+void ClassroomOnlineSynchronizer::Update() {
+  if (auto state = LessonGameStateOnline(); state && !state->IsPlayer()) LandBeforeLastTick();
+  OnlineSynchronizer::Update();
+}
+
+void ClassroomOnlineSynchronizer::CatchUp() {
+  LandBeforeLastTick();
+  ApplyReceived();
+}
+
 void ClassroomOnlineSynchronizer::AddToSync(const std::any& object) {
   if (!object.has_value()) return;
   std::shared_ptr<FillPainter> painter;
@@ -418,6 +460,10 @@ void ClassroomOnlineSynchronizer::AbacusRowSyncItemInfo::OnRoomSerializeView(Net
     beads[i]->GetTransform()->SetPosition(positions[i]);
   }
   if (dropped) Log("non-finite bead positions were dropped");
+  // The count follows each tick: a watcher that reads several in one frame
+  // tells every change of the left count, as the playing device did, not
+  // only the last one at its next frame.
+  Component->UpdateLeftCount();
 }
 
 // ------------------------------------------------------------ DragAndDropLogic

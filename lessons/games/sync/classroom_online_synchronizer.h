@@ -39,6 +39,16 @@
 // The scroll's sender writes the index of a scroll end once and -1 after it,
 // so watchers raise the end of scroll once per end; a watcher keeps a
 // received index until it has raised it (a later -1 does not cancel it).
+//
+// A watcher catching up. Ticks that reach a watching device together (it ran
+// behind: a pause, a slow frame, late packets) are applied one after the
+// other within one frame, while on the playing device time passed between
+// them: every move the activity started on its own clock (a glide onto a
+// target, a wagon closing a gap, a badge flipping) had long arrived there
+// when the next input came. So before such a tick is applied, the moves the
+// ticks applied before it in this frame started land
+// (ClassroomActivityBase::LandRunningMoves). The first tick of a frame is
+// applied as it comes: its watcher's moves had the frames in between.
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -94,6 +104,11 @@ class ClassroomOnlineSynchronizer : public OnlineSynchronizer {
   // with the next id; anything else is ignored.
   void AddToSync(const std::any& object) override;
 
+  // On a watching device, before the lesson judges an accept: the tick
+  // still to apply is applied, after the moves of the ticks applied before
+  // it in this frame have landed when it came with them.
+  void CatchUp();
+
   // The base's collection over the current activity's scene object; the
   // current activity must be a classroom activity (InvalidCastException
   // otherwise).
@@ -105,8 +120,25 @@ class ClassroomOnlineSynchronizer : public OnlineSynchronizer {
     CollectSyncObjects<T>(activity->Owner(), create, filter);
   }
 
+ // Reading: see "A watcher catching up" above.
+  void OnRoomSerializeView(Net::SerializationStream& stream, const Net::MessageInfo& info) override;
+
  protected:
   void OnCollectObjects() override;
+  void Update() override;
+
+ private:
+  // A tick of the current session read on a watching device: counted, and
+  // when it is the third or later of its frame, the moves of the tick before
+  // the one the base now applies land first.
+  void CountReadTick(const Net::SerializationStream& stream);
+  // Before the tick read last is applied: its frame read it after another.
+  void LandBeforeLastTick();
+  void LandActivityMoves();
+
+  std::int64_t _readFrame = -1;
+  std::int32_t _readsInFrame = 0;
+  bool _tickPending = false;
 };
 
 // Sets an online classroom activity's flags (IsOnline; IsSlave unless this

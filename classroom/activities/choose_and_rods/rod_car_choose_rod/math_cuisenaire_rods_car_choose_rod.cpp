@@ -166,6 +166,23 @@ void MathCuisenaireRodsCarChooseRod::PlaceBatteryHome(int k, Choice* object) {
   TweenUtil::TryKill(_choiceSet.Choicetweens[i]);
   _choiceSet.Choicetweens[i] =
       Tweening::LocalMove(t, _choiceSet.InitialPositions[i], kHomeTween)->SetEase(Tweening::Ease::InOutCubic);
+  Moves().Join(_choiceSet.Choicetweens[i]);
+}
+
+void MathCuisenaireRodsCarChooseRod::JoinStripMove() {
+  Eng::Handle<Quarn::Engine::UI::ScrollViewElementSnapperHorizontal> snapper = _scrollViewElementSnapper;
+  if (!snapper) return;
+  Moves().Join([snapper] { return snapper && snapper->IsSnapping(); },
+               [snapper] {
+                 if (snapper) snapper->SnapNow();
+               });
+}
+
+std::int32_t MathCuisenaireRodsCarChooseRod::StripTarget() const {
+  const auto target = _scrollViewElementSnapper ? _scrollViewElementSnapper->SnapTarget() : nullptr;
+  for (std::size_t k = 0; k < _batteries.size(); ++k)
+    if (target && _batteries[k] && _batteries[k]->TransformPtr() == target.Get()) return static_cast<std::int32_t>(k);
+  return -1;
 }
 
 void MathCuisenaireRodsCarChooseRod::ResetStateInternal() {
@@ -185,8 +202,10 @@ void MathCuisenaireRodsCarChooseRod::ResetStateInternal() {
   if (!found)
     ReportTaskData(this, "minNumber", "no battery other than " + std::to_string(_correctAnswer) + " to start on");
   const auto index = static_cast<std::size_t>(start - _minNumber);
-  if (_scrollViewElementSnapper && index < _batteries.size())
+  if (_scrollViewElementSnapper && index < _batteries.size()) {
     _scrollViewElementSnapper->CenterToItem(RectOf(_batteries[index]));
+    JoinStripMove();
+  }
 }
 
 int MathCuisenaireRodsCarChooseRod::SelectedBattery() const {
@@ -200,10 +219,19 @@ int MathCuisenaireRodsCarChooseRod::SelectedBattery() const {
 
 void MathCuisenaireRodsCarChooseRod::OnArrowTapped(int direction) {
   _onArrowTapped = true;
-  if (IsMaster()) Quarn::Network::NetworkSenderUtil::SendValue(_arrowPressedPipe, direction);
+  // A watching device's strip goes where the playing device's goes (the
+  // arrows' mirrored clicks step nothing there).
+  if (IsSlave || !_scrollViewElementSnapper) return;
+  if (direction == 1) _scrollViewElementSnapper->SelectNext();
+  else if (direction == -1) _scrollViewElementSnapper->SelectPrevious();
+  else return;
+  JoinStripMove();
+  // Where a step goes depends on how far the strip has moved since the last
+  // one, on this device's clock: the battery it goes to travels.
+  if (IsMaster()) Quarn::Network::NetworkSenderUtil::SendValue(_arrowPressedPipe, StripTarget());
 }
 
-void MathCuisenaireRodsCarChooseRod::OnArrowReceived(int value) {
+void MathCuisenaireRodsCarChooseRod::OnArrowReceived(int index) {
   // The playing device steps its own strip; it neither follows nor sends on
   // what it receives.
   if (!IsSlave) {
@@ -214,8 +242,14 @@ void MathCuisenaireRodsCarChooseRod::OnArrowReceived(int value) {
   }
   _onArrowTapped = true;
   if (!_scrollViewElementSnapper) return;
-  if (value == 1) _scrollViewElementSnapper->SelectNext();
-  else if (value == -1) _scrollViewElementSnapper->SelectPrevious();
+  if (index < 0 || static_cast<std::size_t>(index) >= _batteries.size() || !_batteries[static_cast<std::size_t>(index)]) {
+    Eng::Debug::LogWarning(System::Format("[{0}] The strip has no battery {1}; the arrow message moves nothing",
+                                          System::TypeNameOf(*this), index),
+                           this);
+    return;
+  }
+  _scrollViewElementSnapper->CenterToItem(RectOf(_batteries[static_cast<std::size_t>(index)]));
+  JoinStripMove();
 }
 
 MathCuisenaireRodsCarChooseRod::ResultType MathCuisenaireRodsCarChooseRod::CheckResult() {

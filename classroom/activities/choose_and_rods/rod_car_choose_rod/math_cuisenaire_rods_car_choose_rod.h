@@ -4,9 +4,13 @@
 // of the task's range. The child steps the strip with two arrows and drags
 // (or taps) the battery as long as the car's row into the charger's slot.
 //
-// The strip's scroll position is not mirrored: the playing device sends each
-// arrow tap over its own int pipe and the others step their snappers the
-// same way. The batteries' draggables are mirrored like any draggable.
+// The strip's scroll position is not mirrored: at each arrow tap the playing
+// device steps its snapper and sends the index of the battery it now goes to
+// over its own int pipe, and the others centre that battery (where a step
+// lands depends on how far the strip has moved since the last one, on each
+// device's own clock). The arrows' mirrored clicks step nothing on a
+// watching device. The batteries' draggables are mirrored like any
+// draggable. The strip's glide is a running move.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,7 +79,8 @@ class MathCuisenaireRodsCarChooseRod : public MathChooseVariantActivity {
 
   // The value of the battery the snapper has centred, else of its target.
   int SelectedBattery() const;
-  // The arrows: 1 the next battery, -1 the previous one.
+  // The arrows: 1 the next battery, -1 the previous one (the snapper steps
+  // here, not in the arrows' bindings).
   void OnArrowTapped(int direction);
 
   // The batteries' values, the one in the slot, the strip's battery, the charger's light, the car.
@@ -101,7 +106,12 @@ class MathCuisenaireRodsCarChooseRod : public MathChooseVariantActivity {
   void Awake() override;
 
  private:
-  void OnArrowReceived(int value);
+  // The playing device's strip goes to the battery of that index.
+  void OnArrowReceived(int index);
+  // The strip's glide joins the running moves.
+  void JoinStripMove();
+  // The index of the battery the snapper goes to, -1 for none.
+  std::int32_t StripTarget() const;
   void SetLightning(bool on);
   void PlaceBatteryHome(int k, Choice* object);
   Eng::Routine AfterCompleted(Action onComplete);

@@ -161,9 +161,20 @@ class RelayService final : public Quarn::Network::INetworkPipeService {
   void Send(std::int32_t id, const Quarn::Network::PacketPtr& data, const Quarn::Network::PipeTarget&) override {
     ++sent;
     if (!peer) return;
-    Eng::Device::Scope scope(peer->_device);
-    peer->_from = actor;
-    peer->_pipes[static_cast<std::size_t>(id)]->Receive(data);
+    if (hold) {
+      _held.emplace_back(id, data);
+      return;
+    }
+    Deliver(id, data);
+  }
+  // While set, what this device sends waits and arrives at once at Release
+  // (a device that runs behind reads it in one frame).
+  bool hold = false;
+  void Release() {
+    hold = false;
+    auto held = std::move(_held);
+    _held.clear();
+    for (const auto& [id, data] : held) Deliver(id, data);
   }
   std::int32_t Sender() const override { return _from; }
   Net::RoomClient& Room() const override { return _room; }
@@ -171,7 +182,13 @@ class RelayService final : public Quarn::Network::INetworkPipeService {
  private:
   Eng::Device& _device;
   mutable Net::RoomClient _room;
+  void Deliver(std::int32_t id, const Quarn::Network::PacketPtr& data) {
+    Eng::Device::Scope scope(peer->_device);
+    peer->_from = actor;
+    peer->_pipes[static_cast<std::size_t>(id)]->Receive(data);
+  }
   std::vector<Quarn::Network::NetworkPipePtr> _pipes;
+  std::vector<std::pair<std::int32_t, Quarn::Network::PacketPtr>> _held;
   std::int32_t _from = -1;
 };
 
@@ -179,62 +196,95 @@ class RelayService final : public Quarn::Network::INetworkPipeService {
 // (which plays) 2.
 constexpr std::int32_t kTeacherActor = 1, kPupilActor = 2;
 
-TEST(MathCuisenaireRodsCarChooseRodTest, ArrowTapsOnThePlayingDeviceStepTheOtherDevicesStrip) {
-  ScriptedChildLesson lesson(Lesson(5, {{"number", "5"}, {"minNumber", "1"}, {"maxNumber", "9"}}));
-  lesson.Start(2.0f);
-  auto& pupil = lesson.Pupil();
-  auto& teacher = lesson.Teacher();
+// The rod car's two devices with the activity's pipes between them (the
+// pupil's device plays); the strip's first glide has ended.
+struct StripLesson {
+  ScriptedChildLesson lesson;
   std::unique_ptr<RelayService> pupilPipes, teacherPipes;
-  for (auto* seat : {&pupil, &teacher}) {
-    Eng::Device::Scope scope(seat->device);
-    auto& a = Shown(*seat);
-    a.IsOnline = true;
-    a.IsSlave = seat == &teacher;
-    a.NetworkIsPlayingActor = [](std::int32_t actor) { return actor == kPupilActor; };
-    auto& service = seat == &teacher ? teacherPipes : pupilPipes;
-    service = std::make_unique<RelayService>(seat->device, seat == &teacher ? kTeacherActor : kPupilActor);
-    Quarn::Network::NetworkPipe<>::CollectPipes(a, *service);
+
+  StripLesson() : lesson(Lesson(5, {{"number", "5"}, {"minNumber", "1"}, {"maxNumber", "9"}})) {
+    lesson.Start(2.0f);
+    for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) {
+      const bool watching = seat == &lesson.Teacher();
+      Eng::Device::Scope scope(seat->device);
+      auto& a = Shown(*seat);
+      a.IsOnline = true;
+      a.IsSlave = watching;
+      a.NetworkIsPlayingActor = [](std::int32_t actor) { return actor == kPupilActor; };
+      auto& service = watching ? teacherPipes : pupilPipes;
+      service = std::make_unique<RelayService>(seat->device, watching ? kTeacherActor : kPupilActor);
+      Quarn::Network::NetworkPipe<>::CollectPipes(a, *service);
+    }
+    pupilPipes->peer = teacherPipes.get();
+    teacherPipes->peer = pupilPipes.get();
+    lesson.Advance(4.0f);
   }
-  pupilPipes->peer = teacherPipes.get();
-  teacherPipes->peer = pupilPipes.get();
-  lesson.Advance(4.0f);  // the strip's first glide ends
-  auto selected = [&](ScriptedChildLesson::Seat& seat) {
+  ~StripLesson() {
+    for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) {
+      Eng::Device::Scope scope(seat->device);
+      Shown(*seat).IsOnline = false;
+    }
+  }
+  int Selected(ScriptedChildLesson::Seat& seat) {
     Eng::Device::Scope scope(seat.device);
     return Shown(seat).SelectedBattery();
-  };
+  }
+  // An arrow on the pupil's device (the binding calls the activity alone).
+  void Tap(int direction) {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    Shown(lesson.Pupil()).OnArrowTapped(direction);
+  }
+};
+
+TEST(MathCuisenaireRodsCarChooseRodTest, ArrowTapsOnThePlayingDeviceStepTheOtherDevicesStrip) {
+  StripLesson strip;
+  auto& lesson = strip.lesson;
+  auto& pupil = lesson.Pupil();
+  auto& teacher = lesson.Teacher();
+  auto& pupilPipes = strip.pupilPipes;
+  auto& teacherPipes = strip.teacherPipes;
+  auto selected = [&](ScriptedChildLesson::Seat& seat) { return strip.Selected(seat); };
   const int start = selected(pupil);
   {
     Eng::Device::Scope scope(pupil.device);
     ASSERT_TRUE(Shown(pupil).Snapper()->CenteredItem()) << "the start battery is centred";
   }
   ASSERT_EQ(selected(teacher), start);
-  // The arrow on the pupil's device: the activity's handler and the snapper.
   auto tap = [&](int direction) {
-    {
-      Eng::Device::Scope scope(pupil.device);
-      auto& a = Shown(pupil);
-      a.OnArrowTapped(direction);
-      if (direction > 0) a.Snapper()->SelectNext();
-      else a.Snapper()->SelectPrevious();
-    }
+    strip.Tap(direction);
     lesson.Advance(2.0f);
   };
   const int step = start < 9 ? 1 : -1;
   tap(step);
-  EXPECT_EQ(selected(pupil), start + step);
+  EXPECT_EQ(selected(pupil), start + step) << "the arrow steps the pupil's own strip";
   EXPECT_EQ(selected(teacher), start + step) << "the arrow's message stepped the teacher's strip";
   {
     Eng::Device::Scope scope(teacher.device);
     EXPECT_TRUE(Shown(teacher).ArrowTapped());
+    // The arrow's mirrored click on the watching device steps nothing: its
+    // strip goes where the pupil's message says.
+    Shown(teacher).OnArrowTapped(step);
   }
+  lesson.Advance(2.0f);
+  EXPECT_EQ(selected(teacher), start + step);
   EXPECT_EQ(pupilPipes->sent, 1);
   EXPECT_EQ(teacherPipes->sent, 0) << "a watching device sends nothing";
   tap(-step);
   EXPECT_EQ(selected(teacher), start);
   {
-    // A value that is no direction moves nothing.
+    // A value that is no direction moves nothing and sends nothing.
     Eng::Device::Scope scope(pupil.device);
     Shown(pupil).OnArrowTapped(7);
+  }
+  lesson.Advance(2.0f);
+  EXPECT_EQ(selected(pupil), start);
+  EXPECT_EQ(selected(teacher), start);
+  EXPECT_EQ(pupilPipes->sent, 2);
+  {
+    // An index the strip does not have moves nothing.
+    pupilPipes->actor = kPupilActor;
+    Eng::Device::Scope scope(pupil.device);
+    Quarn::Network::NetworkSenderUtil::SendValue(Shown(pupil).ArrowPipe(), 42);
   }
   lesson.Advance(2.0f);
   EXPECT_EQ(selected(teacher), start);
@@ -249,6 +299,7 @@ TEST(MathCuisenaireRodsCarChooseRodTest, ArrowTapsOnThePlayingDeviceStepTheOther
   lesson.Advance(2.0f);
   EXPECT_EQ(selected(teacher), start) << "only the playing device's arrows step the strip";
   pupilPipes->actor = kPupilActor;
+  const int pupilShows = selected(pupil);
   {
     // An arrow that reaches the playing device as from the playing actor (a
     // forged or echoed message) moves nothing there and is not sent on.
@@ -259,7 +310,7 @@ TEST(MathCuisenaireRodsCarChooseRodTest, ArrowTapsOnThePlayingDeviceStepTheOther
   teacherPipes->actor = kTeacherActor;
   EXPECT_EQ(teacherPipes->sent, 1);
   lesson.Advance(2.0f);
-  EXPECT_EQ(selected(pupil), start) << "the playing device does not follow received arrows";
+  EXPECT_EQ(selected(pupil), pupilShows) << "the playing device does not follow received arrows";
   EXPECT_EQ(pupilPipes->sent, 4) << "nor sends them on";
   {
     // Offline nothing is sent.
@@ -268,9 +319,29 @@ TEST(MathCuisenaireRodsCarChooseRodTest, ArrowTapsOnThePlayingDeviceStepTheOther
     Shown(pupil).OnArrowTapped(1);
   }
   EXPECT_EQ(pupilPipes->sent, 4);
-  for (auto* seat : {&pupil, &teacher}) {
-    Eng::Device::Scope scope(seat->device);
-    Shown(*seat).IsOnline = false;
+}
+
+// Two arrow taps on the pupil's device, the second while its strip still
+// glides from the first, reach a teacher's device that runs behind in one
+// frame: its strip ends on the battery the pupil's shows (a step counted
+// from the watcher's own strip, which had not moved yet, went one battery
+// only).
+TEST(MathCuisenaireRodsCarChooseRodTest, TwoArrowTapsReadInOneFrameEndOnThePupilsBattery) {
+  for (const float between : {0.1f, 0.25f, 1.0f}) {
+    SCOPED_TRACE(between);
+    StripLesson strip;
+    const int start = strip.Selected(strip.lesson.Pupil());
+    const int step = start < 8 ? 1 : -1;
+    strip.pupilPipes->hold = true;
+    strip.Tap(step);
+    strip.lesson.Advance(between);
+    strip.Tap(step);
+    strip.lesson.Advance(2.0f);
+    const int pupilShows = strip.Selected(strip.lesson.Pupil());
+    EXPECT_NE(pupilShows, start);
+    strip.pupilPipes->Release();
+    strip.lesson.Advance(2.0f);
+    EXPECT_EQ(strip.Selected(strip.lesson.Teacher()), pupilShows);
   }
 }
 

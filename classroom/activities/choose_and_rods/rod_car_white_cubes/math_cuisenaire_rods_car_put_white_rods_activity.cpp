@@ -198,7 +198,7 @@ void MathCuisenaireRodsCarPutWhiteRodsActivity::PutInventoryCube() {
   ShowCube(p, true);
   const Eng::Vector3 from = _inventoryCube ? _inventoryCube->Owner()->TransformPtr()->Position() : Eng::Vector3();
   _wagonMoveCoroutines[static_cast<std::size_t>(p)] =
-      StartRoutine(MoveCube(_wagonCubes[static_cast<std::size_t>(p)], from, Eng::Vector3(), true, p, kTapMoveDuration, nullptr));
+      StartMoveRoutine(MoveCube(_wagonCubes[static_cast<std::size_t>(p)], from, Eng::Vector3(), true, p, kTapMoveDuration, nullptr));
   _isPointFound = true;
   ++_activeWagonCubesCount;
 }
@@ -209,7 +209,7 @@ void MathCuisenaireRodsCarPutWhiteRodsActivity::ReturnWagonCube(int index) {
   if (LocalDistanceSquared(TransformOf(_wagonCubes[i])) > kAwaySquared) return;
   const Eng::Vector3 to = _inventoryCube ? _inventoryCube->Owner()->TransformPtr()->Position() : Eng::Vector3();
   Eng::Handle<MathCuisenaireRodsCarPutWhiteRodsActivity> self(this);
-  _wagonMoveCoroutines[i] = StartRoutine(MoveCube(_wagonCubes[i], Eng::Vector3(), to, false, index, kTapMoveDuration,
+  _wagonMoveCoroutines[i] = StartMoveRoutine(MoveCube(_wagonCubes[i], Eng::Vector3(), to, false, index, kTapMoveDuration,
                                                   [self, index] {
                                                     if (!self) return;
                                                     self->ShowCube(index, false);
@@ -243,6 +243,7 @@ Eng::Routine MathCuisenaireRodsCarPutWhiteRodsActivity::MoveCube(Eng::Handle<Dra
     }
     tween->SetEase(Tweening::Ease::InOutCubic);
     _wagonMoveTweens[static_cast<std::size_t>(index)] = tween;
+    Moves().Join(tween);
   }
   co_await Eng::Seconds(duration);
   co_await Eng::EndOfFrame{};

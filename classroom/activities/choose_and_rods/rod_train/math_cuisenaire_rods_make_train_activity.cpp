@@ -199,8 +199,9 @@ void ThisActivity::StartMove(bool train, int slot, Eng::Vector3 target, bool loc
   auto& tweens = train ? _trainMoveTweens : _inventoryMoveTweens;
   auto& routines = train ? _trainMoveCoroutines : _inventoryMoveCoroutines;
   if (slot < 0 || slot >= static_cast<int>(wagons.size())) return;
+  // A running move: a watcher catching up, and an accept, land it.
   routines[static_cast<std::size_t>(slot)] =
-      StartRoutine(MoveWagon(wagons[static_cast<std::size_t>(slot)], target, local, slot, &tweens, kMoveSeconds));
+      StartMoveRoutine(MoveWagon(wagons[static_cast<std::size_t>(slot)], target, local, slot, &tweens, kMoveSeconds));
 }
 
 void ThisActivity::StopWagonMove(bool train, int slot) {

@@ -1,12 +1,18 @@
 #include "classroom/activities/choose_and_rods/rod_wall/math_cuisenaire_rods_wall.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "classroom/activities/task_data.h"
 #include "classroom/framework/activities/tobble_sounds.h"
+#include "core/network/network_sender_util.h"
 #include "engine/engine_util.h"
 #include "engine/sound/sound_player.h"
 #include "engine/tween_util.h"
 #include "lessons/platform/sync/state_digest.h"
+#include "platform/engine/device/engine_log.h"
 #include "platform/engine/device/engine_time.h"
+#include "platform/runtime/format.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/scene/transform.h"
 #include "platform/tween/tweens.h"
@@ -33,6 +39,15 @@ Eng::SceneObject* ThisActivity::Child(Eng::SceneObject* object, const std::strin
 }
 
 // --- creation, show and reset ------------------------------------------------------------------
+
+ThisActivity::MathCuisenaireRodsWall() {
+  _dragEndPipe = Quarn::Network::NetworkPipe<>::CreateForValue<ThisActivity, std::int32_t>(
+      [](ThisActivity& activity, const std::int32_t& value) { activity.OnDragEndReceived(value); },
+      Quarn::Network::SendTarget::Others);
+  // Obeyed from the playing device alone (the sender the room names).
+  _dragEndPipe->SetAcceptedSender(
+      [this](std::int32_t actor) { return NetworkIsPlayingActor && NetworkIsPlayingActor(actor); });
+}
 
 void ThisActivity::Awake() {
   MathNumberGatesActivity::Awake();
@@ -65,6 +80,8 @@ void ThisActivity::OnShow(const ViewControllerPtr& viewController, const Eng::Ha
     }
     row->CubesInRowsCount = 0;
   }
+  _cubesMade = 0;
+  _receivedDragEnds.clear();
   MathNumberGatesActivity::OnShow(viewController, config, data);
   GetProperties();
   _correctAnswer = GetPropertyInt("number", 0);
@@ -104,7 +121,7 @@ Eng::Handle<Eng::SceneObject> ThisActivity::CreateCube() {
   if (_cubeInBasket) cube->TransformPtr()->SetPosition(_cubeInBasket->Position());
   if (auto* sprite = Child(cube.Get(), "Sprite")) sprite->SetActive(false);
   NetworkInstantiateObject(_createCubeRPC, cube);
-  CubeDrag drag{cube, {}, Eng::Time::Elapsed()};
+  CubeDrag drag{cube, {}, Eng::Time::Elapsed(), ++_cubesMade};
   if (auto box = cube->GetComponent<Eng::BoxCollider2D>()) {
     drag.colliderSize = box->Size();
     box->SetSize(box->Size() * kBasketColliderScale);
@@ -169,11 +186,41 @@ void ThisActivity::OnCubeBeginDrag(BaseDraggableObject* draggable) {
   if (IsOfflineOrMaster()) CreateCube();
 }
 
+bool ThisActivity::IsHeld(const CubeDrag* drag) {
+  if (!drag) return false;
+  if (IsSlave) {
+    const auto received = std::find_if(_receivedDragEnds.begin(), _receivedDragEnds.end(),
+                                       [drag](const auto& end) { return end.first == drag->number; });
+    if (received != _receivedDragEnds.end()) {
+      const bool held = received->second;
+      _receivedDragEnds.erase(received);
+      return held;
+    }
+  }
+  const bool held = Eng::Time::Elapsed() - drag->beganAt > kTapSeconds;
+  if (IsMaster()) Quarn::Network::NetworkSenderUtil::SendValue(_dragEndPipe, held ? drag->number : -drag->number);
+  return held;
+}
+
+void ThisActivity::OnDragEndReceived(std::int32_t value) {
+  if (!IsSlave || value == 0 || value == std::numeric_limits<std::int32_t>::min()) {
+    Eng::Debug::LogWarning(System::Format("[{0}] Dropped a drag end {1}: this device plays the activity or no cube "
+                                          "has that number",
+                                          System::TypeNameOf(*this), value),
+                           this);
+    return;
+  }
+  // At most one judgement waits per cube (a later one replaces it).
+  const std::int32_t number = value > 0 ? value : -value;
+  std::erase_if(_receivedDragEnds, [number](const auto& end) { return end.first == number; });
+  if (_receivedDragEnds.size() >= kMaxWaitingDragEnds) _receivedDragEnds.erase(_receivedDragEnds.begin());
+  _receivedDragEnds.emplace_back(number, value > 0);
+}
+
 void ThisActivity::OnCubeEndDrag(BaseDraggableObject* draggable) {
   if (!draggable) return;
   Eng::Handle<Eng::SceneObject> cube(draggable->Owner());
-  const CubeDrag* drag = DragOf(cube.Get());
-  const bool held = drag && Eng::Time::Elapsed() - drag->beganAt > kTapSeconds;
+  const bool held = IsHeld(DragOf(cube.Get()));
   if (held) {
     const Eng::Vector2 p = XY(cube.Get());
     for (std::size_t r = 0; r < _dropRows.size(); ++r) {
@@ -193,9 +240,9 @@ void ThisActivity::OnCubeEndDrag(BaseDraggableObject* draggable) {
                                   : cube->TransformPtr()->Position();
       Eng::Handle<ThisActivity> self(this);
       Eng::Handle<BaseDraggableObject> handle(draggable);
-      Tweening::Move(cube->TransformPtr(), to, 0.24f)->OnComplete([self, handle] {
+      Moves().Join(Tweening::Move(cube->TransformPtr(), to, 0.24f)->OnComplete([self, handle] {
         if (self && handle && self->IsOfflineOrMaster()) handle->SetEnabled(true);
-      });
+      }));
       if (!IsWorkingOnMistakes() && row->CubesInRowsCount >= static_cast<int>(row->_dropPoints.size()))
         StartWaitingNextHelpHand(10.0f, 1.5f);
       if (IsWorkingOnMistakes() && static_cast<int>(r) != _correctAnswer - 1) TobbleNono();

@@ -10,6 +10,13 @@
 // every device holds the same cube under the same id and the synchroniser
 // mirrors its drags; each device runs the drops, the counts, the throwing
 // and the work on mistakes on its own copy.
+//
+// Whether a drag was a tap (at most 0.3 s) is timed on the playing device's
+// clock alone: it sends, at each end of a cube's drag, the cube's number of
+// this showing (its creation order, alike on every device), negative for a
+// tap, over its own int pipe, and the other devices judge that drag's end
+// by it (a watching device that ran behind replays a whole drag in one
+// frame). The message leaves before the tick that carries the end.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +24,7 @@
 
 #include "classroom/activities/activity_catalogue.h"
 #include "classroom/activities/numbers/number_activity/math_number_activity.h"
+#include "core/network/network_pipe.h"
 #include "engine/behaviours/draggable_object.h"
 #include "platform/engine/physics/collider_2d.h"
 #include "platform/engine/render/rich_text.h"
@@ -36,6 +44,9 @@ class MathCuisenaireRodsWall : public MathNumberGatesActivity {
   // The basket cube's collider is this many times its template size until
   // it is picked up.
   static constexpr float kBasketColliderScale = 5.0f;
+  // Received judgements of drag ends kept for cubes whose end has not been
+  // replayed yet, at most (the oldest goes first).
+  static constexpr std::size_t kMaxWaitingDragEnds = 64;
 
   // One row of the wall: its collider (with a child "Outline"), its places
   // left to right (each with a sprite child "Outline"), the cube on each
@@ -52,6 +63,8 @@ class MathCuisenaireRodsWall : public MathNumberGatesActivity {
     std::vector<Eng::Handle<Eng::SceneObject>> CubesInRows;
     std::int32_t CubesInRowsCount = 0;
   };
+
+  MathCuisenaireRodsWall();
 
   static void Describe(auto& t) {
     using C = MathCuisenaireRodsWall;
@@ -99,6 +112,10 @@ class MathCuisenaireRodsWall : public MathNumberGatesActivity {
   const Eng::Handle<Draggable>& BasketCube() const { return _cubeDraggableObject; }
   const Eng::Handle<Eng::RichTextLabel>& NumberText() const { return _numberText; }
   std::int32_t CreateCubeKey() const { return _createCubeRPC; }
+  const std::shared_ptr<Quarn::Network::ValuePipe<MathCuisenaireRodsWall, std::int32_t>>& DragEndPipe() const {
+    return _dragEndPipe;
+  }
+  QUARN_PIPES(MathNumberGatesActivity, _dragEndPipe)
   const Eng::Handle<Eng::Animator>& Mascot() const { return _tobble; }
   // Cubes in row `row` (0 for a row that does not exist).
   std::int32_t CountInRow(int row) const;
@@ -112,7 +129,14 @@ class MathCuisenaireRodsWall : public MathNumberGatesActivity {
     Eng::Handle<Eng::SceneObject> cube;
     Eng::Vector2 colliderSize;
     float beganAt = 0.0f;
+    // The cube's creation order in this showing, from 1.
+    std::int32_t number = 0;
   };
+  // Whether the drag that ends now was long enough to drop the cube: the
+  // playing device's own clock (sent to the others), a watching device's
+  // received judgement (its own clock when none came).
+  bool IsHeld(const CubeDrag* drag);
+  void OnDragEndReceived(std::int32_t value);
   CubeDrag* DragOf(const Eng::SceneObject* cube);
   void OnCubeBeginDrag(Halcyra::Lib::Util::BaseDraggableObject* draggable);
   void OnCubeEndDrag(Halcyra::Lib::Util::BaseDraggableObject* draggable);
@@ -140,6 +164,10 @@ class MathCuisenaireRodsWall : public MathNumberGatesActivity {
   std::int32_t _createCubeRPC = -1;
   Eng::Handle<Draggable> _cubeDraggableObject;
   std::vector<CubeDrag> _cubeDrags;
+  std::int32_t _cubesMade = 0;
+  // Received judgements by cube number: true held, false a tap.
+  std::vector<std::pair<std::int32_t, bool>> _receivedDragEnds;
+  std::shared_ptr<Quarn::Network::ValuePipe<MathCuisenaireRodsWall, std::int32_t>> _dragEndPipe;
 };
 
 }  // namespace Halcyra::App::Classroom::Activities

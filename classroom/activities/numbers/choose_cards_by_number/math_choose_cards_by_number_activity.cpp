@@ -156,6 +156,7 @@ void MathChooseCardsByNumberActivity::UpdateCard() {
   _tween = Tweening::Move(transform,
                           Eng::Vector3(_defaultDraggableCardPosition.x, _defaultDraggableCardPosition.y, 0.0f), 0.1f)
                ->SetEase(Tweening::Ease::InOutCubic);
+  Moves().Join(_tween);
 }
 
 void MathChooseCardsByNumberActivity::BeginDrag(int) {
@@ -206,7 +207,7 @@ void MathChooseCardsByNumberActivity::DeleteCard(std::function<void()> onDeleteE
   StopTaskExplanationCoroutine(true);
 }
 
-void MathChooseCardsByNumberActivity::CardTapHandler() { _movingCoroutine = StartRoutine(MoveCard()); }
+void MathChooseCardsByNumberActivity::CardTapHandler() { _movingCoroutine = StartMoveRoutine(MoveCard()); }
 
 Eng::Routine MathChooseCardsByNumberActivity::MoveCard() {
   auto place = std::find_if(_cards.begin(), _cards.end(), Hidden);
@@ -214,6 +215,7 @@ Eng::Routine MathChooseCardsByNumberActivity::MoveCard() {
   Eng::Handle<Card> target = *place;
   BeginDrag(0);
   _tween = Tweening::Move(_draggableCard->Owner()->TransformPtr(), target->Owner()->TransformPtr()->Position(), 0.4f);
+  Moves().Join(_tween);
   co_await Eng::Seconds(0.4f);
   co_await Eng::EndOfFrame{};
   if (target) DropPointFound(*target);

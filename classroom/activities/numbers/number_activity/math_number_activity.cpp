@@ -68,6 +68,7 @@ Eng::Routine MathNumberActivity::Move(Eng::Handle<Eng::Transform> objectTransfor
     tween->SetEase(Tweening::Ease::InOutCubic);
     if (moveTweens && index >= 0 && static_cast<std::size_t>(index) < moveTweens->size())
       (*moveTweens)[static_cast<std::size_t>(index)] = tween;
+    Moves().Join(tween);
   }
   co_await Eng::Seconds(duration);
   co_await Eng::EndOfFrame{};

@@ -69,7 +69,8 @@ class MathNumberActivity : public Level::View::ClassroomActivityBase {
   // in-out cubic, the tween kept in (*moveTweens)[index]; then the end of
   // the frame, putSound, onComplete. The tween array must outlive the
   // routine's first step (it is written there); an index outside it keeps
-  // no tween.
+  // no tween. The tween is a running move; started with StartMoveRoutine, so is
+  // the routine (a landing puts the object there and runs what follows).
   virtual Eng::Routine Move(Eng::Handle<Eng::Transform> objectTransform, std::int32_t index, Tweens* moveTweens,
                             Eng::Vector3 endPosition, bool localMove, Eng::Handle<Sound> putSound, float duration,
                             Action onComplete);

@@ -97,6 +97,7 @@ void MathHideAndSickMathrack5Activity::ShowRoundNumber(int count, const Eng::Han
     label->SetText(std::to_string(count));
   });
   sequence->Append(Tweening::ScaleX(badge.Get(), _scaleXInitial, 0.3f));
+  Moves().Join(sequence);
 }
 
 void MathHideAndSickMathrack5Activity::PlaySound(const Eng::Handle<Quarn::Sound::Sound>& sound) {

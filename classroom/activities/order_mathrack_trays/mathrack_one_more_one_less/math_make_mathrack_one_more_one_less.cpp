@@ -223,11 +223,11 @@ void MathMakeMathrackOneMoreOneLess::OnBananaEndDrag(BaseDraggableObject* dragga
   Eng::Handle<Eng::Collider2D> hook = _hooksRope[static_cast<std::size_t>(j)];
   Eng::Handle<MathMakeMathrackOneMoreOneLess> self(this);
   Eng::Handle<BaseDraggableObject> handle(draggable);
-  Tweening::Move(banana->TransformPtr(), At(hook ? hook->Owner() : nullptr), 0.24f)->OnComplete([self, hook, handle] {
+  Moves().Join(Tweening::Move(banana->TransformPtr(), At(hook ? hook->Owner() : nullptr), 0.24f)->OnComplete([self, hook, handle] {
     if (!self) return;
     if (hook) self->HookOccupied(hook->Owner(), true);
     if (handle && self->IsOfflineOrMaster()) handle->SetEnabled(true);
-  });
+  }));
 }
 
 void MathMakeMathrackOneMoreOneLess::OnTaskExplanationCompleted() {

@@ -153,6 +153,7 @@ void MathMoveApplesTwoRopes::ShowRoundNumber(int count, const Eng::Handle<Eng::T
     self->PlayClip(self->_numberFlipClip);
   });
   sequence->Append(Tweening::ScaleX(badge.Get(), _scaleXInitial, 0.2f));
+  Moves().Join(sequence);
 }
 
 void MathMoveApplesTwoRopes::AbacusRowOnLeftCountChanged(AbacusRow* row, Quarn::ChangedEventArgument<int> change) {

@@ -197,9 +197,21 @@ void ClassroomActivityBase::Show(const ViewControllerPtr& viewController,
 }
 
 void ClassroomActivityBase::ResetState() {
+  _moves.Clear();
   if (BeforeReset) BeforeReset();
   ResetStateInternal();
   if (AfterReset) AfterReset();
+}
+
+Eng::RoutineHandle ClassroomActivityBase::StartMoveRoutine(Eng::Routine routine) {
+  auto move = std::make_shared<RunningMoves::RoutineMove>();
+  move->routine = std::move(routine);
+  auto self = Self();
+  _moves.Join(move, [self](const Eng::RoutineHandle& driver) {
+    if (self) self->StopRoutine(driver);
+  });
+  move->driver = StartRoutine(RunningMoves::Drive(move));
+  return move->driver;
 }
 
 void ClassroomActivityBase::ApplyDescriptors() {
@@ -405,6 +417,8 @@ void ClassroomActivityBase::ShowRoundNumberWithFlip(Eng::Transform* numberTransf
     label->SetText(value == -1 ? std::string("?") : std::to_string(value));
   });
   sequence->Append(Tweening::ScaleX(numberTransform, scaleXInitial, duration / 2.0f));
+  // The new value shows half-way through the flip.
+  _moves.Join(sequence);
 }
 
 void ClassroomActivityBase::ObjectThrow(Eng::SceneObject* object) {
@@ -413,9 +427,9 @@ void ClassroomActivityBase::ObjectThrow(Eng::SceneObject* object) {
   Eng::Transform* transform = object->TransformPtr();
   Eng::Vector3 end = transform->Position();
   end.y -= 50.0f;
-  Tweening::Move(transform, end, 2.0f)->SetEase(Tweening::Ease::InQuad)->OnComplete([handle] {
+  _moves.Join(Tweening::Move(transform, end, 2.0f)->SetEase(Tweening::Ease::InQuad)->OnComplete([handle] {
     if (handle) Eng::Object::Destroy(handle.Get());
-  });
+  }));
 }
 
 }  // namespace Halcyra::App::Classroom::Level::View

@@ -31,6 +31,7 @@
 
 #include "classroom/framework/data/classroom_activity_data.h"
 #include "classroom/framework/level/ui/classroom_level_types.h"
+#include "classroom/framework/level/view/running_moves.h"
 #include "core/network/network_pipe.h"
 #include "engine/sound/sound.h"
 #include "lessons/platform/sync/state_digest.h"
@@ -330,6 +331,19 @@ class ClassroomActivityBase : public Eng::Behaviour, public Quarn::Network::Netw
   void ShowHelpHand(Eng::Vector3 position, std::optional<float> scale = std::nullopt);
   void StopHelpHand();
 
+  // --- running moves (running_moves.h) ---
+  // The moves the activity has running on this device's clock; a reset
+  // forgets them (what still runs goes on by itself).
+  RunningMoves& Moves() { return _moves; }
+  // Every running move lands now, in the order they began. The online
+  // lesson calls it on a watcher that catches up with a burst of ticks and
+  // on every device before an accept is judged.
+  void LandRunningMoves() { _moves.LandAll(); }
+  // Starts a routine as a move: it runs as any routine does, and a landing
+  // steps it on to its end. The handle reads finished once it has ended,
+  // landed or been stopped.
+  Eng::RoutineHandle StartMoveRoutine(Eng::Routine routine);
+
  protected:
   // --- state read by activities ---
   std::int32_t FailureCounter() const { return _failureCounter; }
@@ -417,6 +431,7 @@ class ClassroomActivityBase : public Eng::Behaviour, public Quarn::Network::Netw
 
   std::shared_ptr<Data::ClassroomActivityData> _data;
   std::shared_ptr<Data::ClassroomActivityResult> _result;
+  RunningMoves _moves;
   ViewControllerPtr _viewController;
   Eng::Handle<Descriptor> _config;
   std::int32_t _failureCounter = 0;

@@ -2,7 +2,6 @@
 
 #include "lessons/games/classroom/online/accept_digests.h"
 
-#include "classroom/framework/dragdrop/drag_and_drop_logic.h"
 #include "core/log_util.h"
 #include "core/network/network_sender_util.h"
 #include "engine/engine_util.h"
@@ -273,6 +272,9 @@ std::shared_ptr<ClassroomLevelGameStateBase::ViewController> ClassroomLessonOnli
 
 void ClassroomLessonOnlineGameState::TryToAcceptActivity() {
   if (!IsPlayer()) return;
+  // What still moves here arrives first (a piece gliding onto its target, a
+  // slider's handle on its way), so the tick below carries where it ends.
+  if (auto activity = CurrentActivityView()) activity->LandRunningMoves();
   // What the pupil's screen shows at the accept travels with it: a drum
   // still turning onto the tapped number stands on the watching devices
   // where it stands here, not where the last regular tick left it.
@@ -288,15 +290,13 @@ void ClassroomLessonOnlineGameState::OnTryAcceptActivityReceived() {
   // and only then judges.
   RestartEndingTry();
   if (!IsPlayer())
-    if (auto sync = Synchronizer()) sync->ApplyReceived();
-  // Pieces replayed just now and still on their way (a drop waiting for the
-  // end of the frame, a glide onto its target) arrive first, on every
-  // device: a lagging watcher reads the last release and the accept in one
-  // frame, and a child may accept while a piece still glides.
-  if (auto activity = CurrentActivityView())
-    for (const auto& logic :
-         activity->Owner()->GetComponentsInChildren<Halcyra::App::Classroom::Activities::DragAndDropLogic>(true))
-      if (logic) logic->CompleteRunning();
+    if (auto lesson = ClassroomLesson(); lesson && lesson->SyncBehavior) lesson->SyncBehavior->CatchUp();
+  // What is still on its way (a piece gliding onto its target or waiting for
+  // the end of the frame, a wagon closing a gap, a badge flipping, a slider's
+  // handle) arrives first, on every device: a lagging watcher reads the last
+  // release and the accept in one frame, and a child may accept while
+  // something still moves.
+  if (auto activity = CurrentActivityView()) activity->LandRunningMoves();
   // What this device judges, for the comparison of the devices' copies.
   if (auto activity = CurrentActivityView())
     AcceptDigests::Record({System::TypeNameOf(*activity), Eng::Time::FrameCount(), activity->Digest()});
