@@ -35,15 +35,23 @@ Eng::Device& RoomHarness::AddDevice(const std::string& name) {
   return device;
 }
 
+void RoomHarness::SetPaused(std::size_t index, bool paused) {
+  if (index >= _devices.size()) return;
+  if (_paused.size() < _devices.size()) _paused.resize(_devices.size(), false);
+  _paused[index] = paused;
+}
+
 void RoomHarness::StepFrame() {
   _hub.BeginFrame();
   if (_parallel && _devices.size() > 1) {
     std::vector<std::thread> threads;
     threads.reserve(_devices.size());
-    for (auto& d : _devices) threads.emplace_back([&d] { d->StepFrame(); });
+    for (std::size_t i = 0; i < _devices.size(); ++i)
+      if (!IsPaused(i)) threads.emplace_back([&d = _devices[i]] { d->StepFrame(); });
     for (auto& t : threads) t.join();
   } else {
-    for (auto& d : _devices) d->StepFrame();
+    for (std::size_t i = 0; i < _devices.size(); ++i)
+      if (!IsPaused(i)) _devices[i]->StepFrame();
   }
   _hub.EndFrame();
 }

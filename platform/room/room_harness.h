@@ -47,6 +47,11 @@ class RoomHarness {
   // Steps the devices of one global frame on a thread each (joined before the
   // relay takes their messages); the outcome is the same as stepping in order.
   void SetParallel(bool parallel) { _parallel = parallel; }
+  // A paused device is not stepped (its frames and its clock stop) while the
+  // relay goes on delivering to it; what came meanwhile it reads in its next
+  // frame (a device whose app was paused, or that stalled).
+  void SetPaused(std::size_t index, bool paused);
+  bool IsPaused(std::size_t index) const { return index < _paused.size() && _paused[index]; }
   void StepFrame();
   void StepFrames(int count);
   // Steps until the predicate holds; false when maxFrames pass first.
@@ -60,6 +65,7 @@ class RoomHarness {
   InProcessHub _hub;
   std::vector<std::unique_ptr<Eng::Device>> _devices;
   std::vector<std::shared_ptr<InProcessTransport>> _transports;
+  std::vector<bool> _paused;
 };
 
 }  // namespace Net

@@ -6,14 +6,19 @@
 // both rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "classroom/activities/classroom_activities_types.h"
 #include "lessons/games/demo/scripted_child.h"
 #include "lessons/games/testing/online_activity_lesson.h"
+#include "platform/engine/device/device.h"
 
 namespace Halcyra::App::Classroom::Activities::Testing {
 
@@ -84,6 +89,53 @@ inline void ExpectMirroredToALaggingWatcher(const std::string& id, std::initiali
       EXPECT_TRUE(outcome.Ok()) << Lessons::Games::Testing::ProblemsText(outcome);
     }
   }
+}
+
+// A paused watcher: the teacher's device stops for up to 3 frames after
+// every run of up to 18 (up to 50 ms every up to 300 ms), its next frame
+// spanning the time that passed, while the room keeps delivering; with each
+// answer mode the teacher's copy must still agree with the pupil's at every
+// accept and whenever both rest.
+inline void ExpectMirroredToAPausedWatcher(const std::string& id,
+                                           std::initializer_list<Lessons::Games::Demo::AnswerMode> modes) {
+  for (const auto answers : modes) {
+    SCOPED_TRACE("a paused watcher, answers " + std::to_string(static_cast<int>(answers)));
+    Lessons::Games::Testing::OnlineActivityOptions options;
+    options.Activity = id;
+    options.Answers = answers;
+    options.Register = RegisterActivitiesWithAnswers;
+    options.WatcherPauseFrames = 3;
+    options.WatcherPauseEvery = 18;
+    const auto outcome = Lessons::Games::Testing::PlayOnline(options);
+    EXPECT_TRUE(outcome.Ok()) << Lessons::Games::Testing::ProblemsText(outcome);
+  }
+}
+
+// The classroom cards of the application's catalogue (its "Activity" column,
+// the other lesson kinds' "Kind:Name" entries left out), in the catalogue's
+// order, each once.
+inline std::vector<std::string> ClassroomCatalogueCards() {
+  std::ifstream in(Eng::Device::DefaultContentPath() / "Dedoreruz" / "Catalogue" / "Config.csv");
+  std::vector<std::string> cards;
+  std::string line;
+  std::size_t column = std::string::npos;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> cells;
+    std::stringstream row(line);
+    for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+    if (column == std::string::npos) {
+      for (std::size_t i = 0; i < cells.size(); ++i)
+        if (cells[i] == "Activity") column = i;
+      if (column == std::string::npos) return cards;
+      continue;
+    }
+    if (column >= cells.size()) continue;
+    const std::string& card = cells[column];
+    if (card.empty() || card.find(':') != std::string::npos) continue;
+    if (std::find(cards.begin(), cards.end(), card) == cards.end()) cards.push_back(card);
+  }
+  return cards;
 }
 
 }  // namespace Halcyra::App::Classroom::Activities::Testing

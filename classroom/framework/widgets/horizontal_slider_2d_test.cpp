@@ -115,6 +115,26 @@ TEST_F(HorizontalSlider2DTest, MoveStartsATravelWithoutSound) {
   EXPECT_FALSE(slider->IsMoving()) << "the same target starts nothing";
 }
 
+// A travel that lands (a watcher catching up, an accept) ends at its target
+// at once, with the value and the move of its arrival; a resting handle
+// lands nowhere.
+TEST_F(HorizontalSlider2DTest, ALandedTravelEndsAtItsTargetWithTheValueOfItsArrival) {
+  slider->Move(slider->CalculatePositionX(8));
+  device.StepFrame();
+  ASSERT_TRUE(slider->IsMoving());
+  ASSERT_NE(HandleX(), slider->CalculatePositionX(8));
+  values.clear();
+  moves.clear();
+  slider->Land();
+  EXPECT_FALSE(slider->IsMoving());
+  EXPECT_FLOAT_EQ(HandleX(), slider->CalculatePositionX(8));
+  EXPECT_EQ(values, (std::vector<float>{8}));
+  EXPECT_EQ(moves, (std::vector<float>{slider->CalculatePositionX(8)}));
+  slider->Land();
+  device.StepFrames(5);
+  EXPECT_EQ(values.size(), 1u) << "nothing more moves";
+}
+
 // The playing device's handle positions, handed to a watcher's slider each
 // tick (its collider off): the watcher's handle glides with the same
 // smoothing and comes to rest on the same value.

@@ -38,6 +38,15 @@ struct OnlineActivityOptions {
   // WatcherBurstFrames frames in one frame (several of the pupil's ticks,
   // an end of drag and the next begin among them, applied at once).
   std::int32_t WatcherBurstFrames = 0;
+  // A paused watcher: when above 0, the teacher's device stops for spans of
+  // 1 to WatcherPauseFrames frames, one after each run of 1 to
+  // WatcherPauseEvery frames, drawn from a generator seeded with Seed, while
+  // the room keeps delivering to it: its next frame reads what came
+  // meanwhile and spans the time that passed (as a device's first frame
+  // after a stall). 3 and 18: up to 50 ms every up to 300 ms at 60 frames a
+  // second.
+  std::int32_t WatcherPauseFrames = 0;
+  std::int32_t WatcherPauseEvery = 18;
 };
 
 Demo::DemoOutcome PlayOnline(const OnlineActivityOptions& options);

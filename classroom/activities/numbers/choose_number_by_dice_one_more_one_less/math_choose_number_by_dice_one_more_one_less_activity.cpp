@@ -55,6 +55,7 @@ void MathChooseNumberByDiceOneMoreOneLessActivity::ResetStateInternal() {
   _selectedTextNumber = nullptr;
   _selectedNumber = -1;
   if (_text) _text->SetText("");
+  _isHintShown = false;
   if (_maxNumber < 5) _maxNumber = 5;
   const std::int32_t correct = Eng::Random::Range(0, kNumbersCount);
   _rightNumber = _isOneMore ? _currentNumber + 1 : _currentNumber - 1;
@@ -135,9 +136,11 @@ bool MathChooseNumberByDiceOneMoreOneLessActivity::IsCompleted() {
 }
 
 void MathChooseNumberByDiceOneMoreOneLessActivity::UpdateResult(Action onComplete) {
-  if (_selectedNumber >= 0 && IsCompleted() && _text)
+  if (_selectedNumber >= 0 && IsCompleted() && _text) {
     _text->SetText(System::Format(Localized(_isOneMore ? kOneMoreThan : kOneLessThan), _selectedNumber,
                                   _currentNumber));
+    _isHintShown = false;
+  }
   MathNumberGatesActivity::UpdateResult(std::move(onComplete));
 }
 
@@ -229,6 +232,7 @@ Eng::Routine MathChooseNumberByDiceOneMoreOneLessActivity::TutorialCoroutine() {
   co_await TutorialHelpHandCoroutine([this] { return _isCubeDropped; }, box, 5.0f, 5.0f, 1.5f);
   if (_text) {
     _text->SetText(Localized(_isOneMore ? kMoreHint : kLessHint));
+    _isHintShown = true;
     TweenUtil::BlinkText(_text.Get(), 2.0f, nullptr, 0.4f);
   }
   co_await WaitActivity(
@@ -274,7 +278,9 @@ void MathChooseNumberByDiceOneMoreOneLessActivity::AddStateDigest(Dedoreruz::Cla
   digest.Add("dropped", _isCubeDropped);
   const auto at = std::find(_numbers.begin(), _numbers.end(), _selectedTextNumber);
   digest.Add("tapped", _selectedTextNumber && at != _numbers.end() ? static_cast<std::int32_t>(at - _numbers.begin()) : -1);
-  digest.Add("text", _text ? _text->Text() : std::string("-"));
+  // The tutorial's hint shows on each device's own clock (a frame or more
+  // after the dice fell there): it is not the pupil's input.
+  digest.Add("text", !_text ? std::string("-") : _isHintShown ? std::string() : _text->Text());
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

@@ -78,7 +78,8 @@ class MathChooseNumberByDiceOneMoreOneLessActivity : public MathNumberGatesActiv
   // The task and the answer, whether one more is asked ("more"), whether
   // the cubes have been dropped ("dropped"), the number tapped ("tapped",
   // its place among the numbers, -1 for none) and the sentence written
-  // ("text").
+  // ("text"; empty while it is the tutorial's hint, which each device's
+  // tutorial shows on its own clock).
   void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // The box's tap (the view template binds it).
@@ -135,6 +136,8 @@ class MathChooseNumberByDiceOneMoreOneLessActivity : public MathNumberGatesActiv
   bool _isCubeDropped = false;
   std::int32_t _rightNumber = 0;
   bool _isNumberSelected = false;
+  // The label holds the tutorial's hint.
+  bool _isHintShown = false;
   std::vector<Tweening::TweenPtr> _tweens = std::vector<Tweening::TweenPtr>(kNumbersCount);
   // The walkthrough's dot highlight, until its rewind destroys it.
   Eng::Handle<Eng::SceneObject> _diceHighlight;

@@ -101,8 +101,14 @@ Eng::Routine ThisActivity::ChameleonCoroutine() {
       co_await WaitWhile([chameleon] { return chameleon->GetCurrentAnimatorStateInfo(0).NormalizedTime() < 0.7f; });
     }
     if (_flies) _flies->SetCurrentNumber(i - 1);
+    // Until the catch has played out. A long frame (a device that stalled)
+    // can end the catch's blend out within one step: the state after it is
+    // not waited through.
     if (chameleon)
-      co_await WaitWhile([chameleon] { return chameleon->GetCurrentAnimatorStateInfo(0).NormalizedTime() < 1.0f; });
+      co_await WaitWhile([chameleon] {
+        const auto state = chameleon->GetCurrentAnimatorStateInfo(0);
+        return state.IsTag("Catch") && state.NormalizedTime() < 1.0f;
+      });
   }
   if (_chameleon) _chameleon->SetTrigger("FinalAnimation");
   _chameleonCoroutine = Eng::RoutineHandle{};

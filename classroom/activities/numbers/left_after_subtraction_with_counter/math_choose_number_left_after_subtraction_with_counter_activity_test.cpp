@@ -74,6 +74,29 @@ TEST(MathChooseNumberLeftAfterSubtractionWithCounterTest, TheChameleonCatchesFli
               Eng::Animator::IsInState(a.Chameleon().Get(), "Idle", 0));
 }
 
+// A device that stalls now and then (every fourth frame spans three): a
+// frame long enough to end a catch's blend within one step does not hold
+// the chameleon through the idle state after it, so it has caught every fly
+// as soon as with even frames.
+TEST(MathChooseNumberLeftAfterSubtractionWithCounterTest, LongFramesDoNotSlowTheChameleonsCatches) {
+  for (const bool stalls : {false, true}) {
+    SCOPED_TRACE(stalls ? "with long frames" : "with even frames");
+    ScriptedChildLesson lesson(Lesson(1, "4"));
+    lesson.Start(0.1f);
+    auto& device = lesson.Pupil().device;
+    Eng::Device::Scope scope(device);
+    auto& a = Shown(lesson.Pupil());
+    const std::int64_t frame = device.Clock().DeltaNanos();
+    const float until = device.Clock().UnscaledTime() + 2.5f;
+    for (int k = 0; device.Clock().UnscaledTime() < until; ++k) {
+      if (stalls && k % 4 == 3) device.Clock().SetNextFrameDelta(3 * frame);
+      device.StepFrame();
+    }
+    EXPECT_FALSE(a.IsCatching());
+    EXPECT_EQ(a.Flies()->CurrentNumber(), 4);
+  }
+}
+
 TEST(MathChooseNumberLeftAfterSubtractionWithCounterTest, NumberOneNumbersTheDrumOneTwoThreeAndATapKeepsTheChoice) {
   ScriptedChildLesson lesson(Lesson(1, "1"));
   lesson.Start(0.1f);

@@ -36,6 +36,11 @@ ThisActivity::MathMoveNumbers5_1()
 
 void ThisActivity::Awake() {
   MathMoveNumbersBaseActivity::Awake();
+  // A watching device takes the playing device's drag times: a drag of at
+  // most 0.1 s is a tap (the first empty step), and a watcher that replays
+  // a whole drag in one frame would take every drag for one.
+  _choiceSetLeft->IsSlave = IsSlave;
+  _choiceSetRight->IsSlave = IsSlave;
   Wire(true);
   Wire(false);
 }
@@ -120,6 +125,10 @@ void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) con
 
 void ThisActivity::ResetStateInternal() {
   MathMoveNumbersBaseActivity::ResetStateInternal();
+  if (NetworkAddToSync) {
+    NetworkAddToSync(_choiceSetLeft);
+    NetworkAddToSync(_choiceSetRight);
+  }
   SetActive(CrystalsObject(_box6), false);
   ResetVariants(*_choiceSetLeft, _dragBoxesLeft, StartNumber(), true);
   ResetVariants(*_choiceSetRight, _dragBoxesRight, StartNumber(), false);
@@ -138,6 +147,7 @@ void ThisActivity::ResetVariants(ChoiceSet& choiceSet, const ChoiceObjects& boxe
       if (i < choiceSet.InitialPositions.size() && t->LocalPosition() != choiceSet.InitialPositions[i]) {
         if (i < choiceSet.Choicetweens.size()) TweenUtil::TryKill(choiceSet.Choicetweens[i]);
         choiceSet.Choicetweens[i] = Tweening::LocalMove(t, choiceSet.InitialPositions[i], kHomeDuration);
+        Moves().Join(choiceSet.Choicetweens[i]);
       }
     }
     std::int32_t h = 0;

@@ -7,8 +7,9 @@
 // work on mistakes counts each left step out with its crystals, then
 // compares each right step with the one above it, one less each time.
 //
-// Every device builds the rows from the task and the shared seed; the
-// ladders' choice sets stay out of the synchroniser.
+// Every device builds the rows from the task and the shared seed; the two
+// ladders' choice sets are handed to the synchroniser at every reset, left
+// then right, so the playing device's drag times decide every tap.
 #include <cstdint>
 #include <memory>
 #include <string>

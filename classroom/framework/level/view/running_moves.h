@@ -21,7 +21,8 @@
 //     is stepped here by hand, and landing steps it on to its end, its
 //     waits for time (seconds, the next frame, the end of the frame)
 //     counting as over. A routine that waits for a condition no landing
-//     makes true stays where it is and goes on by itself.
+//     makes true stays where it is and goes on by itself (once the wait it
+//     was in when the landing came is over).
 // In each round of a landing the tweens land first (a routine's time waits
 // are there for its tweens), then the other moves; what a landing starts
 // lands in the next round.
