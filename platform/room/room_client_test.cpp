@@ -218,6 +218,30 @@ TEST_F(RoomOfThree, EventsReachEachReceiverGroupInSendOrder) {
                                  "event 4 from 1: string \"d\""}));
 }
 
+// A paused device is not stepped (its frames and clock stop) while the
+// relay goes on delivering to it: what came meanwhile it reads in its next
+// frame, in send order.
+TEST_F(RoomOfThree, APausedDeviceReadsWhatCameMeanwhileInItsNextFrame) {
+  auto& t = C(kTeacher);
+  h.SetPaused(kPupil1, true);
+  EXPECT_TRUE(h.IsPaused(kPupil1));
+  const auto frame = h.Device(kPupil1).Clock().FrameCount();
+  for (int code = 1; code <= 3; ++code) {
+    t.SendRoomEvent(code, code, {ReceiverGroup::Others, {}});
+    h.StepFrames(2);
+  }
+  EXPECT_EQ(h.Device(kPupil1).Clock().FrameCount(), frame);
+  EXPECT_TRUE(R(kPupil1).log.empty());
+  EXPECT_EQ(R(kPupil2).log.size(), 3u) << "the others go on";
+  h.SetPaused(kPupil1, false);
+  h.StepFrame();
+  EXPECT_EQ(R(kPupil1).log,
+            Log({"event 1 from 1: int32 1", "event 2 from 1: int32 2", "event 3 from 1: int32 3"}));
+  EXPECT_EQ(R(kPupil1).frames, Frames({frame + 1, frame + 1, frame + 1}));
+  h.SetPaused(99, true);  // no such device: nothing
+  EXPECT_FALSE(h.IsPaused(99));
+}
+
 TEST_F(RoomOfThree, OneSenderKeepsOneOrderForEventsPropertiesAndTicks) {
   auto& t = C(kTeacher);
   t.SendRoomEvent(100, ValueArray{Value(0), Value(1), Value(Bytes{9})}, {ReceiverGroup::All, {}});

@@ -430,6 +430,103 @@ TEST_F(ClassroomSyncTest, DragAndDropEventsAreReplayedInOrderAsTheActivitysCallb
   EXPECT_TRUE(Find<DragAndDropLogic>(kWatcher)->Enabled());
 }
 
+// A watcher whose frames stopped while the pupil played reads the ticks of
+// that time in one frame, one after the other. On the playing device the
+// first piece had glided onto its point long before the second was picked
+// up; on the watcher the moves each tick started land before the next tick
+// is applied, so it hears the drop before the next pick-up, as the player
+// did, and judges the same board. The first tick of a frame is applied as
+// it comes: a watcher in step glides as the player does.
+TEST_F(ClassroomSyncTest, AWatcherCatchingUpLandsTheMovesOfEachTickBeforeTheNextIsApplied) {
+  std::vector<Lines> heard(2);
+  c.Build([&](std::size_t i, Eng::SceneObject& root) {
+    std::vector<Eng::Handle<DragAndDropLogic::Draggable>> pieces;
+    for (int p = 0; p < 2; ++p) {
+      auto& piece = Child(root, "Piece" + std::to_string(p), Vec(static_cast<float>(p), -3, 0));
+      piece.AddComponent<Eng::BoxCollider2D>();
+      pieces.emplace_back(piece.AddComponent<DraggableObject>());
+    }
+    auto logic = Child(root, "Logic").AddComponent<DragAndDropLogic>();
+    auto& log = heard[i];
+    logic->Initialization(
+        pieces, {Eng::Vector2(0, 2), Eng::Vector2(4, 2)}, [&log](int index) { log.push_back("begin " + std::to_string(index)); },
+        nullptr, [&log](int index, int j) { log.push_back("drop " + std::to_string(index) + " on " + std::to_string(j)); },
+        [&log](int index) { log.push_back("end " + std::to_string(index)); }, false);
+    c.A(i).onReset = [](auto& activity) {
+      if (auto logic = activity.Owner()->template GetComponentInChildren<DragAndDropLogic>(true))
+        activity.NetworkIgnoreSync(Eng::Handle<Eng::Object>(logic.Get()));
+    };
+  });
+  c.ResetAll();
+  auto drag = [&](int piece, Vec to) {
+    On(kPlayer, [&] {
+      auto pieces = Find<DragAndDropLogic>(kPlayer)->DraggableObjects();
+      pieces[static_cast<std::size_t>(piece)]->CallBeginDrag();
+      pieces[static_cast<std::size_t>(piece)]->GetTransform()->SetPosition(to);
+      pieces[static_cast<std::size_t>(piece)]->CallEndDrag();
+    });
+  };
+  // In step: the watcher's glide runs on its own clock.
+  drag(0, Vec(0.2f, 2.1f, 0));
+  Ticks(1);
+  EXPECT_EQ(heard[kWatcher], (Lines{"begin 0"})) << "the first tick of a frame lands nothing";
+  Ticks(6);
+  EXPECT_EQ(heard[kWatcher], (Lines{"begin 0", "drop 0 on 0"}));
+
+  // Behind: the watcher's frames stop while the pupil drops one piece and,
+  // its glide long over, picks up the next.
+  c.rig.h.SetPaused(kWatcher, true);
+  drag(1, Vec(0.1f, 2.2f, 0));
+  Step(60);
+  drag(0, Vec(3.9f, 2.0f, 0));
+  Step(60);
+  EXPECT_EQ(heard[kPlayer], (Lines{"begin 0", "drop 0 on 0", "begin 1", "drop 1 on 0", "begin 0", "drop 0 on 1"}));
+  c.rig.h.SetPaused(kWatcher, false);
+  Step(1);
+  EXPECT_EQ(heard[kWatcher], heard[kPlayer]) << "each drop before the next pick-up, in the frame that read them";
+  On(kWatcher, [&] {
+    EXPECT_EQ(Find<DragAndDropLogic>(kWatcher)->DraggableObjects()[0]->GetTransform()->Position(), Vec(4, 2, 0));
+    EXPECT_EQ(Find<DragAndDropLogic>(kWatcher)->DraggableObjects()[1]->GetTransform()->Position(), Vec(0, 2, 0));
+  });
+}
+
+// The watcher's row tells the left count of every tick it applies, as the
+// playing device's did when its beads moved: a watcher reading several
+// ticks in one frame hears each count, not only the last at its next frame.
+TEST_F(ClassroomSyncTest, AMirroredAbacusRowTellsTheLeftCountOfEachTick) {
+  c.Build([&](std::size_t, Eng::SceneObject& root) {
+    // Slots one unit apart, the right ones ten units on.
+    auto& bead = Child(root, "BeadTemplate");
+    auto collider = bead.AddComponent<Eng::BoxCollider2D>();
+    bead.SetActive(false);
+    auto row = Child(root, "Row").AddComponent<AbacusRow>();
+    System::DescribedField<float>(*row, "_itemSize") = 1.0f;
+    System::DescribedField<float>(*row, "_rightX") = 10.0f;
+    row->SetItems({collider}, 3, 0);
+  });
+  c.ResetAll();
+  Lines counts;
+  On(kWatcher, [&] {
+    Find<AbacusRow>(kWatcher)->LeftCountChanged.Subscribe(
+        [&](AbacusRow*, Quarn::ChangedEventArgument<int> change) { counts.push_back(std::to_string(change.NewValue)); });
+  });
+  auto right = [&](int bead) {
+    On(kPlayer, [&] {
+      auto row = Find<AbacusRow>(kPlayer);
+      auto* t = row->Items()[static_cast<std::size_t>(bead)]->GetTransform().Get();
+      t->SetPosition(Vec(row->GetRightPosition(bead), t->Position().y, 0));
+    });
+  };
+  c.rig.h.SetPaused(kWatcher, true);
+  right(2);
+  Step(12);
+  right(1);
+  Step(12);
+  c.rig.h.SetPaused(kWatcher, false);
+  Step(1);
+  EXPECT_EQ(counts, (Lines{"2", "1"}));
+}
+
 TEST_F(ClassroomSyncTest, AChoiceSetsDragTimesTravelInEveryFrameAndAreHandedToTheWatchersSet) {
   std::vector<std::shared_ptr<ChoiceSet>> sets(2);
   c.Build([&](std::size_t i, Eng::SceneObject&) {
