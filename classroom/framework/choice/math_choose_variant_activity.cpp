@@ -416,6 +416,13 @@ MathChooseVariantActivity::ResultType MathChooseVariantActivity::CheckResult(Cho
   return choiceSet.DropPoint1Value() == _correctAnswer ? ResultType::Completed : ResultType::Failed;
 }
 
+void MathChooseVariantActivity::MirrorChoiceSet(Level::View::ClassroomActivityBase& activity,
+                                                const std::shared_ptr<ChoiceSet>& set) {
+  if (!set || !activity.IsOnline) return;
+  set->IsSlave = activity.IsSlave;
+  if (activity.NetworkAddToSync) activity.NetworkAddToSync(set);
+}
+
 void MathChooseVariantActivity::SetDefaultData(Choice* object, int value) {
   if (!object) return;
   if (auto label = object->GetComponentInChildren<Eng::RichTextLabel>(true)) label->SetText(std::to_string(value));

@@ -202,6 +202,13 @@ class MathChooseVariantActivity : public Level::View::ClassroomActivityBase {
                                          bool resetScaleOnEndDrag);
   // The default data callback.
   static void SetDefaultData(Choice* object, int value);
+  // Online: the set takes the activity's slave flag and is handed to the
+  // synchroniser, whose item carries the playing device's drag times to the
+  // watchers; a drag of at most kTapSeconds is a tap, and timed on a
+  // watcher's own clock a drag it replays in one frame would be one. Called
+  // at every reset, for the same sets in the same order on every device;
+  // offline nothing.
+  static void MirrorChoiceSet(Level::View::ClassroomActivityBase& activity, const std::shared_ptr<ChoiceSet>& set);
 
   int CorrectAnswer() const { return _correctAnswer; }
   int MinNumber() const { return _minNumber; }

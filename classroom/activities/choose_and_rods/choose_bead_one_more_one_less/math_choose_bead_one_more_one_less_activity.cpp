@@ -54,8 +54,8 @@ void ThisActivity::OnShow(const ViewControllerPtr& viewController, const Eng::Ha
   MathChooseVariantActivity::OnShow(viewController, config, data);
   _isOneLess = GetPropertyBool("oneLess", false);
   _minNumber = GetPropertyInt("minNumber", std::max(_correctAnswer - 2, 1));
-  _choiceSet.CorrectAnswer = _correctAnswer;
-  _choiceSet.SetDropPoints({_dropPoint});
+  _choiceSet->CorrectAnswer = _correctAnswer;
+  _choiceSet->SetDropPoints({_dropPoint});
   const std::size_t places = _choicePositions.size();
   if (places < 3 || _variants.size() != places || _bearessBeads.size() != places ||
       _crystalDicePositions.size() != places)
@@ -78,6 +78,7 @@ Eng::Handle<Eng::SceneObject> ThisActivity::GetNewVariant() {
 
 void ThisActivity::ResetStateInternal() {
   MathChooseVariantActivity::ResetStateInternal();
+  MirrorChoiceSet(*this, _choiceSet);
   if (_animator) {
     _animator->SetTrigger("Reset");
     _animator->ResetTrigger("Right");
@@ -110,7 +111,7 @@ void ThisActivity::ResetStateInternal() {
     _choices[i] = bead->GetComponent<Choice>();
   }
   Eng::Handle<ThisActivity> self(this);
-  _choiceSet.InitializeChoices(
+  _choiceSet->InitializeChoices(
       _choices,
       [self](int index, Choice* bead) {
         if (self) self->OnBeadDragStart(index, bead);
@@ -122,12 +123,12 @@ void ThisActivity::ResetStateInternal() {
         if (self) self->OnBeadReturned(index, bead);
       },
       nullptr, 1.0f, false);
-  ResetVariants(_choiceSet, _choices, _minNumber, _maxNumber, [this](Choice* bead, int index) {
+  ResetVariants(*_choiceSet, _choices, _minNumber, _maxNumber, [this](Choice* bead, int index) {
     if (!bead) return;
     if (auto* home = At(_choicePositions, index)) bead->GetTransform()->SetPosition(home->Position());
   });
-  for (std::size_t i = 0; i < places && i < _choiceSet.ChoiceVariants.size(); ++i)
-    _usedColorVariants[i].first = _choiceSet.ChoiceVariants[i];
+  for (std::size_t i = 0; i < places && i < _choiceSet->ChoiceVariants.size(); ++i)
+    _usedColorVariants[i].first = _choiceSet->ChoiceVariants[i];
 
   _correctPlaceIndex = _isOneLess ? 0 : 2;
   for (std::size_t j = 0; j < _variants.size() && j < places; ++j) {
@@ -194,7 +195,7 @@ void ThisActivity::OnBeadReturned(int index, Choice* bead) {
   Quarn::Sound::SoundUtil::PlayOnce(_beadPutClip);
   if (bead) {
     const auto i = static_cast<std::size_t>(index);
-    const Eng::Vector3 scale = i < _choiceSet.InitialScales.size() ? _choiceSet.InitialScales[i] : Eng::Vector3(1, 1, 1);
+    const Eng::Vector3 scale = i < _choiceSet->InitialScales.size() ? _choiceSet->InitialScales[i] : Eng::Vector3(1, 1, 1);
     Tweening::Scale(bead->GetTransform().Get(), scale, 0.42f);
     if (auto* flat = ChildSprite(bead->Owner(), "ShadowFlat")) Tweening::Fade(flat, kShadowAlpha, 0.22f);
   }
@@ -205,7 +206,7 @@ void ThisActivity::OnBeadReturned(int index, Choice* bead) {
 // --- answer and endings ------------------------------------------------------------------------
 
 ThisActivity::ResultType ThisActivity::CheckResult() {
-  return _choiceSet.DropPoint1Value() == _correctAnswer ? ResultType::Completed : ResultType::Failed;
+  return _choiceSet->DropPoint1Value() == _correctAnswer ? ResultType::Completed : ResultType::Failed;
 }
 
 void ThisActivity::OnTaskExplanationCompleted() {
@@ -336,7 +337,7 @@ Eng::Routine ThisActivity::OnSecondFail() {
     for (const auto& pip : dice->Items())
       if (pip) TweenUtil::DeactivateOutline(pip->Owner());
   }
-  const int correct = _choiceSet.GetChoiceIndexForValue(_correctAnswer);
+  const int correct = _choiceSet->GetChoiceIndexForValue(_correctAnswer);
   Choice* bead = At(_choices, correct);
   if (bead) TweenUtil::PingAndOutline(static_cast<Eng::Component*>(bead));
   co_await Say(_thisIsCorrectBeadAudioName);
@@ -395,7 +396,7 @@ bool ThisActivity::StopTutorialCoroutine() {
 }
 
 void MathChooseBeadOneMoreOneLessActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
-  AddChoiceSetDigest(digest, _choiceSet);
+  AddChoiceSetDigest(digest, *_choiceSet);
   digest.Add("oneLess", _isOneLess);
   digest.Add("outline", static_cast<std::int32_t>(_correctPlaceIndex));
 }

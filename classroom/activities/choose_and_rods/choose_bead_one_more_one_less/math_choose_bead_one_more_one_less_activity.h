@@ -77,8 +77,8 @@ class MathChooseBeadOneMoreOneLessActivity : public MathChooseVariantActivity {
   void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // Read by tests and the demo's child.
-  ChoiceSet& Choices() { return _choiceSet; }
-  const ChoiceSet& Choices() const { return _choiceSet; }
+  ChoiceSet& Choices() { return *_choiceSet; }
+  const ChoiceSet& Choices() const { return *_choiceSet; }
   const std::vector<Eng::Handle<Choice>>& Beads() const { return _choices; }
   const std::vector<Eng::Handle<Eng::SceneObject>>& Necklace() const { return _necklaceBeadsMock; }
   const std::vector<std::pair<int, Eng::Handle<Eng::SceneObject>>>& UsedColorVariants() const {
@@ -131,7 +131,8 @@ class MathChooseBeadOneMoreOneLessActivity : public MathChooseVariantActivity {
   bool _isOneLess = false;
   int _correctPlaceIndex = 2;
   Eng::Handle<Eng::SceneObject> _correctObject;
-  ChoiceSet _choiceSet;
+  // Held as the synchroniser takes it (handed over at every reset).
+  std::shared_ptr<ChoiceSet> _choiceSet = std::make_shared<ChoiceSet>();
   // The walkthrough's dice, in creation order.
   std::vector<Eng::Handle<Gamelib::Numbers::Dice>> _dice;
 };

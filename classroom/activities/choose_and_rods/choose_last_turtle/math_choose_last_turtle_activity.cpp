@@ -41,9 +41,9 @@ void ThisActivity::Awake() {
   MathChooseVariantActivity::Awake();
   if (_shadowGlow) _shadowGlow->Owner()->SetActive(false);
   if (_mathpath) _mathpath->Owner()->SetActive(false);
-  _choiceSet.SetDropPoints({_dropPoint});
+  _choiceSet->SetDropPoints({_dropPoint});
   Eng::Handle<ThisActivity> self(this);
-  _choiceSet.InitializeChoices(
+  _choiceSet->InitializeChoices(
       _turtles,
       [self](int index, Choice* turtle) {
         if (self) self->OnTurtleDragStart(index, turtle);
@@ -60,7 +60,7 @@ void ThisActivity::Awake() {
 void ThisActivity::OnShow(const ViewControllerPtr& viewController, const Eng::Handle<Descriptor>& config,
                           const std::shared_ptr<Data::ClassroomActivityData>& data) {
   MathChooseVariantActivity::OnShow(viewController, config, data);
-  _choiceSet.CorrectAnswer = _correctAnswer;
+  _choiceSet->CorrectAnswer = _correctAnswer;
   const int river = static_cast<int>(_turtlesInRiver.size());
   if (_correctAnswer - river < 1)
     ReportTaskData(this, "number", "the river of " + std::to_string(river) + " turtles needs a number above " +
@@ -73,12 +73,13 @@ void ThisActivity::ShowShadow(bool shown) {
 
 void ThisActivity::ResetStateInternal() {
   MathChooseVariantActivity::ResetStateInternal();
+  MirrorChoiceSet(*this, _choiceSet);
   ShowShadow(true);
   if (_tobble) {
     _tobble->SetInteger("FailIndex", 0);
     _tobble->SetTrigger("idle");
   }
-  ResetVariants(_choiceSet, _turtles, _minNumber, _maxNumber, nullptr);
+  ResetVariants(*_choiceSet, _turtles, _minNumber, _maxNumber, nullptr);
   for (std::size_t i = 0; i < _turtlesInRiver.size(); ++i)
     SetLabel(_turtlesInRiver[i].Get(), GetNumberForTurtleInRiver(static_cast<int>(i)));
 }
@@ -86,7 +87,7 @@ void ThisActivity::ResetStateInternal() {
 // --- drags -------------------------------------------------------------------------------------
 
 void ThisActivity::OnTurtleDragStart(int index, Choice*) {
-  const int onPlace = _choiceSet.PlacedDropPoints.empty() ? -1 : _choiceSet.PlacedDropPoints[0];
+  const int onPlace = _choiceSet->PlacedDropPoints.empty() ? -1 : _choiceSet->PlacedDropPoints[0];
   if (onPlace == -1 || onPlace == index) ShowShadow(true);
   Quarn::Sound::SoundUtil::PlayOnce(_turleTake);
   StopNextHelpHand();
@@ -111,7 +112,7 @@ void ThisActivity::OnTurtleReturned(int, Choice*) {
 // --- answer and the jump -----------------------------------------------------------------------
 
 ThisActivity::ResultType ThisActivity::CheckResult() {
-  return _choiceSet.DropPoint1Value() == _correctAnswer ? ResultType::Completed : ResultType::Failed;
+  return _choiceSet->DropPoint1Value() == _correctAnswer ? ResultType::Completed : ResultType::Failed;
 }
 
 void ThisActivity::UpdateResult(Action onComplete) {
@@ -143,7 +144,7 @@ Eng::Routine ThisActivity::WaitFailCoroutine(Action onComplete) {
   auto mascot = _tobble;
   if (mascot) {
     mascot->SetTrigger("Jump");
-    const bool placed = _choiceSet.IsValueSelectedForDropPoint(0);
+    const bool placed = _choiceSet->IsValueSelectedForDropPoint(0);
     mascot->SetInteger("FailIndex", placed ? 4 : 3);
     const std::string fall = placed ? "Fall_4" : "Fall_3";
     std::function<bool()> fallen = [mascot, fall] {
@@ -207,12 +208,12 @@ Eng::Routine ThisActivity::OnSecondFail() {
   co_await Say(_nextNumberInThisOrderIsAudioName);
   if (_mathpath) _mathpath->PingSelectAndHighlight(_correctAnswer - 1, true);
   co_await PlayNumberSoundRoutine(_correctAnswer, 0.0f);
-  const auto right = static_cast<std::size_t>(_choiceSet.CorrectAnswerIndex);
+  const auto right = static_cast<std::size_t>(_choiceSet->CorrectAnswerIndex);
   Eng::Handle<Choice> turtle = right < _turtles.size() ? _turtles[right] : Eng::Handle<Choice>{};
   if (turtle) TweenUtil::GlowOutlineAndStay(static_cast<Eng::Component*>(turtle.Get()), d, 0.4f);
   co_await Eng::Seconds(1.0f);
   PlayLocalizedSound(_nowTryToPlaceCorrectTurtleAudioName, nullptr, false, false, false);
-  co_await WaitingForPlayerActionRoutine([this] { return _choiceSet.DropPoint1Value() != _correctAnswer; }, 0.0f);
+  co_await WaitingForPlayerActionRoutine([this] { return _choiceSet->DropPoint1Value() != _correctAnswer; }, 0.0f);
   if (turtle) TweenUtil::DeactivateOutline(turtle->Owner());
   co_await TryWithoutMeAndRewind(DuringRewindRoutine(), std::nullopt);
 }
@@ -254,7 +255,7 @@ bool ThisActivity::StopTutorialCoroutine() {
 }
 
 void MathChooseLastTurtleActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
-  AddChoiceSetDigest(digest, _choiceSet);
+  AddChoiceSetDigest(digest, *_choiceSet);
   std::int32_t shown = 0;
   for (const auto& turtle : _turtlesInRiver)
     if (turtle && turtle->ActiveSelf()) ++shown;

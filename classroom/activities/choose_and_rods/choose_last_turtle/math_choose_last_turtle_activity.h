@@ -8,7 +8,8 @@
 // The mascot's animations raise the step, fall and happy handlers (bound
 // by the view template). The turtles are scene objects of the view; their
 // draggables are mirrored online and nothing is kept out of the
-// synchroniser.
+// synchroniser; the choice set is handed to it at every reset (the playing
+// device's drag times decide a tap).
 #include <string>
 #include <vector>
 
@@ -81,8 +82,8 @@ class MathChooseLastTurtleActivity : public MathChooseVariantActivity {
   void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // Read by tests and the demo's child.
-  ChoiceSet& Choices() { return _choiceSet; }
-  const ChoiceSet& Choices() const { return _choiceSet; }
+  ChoiceSet& Choices() { return *_choiceSet; }
+  const ChoiceSet& Choices() const { return *_choiceSet; }
   const std::vector<Eng::Handle<Choice>>& Turtles() const { return _turtles; }
   const std::vector<Eng::Handle<Eng::SceneObject>>& RiverTurtles() const { return _turtlesInRiver; }
   const Eng::Handle<Eng::Transform>& TurtleShadow() const { return _turtleShadow; }
@@ -117,7 +118,8 @@ class MathChooseLastTurtleActivity : public MathChooseVariantActivity {
   std::string _allNumbersGoInOrderAudioName;
   std::string _nextNumberInThisOrderIsAudioName;
   std::string _nowTryToPlaceCorrectTurtleAudioName;
-  ChoiceSet _choiceSet;
+  // Held as the synchroniser takes it (handed over at every reset).
+  std::shared_ptr<ChoiceSet> _choiceSet = std::make_shared<ChoiceSet>();
   int _soundIndex = 0;
   std::int32_t _maxTutorialFailureCount = 2;
 };

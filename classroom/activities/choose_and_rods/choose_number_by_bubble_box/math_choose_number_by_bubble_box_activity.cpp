@@ -32,9 +32,9 @@ Eng::SceneObject* Child(const Eng::Handle<MathChooseVariantActivity::Choice>& bo
 void ThisActivity::Awake() {
   MathChooseVariantActivity::Awake();
   if (_contourBox) _contourDefaultColor = _contourBox->Color();
-  _choiceSet.SetDropPoints({_dropPoint});
+  _choiceSet->SetDropPoints({_dropPoint});
   Eng::Handle<ThisActivity> self(this);
-  _choiceSet.InitializeChoices(
+  _choiceSet->InitializeChoices(
       _boxes,
       [self](int index, Choice* box) {
         if (self) self->OnBoxDragStart(index, box);
@@ -57,7 +57,7 @@ void ThisActivity::OnShow(const ViewControllerPtr& viewController, const Eng::Ha
                           const std::shared_ptr<Data::ClassroomActivityData>& data) {
   MathChooseVariantActivity::OnShow(viewController, config, data);
   _showTime = static_cast<float>(GetPropertyInt("showTime", 2));
-  _choiceSet.CorrectAnswer = _correctAnswer;
+  _choiceSet->CorrectAnswer = _correctAnswer;
 }
 
 void ThisActivity::HideBubble() {
@@ -66,11 +66,12 @@ void ThisActivity::HideBubble() {
 
 void ThisActivity::ResetStateInternal() {
   MathChooseVariantActivity::ResetStateInternal();
+  MirrorChoiceSet(*this, _choiceSet);
   if (_contourBox) _contourBox->SetColor(_contourDefaultColor);
   TweenUtil::KillAndClear(_bubbleHideTween);
   HideBubble();
   _animationCompleted = false;
-  ResetVariants(_choiceSet, _boxes, _minNumber, _maxNumber, nullptr);
+  ResetVariants(*_choiceSet, _boxes, _minNumber, _maxNumber, nullptr);
   for (int i = 0; i < static_cast<int>(_boxes.size()); ++i) {
     if (FailureCounter() < 2)
       CloseBox(i);
@@ -103,8 +104,8 @@ void ThisActivity::OpenBox(int index) {
   if (!apples) return;
   const auto children = apples->TransformPtr()->ChildrenRaw();
   const int count = static_cast<int>(children.size());
-  const int value = static_cast<std::size_t>(index) < _choiceSet.ChoiceVariants.size()
-                        ? _choiceSet.ChoiceVariants[static_cast<std::size_t>(index)]
+  const int value = static_cast<std::size_t>(index) < _choiceSet->ChoiceVariants.size()
+                        ? _choiceSet->ChoiceVariants[static_cast<std::size_t>(index)]
                         : 0;
   for (int k = 0; k < count; ++k) children[static_cast<std::size_t>(k)]->Owner()->SetActive(k >= count - value);
 }
@@ -167,7 +168,7 @@ void ThisActivity::ContourTo(Eng::Color colour) {
 
 void ThisActivity::OnBoxDragStart(int index, Choice*) {
   Quarn::Sound::SoundUtil::PlayOnce(_boxTapClip);
-  if (IsWorkingOnMistakes()) ContourTo(index == _choiceSet.CorrectAnswerIndex ? _correctColor : _wrongColor);
+  if (IsWorkingOnMistakes()) ContourTo(index == _choiceSet->CorrectAnswerIndex ? _correctColor : _wrongColor);
   StopNextHelpHand();
 }
 
@@ -190,7 +191,7 @@ void ThisActivity::OnBoxReturned(int, Choice*) {
 // --- answer and endings ------------------------------------------------------------------------
 
 ThisActivity::ResultType ThisActivity::CheckResult() {
-  return _choiceSet.DropPoint1Value() == _correctAnswer ? ResultType::Completed : ResultType::Failed;
+  return _choiceSet->DropPoint1Value() == _correctAnswer ? ResultType::Completed : ResultType::Failed;
 }
 
 void ThisActivity::OnAnimationEnd() { _animationCompleted = true; }
@@ -288,7 +289,7 @@ Eng::Routine ThisActivity::TutorialCoroutine() {
 }
 
 void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
-  AddChoiceSetDigest(digest, _choiceSet);
+  AddChoiceSetDigest(digest, *_choiceSet);
   std::string open;
   for (const auto& box : _boxes) {
     const auto parts = box ? box->GetTransform()->Find("OpenParts") : Eng::Handle<Eng::Transform>();

@@ -81,8 +81,8 @@ class MathChooseNumberByBubbleBoxActivity : public MathChooseVariantActivity {
   void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // Read by tests and the demo's child.
-  ChoiceSet& Choices() { return _choiceSet; }
-  const ChoiceSet& Choices() const { return _choiceSet; }
+  ChoiceSet& Choices() { return *_choiceSet; }
+  const ChoiceSet& Choices() const { return *_choiceSet; }
   const std::vector<Eng::Handle<Choice>>& Boxes() const { return _boxes; }
   const std::vector<Eng::Handle<Eng::SceneObject>>& BubbleApples() const { return _bubbleApples; }
   const Eng::Handle<Eng::SpriteRenderer>& ContourBox() const { return _contourBox; }
@@ -124,7 +124,8 @@ class MathChooseNumberByBubbleBoxActivity : public MathChooseVariantActivity {
   std::string _nowMonkeyWillShowYouHowManyAudioName = "Classroom_Math_Block1_Choose_Number_ByBubble_Box_Mis1";
   std::string _letsCountApplesTogetherAudioName = "Classroom_Math_Block1_Choose_Number_ByBubble_Box_Mis2";
   std::string _nowFindBoxWithThisAppleCountAudioName = "Classroom_Math_Block1_Choose_Number_ByBubble_Box_Mis2_2";
-  ChoiceSet _choiceSet;
+  // Held as the synchroniser takes it (handed over at every reset).
+  std::shared_ptr<ChoiceSet> _choiceSet = std::make_shared<ChoiceSet>();
   Eng::Color _contourDefaultColor = Eng::Color::White();
   float _showTime = 2.0f;
   Tweening::TweenPtr _bubbleHideTween;

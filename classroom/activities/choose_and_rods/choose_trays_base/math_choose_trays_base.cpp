@@ -60,7 +60,7 @@ void MathChooseTraysBase::OnShow(const ViewControllerPtr& viewController, const 
     _trays[i] = clone->GetComponent<Tray>();
   }
   Eng::Handle<MathChooseTraysBase> self(this);
-  _choiceSet.InitializeChoices(
+  _choiceSet->InitializeChoices(
       _trays,
       [self](int index, Tray* tray) {
         if (self) self->OnTrayDragStart(index, tray);
@@ -76,6 +76,7 @@ void MathChooseTraysBase::OnShow(const ViewControllerPtr& viewController, const 
 
 void MathChooseTraysBase::ResetStateInternal() {
   ClassroomActivityBase::ResetStateInternal();
+  MathChooseVariantActivity::MirrorChoiceSet(*this, _choiceSet);
   if (IsOnline && NetworkIgnoreSync)
     for (const auto& tray : _trays)
       if (tray) NetworkIgnoreSync(Eng::Handle<Eng::Object>(tray->GetComponent<Gamelib::Numbers::Dice>().Get()));
@@ -92,7 +93,7 @@ void MathChooseTraysBase::OnTrayPlaced(int, Tray*) {
   Quarn::Sound::SoundUtil::PlayOnce(_placeTrayClip);
   OnTrayPlacedCorrectPosition();
   if (IsWorkingOnMistakes()) return;
-  const auto& placed = _choiceSet.PlacedDropPoints;
+  const auto& placed = _choiceSet->PlacedDropPoints;
   if (std::all_of(placed.begin(), placed.end(), [](int c) { return c >= 0; }))
     StartWaitingNextHelpHand(kNextHandInactivity, kNextHandShown);
 }
@@ -137,7 +138,7 @@ void MathChooseTraysBase::HideAppleOutlines(int apple) {
 }
 
 void MathChooseTraysBase::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
-  AddChoiceSetDigest(digest, _choiceSet);
+  AddChoiceSetDigest(digest, *_choiceSet);
 }
 
 }  // namespace Halcyra::App::Classroom::Activities

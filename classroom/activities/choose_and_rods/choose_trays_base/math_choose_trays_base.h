@@ -66,8 +66,8 @@ class MathChooseTraysBase : public Level::View::ClassroomActivityBase {
   void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // Read by tests and the demo's child.
-  ChoiceSet& Choices() { return _choiceSet; }
-  const ChoiceSet& Choices() const { return _choiceSet; }
+  ChoiceSet& Choices() { return *_choiceSet; }
+  const ChoiceSet& Choices() const { return *_choiceSet; }
   const std::vector<Eng::Handle<Tray>>& Trays() const { return _trays; }
   // The tray's dice (none for an index without a tray).
   Gamelib::Numbers::Dice* TrayDice(int index) const;
@@ -99,7 +99,8 @@ class MathChooseTraysBase : public Level::View::ClassroomActivityBase {
   Eng::Handle<Eng::Transform> _handStartLeft;
   Eng::Handle<Eng::Transform> _handStartRight;
 
-  ChoiceSet _choiceSet;
+  // Held as the synchroniser takes it (handed over at every reset).
+  std::shared_ptr<ChoiceSet> _choiceSet = std::make_shared<ChoiceSet>();
   std::vector<Eng::Handle<Tray>> _trays;
 
  private:

@@ -21,12 +21,12 @@ void ThisActivity::Awake() {
 
 void ThisActivity::OnShow(const ViewControllerPtr& viewController, const Eng::Handle<Descriptor>& config,
                           const std::shared_ptr<Data::ClassroomActivityData>& data) {
-  _choiceSet.SetDropPoints({_trayPlace1});
+  _choiceSet->SetDropPoints({_trayPlace1});
   MathChooseTraysBase::OnShow(viewController, config, data);
   _correctAnswer = GetPropertyInt("number", 0);
   _minNumber = GetPropertyIntNullable("minNumber");
   _maxNumber = GetPropertyIntNullable("maxNumber");
-  _choiceSet.CorrectAnswer = _correctAnswer;
+  _choiceSet->CorrectAnswer = _correctAnswer;
   if (_monkey1) _monkey1->GetTransform()->SetLocalScale(IsBiggest() ? _localScale : _localScale * kSmallMonkey);
   const int low = _minNumber.value_or(_correctAnswer);
   const int high = _maxNumber.value_or(_correctAnswer);
@@ -41,7 +41,7 @@ void ThisActivity::ResetStateInternal() {
   MathChooseTraysBase::ResetStateInternal();
   std::vector<int> used{_correctAnswer};
   MathChooseVariantActivity::ResetVariantsWithRandomChoices(
-      _choiceSet, _trays, _minNumber.value_or(_correctAnswer), _maxNumber.value_or(_correctAnswer),
+      *_choiceSet, _trays, _minNumber.value_or(_correctAnswer), _maxNumber.value_or(_correctAnswer),
       [](Tray* tray, int value) {
         if (!tray) return;
         if (auto label = tray->GetComponentInChildren<Eng::RichTextLabel>(true)) label->SetText(std::to_string(value));
@@ -53,7 +53,7 @@ void ThisActivity::ResetStateInternal() {
 // --- answer and endings ------------------------------------------------------------------------
 
 ThisActivity::ResultType ThisActivity::CheckResult() {
-  return _choiceSet.DropPoint1Value() == _correctAnswer ? ResultType::Completed : ResultType::Failed;
+  return _choiceSet->DropPoint1Value() == _correctAnswer ? ResultType::Completed : ResultType::Failed;
 }
 
 void ThisActivity::OnTrayPlacedCorrectPosition() {
@@ -106,7 +106,7 @@ Eng::Routine ThisActivity::OnSecondFail() {
   co_await HighlightApplesOnTrays([](int) { return true; }, _correctAnswer);
   PlayLocalizedSound(IsBiggest() ? _lookTrayWithBiggestNumberAudioName : _lookTrayWithSmallestNumberAudioName,
                      nullptr, false, false, false);
-  const auto correct = static_cast<std::size_t>(_choiceSet.CorrectAnswerIndex);
+  const auto correct = static_cast<std::size_t>(_choiceSet->CorrectAnswerIndex);
   Eng::Handle<Tray> tray = correct < _trays.size() ? _trays[correct] : Eng::Handle<Tray>{};
   if (tray) TweenUtil::GlowOutlineAndStay(static_cast<Eng::Component*>(tray.Get()), 2.0f, 0.4f);
   co_await WaitingForPlayerCorrectActionRoutine();

@@ -19,7 +19,7 @@ using ThisActivity = MathChooseTraysEqual;
 
 void ThisActivity::OnShow(const ViewControllerPtr& viewController, const Eng::Handle<Descriptor>& config,
                           const std::shared_ptr<Data::ClassroomActivityData>& data) {
-  _choiceSet.SetDropPoints({_trayPlace1, _trayPlace2});
+  _choiceSet->SetDropPoints({_trayPlace1, _trayPlace2});
   MathChooseTraysBase::OnShow(viewController, config, data);
   _correctAnswer = GetPropertyInt("number", 0);
   _minNumber = GetPropertyInt("minNumber", std::max(_correctAnswer - 2, 1));
@@ -35,10 +35,11 @@ void ThisActivity::OnShow(const ViewControllerPtr& viewController, const Eng::Ha
 }
 
 void ThisActivity::ResetStateInternal() {
-  _choiceSet.CorrectAnswer = _correctAnswer;
+  MathChooseVariantActivity::MirrorChoiceSet(*this, _choiceSet);
+  _choiceSet->CorrectAnswer = _correctAnswer;
   if (_equalSign) _equalSign->SetActive(false);
   ResetVariantsDouble(
-      _choiceSet, _trays, _minNumber, _maxNumber,
+      *_choiceSet, _trays, _minNumber, _maxNumber,
       [](Tray* tray, int value) {
         if (!tray) return;
         if (auto dice = tray->GetComponent<Gamelib::Numbers::Dice>()) dice->SetCurrentNumber(value);
@@ -95,15 +96,15 @@ void ThisActivity::ResetVariantsDouble(ChoiceSet& choiceSet, const std::vector<E
 // --- answer and endings ------------------------------------------------------------------------
 
 ThisActivity::ResultType ThisActivity::CheckResult() {
-  const int first = _choiceSet.GetValueInDropPoint(0);
-  const int second = _choiceSet.GetValueInDropPoint(1);
+  const int first = _choiceSet->GetValueInDropPoint(0);
+  const int second = _choiceSet->GetValueInDropPoint(1);
   return first != -1 && second != -1 && first == second ? ResultType::Completed : ResultType::Failed;
 }
 
 void ThisActivity::OnTrayPlacedCorrectPosition() {
   if (!IsWorkingOnMistakes()) return;
-  const int first = _choiceSet.GetValueInDropPoint(0);
-  const int second = _choiceSet.GetValueInDropPoint(1);
+  const int first = _choiceSet->GetValueInDropPoint(0);
+  const int second = _choiceSet->GetValueInDropPoint(1);
   const bool allCorrect = (first == -1 && second == _correctAnswer) ||
                           (first == _correctAnswer && (second == -1 || second == first));
   if (!allCorrect) TobbleNono();
@@ -134,8 +135,8 @@ Eng::Routine ThisActivity::CompletedEnding(Action onComplete) {
 }
 
 Eng::Routine ThisActivity::FailedEnding(Action onComplete) {
-  const int first = _choiceSet.GetValueInDropPoint(0);
-  const int second = _choiceSet.GetValueInDropPoint(1);
+  const int first = _choiceSet->GetValueInDropPoint(0);
+  const int second = _choiceSet->GetValueInDropPoint(1);
   if (first == -1 && second == -1) {
     if (_monkey1) _monkey1->SetTrigger("Sad");
     if (_monkey2) _monkey2->SetTrigger("Sad");
@@ -206,12 +207,12 @@ void ThisActivity::GlowPlace(const Eng::Handle<Eng::Transform>& place) {
 }
 
 Eng::Routine ThisActivity::Explanation() {
-  if (!_choiceSet.IsValueSelectedForDropPoint(0)) {
+  if (!_choiceSet->IsValueSelectedForDropPoint(0)) {
     GlowPlace(_trayPlace1);
     co_await Eng::Seconds(0.2f);
     if (_handStartLeft && _trayPlace1)
       co_await WaitMovingHandRoutineOnce(_handStartLeft->Position(), _trayPlace1->Position(), 1.0f, 0.7f);
-  } else if (!_choiceSet.IsValueSelectedForDropPoint(1)) {
+  } else if (!_choiceSet->IsValueSelectedForDropPoint(1)) {
     GlowPlace(_trayPlace2);
     if (_handStartRight && _trayPlace2)
       co_await WaitMovingHandRoutineOnce(_handStartRight->Position(), _trayPlace2->Position(), 1.0f, 0.7f);
@@ -221,7 +222,7 @@ Eng::Routine ThisActivity::Explanation() {
 Eng::Routine ThisActivity::TutorialCoroutine() {
   std::function<Eng::Routine()> explanation = [this] { return Explanation(); };
   co_await WaitActivity(
-      10.0f, [this] { return _choiceSet.IsAllSlotsSet(); }, explanation,
+      10.0f, [this] { return _choiceSet->IsAllSlotsSet(); }, explanation,
       [this] { StopTutorialAndStartWaitingNextHelpHand(); }, 0.0f);
 }
 

@@ -64,7 +64,7 @@ void MathCuisenaireRodsCarChooseRod::SetLightning(bool on) {
 void MathCuisenaireRodsCarChooseRod::OnShow(const ViewControllerPtr& viewController,
                                             const Eng::Handle<Descriptor>& config,
                                             const std::shared_ptr<Data::ClassroomActivityData>& data) {
-  _choiceSet.SetDropPoints({_dropPoint});
+  _choiceSet->SetDropPoints({_dropPoint});
   MathChooseVariantActivity::OnShow(viewController, config, data);
   // Every value of the range needs its battery template (element v - 1).
   const int templates = static_cast<int>(_batteryItemPrefab.size());
@@ -85,7 +85,7 @@ void MathCuisenaireRodsCarChooseRod::OnShow(const ViewControllerPtr& viewControl
     ReportTaskData(this, "number",
                    std::to_string(_correctAnswer) + " is outside " + std::to_string(_minNumber) + ".." +
                        std::to_string(_maxNumber));
-  _choiceSet.CorrectAnswer = _correctAnswer;
+  _choiceSet->CorrectAnswer = _correctAnswer;
   if (_trainDice) _trainDice->SetCurrentNumber(_correctAnswer);
 
   // The previous showing's batteries go.
@@ -121,11 +121,11 @@ void MathCuisenaireRodsCarChooseRod::OnShow(const ViewControllerPtr& viewControl
     Eng::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
 
   Eng::Handle<MathCuisenaireRodsCarChooseRod> self(this);
-  _choiceSet.InitializeChoices(
+  _choiceSet->InitializeChoices(
       _batteriesDraggable,
       [self](int, Choice* o) {
         if (!self) return;
-        if (!self->_choiceSet.IsAnySlotSet()) self->SetLightning(false);
+        if (!self->_choiceSet->IsAnySlotSet()) self->SetLightning(false);
         self->_dragged = Eng::Handle<Choice>(o);
         if (o && self->_batteryScrollViewport) o->Owner()->TransformPtr()->SetParent(self->_batteryScrollViewport, true);
         self->StopTutorialCoroutine();
@@ -135,7 +135,7 @@ void MathCuisenaireRodsCarChooseRod::OnShow(const ViewControllerPtr& viewControl
         if (!self) return;
         self->SetLightning(true);
         if (!self->IsWorkingOnMistakes()) {
-          if (self->_choiceSet.IsAllSlotsSet()) self->StartWaitingNextHelpHand(10.0f, 1.5f);
+          if (self->_choiceSet->IsAllSlotsSet()) self->StartWaitingNextHelpHand(10.0f, 1.5f);
         } else if (self->CheckResult() != ResultType::Completed) {
           Trigger(self->_monkey1, "Sad");
           self->TobbleNono();
@@ -144,8 +144,8 @@ void MathCuisenaireRodsCarChooseRod::OnShow(const ViewControllerPtr& viewControl
       [self](int i, Choice* o) {
         if (!self) return;
         self->StopNextHelpHand();
-        if (!self->_choiceSet.IsAnySlotSet()) self->SetLightning(false);
-        const auto& tween = self->_choiceSet.Choicetweens[static_cast<std::size_t>(i)];
+        if (!self->_choiceSet->IsAnySlotSet()) self->SetLightning(false);
+        const auto& tween = self->_choiceSet->Choicetweens[static_cast<std::size_t>(i)];
         Eng::Handle<Choice> object(o);
         auto arrived = [self, i, object] {
           if (!self) return;
@@ -163,10 +163,10 @@ void MathCuisenaireRodsCarChooseRod::PlaceBatteryHome(int k, Choice* object) {
   if (!object || i >= _batteries.size() || !_batteries[i]) return;
   Eng::Transform* t = object->Owner()->TransformPtr();
   t->SetParent(_batteries[i]->TransformPtr(), true);
-  TweenUtil::TryKill(_choiceSet.Choicetweens[i]);
-  _choiceSet.Choicetweens[i] =
-      Tweening::LocalMove(t, _choiceSet.InitialPositions[i], kHomeTween)->SetEase(Tweening::Ease::InOutCubic);
-  Moves().Join(_choiceSet.Choicetweens[i]);
+  TweenUtil::TryKill(_choiceSet->Choicetweens[i]);
+  _choiceSet->Choicetweens[i] =
+      Tweening::LocalMove(t, _choiceSet->InitialPositions[i], kHomeTween)->SetEase(Tweening::Ease::InOutCubic);
+  Moves().Join(_choiceSet->Choicetweens[i]);
 }
 
 void MathCuisenaireRodsCarChooseRod::JoinStripMove() {
@@ -186,12 +186,13 @@ std::int32_t MathCuisenaireRodsCarChooseRod::StripTarget() const {
 }
 
 void MathCuisenaireRodsCarChooseRod::ResetStateInternal() {
+  MirrorChoiceSet(*this, _choiceSet);
   SetLightning(false);
   TweenUtil::TryKill(_trolleyTween);
   if (_trolley) _trolley->SetPosition(_trolleyPositionInitial);
   std::vector<int> variants;
   for (int v = _minNumber; v <= _maxNumber; ++v) variants.push_back(v);
-  ResetVariants(_choiceSet, _batteriesDraggable, std::move(variants), nullptr,
+  ResetVariants(*_choiceSet, _batteriesDraggable, std::move(variants), nullptr,
                 [this](Choice* object, int k) { PlaceBatteryHome(k, object); });
   int start = _minNumber;
   bool found = false;
@@ -368,7 +369,7 @@ Eng::Routine MathCuisenaireRodsCarChooseRod::OnSecondFail() {
 
 Eng::Routine MathCuisenaireRodsCarChooseRod::TutorialCoroutine() {
   co_await WaitActivity(
-      5.0f, Predicate([this] { return _choiceSet.IsAllSlotsSet(); }),
+      5.0f, Predicate([this] { return _choiceSet->IsAllSlotsSet(); }),
       std::function<Eng::Routine()>([this] { return ExplanationRoutine(); }), Action(), 5.0f);
 }
 
@@ -391,7 +392,7 @@ bool MathCuisenaireRodsCarChooseRod::StopTutorialCoroutine() {
 }
 
 void MathCuisenaireRodsCarChooseRod::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const {
-  AddChoiceSetDigest(digest, _choiceSet);
+  AddChoiceSetDigest(digest, *_choiceSet);
   digest.Add("strip", static_cast<std::int32_t>(SelectedBattery()));
   digest.Add("lightning", _batterySlotDeviceAnimator && _batterySlotDeviceAnimator->GetBool("Lightning"));
   if (_trolley) digest.AddPoint("car", _trolley->Position().x, _trolley->Position().y);

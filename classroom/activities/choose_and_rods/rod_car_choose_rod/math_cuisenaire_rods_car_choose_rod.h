@@ -87,7 +87,7 @@ class MathCuisenaireRodsCarChooseRod : public MathChooseVariantActivity {
   void AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) const override;
 
   // Read by tests and the scripted child.
-  ChoiceSet& Choices() { return _choiceSet; }
+  ChoiceSet& Choices() { return *_choiceSet; }
   const std::vector<Eng::Handle<Eng::SceneObject>>& Batteries() const { return _batteries; }
   const std::vector<Eng::Handle<Choice>>& BatteriesDraggable() const { return _batteriesDraggable; }
   const Eng::Handle<Quarn::Engine::UI::ScrollViewElementSnapperHorizontal>& Snapper() const {
@@ -118,7 +118,7 @@ class MathCuisenaireRodsCarChooseRod : public MathChooseVariantActivity {
   Eng::Routine AfterFailed(Action onComplete);
   Eng::Routine ExplanationRoutine();
   void DeactivateBatteryCubesOutline(int index, int value);
-  int ValueInSlot() const { return _choiceSet.GetValueInDropPoint(0); }
+  int ValueInSlot() const { return _choiceSet->GetValueInDropPoint(0); }
 
   Eng::Handle<Eng::Animator> _monkey1;
   Eng::Handle<Eng::Animator> _batterySlotDeviceAnimator;
@@ -140,7 +140,8 @@ class MathCuisenaireRodsCarChooseRod : public MathChooseVariantActivity {
   std::string _thisBatteryIsLessThanWeNeedAudioName;
   std::string _thisBatteryIsMoreThanWeNeedAudioName;
   std::string _thisBatteryIsJustWhatWeNeedAudioName;
-  ChoiceSet _choiceSet;
+  // Held as the synchroniser takes it (handed over at every reset).
+  std::shared_ptr<ChoiceSet> _choiceSet = std::make_shared<ChoiceSet>();
   Eng::Vector3 _trolleyPositionInitial;
   Eng::Handle<Choice> _dragged;
   std::vector<Eng::Handle<Eng::SceneObject>> _batteries;

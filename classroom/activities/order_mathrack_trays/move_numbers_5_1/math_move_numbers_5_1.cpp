@@ -36,11 +36,6 @@ ThisActivity::MathMoveNumbers5_1()
 
 void ThisActivity::Awake() {
   MathMoveNumbersBaseActivity::Awake();
-  // A watching device takes the playing device's drag times: a drag of at
-  // most 0.1 s is a tap (the first empty step), and a watcher that replays
-  // a whole drag in one frame would take every drag for one.
-  _choiceSetLeft->IsSlave = IsSlave;
-  _choiceSetRight->IsSlave = IsSlave;
   Wire(true);
   Wire(false);
 }
@@ -125,10 +120,9 @@ void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) con
 
 void ThisActivity::ResetStateInternal() {
   MathMoveNumbersBaseActivity::ResetStateInternal();
-  if (NetworkAddToSync) {
-    NetworkAddToSync(_choiceSetLeft);
-    NetworkAddToSync(_choiceSetRight);
-  }
+  // The playing device's drag times decide every tap (the first empty step).
+  MirrorChoiceSet(*this, _choiceSetLeft);
+  MirrorChoiceSet(*this, _choiceSetRight);
   SetActive(CrystalsObject(_box6), false);
   ResetVariants(*_choiceSetLeft, _dragBoxesLeft, StartNumber(), true);
   ResetVariants(*_choiceSetRight, _dragBoxesRight, StartNumber(), false);
