@@ -39,7 +39,6 @@ ThisActivity::MathMoveNumbersActivity() : _choiceSet(std::make_shared<ChoiceSet>
 void ThisActivity::Awake() {
   MathMoveNumbersBaseActivity::Awake();
   if (Eng::Transform* mascot = Mascot()) _startPoint = mascot->Position();
-  _choiceSet->IsSlave = IsSlave;
   std::vector<Eng::Handle<Eng::Transform>> points;
   for (const auto& step : _dropPoints) points.push_back(step ? step->GetTransform() : nullptr);
   _choiceSet->SetDropPoints(std::move(points));
@@ -98,7 +97,7 @@ void ThisActivity::AddStateDigest(Dedoreruz::Classroom::StateDigest& digest) con
 
 void ThisActivity::ResetStateInternal() {
   MathMoveNumbersBaseActivity::ResetStateInternal();
-  if (NetworkAddToSync) NetworkAddToSync(_choiceSet);
+  MirrorChoiceSet(*this, _choiceSet);
   if (_mathPath) _mathPath->Hide();
   TweenUtil::KillAndClear(_tobbleJumpTween);
   if (Eng::Transform* mascot = Mascot()) mascot->SetPosition(_startPoint);
