@@ -211,6 +211,7 @@ void GlassShakerController::StartTutorial(float delay) {
   for (int i = 0; i < 10; ++i) contour.push_back(at + Eng::Vector3(i % 2 == 0 ? -1.0f : 1.0f, 0.0f, 0.0f));
   contour.push_back(at);
   _hint = std::make_shared<Hint>(std::vector<std::vector<Eng::Vector3>>{contour}, _setup.dragHand, 0, HintRepeatAfter);
+  _hint->SetMoveDuration(HintMoveDuration);
   _hint->Show(delay);
 }
 

@@ -63,6 +63,7 @@ class GlassShakerController final : public Quarn::Disposable::DisposableBase,
   static constexpr float AutoShakeTime = 2.0f;
   static constexpr float MoveTime = 0.05f;
   static constexpr float HintRepeatAfter = 0.5f;
+  static constexpr float HintMoveDuration = 0.1f;  // each move of the shake hint, whatever its length
   static constexpr float AnimatorStep = 0.001f;
   // The animator's parameters, hashed once.
   static std::int32_t PositionParameter();
