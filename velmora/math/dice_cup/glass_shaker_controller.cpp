@@ -171,14 +171,12 @@ void GlassShakerController::OnHandlePointerClick(Eng::Vector3 position) {
   ScheduleAutoShake(AutoShakeDelay);
 }
 
-void GlassShakerController::LogUnsupported(const char* what) {
-  if (_unsupportedLogged) return;
-  _unsupportedLogged = true;
-  Quarn::LogUtil::LogWarning(std::string("[GlassShakerController] ") + what + " is not an input of the cup; ignored.");
+void GlassShakerController::OnHandleBeginDrag(Eng::Vector3) {
+  IgnoreUnraisedReplay("GlassShakerController", "BeginDrag is not an input of the cup.");
 }
-
-void GlassShakerController::OnHandleBeginDrag(Eng::Vector3) { LogUnsupported("BeginDrag"); }
-void GlassShakerController::OnHandlePointerUp(Eng::Vector3, bool) { LogUnsupported("PointerUp"); }
+void GlassShakerController::OnHandlePointerUp(Eng::Vector3, bool) {
+  IgnoreUnraisedReplay("GlassShakerController", "PointerUp is not an input of the cup.");
+}
 
 void GlassShakerController::StartMoveTo(float offset) {
   _target = offset;

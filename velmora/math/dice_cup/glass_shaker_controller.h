@@ -125,7 +125,6 @@ class GlassShakerController final : public Quarn::Disposable::DisposableBase,
   void DisposeHint();
   void PlayRandomShort();
   void ShowZone(bool shown);
-  void LogUnsupported(const char* what);
 
   Setup _setup;
   float _position = 0.0f;
@@ -137,7 +136,6 @@ class GlassShakerController final : public Quarn::Disposable::DisposableBase,
   bool _started = false;
   int _rattles = 0;
   bool _isClickDisabled = false;
-  bool _unsupportedLogged = false;
   Tweening::TweenPtr _positionTween;
   Tweening::TweenPtr _autoShake;
   std::shared_ptr<Hint> _hint;
