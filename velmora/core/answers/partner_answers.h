@@ -7,7 +7,7 @@
 //   std::optional<ChildAnswer> ChildAnswerTo(System::TypeTag<C>, C& controller, bool right);
 //
 // (found by argument-dependent lookup, exactly for C), with the gestures and
-// words of the classroom answers (classroom/framework/answers). A family
+// words both courses' answers share (lessons/platform/answers). A family
 // lists its kinds once (PartnerActivityList<K...>, each K naming its
 // Controller and its Register(module)), which registers their classes and
 // hands their answers to the device's table (PartnerChildAnswers).
@@ -20,15 +20,15 @@
 #include <typeindex>
 #include <vector>
 
-#include "classroom/framework/answers/child_answers.h"
+#include "lessons/platform/answers/child_answer.h"
 #include "platform/runtime/described.h"
 #include "platform/runtime/type_registry.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
 
 namespace Dedoreruz::Velmora::Answers {
 
-using Halcyra::App::Classroom::Answers::ChildAnswer;
-using Halcyra::App::Classroom::Answers::Gesture;
+using Dedoreruz::Answers::ChildAnswer;
+using Dedoreruz::Answers::Gesture;
 using Halcyra::Velmora::VelmoraActivityControllerBase;
 
 // The answers the child knows on the current device, per controller class.

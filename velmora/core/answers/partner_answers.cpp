@@ -1,4 +1,4 @@
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 
 #include <map>
 
