@@ -201,6 +201,34 @@ TEST_F(LoopbackRig, OversizedAndMalformedFramesAreSkippedAndTheConnectionGoesOn)
   EXPECT_TRUE(C(p).IsInRoom());
 }
 
+// A frame's four-byte length may come in pieces, as it does over a real
+// network: the relay gathers it across reads. Each piece goes out on its
+// own, a moment after the one before, so the relay reads it alone.
+TEST_F(LoopbackRig, ALengthPrefixSplitAcrossReadsIsGatheredBeforeTheFrame) {
+  StartServer();
+  auto t = Add("teacher"), p = Add("pupil");
+  for (auto i : {t, p}) ASSERT_TRUE(C(i).Connect());
+  ASSERT_TRUE(WaitUntil([&] { return C(t).IsInLobby() && C(p).IsInLobby(); }));
+  ASSERT_TRUE(C(t).CreateRoom("Math_abc", RoomScenario::LessonOptions()));
+  ASSERT_TRUE(WaitUntil([&] { return C(t).IsInRoom(); }));
+  ASSERT_TRUE(C(p).JoinRoom("Math_abc"));
+  ASSERT_TRUE(WaitUntil([&] { return C(p).IsInRoom(); }));
+
+  // A frame of 3 bytes whose message type (238) no one knows: the relay
+  // logs it by its length and goes on with the connection.
+  auto* transport = static_cast<LoopbackTransport*>(C(p).Transport().get());
+  const std::vector<std::vector<std::uint8_t>> pieces = {{3}, {0, 0}, {0, 0xEE, 1}, {2}};
+  for (const auto& piece : pieces) {
+    transport->SendRaw(piece);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  ASSERT_TRUE(C(p).SendRoomEvent(9, "after"));
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(t, "event 9 from 2: string \"after\""); }));
+  EXPECT_EQ(server->Log().Messages(),
+            std::vector<std::string>{"[Relay] connection 2: malformed frame of 3 bytes dropped (unknown message type 238)"});
+  EXPECT_TRUE(C(p).IsInRoom());
+}
+
 TEST_F(LoopbackRig, AStoppedServerIsRelayClosedAndASilentClientTimesOut) {
   LoopbackServer::Options o;
   o.silenceTimeoutMs = 200;
