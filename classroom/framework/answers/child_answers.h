@@ -39,37 +39,6 @@ bool PressLevelButton(ClassroomActivityBase& activity, LevelButton button);
 // The answers the child knows on the current device, per activity class.
 // A device fills its table at start-up (from the catalogue's answers); a
 // test may replace one for its device.
-class ChildAnswers {
- public:
-  using Script = std::function<std::optional<ChildAnswer>(ClassroomActivityBase& activity, bool right)>;
-  template <class A>
-  static void Add(std::function<std::optional<ChildAnswer>(A& activity, bool right)> script) {
-    Add(typeid(A), Typed<A>(std::move(script)));
-  }
-  static void Add(std::type_index type, Script script);
-  // The answer for the activity's class; none for a class nobody registered.
-  static std::optional<ChildAnswer> Answer(ClassroomActivityBase& activity, bool right);
-  // Whether the activity's class registered an answer.
-  static bool Known(const ClassroomActivityBase& activity);
-
-  // A script for A's own answer (ChildAnswerTo(TypeTag<A>, ...)), or none
-  // when A declares no answer.
-  template <class A>
-  static Script Of() {
-    if constexpr (requires(A& a) { ChildAnswerTo(System::TypeTag<A>{}, a, true); })
-      return Typed<A>([](A& a, bool right) { return ChildAnswerTo(System::TypeTag<A>{}, a, right); });
-    else
-      return nullptr;
-  }
-
- private:
-  template <class A, class F>
-  static Script Typed(F script) {
-    return [script = std::move(script)](ClassroomActivityBase& activity, bool right) -> std::optional<ChildAnswer> {
-      auto* typed = dynamic_cast<A*>(&activity);
-      return typed ? script(*typed, right) : std::nullopt;
-    };
-  }
-};
+using ChildAnswers = Dedoreruz::Answers::ChildAnswerTable<ClassroomActivityBase>;
 
 }  // namespace Halcyra::App::Classroom::Answers

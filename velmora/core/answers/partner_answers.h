@@ -32,37 +32,7 @@ using Dedoreruz::Answers::Gesture;
 using Halcyra::Velmora::VelmoraActivityControllerBase;
 
 // The answers the child knows on the current device, per controller class.
-class PartnerChildAnswers {
- public:
-  using Script = std::function<std::optional<ChildAnswer>(VelmoraActivityControllerBase& controller, bool right)>;
-  static void Add(std::type_index type, Script script);
-  template <class C>
-  static void Add(std::function<std::optional<ChildAnswer>(C& controller, bool right)> script) {
-    Add(typeid(C), Typed<C>(std::move(script)));
-  }
-  // The answer for the controller's class; none for a class nobody registered.
-  static std::optional<ChildAnswer> Answer(VelmoraActivityControllerBase& controller, bool right);
-  static bool Known(const VelmoraActivityControllerBase& controller);
-
-  // A script for C's own answer (ChildAnswerTo(TypeTag<C>, ...)), or none.
-  template <class C>
-  static Script Of() {
-    if constexpr (requires(C& c) { ChildAnswerTo(System::TypeTag<C>{}, c, true); })
-      return Typed<C>([](C& c, bool right) { return ChildAnswerTo(System::TypeTag<C>{}, c, right); });
-    else
-      return nullptr;
-  }
-
- private:
-  template <class C, class F>
-  static Script Typed(F script) {
-    return [script = std::move(script)](VelmoraActivityControllerBase& controller,
-                                        bool right) -> std::optional<ChildAnswer> {
-      auto* typed = dynamic_cast<C*>(&controller);
-      return typed ? script(*typed, right) : std::nullopt;
-    };
-  }
-};
+using PartnerChildAnswers = Dedoreruz::Answers::ChildAnswerTable<VelmoraActivityControllerBase>;
 
 // One partner activity kind of a family's list.
 struct PartnerActivityEntry {
