@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -41,6 +42,18 @@ class LoopbackRig : public ::testing::Test {
     pools.push_back(std::make_shared<RecordingPool>(*recs.back()));
     c.SetPrefabPool(pools.back());
     return devices.size() - 1;
+  }
+  // A server, and a teacher's and a pupil's device in one room on it.
+  std::pair<std::size_t, std::size_t> TeacherAndPupilInARoom() {
+    StartServer();
+    auto t = Add("teacher"), p = Add("pupil");
+    for (auto i : {t, p}) EXPECT_TRUE(C(i).Connect());
+    EXPECT_TRUE(WaitUntil([&] { return C(t).IsInLobby() && C(p).IsInLobby(); }));
+    EXPECT_TRUE(C(t).CreateRoom("Math_abc", RoomScenario::LessonOptions()));
+    EXPECT_TRUE(WaitUntil([&] { return C(t).IsInRoom(); }));
+    EXPECT_TRUE(C(p).JoinRoom("Math_abc"));
+    EXPECT_TRUE(WaitUntil([&] { return C(p).IsInRoom(); }));
+    return {t, p};
   }
   RoomClient& C(std::size_t i) { return RoomClient::Of(*devices[i]); }
   Recorder& R(std::size_t i) { return *recs[i]; }
@@ -173,14 +186,9 @@ TEST_F(LoopbackRig, NobodyListeningIsConnectFailed) {
 }
 
 TEST_F(LoopbackRig, OversizedAndMalformedFramesAreSkippedAndTheConnectionGoesOn) {
-  StartServer();
-  auto t = Add("teacher"), p = Add("pupil");
-  for (auto i : {t, p}) ASSERT_TRUE(C(i).Connect());
-  ASSERT_TRUE(WaitUntil([&] { return C(t).IsInLobby() && C(p).IsInLobby(); }));
-  ASSERT_TRUE(C(t).CreateRoom("Math_abc", RoomScenario::LessonOptions()));
-  ASSERT_TRUE(WaitUntil([&] { return C(t).IsInRoom(); }));
-  ASSERT_TRUE(C(p).JoinRoom("Math_abc"));
-  ASSERT_TRUE(WaitUntil([&] { return C(p).IsInRoom(); }));
+  const auto room = TeacherAndPupilInARoom();
+  ASSERT_FALSE(HasFailure());
+  const std::size_t t = room.first, p = room.second;
 
   auto* transport = static_cast<LoopbackTransport*>(C(p).Transport().get());
   std::vector<std::uint8_t> raw;
@@ -205,14 +213,9 @@ TEST_F(LoopbackRig, OversizedAndMalformedFramesAreSkippedAndTheConnectionGoesOn)
 // network: the relay gathers it across reads. Each piece goes out on its
 // own, a moment after the one before, so the relay reads it alone.
 TEST_F(LoopbackRig, ALengthPrefixSplitAcrossReadsIsGatheredBeforeTheFrame) {
-  StartServer();
-  auto t = Add("teacher"), p = Add("pupil");
-  for (auto i : {t, p}) ASSERT_TRUE(C(i).Connect());
-  ASSERT_TRUE(WaitUntil([&] { return C(t).IsInLobby() && C(p).IsInLobby(); }));
-  ASSERT_TRUE(C(t).CreateRoom("Math_abc", RoomScenario::LessonOptions()));
-  ASSERT_TRUE(WaitUntil([&] { return C(t).IsInRoom(); }));
-  ASSERT_TRUE(C(p).JoinRoom("Math_abc"));
-  ASSERT_TRUE(WaitUntil([&] { return C(p).IsInRoom(); }));
+  const auto room = TeacherAndPupilInARoom();
+  ASSERT_FALSE(HasFailure());
+  const std::size_t t = room.first, p = room.second;
 
   // A frame of 3 bytes whose message type (238) no one knows: the relay
   // logs it by its length and goes on with the connection.
