@@ -530,6 +530,23 @@ TEST_P(BoardLessonTest, ADeviceWhoseFramesRunBehindEndsTheGameAlike) {
   }
 }
 
+// The first pupil's device runs at a third of the others' frame rate: it
+// plays the round's last turn (the other pupil's dice task) out after the
+// victory has come. The teacher's play again closes the victory view on
+// every device, that one included, and the next game runs with none open.
+TEST_P(BoardLessonTest, PlayAgainWithADeviceBehindClosesTheVictoryViewOnEveryDevice) {
+  const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Addition", "Hard");
+  ASSERT_FALSE(link.empty());
+  Play(teacher, AnswerMode::Right);
+  const auto slow = PupilJoins("pupil1", link, AnswerMode::Right);
+  PupilJoins("pupil2", link, AnswerMode::Right);
+  rig->SetStride(slow, 3);
+  PlayToVictory(60 * 60 * 20);
+  PlayAgain();
+  ASSERT_TRUE(TeacherStarts()) << rig->Logs();
+  ASSERT_TRUE(GameRuns(Devices())) << "a victory view stayed open into the next game";
+}
+
 // A pupil leaves in the middle of the game: its hero keeps its place and is
 // skipped from then on; the teacher and the other pupil play on to the
 // same victory.
