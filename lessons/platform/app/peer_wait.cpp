@@ -118,11 +118,8 @@ std::vector<std::string> PeerWait::OpenWaits() {
   std::vector<std::string> names;
   auto* device = Eng::Device::CurrentOrNull();
   if (!device) return names;
-  const std::int64_t now = Now(*device);
   EachOpen(*device, [&](const Entry& entry) {
-    names.push_back(entry.timed ? entry.what + " (the peer moved on " +
-                                      Seconds(Eng::DeviceClock::ToSeconds(now - entry.since)) + " ago)"
-                                : entry.what);
+    names.push_back(entry.timed ? entry.what + " (the peer has moved on)" : entry.what);
   });
   return names;
 }

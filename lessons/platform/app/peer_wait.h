@@ -67,8 +67,8 @@ class PeerWait {
   bool IsTimed() const;
   std::string What() const;
 
-  // The current device's open waits, oldest first: each one's name, "(the
-  // peer has moved on N s ago)" after a timed one. Empty without a device.
+  // The current device's open waits, oldest first: each one's name, " (the
+  // peer has moved on)" after a timed one. Empty without a device.
   static std::vector<std::string> OpenWaits();
   // The same joined with "; " ("" when none), for a hang report.
   static std::string Describe();

@@ -62,7 +62,7 @@ TEST(PeerWaitTest, AWaitIsUntimedUntilThePeerHasMovedOnThenEndsInTheCheckConnect
   wait.PeerMovedOn("its copy of the activity to end: the pupil's has ended");
   d.device.StepFrames(kBoundFrames - 1);
   EXPECT_FALSE(d.Error()) << "29.98 s";
-  EXPECT_EQ(PeerWait::Describe(), "its copy of the activity to end: the pupil's has ended (the peer moved on 29 s ago)");
+  EXPECT_EQ(PeerWait::Describe(), "its copy of the activity to end: the pupil's has ended (the peer has moved on)");
   d.device.StepFrame();
   auto error = d.Error();
   ASSERT_TRUE(error) << "30 s after the peer moved on";
