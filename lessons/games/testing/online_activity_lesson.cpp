@@ -12,11 +12,20 @@ Demo::DemoOutcome PlayOnline(const OnlineActivityOptions& options) {
   run.Register = options.Register;
   run.CompareAtRest = true;
   run.MaxSeconds = options.MaxSeconds;
-  // The teacher's device (the watcher) gets the pupil's ticks in bursts.
-  if (options.WatcherBurstFrames > 1)
-    run.Behind = Demo::DeviceBehind{.Device = 0, .BurstFrames = options.WatcherBurstFrames};
+  const std::int32_t burst = options.WatcherBurstFrames;
+  // At rest means the watcher has had its last burst.
+  if (burst > 1) run.RestFrames += burst;
   Demo::InProcessDemo demo(run);
+  // Every delivery of a window of `burst` frames is due at the window's end
+  // (the room keeps one link's order, so a later delivery is never earlier).
+  const auto holdBack = [&] {
+    if (burst <= 1 || demo.DeviceCount() == 0) return;
+    const auto frame = demo.Harness().Frame();
+    demo.Harness().Transport(0).SetExtraLatency(static_cast<int>(burst - 1 - (frame + 1) % burst));
+  };
+  holdBack();
   while (demo.Step()) {
+    holdBack();
     if (options.OnTeacherFrame && demo.DeviceCount() > 0) {
       Eng::Device::Scope scope(demo.Harness().Device(0));
       options.OnTeacherFrame();
