@@ -192,5 +192,25 @@ TEST(LessonWaits, AClassroomWatcherAheadOfThePupilsCopyEndsInTheCheckConnectionE
   EXPECT_EQ(CountLogged(demo, kTeacher, "[PeerWait]"), 1);
 }
 
+// A lesson cut short by the demo's time limit while the child plays: each
+// device's hang line names what its participant waits for and what its
+// lesson waits for from the other device (the watcher: the pupil's
+// answers).
+TEST(LessonWaits, AHangNamesWhatEachDevicesLessonWaitsFor) {
+  DemoRunOptions options;
+  options.Plan.Activities = {"MathChooseTenFrameVoiceNumber"};
+  options.Register = Halcyra::App::Classroom::Activities::RegisterActivitiesWithAnswers;
+  options.MaxSeconds = 12;
+  InProcessDemo demo(options);
+  demo.Run();
+  const auto outcome = demo.Outcome();
+  EXPECT_EQ(outcome.Problems,
+            (std::vector<std::string>{"teacher 1 hangs: waiting for the end of the level; the lesson waits for the "
+                                      "pupil's answers (an accept or the next activity) (state "
+                                      "ClassroomLessonOnlineGameState)",
+                                      "pupil 1 hangs: waiting for the end of the level (state "
+                                      "ClassroomLessonOnlineGameState)"}));
+}
+
 }  // namespace
 }  // namespace Tests::Classroom
