@@ -115,6 +115,8 @@ void ClassroomLessonOnlineGameState::OnBegin() {
 }
 
 void ClassroomLessonOnlineGameState::OnEnding(bool forced) {
+  _handshakeWait.End();
+  _playWait.End();
   ClassroomLevelGameStateBase::OnEnding(forced);
   if (_restartLobbySettings) _restartLobbySettings->Dispose();
   _restartLobbySettings.reset();
