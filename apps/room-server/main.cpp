@@ -48,6 +48,14 @@ int main(int argc, char** argv) {
                   "milliseconds a connection may take to say Hello before it is closed", "MS");
   Apps::AddNumber(app, "--max-waiting-for-hello", options.maxWaitingForHello, 1, 1 << 20,
                   "connections that have not said Hello yet, at once (the oldest goes to make room)");
+  Apps::AddNumber(app, "--lobby-timeout-ms", options.lobbyTimeoutMs, 1, 1 << 30,
+                  "milliseconds a connection that has said Hello may sit in no lobby and no room before it is "
+                  "closed",
+                  "MS");
+  Apps::AddNumber(app, "--give-way-after-ms", options.giveWayAfterMs, 0, 1 << 30,
+                  "milliseconds a connection in no room keeps its place at a limit before it may be closed to "
+                  "make room for a new one",
+                  "MS");
   if (auto code = Apps::Parse(app, argc, argv)) return *code;
   try {
     Net::LoopbackServer server(options);
