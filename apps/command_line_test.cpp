@@ -186,7 +186,7 @@ TEST(CommandLine, HelpListsEveryOptionWithItsValuesAndDefault) {
         "--send-queue-bytes N", "(1 to 1099511627776; default 8388608)", "--write-timeout-ms MS",
         "(1 to 1073741824; default 10000)", "--silence-timeout-ms MS", "--hello-timeout-ms MS",
         "(1 to 1073741824; default 5000)", "--max-waiting-for-hello N", "(1 to 1048576; default 64)",
-        "--lobby-timeout-ms MS", "--give-way-after-ms MS", "(0 to 1073741824; default 1000)"}},
+        "--lobby-timeout-ms MS", "--give-way-after-ms MS", "(0 to 1073741824; default 250)"}},
       {kProbe, {"--port N REQUIRED", "--role teacher|pupil REQUIRED", "--room NAME", "(default Math_e2e)"}},
   };
   for (const auto& c : cases) {

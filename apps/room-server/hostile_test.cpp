@@ -461,10 +461,11 @@ TEST(RoomServerUnderHostileClients, ConnectionsThatNeverSayHelloLockNoDeviceOutO
 // child, from 127.0.0.1: lesson-client's short lesson (the ten frame's two
 // difficulties, then three cards of one: five levels), answers mixed. ""
 // when both devices finish it and the pupil's recorded its five levels,
-// else what went wrong and their last lines.
-std::string PlayAWholeLesson(std::uint16_t port) {
+// else what went wrong and their last lines. The seed is both devices'.
+std::string PlayAWholeLesson(std::uint16_t port, int seed = 1) {
   auto args = [&](const std::string& name, const std::string& address) {
-    return std::vector<std::string>{"--port", std::to_string(port), "--address", address, "--name", name};
+    return std::vector<std::string>{"--port", std::to_string(port), "--address", address, "--name", name,
+                                    "--seed", std::to_string(seed)};
   };
   Demo::ChildProcess teacher(LESSON_CLIENT_PATH, args("teacher", "lessons://app/?playerType=TEACHER"));
   std::unique_ptr<Demo::ChildProcess> pupil;
@@ -535,7 +536,7 @@ TEST(RoomServerUnderHostileClients, ATeacherAndAPupilPlayALessonToItsEndAmongSix
 
 // The server as the devices meet it (every default: 512 connections from
 // one address, 5 s to join a lobby or a room after the Hello, a connection
-// in no room giving way at a limit once it has been there for 1 s) beside
+// in no room giving way at a limit once it has been there for 250 ms) beside
 // 600 connections from the devices' own address that each say Hello, ping
 // every 3 s and join nothing, opened again as they are closed: a teacher and
 // a pupil play, over the client transport and as two lesson-client
@@ -551,7 +552,7 @@ TEST(RoomServerUnderHostileClients, ATeacherAndAPupilPlayAmongSixHundredIdleConn
       << "the crowd fills its address's places";
   // The crowd's first connections have sat where they are long enough to
   // give way.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(PlayALesson(server.Port()), "");
   EXPECT_EQ(PlayAWholeLesson(server.Port()), "");
   EXPECT_GE(server.Count("(in no room) closed to make room: the limit per address is reached"), 1u)
@@ -636,6 +637,37 @@ TEST(RoomServerUnderHostileClients, DevicesPlayWhileAFloodOfNeverHelloConnection
   EXPECT_GE(server.Count("closed before its Hello to make room: 64 connections are waiting"), 1u) << server.Log();
   EXPECT_LT(server.Memory("VmHWM"), kPeakBoundKiB);
   EXPECT_EQ(server.Stop(), 0) << server.Log();
+}
+
+// The full-size check, by hand (not in CI: it loads the machine for
+// minutes): the server with every default beside 600 connections that say
+// Hello and idle, and a flood of never-Hello connections at about 30,000 a
+// second from processes that keep at most 100 open each, while 45 pairs of
+// lesson-client processes play whole lessons one after another (each pair
+// with a seed of its own, so no lesson's room has the name of the last
+// one's, which may still be there for its time to live). Run with
+//   room_server_tests --gtest_also_run_disabled_tests --gtest_filter='*FullSize*'
+TEST(RoomServerUnderHostileClients, DISABLED_FullSizeIdleAndFloodingConnectionsBesideFortyFiveLessonPairs) {
+  ServerProcess server({});
+  ASSERT_NE(server.Port(), 0);
+  Crowd crowd(server.Port(), 600, true, 3000);
+  ASSERT_TRUE(WaitFor([&] { return crowd.Opened() == 600; }, 10000));
+  Flood flood(server.Port(), 6, 5000, 100);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto start = Clock::now();
+  const long before = flood.Opened();
+  int failed = 0;
+  for (int pair = 0; pair < 45; ++pair) {
+    const auto failure = PlayAWholeLesson(server.Port(), pair + 1);
+    if (!failure.empty()) ++failed;
+    EXPECT_EQ(failure, "") << "pair " << pair;
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf("45 lesson pairs, %d failed, in %.0f s; the flood opened %.0f connections a second; the crowd %d "
+              "again\n",
+              failed, seconds, static_cast<double>(flood.Opened() - before) / seconds, crowd.Reopened());
+  EXPECT_LT(server.Memory("VmHWM"), kPeakBoundKiB);
+  EXPECT_EQ(server.Stop(), 0);
 }
 
 TEST(RoomServerUnderHostileClients, AMemberThatNeverReadsIsDisconnectedAtItsQueueBound) {

@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
           },
           ""));
   app.add_flag("--verbose", options.echoLog, "echo the relay's log to standard output");
-  Apps::AddNumber(app, "--max-connections", options.maxConnections, 1, 1 << 20, "connections open at once, in all");
+  Apps::AddNumber(app, "--max-connections", options.maxConnections, 1, 1 << 20, "connections that have said Hello, at once, in all");
   Apps::AddNumber(app, "--max-per-address", options.maxConnectionsPerAddress, 1, 1 << 20,
-                  "connections open at once from one remote address");
+                  "connections that have said Hello, at once, from one remote address");
   Apps::AddNumber(app, "--send-queue-bytes", options.maxSendQueueBytes, std::size_t{1}, std::size_t{1} << 40,
                   "bytes of frames waiting for one connection before it is dropped");
   Apps::AddNumber(app, "--write-timeout-ms", options.writeTimeoutMs, 1, 1 << 30,

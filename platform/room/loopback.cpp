@@ -99,6 +99,7 @@ struct LoopbackServer::Impl {
     // after its Hello, where it is and since when.
     Clock::time_point opened = Clock::now();
     bool welcomed = false;
+    bool counted = false;  // among the connections the limits count (it has said Hello)
     Relay::Place place = Relay::Place::Nowhere;
     Clock::time_point placedAt = opened;
     // Handed over to another shard: reads no more, goes once its writes are done.
@@ -369,6 +370,10 @@ struct LoopbackServer::Impl {
         auto it = sessions.find(id);
         if (it != sessions.end()) it->second->CloseAfterWrites();
       };
+      hooks.admit = [this](ConnectionId id) {
+        auto it = sessions.find(id);
+        return it != sessions.end() && server.AdmitHello(*it->second);
+      };
       hooks.welcomed = [this](ConnectionId id) {
         auto it = sessions.find(id);
         if (it != sessions.end()) it->second->Welcome();
@@ -407,7 +412,7 @@ struct LoopbackServer::Impl {
       if (stopping) {
         std::error_code ec;
         socket.close(ec);
-        return server.Release(address);
+        return server.Release();
       }
       auto s = std::make_shared<Session>(*this, std::move(socket), id, std::move(address));
       sessions[id] = s;
@@ -420,11 +425,13 @@ struct LoopbackServer::Impl {
       if (stopping) {
         std::error_code ec;
         m.socket.close(ec);
-        return server.Release(m.address);
+        server.Gone(m.id, m.address, m.visitor.welcomed);
+        return server.Release();
       }
       auto s = std::make_shared<Session>(*this, std::move(m.socket), m.id, std::move(m.address));
       s->lastRead = m.lastRead;
       s->welcomed = m.visitor.welcomed;  // only a welcomed connection names a room
+      s->counted = m.visitor.welcomed;
       s->place = m.visitor.inLobby ? Relay::Place::Lobby : Relay::Place::Nowhere;
       s->placedAt = m.placedAt;
       sessions[m.id] = s;
@@ -453,8 +460,8 @@ struct LoopbackServer::Impl {
     }
 
     void Forget(const Session& s) {
-      server.Gone(s.id);
-      if (sessions.erase(s.id)) server.Release(s.address);
+      server.Gone(s.id, s.address, s.counted);
+      if (sessions.erase(s.id)) server.Release();
       if (stopping && sessions.empty()) deadline.cancel();
     }
 
@@ -624,11 +631,13 @@ struct LoopbackServer::Impl {
   // On the accepting thread.
   ConnectionId nextId = 1;
   std::size_t nextShard = 0;
-  bool refusing = false;           // a connection was refused since the last one admitted
   std::uint64_t failedInARow = 0;  // accepts failed since the last one that worked
   // Every shard.
   std::mutex addressMutex;
-  std::unordered_map<std::string, int> perAddress;
+  // The connections the limits count (those that have said Hello), in all
+  // and by address.
+  std::size_t welcomedTotal = 0;
+  std::unordered_map<std::string, int> welcomedFrom;
   // The connections that have not said Hello yet (by id: oldest first) and
   // the shard of each.
   std::map<ConnectionId, std::size_t> waitingForHello;
@@ -652,8 +661,9 @@ struct LoopbackServer::Impl {
   Counters counters;
   // Logged once until the next Hello: a connection was closed before its
   // Hello to make room. Logged once until a connection is admitted below
-  // the limits: one in no room gave way at a limit.
-  std::atomic<bool> madeRoomLogged{false}, gaveWayLogged{false};
+  // the limits: one in no room gave way at a limit. Logged once until the
+  // next one is admitted: a connection was refused.
+  std::atomic<bool> madeRoomLogged{false}, gaveWayLogged{false}, refusedLogged{false};
 
   static std::size_t ThreadCount(int wanted) {
     if (wanted > 0) return static_cast<std::size_t>(wanted);
@@ -693,10 +703,58 @@ struct LoopbackServer::Impl {
     std::lock_guard lock(addressMutex);
     UnlistLocked(id);
   }
-  void Gone(ConnectionId id) {
+  void Gone(ConnectionId id, const std::string& address, bool counted) {
     std::lock_guard lock(addressMutex);
     waitingForHello.erase(id);
     UnlistLocked(id);
+    if (!counted) return;
+    --welcomedTotal;
+    if (auto it = welcomedFrom.find(address); it != welcomedFrom.end() && --it->second <= 0) welcomedFrom.erase(it);
+  }
+  // On the connection's shard, when it says Hello: whether it may stay. At
+  // a limit (its address's, or the overall one), one in no room gives way
+  // to it, if one may; else it is refused.
+  bool AdmitHello(Session& s) {
+    const char* limit = nullptr;
+    std::optional<Roomless> givesWay;
+    std::size_t counted = 0;
+    {
+      std::lock_guard lock(addressMutex);
+      auto it = welcomedFrom.find(s.address);
+      const int fromHere = it == welcomedFrom.end() ? 0 : it->second;
+      if (fromHere >= opts.maxConnectionsPerAddress) {
+        limit = "the limit per address";
+        counted = static_cast<std::size_t>(fromHere);
+        givesWay = TakeOneToGiveWayLocked(&s.address);
+      } else if (welcomedTotal >= static_cast<std::size_t>(opts.maxConnections)) {
+        limit = "the connection limit";
+        counted = welcomedTotal;
+        givesWay = TakeOneToGiveWayLocked(nullptr);
+      }
+      if (!limit || givesWay) {
+        ++welcomedFrom[s.address];
+        ++welcomedTotal;
+        s.counted = true;
+      }
+    }
+    const std::string why = limit ? std::string(limit) + " is reached (" + std::to_string(counted) + " open)" : "";
+    if (limit && !givesWay) {
+      ++counters.refused;
+      if (!refusedLogged.exchange(true))
+        Warn("connection from " + s.address + " refused: " + why + "; more may follow");
+      return false;
+    }
+    refusedLogged = false;
+    if (!givesWay) {
+      gaveWayLogged = false;
+      return true;
+    }
+    // Posted, also to this shard: the relay is handling this Hello now.
+    Shard& shard = *shards[givesWay->shard];
+    asio::post(shard.io, [&shard, id = givesWay->key.id, why] {
+      if (!shard.stopping) shard.GiveWay(id, why);
+    });
+    return true;
   }
   void ListLocked(const Session& s) {
     UnlistLocked(s.id);
@@ -741,14 +799,7 @@ struct LoopbackServer::Impl {
   }
 
   // A connection is gone (from any shard).
-  void Release(const std::string& address) {
-    {
-      std::lock_guard lock(addressMutex);
-      auto it = perAddress.find(address);
-      if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
-    }
-    open.fetch_sub(1);
-  }
+  void Release() { open.fetch_sub(1); }
 
   void Listen() {
     if (listening) return;
@@ -801,45 +852,21 @@ struct LoopbackServer::Impl {
     auto remote = socket.remote_endpoint(ec);
     if (ec) return;  // gone already; the socket closes with this scope
     std::string address = remote.address().to_string();
-    const char* limit = nullptr;
-    std::optional<Roomless> givesWay;
-    std::size_t openNow = 0;
-    {
-      std::lock_guard lock(addressMutex);
-      const bool overall = open.load() >= static_cast<std::size_t>(opts.maxConnections);
-      auto it = perAddress.find(address);
-      const bool fromHere = it != perAddress.end() && it->second >= opts.maxConnectionsPerAddress;
-      if (overall || fromHere) {
-        // One in no room from this address (at its limit) or from any
-        // (at the overall limit) makes room, if there is one.
-        limit = fromHere ? "the limit per address" : "the connection limit";
-        givesWay = TakeOneToGiveWayLocked(fromHere ? &address : nullptr);
-      }
-      if (!limit || givesWay) {
-        ++perAddress[address];
-        openNow = open.fetch_add(1);
-      }
-    }
-    if (givesWay) {
-      Shard& shard = *shards[givesWay->shard];
-      asio::post(shard.io, [&shard, id = givesWay->key.id,
-                            why = std::string(limit) + " is reached (" + std::to_string(openNow) + " open)"] {
-        if (!shard.stopping) shard.GiveWay(id, why);
-      });
-      limit = nullptr;
-    } else if (!limit) {
-      gaveWayLogged = false;
-    }
-    if (limit) {
+    // The limits count connections that have said Hello (AdmitHello); the
+    // others are at most maxWaitingForHello. Past both together (closings
+    // still under way) a new connection is refused at once.
+    const std::size_t most =
+        static_cast<std::size_t>(opts.maxConnections) + static_cast<std::size_t>(opts.maxWaitingForHello);
+    if (open.load() >= most) {
       ++counters.refused;
-      if (!refusing)
-        Warn("connection from " + address + " refused: " + limit + " is reached (" +
-             std::to_string(open.load()) + " open); more may follow");
-      refusing = true;
+      if (!refusedLogged.exchange(true))
+        Warn("connection from " + address + " refused: " + std::to_string(open.load()) +
+             " connections are open (the limit and the places of those waiting for their Hello); more may "
+             "follow");
       socket.close(ec);
       return;
     }
-    refusing = false;
+    open.fetch_add(1);
     socket.set_option(tcp::no_delay(true), ec);
     ++counters.accepted;
     const auto id = nextId++;

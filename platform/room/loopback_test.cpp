@@ -403,12 +403,13 @@ TEST_F(LoopbackRig, ConnectionsThatSaidHelloButSitInNoLobbyOrRoomAreClosedInTime
     EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << "\n" << ::testing::PrintToString(lines);
 }
 
-// At the limit per address, a new connection is admitted in place of one
-// that sits in no room: first the one in no lobby either, then the one in
-// the lobby, each only once it has been where it is for a while; one in a
-// room never gives way, nor does one that has just said Hello, and when
-// none may, the new connection is refused. At the overall limit the one
-// that gives way may be from any address.
+// The limits count connections that have said Hello. At the limit per
+// address, a new connection's Hello is admitted in place of one that sits
+// in no room: first the one in no lobby either, then the one in the lobby,
+// each only once it has been where it is for a while; one in a room never
+// gives way, nor does one that has just said Hello, and when none may, the
+// new connection is refused. At the overall limit the one that gives way
+// may be from any address.
 TEST_F(LoopbackRig, AtALimitConnectionsInNoRoomGiveWayButNotOnesInARoomOrJustWelcomed) {
   LoopbackServer::Options o;
   o.maxConnectionsPerAddress = 3;
@@ -428,8 +429,10 @@ TEST_F(LoopbackRig, AtALimitConnectionsInNoRoomGiveWayButNotOnesInARoomOrJustWel
   create.Name = "R";
   ASSERT_TRUE(room->Send(create) && room->ReadUntil<R2C::RoomJoined>());
   auto nowhere = welcomed();  // 3
-  // All three have just got where they are: the fourth is refused.
+  // All three have just got where they are: the fourth's Hello is refused.
   RawClient refused(server->Port());
+  ASSERT_TRUE(refused.Send(HelloFrom("raw")));
+  EXPECT_TRUE(refused.ReadUntil<R2C::Closing>());
   EXPECT_TRUE(refused.ClosedByServer(2000));
   std::this_thread::sleep_for(std::chrono::milliseconds(350));
   // The one in no lobby gives way to the fifth, then the one in the lobby
@@ -438,10 +441,16 @@ TEST_F(LoopbackRig, AtALimitConnectionsInNoRoomGiveWayButNotOnesInARoomOrJustWel
   auto fifth = welcomed();
   EXPECT_TRUE(nowhere->ReadUntil<R2C::Closing>());
   EXPECT_TRUE(nowhere->ClosedByServer(2000));
-  RawClient sixth(server->Port());
+  auto sixth = welcomed();
   EXPECT_TRUE(lobby->ClosedByServer(2000));
   RawClient seventh(server->Port());
+  ASSERT_TRUE(seventh.Send(HelloFrom("raw")));
+  EXPECT_TRUE(seventh.ReadUntil<R2C::Closing>());
   EXPECT_TRUE(seventh.ClosedByServer(2000));
+  // Connections that have not said Hello are not counted: a fourth one
+  // more waits for its Hello beside the three.
+  RawClient waiting(server->Port());
+  EXPECT_FALSE(waiting.ClosedByServer(200));
   EXPECT_FALSE(room->ClosedByServer(100));
   EXPECT_FALSE(fifth->ClosedByServer(100));
   auto stats = server->Statistics();

@@ -354,6 +354,11 @@ void Relay::Handle(Conn& c, C2R::Hello& m) {
     DropConn(c.id, DisconnectCause::ProtocolError, true);
     return;
   }
+  if (_hooks.admit && !_hooks.admit(c.id)) {
+    Send(c.id, R2C::Closing{static_cast<std::uint8_t>(DisconnectCause::RelayClosed)});
+    DropConn(c.id, DisconnectCause::RelayClosed, true);
+    return;
+  }
   c.welcomed = true;
   c.region = m.Region.empty() ? kDefaultRegion : m.Region;
   c.partition = PartitionKey(m, c.region);

@@ -81,6 +81,9 @@ class Relay {
     std::function<void(ConnectionId, const SharedFrame&)> send;
     // The relay ends a connection (after its last frames).
     std::function<void(ConnectionId, DisconnectCause)> close;
+    // A connection says Hello in our protocol: false refuses it before any
+    // Welcome (it is closed, "RelayClosed"). Optional: all are admitted.
+    std::function<bool(ConnectionId)> admit;
     // A connection said Hello and was welcomed (optional); it is Nowhere then.
     std::function<void(ConnectionId)> welcomed;
     // A welcomed connection that stays on this relay moved to another place
