@@ -544,9 +544,9 @@ struct LoopbackServer::Impl {
                     " connections are waiting for theirs (the most there may be); more may follow");
       CloseIdle(*s, DisconnectCause::Timeout);
     }
-    // Posted by the acceptor: this connection, in no room when it was
-    // chosen, gives way to a newer one at the limit (`why`), unless it has
-    // gone into a room since (or is on its way to one, or gone).
+    // Posted when a newer connection's Hello met a limit (`why`): this
+    // connection, in no room when it was chosen, gives way to it, unless it
+    // has gone into a room since (or is on its way to one, or gone).
     void GiveWay(ConnectionId id, const std::string& why) {
       auto it = sessions.find(id);
       if (it == sessions.end()) return;
