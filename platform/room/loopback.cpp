@@ -521,24 +521,27 @@ struct LoopbackServer::Impl {
     // for their Hello is given to a newer one. It runs once more after what
     // the shard has ready now (a read that has taken the Hello in, for one),
     // and the connection stays if it has said Hello by then, or if its
-    // Hello has arrived, handed to the relay or not.
-    void MakeRoom(ConnectionId id, bool again) {
+    // Hello has arrived, handed to the relay or not. `first`: the first
+    // chosen since the last Hello, whose closing is logged (one that stays
+    // leaves that to the next).
+    void MakeRoom(ConnectionId id, bool again, bool first) {
       auto it = sessions.find(id);
       if (it == sessions.end()) return;
       auto s = it->second;
-      if (s->welcomed || s->closed || s->closeAfterWrites) return;
-      if (!again) {
-        asio::post(io, [this, id] {
-          if (!stopping) MakeRoom(id, true);
+      const bool stays = s->welcomed || s->closed || s->closeAfterWrites || (again && s->HelloWaiting());
+      if (!stays && !again) {
+        asio::post(io, [this, id, first] {
+          if (!stopping) MakeRoom(id, true, first);
         });
         return;
       }
-      if (s->HelloWaiting()) {
-        ++server.counters.keptForHello;
+      if (stays) {
+        if (again && !s->welcomed && !s->closed && !s->closeAfterWrites) ++server.counters.keptForHello;
+        if (first && !s->welcomed) server.StopMakingRoom();  // a Hello has done that already
         return;
       }
       ++server.counters.madeRoom;
-      if (!server.madeRoomLogged.exchange(true))
+      if (first)
         server.Warn(s->Name() + " closed before its Hello to make room: " +
                     std::to_string(server.opts.maxWaitingForHello) +
                     " connections are waiting for theirs (the most there may be); more may follow");
@@ -659,11 +662,13 @@ struct LoopbackServer::Impl {
   std::unordered_map<std::string, std::set<RoomlessKey>> roomlessByAddress;
   std::atomic<std::size_t> open{0};
   Counters counters;
-  // Logged once until the next Hello: a connection was closed before its
-  // Hello to make room. Logged once until a connection is admitted below
-  // the limits: one in no room gave way at a limit. Logged once until the
-  // next one is admitted: a connection was refused.
-  std::atomic<bool> madeRoomLogged{false}, gaveWayLogged{false}, refusedLogged{false};
+  // `makingRoom`: one was chosen to make room for a newer one since the
+  // last Hello (its closing is logged, once until then).
+  bool makingRoom = false;
+  // Logged once until a connection is admitted below the limits: one in no
+  // room gave way at a limit. Logged once until the next one is admitted: a
+  // connection was refused.
+  std::atomic<bool> gaveWayLogged{false}, refusedLogged{false};
 
   static std::size_t ThreadCount(int wanted) {
     if (wanted > 0) return static_cast<std::size_t>(wanted);
@@ -690,10 +695,15 @@ struct LoopbackServer::Impl {
   // From the connection's shard: it said Hello; it moved to another place
   // (or to another shard); it went.
   void Welcomed(const Session& s) {
-    madeRoomLogged = false;
     std::lock_guard lock(addressMutex);
     waitingForHello.erase(s.id);
+    makingRoom = false;
     ListLocked(s);
+  }
+  // The first chosen to make room stayed: the next one chosen is logged.
+  void StopMakingRoom() {
+    std::lock_guard lock(addressMutex);
+    makingRoom = false;
   }
   void Relist(const Session& s) {
     std::lock_guard lock(addressMutex);
@@ -884,18 +894,21 @@ struct LoopbackServer::Impl {
   // waited longest is closed (on its shard) to make room.
   void WaitForHello(ConnectionId id, const Shard& to) {
     std::optional<std::pair<ConnectionId, std::size_t>> oldest;
+    bool first = false;
     {
       std::lock_guard lock(addressMutex);
       if (static_cast<int>(waitingForHello.size()) >= opts.maxWaitingForHello && !waitingForHello.empty()) {
         oldest = *waitingForHello.begin();
         waitingForHello.erase(waitingForHello.begin());
+        first = !makingRoom;
+        makingRoom = true;
       }
       waitingForHello.emplace(id, to.index);
     }
     if (!oldest) return;
     Shard& shard = *shards[oldest->second];
-    asio::post(shard.io, [&shard, id = oldest->first] {
-      if (!shard.stopping) shard.MakeRoom(id, false);
+    asio::post(shard.io, [&shard, id = oldest->first, first] {
+      if (!shard.stopping) shard.MakeRoom(id, false, first);
     });
   }
 

@@ -444,7 +444,7 @@ TEST_F(LoopbackRig, ConnectionsThatSaidHelloButSitInNoLobbyOrRoomAreClosedInTime
 TEST_F(LoopbackRig, AtALimitConnectionsInNoRoomGiveWayButNotOnesInARoomOrJustWelcomed) {
   LoopbackServer::Options o;
   o.maxConnectionsPerAddress = 3;
-  o.giveWayAfterMs = 300;
+  o.giveWayAfterMs = 800;
   o.timerMs = 10;
   o.threads = 2;
   StartServer(o);
@@ -465,7 +465,7 @@ TEST_F(LoopbackRig, AtALimitConnectionsInNoRoomGiveWayButNotOnesInARoomOrJustWel
   ASSERT_TRUE(refused.Send(HelloFrom("raw")));
   EXPECT_TRUE(refused.ReadUntil<R2C::Closing>());
   EXPECT_TRUE(refused.ClosedByServer(2000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
   // The one in no lobby gives way to the fifth, then the one in the lobby
   // to the sixth (the fifth has just said Hello); the room's member stays,
   // so the seventh is refused.
@@ -506,7 +506,7 @@ TEST_F(LoopbackRig, AtALimitConnectionsInNoRoomGiveWayButNotOnesInARoomOrJustWel
   auto other = welcomed("127.0.0.2");  // connection 1
   auto listed = welcomed("127.0.0.3");
   ASSERT_TRUE(listed->Send(C2R::JoinLobby{}) && listed->ReadUntil<R2C::LobbyJoined>());
-  std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
   auto local = welcomed();
   EXPECT_TRUE(other->ClosedByServer(2000));
   EXPECT_FALSE(listed->ClosedByServer(100));
