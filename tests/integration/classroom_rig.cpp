@@ -13,6 +13,10 @@
 #include "velmora/math/math_activities.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "lessons/games/testing/lesson_games_test_support.h"
+#include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/app/error_game_state.h"
+#include "lessons/platform/network/network_service.h"
+#include "platform/engine/device/application_state.h"
 #include "lessons/platform/sync/cantovel_game_state.h"
 #include "platform/room/loopback.h"
 #include "platform/room/room_harness.h"
@@ -55,6 +59,9 @@ class InProcessRig final : public ClassroomRig {
     auto& device = _harness.AddDevice(name);
     if (_stopped) _harness.Transport(_harness.Count() - 1).RefuseNextConnect(kRefusedWhileStopped);
     return device;
+  }
+  void SetExtraLatency(std::size_t index, int frames) override {
+    if (index < _harness.Count()) _harness.Transport(index).SetExtraLatency(frames);
   }
   void StepDevices(const std::function<bool(std::size_t)>& steps) override {
     // The harness's global frame, with the devices not due left out.
@@ -169,9 +176,19 @@ void ClassroomRig::SetStride(std::size_t index, int everyNthFrame) {
   _strides[index] = std::max(1, everyNthFrame);
 }
 
+void ClassroomRig::SetBehind(const ::Lessons::Games::Demo::DeviceBehind& behind) { _behind.emplace(behind); }
+
 void ClassroomRig::Step() {
   const std::int64_t frame = _globalFrame++;
-  auto due = [&](std::size_t i) { return i >= _strides.size() || frame % _strides[i] == 0; };
+  bool behindSteps = true;
+  const std::size_t behind = _behind ? _behind->Behind().Device : Count();
+  if (behind < Count()) {
+    SetExtraLatency(behind, _behind->ExtraLatency(frame));
+    behindSteps = _behind->Steps();
+  }
+  auto due = [&](std::size_t i) {
+    return (i >= _strides.size() || frame % _strides[i] == 0) && (behindSteps || i != behind);
+  };
   StepDevices(due);
   for (std::size_t i = 0; i < _children.size(); ++i) {
     if (!_children[i] || !due(i)) continue;
@@ -301,6 +318,45 @@ std::vector<::Dedoreruz::Classroom::ClassroomLevelGameStateBase::ResultType> Cla
 
 std::optional<std::string> ClassroomRig::Error(std::size_t device) {
   return On(device, [] { return ErrorShown(); });
+}
+
+::Lessons::UI::ErrorViewInformer* ClassroomRig::ErrorView(std::size_t device) {
+  return On(device, []() -> ::Lessons::UI::ErrorViewInformer* {
+    auto error =
+        std::dynamic_pointer_cast<::Lessons::States::ErrorGameState>(::Lessons::AppController::SMachine().State());
+    return error ? dynamic_cast<::Lessons::UI::ErrorViewInformer*>(error->CurrentView().Get()) : nullptr;
+  });
+}
+
+bool ClassroomRig::HasErrorButton(std::size_t device) {
+  auto* view = ErrorView(device);
+  return view && On(device, [&] { return view->IsButtonEnabled->Value(); });
+}
+
+bool ClassroomRig::PressErrorButton(std::size_t device) {
+  auto* view = ErrorView(device);
+  if (!view) return false;
+  On(device, [&] { view->OnButtonPressed(); });
+  return true;
+}
+
+bool ClassroomRig::ShowsLessonSelection(std::size_t device) {
+  return On(device, [] { return ::Lessons::Games::Demo::InLessonSelection(); });
+}
+
+bool ClassroomRig::OpensTheLink(std::size_t device, std::size_t teacher, const std::string& link) {
+  const auto room = Client(teacher).CurrentRoom();
+  if (!room) return false;
+  if (!Client(device).IsInRoom() && !RunUntil([&] {
+        return On(device, [&] {
+          for (const auto& info : Dedoreruz::Network::NetworkService::Instance()->RoomList())
+            if (info->Name() == room->Name()) return true;
+          return false;
+        });
+      }))
+    return false;
+  On(device, [&] { Eng::ApplicationState::ActivateDeepLink(link); });
+  return true;
 }
 
 std::string ClassroomRig::Logs() {

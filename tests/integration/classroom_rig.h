@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "lessons/games/demo/demo_steps.h"
+#include "lessons/games/demo/lesson_demo_run.h"
 #include "lessons/games/demo/partner_child.h"
 #include "lessons/games/demo/scripted_child.h"
+#include "lessons/platform/ui/views.h"
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
 
@@ -62,6 +64,10 @@ class ClassroomRig {
   // The device steps only every n-th global frame from now on (1: every
   // frame), so its frames run behind the others'.
   void SetStride(std::size_t index, int everyNthFrame);
+  // A device behind the others from now on (lesson_demo_run.h): what the
+  // room sends it arrives in bursts, and its frames stop for seeded spans
+  // while the room keeps delivering. Bursts in process only.
+  void SetBehind(const ::Lessons::Games::Demo::DeviceBehind& behind);
   // Steps until the predicate holds (false after maxFrames).
   bool RunUntil(const std::function<bool()>& predicate, int maxFrames = 3000);
   void StepFrames(int frames);
@@ -89,6 +95,19 @@ class ClassroomRig {
   std::vector<::Dedoreruz::Classroom::ClassroomLevelGameStateBase::ResultType> Results(std::size_t device);
   // The error state's title and message keys (and detail), when it shows one.
   std::optional<std::string> Error(std::size_t device);
+  // The error view the device's error state shows, if any; whether the view
+  // has its button; its button pressed as its template's button does (false
+  // when there is no view to press it on).
+  ::Lessons::UI::ErrorViewInformer* ErrorView(std::size_t device);
+  bool HasErrorButton(std::size_t device);
+  bool PressErrorButton(std::size_t device);
+  // The device shows lesson selection.
+  bool ShowsLessonSelection(std::size_t device);
+  // The device opens the lesson link as a user does (the deep link); one
+  // in the lobby first waits for its room list to show the teacher's room
+  // (the link is looked up in the list it holds; one in a room leaves it
+  // and waits for the next list).
+  bool OpensTheLink(std::size_t device, std::size_t teacher, const std::string& link);
   // Every device's error and log, for a failure's message.
   std::string Logs();
   // Runs f with the device current.
@@ -102,9 +121,13 @@ class ClassroomRig {
   virtual Eng::Device& AddDevice(const std::string& name) = 0;
   // One frame of every device for which steps(index) holds.
   virtual void StepDevices(const std::function<bool(std::size_t)>& steps) = 0;
+  // Extra frames of latency for what the room sends the device (in process;
+  // nothing over loopback).
+  virtual void SetExtraLatency(std::size_t, int) {}
 
  private:
   std::vector<int> _strides;
+  std::optional<::Lessons::Games::Demo::BehindSchedule> _behind;
   std::int64_t _globalFrame = 0;
   std::vector<std::unique_ptr<::Lessons::Games::Demo::ScriptedChild>> _children;
   std::vector<std::unique_ptr<::Lessons::Games::Demo::PartnerChild>> _partnerChildren;
