@@ -92,10 +92,9 @@ inline void ExpectMirroredToALaggingWatcher(const std::string& id, std::initiali
 }
 
 // A paused watcher: the teacher's device stops for up to 3 frames after
-// every run of up to 18 (up to 50 ms every up to 300 ms), its next frame
-// spanning the time that passed, while the room keeps delivering; with each
-// answer mode the teacher's copy must still agree with the pupil's at every
-// accept and whenever both rest.
+// every run of up to 18 (up to 50 ms every up to 300 ms) while the room
+// keeps delivering; with each answer mode the teacher's copy must still
+// agree with the pupil's at every accept and whenever both rest.
 inline void ExpectMirroredToAPausedWatcher(const std::string& id,
                                            std::initializer_list<Lessons::Games::Demo::AnswerMode> modes) {
   for (const auto answers : modes) {

@@ -231,18 +231,23 @@ bool BehindSchedule::Steps() {
 }
 
 bool InProcessDemo::Step() {
-  bool behindSteps = true;
   const std::size_t behind = _behind ? _behind->Behind().Device : _harness.Count();
   if (behind < _harness.Count()) {
     _harness.Transport(behind).SetExtraLatency(_behind->ExtraLatency(_harness.Frame()));
-    behindSteps = _behind->Steps();
+    const bool behindSteps = _behind->Steps();
+    auto& clock = _harness.Device(behind).Clock();
+    if (_behindFrameNanos == 0) _behindFrameNanos = clock.DeltaNanos();
+    if (!behindSteps) {
+      ++_behindPaused;
+    } else if (_behindPaused > 0) {
+      if (_behind->Behind().ClockKeepsUp) clock.SetNextFrameDelta(_behindFrameNanos * (_behindPaused + 1));
+      _behindPaused = 0;
+    }
+    _harness.SetPaused(behind, !behindSteps);
   }
-  const auto steps = [&](std::size_t device) { return behindSteps || device != behind; };
+  const auto steps = [&](std::size_t device) { return !_harness.IsPaused(device); };
   // The global frame, with the device behind left out while it pauses.
-  _harness.Hub().BeginFrame();
-  for (std::size_t i = 0; i < _harness.Count(); ++i)
-    if (steps(i)) _harness.Device(i).StepFrame();
-  _harness.Hub().EndFrame();
+  _harness.StepFrame();
   ++_frames;
   bool running = false;
   const std::size_t seats = _participants.size();

@@ -33,6 +33,10 @@ struct DeviceBehind {
   std::int32_t PauseFrames = 0;
   std::int32_t PauseEvery = 0;
   std::uint64_t Seed = 1;
+  // With pauses: its first frame after a pause spans the time it missed (a
+  // device's frame after a stall), so its clock keeps up with the others'
+  // and only its frames are fewer.
+  bool ClockKeepsUp = false;
 };
 
 // When the device behind gets what the room sends it and when it steps,
@@ -138,6 +142,10 @@ class InProcessDemo {
   struct Rest;
   DemoRunOptions _options;
   std::optional<BehindSchedule> _behind;
+  // The device behind: frames paused since it last stepped, and its own
+  // frame's length (ClockKeepsUp).
+  std::int32_t _behindPaused = 0;
+  std::int64_t _behindFrameNanos = 0;
   Net::RoomHarness _harness;
   std::vector<std::unique_ptr<Seat>> _participants;
   std::int64_t _frames = 0;

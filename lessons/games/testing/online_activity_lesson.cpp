@@ -1,8 +1,7 @@
 #include "lessons/games/testing/online_activity_lesson.h"
 
 #include <algorithm>
-
-#include "core/numeric/xor_random.h"
+#include <cstdint>
 
 namespace Lessons::Games::Testing {
 
@@ -14,46 +13,19 @@ Demo::DemoOutcome PlayOnline(const OnlineActivityOptions& options) {
   run.Register = options.Register;
   run.CompareAtRest = true;
   run.MaxSeconds = options.MaxSeconds;
-  const std::int32_t burst = options.WatcherBurstFrames;
-  // At rest means the watcher has had its last burst.
-  if (burst > 1) run.RestFrames += burst;
-  if (options.WatcherPauseFrames > 0) run.RestFrames += options.WatcherPauseFrames;
+  if (options.WatcherBurstFrames > 1 || options.WatcherPauseFrames > 0) {
+    // The teacher's device, the first started.
+    run.Behind = Demo::DeviceBehind{.Device = 0,
+                                    .BurstFrames = options.WatcherBurstFrames,
+                                    .PauseFrames = options.WatcherPauseFrames,
+                                    .PauseEvery = options.WatcherPauseEvery,
+                                    .Seed = static_cast<std::uint64_t>(static_cast<std::uint32_t>(options.Seed)),
+                                    .ClockKeepsUp = true};
+    // At rest means the watcher has had its last pause.
+    if (options.WatcherPauseFrames > 0) run.RestFrames += options.WatcherPauseFrames;
+  }
   Demo::InProcessDemo demo(run);
-  // Every delivery of a window of `burst` frames is due at the window's end
-  // (the room keeps one link's order, so a later delivery is never earlier).
-  const auto holdBack = [&] {
-    if (burst <= 1 || demo.DeviceCount() == 0) return;
-    const auto frame = demo.Harness().Frame();
-    demo.Harness().Transport(0).SetExtraLatency(static_cast<int>(burst - 1 - (frame + 1) % burst));
-  };
-  holdBack();
-  // The teacher's device (the first) pauses at random; its first frame
-  // after a pause spans the time that passed, as a device's frame after a
-  // stall does (its clock keeps up, its frames do not).
-  Quarn::XorRandom pauses(options.Seed);
-  std::int32_t left = 0;
-  std::int32_t pausedFrames = 0;
-  std::int64_t frameNanos = 0;
-  bool paused = false;
-  const auto pause = [&] {
-    if (options.WatcherPauseFrames <= 0 || demo.DeviceCount() == 0) return;
-    auto& clock = demo.Harness().Device(0).Clock();
-    if (frameNanos == 0) frameNanos = clock.DeltaNanos();
-    if (left <= 0) {
-      paused = !paused;
-      if (!paused) clock.SetNextFrameDelta(frameNanos * (pausedFrames + 1));
-      pausedFrames = 0;
-      left = paused ? pauses.Next(1, options.WatcherPauseFrames + 1)
-                    : pauses.Next(1, std::max(options.WatcherPauseEvery, 1) + 1);
-    }
-    --left;
-    if (paused) ++pausedFrames;
-    demo.Harness().SetPaused(0, paused);
-  };
-  pause();
   while (demo.Step()) {
-    holdBack();
-    pause();
     if (options.OnTeacherFrame && demo.DeviceCount() > 0) {
       Eng::Device::Scope scope(demo.Harness().Device(0));
       options.OnTeacherFrame();

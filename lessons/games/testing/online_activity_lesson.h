@@ -39,11 +39,11 @@ struct OnlineActivityOptions {
   // an end of drag and the next begin among them, applied at once).
   std::int32_t WatcherBurstFrames = 0;
   // A paused watcher: when above 0, the teacher's device stops for spans of
-  // 1 to WatcherPauseFrames frames, one after each run of 1 to
-  // WatcherPauseEvery frames, drawn from a generator seeded with Seed, while
-  // the room keeps delivering to it: its next frame reads what came
-  // meanwhile and spans the time that passed (as a device's first frame
-  // after a stall). 3 and 18: up to 50 ms every up to 300 ms at 60 frames a
+  // 1 to WatcherPauseFrames frames, one after each run of 0 to
+  // WatcherPauseEvery frames, drawn from Seed, while the room keeps
+  // delivering to it: its next frame reads what came meanwhile and spans the
+  // time it missed, as a device's frame after a stall (Demo::DeviceBehind,
+  // ClockKeepsUp). 3 and 18: up to 50 ms every up to 300 ms at 60 frames a
   // second.
   std::int32_t WatcherPauseFrames = 0;
   std::int32_t WatcherPauseEvery = 18;
