@@ -1,5 +1,7 @@
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
 
+#include <algorithm>
+
 #include "lessons/games/classroom/online/accept_digests.h"
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/lesson_demo_run.h"
@@ -29,7 +31,8 @@ PartnerLessonHarness::PartnerLessonHarness(Options options)
         Net::RoomHarness::Options harness;
         harness.contentPath = ::Lessons::Games::Testing::ApplicationContent();
         return harness;
-      }()) {}
+      }()),
+      _pauseDraws(static_cast<std::uint64_t>(_options.seed) * 0x9E3779B97F4A7C15ULL + 1) {}
 
 PartnerLessonHarness::~PartnerLessonHarness() {
   for (auto* subscription : {&_writeSubscription, &_readSubscription})
@@ -140,11 +143,63 @@ bool PartnerLessonHarness::CompletedOnBoth() {
 
 void PartnerLessonHarness::Step(int frames) {
   for (int f = 0; f < frames; ++f) {
-    _harness.StepFrame();
+    HoldBackDeliveries();
+    const bool watcherRuns = WatcherRuns();
+    if (!watcherRuns) ++_watcherSkipped;
+    const std::size_t watcher = Watcher();
+    _harness.StepFrame([&](std::size_t i) { return watcherRuns || i != watcher; });
     ++_frame;
+    if (_child) On(Player(), [&] { _child->Step(); });
     Follow();
     Compare();
+    if (_options.compareAtRest) CompareAtRest();
   }
+}
+
+void PartnerLessonHarness::HoldBackDeliveries() {
+  const std::int32_t burst = _options.watcherBurstFrames;
+  if (burst <= 1) return;
+  // Every delivery of a window of `burst` frames is due at the window's end
+  // (the room keeps one link's order, so a later delivery is never earlier).
+  const auto frame = _harness.Frame();
+  _harness.Transport(Watcher()).SetExtraLatency(static_cast<int>(burst - 1 - (frame + 1) % burst));
+}
+
+bool PartnerLessonHarness::WatcherRuns() {
+  const auto& pauses = _options.watcherPauses;
+  if (Count() < 2 || Player() == Watcher()) return true;
+  if (pauses.maxFrames <= 0) {
+    if (_pauseLeft <= 0) return true;
+    --_pauseLeft;
+    return false;
+  }
+  // 0..bound, from the seed's own sequence (the same on every platform).
+  const auto draw = [this](std::int32_t bound) {
+    _pauseDraws = _pauseDraws * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::int32_t>((_pauseDraws >> 33) % (static_cast<std::uint64_t>(std::max(bound, 0)) + 1));
+  };
+  if (_pauseLeft > 0) {
+    --_pauseLeft;
+    return false;
+  }
+  if (_runLeft < 0) _runLeft = draw(pauses.everyFrames);
+  if (_runLeft > 0) {
+    --_runLeft;
+    return true;
+  }
+  // The run is over: a pause of 1 to maxFrames frames, this one included.
+  _pauseLeft = draw(pauses.maxFrames - 1);
+  _runLeft = -1;
+  return false;
+}
+
+void PartnerLessonHarness::PauseWatcher(std::int32_t frames) { _pauseLeft += std::max(frames, 0); }
+
+void PartnerLessonHarness::GiveChild(::Lessons::Games::Demo::AnswerMode answers) {
+  _child = std::make_unique<::Lessons::Games::Demo::PartnerChild>(
+      [answers](std::int32_t answered, std::int32_t wrongSoFar) {
+        return ::Lessons::Games::Demo::AnswersRight(answers, answered, wrongSoFar);
+      });
 }
 
 bool PartnerLessonHarness::RunUntil(const std::function<bool()>& predicate, int maxFrames) {
@@ -201,7 +256,7 @@ void PartnerLessonHarness::Compare() {
     }
     _read.clear();
     auto actual = DigestOf(watcher);
-    if (expected && !expected->Empty() && !actual.Empty()) {
+    if (_options.compareFrames && expected && !expected->Empty() && !actual.Empty()) {
       ++_comparedFrames;
       if (auto difference = Dedoreruz::Classroom::StateDigest::FirstDifference(*expected, actual))
         _differences.push_back("frame " + std::to_string(_frame) + ": " +
@@ -233,6 +288,33 @@ void PartnerLessonHarness::Compare() {
                              std::to_string(watcherResult->Mistakes));
     ++_comparedCompletions;
   }
+}
+
+void PartnerLessonHarness::CompareAtRest() {
+  if (Count() < 2 || Player() == Watcher()) return;
+  auto player = Controller(Player());
+  auto watcher = Controller(Watcher());
+  if (!player || !watcher) {
+    _rest = Rest{};
+    return;
+  }
+  // Both settle every frame (neither call may be skipped).
+  const auto settle = [](Dedoreruz::Classroom::StateDigest& last, std::int32_t& frames,
+                         Dedoreruz::Classroom::StateDigest now) {
+    frames = now == last ? frames + 1 : 0;
+    last = std::move(now);
+    return frames == 0;
+  };
+  const bool playerMoved = settle(_rest.player, _rest.playerFrames, On(Player(), [&] { return player->Digest(); }));
+  const bool watcherMoved =
+      settle(_rest.watcher, _rest.watcherFrames, On(Watcher(), [&] { return watcher->Digest(); }));
+  if (playerMoved || watcherMoved) _rest.compared = false;
+  if (_rest.compared || _rest.playerFrames < _options.restFrames || _rest.watcherFrames < _options.restFrames) return;
+  _rest.compared = true;
+  ++_comparedRests;
+  if (auto difference = Dedoreruz::Classroom::StateDigest::FirstDifference(_rest.player, _rest.watcher))
+    _differences.push_back("at rest at frame " + std::to_string(_frame) + ": " +
+                           Dedoreruz::Classroom::StateDigest::Describe(*difference));
 }
 
 // ------------------------------------------------------------------ input

@@ -17,6 +17,23 @@
 // and keeps a line for each difference ("frame 12: block[1].heat: 0.42 vs
 // 0.40"). A test asserts Differences() is empty and that comparisons ran.
 //
+// The watching device can run behind the playing one:
+//   lagging    (watcherBurstFrames) what the room sends to the watcher is
+//              held back and arrives in bursts: everything of the last N
+//              frames in one frame (several of the pupil's ticks, a drop and
+//              the next press among them, applied at once)
+//   paused     (watcherPauses) the watcher's frames stop for spans of up to
+//              maxFrames frames, one after each run of up to everyFrames
+//              frames (drawn from the seed), while the room keeps
+//              delivering: its clock falls behind the pupil's for good and
+//              it takes what arrived meanwhile at once (a tablet that
+//              stalls)
+// Either way the frames the watcher applies mid-burst come later on its own
+// clock than on the pupil's, so what each device's clock brings after an
+// input (a dig, a glide) differs between the two for a while; such a test
+// compares where both have come to rest (CompareAtRest) and at every
+// completion.
+//
 // Usage, from an activity's test:
 //   PartnerLessonHarness h({.activity = "MeltIce_b",
 //                           .registerTypes = RegisterVelmoraActivitiesWithAnswers});
@@ -35,6 +52,8 @@
 #include <vector>
 
 #include "classroom/framework/answers/child_answers.h"
+#include "lessons/games/demo/lesson_demo.h"
+#include "lessons/games/demo/partner_child.h"
 #include "lessons/games/partner/velmora_lesson_online_game_state.h"
 #include "lessons/platform/sync/state_digest.h"
 #include "platform/engine/math/vector3.h"
@@ -54,6 +73,21 @@ class PartnerLessonHarness {
     // The program's registrations (activity kinds, child answers), on every
     // device before its start-up.
     std::function<void()> registerTypes;
+    // A lagging watcher: bursts of this many frames (0 or 1: none).
+    std::int32_t watcherBurstFrames = 0;
+    // A paused watcher (maxFrames 0: never).
+    struct Pauses {
+      std::int32_t maxFrames = 0;
+      std::int32_t everyFrames = 300;
+    } watcherPauses;
+    // Besides the frame comparisons, the digests are compared whenever both
+    // have not changed for restFrames frames (the watcher has applied and
+    // played out everything the player sent).
+    bool compareAtRest = false;
+    std::int32_t restFrames = 30;
+    // Compare at every applied frame (off where the watcher runs behind:
+    // its clock's consequences of an input come later there).
+    bool compareFrames = true;
   };
 
   explicit PartnerLessonHarness(Options options);
@@ -95,6 +129,16 @@ class PartnerLessonHarness {
   void Play(const Halcyra::App::Classroom::Answers::Gesture& gesture, int framesPerSegment = 4);
   // The pointer queue of the playing device has played out.
   bool InputDone();
+  // The scripted child of partner lessons plays on the playing device from
+  // the next frame on (lesson-demo's child: right, wrong, or as the mode
+  // says for the first activity), until the activity ends.
+  void GiveChild(::Lessons::Games::Demo::AnswerMode answers);
+  const ::Lessons::Games::Demo::PartnerChild* Child() const { return _child.get(); }
+  // The watching device's next `frames` frames do not run (the room keeps
+  // delivering to it): from then on its clock is that much behind.
+  void PauseWatcher(std::int32_t frames);
+  // The watcher's frames skipped so far.
+  std::int64_t WatcherFramesSkipped() const { return _watcherSkipped; }
 
   // Completions reported on the device so far.
   std::vector<VelmoraLessonOnlineGameState::ResultPtr> Results(std::size_t index);
@@ -104,6 +148,7 @@ class PartnerLessonHarness {
 
   std::size_t ComparedFrames() const { return _comparedFrames; }
   std::size_t ComparedCompletions() const { return _comparedCompletions; }
+  std::size_t ComparedRests() const { return _comparedRests; }
   const std::vector<std::string>& Differences() const { return _differences; }
   // The differences and both devices' last digests and logs, for a failure.
   std::string Report();
@@ -119,6 +164,10 @@ class PartnerLessonHarness {
   std::size_t StartDevice(const std::string& name, const std::string& address);
   void Follow();
   void Compare();
+  void CompareAtRest();
+  // Whether the watcher runs its frame this global frame (the pauses).
+  bool WatcherRuns();
+  void HoldBackDeliveries();
 
   Options _options;
   Net::RoomHarness _harness;
@@ -134,6 +183,18 @@ class PartnerLessonHarness {
   std::int64_t _frame = 0;
   std::vector<std::string> _differences;
   std::string _failure;
+  std::unique_ptr<::Lessons::Games::Demo::PartnerChild> _child;
+  // The pause schedule (a linear congruential generator of the seed).
+  std::uint64_t _pauseDraws = 0;
+  std::int32_t _runLeft = -1;
+  std::int32_t _pauseLeft = 0;
+  std::int64_t _watcherSkipped = 0;
+  struct Rest {
+    Dedoreruz::Classroom::StateDigest player, watcher;
+    std::int32_t playerFrames = 0, watcherFrames = 0;
+    bool compared = false;
+  } _rest;
+  std::size_t _comparedRests = 0;
 };
 
 }  // namespace Dedoreruz::Velmora::Testing
