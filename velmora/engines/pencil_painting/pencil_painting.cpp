@@ -143,6 +143,7 @@ void PencilController::UnSubscribe() {
 }
 
 void PencilController::OnHandlePointerDown(Eng::Vector3 position) {
+  FinishMoves();
   _moveStarted = true;
   _lastPointer = position;
   SetSortingOrder(_sortingOrderBase + HeldOrder);
@@ -256,6 +257,18 @@ void PencilController::BeginPaint(const std::shared_ptr<ItemController>& item) {
     self->PaintCompleted.Raise(*self);
   });
   if (auto owned = AddDisposable(Tweening::TweenPtr(sequence))) _moveToken.SetValue(owned);
+  _moves = sequence;
+}
+
+void PencilController::FinishMoves() {
+  // The scribble's end starts the flight back: at most those two.
+  for (int step = 0; step < 2; ++step) {
+    const Tweening::TweenPtr running = _moves;
+    if (!running || !running->IsActive()) break;
+    running->Complete();
+    if (_moves == running) break;
+  }
+  _moves = nullptr;
 }
 
 void PencilController::PaintPoint(Eng::Vector3 point, ItemController& item) {
@@ -290,6 +303,7 @@ void PencilController::Return(float minDuration) {
     self->Returned.Raise();
   });
   if (auto owned = AddDisposable(Tweening::TweenPtr(sequence))) _moveToken.SetValue(owned);
+  _moves = sequence;
 }
 
 Eng::Handle<Eng::SceneObject> PencilController::GetCopy() const {
@@ -349,7 +363,7 @@ void ItemController::ListenToTaps() {
   std::weak_ptr<bool> weak = _alive;
   auto* self = this;
   behaviour->PointerUp.Assign([self, weak](const Eng::PointerEventDataPtr& e) {
-    if (weak.expired() || self->_clickDisabled) return;
+    if (weak.expired() || self->_clickDisabled || (self->_takesTaps && !self->_takesTaps())) return;
     const Eng::Vector2 p = e ? e->Position() : Eng::Vector2();
     const Eng::Vector3 point(p.x, p.y, 0.0f);
     self->_click.Raise(point);
