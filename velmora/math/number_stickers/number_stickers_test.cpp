@@ -393,16 +393,18 @@ TEST(NumberStickersTest, MistakesDecideTheResultAndTheActivityCompletesThreeSeco
 
 TEST(NumberStickersTest, ALastStickerDroppedWhileThePawsAreBusyBringsNoHandOverTheFinishedBoard) {
   // The last two stickers dropped one after the other: when the last one is
-  // dropped only one is stuck on, so it counts as a right step (the short
-  // right answer and a hint after 5 s); the end, 1.8 s later, takes that
-  // hint away.
+  // dropped only one is stuck on, but every sticker has been judged onto a
+  // right place. The last drop is no right step (no short right answer, no
+  // hint: the drops judged decide it, not the paws' clock) and the end, 1.8 s
+  // later, brings no hand either.
   StickersFixture f;
   f.Drag(f.Stickers()[0], f.FreePlace(true)->Position());
   f.Settle();
   f.Drag(f.Stickers()[1], f.FreePlace(true)->Position());
+  EXPECT_TRUE(f.controller->Tutorial()) << "one sticker left to show";
   f.Drag(f.Stickers()[2], f.FreePlace(true)->Position());
-  EXPECT_EQ(f.Count("SetTrigger RightAnswer_Short"), 3u);
-  EXPECT_TRUE(f.controller->Tutorial());
+  EXPECT_EQ(f.Count("SetTrigger RightAnswer_Short"), 2u);
+  EXPECT_FALSE(f.controller->Tutorial());
   f.Step(106);
   EXPECT_EQ(f.run.readyToComplete, 0);
   f.Step(4);
