@@ -113,6 +113,17 @@ void VelmoraCountBerriesInMixerMixerController::Start(const BerriesFaultResult& 
   });
   sequence->SetUpdate(true);
   AddDisposable(Tweening::TweenPtr(sequence));
+  _running = sequence;
+}
+
+void VelmoraCountBerriesInMixerMixerController::FinishAnimation() {
+  // The blending's end starts the draining.
+  for (int step = 0; step < 2; ++step) {
+    const Tweening::TweenPtr running = _running;
+    if (!running || !running->IsActive()) break;
+    running->Complete();
+    if (_running == running) break;
+  }
 }
 
 void VelmoraCountBerriesInMixerMixerController::AfterMixed(const BerriesFaultResult& result) {
@@ -136,6 +147,7 @@ void VelmoraCountBerriesInMixerMixerController::AfterMixed(const BerriesFaultRes
   });
   sequence->SetUpdate(true);
   AddDisposable(Tweening::TweenPtr(sequence));
+  _running = sequence;
 }
 
 }  // namespace Halcyra::Velmora::Math::Activities::CountBerriesInMixer
