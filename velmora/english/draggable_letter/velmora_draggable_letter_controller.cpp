@@ -128,6 +128,13 @@ void VelmoraDraggableLetterController::Attach(Eng::Vector3 position, float durat
     Attached.Raise(*this);
   });
   AddDisposable(Tweening::TweenPtr(sequence));
+  _attaching = sequence;
+}
+
+void VelmoraDraggableLetterController::FinishAttach() {
+  const Tweening::TweenPtr running = std::move(_attaching);
+  _attaching = nullptr;
+  if (running && running->IsActive()) running->Complete();
 }
 
 void VelmoraDraggableLetterController::MoveOut() {
