@@ -220,7 +220,10 @@ void VelmoraCountSeaCreaturesPackController::FollowTake() {
   // The playing device sends a drag or a release only for a net it took; a
   // watching device whose own lock (a slide or an opening net running on
   // its later clock) refused the press takes the net now.
-  if (!_held && _isDragDisabled && !_completed) Take(_pressPosition);
+  if (!_held && _isDragDisabled && !_completed) {
+    TakenLate.Raise(*this);
+    Take(_pressPosition);
+  }
 }
 
 void VelmoraCountSeaCreaturesPackController::OnHandleBeginDrag(Eng::Vector3) {
@@ -283,6 +286,13 @@ void VelmoraCountSeaCreaturesPackController::ReleaseFish(const std::vector<Eng::
     FishReleased.Raise(*this);
   });
   _move.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
+  _opening = sequence;
+}
+
+void VelmoraCountSeaCreaturesPackController::FinishOpening() {
+  const Tweening::TweenPtr running = std::move(_opening);
+  _opening = nullptr;
+  if (running && running->IsActive()) running->Complete();
 }
 
 void VelmoraCountSeaCreaturesPackController::MoveOut() {
