@@ -201,7 +201,18 @@ void VelmoraFindBucketInSandboxScoopController::FollowTake() {
   // The playing device sends drags only for a drag it started; a watching
   // device whose own dig (on its later clock) refused the press takes the
   // scoop now.
-  if (!_drag && IsDragDisabled() && !_locked) StartDrag(_pressPosition);
+  if (_drag || !IsDragDisabled() || _locked) return;
+  FinishDigs();
+  if (!_locked) StartDrag(_pressPosition);
+}
+
+void VelmoraFindBucketInSandboxScoopController::FinishDigs() {
+  // Each dig's end starts the next one queued.
+  for (std::size_t digs = _queue.size() + 1; digs > 0 && _isBusy; --digs) {
+    const Tweening::TweenPtr running = _dig;
+    if (!running || !running->IsActive()) break;
+    running->Complete();
+  }
 }
 
 void VelmoraFindBucketInSandboxScoopController::DragTo(Eng::Vector3 position) {
@@ -292,6 +303,7 @@ void VelmoraFindBucketInSandboxScoopController::TryProcessTarget() {
     OnMoveCompleted();
   }));
   AddDisposable(Tweening::TweenPtr(sequence));
+  _dig = sequence;
 }
 
 void VelmoraFindBucketInSandboxScoopController::OnMoveCompleted() {
