@@ -114,6 +114,7 @@ void VelmoraTennisController::CreateLoaders() {
       continue;
     }
     auto loader = std::make_shared<VelmoraTennisLoaderController>(machine, pack, k == 0, speed);
+    AddDisposable(loader->Tapping().Subscribe([this](VelmoraTennisLoaderController&) { CatchUp(); }));
     AddDisposable(loader->Selected().Subscribe(
         [this](VelmoraTennisLoaderController& selected) { HandleLoaderSelected(selected); }));
     AddDisposable(
@@ -206,11 +207,21 @@ void VelmoraTennisController::HandleLoaderLoaded(VelmoraTennisLoaderController& 
   sequence->AppendCallback([this, machine] { HandleSetCompleted(*machine); });
   if (racket) sequence->Append(Tweening::Move(racket, rest, RacketBack));
   AddDisposable(Tweening::TweenPtr(sequence));
+  _firingRun = sequence;
   if (right) {
     PlayHeroesAnimation(true);
     AddDisposable(Tweening::DelayedCall(IdleDelay, [this] { PlayHeroesAnimation(std::string("Idle")); }, true));
     InvokeReadyToComplete();
   }
+}
+
+void VelmoraTennisController::CatchUp() {
+  // The loading's end starts the firing, the firing's end the rolls back.
+  for (const auto& loader : _loaders) loader->FinishLoading();
+  const Tweening::TweenPtr firing = std::move(_firingRun);
+  _firingRun = nullptr;
+  if (firing && firing->IsActive()) firing->Complete();
+  for (const auto& loader : _loaders) loader->FinishMoves();
 }
 
 void VelmoraTennisController::HandleSetCompleted(VelmoraTennisLoaderController& loader) {

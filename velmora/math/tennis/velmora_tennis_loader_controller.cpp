@@ -79,6 +79,7 @@ void VelmoraTennisLoaderController::OnHandleEndDrag(Eng::Vector3) {
 
 void VelmoraTennisLoaderController::OnHandlePointerUp(Eng::Vector3 position, bool isDragging) {
   _pointerUpEvent.Raise(position, isDragging);
+  _tapping.Raise(*this);
   StopListening();
   _selected.Raise(*this);
   PlayOneShot(_isTarget ? _hierarchy->CorrectAudioClip : _hierarchy->WrongAudioClip);
@@ -117,7 +118,23 @@ void VelmoraTennisLoaderController::LoadBalls() {
     _loaded.Raise(*this);
   });
   AddDisposable(Tweening::TweenPtr(sequence));
+  _loading = sequence;
   _isCompleted = true;
+}
+
+namespace {
+void CompleteRunning(Tweening::TweenPtr& running) {
+  const Tweening::TweenPtr tween = std::move(running);
+  running = nullptr;
+  if (tween && tween->IsActive()) tween->Complete();
+}
+}  // namespace
+
+void VelmoraTennisLoaderController::FinishLoading() { CompleteRunning(_loading); }
+
+void VelmoraTennisLoaderController::FinishMoves() {
+  CompleteRunning(_moveOut);
+  CompleteRunning(_moveBack);
 }
 
 void VelmoraTennisLoaderController::ShowCannon() { Trigger(_hierarchy->Animator, "ShowGun"); }
@@ -172,8 +189,9 @@ void VelmoraTennisLoaderController::LaunchBall(int currentBallIndex, Eng::Vector
 void VelmoraTennisLoaderController::MoveOut(Eng::Vector3 from) {
   StopListening();
   const float shift = _transform->Position().x < from.x ? -MoveOutDistance : MoveOutDistance;
-  AddDisposable(Tweening::TweenPtr(
-      Tweening::Move(_transform.Get(), _startPosition + Eng::Vector3(shift, 0.0f, 0.0f), MoveDuration)));
+  auto move = Tweening::Move(_transform.Get(), _startPosition + Eng::Vector3(shift, 0.0f, 0.0f), MoveDuration);
+  AddDisposable(Tweening::TweenPtr(move));
+  _moveOut = move;
 }
 
 void VelmoraTennisLoaderController::MoveBack() {
@@ -183,6 +201,7 @@ void VelmoraTennisLoaderController::MoveBack() {
     if (!alive.expired()) Listen();
   });
   AddDisposable(Tweening::TweenPtr(move));
+  _moveBack = move;
 }
 
 void VelmoraTennisLoaderController::Hide() {
