@@ -84,9 +84,10 @@ Tweening::SequencePtr VelmoraPaint4IdenticalFormsItemController::DoChangeColor(c
   return sequence;
 }
 
-void VelmoraPaint4IdenticalFormsItemController::Paint(const VelmoraFormPainterController& painter) {
+void VelmoraPaint4IdenticalFormsItemController::Paint(VelmoraFormPainterController& painter) {
   Quarn::LogUtil::Log("Paint");
   _repaint.DisposeValue();
+  _lastPainter = &painter;
   _isPainted = true;
   _filling = true;
   _colorIndex = painter.ColorIndex();
@@ -128,6 +129,15 @@ void VelmoraPaint4IdenticalFormsItemController::Paint(const VelmoraFormPainterCo
     if (living()) _sortingOrder = 0;
   });
   _repaint.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
+  _fill = sequence;
+}
+
+void VelmoraPaint4IdenticalFormsItemController::FinishFill() {
+  // Up to Painted only: a fill done already leaves its drain to the clock.
+  if (!_filling) return;
+  const Tweening::TweenPtr running = std::move(_fill);
+  _fill = nullptr;
+  if (running && running->IsActive()) running->Complete();
 }
 
 void VelmoraPaint4IdenticalFormsItemController::Open(float delay, const Eng::Handle<Eng::AudioSource>& moldTake) {
