@@ -32,7 +32,8 @@ PartnerLessonHarness::PartnerLessonHarness(Options options)
         harness.contentPath = ::Lessons::Games::Testing::ApplicationContent();
         return harness;
       }()),
-      _pauseDraws(static_cast<std::uint64_t>(_options.seed) * 0x9E3779B97F4A7C15ULL + 1) {}
+      _stalls(_options.watcherPauses.maxFrames, _options.watcherPauses.everyFrames,
+              static_cast<std::uint64_t>(_options.seed)) {}
 
 PartnerLessonHarness::~PartnerLessonHarness() {
   for (auto* subscription : {&_writeSubscription, &_readSubscription})
@@ -144,8 +145,8 @@ bool PartnerLessonHarness::CompletedOnBoth() {
 void PartnerLessonHarness::Step(int frames) {
   for (int f = 0; f < frames; ++f) {
     HoldBackDeliveries();
-    const bool watcherRuns = WatcherRuns();
-    if (!watcherRuns) ++_watcherSkipped;
+    // Only a watching device stalls (the pupil's; the teacher's alone plays).
+    const bool watcherRuns = Count() < 2 || Player() == Watcher() || _stalls.Runs();
     const std::size_t watcher = Watcher();
     _harness.StepFrame([&](std::size_t i) { return watcherRuns || i != watcher; });
     ++_frame;
@@ -165,35 +166,7 @@ void PartnerLessonHarness::HoldBackDeliveries() {
   _harness.Transport(Watcher()).SetExtraLatency(static_cast<int>(burst - 1 - (frame + 1) % burst));
 }
 
-bool PartnerLessonHarness::WatcherRuns() {
-  const auto& pauses = _options.watcherPauses;
-  if (Count() < 2 || Player() == Watcher()) return true;
-  if (pauses.maxFrames <= 0) {
-    if (_pauseLeft <= 0) return true;
-    --_pauseLeft;
-    return false;
-  }
-  // 0..bound, from the seed's own sequence (the same on every platform).
-  const auto draw = [this](std::int32_t bound) {
-    _pauseDraws = _pauseDraws * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::int32_t>((_pauseDraws >> 33) % (static_cast<std::uint64_t>(std::max(bound, 0)) + 1));
-  };
-  if (_pauseLeft > 0) {
-    --_pauseLeft;
-    return false;
-  }
-  if (_runLeft < 0) _runLeft = draw(pauses.everyFrames);
-  if (_runLeft > 0) {
-    --_runLeft;
-    return true;
-  }
-  // The run is over: a pause of 1 to maxFrames frames, this one included.
-  _pauseLeft = draw(pauses.maxFrames - 1);
-  _runLeft = -1;
-  return false;
-}
-
-void PartnerLessonHarness::PauseWatcher(std::int32_t frames) { _pauseLeft += std::max(frames, 0); }
+void PartnerLessonHarness::PauseWatcher(std::int32_t frames) { _stalls.StallFor(frames); }
 
 void PartnerLessonHarness::GiveChild(::Lessons::Games::Demo::AnswerMode answers) {
   _child = std::make_unique<::Lessons::Games::Demo::PartnerChild>(

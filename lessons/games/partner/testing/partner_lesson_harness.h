@@ -55,6 +55,7 @@
 #include "lessons/games/demo/lesson_demo.h"
 #include "lessons/games/demo/partner_child.h"
 #include "lessons/games/partner/velmora_lesson_online_game_state.h"
+#include "lessons/games/testing/random_stalls.h"
 #include "lessons/platform/sync/state_digest.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/room/room_harness.h"
@@ -138,7 +139,7 @@ class PartnerLessonHarness {
   // delivering to it): from then on its clock is that much behind.
   void PauseWatcher(std::int32_t frames);
   // The watcher's frames skipped so far.
-  std::int64_t WatcherFramesSkipped() const { return _watcherSkipped; }
+  std::int64_t WatcherFramesSkipped() const { return _stalls.FramesStalled(); }
 
   // Completions reported on the device so far.
   std::vector<VelmoraLessonOnlineGameState::ResultPtr> Results(std::size_t index);
@@ -165,8 +166,6 @@ class PartnerLessonHarness {
   void Follow();
   void Compare();
   void CompareAtRest();
-  // Whether the watcher runs its frame this global frame (the pauses).
-  bool WatcherRuns();
   void HoldBackDeliveries();
 
   Options _options;
@@ -184,11 +183,7 @@ class PartnerLessonHarness {
   std::vector<std::string> _differences;
   std::string _failure;
   std::unique_ptr<::Lessons::Games::Demo::PartnerChild> _child;
-  // The pause schedule (a linear congruential generator of the seed).
-  std::uint64_t _pauseDraws = 0;
-  std::int32_t _runLeft = -1;
-  std::int32_t _pauseLeft = 0;
-  std::int64_t _watcherSkipped = 0;
+  ::Lessons::Games::Testing::RandomStalls _stalls;
   struct Rest {
     Dedoreruz::Classroom::StateDigest player, watcher;
     std::int32_t playerFrames = 0, watcherFrames = 0;
