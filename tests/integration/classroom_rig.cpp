@@ -166,9 +166,20 @@ void ClassroomRig::SetStride(std::size_t index, int everyNthFrame) {
   _strides[index] = std::max(1, everyNthFrame);
 }
 
+void ClassroomRig::StallAtRandom(std::size_t index, std::int32_t maxFrames, std::int32_t everyFrames,
+                                 std::uint64_t seed) {
+  _stalls.resize(std::max(_stalls.size(), index + 1));
+  _stalls[index] = ::Lessons::Games::Testing::RandomStalls(maxFrames, everyFrames, seed);
+}
+
 void ClassroomRig::Step() {
   const std::int64_t frame = _globalFrame++;
-  auto due = [&](std::size_t i) { return i >= _strides.size() || frame % _strides[i] == 0; };
+  // Each device's stall schedule takes one step per global frame.
+  std::vector<bool> runs(Count(), true);
+  for (std::size_t i = 0; i < runs.size() && i < _stalls.size(); ++i) runs[i] = _stalls[i].Runs();
+  auto due = [&](std::size_t i) {
+    return (i >= runs.size() || runs[i]) && (i >= _strides.size() || frame % _strides[i] == 0);
+  };
   StepDevices(due);
   for (std::size_t i = 0; i < _children.size(); ++i) {
     if (!_children[i] || !due(i)) continue;

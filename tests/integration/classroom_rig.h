@@ -16,6 +16,7 @@
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/partner_child.h"
 #include "lessons/games/demo/scripted_child.h"
+#include "lessons/games/testing/random_stalls.h"
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
 
@@ -62,6 +63,11 @@ class ClassroomRig {
   // The device steps only every n-th global frame from now on (1: every
   // frame), so its frames run behind the others'.
   void SetStride(std::size_t index, int everyNthFrame);
+  // The device stalls at random from now on: its frames stop for spans of
+  // up to maxFrames global frames after runs of up to everyFrames (drawn
+  // from the seed), while the room keeps delivering to it (over loopback,
+  // real time passes meanwhile).
+  void StallAtRandom(std::size_t index, std::int32_t maxFrames, std::int32_t everyFrames, std::uint64_t seed);
   // Steps until the predicate holds (false after maxFrames).
   bool RunUntil(const std::function<bool()>& predicate, int maxFrames = 3000);
   void StepFrames(int frames);
@@ -105,6 +111,7 @@ class ClassroomRig {
 
  private:
   std::vector<int> _strides;
+  std::vector<::Lessons::Games::Testing::RandomStalls> _stalls;
   std::int64_t _globalFrame = 0;
   std::vector<std::unique_ptr<::Lessons::Games::Demo::ScriptedChild>> _children;
   std::vector<std::unique_ptr<::Lessons::Games::Demo::PartnerChild>> _partnerChildren;
