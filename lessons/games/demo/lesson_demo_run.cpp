@@ -75,6 +75,13 @@ std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices,
       problems.push_back(device.Name + " has " + std::to_string(device.Results.size()) + " results of " +
                          std::to_string(levels));
     }
+    // Every judged answer is an accept whose activity digest the device
+    // recorded first: a shorter list leaves accepts uncompared.
+    std::size_t accepts = 0;
+    for (const auto& level : device.Levels) accepts += level.Judged.size();
+    if (device.Digests.size() < accepts)
+      problems.push_back(device.Name + " recorded " + std::to_string(device.Digests.size()) +
+                         " activity digests for its " + std::to_string(accepts) + " accepts");
     if (!device.EmptyTexts.empty()) {
       std::string keys;
       for (const auto& key : device.EmptyTexts) keys += (keys.empty() ? "" : ", ") + key;

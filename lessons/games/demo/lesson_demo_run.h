@@ -72,8 +72,8 @@ bool LessonFailed(const std::vector<DeviceSummary>& devices, std::int32_t lesson
 // results as the plan has levels (when known), every pupil with its
 // teacher's levels (the same answers judged and results kept, level by
 // level) and the same activity digests at every accept (the first field
-// that differs is named), and no device showed a text its language has
-// none for.
+// that differs is named; a device with fewer digests than accepts judged
+// is named), and no device showed a text its language has none for.
 std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices, std::size_t levels);
 
 class InProcessDemo {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "lessons/games/demo/answer_turns.h"
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 
 namespace Lessons::Games::Demo {
 

@@ -260,6 +260,26 @@ TEST(CountSeaCreaturesTest, AWrongNetOpensItsCreaturesSwimOffAndTheOtherNetsCanB
   EXPECT_EQ(f->controller->Sounds().size(), sounds);
 }
 
+// A creature's jump belongs to whoever asked for it (a net holds its
+// creatures' jumps in its own move); a creature disposed before its jump
+// ends is left alone by the jump's end: its speed stays the jump's.
+TEST(CountSeaCreaturesTest, AJumpEndingAfterItsCreatureIsDisposedLeavesTheCreatureAlone) {
+  auto f = WithTemplate(0);
+  ASSERT_TRUE(f);
+  const auto hierarchy = f->Packs()[1]->Animals()[0]->Hierarchy();
+  const auto& water = f->controller->Hierarchy()->AnimalPositions;
+  ASSERT_FALSE(water.empty());
+  auto creature = std::make_shared<VelmoraCountSeaCreaturesAnimalController>(hierarchy);
+  auto jump = creature->DoMoveToPosition(0.5f, water[0].Get());
+  f->Step(1);
+  const Lines before = f->Animations(hierarchy->Animator);
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(before.back(), "SetFloat Speed 4");
+  creature->Dispose();
+  f->Step(kFps);
+  EXPECT_EQ(f->Animations(hierarchy->Animator), before) << "no speed set after the disposal";
+}
+
 TEST(CountSeaCreaturesTest, ACreatureSwimmingOffTurnsThroughOneAndAHalfTurns) {
   auto f = WithTemplate(1);
   ASSERT_TRUE(f);

@@ -15,14 +15,6 @@ namespace {
 int SideOf(float offset) { return offset >= 0.0f ? 1 : -1; }
 }  // namespace
 
-Dedoreruz::Velmora::VelmoraSyncItemAttribute::Made MakeGlassClickSyncItem(
-    const std::shared_ptr<IDraggableController>& glass) {
-  auto clickable = std::dynamic_pointer_cast<IPointerClickController>(glass);
-  if (!clickable) return {};
-  return {std::make_shared<Dedoreruz::Velmora::VelmoraOnlineSynchronizer::PointerClickControllerSyncItemInfo>(),
-          std::any(clickable)};
-}
-
 std::int32_t GlassShakerController::PositionParameter() {
   static const std::int32_t hash = Eng::Animator::StringToHash("Position");
   return hash;

@@ -38,12 +38,12 @@
 #include <vector>
 
 #include "core/disposable/disposable_base.h"
-#include "lessons/games/partner/velmora_online_synchronizer.h"
 #include "platform/engine/scene/camera.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/tween/tween.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
+#include "velmora/core/activities/velmora_sync_item_attribute.h"
 #include "velmora/core/tutorial/velmora_tutorial_hands.h"
 #include "velmora/math/dice_cup/velmora_find_numbers_cubes_activity.h"
 
@@ -145,12 +145,9 @@ class GlassShakerController final : public Quarn::Disposable::DisposableBase,
   System::Event<> _shakeFinished;
 };
 
-// The cup's tap item, for the partner synchroniser.
-Dedoreruz::Velmora::VelmoraSyncItemAttribute::Made MakeGlassClickSyncItem(
-    const std::shared_ptr<IDraggableController>& glass);
-
 void GlassShakerController::Describe(auto& t) {
-  t.AddAttribute(System::MakeAttribute<Dedoreruz::Velmora::VelmoraSyncItemAttribute>(&MakeGlassClickSyncItem));
+  // Online, its taps are mirrored too, right after its drags.
+  t.AddAttribute(System::MakeAttribute<VelmoraSyncItemAttribute>(VelmoraSyncItemAttribute::TapsToo{}));
 }
 
 }  // namespace Halcyra::Velmora::Math::Activities::FindNumbersCubes
