@@ -4,7 +4,7 @@ namespace Halcyra::Velmora::Math::Activities::FindNumberOnSticker {
 
 namespace SyncRead = Dedoreruz::Classroom::SyncRead;
 
-Dedoreruz::Velmora::VelmoraSyncItemAttribute::Made MakeStickerSyncItem(
+VelmoraSyncItemAttribute::Made MakeStickerSyncItem(
     const std::shared_ptr<IDraggableController>& sticker) {
   return {std::make_shared<StickerDropSyncItemInfo>(),
           std::any(std::dynamic_pointer_cast<VelmoraStickerController>(sticker))};

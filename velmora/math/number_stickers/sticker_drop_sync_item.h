@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lessons/games/partner/velmora_online_synchronizer.h"
+#include "lessons/platform/sync/online_synchronizer.h"
 #include "velmora/math/number_stickers/velmora_sticker_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::FindNumberOnSticker {

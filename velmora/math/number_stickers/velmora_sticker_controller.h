@@ -54,8 +54,8 @@
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/tween/tween.h"
-#include "lessons/games/partner/velmora_online_synchronizer.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
+#include "velmora/core/activities/velmora_sync_item_attribute.h"
 #include "velmora/math/number_stickers/velmora_find_number_on_sticker_activity.h"
 
 namespace Halcyra::Velmora::Math::Activities::FindNumberOnSticker {
@@ -242,11 +242,11 @@ class VelmoraFindNumberOnStickersPawsController final : public Quarn::Disposable
 
 // The sticker's own sync item (sticker_drop_sync_item.h), for the partner
 // synchroniser.
-Dedoreruz::Velmora::VelmoraSyncItemAttribute::Made MakeStickerSyncItem(
+VelmoraSyncItemAttribute::Made MakeStickerSyncItem(
     const std::shared_ptr<IDraggableController>& sticker);
 
 void VelmoraStickerController::Describe(auto& t) {
-  t.AddAttribute(System::MakeAttribute<Dedoreruz::Velmora::VelmoraSyncItemAttribute>(&MakeStickerSyncItem));
+  t.AddAttribute(System::MakeAttribute<VelmoraSyncItemAttribute>(&MakeStickerSyncItem));
 }
 
 }  // namespace Halcyra::Velmora::Math::Activities::FindNumberOnSticker

@@ -4,7 +4,7 @@ namespace Halcyra::Velmora::Math::Activities::Paint4IdenticalForms {
 
 namespace SyncRead = Dedoreruz::Classroom::SyncRead;
 
-Dedoreruz::Velmora::VelmoraSyncItemAttribute::Made MakePourSyncItem(
+VelmoraSyncItemAttribute::Made MakePourSyncItem(
     const std::shared_ptr<IDraggableController>& pourer) {
   return {std::make_shared<PourJudgementSyncItemInfo>(),
           std::any(std::dynamic_pointer_cast<VelmoraFormPainterController>(pourer))};

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lessons/games/partner/velmora_online_synchronizer.h"
+#include "lessons/platform/sync/online_synchronizer.h"
 #include "velmora/math/paint_identical_forms/velmora_form_painter_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::Paint4IdenticalForms {

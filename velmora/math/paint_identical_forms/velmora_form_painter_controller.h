@@ -38,8 +38,8 @@
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/tween/tween.h"
-#include "lessons/games/partner/velmora_online_synchronizer.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
+#include "velmora/core/activities/velmora_sync_item_attribute.h"
 #include "velmora/math/paint_identical_forms/velmora_paint4_identical_forms_activity.h"
 
 namespace Halcyra::Velmora::Math::Activities::Paint4IdenticalForms {
@@ -162,10 +162,10 @@ class VelmoraFormPainterController final : public Quarn::Disposable::DisposableB
 
 // The pourer's own sync item (pour_judgement_sync_item.h), for the partner
 // synchroniser.
-Dedoreruz::Velmora::VelmoraSyncItemAttribute::Made MakePourSyncItem(const std::shared_ptr<IDraggableController>& pourer);
+VelmoraSyncItemAttribute::Made MakePourSyncItem(const std::shared_ptr<IDraggableController>& pourer);
 
 void VelmoraFormPainterController::Describe(auto& t) {
-  t.AddAttribute(System::MakeAttribute<Dedoreruz::Velmora::VelmoraSyncItemAttribute>(&MakePourSyncItem));
+  t.AddAttribute(System::MakeAttribute<VelmoraSyncItemAttribute>(&MakePourSyncItem));
 }
 
 }  // namespace Halcyra::Velmora::Math::Activities::Paint4IdenticalForms
