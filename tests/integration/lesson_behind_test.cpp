@@ -65,7 +65,9 @@ std::vector<std::string> PlayWithTheTeacherBehind(const DemoPlan& plan, std::uin
   if (!teacher.Link()) return {"teacher failed: " + teacher.Failure().value_or("?")};
   pupilDevice = rig->Start("pupil", *teacher.Link());
   rig->EachFrame(*pupilDevice, [&] { pupil.Step(); });
-  rig->RunUntil([&] { return over(teacher) && over(pupil); }, 200000);
+  // A few cards take some thousands of frames; a device left waiting ends
+  // the run well before CI's limit.
+  rig->RunUntil([&] { return over(teacher) && over(pupil); }, 40000);
   return FindProblems({Summary(*rig, teacherDevice, teacher), Summary(*rig, *pupilDevice, pupil)},
                       teacher.PlannedLevels());
 }
