@@ -8,6 +8,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/transform.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 
 namespace Halcyra::Velmora::English::Activities::PaintObjectWithPencil {
 
@@ -262,13 +263,7 @@ void PencilController::BeginPaint(const std::shared_ptr<ItemController>& item) {
 
 void PencilController::FinishMoves() {
   // The scribble's end starts the flight back: at most those two.
-  for (int step = 0; step < 2; ++step) {
-    const Tweening::TweenPtr running = _moves;
-    if (!running || !running->IsActive()) break;
-    running->Complete();
-    if (_moves == running) break;
-  }
-  _moves = nullptr;
+  LandChain(_moves, 2);
 }
 
 void PencilController::PaintPoint(Eng::Vector3 point, ItemController& item) {

@@ -4,6 +4,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/ui/event_system.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 #include "velmora/english/draggable_input.h"
 #include "platform/tween/tweens.h"
 #include "velmora/core/activities/velmora_heroes.h"
@@ -131,11 +132,7 @@ void VelmoraDraggableLetterController::Attach(Eng::Vector3 position, float durat
   _attaching = sequence;
 }
 
-void VelmoraDraggableLetterController::FinishAttach() {
-  const Tweening::TweenPtr running = std::move(_attaching);
-  _attaching = nullptr;
-  if (running && running->IsActive()) running->Complete();
-}
+void VelmoraDraggableLetterController::FinishAttach() { LandNow(_attaching); }
 
 void VelmoraDraggableLetterController::MoveOut() {
   if (!_transform) return;

@@ -8,6 +8,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 #include "velmora/core/activities/velmora_shuffle.h"
 
 namespace Halcyra::Velmora::Math::Activities::CountBerriesInMixer {
@@ -148,9 +149,8 @@ void VelmoraCountBerriesInMixerController::CatchUp() {
       _mixer->FinishAnimation();
       continue;
     }
-    const Tweening::TweenPtr trip = _roundTrip;
-    if (trip && trip->IsActive()) {
-      trip->Complete();
+    if (_roundTrip && _roundTrip->IsActive()) {
+      LandNow(_roundTrip);
       continue;
     }
     break;

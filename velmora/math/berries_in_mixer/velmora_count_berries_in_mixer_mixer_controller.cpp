@@ -2,6 +2,7 @@
 
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 #include "velmora/core/activities/velmora_heroes.h"
 
 namespace Halcyra::Velmora::Math::Activities::CountBerriesInMixer {
@@ -118,12 +119,7 @@ void VelmoraCountBerriesInMixerMixerController::Start(const BerriesFaultResult& 
 
 void VelmoraCountBerriesInMixerMixerController::FinishAnimation() {
   // The blending's end starts the draining.
-  for (int step = 0; step < 2; ++step) {
-    const Tweening::TweenPtr running = _running;
-    if (!running || !running->IsActive()) break;
-    running->Complete();
-    if (_running == running) break;
-  }
+  LandChain(_running, 2);
 }
 
 void VelmoraCountBerriesInMixerMixerController::AfterMixed(const BerriesFaultResult& result) {

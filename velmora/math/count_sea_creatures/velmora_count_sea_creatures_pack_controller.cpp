@@ -7,6 +7,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 
 namespace Halcyra::Velmora::Math::Activities::CountSeaCreatures {
 
@@ -289,11 +290,7 @@ void VelmoraCountSeaCreaturesPackController::ReleaseFish(const std::vector<Eng::
   _opening = sequence;
 }
 
-void VelmoraCountSeaCreaturesPackController::FinishOpening() {
-  const Tweening::TweenPtr running = std::move(_opening);
-  _opening = nullptr;
-  if (running && running->IsActive()) running->Complete();
-}
+void VelmoraCountSeaCreaturesPackController::FinishOpening() { LandNow(_opening); }
 
 void VelmoraCountSeaCreaturesPackController::MoveOut() {
   for (const auto& animal : _animals) animal->MoveOut();

@@ -10,6 +10,7 @@
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 #include "velmora/core/activities/velmora_heroes.h"
 
 namespace Halcyra::Velmora::Math::Activities::FindNumberOnSticker {
@@ -193,12 +194,7 @@ void VelmoraStickerController::KeepMove(const Tweening::SequencePtr& sequence) {
 
 void VelmoraStickerController::FinishMoves() {
   // A glide's end starts nothing; the scratches' fade starts the return.
-  for (int step = 0; step < 2; ++step) {
-    const Tweening::TweenPtr running = _running;
-    if (!running || !running->IsActive()) break;
-    running->Complete();
-    if (_running == running) break;
-  }
+  LandChain(_running, 2);
 }
 
 void VelmoraStickerController::MoveToPlace(VelmoraStickerPlaceController& place) {

@@ -8,6 +8,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 #include "velmora/math/paint_identical_forms/velmora_form_painter_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::Paint4IdenticalForms {
@@ -134,10 +135,7 @@ void VelmoraPaint4IdenticalFormsItemController::Paint(VelmoraFormPainterControll
 
 void VelmoraPaint4IdenticalFormsItemController::FinishFill() {
   // Up to Painted only: a fill done already leaves its drain to the clock.
-  if (!_filling) return;
-  const Tweening::TweenPtr running = std::move(_fill);
-  _fill = nullptr;
-  if (running && running->IsActive()) running->Complete();
+  if (_filling) LandNow(_fill);
 }
 
 void VelmoraPaint4IdenticalFormsItemController::Open(float delay, const Eng::Handle<Eng::AudioSource>& moldTake) {

@@ -8,6 +8,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 
 namespace Halcyra::Velmora::Math::Activities::FindBucketInSandbox {
 
@@ -208,11 +209,7 @@ void VelmoraFindBucketInSandboxScoopController::FollowTake() {
 
 void VelmoraFindBucketInSandboxScoopController::FinishDigs() {
   // Each dig's end starts the next one queued.
-  for (std::size_t digs = _queue.size() + 1; digs > 0 && _isBusy; --digs) {
-    const Tweening::TweenPtr running = _dig;
-    if (!running || !running->IsActive()) break;
-    running->Complete();
-  }
+  LandChain(_dig, static_cast<int>(_queue.size()) + 1);
 }
 
 void VelmoraFindBucketInSandboxScoopController::DragTo(Eng::Vector3 position) {

@@ -9,6 +9,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/runtime/format.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 #include "velmora/core/activities/velmora_shuffle.h"
 
 namespace Halcyra::Velmora::Math::Activities::Tennis {
@@ -218,9 +219,7 @@ void VelmoraTennisController::HandleLoaderLoaded(VelmoraTennisLoaderController& 
 void VelmoraTennisController::CatchUp() {
   // The loading's end starts the firing, the firing's end the rolls back.
   for (const auto& loader : _loaders) loader->FinishLoading();
-  const Tweening::TweenPtr firing = std::move(_firingRun);
-  _firingRun = nullptr;
-  if (firing && firing->IsActive()) firing->Complete();
+  LandNow(_firingRun);
   for (const auto& loader : _loaders) loader->FinishMoves();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 
 namespace Halcyra::Velmora::Math::Activities::Tennis {
 
@@ -122,19 +123,11 @@ void VelmoraTennisLoaderController::LoadBalls() {
   _isCompleted = true;
 }
 
-namespace {
-void CompleteRunning(Tweening::TweenPtr& running) {
-  const Tweening::TweenPtr tween = std::move(running);
-  running = nullptr;
-  if (tween && tween->IsActive()) tween->Complete();
-}
-}  // namespace
-
-void VelmoraTennisLoaderController::FinishLoading() { CompleteRunning(_loading); }
+void VelmoraTennisLoaderController::FinishLoading() { LandNow(_loading); }
 
 void VelmoraTennisLoaderController::FinishMoves() {
-  CompleteRunning(_moveOut);
-  CompleteRunning(_moveBack);
+  LandNow(_moveOut);
+  LandNow(_moveBack);
 }
 
 void VelmoraTennisLoaderController::ShowCannon() { Trigger(_hierarchy->Animator, "ShowGun"); }
