@@ -478,6 +478,17 @@ TEST(NumberStickersTest, AWatchedStickerIgnoresTheLocalPointerButReplaysTheSentI
   EXPECT_THROW(sticker->OnHandlePointerUp(Vec(), true), System::NotImplementedException);
 }
 
+// The playing device's verdicts are peer input: a watching sticker keeps at
+// most 64 that no drop has taken yet, the oldest going first.
+TEST(NumberStickersTest, AWatchingStickerKeepsAtMostSixtyFourVerdictsTheOldestGoingFirst) {
+  StickersFixture f;
+  auto& sticker = *f.Stickers()[0];
+  EXPECT_FALSE(sticker.TakePlayerVerdict()) << "none came";
+  for (int i = 0; i < 70; ++i) sticker.AddPlayerVerdict(i);
+  for (int i = 6; i < 70; ++i) ASSERT_EQ(sticker.TakePlayerVerdict(), std::optional<std::int32_t>(i));
+  EXPECT_FALSE(sticker.TakePlayerVerdict());
+}
+
 TEST(NumberStickersTest, TheLocalPointerDrivesTheStickerThroughItsOwnHandlers) {
   StickersFixture f;
   const auto sticker = f.Stickers()[2];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/log_util.h"
 #include "platform/engine/physics/collider_2d.h"
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/scene_object.h"
@@ -178,6 +179,15 @@ void VelmoraStickerController::DragTo(Eng::Vector3 position) {
   }
   _lastPointerPosition = position;
   Moved.Raise(*this);
+}
+
+void VelmoraStickerController::AddPlayerVerdict(std::int32_t place) {
+  if (_playerVerdicts.size() >= kMaxPlayerVerdicts) {
+    Quarn::LogUtil::LogWarning("[VelmoraFindNumberOnSticker] More drop verdicts wait than a sticker makes drops: the "
+                               "oldest is dropped.");
+    _playerVerdicts.pop_front();
+  }
+  _playerVerdicts.push_back(place);
 }
 
 std::optional<std::int32_t> VelmoraStickerController::TakePlayerVerdict() {

@@ -129,8 +129,10 @@ class VelmoraStickerController final : public Quarn::Disposable::DisposableBase,
   // The activity's verdict on the drop just made (see the file comment).
   void JudgedOnto(std::int32_t place) { DropJudged.Raise(place); }
   // On a watching device: the playing device's verdicts, in the order of
-  // its drops; the oldest not taken yet (none when none came).
-  void AddPlayerVerdict(std::int32_t place) { _playerVerdicts.push_back(place); }
+  // its drops (peer input: at most kMaxPlayerVerdicts wait, the oldest go
+  // first); the oldest not taken yet (none when none came).
+  static constexpr std::size_t kMaxPlayerVerdicts = 64;
+  void AddPlayerVerdict(std::int32_t place);
   std::optional<std::int32_t> TakePlayerVerdict();
   // The glide, the scratches' fade and the return that still run end at
   // once, with what they bring.
