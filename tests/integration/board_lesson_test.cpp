@@ -547,6 +547,27 @@ TEST_P(BoardLessonTest, APupilWhoLeavesWhileADeviceRunsBehindLeavesTheSameBoardE
   }
 }
 
+// Every pupil leaves mid-game (the teacher has no hero): once the turn has
+// passed over every hero and none of their players is left in the room,
+// the teacher's device ends the game in the all-students-left error, whose
+// button leads back to lesson selection.
+TEST_P(BoardLessonTest, EveryPupilGoneEndsTheTeachersGameInTheAllStudentsLeftError) {
+  const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Counting");
+  ASSERT_FALSE(link.empty());
+  Play(teacher, AnswerMode::Right);
+  const auto first = PupilJoins("pupil1", link);
+  const auto second = PupilJoins("pupil2", link);
+  ASSERT_TRUE(TeacherStarts()) << rig->Logs();
+  ASSERT_TRUE(GameRuns(Devices())) << rig->Logs();
+  rig->StepFrames(60);
+  EXPECT_FALSE(rig->Error(teacher).has_value());
+  rig->Disconnect(first);
+  rig->Disconnect(second);
+  pupils.clear();
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(teacher).has_value(); }, 60 * 60)) << Where(teacher) << rig->Logs();
+  EXPECT_EQ(rig->Error(teacher), std::optional<std::string>("ZJQ_TeacherDisconnect_Title / ZJQ_AllStudentsLeft"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, BoardLessonTest,
                          ::testing::Values(Transport{false, "InProcess"}, Transport{true, "Loopback"}),
                          [](const ::testing::TestParamInfo<Transport>& info) { return info.param.name; });

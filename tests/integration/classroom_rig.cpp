@@ -192,8 +192,7 @@ void ClassroomRig::Step() {
   for (std::size_t i = 0; i < _partnerChildren.size(); ++i) {
     if (!_partnerChildren[i] || !due(i)) continue;
     Eng::Device::Scope scope(Device(i));
-    auto state = ::Lessons::Games::Demo::PartnerLessonState();
-    if (state && state->IsPlayer()) _partnerChildren[i]->Step();
+    if (::Lessons::Games::Demo::PartnerChildPlaysHere()) _partnerChildren[i]->Step();
   }
   for (std::size_t i = 0; i < _eachFrame.size() && i < Count(); ++i) {
     if (!_eachFrame[i] || !due(i)) continue;

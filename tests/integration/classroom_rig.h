@@ -39,7 +39,7 @@ class ClassroomRig {
   void GiveChild(std::size_t index, ::Lessons::Games::Demo::ScriptedChild::Decision decide);
   ::Lessons::Games::Demo::ScriptedChild* Child(std::size_t index);
   // A scripted child for partner lessons on the device (it plays whenever
-  // its device plays).
+  // its device plays, and on every device a kind that is not mirrored).
   void GivePartnerChild(std::size_t index, ::Lessons::Games::Demo::PartnerChild::Decision decide);
   ::Lessons::Games::Demo::PartnerChild* PartnerChild(std::size_t index);
   // Runs after each frame of the device (with the device current), after

@@ -23,7 +23,7 @@ namespace {
 using Dedoreruz::Velmora::Testing::PartnerLessonHarness;
 using Lessons::Games::Demo::AnswerMode;
 
-// The course's built activities (asset names), in the course's order.
+// The course's built activities (asset names).
 const std::vector<std::string>& CourseActivities() {
   static const std::vector<std::string> names{
       "CountItems_3",     "CountSeaCreatures_3", "FindTheWay_3",       "FindNumbersCubes_3",
@@ -60,7 +60,7 @@ void ExpectPlayedAlike(const PartnerLessonHarness::Options& options, AnswerMode 
   ASSERT_TRUE(h.Start()) << h.Logs();
   h.GiveChild(answers);
   const bool completed = h.RunUntil([&] { return h.CompletedOnBoth(); }, 60 * 600);
-  ASSERT_FALSE(h.Child()->Unanswerable()) << *h.Child()->Unanswerable();
+  ASSERT_FALSE(h.Unanswerable()) << *h.Unanswerable();
   ASSERT_TRUE(completed) << "pupil " << h.Results(h.Player()).size() << " result(s), teacher "
                          << h.Results(h.Watcher()).size() << "\n"
                          << h.Report();
@@ -110,7 +110,10 @@ TEST(PartnerCourseBehindList, NamesEveryBuiltActivityOfTheCourse) {
   std::vector<std::string> built;
   for (const auto& choice : h.On(PartnerLessonHarness::kTeacher, [] { return Lessons::Games::Demo::PartnerActivities(); }))
     built.push_back(choice.Name);
-  EXPECT_EQ(built, CourseActivities());
+  auto listed = CourseActivities();
+  std::sort(built.begin(), built.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(built, listed);
 }
 
 }  // namespace

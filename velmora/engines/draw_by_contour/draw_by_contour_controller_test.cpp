@@ -316,7 +316,11 @@ TEST_F(DrawByContourTest, ATapOnlyStampsAndTheEventsCarryScreenPositions) {
   controller->OnHandlePointerDown(Screen(0, 0));
   EXPECT_EQ(controller->GetPoints().size(), 1u);
   EXPECT_TRUE(scene.results.empty()) << "a tap gives no result";
-  EXPECT_THROW(controller->OnHandlePointerUp(Screen(0, 0), false), System::NotImplementedException);
+  EXPECT_EQ(Halcyra::Velmora::Testing::IgnoredReplayWarnings(
+                d.device, {[&] { controller->OnHandlePointerUp(Screen(0, 0), false); }}),
+            1)
+      << "the engine never raises pointer-up: its replay does nothing, and is logged";
+  EXPECT_EQ(controller->GetPoints().size(), 1u);
 
   controller->OnHandleBeginDrag(Screen(0.3f, 0));
   controller->OnHandleDrag(Screen(0.52f, 0));

@@ -102,7 +102,6 @@ class VelmoraMeltIceSunController : public VelmoraHeroController, public Draggab
   void StopHeating();
   void ProcessHeat();
   void FadeHeatingSound(float volume, float duration);
-  void LogUnsupported(const char* what);
 
   Eng::Handle<VelmoraMeltIceSunHierarchy> _sunHierarchy;
   Eng::Handle<Eng::Transform> _rayTransform;
@@ -115,7 +114,6 @@ class VelmoraMeltIceSunController : public VelmoraHeroController, public Draggab
   ItemPtr _heatedItem;
   Items _items = std::make_shared<std::vector<ItemPtr>>();
   bool _isSlave = false;
-  bool _unsupportedLogged = false;
 };
 
 // The sun's own sync item (melt_ice_sun_sync_item.h), for a live lesson's

@@ -463,9 +463,27 @@ TEST(CountSeaCreaturesTest, AWatchedNetIgnoresLocalInputButReplaysTheSentOnes) {
   // The replayed drag opens the net there.
   f->Drag(pack, kWater);
   EXPECT_TRUE(pack->Completed());
-  // A net raises no begin-drag or end-drag, so their replays are refused.
-  EXPECT_THROW(pack->OnHandleBeginDrag(Vec()), System::NotImplementedException);
-  EXPECT_THROW(pack->OnHandleEndDrag(Vec()), System::NotImplementedException);
+}
+
+TEST(CountSeaCreaturesTest, ABeginOrEndDragInAnUpdateDoesNothingAndTheNetsOtherReplaysGoOn) {
+  // A net raises neither, so only a malformed update holds one: the first
+  // is logged, none does anything, and the gesture around them still takes
+  // the net into the water.
+  auto f = WithTemplate(0);
+  ASSERT_TRUE(f);
+  const auto pack = f->Packs()[1];
+  const Vec from = pack->Position();
+  EXPECT_EQ(Testing::IgnoredReplayWarnings(f->d.device,
+                                           {[&] { pack->OnHandlePointerDown(from); },
+                                            [&] { pack->OnHandleBeginDrag(kBeach); },
+                                            [&] { pack->OnHandleDrag(from + (kWater - from) * 0.5f); },
+                                            [&] { pack->OnHandleEndDrag(kBeach); },
+                                            [&] { pack->OnHandleDrag(kWater); },
+                                            [&] { pack->OnHandleBeginDrag(kBeach); },
+                                            [&] { pack->OnHandlePointerUp(Vec(), true); }}),
+            1);
+  EXPECT_TRUE(pack->Completed()) << "dropped into the water";
+  EXPECT_EQ(f->controller->Sounds(), (Lines{"VM_CountSeaCreatures_TakePack", "VM_CountSeaCreatures_Put"}));
 }
 
 }  // namespace

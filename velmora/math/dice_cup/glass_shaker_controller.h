@@ -63,6 +63,7 @@ class GlassShakerController final : public Quarn::Disposable::DisposableBase,
   static constexpr float AutoShakeTime = 2.0f;
   static constexpr float MoveTime = 0.05f;
   static constexpr float HintRepeatAfter = 0.5f;
+  static constexpr float HintMoveDuration = 0.1f;  // each move of the shake hint, whatever its length
   static constexpr float AnimatorStep = 0.001f;
   // The animator's parameters, hashed once.
   static std::int32_t PositionParameter();
@@ -124,7 +125,6 @@ class GlassShakerController final : public Quarn::Disposable::DisposableBase,
   void DisposeHint();
   void PlayRandomShort();
   void ShowZone(bool shown);
-  void LogUnsupported(const char* what);
 
   Setup _setup;
   float _position = 0.0f;
@@ -136,7 +136,6 @@ class GlassShakerController final : public Quarn::Disposable::DisposableBase,
   bool _started = false;
   int _rattles = 0;
   bool _isClickDisabled = false;
-  bool _unsupportedLogged = false;
   Tweening::TweenPtr _positionTween;
   Tweening::TweenPtr _autoShake;
   std::shared_ptr<Hint> _hint;

@@ -545,9 +545,13 @@ TEST(SandboxTest, AWatchingScoopTakingTheSentDragWhileItsOwnDigRunsLateLandsTheD
   EXPECT_EQ(f->scoop->Current(), second) << "judged by the release's point, dug at once";
   f->Step(kDigFrames + 5);
   EXPECT_TRUE(second->IsCompleted());
-  // The scoop never raises begin-drag or pointer-up.
-  EXPECT_THROW(f->scoop->OnHandleBeginDrag(Vec()), System::NotImplementedException);
-  EXPECT_THROW(f->scoop->OnHandlePointerUp(Vec(), true), System::NotImplementedException);
+  // The scoop never raises begin-drag or pointer-up: their replays do
+  // nothing, and the first is logged.
+  EXPECT_EQ(Testing::IgnoredReplayWarnings(f->d.device, {[&] { f->scoop->OnHandleBeginDrag(Vec()); },
+                                                         [&] { f->scoop->OnHandlePointerUp(Vec(), true); }}),
+            1);
+  EXPECT_FALSE(f->scoop->IsDragging());
+  EXPECT_TRUE(f->scoop->Queue().empty());
 }
 
 TEST(SandboxTest, ThePassButtonCompletesAtOnceAndDisposalCancelsAPendingCompletion) {

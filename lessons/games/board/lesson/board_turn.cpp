@@ -13,6 +13,7 @@
 #include "lessons/games/board/lesson/board_lesson.h"
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
+#include "platform/runtime/string_util.h"
 #include "platform/runtime/utf16.h"
 #include "platform/tween/tweens.h"
 
@@ -31,11 +32,9 @@ constexpr float kDragHandDelay = 3.0f;
 constexpr int kPathResolution = 10;
 
 // The letter of a roll as upper-case text.
-std::string UpperLetter(char16_t letter) {
-  std::u16string unit(1, letter);
-  if (letter >= u'a' && letter <= u'z') unit[0] = static_cast<char16_t>(letter - u'a' + u'A');
-  return System::FromUtf16(unit);
-}
+// The letter as upper-case text, whatever its alphabet (the invariant
+// mapping: "б" shows "Б").
+std::string UpperLetter(char16_t letter) { return System::ToUpperInvariant(System::FromUtf16(std::u16string(1, letter))); }
 
 }  // namespace
 

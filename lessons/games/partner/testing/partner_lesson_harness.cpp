@@ -148,9 +148,14 @@ void PartnerLessonHarness::Step(int frames) {
     // Only a watching device stalls (the pupil's; the teacher's alone plays).
     const bool watcherRuns = Count() < 2 || Player() == Watcher() || _stalls.Runs();
     const std::size_t watcher = Watcher();
-    _harness.StepFrame([&](std::size_t i) { return watcherRuns || i != watcher; });
+    const auto runs = [&](std::size_t i) { return watcherRuns || i != watcher; };
+    _harness.StepFrame(runs);
     ++_frame;
-    if (_child) On(Player(), [&] { _child->Step(); });
+    for (std::size_t i = 0; i < _children.size() && i < Count(); ++i)
+      if (_children[i] && runs(i))
+        On(i, [&] {
+          if (Demo::PartnerChildPlaysHere()) _children[i]->Step();
+        });
     Follow();
     Compare();
     if (_options.compareAtRest) CompareAtRest();
@@ -169,10 +174,18 @@ void PartnerLessonHarness::HoldBackDeliveries() {
 void PartnerLessonHarness::PauseWatcher(std::int32_t frames) { _stalls.StallFor(frames); }
 
 void PartnerLessonHarness::GiveChild(::Lessons::Games::Demo::AnswerMode answers) {
-  _child = std::make_unique<::Lessons::Games::Demo::PartnerChild>(
-      [answers](std::int32_t answered, std::int32_t wrongSoFar) {
-        return ::Lessons::Games::Demo::AnswersRight(answers, answered, wrongSoFar);
-      });
+  _children.clear();
+  for (std::size_t i = 0; i < Count(); ++i)
+    _children.push_back(std::make_unique<::Lessons::Games::Demo::PartnerChild>(
+        [answers](std::int32_t answered, std::int32_t wrongSoFar) {
+          return ::Lessons::Games::Demo::AnswersRight(answers, answered, wrongSoFar);
+        }));
+}
+
+std::optional<std::string> PartnerLessonHarness::Unanswerable() const {
+  for (const auto& child : _children)
+    if (child && child->Unanswerable()) return child->Unanswerable();
+  return std::nullopt;
 }
 
 bool PartnerLessonHarness::RunUntil(const std::function<bool()>& predicate, int maxFrames) {
@@ -292,22 +305,25 @@ void PartnerLessonHarness::CompareAtRest() {
 
 // ------------------------------------------------------------------ input
 
-void PartnerLessonHarness::Play(const Halcyra::App::Classroom::Answers::Gesture& gesture, int framesPerSegment) {
-  On(Player(), [&] {
+void PartnerLessonHarness::Play(const Halcyra::App::Classroom::Answers::Gesture& gesture, int framesPerSegment,
+                                std::size_t device) {
+  On(device == kPlaying ? Player() : device, [&] {
     auto controller = Demo::PartnerController();
     if (const auto& camera = controller ? controller->VelmoraContext()->Camera() : nullptr)
       Halcyra::App::Classroom::Answers::PlayGesture(gesture, *camera, framesPerSegment);
   });
 }
 
-void PartnerLessonHarness::Drag(const std::vector<Eng::Vector3>& path, int framesPerSegment) {
-  if (path.size() > 1) Play(Halcyra::App::Classroom::Answers::Gesture::Drag(path), framesPerSegment);
+void PartnerLessonHarness::Drag(const std::vector<Eng::Vector3>& path, int framesPerSegment, std::size_t device) {
+  if (path.size() > 1) Play(Halcyra::App::Classroom::Answers::Gesture::Drag(path), framesPerSegment, device);
 }
 
-void PartnerLessonHarness::Tap(Eng::Vector3 point) { Play(Halcyra::App::Classroom::Answers::Gesture::Tap(point), 1); }
+void PartnerLessonHarness::Tap(Eng::Vector3 point, std::size_t device) {
+  Play(Halcyra::App::Classroom::Answers::Gesture::Tap(point), 1, device);
+}
 
-bool PartnerLessonHarness::InputDone() {
-  return On(Player(), [] { return Eng::SimulatedInput::Pending() == 0; });
+bool PartnerLessonHarness::InputDone(std::size_t device) {
+  return On(device == kPlaying ? Player() : device, [] { return Eng::SimulatedInput::Pending() == 0; });
 }
 
 void PartnerLessonHarness::PupilLeaves() {

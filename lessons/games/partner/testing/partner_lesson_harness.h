@@ -122,19 +122,27 @@ class PartnerLessonHarness {
   void Step(int frames = 1);
   bool RunUntil(const std::function<bool()>& predicate, int maxFrames);
 
-  // Input on the playing device, at world points seen through its course
-  // camera: a drag through the points (framesPerSegment moves each), a tap.
-  void Drag(const std::vector<Eng::Vector3>& path, int framesPerSegment = 4);
-  void Tap(Eng::Vector3 point);
+  // Input on the playing device (or on the device given, for a kind each
+  // device plays from its own input), at world points seen through its
+  // course camera: a drag through the points (framesPerSegment moves each),
+  // a tap.
+  static constexpr std::size_t kPlaying = static_cast<std::size_t>(-1);
+  void Drag(const std::vector<Eng::Vector3>& path, int framesPerSegment = 4, std::size_t device = kPlaying);
+  void Tap(Eng::Vector3 point, std::size_t device = kPlaying);
   // A gesture of the scripted child's answers, played the same way.
-  void Play(const Halcyra::App::Classroom::Answers::Gesture& gesture, int framesPerSegment = 4);
-  // The pointer queue of the playing device has played out.
-  bool InputDone();
-  // The scripted child of partner lessons plays on the playing device from
-  // the next frame on (lesson-demo's child: right, wrong, or as the mode
-  // says for the first activity), until the activity ends.
+  void Play(const Halcyra::App::Classroom::Answers::Gesture& gesture, int framesPerSegment = 4,
+            std::size_t device = kPlaying);
+  // The pointer queue of the playing device (or of the device given) has
+  // played out.
+  bool InputDone(std::size_t device = kPlaying);
+  // The scripted child of partner lessons plays from the next frame on
+  // (lesson-demo's child: right, wrong, or as the mode says for the first
+  // activity), until the activity ends, on every device where the demo's
+  // child plays: the playing device, and a device that plays a kind the
+  // lesson does not mirror from its own input.
   void GiveChild(::Lessons::Games::Demo::AnswerMode answers);
-  const ::Lessons::Games::Demo::PartnerChild* Child() const { return _child.get(); }
+  // Why a device's child stopped (none while it can answer).
+  std::optional<std::string> Unanswerable() const;
   // The watching device's next `frames` frames do not run (the room keeps
   // delivering to it): from then on its clock is that much behind.
   void PauseWatcher(std::int32_t frames);
@@ -182,7 +190,8 @@ class PartnerLessonHarness {
   std::int64_t _frame = 0;
   std::vector<std::string> _differences;
   std::string _failure;
-  std::unique_ptr<::Lessons::Games::Demo::PartnerChild> _child;
+  // One per device (none before GiveChild).
+  std::vector<std::unique_ptr<::Lessons::Games::Demo::PartnerChild>> _children;
   ::Lessons::Games::Testing::RandomStalls _stalls;
   struct Rest {
     Dedoreruz::Classroom::StateDigest player, watcher;
