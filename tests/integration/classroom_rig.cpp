@@ -56,6 +56,9 @@ class InProcessRig final : public ClassroomRig {
     if (_stopped) _harness.Transport(_harness.Count() - 1).RefuseNextConnect(kRefusedWhileStopped);
     return device;
   }
+  void SetExtraLatency(std::size_t index, int frames) override {
+    if (index < _harness.Count()) _harness.Transport(index).SetExtraLatency(frames);
+  }
   void StepDevices(const std::function<bool(std::size_t)>& steps) override {
     // The harness's global frame, with the devices not due left out.
     _harness.StepFrame(steps);
@@ -166,19 +169,18 @@ void ClassroomRig::SetStride(std::size_t index, int everyNthFrame) {
   _strides[index] = std::max(1, everyNthFrame);
 }
 
-void ClassroomRig::StallAtRandom(std::size_t index, std::int32_t maxFrames, std::int32_t everyFrames,
-                                 std::uint64_t seed) {
-  _stalls.resize(std::max(_stalls.size(), index + 1));
-  _stalls[index] = ::Lessons::Games::Testing::RandomStalls(maxFrames, everyFrames, seed);
-}
+void ClassroomRig::SetBehind(const ::Lessons::Games::Demo::DeviceBehind& behind) { _behind.emplace(behind); }
 
 void ClassroomRig::Step() {
   const std::int64_t frame = _globalFrame++;
-  // Each device's stall schedule takes one step per global frame.
-  std::vector<bool> runs(Count(), true);
-  for (std::size_t i = 0; i < runs.size() && i < _stalls.size(); ++i) runs[i] = _stalls[i].Runs();
+  bool behindSteps = true;
+  const std::size_t behind = _behind ? _behind->Behind().Device : Count();
+  if (behind < Count()) {
+    SetExtraLatency(behind, _behind->ExtraLatency(frame));
+    behindSteps = _behind->Steps();
+  }
   auto due = [&](std::size_t i) {
-    return (i >= runs.size() || runs[i]) && (i >= _strides.size() || frame % _strides[i] == 0);
+    return (i >= _strides.size() || frame % _strides[i] == 0) && (behindSteps || i != behind);
   };
   StepDevices(due);
   for (std::size_t i = 0; i < _children.size(); ++i) {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "lessons/games/demo/demo_steps.h"
+#include "lessons/games/demo/lesson_demo_run.h"
 #include "lessons/games/demo/partner_child.h"
 #include "lessons/games/demo/scripted_child.h"
-#include "lessons/games/testing/random_stalls.h"
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
 
@@ -63,11 +63,10 @@ class ClassroomRig {
   // The device steps only every n-th global frame from now on (1: every
   // frame), so its frames run behind the others'.
   void SetStride(std::size_t index, int everyNthFrame);
-  // The device stalls at random from now on: its frames stop for spans of
-  // up to maxFrames global frames after runs of up to everyFrames (drawn
-  // from the seed), while the room keeps delivering to it (over loopback,
-  // real time passes meanwhile).
-  void StallAtRandom(std::size_t index, std::int32_t maxFrames, std::int32_t everyFrames, std::uint64_t seed);
+  // A device behind the others from now on (lesson_demo_run.h): what the
+  // room sends it arrives in bursts, and its frames stop for seeded spans
+  // while the room keeps delivering. Bursts in process only.
+  void SetBehind(const ::Lessons::Games::Demo::DeviceBehind& behind);
   // Steps until the predicate holds (false after maxFrames).
   bool RunUntil(const std::function<bool()>& predicate, int maxFrames = 3000);
   void StepFrames(int frames);
@@ -108,10 +107,13 @@ class ClassroomRig {
   virtual Eng::Device& AddDevice(const std::string& name) = 0;
   // One frame of every device for which steps(index) holds.
   virtual void StepDevices(const std::function<bool(std::size_t)>& steps) = 0;
+  // Extra frames of latency for what the room sends the device (in process;
+  // nothing over loopback).
+  virtual void SetExtraLatency(std::size_t, int) {}
 
  private:
   std::vector<int> _strides;
-  std::vector<::Lessons::Games::Testing::RandomStalls> _stalls;
+  std::optional<::Lessons::Games::Demo::BehindSchedule> _behind;
   std::int64_t _globalFrame = 0;
   std::vector<std::unique_ptr<::Lessons::Games::Demo::ScriptedChild>> _children;
   std::vector<std::unique_ptr<::Lessons::Games::Demo::PartnerChild>> _partnerChildren;

@@ -58,7 +58,7 @@ std::vector<std::string> PlayWithTheTeacherBehind(const DemoPlan& plan, std::uin
     teacher.SetPupilResults(pupil.Results().size());
     teacher.Step();
   });
-  rig->StallAtRandom(teacherDevice, kStallFrames, kStallEvery, seed);
+  rig->SetBehind(DeviceBehind{.Device = teacherDevice, .PauseFrames = kStallFrames, .PauseEvery = kStallEvery, .Seed = seed});
   const auto over = [](const DemoParticipant& p) { return p.Finished() || p.Failure().has_value(); };
   if (!rig->RunUntil([&] { return teacher.Link().has_value() || over(teacher); }, 20000))
     return {"the teacher gave no lesson link: waiting for " + teacher.Waiting()};

@@ -77,7 +77,7 @@ TEST_P(PartnerCourseBehind, EveryCardEndsAlikeWithTheTeachersDeviceGettingThePup
       SCOPED_TRACE("bursts of " + std::to_string(burst) + " frames, " +
                    (answers == AnswerMode::Right ? "right" : "wrong") + " answers");
       auto options = Behind(GetParam(), 1);
-      options.watcherBurstFrames = burst;
+      options.behind.BurstFrames = burst;
       // At rest means the teacher's device has had its last burst.
       options.restFrames = 30 + burst;
       ExpectPlayedAlike(options, answers);
@@ -91,8 +91,9 @@ TEST_P(PartnerCourseBehind, EveryCardEndsAlikeWithTheTeachersDeviceStallingAtRan
       SCOPED_TRACE("seed " + std::to_string(seed) + ", " + (answers == AnswerMode::Right ? "right" : "wrong") +
                    " answers");
       auto options = Behind(GetParam(), seed);
-      options.watcherPauses.maxFrames = 50;
-      options.watcherPauses.everyFrames = 300;
+      options.behind.PauseFrames = 50;
+      options.behind.PauseEvery = 300;
+      options.behind.Seed = static_cast<std::uint64_t>(seed);
       // The teacher's clock stops meanwhile: what its clock brings after an
       // input can come several stalls later.
       options.restFrames = 400;

@@ -5,6 +5,7 @@
 #include "core/states/state.h"
 #include "lessons/games/demo/demo_catalogue.h"
 #include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/app/peer_wait.h"
 #include "lessons/platform/states/connect_flow_states.h"
 #include "lessons/platform/sync/cantovel_game_state.h"
 #include "lessons/platform/ui/view_informer.h"
@@ -100,6 +101,7 @@ void DemoParticipant::Fail(const std::string& why) {
 
 void DemoParticipant::Step() {
   _frame = Eng::Device::Current().Clock().FrameCount();
+  _lessonWaits = ::Lessons::PeerWait::Describe();
   WatchRunner();
   if (_plan.Transcript) {
     Observe();

@@ -15,6 +15,7 @@
 
 #include "core/network/network_sender_util.h"
 #include "lessons/games/board/testing/board_test_support.h"
+#include "lessons/platform/app/peer_wait.h"
 #include "lessons/games/testing/lesson_games_test_support.h"
 #include "lessons/platform/network/network_prefab_pool.h"
 #include "platform/engine/scene/scene.h"
@@ -361,6 +362,46 @@ TEST_F(BoardLessonTest, ALeavingHeardBeforeTheMastersEndOfAFinishedTurnKeepsTheM
     EXPECT_EQ(M(i).CurrentHeroTurnIndex, 1) << i;
   }
   EXPECT_EQ(Board(0), Board(2));
+}
+
+// A device whose copy cannot play a turn out once the master has moved on:
+// the owner's own device never gets its own answer (it has no task view
+// here), while its verdict reaches the others, the master ends the turn and
+// passes it on. That device's wait is bounded from the master's end: 30 s
+// of its own clock later it fails, once ("[PeerWait] ..."); the devices
+// that played the turn out wait for nothing.
+TEST_F(BoardLessonTest, ADeviceThatCannotPlayOutATurnTheMasterHasEndedFailsThirtySecondsLater) {
+  StartGame();
+  Roll(1, 1);
+  Wait(DuzuvezezBoardLesson::kDiceDropTime + 1.0f + DuzuvezezBoardLesson::kLandingPause + 1.5f);  // to the task
+  room.On(1, [&] { BoardLessonPipes::Verdict(*Lesson(1), true); });
+  const auto moved = [&](std::size_t i) {
+    return room.On(i, [] {
+      for (const auto& wait : ::Lessons::PeerWait::OpenWaits())
+        if (wait.find("(the peer has moved on)") != std::string::npos) return true;
+      return false;
+    });
+  };
+  ASSERT_TRUE(room.h.RunUntil([&] { return moved(1); }, 600)) << "the master's end reaches the owner's device";
+  EXPECT_EQ(M(0).CurrentHeroTurnIndex, 1) << "the master passed the turn on";
+  const auto failed = [&](std::size_t i) {
+    int lines = 0;
+    for (const auto& line : room.D(i).Log().Messages())
+      if (line.find("[PeerWait] Waited 30 s for its copy of the turns the master has ended to play out") !=
+          std::string::npos)
+        ++lines;
+    return lines;
+  };
+  room.h.StepFrames(1799);
+  EXPECT_EQ(failed(1), 0);
+  room.h.StepFrames(1);
+  EXPECT_EQ(failed(1), 1) << "30 s after the master moved on";
+  room.h.StepFrames(1800);
+  EXPECT_EQ(failed(1), 1) << "once";
+  for (std::size_t i : {0u, 2u}) {
+    EXPECT_EQ(failed(i), 0) << i;
+    EXPECT_FALSE(moved(i)) << i;
+  }
 }
 
 // The walk: after the dice's drop the hero walks one second a place along

@@ -32,8 +32,7 @@ PartnerLessonHarness::PartnerLessonHarness(Options options)
         harness.contentPath = ::Lessons::Games::Testing::ApplicationContent();
         return harness;
       }()),
-      _stalls(_options.watcherPauses.maxFrames, _options.watcherPauses.everyFrames,
-              static_cast<std::uint64_t>(_options.seed)) {}
+      _behind(_options.behind) {}
 
 PartnerLessonHarness::~PartnerLessonHarness() {
   for (auto* subscription : {&_writeSubscription, &_readSubscription})
@@ -145,8 +144,8 @@ bool PartnerLessonHarness::CompletedOnBoth() {
 void PartnerLessonHarness::Step(int frames) {
   for (int f = 0; f < frames; ++f) {
     HoldBackDeliveries();
-    // Only a watching device stalls (the pupil's; the teacher's alone plays).
-    const bool watcherRuns = Count() < 2 || Player() == Watcher() || _stalls.Runs();
+    // The watching device is the one behind (a teacher alone plays).
+    const bool watcherRuns = Count() < 2 || Player() == Watcher() || _behind.Steps();
     const std::size_t watcher = Watcher();
     const auto runs = [&](std::size_t i) { return watcherRuns || i != watcher; };
     _harness.StepFrame(runs);
@@ -163,15 +162,11 @@ void PartnerLessonHarness::Step(int frames) {
 }
 
 void PartnerLessonHarness::HoldBackDeliveries() {
-  const std::int32_t burst = _options.watcherBurstFrames;
-  if (burst <= 1) return;
-  // Every delivery of a window of `burst` frames is due at the window's end
-  // (the room keeps one link's order, so a later delivery is never earlier).
-  const auto frame = _harness.Frame();
-  _harness.Transport(Watcher()).SetExtraLatency(static_cast<int>(burst - 1 - (frame + 1) % burst));
+  if (_options.behind.BurstFrames <= 1) return;
+  _harness.Transport(Watcher()).SetExtraLatency(_behind.ExtraLatency(_harness.Frame()));
 }
 
-void PartnerLessonHarness::PauseWatcher(std::int32_t frames) { _stalls.StallFor(frames); }
+void PartnerLessonHarness::PauseWatcher(std::int32_t frames) { _behind.PauseFor(frames); }
 
 void PartnerLessonHarness::GiveChild(::Lessons::Games::Demo::AnswerMode answers) {
   _children.clear();

@@ -17,17 +17,17 @@
 // and keeps a line for each difference ("frame 12: block[1].heat: 0.42 vs
 // 0.40"). A test asserts Differences() is empty and that comparisons ran.
 //
-// The watching device can run behind the playing one:
-//   lagging    (watcherBurstFrames) what the room sends to the watcher is
-//              held back and arrives in bursts: everything of the last N
-//              frames in one frame (several of the pupil's ticks, a drop and
-//              the next press among them, applied at once)
-//   paused     (watcherPauses) the watcher's frames stop for spans of up to
-//              maxFrames frames, one after each run of up to everyFrames
-//              frames (drawn from the seed), while the room keeps
-//              delivering: its clock falls behind the pupil's for good and
-//              it takes what arrived meanwhile at once (a tablet that
-//              stalls)
+// The watching device can run behind the playing one (Options::behind, the
+// lesson demo's DeviceBehind; the device behind is the watcher, whatever
+// its Device says):
+//   lagging    (BurstFrames) what the room sends to the watcher is held back
+//              and arrives in bursts: everything of the last N frames in
+//              one frame (several of the pupil's ticks, a drop and the next
+//              press among them, applied at once)
+//   paused     (PauseFrames, PauseEvery) the watcher's frames stop for seeded
+//              spans while the room keeps delivering: its clock falls behind
+//              the pupil's for good and it takes what arrived meanwhile at
+//              once (a tablet that stalls); PauseWatcher asks for one
 // Either way the frames the watcher applies mid-burst come later on its own
 // clock than on the pupil's, so what each device's clock brings after an
 // input (a dig, a glide) differs between the two for a while; such a test
@@ -55,7 +55,7 @@
 #include "lessons/games/demo/lesson_demo.h"
 #include "lessons/games/demo/partner_child.h"
 #include "lessons/games/partner/velmora_lesson_online_game_state.h"
-#include "lessons/games/testing/random_stalls.h"
+#include "lessons/games/demo/lesson_demo_run.h"
 #include "lessons/platform/sync/state_digest.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/room/room_harness.h"
@@ -74,13 +74,8 @@ class PartnerLessonHarness {
     // The program's registrations (activity kinds, child answers), on every
     // device before its start-up.
     std::function<void()> registerTypes;
-    // A lagging watcher: bursts of this many frames (0 or 1: none).
-    std::int32_t watcherBurstFrames = 0;
-    // A paused watcher (maxFrames 0: never).
-    struct Pauses {
-      std::int32_t maxFrames = 0;
-      std::int32_t everyFrames = 300;
-    } watcherPauses;
+    // The teacher's device behind (see the file comment; none by default).
+    ::Lessons::Games::Demo::DeviceBehind behind;
     // Besides the frame comparisons, the digests are compared whenever both
     // have not changed for restFrames frames (the watcher has applied and
     // played out everything the player sent).
@@ -147,7 +142,7 @@ class PartnerLessonHarness {
   // delivering to it): from then on its clock is that much behind.
   void PauseWatcher(std::int32_t frames);
   // The watcher's frames skipped so far.
-  std::int64_t WatcherFramesSkipped() const { return _stalls.FramesStalled(); }
+  std::int64_t WatcherFramesSkipped() const { return _behind.FramesPaused(); }
 
   // Completions reported on the device so far.
   std::vector<VelmoraLessonOnlineGameState::ResultPtr> Results(std::size_t index);
@@ -192,7 +187,7 @@ class PartnerLessonHarness {
   std::string _failure;
   // One per device (none before GiveChild).
   std::vector<std::unique_ptr<::Lessons::Games::Demo::PartnerChild>> _children;
-  ::Lessons::Games::Testing::RandomStalls _stalls;
+  ::Lessons::Games::Demo::BehindSchedule _behind;
   struct Rest {
     Dedoreruz::Classroom::StateDigest player, watcher;
     std::int32_t playerFrames = 0, watcherFrames = 0;
