@@ -243,10 +243,7 @@ bool InProcessDemo::Step() {
   }
   const auto steps = [&](std::size_t device) { return behindSteps || device != behind; };
   // The global frame, with the device behind left out while it pauses.
-  _harness.Hub().BeginFrame();
-  for (std::size_t i = 0; i < _harness.Count(); ++i)
-    if (steps(i)) _harness.Device(i).StepFrame();
-  _harness.Hub().EndFrame();
+  _harness.StepFrame(steps);
   ++_frames;
   bool running = false;
   const std::size_t seats = _participants.size();
