@@ -294,7 +294,8 @@ class SilentSocket {
 TEST_F(LoopbackRig, ConnectionsWaitingForTheirHelloAreFewTheOldestMakesRoomAndLateOnesClose) {
   LoopbackServer::Options o;
   o.maxWaitingForHello = 3;
-  o.helloTimeoutMs = 400;
+  // Long enough that 3 is still waiting when 6 arrives on a loaded machine.
+  o.helloTimeoutMs = 2500;
   o.timerMs = 10;
   o.threads = 2;
   StartServer(o);
@@ -313,7 +314,7 @@ TEST_F(LoopbackRig, ConnectionsWaitingForTheirHelloAreFewTheOldestMakesRoomAndLa
   EXPECT_EQ(server->Statistics().madeRoom, 2u);
   EXPECT_FALSE(silent[2]->Closed());
   // Then 3, 5 and 6 are late; the device stays.
-  ASSERT_TRUE(WaitUntil([&] { return silent[2]->Closed() && silent[3]->Closed() && silent[4]->Closed(); }));
+  ASSERT_TRUE(WaitUntil([&] { return silent[2]->Closed() && silent[3]->Closed() && silent[4]->Closed(); }, 15000));
   const auto stats = server->Statistics();
   EXPECT_EQ(stats.helloTimeouts, 3u);
   EXPECT_EQ(stats.open, 1u);
@@ -324,9 +325,9 @@ TEST_F(LoopbackRig, ConnectionsWaitingForTheirHelloAreFewTheOldestMakesRoomAndLa
                            // Logged again: the device said Hello between the two.
                            "[Relay] connection 2 closed before its Hello to make room: 3 connections are waiting "
                            "for theirs (the most there may be); more may follow",
-                           "[Relay] connection 3: no Hello within 400 ms, closed",
-                           "[Relay] connection 5: no Hello within 400 ms, closed",
-                           "[Relay] connection 6: no Hello within 400 ms, closed"})
+                           "[Relay] connection 3: no Hello within 2500 ms, closed",
+                           "[Relay] connection 5: no Hello within 2500 ms, closed",
+                           "[Relay] connection 6: no Hello within 2500 ms, closed"})
     EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << "\n" << ::testing::PrintToString(lines);
 }
 

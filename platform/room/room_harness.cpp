@@ -41,17 +41,20 @@ void RoomHarness::SetPaused(std::size_t index, bool paused) {
   _paused[index] = paused;
 }
 
-void RoomHarness::StepFrame() {
+void RoomHarness::StepFrame() { StepFrame(nullptr); }
+
+void RoomHarness::StepFrame(const std::function<bool(std::size_t)>& steps) {
   _hub.BeginFrame();
+  const auto due = [&](std::size_t i) { return !IsPaused(i) && (!steps || steps(i)); };
   if (_parallel && _devices.size() > 1) {
     std::vector<std::thread> threads;
     threads.reserve(_devices.size());
     for (std::size_t i = 0; i < _devices.size(); ++i)
-      if (!IsPaused(i)) threads.emplace_back([&d = _devices[i]] { d->StepFrame(); });
+      if (due(i)) threads.emplace_back([d = _devices[i].get()] { d->StepFrame(); });
     for (auto& t : threads) t.join();
   } else {
     for (std::size_t i = 0; i < _devices.size(); ++i)
-      if (!IsPaused(i)) _devices[i]->StepFrame();
+      if (due(i)) _devices[i]->StepFrame();
   }
   _hub.EndFrame();
 }

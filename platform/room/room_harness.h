@@ -53,6 +53,11 @@ class RoomHarness {
   void SetPaused(std::size_t index, bool paused);
   bool IsPaused(std::size_t index) const { return index < _paused.size() && _paused[index]; }
   void StepFrame();
+  // One global frame in which only the devices for which steps(index) holds
+  // (and that are not paused) run their frame; the others wait as a paused
+  // one does (the relay runs and keeps their deliveries, which they take at
+  // their next frame).
+  void StepFrame(const std::function<bool(std::size_t)>& steps);
   void StepFrames(int count);
   // Steps until the predicate holds; false when maxFrames pass first.
   bool RunUntil(const std::function<bool()>& predicate, int maxFrames);

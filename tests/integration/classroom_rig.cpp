@@ -65,10 +65,7 @@ class InProcessRig final : public ClassroomRig {
   }
   void StepDevices(const std::function<bool(std::size_t)>& steps) override {
     // The harness's global frame, with the devices not due left out.
-    _harness.Hub().BeginFrame();
-    for (std::size_t i = 0; i < _harness.Count(); ++i)
-      if (steps(i)) _harness.Device(i).StepFrame();
-    _harness.Hub().EndFrame();
+    _harness.StepFrame(steps);
   }
 
  private:
