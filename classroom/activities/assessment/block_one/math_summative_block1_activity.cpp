@@ -184,6 +184,7 @@ void MathSummativeBlock1Activity::MoveNumber(std::int32_t cell, bool up, bool an
       auto& tween = _moveTweens[static_cast<std::size_t>(cell)];
       if (tween && tween->IsActive()) tween->Kill();
       tween = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
+      Moves().Join(tween);
     }
   }
   const std::int32_t old = _numberIndexes[static_cast<std::size_t>(cell)];
@@ -258,7 +259,8 @@ void MathSummativeBlock1Activity::DropPointFound(int cell, int) {
     SetAttention(_plateAnimator, false);
   }
   if (_dropPointNumber && !_dropPointNumber->Owner()->ActiveSelf()) _dropPointNumber->Owner()->SetActive(true);
-  _moveCoroutines[static_cast<std::size_t>(cell)] = StartRoutine(MoveCoroutine(cell, _numbers[static_cast<std::size_t>(cell)]));
+  _moveCoroutines[static_cast<std::size_t>(cell)] =
+      StartMoveRoutine(MoveCoroutine(cell, _numbers[static_cast<std::size_t>(cell)]));
   Quarn::Sound::SoundUtil::PlayOnce(_numberPutSound);
 }
 
@@ -277,7 +279,9 @@ Eng::Routine MathSummativeBlock1Activity::MoveCoroutine(std::int32_t k, Eng::Han
   auto transform = NumberTransform(k);
   if (_dropPointNumber && number) _dropPointNumber->SetCurrentNumber(number->CurrentNumber());
   auto back = [&] {
-    if (transform) _moveTweens[static_cast<std::size_t>(k)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
+    if (!transform) return;
+    _moveTweens[static_cast<std::size_t>(k)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
+    Moves().Join(_moveTweens[static_cast<std::size_t>(k)]);
   };
   if (t >= 0 && (s == GetNewIndex(t, false, 1, v) || s == GetNewIndex(t, true, 1, v))) {
     ShowValue(k, t, true);
@@ -359,8 +363,10 @@ Eng::Routine MathSummativeBlock1Activity::ReturnNumberCoroutine(std::int32_t k, 
       if (target) target->Owner()->SetActive(false);
     }
   }
-  if (auto transform = NumberTransform(k); transform && target)
+  if (auto transform = NumberTransform(k); transform && target) {
     _moveTweens[static_cast<std::size_t>(k)] = Tweening::Move(transform.Get(), target->Position(), kMoveDuration);
+    Moves().Join(_moveTweens[static_cast<std::size_t>(k)]);
+  }
   co_await Eng::Seconds(kMoveDuration);
   if (!fake && move && target) target->Owner()->SetActive(true);
   RestoreLayers(draggable.Get());
@@ -368,7 +374,7 @@ Eng::Routine MathSummativeBlock1Activity::ReturnNumberCoroutine(std::int32_t k, 
 
 // --- the plate ------------------------------------------------------------------------------
 
-void MathSummativeBlock1Activity::PlateClickHandler() { StartRoutine(MoveOnPlateClickCoroutine()); }
+void MathSummativeBlock1Activity::PlateClickHandler() { StartMoveRoutine(MoveOnPlateClickCoroutine()); }
 
 Eng::Routine MathSummativeBlock1Activity::MoveOnPlateClickCoroutine() {
   if (_selectedIndex < 0 || !PlateShown()) co_return;
@@ -395,7 +401,7 @@ Eng::Routine MathSummativeBlock1Activity::MoveOnPlateClickCoroutine() {
     change = false;
   }
   StopCellMove(into);
-  _moveCoroutines[static_cast<std::size_t>(into)] = StartRoutine(ReturnOnPlateClickCoroutine(into, change));
+  _moveCoroutines[static_cast<std::size_t>(into)] = StartMoveRoutine(ReturnOnPlateClickCoroutine(into, change));
   co_await Eng::Until([this, into] { return !_moveCoroutines[static_cast<std::size_t>(into)].IsRunning(); });
   if (_block) _block->SetActive(false);
   _selectedIndex = -1;
@@ -415,6 +421,7 @@ Eng::Routine MathSummativeBlock1Activity::ReturnOnPlateClickCoroutine(std::int32
   if (auto transform = NumberTransform(cell)) {
     transform->SetPosition(from);
     _moveTweens[static_cast<std::size_t>(cell)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
+    Moves().Join(_moveTweens[static_cast<std::size_t>(cell)]);
   }
   co_await Eng::Seconds(kMoveDuration);
   co_await Eng::EndOfFrame{};

@@ -12,5 +12,14 @@ TEST(MathSummativeChoosePlateWithAmountActivityOnline, TheTeachersCopyFollowsThe
                                 {.TaskPhrase = "CLASSROOM_MATH_SUMMATIVE_CHOOSE_PLATE_WITH_AMOUNT_TASK_ENGLISH"});
 }
 
+// The strip's numbers glide back onto their cells on each device's own
+// clock; a watcher reading two seconds and more of the pupil's ticks at
+// once lands them before it judges (it judged a number still on its way).
+TEST(MathSummativeChoosePlateWithAmountActivityOnline, TheTeachersCopyFollowsAWatcherReadingThePupilsTicksInLongBursts) {
+  using Lessons::Games::Demo::AnswerMode;
+  Testing::ExpectMirroredToALaggingWatcher(MathSummativeChoosePlateWithAmountActivity::kCatalogue.id, {120, 200, 240},
+                                           {AnswerMode::Right, AnswerMode::Wrong, AnswerMode::Mixed});
+}
+
 }  // namespace
 }  // namespace Halcyra::App::Classroom::Activities

@@ -61,7 +61,9 @@ bool RunningMoves::IsRunning(const Move& move) {
     case Kind::Custom:
       return move.running();
     case Kind::Routine:
-      return move.routine && !move.routine->routine.IsFinished();
+      // One whose driver the activity stopped is over: it is not landed.
+      return move.routine && !move.routine->routine.IsFinished() &&
+             (!move.routine->started || move.routine->driver.IsRunning());
   }
   return false;
 }

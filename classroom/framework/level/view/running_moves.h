@@ -22,7 +22,9 @@
 //     waits for time (seconds, the next frame, the end of the frame)
 //     counting as over. A routine that waits for a condition no landing
 //     makes true stays where it is and goes on by itself (once the wait it
-//     was in when the landing came is over).
+//     was in when the landing came is over). One the activity stops
+//     (StopRoutine on the handle StartMoveRoutine gave) is over and never
+//     lands.
 // In each round of a landing the tweens land first (a routine's time waits
 // are there for its tweens), then the other moves; what a landing starts
 // lands in the next round.

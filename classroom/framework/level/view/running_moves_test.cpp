@@ -132,6 +132,19 @@ TEST_F(RunningMovesTest, AResetForgetsTheMovesAndWhatStillRunsGoesOnByItself) {
   EXPECT_EQ(a->TransformPtr()->Position(), Vector3(3, 0, 0));
 }
 
+// An activity that stops a move (a piece taken up again mid-glide) has
+// ended it: a later landing does not run the rest of it.
+TEST_F(RunningMovesTest, ARoutineMoveTheActivityStoppedDoesNotLandLater) {
+  auto a = Piece("A", Vector3(0, 0, 0));
+  auto& moves = activity->Moves();
+  auto routine = activity->StartMoveRoutine(
+      GlideAndTell(Eng::Handle<Eng::Transform>(a->TransformPtr()), Vector3(4, 0, 0), &moves, &told, "A"));
+  device.StepFrame();
+  activity->StopRoutine(routine);
+  activity->LandRunningMoves();
+  EXPECT_EQ(told, Lines{}) << "what follows the stopped routine's arrival never comes";
+}
+
 TEST_F(RunningMovesTest, TheFlippingNumberAndTheThrownObjectLand) {
   auto* number = activity->Owner()->TransformPtr()->Find("RoundNumber").Get();
   auto label = number->Owner()->GetComponentInChildren<Eng::SceneRichTextLabel>();
