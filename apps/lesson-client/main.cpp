@@ -26,17 +26,20 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "classroom/activities/classroom_activities_types.h"
 #include "velmora/english/english_activities.h"
 #include "apps/lesson-demo/demo_options.h"
 #include "lessons/games/classroom/online/accept_digests.h"
+#include "lessons/games/demo/demo_catalogue.h"
 #include "lessons/games/demo/demo_records.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "platform/engine/device/device.h"
@@ -105,16 +108,6 @@ int main(int argc, char** argv) {
     options.activities = Demo::DefaultActivities(*Lessons::Games::Demo::FindLessonKind(options.lesson));
   const bool teacher = options.address.find("lessonId=") == std::string::npos;
   try {
-    // The same check of the named cards as lesson-demo's, on a catalogue
-    // read before this device starts.
-    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(&Demo::RegisterEveryKind);
-    if (catalogue.Failure) {
-      std::cout << "failed: the catalogue did not load: " << *catalogue.Failure << std::endl;
-      return 1;
-    }
-    if (auto why = Lessons::Games::Demo::RefuseActivities(
-            catalogue, *Lessons::Games::Demo::FindLessonKind(options.lesson), options.activities))
-      return Apps::Refuse(app, *why);
     Eng::DeviceOptions deviceOptions;
     deviceOptions.name = options.name;
     deviceOptions.contentPath = Eng::Device::DefaultContentPath() / "Dedoreruz";
@@ -130,15 +123,51 @@ int main(int argc, char** argv) {
     auto& client = Net::RoomClient::Of(device);
     client.SetTransport(std::make_shared<Net::LoopbackTransport>(transport));
     client.SetNickName(options.name);
-    auto logged = device.Log().MessageReceived.Subscribe([](const std::string& text, const std::string&, Eng::LogType type) {
-      if (type == Eng::LogType::Warning || type == Eng::LogType::Error || type == Eng::LogType::Exception)
-        std::cout << "log: " << text << "\n";
-    });
+    // What the device logs before the named cards are checked is printed
+    // once they pass (a refused command line prints nothing).
+    std::vector<std::string> earlyLog;
+    bool checked = false;
+    auto logged = device.Log().MessageReceived.Subscribe(
+        [&earlyLog, &checked](const std::string& text, const std::string&, Eng::LogType type) {
+          if (type != Eng::LogType::Warning && type != Eng::LogType::Error && type != Eng::LogType::Exception) return;
+          if (checked)
+            std::cout << "log: " << text << "\n";
+          else
+            earlyLog.push_back(text);
+        });
     Lessons::Games::Demo::StartDemoDevice(options.address, &Demo::RegisterEveryKind);
+
+    // The same check of the named cards as lesson-demo's, on this device's
+    // own catalogue once it has loaded (the partner course too when the
+    // names need it).
+    const auto& kind = *Lessons::Games::Demo::FindLessonKind(options.lesson);
+    const auto catalogue = Lessons::Games::Demo::ReadCatalogueOn(
+        device,
+        [&device] {
+          device.StepFrame();
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return true;
+        },
+        [&](const Lessons::Games::Demo::DemoCatalogue& read) {
+          if (kind.CourseActivities) return true;
+          for (const auto& name : options.activities)
+            if (name != "all" && std::none_of(read.Cards.begin(), read.Cards.end(),
+                                              [&name](const auto& card) { return card.Id == name; }))
+              return true;
+          return false;
+        });
+    if (catalogue.Failure) {
+      std::cout << "failed: the catalogue did not load: " << *catalogue.Failure << std::endl;
+      return 1;
+    }
+    if (auto why = Lessons::Games::Demo::RefuseActivities(catalogue, kind, options.activities))
+      return Apps::Refuse(app, *why);
+    checked = true;
+    for (const auto& line : earlyLog) std::cout << "log: " << line << "\n";
 
     Lessons::Games::Demo::DemoPlan plan;
     plan.Activities = options.activities;
-    plan.Partner = Lessons::Games::Demo::FindLessonKind(options.lesson)->CourseActivities;
+    plan.Partner = kind.CourseActivities;
     plan.Answers = options.answers;
     plan.Kind = Lessons::Games::Demo::LessonKindNamed(options.lesson);
     DemoParticipant participant(options.name, teacher ? DemoParticipant::Role::Teacher : DemoParticipant::Role::Pupil,
