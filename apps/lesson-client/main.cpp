@@ -7,7 +7,10 @@
 // on it finds them; without it, a fresh folder that goes with the process.
 //
 // The teacher's address is "lessons://app/?playerType=TEACHER"; a pupil's is
-// the teacher's lesson link. It prints, one a line:
+// the teacher's lesson link. The named cards are checked on the device's own
+// catalogue once it has loaded, before anything is printed. The device steps
+// as fast as it goes, but no faster than a frame a millisecond. It prints,
+// one a line:
 //   "log: <line>"          each warning and error its device logs, as it comes
 //   "| <frame>: <what>"    the transcript as it grows
 //   "waiting: <what>"      whenever what it waits for changes
@@ -84,6 +87,17 @@ struct Input {
   }
 };
 
+// The device steps as fast as it goes, but no faster than a frame a
+// millisecond (a frame that took longer, as start-up's do, is not followed
+// by a wait): an idle lesson leaves the processor to the others.
+constexpr auto kFramePeriod = std::chrono::milliseconds(1);
+
+void StepPaced(Eng::Device& device) {
+  const auto frameStart = std::chrono::steady_clock::now();
+  device.StepFrame();
+  std::this_thread::sleep_until(frameStart + kFramePeriod);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,8 +158,7 @@ int main(int argc, char** argv) {
     const auto catalogue = Lessons::Games::Demo::ReadCatalogueOn(
         device,
         [&device] {
-          device.StepFrame();
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          StepPaced(device);
           return true;
         },
         [&](const Lessons::Games::Demo::DemoCatalogue& read) {
@@ -181,6 +194,7 @@ int main(int argc, char** argv) {
         std::chrono::steady_clock::now() +
         std::chrono::minutes(plan.Kind == Lessons::Games::Demo::LessonKind::Board ? 60 : 10);
     while (std::chrono::steady_clock::now() < deadline) {
+      const auto frameStart = std::chrono::steady_clock::now();
       device.StepFrame();
       if (input.pupilResults) participant.SetPupilResults(*input.pupilResults);
       participant.Step();
@@ -212,7 +226,7 @@ int main(int argc, char** argv) {
       std::cout.flush();
       input.Read();
       if (input.closed) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_until(frameStart + kFramePeriod);
     }
     return participant.Finished() ? 0 : 1;
   } catch (const std::exception& e) {
