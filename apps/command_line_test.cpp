@@ -246,8 +246,8 @@ TEST(CommandLine, ACardTheLessonKindDoesNotHaveIsRefusedBeforeTheRunWithTheValid
        "lesson-demo: --activity: 'Puzzles:NumberOrder' is a card of the Puzzles lessons, not a classroom card."},
       {kClient,
        {"--port", "5", "--address", "lessons://app/?playerType=TEACHER", "--name", "t", "--activity",
-        "Velmora:CountTheApples"},
-       "lesson-client: --activity: 'Velmora:CountTheApples' is a card of the Velmora lessons, not a classroom card."},
+        "Velmora:MeltIce_a"},
+       "lesson-client: --activity: 'Velmora:MeltIce_a' is a card of the Velmora lessons, not a classroom card."},
       {kDemo, {"--activity", "MeltIce_a"},
        "lesson-demo: --activity: 'MeltIce_a' is a card of the Velmora lessons, not a classroom card."},
   };
@@ -271,10 +271,11 @@ TEST(CommandLine, ACardTheLessonKindDoesNotHaveIsRefusedBeforeTheRunWithTheValid
 }
 
 TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
-  // The course's built activities in its order: the math course's second
-  // counting level's, then melt-ice of the first English section's first
-  // level, then its second level's melt-ice, choose-letter, traces, pencils
-  // and place-animal-to-UFO.
+  // The course's built activities in its order: the math course's
+  // counting levels' and its shapes level's, then melt-ice of the first
+  // English section's first level, then its second level's melt-ice,
+  // choose-letter, traces, pencils and place-animal-to-UFO; each titled by
+  // the catalogue card that names it.
   const auto list = RunProgram(kDemo, {"--lesson", "partner", "--list"});
   EXPECT_EQ(list.code, 0);
   EXPECT_EQ(list.err, "");
@@ -285,31 +286,31 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
   std::vector<std::string> rows;
   for (std::size_t i = 2; i < lines.size(); ++i) rows.push_back(Flat(lines[i]));
   EXPECT_EQ(rows, (std::vector<std::string>{
-                      "CountItems_3 Counting partner Counting_2",
-                      "CountSeaCreatures_3 Counting partner Counting_2",
-                      "FindTheWay_3 Counting partner Counting_2",
-                      "FindNumbersCubes_3 Counting partner Counting_2",
-                      "FindBucketInSandbox_3 Counting partner Counting_2",
-                      "PickBalloon_4 Counting partner Counting_2",
-                      "Kites_3 Counting partner Counting_2",
-                      "PlaceToRightPosition_3 Counting partner Counting_2",
-                      "PlaceMagnets_3 Counting partner Counting_2",
-                      "ConnectPairs_3 Counting partner Counting_2",
-                      "Tennis_3 Counting partner Counting_2",
-                      "FindNumberOnSticker_3 Counting partner Counting_2",
-                      "ColorByNumber_3 Counting partner Counting_2",
-                      "PlaceToRightPositionWithFlowers_3 Counting partner Counting_2",
-                      "PaintObjects_3 Counting partner Counting_2",
-                      "Paint4IdenticalForms_3 Counting partner Counting_2",
-                      "CountBerriesInMixer_3 Counting partner Counting_2",
-                      "Conveyor_3 Counting partner Counting_2",
-                      "MeltIce_b Letters partner Letters_1",
-                      "MeltIce_a Letters partner Letters_2",
-                      "ChooseLetter_b Letters partner Letters_2",
-                      "TraceOutline_b Letters partner Letters_2",
-                      "TraceOutline_d Letters partner Letters_2",
-                      "PaintWithPencil_a Letters partner Letters_2",
-                      "PlaceAnimal_pets Letters partner Letters_2",
+                      "CountItems_3 Count the pictures partner Counting_1",
+                      "CountSeaCreatures_3 Sea creatures in the nets partner Counting_1",
+                      "FindNumbersCubes_3 The cup of dice partner Counting_1",
+                      "PickBalloon_4 Pick the balloons partner Counting_1",
+                      "Kites_3 The kites partner Counting_1",
+                      "Tennis_3 The ball machines partner Counting_1",
+                      "CountBerriesInMixer_3 Berries in the mixer partner Counting_1",
+                      "Conveyor_3 Fruits on the conveyor partner Counting_1",
+                      "FindBucketInSandbox_3 Buckets in the sandbox partner Counting_1",
+                      "FindTheWay_3 Find the way partner Counting_2",
+                      "PlaceToRightPosition_3 Each in its place partner Counting_2",
+                      "PlaceToRightPositionWithFlowers_3 Flowers in their places partner Counting_2",
+                      "PlaceMagnets_3 The magnets on the board partner Counting_2",
+                      "ConnectPairs_3 Connect the pairs partner Counting_2",
+                      "FindNumberOnSticker_3 The number stickers partner Counting_2",
+                      "ColorByNumber_3 Colour by numbers partner Shapes_1",
+                      "PaintObjects_3 Paint the pictures partner Shapes_1",
+                      "Paint4IdenticalForms_3 Fill the same moulds partner Shapes_1",
+                      "MeltIce_b Melt the ice: b partner Letters_1",
+                      "MeltIce_a Melt the ice: a partner Letters_2",
+                      "ChooseLetter_b Choose the letter b partner Letters_2",
+                      "TraceOutline_b Trace the letter b partner Letters_2",
+                      "TraceOutline_d Trace the letter d partner Letters_2",
+                      "PaintWithPencil_a Colour the pictures of a partner Letters_2",
+                      "PlaceAnimal_pets Pets into the flying saucers partner Letters_2",
                   }));
   struct Case {
     std::vector<std::string> args;
@@ -317,13 +318,13 @@ TEST(CommandLine, ThePartnerKindListsAndTakesTheCoursesBuiltActivitiesOnly) {
   };
   const std::string valid =
       "The partner cards (--list shows their titles and difficulties):\n"
-      "  CountItems_3, CountSeaCreatures_3, FindTheWay_3, FindNumbersCubes_3,\n"
-      "  FindBucketInSandbox_3, PickBalloon_4, Kites_3, PlaceToRightPosition_3,\n"
-      "  PlaceMagnets_3, ConnectPairs_3, Tennis_3, FindNumberOnSticker_3,\n"
-      "  ColorByNumber_3, PlaceToRightPositionWithFlowers_3, PaintObjects_3,\n"
-      "  Paint4IdenticalForms_3, CountBerriesInMixer_3, Conveyor_3, MeltIce_b,\n"
-      "  MeltIce_a, ChooseLetter_b, TraceOutline_b, TraceOutline_d,\n"
-      "  PaintWithPencil_a, PlaceAnimal_pets\n";
+      "  CountItems_3, CountSeaCreatures_3, FindNumbersCubes_3, PickBalloon_4,\n"
+      "  Kites_3, Tennis_3, CountBerriesInMixer_3, Conveyor_3, FindBucketInSandbox_3,\n"
+      "  FindTheWay_3, PlaceToRightPosition_3, PlaceToRightPositionWithFlowers_3,\n"
+      "  PlaceMagnets_3, ConnectPairs_3, FindNumberOnSticker_3, ColorByNumber_3,\n"
+      "  PaintObjects_3, Paint4IdenticalForms_3, MeltIce_b, MeltIce_a,\n"
+      "  ChooseLetter_b, TraceOutline_b, TraceOutline_d, PaintWithPencil_a,\n"
+      "  PlaceAnimal_pets\n";
   const std::vector<Case> cases{
       {{"--lesson", "partner", "--activity", "MathSearch"},
        "lesson-demo: --activity: 'MathSearch' is a card of the Classroom lessons, not a partner card.\n" + valid},

@@ -17,13 +17,13 @@
 #include "lessons/games/partner/velmora_online_synchronizer.h"
 #include "lessons/games/sync/classroom_online_synchronizer.h"
 #include "platform/runtime/type_registry.h"
-#include "velmora/core/velmora_core_types.h"
+#include "velmora/math/velmora_math_types.h"
 
 namespace Lessons::Games {
 
 SYSTEM_TYPE_REGISTRATION(RegisterLessonsGamesTypes, "Lessons.Games", module,
                          Halcyra::App::Classroom::RegisterClassroomFrameworkTypes,
-                         Halcyra::Velmora::RegisterVelmoraCoreTypes) {
+                         Halcyra::Velmora::RegisterVelmoraMathTypes) {
   // The classroom synchroniser and its item kinds.
   Dedoreruz::Classroom::detail::RegisterClassroomSyncTypes(module);
   // The partner synchroniser and its item kinds.

@@ -1,6 +1,7 @@
 #pragma once
 // Registered types of the online activity lessons and board games (module
-// "Lessons.Games"), after the classroom framework.
+// "Lessons.Games"), after the classroom framework and the partner course
+// (its math activities' registration, the top of the course's libraries).
 namespace Lessons::Games {
 
 void RegisterLessonsGamesTypes();

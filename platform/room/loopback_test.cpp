@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -41,6 +42,18 @@ class LoopbackRig : public ::testing::Test {
     pools.push_back(std::make_shared<RecordingPool>(*recs.back()));
     c.SetPrefabPool(pools.back());
     return devices.size() - 1;
+  }
+  // A server, and a teacher's and a pupil's device in one room on it.
+  std::pair<std::size_t, std::size_t> TeacherAndPupilInARoom() {
+    StartServer();
+    auto t = Add("teacher"), p = Add("pupil");
+    for (auto i : {t, p}) EXPECT_TRUE(C(i).Connect());
+    EXPECT_TRUE(WaitUntil([&] { return C(t).IsInLobby() && C(p).IsInLobby(); }));
+    EXPECT_TRUE(C(t).CreateRoom("Math_abc", RoomScenario::LessonOptions()));
+    EXPECT_TRUE(WaitUntil([&] { return C(t).IsInRoom(); }));
+    EXPECT_TRUE(C(p).JoinRoom("Math_abc"));
+    EXPECT_TRUE(WaitUntil([&] { return C(p).IsInRoom(); }));
+    return {t, p};
   }
   RoomClient& C(std::size_t i) { return RoomClient::Of(*devices[i]); }
   Recorder& R(std::size_t i) { return *recs[i]; }
@@ -173,14 +186,9 @@ TEST_F(LoopbackRig, NobodyListeningIsConnectFailed) {
 }
 
 TEST_F(LoopbackRig, OversizedAndMalformedFramesAreSkippedAndTheConnectionGoesOn) {
-  StartServer();
-  auto t = Add("teacher"), p = Add("pupil");
-  for (auto i : {t, p}) ASSERT_TRUE(C(i).Connect());
-  ASSERT_TRUE(WaitUntil([&] { return C(t).IsInLobby() && C(p).IsInLobby(); }));
-  ASSERT_TRUE(C(t).CreateRoom("Math_abc", RoomScenario::LessonOptions()));
-  ASSERT_TRUE(WaitUntil([&] { return C(t).IsInRoom(); }));
-  ASSERT_TRUE(C(p).JoinRoom("Math_abc"));
-  ASSERT_TRUE(WaitUntil([&] { return C(p).IsInRoom(); }));
+  const auto room = TeacherAndPupilInARoom();
+  ASSERT_FALSE(HasFailure());
+  const std::size_t t = room.first, p = room.second;
 
   auto* transport = static_cast<LoopbackTransport*>(C(p).Transport().get());
   std::vector<std::uint8_t> raw;
@@ -198,6 +206,29 @@ TEST_F(LoopbackRig, OversizedAndMalformedFramesAreSkippedAndTheConnectionGoesOn)
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "[Relay] connection 2: oversized frame of 1048577 bytes skipped");
   EXPECT_EQ(lines[1], "[Relay] connection 2: malformed frame of 3 bytes dropped (unknown message type 238)");
+  EXPECT_TRUE(C(p).IsInRoom());
+}
+
+// A frame's four-byte length may come in pieces, as it does over a real
+// network: the relay gathers it across reads. Each piece goes out on its
+// own, a moment after the one before, so the relay reads it alone.
+TEST_F(LoopbackRig, ALengthPrefixSplitAcrossReadsIsGatheredBeforeTheFrame) {
+  const auto room = TeacherAndPupilInARoom();
+  ASSERT_FALSE(HasFailure());
+  const std::size_t t = room.first, p = room.second;
+
+  // A frame of 3 bytes whose message type (238) no one knows: the relay
+  // logs it by its length and goes on with the connection.
+  auto* transport = static_cast<LoopbackTransport*>(C(p).Transport().get());
+  const std::vector<std::vector<std::uint8_t>> pieces = {{3}, {0, 0}, {0, 0xEE, 1}, {2}};
+  for (const auto& piece : pieces) {
+    transport->SendRaw(piece);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  ASSERT_TRUE(C(p).SendRoomEvent(9, "after"));
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(t, "event 9 from 2: string \"after\""); }));
+  EXPECT_EQ(server->Log().Messages(),
+            std::vector<std::string>{"[Relay] connection 2: malformed frame of 3 bytes dropped (unknown message type 238)"});
   EXPECT_TRUE(C(p).IsInRoom());
 }
 

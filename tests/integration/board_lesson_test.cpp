@@ -17,6 +17,7 @@
 #include "lessons/games/demo/board_player.h"
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/lesson_demo.h"
+#include "lessons/games/demo/lesson_demo_run.h"
 #include "lessons/platform/sync/state_digest.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/scene/scene.h"
@@ -503,6 +504,43 @@ TEST_P(BoardLessonTest, AFindPictureBoardIsDraggedToVictoryAndPlayedAgain) {
   PlayToVictory();
 }
 
+// Find the picture with children quick to drag again: a wrong drop ends the
+// turn and sends the hero back, and its owner's next drag begins while it
+// walks back (stopping that walk there; on the other devices the hero glides
+// after the finger). Once the move is over the hero stands in its slot on
+// every device, so its owner finds it at its next turn and the rounds go
+// on (before, the owner's drags missed the hero and the turn never ended).
+TEST_P(BoardLessonTest, AHeroDraggedAgainWhileAWrongDropSendsItBackStandsInItsSlotForItsNextTurn) {
+  const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:FindThePicture");
+  ASSERT_FALSE(link.empty());
+  Play(teacher, AnswerMode::Right);
+  PupilJoins("pupil1", link, AnswerMode::Wrong);
+  PupilJoins("pupil2", link, AnswerMode::Wrong);
+  ASSERT_LT(players[pupils[0]]->settleFrames, 72) << "the players drag again within the snap and the walk back";
+  ASSERT_TRUE(TeacherStarts()) << rig->Logs();
+  ASSERT_TRUE(rig->RunUntil([&] {
+    return rig->On(teacher, [] { return BoardLessonObject() && BoardLessonObject()->GameModel()->RoundIndex >= 4; });
+  }, 60 * 60 * 4)) << Where(teacher) << "\n" << Where(pupils[0]) << "\n" << Where(pupils[1]);
+  // Between two turns every hero stands in its slot, on every device.
+  ASSERT_TRUE(rig->RunUntil([&] {
+    for (auto device : Devices())
+      if (rig->On(device, [] { return BoardLessonObject()->IsTurnRunning() || BoardLessonObject()->PlayingOut(); }))
+        return false;
+    return true;
+  }, 60 * 60));
+  rig->StepFrames(15);  // the last snap
+  for (auto device : Devices())
+    rig->On(device, [&] {
+      auto lesson = BoardLessonObject();
+      for (const auto& hero : lesson->GameModel()->Heroes) {
+        const auto slot = lesson->GetFreePosition(hero->CurrentPositionIndex, hero);
+        EXPECT_LT(Eng::Vector3::Distance(hero->Visual->TransformPtr()->Position(), slot), 1e-3f)
+            << rig->Device(device).Name() << " " << hero->Skin.value_or("?") << " at place "
+            << hero->CurrentPositionIndex;
+      }
+    });
+}
+
 // One pupil's device runs at a third (a sixth) of the others' frame rate:
 // it is sent each turn before it has played the last one out, keeps it and
 // plays the turns one after another, each to its own end (its drops, its
@@ -530,6 +568,23 @@ TEST_P(BoardLessonTest, ADeviceWhoseFramesRunBehindEndsTheGameAlike) {
   }
 }
 
+// The first pupil's device runs at a third of the others' frame rate: it
+// plays the round's last turn (the other pupil's dice task) out after the
+// victory has come. The teacher's play again closes the victory view on
+// every device, that one included, and the next game runs with none open.
+TEST_P(BoardLessonTest, PlayAgainWithADeviceBehindClosesTheVictoryViewOnEveryDevice) {
+  const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Addition", "Hard");
+  ASSERT_FALSE(link.empty());
+  Play(teacher, AnswerMode::Right);
+  const auto slow = PupilJoins("pupil1", link, AnswerMode::Right);
+  PupilJoins("pupil2", link, AnswerMode::Right);
+  rig->SetStride(slow, 3);
+  PlayToVictory(60 * 60 * 20);
+  PlayAgain();
+  ASSERT_TRUE(TeacherStarts()) << rig->Logs();
+  ASSERT_TRUE(GameRuns(Devices())) << "a victory view stayed open into the next game";
+}
+
 // A pupil leaves in the middle of the game: its hero keeps its place and is
 // skipped from then on; the teacher and the other pupil play on to the
 // same victory.
@@ -546,6 +601,91 @@ TEST_P(BoardLessonTest, APupilWhoLeavesWhileADeviceRunsBehindLeavesTheSameBoardE
     PupilLeavesMidGame(behind);
   }
 }
+
+// Every pupil leaves mid-game (the teacher has no hero): once the turn has
+// passed over every hero and none of their players is left in the room,
+// the teacher's device ends the game in the all-students-left error, whose
+// button leads back to lesson selection.
+TEST_P(BoardLessonTest, EveryPupilGoneEndsTheTeachersGameInTheAllStudentsLeftError) {
+  const std::string link = TeacherOpensTheLobby("DuzuvezezBoard:Counting");
+  ASSERT_FALSE(link.empty());
+  Play(teacher, AnswerMode::Right);
+  const auto first = PupilJoins("pupil1", link);
+  const auto second = PupilJoins("pupil2", link);
+  ASSERT_TRUE(TeacherStarts()) << rig->Logs();
+  ASSERT_TRUE(GameRuns(Devices())) << rig->Logs();
+  rig->StepFrames(60);
+  EXPECT_FALSE(rig->Error(teacher).has_value());
+  rig->Disconnect(first);
+  rig->Disconnect(second);
+  pupils.clear();
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(teacher).has_value(); }, 60 * 60)) << Where(teacher) << rig->Logs();
+  EXPECT_EQ(rig->Error(teacher), std::optional<std::string>("ZJQ_TeacherDisconnect_Title / ZJQ_AllStudentsLeft"));
+}
+
+// Every board card with one device behind the others, in each answer mode:
+// what the room sends that device arrives in bursts (3, 20, 45, 90 or 150
+// frames), or its frames stop for random spans while the room keeps
+// delivering. Each difficulty is played to its victory and once more after
+// play again; every device ends each game with the same board, winner and
+// dice tasks. The device behind is the teacher's when the answers are
+// right, the first pupil's when they are wrong, the second's when mixed.
+// (In process: the bursts are the in-process relay's.)
+class BoardBehindTest : public BoardLessonTest {
+ protected:
+  void PlayEveryCard(const DeviceBehind& lag) {
+    const std::vector<std::pair<std::string, std::string>> levels{
+        {"DuzuvezezBoard:Counting", "Easy"},   {"DuzuvezezBoard:Counting", "Hard"},
+        {"DuzuvezezBoard:Addition", "Easy"},   {"DuzuvezezBoard:Addition", "Hard"},
+        {"DuzuvezezBoard:SayTheWord", "Easy"}, {"DuzuvezezBoard:FindThePicture", "Easy"}};
+    for (const auto& [card, detail] : levels)
+      for (const auto& [answers, behind] : {std::pair{AnswerMode::Right, 0}, std::pair{AnswerMode::Wrong, 1},
+                                            std::pair{AnswerMode::Mixed, 2}}) {
+        SCOPED_TRACE(card + " " + detail + ", answer mode " + std::to_string(static_cast<int>(answers)) +
+                     ", device " + std::to_string(behind) + " behind");
+        rig = MakeInProcessRig();
+        pupils.clear();
+        players.clear();
+        const std::string link = TeacherOpensTheLobby(card, detail);
+        ASSERT_FALSE(link.empty());
+        Play(teacher, answers);
+        PupilJoins("pupil1", link, answers);
+        PupilJoins("pupil2", link, answers);
+        // A player looks until a wrong drop's hero is back (each drag it
+        // makes then counts, so the wrong one turns right in time).
+        for (auto& player : players) player->settleFrames = 80;
+        DeviceBehind device = lag;
+        device.Device = static_cast<std::size_t>(behind);
+        device.Seed = static_cast<std::uint64_t>(behind) + 7;
+        rig->SetBehind(device);
+        PlayToVictory(60 * 60 * 20);
+        PlayAgain();
+        PlayToVictory(60 * 60 * 20);
+      }
+  }
+};
+
+TEST_P(BoardBehindTest, EveryCardEndsAlikeWithADeviceGettingTheRoomInBurstsOf3Frames) {
+  PlayEveryCard({.BurstFrames = 3});
+}
+TEST_P(BoardBehindTest, EveryCardEndsAlikeWithADeviceGettingTheRoomInBurstsOf20Frames) {
+  PlayEveryCard({.BurstFrames = 20});
+}
+TEST_P(BoardBehindTest, EveryCardEndsAlikeWithADeviceGettingTheRoomInBurstsOf45Frames) {
+  PlayEveryCard({.BurstFrames = 45});
+}
+TEST_P(BoardBehindTest, EveryCardEndsAlikeWithADeviceGettingTheRoomInBurstsOf90Frames) {
+  PlayEveryCard({.BurstFrames = 90});
+}
+TEST_P(BoardBehindTest, EveryCardEndsAlikeWithADeviceGettingTheRoomInBurstsOf150Frames) {
+  PlayEveryCard({.BurstFrames = 150});
+}
+TEST_P(BoardBehindTest, EveryCardEndsAlikeWithADeviceWhoseFramesStopAtRandom) {
+  PlayEveryCard({.PauseFrames = 30, .PauseEvery = 120});
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, BoardBehindTest, ::testing::Values(Transport{false, "InProcess"}),
+                         [](const ::testing::TestParamInfo<Transport>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Transports, BoardLessonTest,
                          ::testing::Values(Transport{false, "InProcess"}, Transport{true, "Loopback"}),

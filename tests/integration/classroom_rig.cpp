@@ -56,6 +56,9 @@ class InProcessRig final : public ClassroomRig {
     if (_stopped) _harness.Transport(_harness.Count() - 1).RefuseNextConnect(kRefusedWhileStopped);
     return device;
   }
+  void SetExtraLatency(std::size_t index, int frames) override {
+    if (index < _harness.Count()) _harness.Transport(index).SetExtraLatency(frames);
+  }
   void StepDevices(const std::function<bool(std::size_t)>& steps) override {
     // The harness's global frame, with the devices not due left out.
     _harness.Hub().BeginFrame();
@@ -169,9 +172,19 @@ void ClassroomRig::SetStride(std::size_t index, int everyNthFrame) {
   _strides[index] = std::max(1, everyNthFrame);
 }
 
+void ClassroomRig::SetBehind(const ::Lessons::Games::Demo::DeviceBehind& behind) { _behind.emplace(behind); }
+
 void ClassroomRig::Step() {
   const std::int64_t frame = _globalFrame++;
-  auto due = [&](std::size_t i) { return i >= _strides.size() || frame % _strides[i] == 0; };
+  bool behindSteps = true;
+  const std::size_t behind = _behind ? _behind->Behind().Device : Count();
+  if (behind < Count()) {
+    SetExtraLatency(behind, _behind->ExtraLatency(frame));
+    behindSteps = _behind->Steps();
+  }
+  auto due = [&](std::size_t i) {
+    return (i >= _strides.size() || frame % _strides[i] == 0) && (behindSteps || i != behind);
+  };
   StepDevices(due);
   for (std::size_t i = 0; i < _children.size(); ++i) {
     if (!_children[i] || !due(i)) continue;
@@ -184,8 +197,7 @@ void ClassroomRig::Step() {
   for (std::size_t i = 0; i < _partnerChildren.size(); ++i) {
     if (!_partnerChildren[i] || !due(i)) continue;
     Eng::Device::Scope scope(Device(i));
-    auto state = ::Lessons::Games::Demo::PartnerLessonState();
-    if (state && state->IsPlayer()) _partnerChildren[i]->Step();
+    if (::Lessons::Games::Demo::PartnerChildPlaysHere()) _partnerChildren[i]->Step();
   }
   for (std::size_t i = 0; i < _eachFrame.size() && i < Count(); ++i) {
     if (!_eachFrame[i] || !due(i)) continue;

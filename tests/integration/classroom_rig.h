@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lessons/games/demo/demo_steps.h"
+#include "lessons/games/demo/lesson_demo_run.h"
 #include "lessons/games/demo/partner_child.h"
 #include "lessons/games/demo/scripted_child.h"
 #include "platform/engine/device/device.h"
@@ -38,7 +39,7 @@ class ClassroomRig {
   void GiveChild(std::size_t index, ::Lessons::Games::Demo::ScriptedChild::Decision decide);
   ::Lessons::Games::Demo::ScriptedChild* Child(std::size_t index);
   // A scripted child for partner lessons on the device (it plays whenever
-  // its device plays).
+  // its device plays, and on every device a kind that is not mirrored).
   void GivePartnerChild(std::size_t index, ::Lessons::Games::Demo::PartnerChild::Decision decide);
   ::Lessons::Games::Demo::PartnerChild* PartnerChild(std::size_t index);
   // Runs after each frame of the device (with the device current), after
@@ -62,6 +63,10 @@ class ClassroomRig {
   // The device steps only every n-th global frame from now on (1: every
   // frame), so its frames run behind the others'.
   void SetStride(std::size_t index, int everyNthFrame);
+  // A device behind the others from now on (lesson_demo_run.h): what the
+  // room sends it arrives in bursts, and its frames stop for seeded spans
+  // while the room keeps delivering. Bursts in process only.
+  void SetBehind(const ::Lessons::Games::Demo::DeviceBehind& behind);
   // Steps until the predicate holds (false after maxFrames).
   bool RunUntil(const std::function<bool()>& predicate, int maxFrames = 3000);
   void StepFrames(int frames);
@@ -102,9 +107,13 @@ class ClassroomRig {
   virtual Eng::Device& AddDevice(const std::string& name) = 0;
   // One frame of every device for which steps(index) holds.
   virtual void StepDevices(const std::function<bool(std::size_t)>& steps) = 0;
+  // Extra frames of latency for what the room sends the device (in process;
+  // nothing over loopback).
+  virtual void SetExtraLatency(std::size_t, int) {}
 
  private:
   std::vector<int> _strides;
+  std::optional<::Lessons::Games::Demo::BehindSchedule> _behind;
   std::int64_t _globalFrame = 0;
   std::vector<std::unique_ptr<::Lessons::Games::Demo::ScriptedChild>> _children;
   std::vector<std::unique_ptr<::Lessons::Games::Demo::PartnerChild>> _partnerChildren;

@@ -1,8 +1,8 @@
 // The lesson demo's run in one process: a lesson whose activity the child
 // cannot answer stops at once with the reason, and the outcome names both
 // devices; every judged answer reaches the records and transcripts of both
-// devices of a lesson alike; two runs with the same options in one process
-// are the same, to the frame.
+// devices of a lesson alike, each with its activity digest; two runs with
+// the same options in one process are the same, to the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +69,13 @@ TEST(LessonDemo, EveryJudgedAnswerIsRecordedAlikeOnThePlayingAndTheWatchingDevic
     EXPECT_EQ(judged, (std::vector<std::string>{"judged Failed: 4=false", "judged Failed", "judged Failed",
                                                 "judged Failed", "judged Completed", "judged Failed", "judged Failed",
                                                 "judged Failed", "judged Completed"}));
+    // One activity digest at each of the nine accepts, of the activity
+    // judged there.
+    std::vector<std::string> digested;
+    for (const auto& digest : device.Digests) digested.push_back(digest.Activity);
+    std::vector<std::string> accepted{"MathSummativeChoosePlateWithAmountActivity"};
+    accepted.insert(accepted.end(), 8, "MathChooseTenFrameVoiceNumberActivity");
+    EXPECT_EQ(digested, accepted);
   }
 }
 

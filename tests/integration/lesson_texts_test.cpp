@@ -111,8 +111,9 @@ TEST(LessonTexts, EveryCatalogueTextTheTeacherSeesHasATextInEveryLanguageTheCont
     // Every row's texts, the options and difficulties the creation view
     // shows once a card is picked among them.
     const auto keys = teacher.On([] { return CatalogueKeys(); });
-    // 185 catalogue texts and the help of 50 classroom cards.
-    EXPECT_EQ(keys.size(), 185u + 100u);
+    // 208 catalogue texts (a partner card per activity of the course) and
+    // the help of 50 classroom cards.
+    EXPECT_EQ(keys.size(), 208u + 100u);
     for (const auto& key : keys)
       EXPECT_NE(teacher.On([&key] { return Localizator::GetString(key); }), "") << key;
     // A card picked: its lobby's creation view, in the language.
@@ -142,7 +143,7 @@ TEST(LessonTexts, TheDemoNamesEveryKeyOnScreenWithoutAText) {
   EXPECT_EQ(std::vector<std::string>(missing.begin(), missing.begin() + 3),
             (std::vector<std::string>{"Math", "English", "Numbers"}));
   for (const std::string key : {"Operations", "CountToTen", "Easy", "Hard", "DuzuvezezBoard:Counting_Title",
-                                "MathChooseTenFrameVoiceNumber_Title", "Velmora:ChooseTheLetter_Title"})
+                                "MathChooseTenFrameVoiceNumber_Title", "Velmora:MeltIce_b_Title"})
     EXPECT_NE(std::find(missing.begin(), missing.end(), key), missing.end()) << key;
   for (const auto& key : missing) EXPECT_NE(key, "");
 }

@@ -119,14 +119,19 @@ TEST_P(PartnerLessonTest, EveryBuiltActivityIsPlayedByThePupilAndBothDevicesEndI
   // creatures) wrong first (then right, once no wrong answer is left), and
   // so on.
   rig->GivePartnerChild(pupil, [](std::int32_t answered, std::int32_t) { return answered % 2 == 0; });
-  for (std::size_t i = 0; i < activities.size(); ++i) {
+  // The teacher's child plays only the one kind a lesson does not mirror
+  // (each device plays its own copy), answering as the pupil's does.
+  std::size_t i = 0;
+  rig->GivePartnerChild(teacher, [&i](std::int32_t, std::int32_t) { return i % 2 == 0; });
+  for (; i < activities.size(); ++i) {
     SCOPED_TRACE(activities[i].Name);
+    const bool ownCopies = activities[i].Name == "PlaceAnimal_pets";
     ASSERT_TRUE(ChooseReadyAndStart(activities[i])) << rig->Logs();
     ASSERT_TRUE(BothShowAnActivity()) << rig->Logs();
-    rig->On(teacher, [] {
+    rig->On(teacher, [&] {
       EXPECT_FALSE(PartnerLessonObject()->IsPlayer);
       EXPECT_TRUE(PartnerLessonObject()->ViewInformer()) << "the watcher shows the in-lesson view";
-      EXPECT_TRUE(PartnerController()->IsSlave());
+      EXPECT_EQ(PartnerController()->IsSlave(), !ownCopies);
     });
     rig->On(pupil, [] { EXPECT_TRUE(PartnerLessonObject()->IsPlayer); });
     ASSERT_TRUE(BothCompleted(i + 1)) << rig->Logs();
@@ -311,7 +316,7 @@ TEST_P(PartnerLessonTest, TheLobbysChoicesAndTheSettingsTheyWrite) {
     struct Case {
       std::int32_t section, level, activity;
     };
-    for (const Case& c : {Case{3, 0, 0}, Case{-1, 0, 0}, Case{2, 2, 0}, Case{2, 0, 1}, Case{2, 0, -1}, Case{0, 0, 0}}) {
+    for (const Case& c : {Case{3, 0, 0}, Case{-1, 0, 0}, Case{2, 2, 0}, Case{2, 0, 1}, Case{2, 0, -1}, Case{1, 0, 3}}) {
       settings->SectionIndex = c.section;
       settings->LevelDataIndex = c.level;
       settings->ActivityIndex = c.activity;

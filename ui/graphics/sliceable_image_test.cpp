@@ -219,6 +219,21 @@ TEST_F(SliceableImageTest, TiledRowsClipTheirTopTextureInProportion) {
                                                         {{0, 100}, {50, 130}, {0, 0}, {0.5f, v}}}));
 }
 
+TEST_F(SliceableImageTest, TheLastRowCutAtTheTopEdgeTakesItsShareOfTheInnerTexture) {
+  auto image = Make(100, 150);
+  image->SetType(Type::Tiled);
+  // Borders of 10 below and above: tiles of 100 x 80 between y 10 and 140,
+  // inner v .1 to .9. The second row, 90 to 170, is cut at 140: it takes
+  // 50 / 80 of the inner texture's height, from .1.
+  image->SetSprite(WholeSprite({0, 10, 0, 10}));
+  const float v = 0.1f + (0.9f - 0.1f) * (140.0f - 90.0f) / (170.0f - 90.0f);
+  ASSERT_NEAR(v, 0.6f, 1e-6f);
+  const auto quads = Quads(Populate(*image));
+  ASSERT_GE(quads.size(), 2u);
+  EXPECT_EQ(quads[0], (Quad{{0, 10}, {100, 90}, {0, 0.1f}, {1, 0.9f}}));
+  EXPECT_EQ(quads[1], (Quad{{0, 90}, {100, 140}, {0, 0.1f}, {1, v}}));
+}
+
 TEST_F(SliceableImageTest, TiledWithoutATileOnAnAxisStretchesOneTileAcrossIt) {
   auto image = Make(200, 100);
   image->SetType(Type::Tiled);

@@ -1,6 +1,6 @@
 #pragma once
 // Registered types of the partner course's engines (module
-// "Halcyra.Velmora.Engines"), after the lesson games.
+// "Halcyra.Velmora.Engines"), after the course's core.
 namespace Halcyra::Velmora {
 
 void RegisterVelmoraEnginesTypes();

@@ -2,7 +2,7 @@
 // The English activities of the partner course: one line each in the
 // family's list (english_activities.cpp), which registers their classes and
 // hands their answers to the scripted child.
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 
 namespace Halcyra::Velmora {
 

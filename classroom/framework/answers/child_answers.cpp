@@ -1,31 +1,11 @@
 #include "classroom/framework/answers/child_answers.h"
 
-#include <map>
-
 #include "classroom/framework/level/ui/classroom_level_view.h"
-#include "platform/engine/device/device.h"
-#include "platform/engine/input/input.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/ui_button.h"
 
 namespace Halcyra::App::Classroom::Answers {
-
-namespace {
-// The device's answers (each device fills its own at start-up).
-struct AnswerTable {
-  std::map<std::type_index, ChildAnswers::Script> scripts;
-};
-AnswerTable& Table() { return Eng::Device::Current().Slot<AnswerTable>(); }
-}  // namespace
-
-Gesture Gesture::DragFromTo(Eng::Vector3 from, Eng::Vector3 to) {
-  std::vector<Eng::Vector3> path;
-  for (int k = 0; k <= 8; ++k) path.push_back(from + (to - from) * (static_cast<float>(k) / 8.0f));
-  return Drag(std::move(path));
-}
-
-Eng::Vector3 At(const Eng::Component& component) { return component.Owner()->TransformPtr()->Position(); }
 
 bool PressLevelButton(ClassroomActivityBase& activity, LevelButton button) {
   const auto& view = activity.ViewController();
@@ -47,30 +27,6 @@ bool PressLevelButton(ClassroomActivityBase& activity, LevelButton button) {
   if (!pressable || !pressable->IsActiveAndEnabled() || !pressable->IsInteractable()) return false;
   pressable->OnPointerClick(nullptr);
   return true;
-}
-
-void PlayGesture(const Gesture& gesture, const Eng::Camera& camera, int framesPerSegment) {
-  if (gesture.path.empty()) return;
-  std::vector<Eng::Vector2> screen;
-  for (const auto& point : gesture.path) {
-    const Eng::Vector3 p = camera.WorldToScreenPoint(point);
-    screen.push_back({p.x, p.y});
-  }
-  if (screen.size() == 1)
-    Eng::SimulatedInput::Tap(screen[0].x, screen[0].y, 0);
-  else
-    Eng::SimulatedInput::Drag(screen, framesPerSegment, 0);
-}
-
-void ChildAnswers::Add(std::type_index type, Script script) { Table().scripts[type] = std::move(script); }
-
-bool ChildAnswers::Known(const ClassroomActivityBase& activity) { return Table().scripts.count(typeid(activity)) > 0; }
-
-std::optional<ChildAnswer> ChildAnswers::Answer(ClassroomActivityBase& activity, bool right) {
-  const auto& scripts = Table().scripts;
-  auto found = scripts.find(typeid(activity));
-  if (found == scripts.end() || !found->second) return std::nullopt;
-  return found->second(activity, right);
 }
 
 }  // namespace Halcyra::App::Classroom::Answers

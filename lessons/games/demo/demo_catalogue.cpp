@@ -48,8 +48,10 @@ const std::vector<DemoLessonKind>& DemoLessonKinds() {
        "the puzzles lesson, a teacher and a pupil who drags the pieces into the totem's slots; each card played "
        "to victory and once more after play again"},
       {"partner", "Velmora",
-       "one activity of the partner course each, chosen in the partner lobby by its name (--list shows them), "
-       "the pupil's child playing it until it ends and the teacher's device mirroring it",
+       "one activity of the partner course each, its card picked and the activity chosen in the partner lobby by "
+       "its name (--list shows them), the pupil's child playing it until it ends and the teacher's device "
+       "mirroring it (place-animal-to-UFO, which a lesson does not mirror, each device's child plays on its own "
+       "copy)",
        true},
   };
   return kinds;

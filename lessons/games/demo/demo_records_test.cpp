@@ -114,6 +114,13 @@ TEST(DemoRecords, AnActivityThatCountsItsOwnMistakesShowsThatCountAndCarriesItOn
     EXPECT_FALSE(LevelRecord::FromLine(bad)) << bad;
 }
 
+Dedoreruz::Classroom::AcceptDigest Accept(std::string activity, std::int64_t frame,
+                                          std::vector<std::pair<std::string, std::string>> fields) {
+  Dedoreruz::Classroom::AcceptDigest accept{std::move(activity), frame, {}};
+  for (const auto& [name, value] : fields) accept.Digest.Add(name, value);
+  return accept;
+}
+
 TEST(DemoRecords, AProblemNamesAPupilThatJudgedOtherwiseThanItsTeacherAndATextWithoutText) {
   auto device = [](const std::string& name, DemoParticipant::Role role, std::vector<LevelRecord> levels) {
     DeviceSummary summary;
@@ -125,6 +132,15 @@ TEST(DemoRecords, AProblemNamesAPupilThatJudgedOtherwiseThanItsTeacherAndATextWi
     summary.Levels = std::move(levels);
     return summary;
   };
+  // As a device records them: one digest at every accept it judged, all
+  // alike here.
+  auto problems = [](DeviceSummary teacher, DeviceSummary pupil) {
+    for (auto* summary : {&teacher, &pupil})
+      for (const auto& level : summary->Levels)
+        for (std::size_t k = 0; k < level.Judged.size(); ++k)
+          summary->Digests.push_back(Accept(level.Card, 1, {{"a", "1"}}));
+    return FindProblems({teacher, pupil}, 3);
+  };
   auto teacherLevels = ThreeLevels();
   auto pupilLevels = ThreeLevels();
   // The same result kept, reached with other answers.
@@ -133,29 +149,62 @@ TEST(DemoRecords, AProblemNamesAPupilThatJudgedOtherwiseThanItsTeacherAndATextWi
   pupilLevels[1].Frames = 1;
   auto teacher = device("teacher 1", DemoParticipant::Role::Teacher, teacherLevels);
   auto pupil = device("pupil 1", DemoParticipant::Role::Pupil, pupilLevels);
-  EXPECT_EQ(FindProblems({teacher, pupil}, 3),
+  EXPECT_EQ(problems(teacher, pupil),
             std::vector<std::string>{"pupil 1 disagrees with teacher 1 on the answers judged in MathA Easy: judged "
                                      "Failed | Completed; kept Completed vs judged Failed | Failed | Completed; kept "
                                      "Completed"});
   pupil.Levels = teacherLevels;
   pupil.Levels[1].Frames = 1;
-  EXPECT_TRUE(FindProblems({teacher, pupil}, 3).empty());
+  EXPECT_TRUE(problems(teacher, pupil).empty());
   pupil.Levels[1].Results[0].Details = "4=true";
-  EXPECT_EQ(FindProblems({teacher, pupil}, 3),
+  EXPECT_EQ(problems(teacher, pupil),
             std::vector<std::string>{"pupil 1 disagrees with teacher 1 on the answers judged in MathPlate Hard: "
                                      "judged Failed: 4=false; kept Failed: 4=true vs judged Failed: 4=false; kept "
                                      "Failed: 4=false"});
   pupil.Levels = teacherLevels;
   teacher.EmptyTexts = {"MathA_Title", "Up to five"};
-  EXPECT_EQ(FindProblems({teacher, pupil}, 3),
+  EXPECT_EQ(problems(teacher, pupil),
             std::vector<std::string>{"teacher 1 showed texts its language has no text for: MathA_Title, Up to five"});
 }
 
-Dedoreruz::Classroom::AcceptDigest Accept(std::string activity, std::int64_t frame,
-                                          std::vector<std::pair<std::string, std::string>> fields) {
-  Dedoreruz::Classroom::AcceptDigest accept{std::move(activity), frame, {}};
-  for (const auto& [name, value] : fields) accept.Digest.Add(name, value);
-  return accept;
+// Every judged answer is an accept at which the device recorded its
+// activity's digest: a device with fewer digests than accepts (one that
+// records none, say) is named, whatever its partner recorded.
+TEST(DemoRecords, AProblemNamesADeviceWithFewerActivityDigestsThanAccepts) {
+  auto device = [](const std::string& name, DemoParticipant::Role role, std::size_t digests) {
+    DeviceSummary summary;
+    summary.Name = name;
+    summary.Role = role;
+    summary.Lesson = 1;
+    summary.Finished = true;
+    summary.Levels = ThreeLevels();
+    for (const auto& level : summary.Levels) summary.Results.push_back(level.ResultsLine());
+    for (std::size_t k = 0; k < digests; ++k) summary.Digests.push_back(Accept("MathA", 1, {{"a", "1"}}));
+    return summary;
+  };
+  std::size_t accepts = 0;
+  for (const auto& level : ThreeLevels()) accepts += level.Judged.size();
+  ASSERT_EQ(accepts, 6u) << "three, one and two answers judged";
+  struct Case {
+    std::size_t teacher, pupil;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {6, 6, {}},
+      {6, 0, {"pupil 1 recorded 0 activity digests for its 6 accepts"}},
+      {0, 6, {"teacher 1 recorded 0 activity digests for its 6 accepts"}},
+      {5, 6, {"teacher 1 recorded 5 activity digests for its 6 accepts"}},
+      {0, 0,
+       {"teacher 1 recorded 0 activity digests for its 6 accepts", "pupil 1 recorded 0 activity digests for its 6 accepts"}},
+      // More than its accepts is no problem (each digest still compared).
+      {7, 7, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FindProblems({device("teacher 1", DemoParticipant::Role::Teacher, c.teacher),
+                            device("pupil 1", DemoParticipant::Role::Pupil, c.pupil)},
+                           3),
+              c.problems)
+        << c.teacher << " and " << c.pupil;
 }
 
 TEST(DemoRecords, ADigestLineReadsBackTheSameDigestAndRefusesWhatIsNotOne) {

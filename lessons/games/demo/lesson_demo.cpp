@@ -5,6 +5,7 @@
 #include "core/states/state.h"
 #include "lessons/games/demo/demo_catalogue.h"
 #include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/app/peer_wait.h"
 #include "lessons/platform/states/connect_flow_states.h"
 #include "lessons/platform/sync/cantovel_game_state.h"
 #include "lessons/platform/ui/view_informer.h"
@@ -100,6 +101,7 @@ void DemoParticipant::Fail(const std::string& why) {
 
 void DemoParticipant::Step() {
   _frame = Eng::Device::Current().Clock().FrameCount();
+  _lessonWaits = ::Lessons::PeerWait::Describe();
   WatchRunner();
   if (_plan.Transcript) {
     Observe();
@@ -402,7 +404,7 @@ void DemoParticipant::StepPartnerChild() {
     _partnerShown = controller;
     _levelScreenFrame = _frame;
   }
-  if (state && state->IsPlayer()) _partnerChild.Step();
+  if (PartnerChildPlaysHere()) _partnerChild.Step();
   if (_partnerChild.Unanswerable()) Fail(*_partnerChild.Unanswerable());
 }
 
@@ -441,11 +443,29 @@ void DemoParticipant::StepPartnerTeacher() {
         Fail("the catalogue offers no partner card");
         return;
       }
-      if (!PickActivity(cards.front())) {
-        Fail("the activity selection shows no card " + cards.front().Card);
+      // The card that names the activity to play (before the course has
+      // loaded, the plan is the catalogue's partner cards).
+      if (_plan.Choices.empty()) {
+        std::vector<CatalogueChoice> named;
+        for (const auto& card : cards)
+          if (auto activity = PartnerActivityOf(card.Card)) named.push_back({*activity, card.Detail, card.Title});
+        _plan.Choices = SelectChoices(named, _plan.Activities);
+      }
+      if (_level >= _plan.Choices.size()) {
+        Fail("the partner course offers no built activity \"" + Joined(_plan.Activities) + "\"");
         return;
       }
-      Note("picks " + Describe(cards.front()));
+      const auto cardId = PartnerCardOf(_plan.Choices[_level].Card);
+      const auto card = std::find_if(cards.begin(), cards.end(), [&](const CatalogueChoice& c) { return c.Card == cardId; });
+      if (card == cards.end()) {
+        Fail("the catalogue offers no partner card " + cardId);
+        return;
+      }
+      if (!PickActivity(*card)) {
+        Fail("the activity selection shows no card " + card->Card);
+        return;
+      }
+      Note("picks " + Describe(*card));
       _partnerChosen = false;
       _phase = Phase::Lobby;
       return;

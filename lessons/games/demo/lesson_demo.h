@@ -99,8 +99,12 @@ class DemoParticipant {
   // Set when something went wrong that will not mend (an error state, no
   // activity to play).
   const std::optional<std::string>& Failure() const { return _failure; }
-  // What the participant waits for now.
-  const std::string& Waiting() const { return _waiting; }
+  // What the participant waits for now, and what its device's lesson waits
+  // for from its peers (PeerWait), when anything: "the end of the level;
+  // the lesson waits for the pupil's loaded signal".
+  std::string Waiting() const {
+    return _lessonWaits.empty() ? _waiting : _waiting + "; the lesson waits for " + _lessonWaits;
+  }
   // The teacher holds each level's victory view until its pupil has seen
   // its own (a teacher waits for the class before moving on): told here how
   // many levels the pupil has recorded. A teacher never told plays on at once.
@@ -170,6 +174,8 @@ class DemoParticipant {
   bool _finished = false;
   std::optional<std::string> _failure;
   std::string _waiting = "start-up";
+  // The device's open peer waits, as of the last step.
+  std::string _lessonWaits;
   std::optional<std::string> _link;
   std::vector<std::string> _transcript;
   std::vector<std::string> _results;

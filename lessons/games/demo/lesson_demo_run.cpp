@@ -75,6 +75,13 @@ std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices,
       problems.push_back(device.Name + " has " + std::to_string(device.Results.size()) + " results of " +
                          std::to_string(levels));
     }
+    // Every judged answer is an accept whose activity digest the device
+    // recorded first: a shorter list leaves accepts uncompared.
+    std::size_t accepts = 0;
+    for (const auto& level : device.Levels) accepts += level.Judged.size();
+    if (device.Digests.size() < accepts)
+      problems.push_back(device.Name + " recorded " + std::to_string(device.Digests.size()) +
+                         " activity digests for its " + std::to_string(accepts) + " accepts");
     if (!device.EmptyTexts.empty()) {
       std::string keys;
       for (const auto& key : device.EmptyTexts) keys += (keys.empty() ? "" : ", ") + key;
@@ -160,6 +167,11 @@ InProcessDemo::InProcessDemo(DemoRunOptions options)
         return harness;
       }()) {
   _maxFrames = static_cast<std::int64_t>(_options.MaxSeconds * 60.0);
+  if (_options.Behind) {
+    _behind.emplace(*_options.Behind);
+    // At rest means the device behind has had its last burst.
+    if (_options.Behind->BurstFrames > 1) _options.RestFrames += _options.Behind->BurstFrames;
+  }
   for (std::int32_t lesson = 1; lesson <= _options.Lessons; ++lesson)
     StartDevice("teacher " + std::to_string(lesson), DemoParticipant::Role::Teacher, lesson, kTeacherAddress);
 }
@@ -187,8 +199,50 @@ std::size_t InProcessDemo::StartDevice(const std::string& name, DemoParticipant:
   return _participants.back()->Device;
 }
 
+BehindSchedule::BehindSchedule(DeviceBehind behind)
+    : _behind(behind), _draws(behind.Seed * 0x9E3779B97F4A7C15ULL + 1) {}
+
+int BehindSchedule::ExtraLatency(std::int64_t globalFrame) const {
+  const std::int32_t burst = _behind.BurstFrames;
+  if (burst <= 1) return 0;
+  return static_cast<int>(burst - 1 - (globalFrame + 1) % burst);
+}
+
+bool BehindSchedule::Steps() {
+  if (_behind.PauseFrames <= 0) return true;
+  // 0..bound, from the seed's own sequence (the same on every platform).
+  const auto draw = [this](std::int32_t bound) {
+    _draws = _draws * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::int32_t>((_draws >> 33) % (static_cast<std::uint64_t>(std::max(bound, 0)) + 1));
+  };
+  if (_pauseLeft > 0) {
+    --_pauseLeft;
+    return false;
+  }
+  if (_runLeft < 0) _runLeft = draw(_behind.PauseEvery);
+  if (_runLeft > 0) {
+    --_runLeft;
+    return true;
+  }
+  // The run is over: a pause of 1 to PauseFrames frames, this one included.
+  _pauseLeft = draw(_behind.PauseFrames - 1);
+  _runLeft = -1;
+  return false;
+}
+
 bool InProcessDemo::Step() {
-  _harness.StepFrame();
+  bool behindSteps = true;
+  const std::size_t behind = _behind ? _behind->Behind().Device : _harness.Count();
+  if (behind < _harness.Count()) {
+    _harness.Transport(behind).SetExtraLatency(_behind->ExtraLatency(_harness.Frame()));
+    behindSteps = _behind->Steps();
+  }
+  const auto steps = [&](std::size_t device) { return behindSteps || device != behind; };
+  // The global frame, with the device behind left out while it pauses.
+  _harness.Hub().BeginFrame();
+  for (std::size_t i = 0; i < _harness.Count(); ++i)
+    if (steps(i)) _harness.Device(i).StepFrame();
+  _harness.Hub().EndFrame();
   ++_frames;
   bool running = false;
   const std::size_t seats = _participants.size();
@@ -198,6 +252,10 @@ bool InProcessDemo::Step() {
     if (seat->Participant->Failure()) failed.insert(seat->Lesson);
   for (std::size_t i = 0; i < seats; ++i) {
     auto& seat = *_participants[i];
+    if (!steps(seat.Device)) {
+      if (!seat.Participant->Finished() && !seat.Participant->Failure() && !failed.count(seat.Lesson)) running = true;
+      continue;
+    }
     {
       Eng::Device::Scope scope(_harness.Device(seat.Device));
       seat.Participant->Step();

@@ -18,6 +18,44 @@
 
 namespace Lessons::Games::Demo {
 
+// A device whose frames run behind the others' (the tests' lagging and
+// paused modes), in one process.
+struct DeviceBehind {
+  // The device, in the order they were started (0 the first teacher, then
+  // its pupils once its link is out).
+  std::size_t Device = 0;
+  // Above 1: what the room sends it is held back and arrives in bursts,
+  // everything of the last BurstFrames frames in one frame.
+  std::int32_t BurstFrames = 0;
+  // Above 0: its frames stop for 1 to PauseFrames frames after runs of 0 to
+  // PauseEvery frames (drawn from Seed), while the room keeps delivering to
+  // it; it takes what came at its next frame, its clock that much behind.
+  std::int32_t PauseFrames = 0;
+  std::int32_t PauseEvery = 0;
+  std::uint64_t Seed = 1;
+};
+
+// When the device behind gets what the room sends it and when it steps,
+// global frame by global frame.
+class BehindSchedule {
+ public:
+  explicit BehindSchedule(DeviceBehind behind);
+  const DeviceBehind& Behind() const { return _behind; }
+  // The extra latency to give the device's deliveries before the global
+  // frame (every delivery of a burst's window is due at the window's end;
+  // the room keeps one link's order, so a later one is never earlier).
+  int ExtraLatency(std::int64_t globalFrame) const;
+  // Whether the device steps in the next global frame (call once a frame:
+  // it draws the pauses).
+  bool Steps();
+
+ private:
+  DeviceBehind _behind;
+  std::uint64_t _draws = 0;
+  std::int32_t _pauseLeft = 0;
+  std::int32_t _runLeft = -1;
+};
+
 struct DemoRunOptions {
   std::int32_t Lessons = 1;
   DemoPlan Plan;
@@ -35,6 +73,8 @@ struct DemoRunOptions {
   // frames: the watcher has applied every tick the player sent.
   bool CompareAtRest = false;
   std::int32_t RestFrames = 30;
+  // A device behind the others, when any.
+  std::optional<DeviceBehind> Behind;
 };
 
 // What one device did.
@@ -72,8 +112,8 @@ bool LessonFailed(const std::vector<DeviceSummary>& devices, std::int32_t lesson
 // results as the plan has levels (when known), every pupil with its
 // teacher's levels (the same answers judged and results kept, level by
 // level) and the same activity digests at every accept (the first field
-// that differs is named), and no device showed a text its language has
-// none for.
+// that differs is named; a device with fewer digests than accepts judged
+// is named), and no device showed a text its language has none for.
 std::vector<std::string> FindProblems(const std::vector<DeviceSummary>& devices, std::size_t levels);
 
 class InProcessDemo {
@@ -97,6 +137,7 @@ class InProcessDemo {
   void CompareAtRest();
   struct Rest;
   DemoRunOptions _options;
+  std::optional<BehindSchedule> _behind;
   Net::RoomHarness _harness;
   std::vector<std::unique_ptr<Seat>> _participants;
   std::int64_t _frames = 0;

@@ -26,7 +26,8 @@ std::shared_ptr<Halcyra::Velmora::VelmoraActivityControllerBase> ShownController
 
 }  // namespace
 
-PartnerChild::PartnerChild(Decision decide, Report report) : _decide(std::move(decide)), _report(std::move(report)) {}
+PartnerChild::PartnerChild(Decision decide, Report report, Shown shown)
+    : _decide(std::move(decide)), _report(std::move(report)), _shown(shown ? std::move(shown) : Shown(ShownController)) {}
 
 void PartnerChild::Perform(const Dedoreruz::Velmora::Answers::Gesture& gesture,
                            Halcyra::Velmora::VelmoraActivityControllerBase& controller) {
@@ -48,7 +49,7 @@ bool PartnerChild::Take(std::optional<Dedoreruz::Velmora::Answers::ChildAnswer> 
 
 void PartnerChild::Step() {
   if (_turns.Unanswerable()) return;
-  auto controller = ShownController();
+  auto controller = _shown();
   switch (_phase) {
     case Phase::Waiting:
       if (!controller || controller == _showing.lock()) return;

@@ -1,5 +1,6 @@
 #pragma once
-// The scripted child of partner lessons. On the device that plays it waits
+// The scripted child of partner activities (in a partner lesson, or wherever
+// the activity on screen comes from). On the device that plays it waits
 // until a partner activity is shown (its controller made, the loading view
 // gone), looks at it for a moment, decides once whether it answers right
 // this time, and plays the activity's answer turn by turn with the device's
@@ -14,7 +15,7 @@
 #include <string>
 
 #include "lessons/games/demo/answer_turns.h"
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 
 namespace Lessons::Games::Demo {
 
@@ -24,8 +25,11 @@ class PartnerChild {
   // before (0 for its first) and its wrong answers to this showing so far.
   using Decision = std::function<bool(std::int32_t answered, std::int32_t wrongSoFar)>;
   using Report = std::function<void(const std::string& line)>;
+  // The activity on screen (none while nothing is shown); by default the
+  // partner lesson's, once its loading view is gone.
+  using Shown = std::function<std::shared_ptr<Halcyra::Velmora::VelmoraActivityControllerBase>()>;
 
-  explicit PartnerChild(Decision decide, Report report = nullptr);
+  explicit PartnerChild(Decision decide, Report report = nullptr, Shown shown = nullptr);
 
   std::int32_t thinkFrames = 20;
   std::int32_t gestureFrames = 12;
@@ -47,6 +51,7 @@ class PartnerChild {
 
   Decision _decide;
   Report _report;
+  Shown _shown;
   Phase _phase = Phase::Waiting;
   std::int32_t _frames = 0;
   std::int32_t _answered = 0;

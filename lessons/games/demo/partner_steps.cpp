@@ -27,6 +27,13 @@ std::vector<CatalogueChoice> PartnerCards() {
   return choices;
 }
 
+std::string PartnerCardOf(const std::string& activity) { return kPartnerKindPrefix + activity; }
+
+std::optional<std::string> PartnerActivityOf(const std::string& card) {
+  if (card.rfind(kPartnerKindPrefix, 0) != 0) return std::nullopt;
+  return card.substr(std::string(kPartnerKindPrefix).size());
+}
+
 std::vector<PartnerChoice> PartnerActivities() {
   std::vector<PartnerChoice> choices;
   auto service = Halcyra::Velmora::VelmoraService::Instance();
@@ -54,7 +61,8 @@ std::vector<CatalogueChoice> PartnerCourseChoices() {
     const auto& entry = service->Levels()[static_cast<std::size_t>(choice.Section)];
     const auto& level = entry.Levels[static_cast<std::size_t>(choice.Level)];
     choices.push_back(CatalogueChoice{choice.Name, level->Name(),
-                                      entry.Section ? static_cast<const Eng::Object&>(*entry.Section).Name() : ""});
+                                      Quarn::Engine::Localization::Localizator::GetString(PartnerCardOf(choice.Name) +
+                                                                                          "_Title")});
   }
   return choices;
 }
@@ -94,6 +102,14 @@ Eng::Handle<Dedoreruz::Lessons::Velmora::VelmoraLesson> PartnerLessonObject() {
 std::shared_ptr<Halcyra::Velmora::VelmoraActivityControllerBase> PartnerController() {
   auto state = PartnerLessonState();
   return state ? state->CurrentController() : nullptr;
+}
+
+bool PartnerChildPlaysHere() {
+  auto state = PartnerLessonState();
+  if (!state) return false;
+  if (state->IsPlayer()) return true;
+  auto controller = PartnerController();
+  return controller && !controller->IsSlave();
 }
 
 bool ChoosePartnerActivity(const PartnerChoice& choice) {

@@ -67,6 +67,7 @@ void VelmoraLesson::OnStartPacketReceived(const std::shared_ptr<StartPacket>& pa
 
 void VelmoraLesson::StartLesson() {
   IsPlayer = Dedoreruz::Lessons::Roles::PlaysHere();
+  if (auto state = GameState()) state->OnLevelStarting();
   if (!IsPlayer) ShowInterface();
   PlayerStart();
 }

@@ -1,5 +1,7 @@
 #include "lessons/games/partner/velmora_lesson_online_game_state.h"
 
+#include <utility>
+
 #include "core/log_util.h"
 #include "core/network/network_sender_util.h"
 #include "core/services/service_container.h"
@@ -75,6 +77,10 @@ VelmoraLessonOnlineGameState::VelmoraLessonOnlineGameState()
   _onActivityLoadedPipe = NetworkPipe<>::CreateForSignal<OnlineState>(
       [](OnlineState& state) { state.OnOtherPlayerAssetLoaded(); }, SendTarget::Others);
   _onActivityLoadedPipe->SetAcceptedSender(&Dedoreruz::Lessons::Roles::IsOtherDeviceToMaster);
+
+  _onActivityEndedPipe = NetworkPipe<>::CreateForSignal<OnlineState>(
+      [](OnlineState& state) { state.OnPlayerActivityEnded(); }, SendTarget::Others);
+  _onActivityEndedPipe->SetAcceptedSender([this](std::int32_t actor) { return actor == PlayingActor(); });
 }
 
 VelmoraLessonOnlineGameState::~VelmoraLessonOnlineGameState() {
@@ -217,6 +223,8 @@ void VelmoraLessonOnlineGameState::UnloadCurrentContextAndActivity() {
   _currentActivityData = nullptr;
   _onAssetsLoaded = nullptr;
   _isPreparing = false;
+  _handshakeWait.End();
+  _playWait.End();
   if (_ctx) {
     if (_activityCompleted) _activityCompleted->Dispose();
     _activityCompleted.reset();
@@ -229,6 +237,11 @@ void VelmoraLessonOnlineGameState::UnloadCurrentContextAndActivity() {
 }
 
 // ------------------------------------------------------------------ preparing
+
+void VelmoraLessonOnlineGameState::OnLevelStarting() {
+  _takesIndex = true;
+  _midCardIndexLogged = false;
+}
 
 void VelmoraLessonOnlineGameState::PlayerStartLevel() {
   if (auto settings = Settings()) PrepareNextActivity(settings->ActivityIndex);
@@ -246,6 +259,17 @@ void VelmoraLessonOnlineGameState::OnPrepareNextActivityReceived(std::int32_t in
                                        std::to_string(count) + "; dropped.");
     return;
   }
+  // One index per level start: another, mid-card, would drop the running
+  // activity on this device alone.
+  if (!_takesIndex) {
+    if (!std::exchange(_midCardIndexLogged, true))
+      Quarn::LogUtil::LogError(this, "Activity index " + std::to_string(index) +
+                                         " arrived in the middle of the card; the running activity is kept and the "
+                                         "index dropped.");
+    return;
+  }
+  _takesIndex = false;
+  _completedHere = false;
   _currentActivityIndex = index;
   _isWaitingForOtherPlayer = RoomPlayerCount() > 1;
   // A new preparation: whatever an earlier one left to do is forgotten.
@@ -341,6 +365,7 @@ void VelmoraLessonOnlineGameState::OnAssetsLoaded(std::int32_t preparation) {
   if (!IsLessonMaster()) {
     if (loading) loading->Data->SetValue(std::string(WaitingText));
     NetworkSenderUtil::SendSignal(_onActivityLoadedPipe);
+    _handshakeWait.Open("the teacher's seed of the activity");
     // The continuation sends the seed only on the owner: nothing here.
     _onAssetsLoaded = nullptr;
     return;
@@ -348,12 +373,14 @@ void VelmoraLessonOnlineGameState::OnAssetsLoaded(std::int32_t preparation) {
   if (_isWaitingForOtherPlayer) {
     if (loading) loading->Data->SetValue(std::string(WaitingText));
     Quarn::LogUtil::Log(this, WaitingText);
+    _handshakeWait.Open("the pupil's loaded signal");
     return;
   }
   ContinueWhenBothLoaded();
 }
 
 void VelmoraLessonOnlineGameState::OnOtherPlayerAssetLoaded() {
+  _handshakeWait.End();
   _isWaitingForOtherPlayer = false;
   // Its own preparation still runs: its end sends the seed.
   if (_isPreparing || _isLoadingAssets) return;
@@ -378,6 +405,7 @@ void VelmoraLessonOnlineGameState::OnStartActivityReceived(std::int32_t seed) {
     Quarn::LogUtil::LogError(this, "An activity seed arrived with no activity prepared; dropped.");
     return;
   }
+  _handshakeWait.End();
   Eng::Random::InitState(seed);
   CreateActivityState(_currentActivityData);
 }
@@ -390,6 +418,9 @@ void VelmoraLessonOnlineGameState::CreateActivityState(const ActivityHandle& des
   auto network = std::dynamic_pointer_cast<Halcyra::Velmora::INetworkStateBase>(state);
   if (!network) throw System::InvalidCastException("The activity's state is not an INetworkStateBase.");
   _currentActivityState = network;
+  _completedHere = false;
+  _playWait.End();
+  if (!IsPlayer() && RoomPlayerCount() > 1) _playWait.Open("the playing device's play of the activity");
   std::weak_ptr<OnlineState> weak = std::dynamic_pointer_cast<OnlineState>(weak_from_this().lock());
   network->SetNetworkOnSyncRootCreated([weak](Halcyra::Velmora::INetworkSyncHost& host) {
     if (auto self = weak.lock()) self->FillNetworkHooks(host);
@@ -448,7 +479,16 @@ void VelmoraLessonOnlineGameState::FillNetworkHooks(Halcyra::Velmora::INetworkSy
   });
 }
 
+void VelmoraLessonOnlineGameState::OnPlayerActivityEnded() {
+  if (_completedHere || IsPlayer()) return;
+  // The playing device has moved on: this copy must end too.
+  _playWait.PeerMovedOn("its copy of the activity to end (the playing device's has ended)");
+}
+
 void VelmoraLessonOnlineGameState::OnActivityCompleted(const ResultPtr& result) {
+  _completedHere = true;
+  _playWait.End();
+  if (IsPlayer() && RoomPlayerCount() > 1) NetworkSenderUtil::SendSignal(_onActivityEndedPipe);
   if (result) _results.push_back(result);
   // What this device ended with, for the comparison of the devices' copies
   // (a partner activity's completion is its accept).

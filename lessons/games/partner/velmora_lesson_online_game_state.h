@@ -14,6 +14,14 @@
 //              state factory
 //   2 loaded   signal, from the other device to the owner: its assets of
 //              the activity being prepared are loaded
+//   3 ended    signal, from the playing device to the others: the course
+//              reported its activity completed (a watcher's copy that does
+//              not end too within the peer-wait bound cannot follow)
+//
+// The index is taken only when a level starts (each start packet, on every
+// device), as the playing device sends it; one that arrives after it, in
+// the middle of the card, is logged once and dropped: the running activity
+// stays.
 //
 // The handshake: the owner sends the seed once its own preparation (context
 // and assets) of the current index is done and, when the room held more
@@ -29,9 +37,16 @@
 // state digest among its accept digests (classroom/online/accept_digests.h);
 // nothing further is prepared.
 //
+// Nothing waits in silence (lessons/platform/app/peer_wait.h): the owner's
+// wait for the loaded signal, the other device's wait for the seed and the
+// watcher's wait for the playing device's play are named; the last one is
+// bounded from the playing device's ended signal: a watcher whose copy has
+// not completed 30 s later ends in the check-connection error.
+//
 // Peer input: the index only from the playing device, the seed only from
 // the room's master client, the loaded signal only on the master client and
-// from another device; an index outside the level is logged and dropped.
+// from another device, the ended signal only from the playing device; an
+// index outside the level is logged and dropped.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +57,7 @@
 #include "lessons/games/partner/velmora_lesson.h"
 #include "lessons/games/partner/velmora_online_synchronizer.h"
 #include "lessons/platform/app/game_states.h"
+#include "lessons/platform/app/peer_wait.h"
 #include "lessons/platform/states/lesson_state_interfaces.h"
 #include "lessons/platform/states/online_game_state_internal.h"
 #include "lessons/platform/sync/cantovel_game_state.h"
@@ -139,6 +155,9 @@ class VelmoraLessonOnlineGameState final : public ::Lessons::States::GameStateBa
   // What the course reported for the activities completed here, in order.
   const std::vector<ResultPtr>& Results() const { return _results; }
 
+  // A level starts (the start packet, on every device): the next index
+  // from the playing device is taken.
+  void OnLevelStarting();
   // The playing device sends the settings' activity index.
   void PlayerStartLevel();
   // The playing device sends the index on the prepare pipe.
@@ -148,11 +167,13 @@ class VelmoraLessonOnlineGameState final : public ::Lessons::States::GameStateBa
   void OnPrepareNextActivityReceived(std::int32_t index);
   void OnStartActivityReceived(std::int32_t seed);
   void OnOtherPlayerAssetLoaded();
+  // On a watcher: the playing device's copy has completed.
+  void OnPlayerActivityEnded();
 
   static void Describe(auto& t) { t.AddAttribute(System::MakeAttribute<States::LessonStateKindAttribute>()); }
 
   QUARN_PIPES(Quarn::Network::NetworkPipeOwner, _onPrepareNextActivityPipe, _onStartActivityPipe,
-              _onActivityLoadedPipe)
+              _onActivityLoadedPipe, _onActivityEndedPipe)
 
  protected:
   void OnBegin() override;
@@ -192,10 +213,21 @@ class VelmoraLessonOnlineGameState final : public ::Lessons::States::GameStateBa
   // Counts preparations; a late answer of an earlier one is dropped.
   std::int32_t _preparation = 0;
   Action _onAssetsLoaded;
+  // An index is taken (a level has started and none has come since); an
+  // index dropped mid-card has been logged.
+  bool _takesIndex = false;
+  bool _midCardIndexLogged = false;
+  // The running activity has completed on this device.
+  bool _completedHere = false;
+  // What this device waits for from the other: the loaded signal or the
+  // seed (the handshake), and the playing device's play of the activity.
+  ::Lessons::PeerWait _handshakeWait;
+  ::Lessons::PeerWait _playWait;
   std::vector<ResultPtr> _results;
   std::shared_ptr<Quarn::Network::ValuePipe<VelmoraLessonOnlineGameState, std::int32_t>> _onPrepareNextActivityPipe;
   std::shared_ptr<Quarn::Network::ValuePipe<VelmoraLessonOnlineGameState, std::int32_t>> _onStartActivityPipe;
   std::shared_ptr<Quarn::Network::SignalPipe<VelmoraLessonOnlineGameState>> _onActivityLoadedPipe;
+  std::shared_ptr<Quarn::Network::SignalPipe<VelmoraLessonOnlineGameState>> _onActivityEndedPipe;
   System::SubscriptionPtr _restartLobbySettings;
   System::SubscriptionPtr _activityCompleted;
 };

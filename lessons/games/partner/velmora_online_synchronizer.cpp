@@ -43,11 +43,15 @@ void VelmoraOnlineSynchronizer::AddToSync(const std::any& object) {
     Register(std::make_shared<DraggableControllerSyncItemInfo>(), std::any(draggable));
     // Items of the controller's own kind, right after its draggable item.
     if (const auto* type = System::FindTypeOf(*draggable))
-      if (const auto* extra = type->GetAttribute<VelmoraSyncItemAttribute>(true))
+      if (const auto* extra = type->GetAttribute<VelmoraSyncItemAttribute>(true)) {
+        if (extra->Taps)
+          if (auto clickable = std::dynamic_pointer_cast<IPointerClickController>(draggable))
+            Register(std::make_shared<PointerClickControllerSyncItemInfo>(), std::any(clickable));
         if (extra->Make) {
           auto made = extra->Make(draggable);
           if (made.item) Register(made.item, made.object);
         }
+      }
     return;
   }
   if (auto clickable = ControllerAs<IPointerClickController>(object))

@@ -8,9 +8,11 @@
 //              device: a draggable controller (IDraggableController) gets a
 //              DraggableControllerSyncItemInfo, a tappable one
 //              (IPointerClickController) a PointerClickControllerSyncItemInfo;
-//              a controller class that carries VelmoraSyncItemAttribute gets
-//              the attribute's items right after its own (the melt-ice sun:
-//              the heated block and the heat); anything else is ignored
+//              a draggable controller class that carries
+//              VelmoraSyncItemAttribute gets the attribute's items right
+//              after its draggable one (the melt-ice sun: the heated block
+//              and the heat; the dice cup: its taps); anything else is
+//              ignored
 //   roots      the draggable scene components (BaseDraggableObject) under the
 //              scene object roots the activity registers (AddSceneObjectRoot)
 //              get the base's draggable item after each reset; roots are kept
@@ -44,25 +46,14 @@
 #include "platform/engine/scene/scene_object.h"
 #include "platform/runtime/type_registry.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
+#include "velmora/core/activities/velmora_sync_item_attribute.h"
 
 namespace Dedoreruz::Velmora {
 
 using Dedoreruz::Classroom::OnlineSynchronizer;
 
-// Carried by a controller class (through its Describe) whose objects need
-// items of their own beside the draggable item every draggable controller
-// gets; derived classes inherit it. Make builds the item and the object it
-// is initialised with, from the controller.
-class VelmoraSyncItemAttribute final : public System::Attribute {
- public:
-  struct Made {
-    OnlineSynchronizer::ItemPtr item;
-    std::any object;
-  };
-  using Factory = std::function<Made(const std::shared_ptr<Halcyra::Velmora::IDraggableController>&)>;
-  explicit VelmoraSyncItemAttribute(Factory make) : Make(std::move(make)) {}
-  Factory Make;
-};
+// A controller class's own items (velmora/core/activities).
+using Halcyra::Velmora::VelmoraSyncItemAttribute;
 
 class VelmoraOnlineSynchronizer : public OnlineSynchronizer {
   SYSTEM_CLASS(VelmoraOnlineSynchronizer, "Dedoreruz.Velmora.VelmoraOnlineSynchronizer", OnlineSynchronizer)

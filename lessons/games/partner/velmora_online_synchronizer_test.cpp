@@ -320,6 +320,37 @@ TEST_F(PartnerSyncTest, AFrameNamingAnItemNotRegisteredYetWaitsForItInOrder) {
   EXPECT_EQ(order[kWatcher], (Lines{"later tap (2, 0, 0)", "first tap (1, 0, 0)"}));
 }
 
+// The same frames when the watcher's copy never registers the item (its
+// copy went another way): the pupil's frames keep coming a tick after
+// another, they all wait, and nothing is logged a tick; 30 s of the
+// watcher's own clock after the first, the lesson ends in the
+// check-connection error naming the item.
+TEST_F(PartnerSyncTest, FramesWaitingForAnItemThatIsNeverRegisteredEndTheLessonThirtySecondsLater) {
+  std::vector<std::shared_ptr<TestTappable>> first(2);
+  Reset([&](std::size_t i) {
+    first[i] = std::make_shared<TestTappable>();
+    rig.Sync(i).AddToSync(std::any(std::static_pointer_cast<IPointerClickController>(first[i])));
+  });
+  auto later = std::make_shared<TestTappable>();
+  rig.On(kPlayer, [&] { rig.Sync(kPlayer).AddToSync(std::any(std::static_pointer_cast<IPointerClickController>(later))); });
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Sync(kWatcher).HeldBackFrameCount() > 0; }, 60));
+  const int bound = 1800;  // 30 s at 60 frames a second
+  rig.Step(bound - 1);
+  EXPECT_FALSE(rig.Error(kWatcher));
+  EXPECT_GT(rig.Sync(kWatcher).HeldBackFrameCount(), 250u) << "the frames of 30 s of ticks wait";
+  rig.Step();
+  EXPECT_EQ(rig.Error(kWatcher), std::optional<std::string>("ZJQ_CheckConnection_Title: Waited 30 s for sync item 2 "
+                                                            "of the playing device's frames to be registered here"));
+  rig.Step(bound);  // a minute of ticks in all
+  int synchroniserLines = 0, waitLines = 0;
+  for (const auto& line : Testing::LoggedLines(rig.D(kWatcher))) {
+    if (line.find("[OnlineSynchronizer]") != std::string::npos) ++synchroniserLines;
+    if (line.find("[PeerWait]") != std::string::npos) ++waitLines;
+  }
+  EXPECT_EQ(synchroniserLines, 0) << "nothing a tick";
+  EXPECT_EQ(waitLines, 1);
+}
+
 TEST_F(PartnerSyncTest, AControllerOfAMarkedClassGetsItsOwnItemRightAfterItsDraggableItem) {
   struct Case {
     const char* what;

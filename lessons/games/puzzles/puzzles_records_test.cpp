@@ -2,7 +2,9 @@
 // the start packet and a piece's creation record.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/serialization/wire_hex_test_support.h"
 #include "lessons/games/puzzles/puzzles_lesson.h"
@@ -57,6 +59,52 @@ TEST_F(PuzzlesRecordsTest, APiecesRecordIsTypeValueSecondValueAndTheAdditionFlag
   dice->Type = 2;
   dice->Value = 4;
   EXPECT_EQ(Hex(Serialize(dice)), "15000000" "02000000" "02000000" "04000000" "00000000" "00" "01000000" "2000");
+}
+
+// The theme table: eight themes, each mode's task (Number 1, Pattern 2,
+// Addition 4), range, rounds and fixed rows.
+TEST_F(PuzzlesRecordsTest, TheThemesTableHoldsEveryModesTaskRangeRoundsAndRows) {
+  using Rows = std::vector<std::vector<std::int32_t>>;
+  struct Mode {
+    std::int32_t task, min, max, rounds;
+    Rows values;
+  };
+  struct Theme {
+    std::string name;
+    std::vector<Mode> modes;
+  };
+  const std::vector<Theme> expected = {
+      {"Addition (number + number)", {{5, 0, 5, 1, {}}, {5, 6, 10, 1, {}}, {5, 0, 10, 1, {}}}},
+      {"Perceptual Subitizing (patterns and numbers)", {{3, 1, 5, 1, {}}}},
+      {"Conceptual Subitizing (patterns and numbers)", {{3, 6, 10, 1, {}}}},
+      {"Subitizing (patterns and numbers)", {{3, 1, 10, 1, {}}}},
+      {"Perceptual Subitizing (patterns)", {{2, 1, 5, 1, {}}}},
+      {"Conceptual Subitizing (patterns)", {{2, 6, 10, 1, {}}}},
+      {"Subitizing (patterns)", {{2, 1, 10, 1, {}}}},
+      {"Pre-Assessment (number + number)",
+       {{5, 0, 5, 1, {{0, 1}, {2, 1}, {3, 2}, {5, 0}}},
+        {5, 6, 10, 1, {{2, 6}, {4, 6}, {5, 4}, {3, 7}}},
+        {5, 11, 20, 2, {{10, 4}, {7, 7}, {5, 6}, {7, 5}, {9, 6}, {8, 4}, {7, 8}, {6, 7}}}}},
+  };
+  const auto& themes = PuzzlesLesson::Themes();
+  ASSERT_EQ(themes.size(), expected.size());
+  for (std::size_t t = 0; t < expected.size(); ++t) {
+    SCOPED_TRACE(expected[t].name);
+    ASSERT_TRUE(themes[t] && themes[t]->Name && themes[t]->Modes);
+    EXPECT_EQ(*themes[t]->Name, expected[t].name);
+    const auto& modes = *themes[t]->Modes;
+    ASSERT_EQ(modes.size(), expected[t].modes.size());
+    for (std::size_t m = 0; m < modes.size(); ++m) {
+      SCOPED_TRACE("mode " + std::to_string(m));
+      const auto& want = expected[t].modes[m];
+      ASSERT_TRUE(modes[m]);
+      EXPECT_EQ(static_cast<std::int32_t>(modes[m]->Task), want.task);
+      EXPECT_EQ(modes[m]->Min, want.min);
+      EXPECT_EQ(modes[m]->Max, want.max);
+      EXPECT_EQ(modes[m]->MaxRounds, want.rounds);
+      EXPECT_EQ(modes[m]->Values, want.values);
+    }
+  }
 }
 
 }  // namespace

@@ -210,17 +210,21 @@ TEST(DedoreruzServiceTest, TwoDevicesLinkTheSameRowsToTheSameReferences) {
   CatalogueServer server;
   CatalogueDevice teacher(server.Url(), "teacher");
   ASSERT_EQ(teacher.Load(), std::nullopt);
+  // The puzzles card's two rows, wherever the catalogue has them.
+  const auto& rows = *teacher.service->Activities();
+  std::size_t first = 0;
+  while (first < rows.size() && rows[first]->Id != std::optional<std::string>("Puzzles:NumberOrder")) ++first;
+  ASSERT_LT(first + 1, rows.size());
   auto settings = std::make_shared<LessonCreationSettings>();
-  settings->Activities = std::vector<std::shared_ptr<LessonActivityData>>{(*teacher.service->Activities())[4],
-                                                                         (*teacher.service->Activities())[5]};
+  settings->Activities = std::vector<std::shared_ptr<LessonActivityData>>{rows[first], rows[first + 1]};
   const auto bytes = teacher.serializer->Serialize(settings);
 
   CatalogueDevice pupil(server.Url(), "pupil");
   ASSERT_EQ(pupil.Load(), std::nullopt);
   auto read = pupil.serializer->Deserialize<LessonCreationSettings>(std::span<const std::uint8_t>(bytes));
   ASSERT_TRUE(read && read->Activities && read->Activities->size() == 2u);
-  EXPECT_EQ((*read->Activities)[0], (*pupil.service->Activities())[4]) << "the pupil's own row object";
-  EXPECT_EQ((*read->Activities)[1], (*pupil.service->Activities())[5]);
+  EXPECT_EQ((*read->Activities)[0], (*pupil.service->Activities())[first]) << "the pupil's own row object";
+  EXPECT_EQ((*read->Activities)[1], (*pupil.service->Activities())[first + 1]);
   EXPECT_EQ((*read->Activities)[0]->Id, std::optional<std::string>("Puzzles:NumberOrder"));
 }
 

@@ -336,7 +336,9 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
   EXPECT_EQ(ui->OpenViews().size(), 1u) << "the loading view was closed with every other listed view";
   std::vector<std::string> cards;
   for (const auto& card : view->Items()) cards.push_back(card->Id.value_or(""));
-  EXPECT_EQ(cards, (std::vector<std::string>{"DuzuvezezBoard:Counting", "Velmora:CountTheApples",
+  // One partner card per activity of the course.
+  EXPECT_EQ(cards, (std::vector<std::string>{"DuzuvezezBoard:Counting",
+                                             "Velmora:CountItems_3", "Velmora:CountSeaCreatures_3", "Velmora:FindNumbersCubes_3", "Velmora:PickBalloon_4", "Velmora:Kites_3", "Velmora:Tennis_3", "Velmora:CountBerriesInMixer_3", "Velmora:Conveyor_3", "Velmora:FindBucketInSandbox_3", "Velmora:FindTheWay_3", "Velmora:PlaceToRightPosition_3", "Velmora:PlaceToRightPositionWithFlowers_3", "Velmora:PlaceMagnets_3", "Velmora:ConnectPairs_3", "Velmora:FindNumberOnSticker_3", "Velmora:ColorByNumber_3", "Velmora:PaintObjects_3", "Velmora:Paint4IdenticalForms_3",
                                              "Puzzles:NumberOrder",
                                              "MathChooseTenFrameVoiceNumber",
                                              "MathChooseBiggestByTenFrame", "MathChooseSmallestByTenFrame",
@@ -376,13 +378,19 @@ TEST_F(StartUpRig, ATeacherReachesLessonSelectionWithTheCataloguesCards) {
                                              "MathSearch", "MathTutorialGate",
                                              "MathMoveApplesTwoRopes", "MathHideAndSickMathrack5",
                                              "MathMakeMathrackOneMoreOneLess", "MathMoveApplesByBubbleMathrack",
-                                             "Velmora:ChooseTheLetter", "DuzuvezezBoard:SayTheWord",
+                                             "Velmora:MeltIce_b", "Velmora:MeltIce_a", "Velmora:ChooseLetter_b", "Velmora:TraceOutline_b", "Velmora:TraceOutline_d", "Velmora:PaintWithPencil_a", "Velmora:PlaceAnimal_pets", "DuzuvezezBoard:SayTheWord",
                                              "DuzuvezezBoard:FindThePicture"}));
   // The first item of every list is chosen at first, the players count
   // "1" too: of the easy counting cards the board game drops out.
   std::vector<std::string> shown;
   for (const auto& card : view->Activities->ToVector()) shown.push_back(card->Name->Value().value_or(""));
-  EXPECT_EQ(shown, (std::vector<std::string>{"#1: Count the apples"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                      "#1: Count the pictures", "#2: Sea creatures in the nets", "#3: The cup of dice",
+                      "#4: Pick the balloons", "#5: The kites", "#6: The ball machines", "#7: Berries in the mixer",
+                      "#8: Fruits on the conveyor", "#9: Buckets in the sandbox", "#10: Find the way",
+                      "#11: Each in its place", "#12: Flowers in their places", "#13: The magnets on the board",
+                      "#14: Connect the pairs", "#15: The number stickers", "#16: Colour by numbers",
+                      "#17: Paint the pictures", "#18: Fill the same moulds"}));
   EXPECT_FALSE(view->NoGamesFound->Value());
   EXPECT_EQ(view->CurrentDetailId(), std::optional<std::string>("Easy"));
   ASSERT_EQ(view->Sections->Count(), 2);

@@ -93,29 +93,14 @@ void OnlineSynchronizer::SyncItemInfo::Log(const std::string& text) const {
 }
 
 namespace {
-// Appends a frame to those waiting to be read, the oldest dropped (and
-// `full` logged) once the bound is reached. The view is looked up again when
-// the frame is read: it may be gone.
-template <class Frames>
-void HoldBack(Frames& frames, Net::ValueArray values, const Net::MessageInfo& info, const char* full) {
-  if (frames.size() >= OnlineSynchronizer::kMaxHeldBackFrames) {
-    OnlineSynchronizer::LogLine(full);
-    frames.erase(frames.begin());
-  }
-  Net::MessageInfo kept = info;
-  kept.View = nullptr;
-  frames.push_back({std::move(values), std::move(kept)});
-}
-
 // A frame of a kind whose frames carry no session index names an item this
 // device has not registered yet: the playing device registered it earlier,
 // on its own clock (an activity's items made anew during play). The rest of
 // the frame, from that item's entry, waits until it can be read.
-constexpr const char* kTooManyWaiting =
-    "Too many frames wait for items this device has not registered; the oldest is dropped";
 struct UnregisteredItem {
   int entryAt;         // the stream position of the item's entry
   std::int32_t left;   // the entries from it to the end of the list
+  std::int32_t id;     // the item's sync id
 };
 }  // namespace
 
@@ -342,6 +327,7 @@ void OnlineSynchronizer::OnBeforeActivityReset(StatePtr state, Eng::Handle<Eng::
   _lessonGameStateOnline = state;
   _isAfterReset = false;
   ++_resetSessionIndex;
+  _heldBackOverflow = false;
   ClearItems();
   std::erase_if(_syncIgnoredObject, [](const Eng::Handle<Eng::Object>& object) { return !object; });
   if (!activity || activity == _activityCollectedPipes) return;
@@ -357,6 +343,34 @@ void OnlineSynchronizer::OnBeforeActivityReset(StatePtr state, Eng::Handle<Eng::
   }
   Quarn::Network::NetworkPipe<>::CollectPipes(*owner, *service);
   _activityCollectedPipes = activity;
+}
+
+void OnlineSynchronizer::HoldBack(Net::ValueArray values, const Net::MessageInfo& info, HoldCause cause,
+                                  const std::string& waitsFor) {
+  if (_heldBackOverflow) return;
+  if (_bufferedReadStreams.size() >= kMaxHeldBackFrames) {
+    // Keeping more would mean dropping input: this device cannot follow.
+    _heldBackOverflow = true;
+    const std::string line = System::Format(
+        "More than {0} frames wait for {1}; the lesson cannot follow the playing device", kMaxHeldBackFrames,
+        cause == HoldCause::LaterReset ? "a later reset of this device" : "items this device has not registered");
+    LogLine(line);
+    _bufferedReadStreams.clear();
+    _heldBackWait.Fail(line);
+    return;
+  }
+  // The playing device has moved on: the bound runs from the first frame.
+  if (waitsFor.empty()) _heldBackWait.PeerMovedOn();
+  else _heldBackWait.PeerMovedOn(waitsFor);
+  // The view is looked up again when the frame is read: it may be gone.
+  Net::MessageInfo kept = info;
+  kept.View = nullptr;
+  _bufferedReadStreams.push_back({std::move(values), std::move(kept)});
+}
+
+void OnlineSynchronizer::AfterHeldBackRead(bool progress) {
+  if (_bufferedReadStreams.empty()) _heldBackWait.End();
+  else if (progress) _heldBackWait.Progress();
 }
 
 void OnlineSynchronizer::OnAfterActivityReset() {
@@ -377,10 +391,14 @@ void OnlineSynchronizer::OnAfterActivityReset() {
     ReceiveFrame(stream, frame.Info);
   }
   _readingHeldBack = false;
+  AfterHeldBackRead(true);
 }
 
 void OnlineSynchronizer::OnUnloadActivity(Eng::Handle<Eng::Object> activity) {
   _bufferedReadStreams.clear();
+  _heldBackOverflow = false;
+  AfterHeldBackRead(false);
+  _aheadWait.End();
   _isAfterReset = false;
   ClearItems();
   auto* owner = dynamic_cast<Quarn::Network::NetworkPipeOwner*>(activity.Get());
@@ -480,15 +498,24 @@ void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Ne
   }
   const std::int32_t session = first.AsInt32();
   if (FramesCarrySessionIndex() && session != _resetSessionIndex) {
-    if (session > _resetSessionIndex)
-      HoldBack(_bufferedReadStreams, stream.ToArray(), info,
-               "Too many frames are held back for later sessions; the oldest is dropped");
+    if (session > _resetSessionIndex) {
+      _aheadWait.End();
+      HoldBack(stream.ToArray(), info, HoldCause::LaterReset,
+               System::Format("reset {0} of its copy of the activity (the playing device's frames of it wait)",
+                              session));
+    } else if (_isAfterReset) {
+      // The playing device is behind this device's reset: it either comes
+      // (it had the seed later) or the copies judged differently.
+      _aheadWait.PeerMovedOn(System::Format("the playing device's frames of reset {0} (they are of reset {1})",
+                                            _resetSessionIndex, session));
+    }
     SkipRest(stream);
     return;
   }
+  if (FramesCarrySessionIndex()) _aheadWait.End();
   // Behind a frame that waits for an item, every later one waits too.
   if (!FramesCarrySessionIndex() && !_bufferedReadStreams.empty()) {
-    HoldBack(_bufferedReadStreams, stream.ToArray(), info, kTooManyWaiting);
+    HoldBack(stream.ToArray(), info, HoldCause::UnregisteredItem, std::string());
     SkipRest(stream);
     return;
   }
@@ -511,7 +538,8 @@ void OnlineSynchronizer::ReceiveFrame(Net::SerializationStream& stream, const Ne
     Net::ValueArray rest{Net::Value(std::int32_t{0}), Net::Value(wait.left)};
     const auto& values = stream.Values();
     rest.insert(rest.end(), values.begin() + wait.entryAt, values.end());
-    HoldBack(_bufferedReadStreams, std::move(rest), info, kTooManyWaiting);
+    HoldBack(std::move(rest), info, HoldCause::UnregisteredItem,
+             System::Format("sync item {0} of the playing device's frames to be registered here", wait.id));
     SkipRest(stream);
   } catch (const std::exception& e) {
     LogLine(System::Format("Stopped reading a tick at value {0} of {1}: {2}", stream.Position(), stream.Count(),
@@ -540,7 +568,7 @@ void OnlineSynchronizer::ReadFrame(Net::SerializationStream& stream, const Net::
     auto it = std::find_if(_syncedObjects.begin(), _syncedObjects.end(),
                            [id](const ItemPtr& item) { return item->ID == id; });
     if (it == _syncedObjects.end()) {
-      if (!FramesCarrySessionIndex() && id >= _syncObjectId) throw UnregisteredItem{entryAt, items - i};
+      if (!FramesCarrySessionIndex() && id >= _syncObjectId) throw UnregisteredItem{entryAt, items - i, id};
       throw SyncFrameException(System::Format("no item with sync id {0}", id));
     }
     auto item = *it;
@@ -590,6 +618,7 @@ void OnlineSynchronizer::Update() {
         frame.Info.View = GetNetworkView();
         ReceiveFrame(stream, frame.Info);
       }
+      AfterHeldBackRead(false);
     }
     ApplyReceived();
     return;

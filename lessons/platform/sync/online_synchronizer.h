@@ -35,6 +35,15 @@
 // the reader's next reset (still later: kept for the one after); a frame of
 // an earlier session can never apply and is dropped.
 //
+// Nothing waits in silence. Frames held back open a peer wait (peer_wait.h)
+// whose bound runs from the first one (the playing device has moved on):
+// when this device has not read them 30 s later, or more than
+// kMaxHeldBackFrames would wait, the lesson ends in the check-connection
+// error; the overflow is logged once, not once a tick. Frames of an earlier
+// session while this device's activity is live open a wait too: a playing
+// device that stays behind this device's reset for 30 s is not coming (the
+// two copies judged differently).
+//
 // Ids. The object id counter (first id 1, never going back) is shared by
 // created objects, hand registrations and the collection after each reset;
 // watchers find an item by its id alone, so every device registers the
@@ -58,6 +67,7 @@
 #include "core/serialization/stream_contract.h"
 #include "engine/engine_util.h"
 #include "engine/behaviours/draggable_object.h"
+#include "lessons/platform/app/peer_wait.h"
 #include "lessons/platform/network/room_observed_behaviour.h"
 #include "lessons/platform/sync/cantovel_game_state.h"
 #include "platform/engine/math/vector3.h"
@@ -95,8 +105,11 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
   // end messages, an item's entries), whatever the values left allow; also
   // the most end messages that wait for the callback (the oldest go first).
   static constexpr std::int32_t kMaxCount = 4096;
-  // Frames held back for later sessions at most; beyond it the oldest goes.
-  static constexpr std::size_t kMaxHeldBackFrames = 256;
+  // Frames held back at most (for a later reset of this device, or for
+  // items it has not registered yet): well over what the playing device
+  // sends in the peer-wait bound (30 s at the room's 10 ticks a second).
+  // One more cannot be kept without losing input: the lesson cannot follow.
+  static constexpr std::size_t kMaxHeldBackFrames = 1024;
 
   static void Describe(auto& t) {
     t.Field("_resetSessionIndex", &OnlineSynchronizer::_resetSessionIndex,
@@ -227,8 +240,16 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
     Net::ValueArray Values;
     Net::MessageInfo Info;
   };
+  // Why frames wait on this device: a later reset of the playing device, or
+  // items the playing device registered that this device has not yet.
+  enum class HoldCause { LaterReset, UnregisteredItem };
 
   bool IsIgnored(const Eng::Component& component) const;
+  // Appends a frame to those that wait (see kMaxHeldBackFrames); `waitsFor`
+  // names what they wait for.
+  void HoldBack(Net::ValueArray values, const Net::MessageInfo& info, HoldCause cause, const std::string& waitsFor);
+  // The held-back frames were read again: the wait ends once none is left.
+  void AfterHeldBackRead(bool progress);
   void WriteFrame(Net::SerializationStream& stream, const Net::MessageInfo& info, const StatePtr& state);
   void ReceiveFrame(Net::SerializationStream& stream, const Net::MessageInfo& info);
   void ReadFrame(Net::SerializationStream& stream, const Net::MessageInfo& info);
@@ -251,6 +272,16 @@ class OnlineSynchronizer : public Network::RoomObservedBehaviour {
   std::ptrdiff_t _lastInputItem = -1;
   Eng::Handle<Eng::Object> _activityCollectedPipes;
   std::vector<HeldBackFrame> _bufferedReadStreams;
+  // The peer waits a watcher's frames make (peer_wait.h): frames held back
+  // for this device (their bound runs from the first); the playing device's
+  // frames are of an earlier reset than this device's while its activity is
+  // live (it is not where this device is, and never comes while the copies
+  // disagree).
+  ::Lessons::PeerWait _heldBackWait;
+  ::Lessons::PeerWait _aheadWait;
+  // The held-back frames passed their bound (logged once; every frame that
+  // would wait is dropped until the next reset).
+  bool _heldBackOverflow = false;
   std::vector<Eng::Handle<Eng::Object>> _syncIgnoredObject;
   std::vector<CreateFunction> _createFunctions;
   std::vector<GoCreation> _goCreations;

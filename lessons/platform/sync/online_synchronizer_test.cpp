@@ -9,6 +9,7 @@
 #include "core/network/network_sender_util.h"
 #include "core/serialization/engine_stream_serializer.h"
 #include "core/serialization/pipe_packets.h"
+#include "lessons/platform/app/peer_wait.h"
 #include "lessons/platform/sync/sync_test_support.h"
 #include "platform/engine/scene/transform.h"
 
@@ -182,9 +183,80 @@ class SyncTest : public ::testing::Test {
     return out;
   }
 
+  // Log lines of the device that contain the text.
+  int CountLogged(std::size_t i, const std::string& text) {
+    int count = 0;
+    for (const auto& line : Testing::LoggedLines(rig.D(i)))
+      if (line.find(text) != std::string::npos) ++count;
+    return count;
+  }
+  bool Waits(std::size_t i) {
+    return rig.On(i, [] { return !::Lessons::PeerWait::OpenWaits().empty(); });
+  }
+
   SyncRig<TestSynchronizer> rig{RigOptions()};
   std::vector<Scene> scenes;
 };
+
+// 30 s of the device's own clock at 60 frames a second.
+constexpr int kBoundFrames = 1800;
+
+// The pupil's copy restarted and its frames carry the new session: a
+// watcher that resets in time reads them and goes on; one whose reset does
+// not come (its copy judged the try otherwise) ends in the check-connection
+// error 30 s after the first such frame, with nothing logged a tick.
+TEST_F(SyncTest, FramesHeldBackForAResetThatDoesNotComeEndTheLessonThirtySecondsAfterTheFirst) {
+  BuildActivity(1);
+  ResetAll();
+  Reset(kPlayer);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Sync(kWatcher).HeldBackFrameCount() > 0; }, 60));
+  rig.Step(kBoundFrames * 2 / 3);
+  Reset(kWatcher);
+  EXPECT_EQ(rig.Sync(kWatcher).HeldBackFrameCount(), 0u);
+  rig.Step(kBoundFrames * 2);
+  EXPECT_FALSE(rig.Error(kWatcher)) << "a watcher that reset 20 s later went on";
+
+  Reset(kPlayer);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Sync(kWatcher).HeldBackFrameCount() > 0; }, 60));
+  rig.Step(kBoundFrames - 1);
+  EXPECT_FALSE(rig.Error(kWatcher));
+  EXPECT_GT(rig.Sync(kWatcher).HeldBackFrameCount(), 250u) << "a tick's frame waits every 6 frames";
+  rig.Step();
+  EXPECT_EQ(rig.Error(kWatcher), std::optional<std::string>("ZJQ_CheckConnection_Title: Waited 30 s for reset 3 of "
+                                                            "its copy of the activity (the playing device's frames "
+                                                            "of it wait)"));
+  EXPECT_EQ(CountLogged(kWatcher, "[OnlineSynchronizer]"), 0);
+  EXPECT_EQ(CountLogged(kWatcher, "[PeerWait]"), 1);
+  EXPECT_FALSE(rig.Error(kPlayer));
+}
+
+// The watcher restarted a try the pupil judged completed: the pupil's
+// frames stay of the earlier session. The seed reaching the pupil later
+// (it resets soon) is waited for; a pupil that never comes ends the
+// watcher's lesson 30 s after the first such frame.
+TEST_F(SyncTest, FramesOfAnEarlierResetWhileTheActivityIsLiveEndTheLessonWhenThePlayerDoesNotCome) {
+  BuildActivity(1);
+  ResetAll();
+  Reset(kWatcher);
+  ASSERT_TRUE(rig.RunUntil([&] { return Waits(kWatcher); }, 60));
+  rig.Step(kBoundFrames / 3);
+  Reset(kPlayer);
+  ASSERT_TRUE(rig.RunUntil([&] { return !Waits(kWatcher); }, 60)) << "a frame of its reset ends the wait";
+  rig.Step(kBoundFrames * 2);
+  EXPECT_FALSE(rig.Error(kWatcher));
+
+  Reset(kWatcher);
+  ASSERT_TRUE(rig.RunUntil([&] { return Waits(kWatcher); }, 60));
+  rig.Step(kBoundFrames - 1);
+  EXPECT_FALSE(rig.Error(kWatcher));
+  rig.Step();
+  EXPECT_EQ(rig.Error(kWatcher), std::optional<std::string>("ZJQ_CheckConnection_Title: Waited 30 s for the playing "
+                                                            "device's frames of reset 3 (they are of reset 2)"));
+  // Unloaded, the activity waits for nothing.
+  Reset(kPlayer);
+  rig.On(kWatcher, [&] { rig.Sync(kWatcher).OnUnloadActivity(nullptr); });
+  EXPECT_FALSE(Waits(kWatcher));
+}
 
 TEST_F(SyncTest, NothingHappensBeforeTheFirstResetAndTheFirstResetOpensSessionOne) {
   BuildActivity(1);
@@ -757,10 +829,19 @@ TEST_F(HostileTickTest, ABadEndMessageIsDroppedWithALogLineAndTheOthersArrive) {
   EXPECT_TRUE(Testing::LoggedContaining(rig.D(kWatcher), "End message 3 could not be read and is dropped"));
 }
 
-TEST_F(HostileTickTest, FramesHeldBackForLaterSessionsAreBounded) {
-  for (std::size_t n = 0; n < OnlineSynchronizer::kMaxHeldBackFrames + 5; ++n) Deliver({I(2), I(0), I(0), I(0)});
-  EXPECT_EQ(rig.Sync(kWatcher).HeldBackFrameCount(), OnlineSynchronizer::kMaxHeldBackFrames);
-  EXPECT_TRUE(Testing::LoggedContaining(rig.D(kWatcher), "Too many frames are held back"));
+// More frames of a later session than the bound keeps: input would be
+// lost, so the watcher cannot follow. One line (not one a tick), nothing
+// kept, and the check-connection error at the end of the frame.
+TEST_F(HostileTickTest, FramesHeldBackPastTheirBoundAreLoggedOnceAndEndTheLessonInTheCheckConnectionError) {
+  for (std::size_t n = 0; n < OnlineSynchronizer::kMaxHeldBackFrames + 50; ++n) Deliver({I(2), I(0), I(0), I(0)});
+  EXPECT_EQ(rig.Sync(kWatcher).HeldBackFrameCount(), 0u);
+  const std::string line =
+      "More than 1024 frames wait for a later reset of this device; the lesson cannot follow the playing device";
+  EXPECT_EQ(CountLogged(kWatcher, line), 1);
+  EXPECT_FALSE(rig.Error(kWatcher)) << "not within the reading";
+  rig.Step();
+  EXPECT_EQ(rig.Error(kWatcher), std::optional<std::string>("ZJQ_CheckConnection_Title: " + line));
+  EXPECT_EQ(CountLogged(kWatcher, "[OnlineSynchronizer]"), 1);
 }
 
 // ------------------------------------------------------------ units

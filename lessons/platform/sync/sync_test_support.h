@@ -11,11 +11,14 @@
 // kind run over the same rig.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/network/network_pipe.h"
+#include "core/services/service_container.h"
 #include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/app/error_game_state.h"
 #include "lessons/platform/app/game_states.h"
 #include "lessons/platform/lessons/lesson.h"
 #include "lessons/platform/lessons_test_support.h"
@@ -114,6 +117,11 @@ class SyncRig {
       if (_options.registerTypes) _options.registerTypes();
       device.Random().InitState(static_cast<std::int32_t>(_options.seed));
       Side side;
+      // The application controller, so that a lesson that cannot go on
+      // shows its error state.
+      auto layer = Quarn::Service::ServiceContainer::PermanentServices();
+      layer->Add(std::make_shared<::Lessons::AppController>());
+      layer->Initialize();
       side.serializer = InstallLessonSerializer();
       side.state = std::make_shared<SyncTestState>();
       side.state->isMaster = i == 0;
@@ -166,6 +174,14 @@ class SyncRig {
     return *dynamic_cast<Synchronizer*>(sync.Get());
   }
   const std::shared_ptr<SyncTestState>& State(std::size_t i) { return _sides.at(i).state; }
+  // The error state the device shows: its title key and its detail.
+  std::optional<std::string> Error(std::size_t i) {
+    return On(i, []() -> std::optional<std::string> {
+      auto error = std::dynamic_pointer_cast<::Lessons::States::ErrorGameState>(::Lessons::AppController::SMachine().State());
+      if (!error) return std::nullopt;
+      return error->TitleKey + ": " + error->MessageInfo.value_or("");
+    });
+  }
   // Runs fn with the device current.
   template <class F>
   decltype(auto) On(std::size_t i, F&& fn) {

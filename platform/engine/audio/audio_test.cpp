@@ -75,6 +75,22 @@ TEST_F(AudioTest, TimeIsSetModuloTheLengthAndPauseHoldsIt) {
   EXPECT_EQ(source->Volume(), 0.0f);
 }
 
+TEST_F(AudioTest, PlayingAPausedSourceAgainGoesOnFromWhereItWasPaused) {
+  auto song = AudioClip::Create("song", 2.0f);
+  source->SetClip(song);
+  source->Play();
+  device.StepFrames(5);
+  source->Pause();
+  device.StepFrames(3);
+  EXPECT_FLOAT_EQ(source->Time(), 0.1f);
+  source->Play();
+  EXPECT_TRUE(source->IsPlaying()) << "play ends the pause";
+  device.StepFrames(5);
+  EXPECT_FLOAT_EQ(source->Time(), 0.2f) << "from the time it was paused at";
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_EQ(Log(), (Lines{"0:play song", "5:pause song", "8:play song"}));
+}
+
 TEST_F(AudioTest, OneShotsOverlapAndLeaveTheClipAndVolumeFree) {
   auto longer = AudioClip::Create("ding", 0.2f);
   source->SetVolume(0.5f);

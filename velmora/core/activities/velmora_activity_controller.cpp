@@ -1,8 +1,15 @@
 #include "velmora/core/activities/velmora_activity_controller.h"
 
+#include "core/log_util.h"
 #include "platform/runtime/exceptions.h"
 
 namespace Halcyra::Velmora {
+
+void DraggableControllerEvents::IgnoreUnraisedReplay(const char* item, const char* message) {
+  if (_unraisedReplayLogged) return;
+  _unraisedReplayLogged = true;
+  Quarn::LogUtil::LogWarning(std::string("[") + item + "] " + message + " The replay is ignored.");
+}
 
 void VelmoraActivityControllerBase::InitBase(ActivityHandle description, LevelVelmoraStateContext* levelContext,
                                              IHeroesController* heroes) {

@@ -151,11 +151,18 @@ class DraggableControllerEvents : public virtual IDraggableController {
   PointerUpEvent& PointerUp() override { return _pointerUpEvent; }
 
  protected:
+  // The replay of an entry this item never raises: only a malformed update
+  // can hold one, so it does nothing, and the item's first such replay is
+  // logged ("[item] message The replay is ignored."), as a warning; the
+  // item's other replayed events go on.
+  void IgnoreUnraisedReplay(const char* item, const char* message);
+
   PositionEvent _pointerDownEvent, _beginDragEvent, _dragEvent, _endDragEvent;
   PointerUpEvent _pointerUpEvent;
 
  private:
   bool _isDragDisabled = false;
+  bool _unraisedReplayLogged = false;
 };
 
 class IPointerClickController {
@@ -313,6 +320,10 @@ class VelmoraActivityController : public VelmoraActivityControllerBase {
 
 // --- the state base ---
 
+// Whether a kind's live lesson mirrors the playing device's copy onto the
+// others (every kind but one), or each device plays its own.
+enum class Mirroring { Mirrored, None };
+
 class VelmoraActivityStateCommon : public Quarn::Disposable::DisposableBase,
                                    public virtual Quarn::States::ISimpleState,
                                    public virtual IHeroesController,
@@ -386,16 +397,20 @@ class VelmoraActivityStateBase : public VelmoraActivityStateCommon {
 
   // The set-up every kind performs, in this order: ActivityStarted; the
   // environment (owned, heroes added); the controller from the object
-  // template (owned); the sync-root hook; the controller's Init.
+  // template (owned); the sync-root hook; the controller's Init. A kind that
+  // takes no part in online mirroring (Mirroring::None) never hands its
+  // controller to the sync host: its hooks stay empty, IsOnline and IsSlave
+  // false, and in a live lesson each device plays it from its own input.
   template <class C>
   std::shared_ptr<C> StartActivity(const std::string& environmentPath, const std::string& objectPath,
-                                   const std::function<std::shared_ptr<C>(const Eng::Handle<Eng::SceneObject>&)>& create) {
+                                   const std::function<std::shared_ptr<C>(const Eng::Handle<Eng::SceneObject>&)>& create,
+                                   Mirroring mirroring = Mirroring::Mirrored) {
     VelmoraContext()->Signals()->SendActivityStarted(_description);
     InstantiateEnvironment(LevelContext()->template LoadAsset<Eng::SceneObject>(environmentPath));
     auto objectTemplate = LevelContext()->template LoadAsset<Eng::SceneObject>(objectPath);
     auto controller = AddDisposable(create(objectTemplate));
     SetController(controller);
-    NotifySyncRootCreated(*controller);
+    if (mirroring == Mirroring::Mirrored) NotifySyncRootCreated(*controller);
     controller->Init(_description, LevelContext(), this);
     return controller;
   }

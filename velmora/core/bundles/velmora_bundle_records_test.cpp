@@ -47,6 +47,31 @@ TEST(BundleInstanceIdTest, IdsAreEqualByNameAndHashAndClassifyTheirNames) {
   }
 }
 
+TEST(BundleInstanceIdTest, EqualNamesWithDifferentHashesAreDifferentIdsAndHashApart) {
+  // The hash code is hash(name) x 397 xor hash(hash text): with one name the
+  // name's part is the same in both, so two ids differ in their codes
+  // exactly by the hash texts' own codes (an id with no name has that code
+  // alone, and one with no hash text hash(name) x 397).
+  const std::string name = "velmora-english-letters";
+  const std::vector<std::pair<std::string, std::string>> pairs{
+      {"e28c6a4f0b9d73e1a5c8f2b6d04e97c4", "e28c6a4f0b9d73e1a5c8f2b6d04e97c5"},
+      {"00000000000000000000000000000000", "ffffffffffffffffffffffffffffffff"},
+      {"aa11", "11aa"}};
+  const auto nameOnly = BundleInstanceId{name, ""}.GetHashCode();
+  EXPECT_EQ(nameOnly, (BundleInstanceId{"", name}.GetHashCode() * 397u));
+  for (const auto& [first, second] : pairs) {
+    const BundleInstanceId a{name, first}, b{name, second};
+    EXPECT_NE(a, b) << first << " / " << second;
+    EXPECT_FALSE(a == b);
+    EXPECT_NE(a.GetHashCode(), b.GetHashCode()) << first << " / " << second;
+    EXPECT_EQ(a.GetHashCode(), (nameOnly ^ BundleInstanceId{"", first}.GetHashCode()));
+    EXPECT_EQ(a.GetHashCode() ^ b.GetHashCode(),
+              (BundleInstanceId{"", first}.GetHashCode() ^ BundleInstanceId{"", second}.GetHashCode()));
+    std::unordered_set<BundleInstanceId> set{a, b};
+    EXPECT_EQ(set.size(), 2u) << "two entries of one store";
+  }
+}
+
 struct Entry {
   Entry() {
     Testing::RegisterVelmoraTestTypes();

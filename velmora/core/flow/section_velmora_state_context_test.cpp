@@ -126,7 +126,8 @@ TEST(SectionVelmoraStateContextTest, TheProviderAndItsSectionGoTogether) {
     d.Provider()->SetSectionContext(context);
     section = context;
   }
-  d.game->Dispose();
+  d.flow->Dispose();
+  d.flow.reset();
   d.game.reset();
   d.device.StepFrame();  // the closed windows' objects go
   EXPECT_TRUE(section.expired());

@@ -353,19 +353,20 @@ TEST(VelmoraFlowTest, AFailingDownloadKeepsTheWaitWindowUntilItsRetrySucceeds) {
 }
 
 // The application's own courses, built into it, run stand-alone: sections,
-// their maps and their voices come from the built-in bundles. The math
-// levels hold no activities yet: entering one is a content error and its
-// window offers the way back. The first English level starts its melt-ice
-// activity from the bundles, and the window's back button still leads out.
+// their maps and their voices come from the built-in bundles. The first
+// level of each starts its first activity from the bundles, and the
+// window's back button still leads out (velmora_courses_flow_test.cpp plays
+// every level to its end).
 TEST(VelmoraFlowTest, TheApplicationsCoursesRunStandAloneFromTheirBuiltInBundles) {
   struct Case {
     std::string config, section;
     std::vector<Visual> states;
-    // The state class of the level's first activity; empty: it has none.
+    // The state class of the level's first activity.
     std::string firstActivity;
   };
   const std::vector<Case> cases{
-      {"Velmora/VelmoraMathConfig", "counting", {Visual::NotCompleted, Visual::Closed, Visual::Closed}, ""},
+      {"Velmora/VelmoraMathConfig", "counting", {Visual::NotCompleted, Visual::Closed, Visual::Closed},
+       "VelmoraCountItemsActivityState"},
       {"Velmora/VelmoraEnglishConfig", "letters", {Visual::NotCompleted, Visual::Closed}, "VelmoraMeltIceActivityState"}};
   for (const auto& c : cases) {
     FlowDevice::Options options;
@@ -387,18 +388,12 @@ TEST(VelmoraFlowTest, TheApplicationsCoursesRunStandAloneFromTheirBuiltInBundles
       auto level = d.State<LevelVelmoraState>();
       return level && level->LevelWindow();
     }));
-    const auto id = d.State<LevelVelmoraState>()->LevelDescription()->Id;
-    if (c.firstActivity.empty()) {
-      EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Error),
-                (std::vector<std::string>{"The level " + id + " has no activity 0."}));
-    } else {
-      ASSERT_TRUE(d.RunUntil([&] {
-        const auto& running = d.State<LevelVelmoraState>()->Context()->StateMachine().State();
-        return running && System::TypeNameOf(*running) == c.firstActivity;
-      }, 120)) << c.config;
-      d.device.StepFrames(30);
-      ExpectNoErrors(d);
-    }
+    ASSERT_TRUE(d.RunUntil([&] {
+      const auto& running = d.State<LevelVelmoraState>()->Context()->StateMachine().State();
+      return running && System::TypeNameOf(*running) == c.firstActivity;
+    }, 120)) << c.config;
+    d.device.StepFrames(30);
+    ExpectNoErrors(d);
     d.device.StepFrames(1);
     FlowDevice::Tap(d.State<LevelVelmoraState>()->LevelWindow()->Informer()->BackButton.Get());
     EXPECT_TRUE(BackOnTheMap(d)) << c.config;

@@ -47,7 +47,7 @@ void RegisterVelmoraFlowTypes(System::ModuleBuilder& module) {
 
   // This application's host of the flow.
   module.Types<StandaloneVelmoraDataProvider, StandaloneVelmoraBundlesUrlProvider,
-               StandaloneVelmoraApplicationSpecificContext, StandaloneVelmoraContextProvider>();
+               StandaloneVelmoraApplicationSpecificContext, StandaloneVelmoraContextProvider, StandaloneVelmoraFlow>();
 }
 
 }  // namespace Halcyra::Velmora

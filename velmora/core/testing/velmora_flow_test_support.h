@@ -247,15 +247,16 @@ class FlowDevice {
   }
 
   ~FlowDevice() {
-    if (game) game->Dispose();
+    if (flow) flow->Dispose();
   }
 
-  // Waits for the bundle manager, then starts the flow.
+  // Waits for the bundle manager, then starts the flow through the host.
   void Start() {
     std::optional<Halcyra::Gamelib::AssetBundles::AssetBundleJsonManifest> manifest;
     if (_options.configPath == FlowConfigPath) manifest = FlowCourse::Manifest(_options.leftOutOfManifest);
     device.RunUntil([&] { return StandaloneVelmoraBundlesReady(manifest); }, 30);
-    game = std::make_shared<Core::VelmoraGameController>(CreateStandaloneVelmoraContext(_options.configPath));
+    flow = std::make_shared<StandaloneVelmoraFlow>(_options.configPath);
+    game = flow->Game();
   }
 
   std::shared_ptr<VelmoraContextProvider> Provider() const {
@@ -301,6 +302,8 @@ class FlowDevice {
   Eng::Device::Scope scope;
   std::shared_ptr<Web::FakeTransport> web;
   std::shared_ptr<::Lessons::UI::UIController> ui;
+  std::shared_ptr<StandaloneVelmoraFlow> flow;
+  // The flow's controller (kept here after the child has left it).
   std::shared_ptr<Core::VelmoraGameController> game;
 
  private:

@@ -199,6 +199,21 @@ struct VelmoraDevice {
   std::shared_ptr<VelmoraService> service;
 };
 
+// Runs replays of entries an item never raises (a throw fails the test) and
+// gives the number of "The replay is ignored." warnings they wrote: one for
+// an item's first such replay, none after it.
+inline int IgnoredReplayWarnings(Eng::Device& device, const std::vector<std::function<void()>>& replays) {
+  const auto count = [&device] {
+    int lines = 0;
+    for (const auto& entry : device.Log().Entries())
+      if (entry.message.find("The replay is ignored.") != std::string::npos) ++lines;
+    return lines;
+  };
+  const int before = count();
+  for (const auto& replay : replays) replay();
+  return count() - before;
+}
+
 inline Eng::Handle<Eng::DataAsset> ParseAsset(const std::string& json, const std::string& label = "test") {
   return Eng::Content::ParseDataAsset(json, label);
 }

@@ -214,7 +214,7 @@ void DrawByContourController::OnHandleEndDrag(Eng::Vector3 position) {
 }
 
 void DrawByContourController::OnHandlePointerUp(Eng::Vector3, bool) {
-  throw System::NotImplementedException("DrawByContourController does not replay pointer up.");
+  IgnoreUnraisedReplay("DrawByContourController", "The tracing engine raises no pointer-up of its own.");
 }
 
 Eng::Vector3 DrawByContourController::WorldPoint(Eng::Vector3 screen) const {

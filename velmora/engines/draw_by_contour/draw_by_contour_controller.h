@@ -173,7 +173,7 @@ class DrawByContourController final : public Quarn::Disposable::DisposableBase, 
   void OnHandleBeginDrag(Eng::Vector3 position) override;
   void OnHandleDrag(Eng::Vector3 position) override;
   void OnHandleEndDrag(Eng::Vector3 position) override;
-  // Never raised, so never replayed: a NotImplementedException.
+  // Never raised, so a replay of it is logged once and does nothing.
   void OnHandlePointerUp(Eng::Vector3 position, bool isDragging) override;
 
  private:

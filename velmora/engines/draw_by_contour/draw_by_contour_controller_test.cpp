@@ -91,6 +91,21 @@ TEST_F(DrawByContourTest, CheckpointsAreSamplesWhereTheWalkedLengthReachesTheSpa
   for (const auto& dot : dots) EXPECT_TRUE(!dot || dot->IsMarkedForDestroy());
 }
 
+// A line without a curve is logged and keeps its place with no checkpoints,
+// so the lines after it keep their indexes (their contours and numbers).
+TEST_F(DrawByContourTest, ALineWithoutACurveKeepsItsPlaceWithNoCheckpoints) {
+  std::vector<DrawObjectLineDescription> lines{DrawObjectLineDescription{}, scene.Line({0, 0}, {2, 0}, 0.47f, 9)};
+  auto contour = std::make_shared<ContourController>(lines, scene.dot, scene.startDot, true);
+  ASSERT_EQ(contour->Contours().size(), 2u);
+  EXPECT_TRUE(contour->Contours()[0].empty());
+  ExpectPoints(contour->Contours()[1], {{0, 0, -10}, {0.6f, 0, -10}, {1, 0, -10}, {1.6f, 0, -10}, {2, 0, -10}}, "A");
+  ASSERT_FALSE(contour->Dots().empty());
+  auto label = contour->Dots()[0]->GetComponentInChildren<Eng::RichTextLabel>(true);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->Text(), "<sprite=2 tint=1>") << "the second line's number";
+  EXPECT_EQ(d.device.Log().Messages(Eng::LogType::Error), std::vector<std::string>{"[Line] Line 0 has no curve"});
+}
+
 TEST_F(DrawByContourTest, AccuracySettingsScaleByTheSquareOfALinearFactorIntoAClone) {
   DrawByContourAccuracySettings base;
   auto scaled = 4.0f * base;
@@ -301,7 +316,11 @@ TEST_F(DrawByContourTest, ATapOnlyStampsAndTheEventsCarryScreenPositions) {
   controller->OnHandlePointerDown(Screen(0, 0));
   EXPECT_EQ(controller->GetPoints().size(), 1u);
   EXPECT_TRUE(scene.results.empty()) << "a tap gives no result";
-  EXPECT_THROW(controller->OnHandlePointerUp(Screen(0, 0), false), System::NotImplementedException);
+  EXPECT_EQ(Halcyra::Velmora::Testing::IgnoredReplayWarnings(
+                d.device, {[&] { controller->OnHandlePointerUp(Screen(0, 0), false); }}),
+            1)
+      << "the engine never raises pointer-up: its replay does nothing, and is logged";
+  EXPECT_EQ(controller->GetPoints().size(), 1u);
 
   controller->OnHandleBeginDrag(Screen(0.3f, 0));
   controller->OnHandleDrag(Screen(0.52f, 0));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/services/service_container.h"
+#include "lessons/games/lessons_games_types.h"
 #include "lessons/games/partner/velmora_online_synchronizer.h"
 #include "lessons/platform/sync/sync_test_support.h"
 #include "platform/engine/input/input.h"
@@ -17,7 +18,11 @@ using Testing::Controller;
 using Testing::DrawScene;
 using Vec = Eng::Vector3;
 
-void RegisterTypes() { RegisterVelmoraEnginesTypes(); }
+// The engines and the lesson games above them (the partner synchroniser).
+void RegisterTypes() {
+  RegisterVelmoraEnginesTypes();
+  ::Lessons::Games::RegisterLessonsGamesTypes();
+}
 
 // The course context without content: no scratching sound.
 std::shared_ptr<VelmoraContextProvider> BareContext() {

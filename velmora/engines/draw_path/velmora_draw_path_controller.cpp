@@ -62,7 +62,12 @@ void VelmoraDrawPathControllerBase::OnLocalPointerDown(const Eng::PointerEventDa
   // a press while locked is not reported, nor the rest of its gesture, so
   // every press a watching device replays is one that drew here.
   _refusedGesture = _locked;
-  if (_refusedGesture) return;
+  if (_refusedGesture) {
+    // As a locked press does: no path is current any more (the finished one
+    // stays owned here, and DestroyPath no longer reaches it).
+    _current = nullptr;
+    return;
+  }
   if (e) e->SetUseDragThreshold(false);
   OnHandlePointerDown(ScreenOf(e));
 }

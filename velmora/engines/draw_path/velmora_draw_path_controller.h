@@ -8,8 +8,9 @@
 //   press     raises PointerDown; unless locked, a new path whose first dot
 //             lies under the finger (BeginDraw). A finger that presses
 //             while locked is ignored to its release (nothing raised, so
-//             nothing is sent); a watching device (IsDragDisabled) draws
-//             every press it replays, locked or not
+//             nothing is sent) and leaves no current path; a watching
+//             device (IsDragDisabled) draws every press it replays, locked
+//             or not
 //   drag      dots from the newest dot to the finger, evenly spaced at
 //             |end - start| / n with n = floor(|end - start| / Distance), none
 //             closer than Distance to the one before (Draw per dot)

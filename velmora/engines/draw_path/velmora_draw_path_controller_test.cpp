@@ -116,7 +116,7 @@ TEST_F(DrawPathTest, ATapGivesOneDotAndAReleaseWithoutADragDrawsOnButEndsNothing
   EXPECT_EQ(scene.events, (Lines{"BeginDraw", "Draw", "Draw"}));
 }
 
-TEST_F(DrawPathTest, APressWhileLockedIsNotReportedAndAWatcherDrawsEveryReplayedPress) {
+TEST_F(DrawPathTest, APressWhileLockedIsNotReportedLeavesNoCurrentPathAndAWatcherDrawsEveryReplayedPress) {
   DrawScene scene;
   auto controller = scene.Make();
   Lines raised;
@@ -132,7 +132,14 @@ TEST_F(DrawPathTest, APressWhileLockedIsNotReportedAndAWatcherDrawsEveryReplayed
     e->SetDragging(dragging);
     return e;
   };
-  // The finger on the playing device while locked: a whole gesture.
+  // A finished path, then the finger on the playing device while locked:
+  // a whole gesture.
+  controller->OnHandlePointerDown(Screen(0, 0));
+  controller->OnHandleEndDrag(Screen(0.32f, 0));
+  const auto finished = controller->CurrentPath();
+  ASSERT_TRUE(finished);
+  raised.clear();
+  scene.events.clear();
   controller->SetLocked(true);
   zone->PointerDown.Raise(at(Screen(0, 0), false));
   zone->BeginDrag.Raise(at(Screen(0.1f, 0), true));
@@ -141,6 +148,12 @@ TEST_F(DrawPathTest, APressWhileLockedIsNotReportedAndAWatcherDrawsEveryReplayed
   zone->PointerUp.Raise(at(Screen(1, 0), true));
   EXPECT_TRUE(raised.empty()) << "nothing to send";
   EXPECT_TRUE(scene.events.empty());
+  // The locked press leaves no current path: the finished one keeps its
+  // dots when the activity destroys "the current path".
+  EXPECT_FALSE(controller->CurrentPath());
+  controller->DestroyPath();
+  EXPECT_FALSE(finished->IsDisposed());
+  EXPECT_EQ(DotsX(finished).size(), 7u);
   // Unlocked, the next gesture is reported whole.
   controller->SetLocked(false);
   zone->PointerDown.Raise(at(Screen(0, 0), false));

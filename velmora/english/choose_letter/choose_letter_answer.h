@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/english/choose_letter/velmora_choose_letter_controller.h"
 
 namespace Halcyra::Velmora::English::Activities::ChooseLetter {

@@ -242,6 +242,31 @@ TEST(ChooseLetterTest, ATappedWrongTileLandsInOneSecondFallsAwayAndTheHintThenSh
   EXPECT_TRUE(f.reports.empty());
 }
 
+TEST(ChooseLetterTest, TheHintsTileIsASharedDrawSoTheSeedGivesTheLaterPhraseAndFallAngle) {
+  // The shared generator's sequence: a key per place (three), a key per
+  // character of the set ("adpbd"), the first hint's tile (uniform over the
+  // three tiles), then at the wrong tile's landing the phrase (of two) and
+  // the tile's fall angle in [90, 160).
+  for (std::int32_t seed : {1, 5, 9, 14}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ChooseLetterFixture f(seed);
+    Eng::XoshiroRandom mirror(seed);
+    for (int k = 0; k < 3 + 5; ++k) mirror.Value();
+    const auto hint = mirror.Range(0, 3);
+    ASSERT_EQ(f.controller->Letters().size(), 3u);
+    EXPECT_EQ(f.controller->TutorialTile(), f.controller->Letters()[static_cast<std::size_t>(hint)]);
+    auto wrong = f.Wrong(0);
+    f.TapOn(wrong);
+    f.Frames(61);
+    ASSERT_TRUE(wrong->IsMovedOut());
+    const auto phrase = mirror.Range(0, 2);
+    EXPECT_EQ(f.controller->LastWrongAnswer(), phrase == 0 ? "VM_Wrong_1_English" : "VM_Wrong_2_English");
+    const float angle = mirror.Range(90.0f, 160.0f);
+    f.Frames(3 * 60 + 10);
+    EXPECT_NEAR(wrong->TileTransform()->LocalEulerAngles().z, angle, 1e-3f) << "the fall's turn ends there";
+  }
+}
+
 TEST(ChooseLetterTest, TheRightTileSolvesItAndTheActivityCompletesFinishDelaySecondsLater) {
   ChooseLetterFixture f;
   auto target = f.Target();

@@ -5,7 +5,6 @@
 
 #include "core/log_util.h"
 #include "engine/assets/asset_reference_info.h"
-#include "platform/engine/device/device.h"
 #include "platform/engine/device/engine_random.h"
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/scene_object.h"
@@ -181,12 +180,13 @@ void VelmoraChooseLetterController::StartTutorial(float delay) {
   _tutorial.DisposeValue();
   _tutorialTile.reset();
   if (_letters.empty()) return;
-  // Cosmetic: the device's own generator, so the shared one stays in step.
+  // The shared generator: every device starts a hint at the same point of
+  // the replayed input (set-up, a wrong landing), and with no mistake yet
+  // the tile is a uniform pick among the tiles.
   if (Mistakes() != 0) {
     _tutorialTile = _letters.front();
   } else {
-    const auto count = static_cast<float>(_letters.size());
-    auto index = static_cast<std::size_t>(Eng::Device::Current().VisualRandom().Value() * count);
+    const auto index = static_cast<std::size_t>(Eng::Random::Range(0, static_cast<std::int32_t>(_letters.size())));
     _tutorialTile = _letters[std::min(index, _letters.size() - 1)];
   }
   std::weak_ptr<Tile> tile = _tutorialTile;

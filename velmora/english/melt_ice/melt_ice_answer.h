@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/english/melt_ice/velmora_melt_ice_controller.h"
 
 namespace Halcyra::Velmora::English::Activities::MeltIce {

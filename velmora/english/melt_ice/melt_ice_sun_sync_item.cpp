@@ -7,7 +7,7 @@ namespace Halcyra::Velmora::English::Activities::MeltIce {
 
 namespace SyncRead = Dedoreruz::Classroom::SyncRead;
 
-Dedoreruz::Velmora::VelmoraSyncItemAttribute::Made MakeSunSyncItem(const std::shared_ptr<IDraggableController>& sun) {
+VelmoraSyncItemAttribute::Made MakeSunSyncItem(const std::shared_ptr<IDraggableController>& sun) {
   return {std::make_shared<MeltIceSunControllerSyncItemInfo>(),
           std::any(std::dynamic_pointer_cast<VelmoraMeltIceSunController>(sun))};
 }

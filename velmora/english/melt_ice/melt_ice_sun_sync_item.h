@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "lessons/games/partner/velmora_online_synchronizer.h"
+#include "lessons/platform/sync/online_synchronizer.h"
 #include "velmora/english/melt_ice/velmora_melt_ice_sun_controller.h"
 
 namespace Halcyra::Velmora::English::Activities::MeltIce {

@@ -104,15 +104,13 @@ void VelmoraMeltIceSunController::OnHandlePointerUp(Eng::Vector3 position, bool 
   _drag = false;
 }
 
-void VelmoraMeltIceSunController::LogUnsupported(const char* what) {
-  // The sun raises neither; a peer that sends one is not obeyed.
-  if (_unsupportedLogged) return;
-  _unsupportedLogged = true;
-  Eng::Debug::LogWarning(std::string("[VelmoraMeltIceSunController] ") + what + " is not replayed by the sun");
+// The sun raises neither; a peer that sends one is not obeyed.
+void VelmoraMeltIceSunController::OnHandleBeginDrag(Eng::Vector3) {
+  IgnoreUnraisedReplay("VelmoraMeltIceSunController", "BeginDrag is not replayed by the sun.");
 }
-
-void VelmoraMeltIceSunController::OnHandleBeginDrag(Eng::Vector3) { LogUnsupported("BeginDrag"); }
-void VelmoraMeltIceSunController::OnHandleEndDrag(Eng::Vector3) { LogUnsupported("EndDrag"); }
+void VelmoraMeltIceSunController::OnHandleEndDrag(Eng::Vector3) {
+  IgnoreUnraisedReplay("VelmoraMeltIceSunController", "EndDrag is not replayed by the sun.");
+}
 
 // ------------------------------------------------------------ heating
 

@@ -26,13 +26,13 @@
 #include <vector>
 
 #include "core/disposable/disposable_token.h"
-#include "lessons/games/partner/velmora_online_synchronizer.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/engine/scene/camera.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
 #include "velmora/core/activities/velmora_heroes.h"
+#include "velmora/core/activities/velmora_sync_item_attribute.h"
 #include "velmora/english/melt_ice/velmora_melt_ice_item_controller.h"
 
 namespace Halcyra::Velmora::English::Activities::MeltIce {
@@ -102,7 +102,6 @@ class VelmoraMeltIceSunController : public VelmoraHeroController, public Draggab
   void StopHeating();
   void ProcessHeat();
   void FadeHeatingSound(float volume, float duration);
-  void LogUnsupported(const char* what);
 
   Eng::Handle<VelmoraMeltIceSunHierarchy> _sunHierarchy;
   Eng::Handle<Eng::Transform> _rayTransform;
@@ -115,15 +114,14 @@ class VelmoraMeltIceSunController : public VelmoraHeroController, public Draggab
   ItemPtr _heatedItem;
   Items _items = std::make_shared<std::vector<ItemPtr>>();
   bool _isSlave = false;
-  bool _unsupportedLogged = false;
 };
 
-// The sun's own sync item (melt_ice_sun_sync_item.h), for the partner
-// synchroniser.
-Dedoreruz::Velmora::VelmoraSyncItemAttribute::Made MakeSunSyncItem(const std::shared_ptr<IDraggableController>& sun);
+// The sun's own sync item (melt_ice_sun_sync_item.h), for a live lesson's
+// partner synchroniser.
+VelmoraSyncItemAttribute::Made MakeSunSyncItem(const std::shared_ptr<IDraggableController>& sun);
 
 void VelmoraMeltIceSunController::Describe(auto& t) {
-  t.AddAttribute(System::MakeAttribute<Dedoreruz::Velmora::VelmoraSyncItemAttribute>(&MakeSunSyncItem));
+  t.AddAttribute(System::MakeAttribute<VelmoraSyncItemAttribute>(&MakeSunSyncItem));
 }
 
 }  // namespace Halcyra::Velmora::English::Activities::MeltIce

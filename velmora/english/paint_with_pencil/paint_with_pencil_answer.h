@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/english/paint_with_pencil/velmora_paint_object_with_pencil.h"
 
 namespace Halcyra::Velmora::English::Activities::PaintObjectWithPencil {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/english/place_animal_to_ufo/velmora_place_animal_to_ufo_controller.h"
 
 namespace Halcyra::Velmora::English::Activities::PlaceAnimalToUfo {

@@ -49,6 +49,8 @@ struct PlaceAnimalFixture {
     context->Signals()->ActivityReadyToComplete.Subscribe([this] { ++readyToComplete; });
     state = std::dynamic_pointer_cast<VelmoraPlaceStickerActivityState>(
         context->ActivityStateFactory().CreateState(description));
+    // What a live lesson's state does with every partner activity.
+    state->SetNetworkOnSyncRootCreated([this](INetworkSyncHost&) { ++syncRootCalls; });
     context->StateMachine().ChangeState(state);
     controller = state->PlaceAnimalController();
   }
@@ -89,6 +91,7 @@ struct PlaceAnimalFixture {
   std::shared_ptr<VelmoraPlaceAnimalToUfoController> controller;
   Lines reports;
   int readyToComplete = 0;
+  int syncRootCalls = 0;
 };
 
 TEST(PlaceAnimalToUfoTest, SetUpDrawsATemplateShowsTheSignAndWaitsWithAHint) {
@@ -117,6 +120,41 @@ TEST(PlaceAnimalToUfoTest, SetUpDrawsATemplateShowsTheSignAndWaitsWithAHint) {
   Lines keys;
   for (const auto& asset : f.description->GetCatalogAssets()) keys.push_back(asset->Key().ToString());
   EXPECT_EQ(keys, (Lines{"PlaceAnimalEnvironment", "PlaceAnimal_pets_Objects_1", "PlaceAnimal_pets_Objects_2"}));
+}
+
+TEST(PlaceAnimalToUfoTest, NothingIsHandedToTheSyncHostAndTheHintsPicksAreTheEnginesDraws) {
+  // The engine's generator gives, in order: the template (of two), a key
+  // per animal not completed, then a key per free UFO; the hint shows the
+  // smallest of each.
+  auto smallest = [](Eng::XoshiroRandom& random, std::size_t count) {
+    std::size_t best = 0;
+    float key = 2.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+      const float k = random.Value();
+      if (k < key) key = k, best = i;
+    }
+    return best;
+  };
+  std::set<std::size_t> animals, ufos;
+  for (std::int32_t seed = 0; seed < 8; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    PlaceAnimalFixture f(seed);
+    EXPECT_EQ(f.syncRootCalls, 0) << "the state never hands its controller to the sync host";
+    EXPECT_FALSE(f.controller->IsOnline());
+    EXPECT_FALSE(f.controller->IsSlave());
+    Eng::XoshiroRandom mirror(seed);
+    const auto chosen = mirror.Range(0, 2);
+    EXPECT_EQ(f.controller->Hierarchy()->GetSceneObject()->Name(),
+              std::string("PlaceAnimal_pets_Objects_") + std::to_string(chosen + 1));
+    const auto animal = smallest(mirror, 3);
+    const auto ufo = smallest(mirror, 3);
+    EXPECT_EQ(f.controller->TutorialAnimal(), f.controller->Animals()[animal]);
+    EXPECT_EQ(f.controller->TutorialUfo(), f.controller->Ufos()[ufo]);
+    animals.insert(animal);
+    ufos.insert(ufo);
+  }
+  EXPECT_GT(animals.size(), 1u);
+  EXPECT_GT(ufos.size(), 1u);
 }
 
 TEST(PlaceAnimalToUfoTest, ATapOrADropOffEveryFreeUfoSendsTheAnimalBackInHalfASecond) {

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "engine/assets/asset_reference_info.h"
-#include "platform/engine/device/device.h"
 #include "platform/engine/device/engine_random.h"
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_shuffle.h"
 
 namespace Halcyra::Velmora::English::Activities::PlaceAnimalToUfo {
 
@@ -23,21 +23,6 @@ std::string FileStem(const std::string& path) {
 }
 
 std::string PathOf(const SceneObjectReferencePtr& reference) { return reference ? reference->Path() : std::string(); }
-
-// The entries ordered by a key drawn for each from the device's own
-// generator (the hint's picks are cosmetic).
-template <class T>
-std::vector<T> VisuallyShuffled(const std::vector<T>& entries) {
-  auto& random = Eng::Device::Current().VisualRandom();
-  std::vector<std::pair<float, T>> keyed;
-  keyed.reserve(entries.size());
-  for (const auto& entry : entries) keyed.emplace_back(random.Value(), entry);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<T> result;
-  result.reserve(keyed.size());
-  for (auto& [key, entry] : keyed) result.push_back(std::move(entry));
-  return result;
-}
 
 }  // namespace
 
@@ -62,10 +47,14 @@ void VelmoraPlaceStickerActivityState::Start() {
   const auto& prefabs = description->ObjectPrefabs;
   if (!prefabs.empty())
     objectPath = PathOf(prefabs[static_cast<std::size_t>(Eng::Random::Range(0, static_cast<std::int32_t>(prefabs.size())))]);
+  // The one kind a live lesson does not mirror: each device plays its own
+  // copy from its own input and completes it on its own.
   _controller = StartActivity<VelmoraPlaceAnimalToUfoController>(
-      PathOf(description->EnvironmentPrefab), objectPath, [](const Eng::Handle<Eng::SceneObject>& objectTemplate) {
+      PathOf(description->EnvironmentPrefab), objectPath,
+      [](const Eng::Handle<Eng::SceneObject>& objectTemplate) {
         return std::make_shared<VelmoraPlaceAnimalToUfoController>(objectTemplate);
-      });
+      },
+      Mirroring::None);
 }
 
 // ------------------------------------------------------------ controller
@@ -90,9 +79,9 @@ bool VelmoraPlaceAnimalToUfoController::IsAllTargetAttached() const {
 }
 
 void VelmoraPlaceAnimalToUfoController::OnInit() {
-  if (NetworkBeforeReset()) NetworkBeforeReset()();
+  // No network hook and nothing registered for sync: the kind is not
+  // mirrored (its state never hands this controller to the sync host).
   const auto& common = _hierarchy->CommonHierarchy;
-  if (AddSceneObjectRoot()) AddSceneObjectRoot()(common->GetSceneObject());
   CreateItems();
   CreateUfos();
   if (common->HeroWithSign) {
@@ -102,7 +91,6 @@ void VelmoraPlaceAnimalToUfoController::OnInit() {
   }
   PlayIntroConversation();
   StartTutorial(HintDelay);
-  if (NetworkAfterReset()) NetworkAfterReset()();
 }
 
 void VelmoraPlaceAnimalToUfoController::CreateItems() {
@@ -117,10 +105,6 @@ void VelmoraPlaceAnimalToUfoController::CreateItems() {
     animal->AttachCompleted = [this](Animal& a, Ufo& u) { HandleAttachCompleted(a, u); };
     _animals.push_back(animal);
   }
-  // Mirrored: every device registers the same animals in the same order.
-  if (NetworkAddToSync())
-    for (const auto& animal : _animals)
-      NetworkAddToSync()(std::any(std::static_pointer_cast<Quarn::Disposable::DisposableBase>(animal)));
 }
 
 void VelmoraPlaceAnimalToUfoController::CreateUfos() {
@@ -207,8 +191,8 @@ void VelmoraPlaceAnimalToUfoController::StartTutorial(float delay) {
     if (!ufo->IsBusy()) free.push_back(ufo);
   // Both picks are drawn even when one list is empty, so a hint asked for
   // while every UFO holds a seated animal shows nothing.
-  waiting = VisuallyShuffled(waiting);
-  free = VisuallyShuffled(free);
+  waiting = ShuffledByKeys(waiting);
+  free = ShuffledByKeys(free);
   if (waiting.empty() || free.empty()) return;
   _tutorialAnimal = waiting.front();
   _tutorialUfo = free.front();

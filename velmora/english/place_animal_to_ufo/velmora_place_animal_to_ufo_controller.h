@@ -3,10 +3,11 @@
 //
 //   set-up    the state: ActivityStarted; the environment (its heroes); one
 //             of the object templates, drawn from the engine's generator
-//             (seeded alike on every device of a lesson); the controller from
-//             it. OnInit: the animals (in template order, each registered
-//             for mirroring in that order), the UFOs, the hero with the sign
-//             showing the target, the intro, a hint after 6 s
+//             (seeded alike on every device of a lesson, so each shows the
+//             same one); the controller from it, never handed to the sync
+//             host. OnInit: the animals (in template order), the UFOs, the
+//             hero with the sign showing the target, the intro, a hint after
+//             6 s; no network hook is called, nothing is registered
 //   taken     the take sound; the hint goes
 //   dropped   the first free UFO whose zone holds the animal takes it (it
 //             flies to the seat); once every right animal is attached the
@@ -22,11 +23,12 @@
 //             UFOs fly away with their sound, the right-answer animation,
 //             ready at once and completed 6 s later (unscaled)
 //   hint      a hand dragging a faded copy of an animal not yet completed
-//             onto a free UFO, both picked in a random order by the device's
-//             own generator (hints are cosmetic); none while no UFO is free
+//             onto a free UFO, both picked in a random order (a key each
+//             from the engine's generator); none while no UFO is free
 //
-// Every device runs these handlers itself: a watcher's animals get the
-// player's input replayed and raise the same events.
+// The one partner kind a live lesson does not mirror: on every device it
+// runs with IsOnline and IsSlave false and reacts to that device's own
+// input only, and each device completes (and records) its own copy.
 #include <memory>
 #include <string>
 #include <vector>

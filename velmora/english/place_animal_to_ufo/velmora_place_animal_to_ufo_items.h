@@ -1,8 +1,9 @@
 #pragma once
 // The animals and UFOs of the place-animal-to-UFO activity.
 //
-// An animal is a draggable controller: in a live lesson its input is
-// mirrored, the watching device's animals getting the player's replayed.
+// An animal takes its pointer input through the draggable controller's
+// operations (the local input calls them); the kind is not mirrored, so no
+// other device's input is replayed on it.
 //
 //   input        press: a move stops, Taken, held, drawn at start + 500.
 //                Begin, drag and end (while held): the body moves by the

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/english/trace_outline/velmora_draw_object_controller.h"
 
 namespace Halcyra::Velmora::Core::Activities::DrawObject {

@@ -9,6 +9,8 @@
 
 #include "platform/engine/assets/resources.h"
 #include "platform/engine/device/engine_time.h"
+#include "platform/engine/render/particle_system.h"
+#include "platform/engine/scene/scene_object.h"
 #include "velmora/core/testing/velmora_test_support.h"
 #include "velmora/english/trace_outline/velmora_draw_object_controller.h"
 
@@ -127,6 +129,25 @@ TEST(TraceOutlineTest, SetUpBuildsTheOutlineAnAttemptTheHintAndTheQuietDrawingSo
   Lines keys;
   for (const auto& asset : f.description->GetCatalogAssets()) keys.push_back(asset->Key().ToString());
   EXPECT_EQ(keys, (Lines{"TraceOutlineEnvironment", "TraceOutline_b_Object"}));
+}
+
+// A particle system whose texture sheet has no sprites has no frames to
+// choose from: set-up leaves its start frame as the template has it.
+TEST(TraceOutlineTest, AParticleSystemWithoutTextureSheetSpritesIsLeftAsItIs) {
+  TraceFixture f;
+  int systems = 0;
+  for (const auto& [path, asset] : f.levelPack->assets)
+    if (auto prefab = Eng::Handle<Eng::SceneObject>(dynamic_cast<Eng::SceneObject*>(asset.Get())))
+      for (const auto& system : prefab->GetComponentsInChildren<Eng::ParticleSystem>(true)) {
+        system->SetTextureSheetSpriteCount(0);
+        system->SetTextureSheetStartFrameMax(0.7f);
+        ++systems;
+      }
+  ASSERT_GE(systems, 2) << "the templates' fail and completion particles";
+  f.Start("TraceOutline_b");
+  ASSERT_TRUE(f.controller);
+  EXPECT_FLOAT_EQ(f.controller->Hierarchy()->Common->FailPs->TextureSheetStartFrameMax(), 0.7f);
+  EXPECT_FLOAT_EQ(f.controller->Hierarchy()->Common->CompletedPs->TextureSheetStartFrameMax(), 0.7f);
 }
 
 TEST(TraceOutlineTest, ABrokenStrokeFadesCountsAMistakeAndStartsTheOutlineAgainWithAWiderTolerance) {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/math/berries_in_mixer/velmora_count_berries_in_mixer_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::CountBerriesInMixer {

@@ -332,7 +332,7 @@ TEST(CountBerriesInMixerTest, AWrongBowlCountsAMistakeAndTheBowlsComeBackUpright
   EXPECT_EQ(f->run.reports, (Lines{"successful 1"}));
 }
 
-TEST(CountBerriesInMixerTest, TheFirstHandComesTwoSecondsAfterSetUpAndBeginOrEndDragReplaysFail) {
+TEST(CountBerriesInMixerTest, TheFirstHandComesTwoSecondsAfterSetUp) {
   auto f = WithTemplate(1);
   ASSERT_TRUE(f);
   EXPECT_FALSE(f->HandShown());
@@ -340,8 +340,6 @@ TEST(CountBerriesInMixerTest, TheFirstHandComesTwoSecondsAfterSetUpAndBeginOrEnd
   EXPECT_FALSE(f->HandShown());
   f->Step(6);
   EXPECT_TRUE(f->HandShown());
-  EXPECT_THROW(f->Bowls()[0]->OnHandleBeginDrag(Vec()), System::NotImplementedException);
-  EXPECT_THROW(f->Bowls()[0]->OnHandleEndDrag(Vec()), System::NotImplementedException);
   // Disposing mid-pour cancels the pour and the blending.
   f->Tap(f->Bowl(true));
   f->Step(5);
@@ -349,6 +347,25 @@ TEST(CountBerriesInMixerTest, TheFirstHandComesTwoSecondsAfterSetUpAndBeginOrEnd
   f->Step(10 * kFps);
   EXPECT_TRUE(f->run.reports.empty());
   EXPECT_EQ(f->run.readyToComplete, 0);
+}
+
+TEST(CountBerriesInMixerTest, ABeginOrEndDragInAnUpdateDoesNothingAndTheBowlsOtherReplaysGoOn) {
+  // A bowl raises neither, so only a malformed update holds one: the first
+  // is logged, none does anything, and the press, drag and release around
+  // them still tip the bowl.
+  auto f = WithTemplate(1);
+  ASSERT_TRUE(f);
+  const auto bowl = f->Bowls()[0];
+  const float towards = bowl->Hierarchy()->GetTransform()->LocalScale().x < 0.0f ? -1.0f : 1.0f;
+  EXPECT_EQ(Testing::IgnoredReplayWarnings(f->d.device,
+                                           {[&] { bowl->OnHandlePointerDown(Vec(400.0f, 300.0f, 0.0f)); },
+                                            [&] { bowl->OnHandleBeginDrag(Vec(900.0f, 300.0f, 0.0f)); },
+                                            [&] { bowl->OnHandleDrag(Vec(400.0f + towards * 40.0f, 300.0f, 0.0f)); },
+                                            [&] { bowl->OnHandleEndDrag(Vec(900.0f, 300.0f, 0.0f)); }}),
+            1);
+  EXPECT_NEAR(bowl->TiltValue(), 0.4f, 1e-5f) << "40 pixels towards its side; the ignored replays moved nothing";
+  bowl->OnHandlePointerUp(Vec(400.0f + towards * 40.0f, 300.0f, 0.0f), true);
+  EXPECT_TRUE(bowl->Tracking()) << "released: the pour is watched";
 }
 
 }  // namespace

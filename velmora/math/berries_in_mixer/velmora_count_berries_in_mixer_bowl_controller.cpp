@@ -170,11 +170,11 @@ bool VelmoraCountBerriesInMixerBowlController::PourTimeReached() const {
 }
 
 void VelmoraCountBerriesInMixerBowlController::OnHandleBeginDrag(Eng::Vector3) {
-  throw System::NotImplementedException("A bowl raises no begin-drag of its own.");
+  IgnoreUnraisedReplay("VelmoraCountBerriesInMixerBowlController", "A bowl raises no begin-drag of its own.");
 }
 
 void VelmoraCountBerriesInMixerBowlController::OnHandleEndDrag(Eng::Vector3) {
-  throw System::NotImplementedException("A bowl raises no end-drag of its own.");
+  IgnoreUnraisedReplay("VelmoraCountBerriesInMixerBowlController", "A bowl raises no end-drag of its own.");
 }
 
 void VelmoraCountBerriesInMixerBowlController::OnHandleDrag(Eng::Vector3 position) {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/math/colour_by_number/velmora_color_by_number_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::ColorByNumber {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/math/connect_pairs/velmora_connect_pairs_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::ConnectPairs {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/math/conveyor/velmora_conveyor_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::Conveyor {

@@ -129,6 +129,12 @@ TEST(ConveyorTest, AFruitTakesOneTapAndItsBeeColoursItBeforeItFallsOntoTheBelt) 
   auto event = std::make_shared<Eng::PointerEventData>();
   f.Fruit(0)->Hierarchy()->SimpleDraggableBehaviour->PointerDown.Raise(event);
   EXPECT_FLOAT_EQ(f.Fruit(0)->Hierarchy()->GetTransform()->LocalScale().x, 0.9f);
+  // A fruit is never dragged: drag replays in an update do nothing (the
+  // first is logged) and the press and release around them still tap it.
+  EXPECT_EQ(Testing::IgnoredReplayWarnings(f.d.device, {[&] { f.Fruit(0)->OnHandleBeginDrag(Eng::Vector3()); },
+                                                        [&] { f.Fruit(0)->OnHandleDrag(Eng::Vector3()); },
+                                                        [&] { f.Fruit(0)->OnHandleEndDrag(Eng::Vector3()); }}),
+            1);
   f.Fruit(0)->Hierarchy()->SimpleDraggableBehaviour->PointerUp.Raise(event);
   EXPECT_TRUE(f.Fruit(0)->IsClicked());
   EXPECT_FALSE(f.Fruit(0)->Listens());

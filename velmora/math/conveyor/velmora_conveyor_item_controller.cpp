@@ -85,13 +85,13 @@ void VelmoraConveyorItemController::OnHandlePointerDown(Eng::Vector3 position) {
 }
 
 void VelmoraConveyorItemController::OnHandleBeginDrag(Eng::Vector3) {
-  throw System::NotImplementedException("A fruit of the conveyor is not dragged.");
+  IgnoreUnraisedReplay("VelmoraConveyorItemController", "A fruit of the conveyor is not dragged.");
 }
 void VelmoraConveyorItemController::OnHandleDrag(Eng::Vector3) {
-  throw System::NotImplementedException("A fruit of the conveyor is not dragged.");
+  IgnoreUnraisedReplay("VelmoraConveyorItemController", "A fruit of the conveyor is not dragged.");
 }
 void VelmoraConveyorItemController::OnHandleEndDrag(Eng::Vector3) {
-  throw System::NotImplementedException("A fruit of the conveyor is not dragged.");
+  IgnoreUnraisedReplay("VelmoraConveyorItemController", "A fruit of the conveyor is not dragged.");
 }
 
 void VelmoraConveyorItemController::OnHandlePointerUp(Eng::Vector3 position, bool isDragging) {

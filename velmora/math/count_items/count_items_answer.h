@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/math/count_items/velmora_count_items_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::CountItems {

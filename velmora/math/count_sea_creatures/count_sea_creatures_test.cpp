@@ -260,6 +260,26 @@ TEST(CountSeaCreaturesTest, AWrongNetOpensItsCreaturesSwimOffAndTheOtherNetsCanB
   EXPECT_EQ(f->controller->Sounds().size(), sounds);
 }
 
+// A creature's jump belongs to whoever asked for it (a net holds its
+// creatures' jumps in its own move); a creature disposed before its jump
+// ends is left alone by the jump's end: its speed stays the jump's.
+TEST(CountSeaCreaturesTest, AJumpEndingAfterItsCreatureIsDisposedLeavesTheCreatureAlone) {
+  auto f = WithTemplate(0);
+  ASSERT_TRUE(f);
+  const auto hierarchy = f->Packs()[1]->Animals()[0]->Hierarchy();
+  const auto& water = f->controller->Hierarchy()->AnimalPositions;
+  ASSERT_FALSE(water.empty());
+  auto creature = std::make_shared<VelmoraCountSeaCreaturesAnimalController>(hierarchy);
+  auto jump = creature->DoMoveToPosition(0.5f, water[0].Get());
+  f->Step(1);
+  const Lines before = f->Animations(hierarchy->Animator);
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(before.back(), "SetFloat Speed 4");
+  creature->Dispose();
+  f->Step(kFps);
+  EXPECT_EQ(f->Animations(hierarchy->Animator), before) << "no speed set after the disposal";
+}
+
 TEST(CountSeaCreaturesTest, ACreatureSwimmingOffTurnsThroughOneAndAHalfTurns) {
   auto f = WithTemplate(1);
   ASSERT_TRUE(f);
@@ -443,9 +463,27 @@ TEST(CountSeaCreaturesTest, AWatchedNetIgnoresLocalInputButReplaysTheSentOnes) {
   // The replayed drag opens the net there.
   f->Drag(pack, kWater);
   EXPECT_TRUE(pack->Completed());
-  // A net raises no begin-drag or end-drag, so their replays are refused.
-  EXPECT_THROW(pack->OnHandleBeginDrag(Vec()), System::NotImplementedException);
-  EXPECT_THROW(pack->OnHandleEndDrag(Vec()), System::NotImplementedException);
+}
+
+TEST(CountSeaCreaturesTest, ABeginOrEndDragInAnUpdateDoesNothingAndTheNetsOtherReplaysGoOn) {
+  // A net raises neither, so only a malformed update holds one: the first
+  // is logged, none does anything, and the gesture around them still takes
+  // the net into the water.
+  auto f = WithTemplate(0);
+  ASSERT_TRUE(f);
+  const auto pack = f->Packs()[1];
+  const Vec from = pack->Position();
+  EXPECT_EQ(Testing::IgnoredReplayWarnings(f->d.device,
+                                           {[&] { pack->OnHandlePointerDown(from); },
+                                            [&] { pack->OnHandleBeginDrag(kBeach); },
+                                            [&] { pack->OnHandleDrag(from + (kWater - from) * 0.5f); },
+                                            [&] { pack->OnHandleEndDrag(kBeach); },
+                                            [&] { pack->OnHandleDrag(kWater); },
+                                            [&] { pack->OnHandleBeginDrag(kBeach); },
+                                            [&] { pack->OnHandlePointerUp(Vec(), true); }}),
+            1);
+  EXPECT_TRUE(pack->Completed()) << "dropped into the water";
+  EXPECT_EQ(f->controller->Sounds(), (Lines{"VM_CountSeaCreatures_TakePack", "VM_CountSeaCreatures_Put"}));
 }
 
 }  // namespace

@@ -224,11 +224,11 @@ void VelmoraCountSeaCreaturesPackController::FollowTake() {
 }
 
 void VelmoraCountSeaCreaturesPackController::OnHandleBeginDrag(Eng::Vector3) {
-  throw System::NotImplementedException("A net raises no begin-drag of its own.");
+  IgnoreUnraisedReplay("VelmoraCountSeaCreaturesPackController", "A net raises no begin-drag of its own.");
 }
 
 void VelmoraCountSeaCreaturesPackController::OnHandleEndDrag(Eng::Vector3) {
-  throw System::NotImplementedException("A net raises no end-drag of its own.");
+  IgnoreUnraisedReplay("VelmoraCountSeaCreaturesPackController", "A net raises no end-drag of its own.");
 }
 
 void VelmoraCountSeaCreaturesPackController::OnHandleDrag(Eng::Vector3 position) {

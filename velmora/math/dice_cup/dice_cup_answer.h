@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/math/dice_cup/velmora_find_numbers_cubes_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::FindNumbersCubes {

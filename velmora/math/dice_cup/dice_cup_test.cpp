@@ -8,6 +8,7 @@
 // with six places for the dice; MaxMistakes 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -280,6 +281,44 @@ TEST(DiceCupTest, ACupLeftAloneShakesItselfTenSecondsLaterAndFinishesTwoSecondsA
     EXPECT_EQ(die->Hierarchy()->Central->LinearDrag(), 2.0f);
     EXPECT_EQ(die->Hierarchy()->Central->AngularDrag(), 2.0f);
   }
+}
+
+TEST(DiceCupTest, TheShakeHintsHandSwingsTenTimesAtATenthOfASecondAMove) {
+  DiceCupFixture f;
+  f.Step(1.9f);
+  int frames = 0;
+  while (!f.controller->Glass() && frames++ < kFps) f.d.device.StepFrames(1);
+  const auto glass = f.controller->Glass();
+  ASSERT_TRUE(glass);
+  ASSERT_TRUE(glass->Tutorial());
+  const auto hand = glass->Tutorial()->Hand();
+  ASSERT_TRUE(hand);
+  const float at = f.controller->Hierarchy()->ShakeZone->GetTransform()->Position().x;
+  EXPECT_NEAR(hand->TransformPtr()->Position().x, at, 1e-4f) << "the hand starts on the cup";
+  // 0.5 s standing, then eleven moves of 0.1 s each: one unit left, then
+  // alternately to the right and to the left of the cup, and back onto it.
+  float minX = at, maxX = at, last = at;
+  int turns = 0, direction = 0;
+  for (int frame = 0; frame < static_cast<int>(std::lround(1.65f * kFps)); ++frame) {
+    f.d.device.StepFrames(1);
+    const float x = hand->TransformPtr()->Position().x;
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    const int now = x < last - 1e-5f ? -1 : x > last + 1e-5f ? 1 : 0;
+    if (now != 0 && direction != 0 && now != direction) ++turns;
+    if (now != 0) direction = now;
+    last = x;
+  }
+  EXPECT_EQ(turns, 10) << "the hand turned at each of the ten points beside the cup";
+  EXPECT_NEAR(minX, at - 1.0f, 0.35f);
+  EXPECT_NEAR(maxX, at + 1.0f, 0.35f);
+  EXPECT_NEAR(hand->TransformPtr()->Position().x, at, 1e-4f) << "back on the cup 1.6 s after the start";
+  EXPECT_TRUE(hand->ActiveSelf());
+  // 0.5 s later it is hidden, and the next round starts 0.5 s after that.
+  f.Step(0.5f);
+  EXPECT_FALSE(hand->ActiveSelf());
+  f.Step(0.6f);
+  EXPECT_TRUE(hand->ActiveSelf());
 }
 
 TEST(DiceCupTest, ATapOrADragEndOnTheCupPutsOffTheSelfShakeByTenSeconds) {

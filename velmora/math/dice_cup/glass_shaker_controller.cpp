@@ -15,14 +15,6 @@ namespace {
 int SideOf(float offset) { return offset >= 0.0f ? 1 : -1; }
 }  // namespace
 
-Dedoreruz::Velmora::VelmoraSyncItemAttribute::Made MakeGlassClickSyncItem(
-    const std::shared_ptr<IDraggableController>& glass) {
-  auto clickable = std::dynamic_pointer_cast<IPointerClickController>(glass);
-  if (!clickable) return {};
-  return {std::make_shared<Dedoreruz::Velmora::VelmoraOnlineSynchronizer::PointerClickControllerSyncItemInfo>(),
-          std::any(clickable)};
-}
-
 std::int32_t GlassShakerController::PositionParameter() {
   static const std::int32_t hash = Eng::Animator::StringToHash("Position");
   return hash;
@@ -171,14 +163,12 @@ void GlassShakerController::OnHandlePointerClick(Eng::Vector3 position) {
   ScheduleAutoShake(AutoShakeDelay);
 }
 
-void GlassShakerController::LogUnsupported(const char* what) {
-  if (_unsupportedLogged) return;
-  _unsupportedLogged = true;
-  Quarn::LogUtil::LogWarning(std::string("[GlassShakerController] ") + what + " is not an input of the cup; ignored.");
+void GlassShakerController::OnHandleBeginDrag(Eng::Vector3) {
+  IgnoreUnraisedReplay("GlassShakerController", "BeginDrag is not an input of the cup.");
 }
-
-void GlassShakerController::OnHandleBeginDrag(Eng::Vector3) { LogUnsupported("BeginDrag"); }
-void GlassShakerController::OnHandlePointerUp(Eng::Vector3, bool) { LogUnsupported("PointerUp"); }
+void GlassShakerController::OnHandlePointerUp(Eng::Vector3, bool) {
+  IgnoreUnraisedReplay("GlassShakerController", "PointerUp is not an input of the cup.");
+}
 
 void GlassShakerController::StartMoveTo(float offset) {
   _target = offset;
@@ -211,6 +201,7 @@ void GlassShakerController::StartTutorial(float delay) {
   for (int i = 0; i < 10; ++i) contour.push_back(at + Eng::Vector3(i % 2 == 0 ? -1.0f : 1.0f, 0.0f, 0.0f));
   contour.push_back(at);
   _hint = std::make_shared<Hint>(std::vector<std::vector<Eng::Vector3>>{contour}, _setup.dragHand, 0, HintRepeatAfter);
+  _hint->SetMoveDuration(HintMoveDuration);
   _hint->Show(delay);
 }
 

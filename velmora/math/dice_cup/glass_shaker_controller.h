@@ -38,12 +38,12 @@
 #include <vector>
 
 #include "core/disposable/disposable_base.h"
-#include "lessons/games/partner/velmora_online_synchronizer.h"
 #include "platform/engine/scene/camera.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
 #include "platform/tween/tween.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
+#include "velmora/core/activities/velmora_sync_item_attribute.h"
 #include "velmora/core/tutorial/velmora_tutorial_hands.h"
 #include "velmora/math/dice_cup/velmora_find_numbers_cubes_activity.h"
 
@@ -63,6 +63,7 @@ class GlassShakerController final : public Quarn::Disposable::DisposableBase,
   static constexpr float AutoShakeTime = 2.0f;
   static constexpr float MoveTime = 0.05f;
   static constexpr float HintRepeatAfter = 0.5f;
+  static constexpr float HintMoveDuration = 0.1f;  // each move of the shake hint, whatever its length
   static constexpr float AnimatorStep = 0.001f;
   // The animator's parameters, hashed once.
   static std::int32_t PositionParameter();
@@ -124,7 +125,6 @@ class GlassShakerController final : public Quarn::Disposable::DisposableBase,
   void DisposeHint();
   void PlayRandomShort();
   void ShowZone(bool shown);
-  void LogUnsupported(const char* what);
 
   Setup _setup;
   float _position = 0.0f;
@@ -136,7 +136,6 @@ class GlassShakerController final : public Quarn::Disposable::DisposableBase,
   bool _started = false;
   int _rattles = 0;
   bool _isClickDisabled = false;
-  bool _unsupportedLogged = false;
   Tweening::TweenPtr _positionTween;
   Tweening::TweenPtr _autoShake;
   std::shared_ptr<Hint> _hint;
@@ -145,12 +144,9 @@ class GlassShakerController final : public Quarn::Disposable::DisposableBase,
   System::Event<> _shakeFinished;
 };
 
-// The cup's tap item, for the partner synchroniser.
-Dedoreruz::Velmora::VelmoraSyncItemAttribute::Made MakeGlassClickSyncItem(
-    const std::shared_ptr<IDraggableController>& glass);
-
 void GlassShakerController::Describe(auto& t) {
-  t.AddAttribute(System::MakeAttribute<Dedoreruz::Velmora::VelmoraSyncItemAttribute>(&MakeGlassClickSyncItem));
+  // Online, its taps are mirrored too, right after its drags.
+  t.AddAttribute(System::MakeAttribute<VelmoraSyncItemAttribute>(VelmoraSyncItemAttribute::TapsToo{}));
 }
 
 }  // namespace Halcyra::Velmora::Math::Activities::FindNumbersCubes

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/math/find_the_way/velmora_find_the_way_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::FindWayToObjects {

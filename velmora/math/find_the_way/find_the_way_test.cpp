@@ -217,7 +217,7 @@ TEST(FindTheWayTest, TheEmbeddedCharactersUnlockWhenTheirReactionEndsAndTheLastE
   const auto wrong = f->controller->DrawPath()->CurrentPath();
   const auto dots = wrong->Points.size();
   f->DrawFromTo(f->Start(), f->At(2));
-  EXPECT_EQ(f->controller->DrawPath()->CurrentPath(), wrong) << "no new path while locked";
+  EXPECT_FALSE(f->controller->DrawPath()->CurrentPath()) << "no new path while locked, and none current";
   EXPECT_EQ(wrong->Points.size(), dots);
   EXPECT_EQ(f->controller->Mistakes(), 1);
   f->Wait(1.5f);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/math/kites/velmora_pick_number_on_kite_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::Kites {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/math/number_stickers/velmora_find_number_on_sticker_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::FindNumberOnSticker {

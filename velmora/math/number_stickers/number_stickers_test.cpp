@@ -473,7 +473,11 @@ TEST(NumberStickersTest, AWatchedStickerIgnoresTheLocalPointerButReplaysTheSentI
   EXPECT_TRUE(sticker->Dragging());
   f.Step(40);
   EXPECT_EQ(sticker->Position(), kSheet[0]) << "the ended return does not come back";
-  EXPECT_THROW(sticker->OnHandlePointerUp(Vec(), true), System::NotImplementedException);
+  EXPECT_EQ(Testing::IgnoredReplayWarnings(f.d.device, {[&] { sticker->OnHandlePointerUp(Vec(), true); },
+                                                        [&] { sticker->OnHandlePointerUp(Vec(), false); }}),
+            1)
+      << "a sticker never raises pointer-up: its replays do nothing, the first is logged";
+  EXPECT_TRUE(sticker->Dragging()) << "still held";
 }
 
 TEST(NumberStickersTest, TheLocalPointerDrivesTheStickerThroughItsOwnHandlers) {

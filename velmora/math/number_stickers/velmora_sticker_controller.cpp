@@ -163,7 +163,7 @@ void VelmoraStickerController::OnHandleEndDrag(Eng::Vector3 position) {
 }
 
 void VelmoraStickerController::OnHandlePointerUp(Eng::Vector3, bool) {
-  throw System::NotImplementedException("A sticker raises no pointer-up of its own.");
+  IgnoreUnraisedReplay("VelmoraStickerController", "A sticker raises no pointer-up of its own.");
 }
 
 void VelmoraStickerController::DragTo(Eng::Vector3 position) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/math/paint_identical_forms/velmora_paint4_identical_forms_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::Paint4IdenticalForms {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/math/paint_objects/velmora_paint_objects_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::PaintObjects {

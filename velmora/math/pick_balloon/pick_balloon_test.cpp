@@ -148,7 +148,7 @@ void ExpectNear(Eng::Vector3 actual, Eng::Vector3 expected, const std::string& w
   EXPECT_NEAR(actual.z, expected.z, 1e-3f) << what;
 }
 
-TEST(PickBalloonTest, BalloonColoursRunOnFromTheStartAndWrapAfterFour) {
+TEST(PickBalloonTest, BalloonColoursRunOnFromTheStartAndWrapOnceAfterFour) {
   struct Case {
     std::int32_t start;
     std::size_t balloons;
@@ -159,9 +159,11 @@ TEST(PickBalloonTest, BalloonColoursRunOnFromTheStartAndWrapAfterFour) {
       {1, 4, {1, 2, 3, 4}},
       {1, 5, {1, 2, 3, 4, 1}},
       {2, 3, {2, 3, 4}},
-      // Past five balloons the colours keep wrapping inside 1..4.
-      {4, 6, {4, 1, 2, 3, 4, 1}},
-      {3, 7, {3, 4, 1, 2, 3, 4, 1}},
+      // 4 is taken off once only: with more than five balloons the values
+      // pass 4.
+      {4, 6, {4, 1, 2, 3, 4, 5}},
+      {3, 7, {3, 4, 1, 2, 3, 4, 5}},
+      {1, 6, {1, 2, 3, 4, 1, 2}},
   };
   for (const auto& c : cases) {
     std::vector<std::int32_t> colours;
@@ -187,7 +189,9 @@ TEST(PickBalloonTest, SetUpShufflesTheMascotsColoursTheirBalloonsAndRegistersNoH
       EXPECT_EQ(item->Target(), balloons == 4u) << "slot " << i;
       std::vector<std::int32_t> colours;
       for (std::size_t j = 0; j < balloons; ++j)
-        colours.push_back(static_cast<std::int32_t>((static_cast<std::size_t>(draws.startColour[i]) - 1 + j) % 4 + 1));
+        colours.push_back(draws.startColour[i] + static_cast<std::int32_t>(j) >= 5
+                              ? draws.startColour[i] + static_cast<std::int32_t>(j) - 4
+                              : draws.startColour[i] + static_cast<std::int32_t>(j));
       EXPECT_EQ(item->Colours(), colours) << "seed " << seed << " slot " << i;
       for (std::size_t j = 0; j < balloons; ++j)
         EXPECT_EQ(item->Hierarchy()->Balloons[j]->Animator->GetInteger("Color"), colours[j]);

@@ -1,6 +1,8 @@
 #include "velmora/math/pick_balloon/velmora_pimbo_on_balloons_controller.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/engine/device/engine_random.h"
@@ -27,7 +29,11 @@ std::int32_t VelmoraPimboOnBalloonsController::Jump() {
 }
 
 std::int32_t VelmoraPimboOnBalloonsController::BalloonColour(std::int32_t start, std::size_t j) {
-  return static_cast<std::int32_t>((static_cast<std::size_t>(start - 1) + j) % 4) + 1;
+  // The colours run on from the start and wrap once: 4 is taken off a sum of
+  // 5 or more a single time, so a sixth balloon from start 4 shows 5.
+  const std::int64_t sum = static_cast<std::int64_t>(start) + static_cast<std::int64_t>(j);
+  const std::int64_t colour = sum >= 5 ? sum - 4 : sum;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(colour, std::numeric_limits<std::int32_t>::max()));
 }
 
 VelmoraPimboOnBalloonsController::VelmoraPimboOnBalloonsController(

@@ -55,9 +55,9 @@ class VelmoraPimboOnBalloonsController final : public Quarn::Disposable::Disposa
   static std::int32_t Balloon();
   static std::int32_t Fall();
   static std::int32_t Jump();
-  // The colour of balloon j (0-based) for a start colour in 1..4: the
-  // colours run on from the start and wrap after 4, so every balloon gets
-  // one of 1..4.
+  // The colour of balloon j (0-based) for a start colour in 1..4: start + j,
+  // less 4 when that is 5 or more. The colours wrap once after 4, so with
+  // more than five balloons the values pass 4.
   static std::int32_t BalloonColour(std::int32_t start, std::size_t j);
 
   VelmoraPimboOnBalloonsController(Eng::Handle<VelmoraPimboOnBalloonHierarchy> hierarchy, bool target);

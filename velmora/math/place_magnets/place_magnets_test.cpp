@@ -470,8 +470,11 @@ TEST(PlaceMagnetsTest, AWatchedMagnetIgnoresTheLocalPointerAndTheUnusedEntriesFa
   auto e = std::make_shared<Eng::PointerEventData>();
   magnet->Hierarchy()->SimpleDraggableBehaviour->PointerDown.Raise(e);
   EXPECT_FALSE(magnet->IsHeld());
-  EXPECT_THROW(magnet->OnHandleBeginDrag(Vec()), System::NotImplementedException);
-  EXPECT_THROW(magnet->OnHandleEndDrag(Vec()), System::NotImplementedException);
+  EXPECT_EQ(Testing::IgnoredReplayWarnings(f.d.device, {[&] { magnet->OnHandleBeginDrag(Vec()); },
+                                                        [&] { magnet->OnHandleEndDrag(Vec()); }}),
+            1)
+      << "replays of entries the magnet never raises do nothing; the first is logged";
+  EXPECT_FALSE(magnet->IsHeld());
   magnet->SetIsDragDisabled(false);
   magnet->Hierarchy()->SimpleDraggableBehaviour->PointerDown.Raise(e);
   EXPECT_TRUE(magnet->IsHeld());

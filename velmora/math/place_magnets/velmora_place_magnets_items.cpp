@@ -126,11 +126,11 @@ void VelmoraPlaceMagnetsMagnetController::OnHandlePointerDown(Eng::Vector3 posit
 }
 
 void VelmoraPlaceMagnetsMagnetController::OnHandleBeginDrag(Eng::Vector3) {
-  throw System::NotImplementedException("A magnet raises no begin-drag of its own.");
+  IgnoreUnraisedReplay("VelmoraPlaceMagnetsMagnetController", "A magnet raises no begin-drag of its own.");
 }
 
 void VelmoraPlaceMagnetsMagnetController::OnHandleEndDrag(Eng::Vector3) {
-  throw System::NotImplementedException("A magnet raises no end-drag of its own.");
+  IgnoreUnraisedReplay("VelmoraPlaceMagnetsMagnetController", "A magnet raises no end-drag of its own.");
 }
 
 void VelmoraPlaceMagnetsMagnetController::OnHandleDrag(Eng::Vector3 position) {

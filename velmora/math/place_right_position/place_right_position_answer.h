@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/math/place_right_position/velmora_place_to_right_position_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::PlaceToRightPosition {

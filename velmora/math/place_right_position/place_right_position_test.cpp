@@ -426,8 +426,12 @@ TEST(PlaceToRightPositionTest, APointerUpWithoutADragRaisesOnlyPointerUpAndTheIt
   EXPECT_EQ(drops, 0);
   EXPECT_TRUE(item->Listening());
   EXPECT_TRUE(f.controller->Sounds().empty());
-  EXPECT_THROW(item->OnHandleBeginDrag(Vec()), System::NotImplementedException);
-  EXPECT_THROW(item->OnHandleEndDrag(Vec()), System::NotImplementedException);
+  EXPECT_EQ(Testing::IgnoredReplayWarnings(f.d.device, {[&] { item->OnHandleBeginDrag(Vec(1.0f, 0.0f, 0.0f)); },
+                                                        [&] { item->OnHandleEndDrag(Vec(1.0f, 0.0f, 0.0f)); }}),
+            1)
+      << "replays of entries the item never raises do nothing; the first is logged";
+  EXPECT_EQ(item->Position(), item->Parent()->Position());
+  EXPECT_EQ(drops, 0);
 }
 
 TEST(PlaceToRightPositionTest, DisposingTheStateCancelsAPendingCompletion) {

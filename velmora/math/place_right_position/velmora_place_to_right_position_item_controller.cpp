@@ -178,11 +178,11 @@ void VelmoraPlaceToRightPositionItemController::FinishReturn() {
 }
 
 void VelmoraPlaceToRightPositionItemController::OnHandleBeginDrag(Eng::Vector3) {
-  throw System::NotImplementedException("An item raises no begin-drag of its own.");
+  IgnoreUnraisedReplay("VelmoraPlaceToRightPositionItemController", "An item raises no begin-drag of its own.");
 }
 
 void VelmoraPlaceToRightPositionItemController::OnHandleEndDrag(Eng::Vector3) {
-  throw System::NotImplementedException("An item raises no end-drag of its own.");
+  IgnoreUnraisedReplay("VelmoraPlaceToRightPositionItemController", "An item raises no end-drag of its own.");
 }
 
 void VelmoraPlaceToRightPositionItemController::OnHandleDrag(Eng::Vector3 position) {

@@ -5,7 +5,7 @@
 // watches the flowers open and count.
 #include <optional>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/math/place_right_position/place_right_position_answer.h"
 #include "velmora/math/place_right_position_flowers/velmora_place_to_right_position_with_flower_controller.h"
 

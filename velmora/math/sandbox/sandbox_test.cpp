@@ -519,9 +519,13 @@ TEST(SandboxTest, AWatchingScoopFollowsTheSentDragEvenWhileItsOwnDigRunsLate) {
   f->Step(5 + kDigFrames);
   EXPECT_TRUE(first->IsCompleted());
   EXPECT_TRUE(second->IsCompleted());
-  // The scoop never raises begin-drag or pointer-up.
-  EXPECT_THROW(f->scoop->OnHandleBeginDrag(Vec()), System::NotImplementedException);
-  EXPECT_THROW(f->scoop->OnHandlePointerUp(Vec(), true), System::NotImplementedException);
+  // The scoop never raises begin-drag or pointer-up: their replays do
+  // nothing, and the first is logged.
+  EXPECT_EQ(Testing::IgnoredReplayWarnings(f->d.device, {[&] { f->scoop->OnHandleBeginDrag(Vec()); },
+                                                         [&] { f->scoop->OnHandlePointerUp(Vec(), true); }}),
+            1);
+  EXPECT_FALSE(f->scoop->IsDragging());
+  EXPECT_TRUE(f->scoop->Queue().empty());
 }
 
 TEST(SandboxTest, ThePassButtonCompletesAtOnceAndDisposalCancelsAPendingCompletion) {

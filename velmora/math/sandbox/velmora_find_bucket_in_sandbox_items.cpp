@@ -235,11 +235,11 @@ void VelmoraFindBucketInSandboxScoopController::OnHandleEndDrag(Eng::Vector3 pos
 }
 
 void VelmoraFindBucketInSandboxScoopController::OnHandleBeginDrag(Eng::Vector3) {
-  throw System::NotImplementedException("The scoop raises no begin-drag of its own.");
+  IgnoreUnraisedReplay("VelmoraFindBucketInSandboxScoopController", "The scoop raises no begin-drag of its own.");
 }
 
 void VelmoraFindBucketInSandboxScoopController::OnHandlePointerUp(Eng::Vector3, bool) {
-  throw System::NotImplementedException("The scoop raises no pointer-up of its own.");
+  IgnoreUnraisedReplay("VelmoraFindBucketInSandboxScoopController", "The scoop raises no pointer-up of its own.");
 }
 
 bool VelmoraFindBucketInSandboxScoopController::IsQueuedOrDug(const SpotPtr& spot) const {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "lessons/games/partner/partner_answers.h"
+#include "velmora/core/answers/partner_answers.h"
 #include "velmora/math/tennis/velmora_tennis_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::Tennis {

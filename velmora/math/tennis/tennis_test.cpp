@@ -408,10 +408,14 @@ TEST(TennisTest, AWatchedMachineIgnoresLocalReleasesReplaysTheSentOneAndRefusesO
   EXPECT_TRUE(machine->IsCompleted());
   EXPECT_FALSE(machine->Listening());
   const Eng::Vector3 p(1, 2, 0);
-  EXPECT_THROW(machine->OnHandlePointerDown(p), System::NotImplementedException);
-  EXPECT_THROW(machine->OnHandleBeginDrag(p), System::NotImplementedException);
-  EXPECT_THROW(machine->OnHandleDrag(p), System::NotImplementedException);
-  EXPECT_THROW(machine->OnHandleEndDrag(p), System::NotImplementedException);
+  // It takes its button's pointer-up only: the other replays do nothing,
+  // and the machine logs the first of them.
+  EXPECT_EQ(Testing::IgnoredReplayWarnings(f.d.device, {[&] { machine->OnHandlePointerDown(p); },
+                                                        [&] { machine->OnHandleBeginDrag(p); },
+                                                        [&] { machine->OnHandleDrag(p); },
+                                                        [&] { machine->OnHandleEndDrag(p); }}),
+            1);
+  EXPECT_EQ(sent.size(), 1u);
 }
 
 TEST(TennisTest, ThePassButtonCompletesAtOnceAndDisposalCancelsThePendingCompletion) {

@@ -65,16 +65,16 @@ void VelmoraTennisLoaderController::HandlePointerUp(const Eng::PointerEventDataP
 
 // The machine takes no press, begin, drag or end: nothing raises them.
 void VelmoraTennisLoaderController::OnHandlePointerDown(Eng::Vector3) {
-  throw System::NotImplementedException("A ball machine raises no pointer-down.");
+  IgnoreUnraisedReplay("VelmoraTennisLoaderController", "A ball machine raises no pointer-down.");
 }
 void VelmoraTennisLoaderController::OnHandleBeginDrag(Eng::Vector3) {
-  throw System::NotImplementedException("A ball machine raises no begin-drag.");
+  IgnoreUnraisedReplay("VelmoraTennisLoaderController", "A ball machine raises no begin-drag.");
 }
 void VelmoraTennisLoaderController::OnHandleDrag(Eng::Vector3) {
-  throw System::NotImplementedException("A ball machine raises no drag.");
+  IgnoreUnraisedReplay("VelmoraTennisLoaderController", "A ball machine raises no drag.");
 }
 void VelmoraTennisLoaderController::OnHandleEndDrag(Eng::Vector3) {
-  throw System::NotImplementedException("A ball machine raises no end-drag.");
+  IgnoreUnraisedReplay("VelmoraTennisLoaderController", "A ball machine raises no end-drag.");
 }
 
 void VelmoraTennisLoaderController::OnHandlePointerUp(Eng::Vector3 position, bool isDragging) {

@@ -84,6 +84,9 @@ TEST(MathCuisenaireRodsCarChooseRodTest, OneBatteryPerValueOfTheRangeAndTheStrip
       {{{"number", "4"}}, 2, 6},  // the defaults: N - 2 .. N + 2
       {{{"number", "3"}, {"minNumber", "1"}, {"maxNumber", "6"}}, 1, 6},
       {{{"number", "9"}, {"minNumber", "7"}, {"maxNumber", "10"}}, 7, 10},
+      // A right answer at either end of the range is good task data.
+      {{{"number", "7"}, {"minNumber", "7"}, {"maxNumber", "10"}}, 7, 10},
+      {{{"number", "10"}, {"minNumber", "7"}, {"maxNumber", "10"}}, 7, 10},
   };
   for (const auto& c : cases)
     for (std::int32_t seed = 1; seed <= 4; ++seed) {

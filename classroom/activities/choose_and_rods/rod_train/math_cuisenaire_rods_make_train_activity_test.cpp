@@ -1,7 +1,7 @@
 // Rod train: which trains are right, the wagons' places end to end from
 // the yellow rod's start, a rod refused for a train too long, a wagon taken
-// back with the gap closed, the endings' monkey, the walkthrough of five
-// white rods, and the child's train on two devices.
+// back with the gap closed, the endings' monkey, the walkthroughs of two,
+// three, four and five wagons, and the child's train on two devices.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -249,6 +249,116 @@ TEST(MathCuisenaireRodsMakeTrainTest, TwoWagonsAreShownTwiceThenBuiltOneRodAtATi
   Eng::Device::Scope scope(lesson.Pupil().device);
   EXPECT_FALSE(Shown(lesson.Pupil()).IsWorkingOnMistakes()) << "the rewind ends it";
   EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
+}
+
+// The walkthrough a try of "number" wagons fails into: after the first
+// fail's phrase, the second fail runs it with the child's moves in between,
+// the pupil's device polled every half second. `decide` picks the child's
+// move from the shown activity (none: wait); the lines spoken and the
+// inventory's colliders at each move come back.
+struct Walkthrough {
+  std::vector<std::string> spoken;
+  std::vector<std::vector<bool>> offered;
+  int moves = 0;
+};
+using Decide = std::function<std::function<std::vector<Gesture>(Activity&)>(Activity&, const std::vector<bool>& on)>;
+
+Walkthrough RunWalkthrough(std::int32_t seed, const std::string& number, const std::string& firstFail,
+                           const Decide& decide) {
+  Walkthrough w;
+  auto plan = std::make_shared<Plan>();
+  ScriptedChildLesson lesson(Lesson(seed, number, plan));
+  for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) seat->service->canStartWorkOnMistakes = true;
+  lesson.Start(1.0f);
+  EXPECT_TRUE(lesson.AcceptAndWait(30.0f));
+  Spoken(lesson);
+  lesson.Advance(5.0f);
+  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{firstFail}));
+  EXPECT_TRUE(lesson.AcceptAndWait(30.0f));
+  Spoken(lesson);
+  bool began = false;
+  for (int step = 0; step < 300; ++step) {
+    lesson.Advance(0.5f);
+    for (const auto& line : Spoken(lesson)) w.spoken.push_back(line);
+    std::function<std::vector<Gesture>(Activity&)> move;
+    {
+      Eng::Device::Scope scope(lesson.Pupil().device);
+      auto& a = Shown(lesson.Pupil());
+      began = began || a.IsWorkingOnMistakes();
+      if (began && !a.IsWorkingOnMistakes()) break;
+      std::vector<bool> on;
+      for (const auto& rod : a.InventoryWagons()) on.push_back(rod->IsColliderActive());
+      if (began) move = decide(a, on);
+      if (move) w.offered.push_back(on);
+    }
+    if (move) {
+      ++w.moves;
+      Do(lesson, *plan, move);
+    }
+  }
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  EXPECT_FALSE(Shown(lesson.Pupil()).IsWorkingOnMistakes()) << "the rewind ends it";
+  EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
+  return w;
+}
+
+std::vector<std::string> First(const std::vector<std::string>& lines, std::size_t n) {
+  return std::vector<std::string>(lines.begin(), lines.begin() + std::min(lines.size(), n));
+}
+
+// Three wagons: two demonstrations (1 + 1 + 3, 1 + 2 + 2); then twice a
+// rod of the ones short enough to leave a unit for each wagon to come, each
+// followed by the empty rails counted; then the rest named and its rod.
+TEST(MathCuisenaireRodsMakeTrainTest, ThreeWagonsAreShownTwiceThenBuiltWithTheRailsCounted) {
+  const auto w = RunWalkthrough(9, "3", "MIS1_3", [](Activity& a, const std::vector<bool>& on) {
+    std::function<std::vector<Gesture>(Activity&)> move;
+    // Rods 1 to 3 (max 5 + i - 3 - sum: 3 with the empty train, 3 after
+    // the white wagon), then only the rod of the rest, 5 - 1 - 2 = 2.
+    const std::vector<bool> some{true, true, true, false, false};
+    const std::vector<bool> rest{false, true, false, false, false};
+    if (a.ActiveTrainWagonsCount() == 0 && on == some) move = [](Activity& act) { return RodOnRails(act, 1); };
+    if (a.ActiveTrainWagonsCount() == 1 && on == some) move = [](Activity& act) { return RodOnRails(act, 2); };
+    if (a.ActiveTrainWagonsCount() == 2 && on == rest) move = [](Activity& act) { return RodOnRails(act, 2); };
+    return move;
+  });
+  EXPECT_EQ(w.offered.size(), 3u) << ::testing::PrintToString(w.offered);
+  // Units 2 to 5 counted after the white wagon ("1" to "4"), units 4 and 5
+  // after the rod of 2 ("1", "2"); the rest, 2, named.
+  EXPECT_EQ(First(w.spoken, 16),
+            (std::vector<std::string>{"MIS2_9", "MIS2_15", "MIS2_16", "MIS2_10", "MIS2_11", "1", "2", "3", "4",
+                                      "MIS2_10", "MIS2_11", "1", "2", "MIS2_12", "2", "MIS2_13"}))
+      << ::testing::PrintToString(w.spoken);
+}
+
+// Four wagons: five white wagons built and counted, the last two taken off
+// again, then the rod of 2 put on: 1 + 1 + 1 + 2.
+TEST(MathCuisenaireRodsMakeTrainTest, FourWagonsAreFiveWhiteOnesLessTwoAndTheRodOfTwo) {
+  const auto w = RunWalkthrough(10, "4", "MIS1_4", [](Activity& a, const std::vector<bool>& on) {
+    std::function<std::vector<Gesture>(Activity&)> move;
+    const std::vector<bool> white{true, false, false, false, false};
+    const std::vector<bool> two{false, true, false, false, false};
+    const std::vector<bool> none(5, false);
+    const auto count = a.ActiveTrainWagonsCount();
+    if (on == white && count < 5) move = [](Activity& act) { return RodOnRails(act, 1); };
+    if (on == two && count == 3) move = [](Activity& act) { return RodOnRails(act, 2); };
+    // The last wagon offered for taking off: dragged onto the inventory.
+    if (on == none && count > 3) {
+      const auto& last = a.TrainWagons()[static_cast<std::size_t>(count - 1)];
+      if (last->IsColliderActive())
+        move = [count](Activity& act) -> std::vector<Gesture> {
+          const auto& wagon = act.TrainWagons()[static_cast<std::size_t>(count - 1)];
+          return {DragFromTo(Answers::At(*wagon), act.InventoryArea()->GetTransform()->Position())};
+        };
+    }
+    return move;
+  });
+  EXPECT_EQ(w.moves, 5 + 2 + 1) << ::testing::PrintToString(w.offered);
+  // The opening, the queued building phrase, the reminder from the second
+  // white wagon on, the count of five, the taking off, the rod of 2, the end.
+  EXPECT_EQ(First(w.spoken, 15),
+            (std::vector<std::string>{"MIS2_5", "MIS2_1", "MIS2_2", "MIS2_2", "MIS2_2", "MIS2_2", "MIS2_3", "1",
+                                      "2", "3", "4", "5", "MIS2_6", "MIS2_7", "MIS2_8"}))
+      << ::testing::PrintToString(w.spoken);
 }
 
 TEST(MathCuisenaireRodsMakeTrainTest, TheScriptedChildGetsTheSameResultOnBothDevices) {

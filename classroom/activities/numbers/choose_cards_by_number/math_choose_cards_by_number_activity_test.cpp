@@ -301,6 +301,37 @@ TEST(MathChooseCardsByNumberTest, TheWorkOnMistakesNamesTheNumberThenShowsEveryC
   EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
 }
 
+// After the first time the second explanation phrase comes 3 s after the
+// task's phrase, unless the child has acted since the reset: a card thrown
+// away cancels it until the next reset.
+TEST(MathChooseCardsByNumberTest, LaterTheSecondExplanationWaitsItsDelayAndTheChildsActCancelsIt) {
+  auto plan = std::make_shared<Plan>();
+  ScriptedChildLesson lesson(Lesson(2, "3", "4", plan));
+  lesson.Start();
+  lesson.Advance(2.0f);
+  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"TASK", "TASK2"}));
+  // The help button says the task again (its phrase lasts 2 s); the second
+  // phrase follows 3 s after it.
+  auto help = [&] {
+    Eng::Device::Scope scope(lesson.Pupil().device);
+    return Answers::PressLevelButton(Shown(lesson.Pupil()), Answers::LevelButton::Help);
+  };
+  ASSERT_TRUE(help());
+  lesson.Advance(4.5f);
+  EXPECT_EQ(Spoken(lesson), std::vector<std::string>{"TASK"});
+  lesson.Advance(1.0f);
+  EXPECT_EQ(Spoken(lesson), std::vector<std::string>{"TASK2"});
+  lesson.Advance(2.0f);
+  // The dealt card onto the delete button, then the help again.
+  plan->target = 3;
+  ASSERT_TRUE(lesson.Answer(true));
+  Spoken(lesson);
+  ASSERT_TRUE(help());
+  lesson.Advance(10.0f);
+  EXPECT_EQ(Spoken(lesson), std::vector<std::string>{"TASK"});
+  EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
+}
+
 TEST(MathChooseCardsByNumberTest, TheChildsCardsGetTheSameResultOnBothDevices) {
   for (bool right : {true, false}) {
     ScriptedChildLesson lesson(Lesson(11, "4"));

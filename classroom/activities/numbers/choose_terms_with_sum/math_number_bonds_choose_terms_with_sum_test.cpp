@@ -94,6 +94,27 @@ TEST(MathNumberBondsChooseTermsWithSumTest, TwoPairsAndARepeatAreDrawnOnceAndRes
   }
 }
 
+// Every coconut has a number (a list of another length is replaced), so a
+// reset labels each coconut that has a label; one without is skipped.
+TEST(MathNumberBondsChooseTermsWithSumTest, AResetLabelsTheCoconutsThatHaveALabelAndSkipsOneWithout) {
+  ScriptedChildLesson lesson(Lesson(3, {{"number", "5"}, {"numbers", "2,3,1,4,5"}}));
+  lesson.Start(0.1f);
+  Eng::Device::Scope scope(lesson.Pupil().device);
+  auto& a = Shown(lesson.Pupil());
+  auto label = [&](std::size_t k) { return a.Coconuts()[k]->GetComponentInChildren<Eng::SceneRichTextLabel>(true); };
+  ASSERT_EQ(a.Coconuts().size(), 5u);
+  ASSERT_TRUE(label(2));
+  Eng::Object::DestroyImmediate(label(2).Get());
+  ASSERT_FALSE(label(2));
+  static_cast<ClassroomActivityBase&>(a).ResetState();
+  ASSERT_EQ(a.CoconutsNumbers().size(), 5u);
+  for (std::size_t k : {0u, 1u, 3u, 4u}) {
+    ASSERT_TRUE(label(k));
+    EXPECT_EQ(label(k)->Text(), std::to_string(a.CoconutsNumbers()[k])) << "coconut " << k;
+  }
+  EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
+}
+
 TEST(MathNumberBondsChooseTermsWithSumTest, AGivenListIsUsedAndOneOfAnotherLengthIsReplaced) {
   ScriptedChildLesson given(Lesson(2, {{"number", "5"}, {"numbers", "2,3,1,4,5"}}));
   given.Start(0.1f);

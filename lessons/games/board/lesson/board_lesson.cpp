@@ -50,11 +50,21 @@ DuzuvezezBoardLesson::DuzuvezezBoardLesson() {
       SendTarget::All);
   _startStateSender->SetIsLogging(true);
   _startRoundSender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
-      [](L& lesson, const std::int32_t& round) { lesson.StartRound(round); }, SendTarget::All);
-  _endRoundSender = NetworkPipe<>::CreateForSignal<L>([](L& lesson) { lesson.EndRound(); }, SendTarget::All);
+      [](L& lesson, const std::int32_t& round) {
+        lesson.MasterMovedOn();
+        lesson.StartRound(round);
+      },
+      SendTarget::All);
+  _endRoundSender = NetworkPipe<>::CreateForSignal<L>(
+      [](L& lesson) {
+        lesson.MasterMovedOn();
+        lesson.EndRound();
+      },
+      SendTarget::All);
   _startHeroTurnSender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
       [](L& lesson, const std::int32_t& index) {
         if (!lesson.IsHeroIndex(index)) return Warn(&lesson, "A turn for no hero: " + std::to_string(index));
+        lesson.MasterMovedOn();
         lesson.StartPlayerTurn(index);
       },
       SendTarget::All);
@@ -94,6 +104,7 @@ DuzuvezezBoardLesson::DuzuvezezBoardLesson() {
       SendTarget::Others);
   _endHeroTurnTurnSender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
       [](L& lesson, const std::int32_t& index) {
+        lesson.MasterMovedOn();
         if (index < 0) lesson.EndHeroTurn(-1 - index, true);
         else lesson.EndHeroTurn(index);
       },
@@ -101,6 +112,7 @@ DuzuvezezBoardLesson::DuzuvezezBoardLesson() {
   _victorySender = NetworkPipe<>::CreateForValue<L, std::int32_t>(
       [](L& lesson, const std::int32_t& index) {
         if (!lesson.IsHeroIndex(index)) return Warn(&lesson, "A victory of no hero: " + std::to_string(index));
+        lesson.MasterMovedOn();
         lesson.OnVictory(index);
       },
       SendTarget::All);
@@ -435,6 +447,15 @@ void DuzuvezezBoardLesson::StartTurnRoutine(Eng::Routine routine) {
   if (handle) _turnRoutines.push_back(handle);
 }
 
+void DuzuvezezBoardLesson::TurnRoutineEnded() {
+  if (--_playingOut > 0) _playOutWait.Progress();
+  else _playOutWait.End();
+}
+
+void DuzuvezezBoardLesson::MasterMovedOn() {
+  if (PlayingOut()) _playOutWait.PeerMovedOn("its copy of the turns the master has ended to play out");
+}
+
 void DuzuvezezBoardLesson::EndCurrentPlayerTurn(std::int32_t heroIndex) {
   if (IsMaster()) NetworkSenderUtil::SendValue(_endHeroTurnTurnSender, heroIndex);
 }
@@ -585,6 +606,7 @@ void DuzuvezezBoardLesson::Clear() {
   _model->Heroes.clear();
   StopAllRoutines();
   _turnRoutines.clear();
+  _playOutWait.End();
   _turnQueue.clear();
   _turnInPlay = 0;
   DisposeDragHandlers();

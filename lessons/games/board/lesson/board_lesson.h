@@ -55,6 +55,12 @@
 // is not finite and a start packet without settings or rules are dropped
 // with a warning; a typed answer is cut to the answer's character limit. A
 // start packet names at most four heroes (the room's size).
+//
+// Nothing waits in silence: a device that still plays turns out when the
+// master's next decision arrives (the master has moved on) and then gets
+// no turn played out for 30 s of its own clock ends in the check-connection
+// error (lessons/platform/app/peer_wait.h). Waiting for a roll, a drag or
+// an answer, which people give, has no bound.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -72,6 +78,7 @@
 #include "lessons/games/board/records/board_settings.h"
 #include "lessons/games/board/rules/board_logic.h"
 #include "lessons/games/board/ui/board_views.h"
+#include "lessons/platform/app/peer_wait.h"
 #include "lessons/platform/lessons/lesson.h"
 #include "lessons/platform/sync/state_digest.h"
 #include "platform/engine/animation/animator.h"
@@ -256,7 +263,7 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   struct PlayingOutGuard {
     explicit PlayingOutGuard(DuzuvezezBoardLesson* lesson) : _lesson(lesson) { ++lesson->_playingOut; }
     ~PlayingOutGuard() {
-      if (_lesson) --_lesson->_playingOut;
+      if (_lesson) _lesson->TurnRoutineEnded();
     }
     PlayingOutGuard(const PlayingOutGuard&) = delete;
     PlayingOutGuard& operator=(const PlayingOutGuard&) = delete;
@@ -279,6 +286,12 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   // move began.
   void AbandonTurn(const Model::HeroPtr& hero);
   void StartTurnRoutine(Eng::Routine routine);
+  // A turn's routine has ended (or was stopped): one less to play out.
+  void TurnRoutineEnded();
+  // A master's decision (a round, a turn, a turn's end, the victory) has
+  // arrived: when this device still plays turns out, the master has moved
+  // on, and the peer wait's bound runs.
+  void MasterMovedOn();
 
   // ---- a turn: the roll, the walk, the landing (every device)
   void OnRollReceived(std::int32_t value);
@@ -388,6 +401,10 @@ class DuzuvezezBoardLesson final : public LessonOf<DuzuvezezBoardLessonSettings>
   std::map<std::int64_t, DropQueue> _drops;
   std::int64_t _turnSerial = 0;
   std::int32_t _playingOut = 0;
+  // This device plays out turns the master has moved on from: it must
+  // get on with them (each routine that ends is progress) within the
+  // peer-wait bound (lessons/platform/app/peer_wait.h).
+  ::Lessons::PeerWait _playOutWait;
   // Per turn: its task views and the handlers of their answers.
   struct TaskViews {
     Eng::Handle<DiceTaskViewInformer> dice;

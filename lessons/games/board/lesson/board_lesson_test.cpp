@@ -15,6 +15,7 @@
 
 #include "core/network/network_sender_util.h"
 #include "lessons/games/board/testing/board_test_support.h"
+#include "lessons/platform/app/peer_wait.h"
 #include "lessons/games/testing/lesson_games_test_support.h"
 #include "lessons/platform/network/network_prefab_pool.h"
 #include "platform/engine/scene/scene.h"
@@ -52,7 +53,8 @@ class BoardLessonTest : public ::testing::Test {
         templ->SetActive(false);
         auto lesson = templ->AddComponent<DuzuvezezBoardLesson>();
         System::DescribedField<std::vector<LetterImagesSettings>>(*lesson, "_lettersSettings") = {
-            Letter("A", {"apple", "ant"}), Letter("B", {"ball", "bee"})};
+            Letter("A", {"apple", "ant"}), Letter("B", {"ball", "bee"}), Letter("б", {"белка", "бабочка"}),
+            Letter("ё", {"ёж", "ёлка"}), Letter("λ", {"λύκος", "λεμόνι"})};
         templates.push_back(templ);
         Dedoreruz::Lessons::NetworkPrefabPool::SetCustomPool(pools.emplace_back());
         pools.back()->Add("Lesson", templ);
@@ -61,20 +63,28 @@ class BoardLessonTest : public ::testing::Test {
 
   // The teacher's device creates the lesson object and starts a game of
   // the catalogue properties in which both pupils have a hero.
+  // heroDevices: the devices whose players the settings give a hero, in
+  // the settings' order (skins "Owl", then "Fox"). A game started again
+  // reuses the lesson object.
   void StartGame(std::vector<std::pair<std::string, std::string>> properties = {}, bool draggable = false,
-                 bool specialTiles = false, bool heroes = false) {
-    room.On(0, [&] {
-      lessonObject = Net::RoomClient::Current().CreateRoomObject("Lesson", Net::Vec3{}, Net::Quat::Identity(), 0,
-                                                                 std::nullopt);
-    });
-    room.h.StepFrames(5);
-    for (std::size_t i = 0; i < 3; ++i) ASSERT_TRUE(Lesson(i)) << "device " << i;
-    if (heroes)
-      for (std::size_t i = 0; i < 3; ++i) room.On(i, [&] { Lesson(i)->SetHeroDescriptors(Heroes({"Fox", "Owl"})); });
+                 bool specialTiles = false, bool heroes = false, std::vector<std::size_t> heroDevices = {2, 1}) {
+    if (!lessonObject) {
+      room.On(0, [&] {
+        lessonObject = Net::RoomClient::Current().CreateRoomObject("Lesson", Net::Vec3{}, Net::Quat::Identity(), 0,
+                                                                   std::nullopt);
+      });
+      room.h.StepFrames(5);
+      for (std::size_t i = 0; i < 3; ++i) ASSERT_TRUE(Lesson(i)) << "device " << i;
+      if (heroes)
+        for (std::size_t i = 0; i < 3; ++i) room.On(i, [&] { Lesson(i)->SetHeroDescriptors(Heroes({"Fox", "Owl"})); });
+    }
     room.On(0, [&] {
       auto settings = std::make_shared<DuzuvezezBoardLessonSettings>();
-      settings->HeroActorIds = std::vector<std::int32_t>{room.Actor(2), room.Actor(1)};
+      std::vector<std::int32_t> actors;
+      for (auto device : heroDevices) actors.push_back(room.Actor(device));
+      settings->HeroActorIds = actors;
       settings->Heroes = std::vector<std::optional<std::string>>{"Owl", "Fox"};
+      settings->Heroes->resize(actors.size());
       settings->DraggableHero = draggable;
       settings->UseSpecialBlocks = specialTiles;
       settings->ActivityData = std::make_shared<LessonActivityData>();
@@ -354,6 +364,46 @@ TEST_F(BoardLessonTest, ALeavingHeardBeforeTheMastersEndOfAFinishedTurnKeepsTheM
   EXPECT_EQ(Board(0), Board(2));
 }
 
+// A device whose copy cannot play a turn out once the master has moved on:
+// the owner's own device never gets its own answer (it has no task view
+// here), while its verdict reaches the others, the master ends the turn and
+// passes it on. That device's wait is bounded from the master's end: 30 s
+// of its own clock later it fails, once ("[PeerWait] ..."); the devices
+// that played the turn out wait for nothing.
+TEST_F(BoardLessonTest, ADeviceThatCannotPlayOutATurnTheMasterHasEndedFailsThirtySecondsLater) {
+  StartGame();
+  Roll(1, 1);
+  Wait(DuzuvezezBoardLesson::kDiceDropTime + 1.0f + DuzuvezezBoardLesson::kLandingPause + 1.5f);  // to the task
+  room.On(1, [&] { BoardLessonPipes::Verdict(*Lesson(1), true); });
+  const auto moved = [&](std::size_t i) {
+    return room.On(i, [] {
+      for (const auto& wait : ::Lessons::PeerWait::OpenWaits())
+        if (wait.find("(the peer has moved on)") != std::string::npos) return true;
+      return false;
+    });
+  };
+  ASSERT_TRUE(room.h.RunUntil([&] { return moved(1); }, 600)) << "the master's end reaches the owner's device";
+  EXPECT_EQ(M(0).CurrentHeroTurnIndex, 1) << "the master passed the turn on";
+  const auto failed = [&](std::size_t i) {
+    int lines = 0;
+    for (const auto& line : room.D(i).Log().Messages())
+      if (line.find("[PeerWait] Waited 30 s for its copy of the turns the master has ended to play out") !=
+          std::string::npos)
+        ++lines;
+    return lines;
+  };
+  room.h.StepFrames(1799);
+  EXPECT_EQ(failed(1), 0);
+  room.h.StepFrames(1);
+  EXPECT_EQ(failed(1), 1) << "30 s after the master moved on";
+  room.h.StepFrames(1800);
+  EXPECT_EQ(failed(1), 1) << "once";
+  for (std::size_t i : {0u, 2u}) {
+    EXPECT_EQ(failed(i), 0) << i;
+    EXPECT_FALSE(moved(i)) << i;
+  }
+}
+
 // The walk: after the dice's drop the hero walks one second a place along
 // the tiles (animator "Walk" on meanwhile), and its place changes when the
 // walk ends; then the landing. Seen alike on every device.
@@ -451,6 +501,105 @@ TEST_F(BoardLessonTest, TheSpecialTilesEffectsPlayAlikeOnEveryDevice) {
     }
     ExpectSameBoard();
   }
+}
+
+// The edges of the path: a Backward tile at tile 0 steps the hero into the
+// start area, a Forward tile under the last tile into the finish area; the
+// step is the walk's end, the turn passes, and the move's places stay
+// those of the roll.
+TEST_F(BoardLessonTest, AForwardTileOnTheLastTileReachesTheFinishAndABackwardTileOnTileZeroTheStart) {
+  struct Case {
+    TileType type;
+    bool last;  // the tile: the last of the path, else tile 0
+  };
+  for (const Case c : {Case{TileType::Backward, false}, Case{TileType::Forward, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    StartGame();  // a math board, walked automatically
+    const std::int32_t n = M(0).TileCount();
+    ASSERT_GT(n, 2);
+    const std::int32_t tile = c.last ? n - 1 : 0;
+    const std::int32_t from = tile - 1;
+    for (std::size_t i = 0; i < 3; ++i) {
+      M(i).Path[static_cast<std::size_t>(tile)]->Data()->Type = c.type;
+      Lesson(i)->GameModel()->SetHeroPosition(M(i).Heroes[0], from);
+    }
+    Roll(1, 1);
+    room.h.StepFrames(3);
+    Wait(DuzuvezezBoardLesson::kDiceDropTime + 1.0f + DuzuvezezBoardLesson::kLandingPause + 2.5f);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(M(i).Heroes[0]->CurrentPositionIndex, c.last ? n : -1) << "device " << i;
+      EXPECT_EQ(M(i).Heroes[0]->StartPositionIndex, from) << i;
+      EXPECT_EQ(M(i).Heroes[0]->TargetPositionIndex, tile) << i;
+      EXPECT_EQ(M(i).CurrentHeroTurnIndex, 1) << "the turn passed, device " << i;
+      EXPECT_EQ(Lesson(i)->GameModel()->GetPositionsList(M(i).Heroes[0]->CurrentPositionIndex)[0], M(i).Heroes[0])
+          << "in the first slot of the " << (c.last ? "finish" : "start") << " area";
+    }
+    ExpectSameBoard();
+  }
+}
+
+// The rolled letter of a picture board shows on the totem as upper-case
+// text, whatever its alphabet, on every device.
+TEST_F(BoardLessonTest, TheRolledLetterShowsAsUpperCaseTextWhateverItsAlphabet) {
+  struct Case {
+    std::string letters;
+    std::int32_t roll;
+    std::string shown;
+  };
+  const Case cases[] = {{"A,B", 1, "B"}, {"a,B", 0, "A"}, {"б,A", 0, "Б"}, {"A,ё", 1, "Ё"}, {"λ,B", 0, "Λ"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.letters);
+    StartGame({{"type", "FindPicture"}, {"letters", c.letters}});
+    Roll(1, c.roll);
+    room.h.StepFrames(3);
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(Lesson(i)->DiceLetter->Value(), std::optional<std::string>(c.shown)) << "device " << i;
+    Wait(DuzuvezezBoardLesson::kDiceDropTime);
+    Drop(1, -1);  // the drag goes on; the next start clears the board
+    room.h.StepFrames(7);
+  }
+}
+
+// The settings give the teacher a hero (the teacher and pupil 2 play): the
+// heroes go by the room's player order, the teacher's dice button is usable
+// on its own device in its hero's turn and its roll moves its hero on every
+// device; when every pupil has gone the teacher's hero keeps the game going
+// (round after round, no error).
+TEST_F(BoardLessonTest, ATeacherWithAHeroRollsOnItsOwnDeviceAndKeepsTheGameGoingAlone) {
+  StartGame({{"type", "FindPicture"}, {"letters", "A,B"}}, false, false, false, {0, 2});
+  ASSERT_EQ(M(0).Heroes.size(), 2u);
+  EXPECT_EQ(M(0).Heroes[0]->Player->ActorNumber(), room.Actor(0)) << "the teacher's player comes first";
+  EXPECT_EQ(M(0).Heroes[0]->Skin, "Owl");
+  EXPECT_EQ(M(0).Heroes[1]->Player->ActorNumber(), room.Actor(2));
+  EXPECT_EQ(Lesson(0)->MyHeroIndex(), 0);
+  EXPECT_EQ(Lesson(1)->MyHeroIndex(), -1);
+  EXPECT_EQ(Lesson(2)->MyHeroIndex(), 1);
+  EXPECT_TRUE(Lesson(0)->IsCanRollDice->Value()) << "the teacher's turn";
+  EXPECT_FALSE(Lesson(1)->IsCanRollDice->Value());
+  EXPECT_FALSE(Lesson(2)->IsCanRollDice->Value());
+  ASSERT_EQ(TileOf("A"), 0);
+  // The teacher rolls A and drops its hero on tile 0; the turn passes.
+  Roll(0, 0);
+  Wait(DuzuvezezBoardLesson::kDiceDropTime);
+  Drop(0, 0);
+  Wait(DuzuvezezBoardLesson::kSnapTime + DuzuvezezBoardLesson::kLandingPause + 0.5f);
+  room.h.StepFrames(10);
+  ExpectSameBoard();
+  EXPECT_EQ(Positions(1), (std::vector<std::int32_t>{0, -1}));
+  EXPECT_EQ(M(0).CurrentHeroTurnIndex, 1);
+  EXPECT_TRUE(Lesson(2)->IsCanRollDice->Value());
+  // Both pupils leave while pupil 2's hero has the turn: the turn passes,
+  // nobody is left after it, and the teacher's hero starts round 2.
+  std::vector<Net::PlayerPtr> leavers{M(0).Heroes[1]->Player};
+  for (const auto& player : room.C(0).PlayerList())
+    if (player->ActorNumber() == room.Actor(1)) leavers.push_back(player);
+  for (std::size_t i : {2u, 1u}) room.On(i, [&] { Net::RoomClient::Current().LeaveRoom(); });
+  room.h.StepFrames(15);
+  for (const auto& leaver : leavers) room.On(0, [&] { Lesson(0)->OnPlayerLeft(leaver); });
+  room.h.StepFrames(10);
+  EXPECT_EQ(M(0).RoundIndex, 2);
+  EXPECT_EQ(M(0).CurrentHeroTurnIndex, 0);
+  EXPECT_TRUE(Lesson(0)->IsCanRollDice->Value()) << "the teacher plays on";
 }
 
 }  // namespace

@@ -50,7 +50,12 @@ Eng::Routine DuzuvezezBoardLesson::WaitSolveDiceTaskTurn(Model::HeroPtr hero, Tu
   if (view) {
     view->AvatarSprite->SetValue(hero->Descriptor ? hero->Descriptor->InGameIcon : nullptr);
     view->AnswerCharacterLimitValue->SetValue(_diceAnswerCharacterLimit);
-    SetModalView(view);
+    // The lesson's one modal view is what Clear closes. A device whose
+    // frames run behind plays the round's last task out after the victory
+    // has come: its task view (closed by its own turn, or by Clear with
+    // the other task views) must not take the victory view's place, or
+    // play again would leave the victory view open through the next game.
+    if (_winner < 0) SetModalView(view);
   }
 
   // Every device makes the same task from the start seed, the round and

@@ -13,6 +13,7 @@
 #include "lessons/games/board/lesson/board_lesson.h"
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
+#include "platform/runtime/string_util.h"
 #include "platform/runtime/utf16.h"
 #include "platform/tween/tweens.h"
 
@@ -29,13 +30,13 @@ constexpr float kCelebratePause = 0.5f;
 constexpr float kEntranceDelayMax = 0.7f;
 constexpr float kDragHandDelay = 3.0f;
 constexpr int kPathResolution = 10;
+// How near its slot a hero stands when it is there.
+constexpr float kInPlace = 1e-3f;
 
 // The letter of a roll as upper-case text.
-std::string UpperLetter(char16_t letter) {
-  std::u16string unit(1, letter);
-  if (letter >= u'a' && letter <= u'z') unit[0] = static_cast<char16_t>(letter - u'a' + u'A');
-  return System::FromUtf16(unit);
-}
+// The letter as upper-case text, whatever its alphabet (the invariant
+// mapping: "б" shows "Б").
+std::string UpperLetter(char16_t letter) { return System::ToUpperInvariant(System::FromUtf16(std::u16string(1, letter))); }
 
 }  // namespace
 
@@ -184,6 +185,16 @@ Eng::Routine DuzuvezezBoardLesson::WaitForHeroDragMove(Model::HeroPtr hero, Turn
   while (!IsDropTileResultComplete(turn)) co_await Eng::NextFrame{};
   DisposeDragHandlers(turn.serial);
   if (draggable) draggable->SetEnabled(false);
+  // The move is over. A drag begun while the hero was sent back from a
+  // wrong drop stopped that walk (and, on the other devices, the hero
+  // glided after the finger) while the drop ended the turn: the hero goes
+  // to where the move left it, on every device, so that it stands in its
+  // slot and its owner finds it there for the next drag.
+  if (hero->Visual) {
+    const Eng::Vector3 place = GetFreePosition(hero->CurrentPositionIndex, hero);
+    if (Eng::Vector3::Distance(hero->Visual->TransformPtr()->Position(), place) > kInPlace)
+      MoveHero(hero, place, kSnapTime);
+  }
 }
 
 void DuzuvezezBoardLesson::DisposeDragHandlers(std::int64_t serial) {

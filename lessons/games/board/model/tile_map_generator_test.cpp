@@ -175,6 +175,34 @@ TEST_F(TileMapGeneratorTest, NarrowAndLowGrids) {
   EXPECT_TRUE(MathTileMapGenerator(3, {4, 0}, false).Generate().empty());
 }
 
+// Every step right is a refusal, so a board of W columns needs W - 1 of
+// them; more than 500 end the generation. 501 columns need exactly 500:
+// a path that refuses nothing else reaches the last column; 502 columns
+// need 501 and never do.
+TEST_F(TileMapGeneratorTest, TheRefusalLimitIsMoreThanFiveHundred) {
+  const std::string error = std::string("[Error] ") + TileMapGenerator::GenerationError;
+  int reached = 0;
+  for (std::int32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    device.Log().Clear();
+    const auto path = MathTileMapGenerator(seed, {501, 6}, false).Generate();
+    ASSERT_FALSE(path.empty());
+    const bool complete = path.back()->Pos.X == 500;
+    EXPECT_EQ(::Lessons::Games::Testing::Logged(device, error), !complete)
+        << "a path stops short of the last column only at the limit";
+    if (complete) ++reached;
+  }
+  EXPECT_GT(reached, 0) << "500 refusals are within the limit";
+  for (std::int32_t seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE(seed);
+    device.Log().Clear();
+    const auto path = MathTileMapGenerator(seed, {502, 6}, false).Generate();
+    ASSERT_FALSE(path.empty());
+    EXPECT_LT(path.back()->Pos.X, 501);
+    EXPECT_TRUE(::Lessons::Games::Testing::Logged(device, error));
+  }
+}
+
 TEST_F(TileMapGeneratorTest, MathTiles) {
   for (std::int32_t seed = -300; seed < 300; seed += 3) {
     SCOPED_TRACE(seed);

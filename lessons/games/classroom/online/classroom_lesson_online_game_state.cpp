@@ -57,6 +57,7 @@ ClassroomLessonOnlineGameState::ClassroomLessonOnlineGameState() {
 
   _onStartActivityPipe = NetworkPipe<>::CreateForValue<OnlineState, std::int32_t>(
       [](OnlineState& state, const std::int32_t& seed) {
+        state._handshakeWait.End();
         Eng::Random::InitState(seed);
         state.OnStartActivityViewReceived();
       },
@@ -114,6 +115,8 @@ void ClassroomLessonOnlineGameState::OnBegin() {
 }
 
 void ClassroomLessonOnlineGameState::OnEnding(bool forced) {
+  _handshakeWait.End();
+  _playWait.End();
   ClassroomLevelGameStateBase::OnEnding(forced);
   if (_restartLobbySettings) _restartLobbySettings->Dispose();
   _restartLobbySettings.reset();
@@ -132,6 +135,8 @@ void ClassroomLessonOnlineGameState::OnLessonCreated(Dedoreruz::Lessons::Lesson&
 }
 
 void ClassroomLessonOnlineGameState::ReceiveStartLobbyState() {
+  _handshakeWait.End();
+  _playWait.End();
   UnloadCurrentActivityView(nullptr);
   _onlineGameStateInternal.ReceiveStartLobbyState();
 }
@@ -189,6 +194,7 @@ void ClassroomLessonOnlineGameState::LoadActivityAssets(Action onLoaded) {
     if (!self->IsLessonMaster()) {
       if (loading) loading->Data->SetValue(std::string(WaitingText));
       NetworkSenderUtil::SendSignal(self->_onActivityLoadedPipe);
+      self->_handshakeWait.Open("the teacher's seed of the activity");
       auto next = std::exchange(self->_onAssetsLoaded, nullptr);
       if (next) next();
       return;
@@ -197,6 +203,7 @@ void ClassroomLessonOnlineGameState::LoadActivityAssets(Action onLoaded) {
     if (self->_isWaitingForOtherPlayer) {
       if (loading) loading->Data->SetValue(std::string(WaitingText));
       Quarn::LogUtil::Log(self.get(), WaitingText);
+      self->_handshakeWait.Open("the pupil's loaded signal");
       return;
     }
     self->ContinueWhenBothLoaded();
@@ -223,6 +230,7 @@ void ClassroomLessonOnlineGameState::LoadActivityAssets(Action onLoaded) {
 }
 
 void ClassroomLessonOnlineGameState::OnOtherPlayerAssetLoaded() {
+  _handshakeWait.End();
   _isWaitingForOtherPlayer = false;
   if (_isLoadingAssets) return;
   ContinueWhenBothLoaded();
@@ -259,7 +267,11 @@ void ClassroomLessonOnlineGameState::StartActivity() {
   NetworkSenderUtil::SendValue(_onStartActivityPipe, seed);
 }
 
-void ClassroomLessonOnlineGameState::OnStartActivityViewReceived() { ClassroomLevelGameStateBase::StartActivity(); }
+void ClassroomLessonOnlineGameState::OnStartActivityViewReceived() {
+  const auto& room = Net::RoomClient::Current().CurrentRoom();
+  if (!IsPlayer() && room && room->PlayerCount() > 1) _playWait.Open("the pupil's answers (an accept or the next activity)");
+  ClassroomLevelGameStateBase::StartActivity();
+}
 
 std::shared_ptr<ClassroomLevelGameStateBase::ViewController> ClassroomLessonOnlineGameState::CreateViewController(
     ViewInformer* viewInformer) {
@@ -304,6 +316,7 @@ void ClassroomLessonOnlineGameState::OnTryAcceptActivityReceived() {
 }
 
 void ClassroomLessonOnlineGameState::ShowResultView(float) {
+  _playWait.End();
   if (auto lesson = ClassroomLesson()) lesson->ShowVictoryView(nullptr);
 }
 

@@ -27,6 +27,14 @@
 // device, the seed only from the master client, the loaded signal only on
 // the master client and from another device; an index outside the level is
 // logged and dropped.
+//
+// What a device waits for from the other is named (PeerWait,
+// lessons/platform/app/peer_wait.h): the master the pupil's loaded signal,
+// the pupil the seed, a watcher the pupil's answers. None of them is
+// bounded here (a load, a child and a teacher take their time); a watcher
+// whose copy cannot follow the pupil's is caught by the synchroniser's
+// bounded waits (frames held back for a reset it does not make, frames of
+// an earlier reset than its own).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +42,7 @@
 #include "core/network/network_pipe.h"
 #include "lessons/games/classroom/level/classroom_level_game_state.h"
 #include "lessons/games/classroom/online/classroom_lesson.h"
+#include "lessons/platform/app/peer_wait.h"
 #include "lessons/platform/states/lesson_state_interfaces.h"
 #include "lessons/platform/states/online_game_state_internal.h"
 #include "lessons/platform/sync/cantovel_game_state.h"
@@ -140,6 +149,10 @@ class ClassroomLessonOnlineGameState final : public ClassroomLevelGameStateBase,
   bool _isLoadingAssets = false;
   bool _isLocalLoaded = false;
   bool _isWaitingForOtherPlayer = false;
+  // The handshake's wait (the loaded signal or the seed) and a watcher's
+  // wait for the pupil's answers.
+  ::Lessons::PeerWait _handshakeWait;
+  ::Lessons::PeerWait _playWait;
   std::shared_ptr<Quarn::Network::ValuePipe<ClassroomLessonOnlineGameState, std::int32_t>> _onPrepareNextActivityPipe;
   std::shared_ptr<Quarn::Network::ValuePipe<ClassroomLessonOnlineGameState, std::int32_t>> _onStartActivityPipe;
   std::shared_ptr<Quarn::Network::SignalPipe<ClassroomLessonOnlineGameState>> _onActivityLoadedPipe;

@@ -237,22 +237,25 @@ void PartnerLessonHarness::Compare() {
 
 // ------------------------------------------------------------------ input
 
-void PartnerLessonHarness::Play(const Halcyra::App::Classroom::Answers::Gesture& gesture, int framesPerSegment) {
-  On(Player(), [&] {
+void PartnerLessonHarness::Play(const Halcyra::App::Classroom::Answers::Gesture& gesture, int framesPerSegment,
+                                std::size_t device) {
+  On(device == kPlaying ? Player() : device, [&] {
     auto controller = Demo::PartnerController();
     if (const auto& camera = controller ? controller->VelmoraContext()->Camera() : nullptr)
       Halcyra::App::Classroom::Answers::PlayGesture(gesture, *camera, framesPerSegment);
   });
 }
 
-void PartnerLessonHarness::Drag(const std::vector<Eng::Vector3>& path, int framesPerSegment) {
-  if (path.size() > 1) Play(Halcyra::App::Classroom::Answers::Gesture::Drag(path), framesPerSegment);
+void PartnerLessonHarness::Drag(const std::vector<Eng::Vector3>& path, int framesPerSegment, std::size_t device) {
+  if (path.size() > 1) Play(Halcyra::App::Classroom::Answers::Gesture::Drag(path), framesPerSegment, device);
 }
 
-void PartnerLessonHarness::Tap(Eng::Vector3 point) { Play(Halcyra::App::Classroom::Answers::Gesture::Tap(point), 1); }
+void PartnerLessonHarness::Tap(Eng::Vector3 point, std::size_t device) {
+  Play(Halcyra::App::Classroom::Answers::Gesture::Tap(point), 1, device);
+}
 
-bool PartnerLessonHarness::InputDone() {
-  return On(Player(), [] { return Eng::SimulatedInput::Pending() == 0; });
+bool PartnerLessonHarness::InputDone(std::size_t device) {
+  return On(device == kPlaying ? Player() : device, [] { return Eng::SimulatedInput::Pending() == 0; });
 }
 
 void PartnerLessonHarness::PupilLeaves() {

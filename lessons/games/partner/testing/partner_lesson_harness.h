@@ -87,14 +87,19 @@ class PartnerLessonHarness {
   void Step(int frames = 1);
   bool RunUntil(const std::function<bool()>& predicate, int maxFrames);
 
-  // Input on the playing device, at world points seen through its course
-  // camera: a drag through the points (framesPerSegment moves each), a tap.
-  void Drag(const std::vector<Eng::Vector3>& path, int framesPerSegment = 4);
-  void Tap(Eng::Vector3 point);
+  // Input on the playing device (or on the device given, for a kind each
+  // device plays from its own input), at world points seen through its
+  // course camera: a drag through the points (framesPerSegment moves each),
+  // a tap.
+  static constexpr std::size_t kPlaying = static_cast<std::size_t>(-1);
+  void Drag(const std::vector<Eng::Vector3>& path, int framesPerSegment = 4, std::size_t device = kPlaying);
+  void Tap(Eng::Vector3 point, std::size_t device = kPlaying);
   // A gesture of the scripted child's answers, played the same way.
-  void Play(const Halcyra::App::Classroom::Answers::Gesture& gesture, int framesPerSegment = 4);
-  // The pointer queue of the playing device has played out.
-  bool InputDone();
+  void Play(const Halcyra::App::Classroom::Answers::Gesture& gesture, int framesPerSegment = 4,
+            std::size_t device = kPlaying);
+  // The pointer queue of the playing device (or of the device given) has
+  // played out.
+  bool InputDone(std::size_t device = kPlaying);
 
   // Completions reported on the device so far.
   std::vector<VelmoraLessonOnlineGameState::ResultPtr> Results(std::size_t index);

@@ -1,10 +1,13 @@
 #include "velmora/core/flow/host/standalone_velmora_host.h"
 
+#include <utility>
+
 #include "core/serialization/binary_serializer.h"
 #include "core/services/service_container.h"
 #include "engine/sound/sound_player.h"
 #include "engine/storage/storage_service.h"
 #include "lessons/platform/ui/ui_controller.h"
+#include "platform/tween/tweens.h"
 #include "platform/engine/device/engine_log.h"
 #include "velmora/core/bundles/asset_bundles_pack.h"
 
@@ -125,6 +128,34 @@ bool StandaloneVelmoraBundlesReady(const std::optional<AssetBundleJsonManifest>&
 
 std::shared_ptr<VelmoraContextProvider> CreateStandaloneVelmoraContext(const std::string& configPath) {
   return std::make_shared<StandaloneVelmoraContextProvider>(configPath);
+}
+
+// ------------------------------------------------------------ the flow
+
+StandaloneVelmoraFlow::StandaloneVelmoraFlow(const std::string& configPath)
+    : _game(std::make_shared<Core::VelmoraGameController>(CreateStandaloneVelmoraContext(configPath))) {
+  std::weak_ptr<bool> alive = _alive;
+  _game->GameExited().Subscribe([this, alive] {
+    if (alive.expired() || _leaving) return;
+    // Not within the raise: the controller is still inside its own handler.
+    _leaving = Tweening::DelayedCall(0.0f, [this, alive] {
+      if (!alive.expired()) Leave();
+    });
+  });
+  AddDisposable([this] {
+    _alive.reset();
+    if (_leaving) _leaving->Kill();
+    if (auto game = std::exchange(_game, nullptr)) game->Dispose();
+  });
+}
+
+void StandaloneVelmoraFlow::Leave() {
+  _leaving = nullptr;
+  auto game = std::exchange(_game, nullptr);
+  if (!game) return;
+  Eng::Debug::Log("The child left the course.");
+  game->Dispose();
+  _exited.Raise();
 }
 
 }  // namespace Halcyra::Velmora

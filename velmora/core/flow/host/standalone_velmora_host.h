@@ -12,8 +12,11 @@
 //                                                             // layer starts
 //   ... initialise the permanent layer, step until
 //   StandaloneVelmoraBundlesReady() ...
-//   auto controller = std::make_shared<Core::VelmoraGameController>(
-//       CreateStandaloneVelmoraContext(configPath));
+//   auto flow = std::make_shared<StandaloneVelmoraFlow>(configPath);
+//
+// The flow runs until the child leaves the course by the section window's
+// home button: the host then disposes the game controller (the course's
+// layer goes, the host's background sound comes back) and raises Exited.
 //
 // Instead of the application's own partner course data provider (which has
 // no progress), the layer holds StandaloneVelmoraDataProvider.
@@ -30,7 +33,9 @@
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
 #include "velmora/core/context/velmora_context_provider.h"
+#include "velmora/core/flow/velmora_game_controller.h"
 #include "velmora/core/flow/velmora_level_data.h"
+#include "platform/tween/tween.h"
 
 namespace Halcyra::Velmora {
 
@@ -155,5 +160,31 @@ bool StandaloneVelmoraBundlesReady(
 // The context provider of the course at the config path (the game
 // controller registers and starts it).
 std::shared_ptr<VelmoraContextProvider> CreateStandaloneVelmoraContext(const std::string& configPath);
+
+// This application's host of the flow over the course at the config path
+// (start it once StandaloneVelmoraBundlesReady): it makes the game
+// controller at once and ends the flow when the course raises GameExited.
+// The controller is disposed on the next frame, outside the button's click
+// that raised it; Exited follows. Disposing the host ends a running flow the
+// same way, without Exited.
+class StandaloneVelmoraFlow final : public Quarn::Disposable::DisposableBase {
+  SYSTEM_CLASS(StandaloneVelmoraFlow, "Halcyra.Velmora.StandaloneVelmoraFlow", Quarn::Disposable::DisposableBase)
+
+ public:
+  explicit StandaloneVelmoraFlow(const std::string& configPath);
+
+  // The running controller; none once the child has left.
+  const std::shared_ptr<Core::VelmoraGameController>& Game() const { return _game; }
+  bool IsRunning() const { return _game != nullptr; }
+  System::Event<>& Exited() { return _exited; }
+
+ private:
+  void Leave();
+
+  std::shared_ptr<Core::VelmoraGameController> _game;
+  Tweening::TweenPtr _leaving;
+  System::Event<> _exited;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
 
 }  // namespace Halcyra::Velmora

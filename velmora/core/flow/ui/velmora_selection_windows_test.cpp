@@ -86,27 +86,39 @@ TEST(VelmoraSelectSectionWindowTest, AnIconWithoutAnimatorMovesOnAtOnce) {
   EXPECT_TRUE(d.State<SelectLevelVelmoraState>());
 }
 
-TEST(VelmoraSelectSectionWindowTest, TheHomeButtonLeavesTheCourseForTheHostAndTheFlowStays) {
+TEST(VelmoraSelectSectionWindowTest, TheHomeButtonLeavesTheCourseAndTheHostEndsTheFlow) {
   AtTheSections d;
-  int exits = 0;
-  d.game->GameExited().Subscribe([&] { ++exits; });
+  int exits = 0, left = 0;
   auto state = d.State<SelectSectionVelmoraState>();
-  Testing::FlowDevice::Tap(state->Window()->Informer()->HomeButton.Get());
-  d.device.StepFrames(3);
-  EXPECT_EQ(exits, 1);
-  EXPECT_EQ(d.Host()->SaveRequests(), 1);
-  EXPECT_EQ(d.Host()->LastSaveInterval(), 0);
-  EXPECT_EQ(d.State<SelectSectionVelmoraState>(), state) << "only the host's disposal ends the flow";
-
-  // The host ends it: the course's layer goes and the host's background
-  // sound comes back.
+  bool unchanged = false;
+  d.game->GameExited().Subscribe([&] {
+    ++exits;
+    unchanged = d.game->CurrentState() == state;
+  });
+  d.flow->Exited().Subscribe([&] { ++left; });
   auto host = d.Host();
   EXPECT_TRUE(host->BackgroundSoundDisabled());
-  d.game->Dispose();
+  Testing::FlowDevice::Tap(state->Window()->Informer()->HomeButton.Get());
+  ASSERT_TRUE(d.RunUntil([&] { return exits > 0; }, 5));
+  EXPECT_TRUE(unchanged) << "GameExited changes no state of the flow";
+  EXPECT_EQ(host->SaveRequests(), 1);
+  EXPECT_EQ(host->LastSaveInterval(), 0);
+
+  // The host ends the flow: the controller disposed, the course's layer
+  // gone, the host's background sound back.
+  ASSERT_TRUE(d.RunUntil([&] { return !d.flow->IsRunning(); }, 3));
+  EXPECT_EQ(left, 1);
+  EXPECT_TRUE(d.game->IsDisposed());
   EXPECT_FALSE(host->BackgroundSoundDisabled());
   EXPECT_TRUE(host->IsDisposed()) << "with the provider of the course's layer";
   EXPECT_FALSE(Quarn::Service::ServiceContainer::GetLayerSafe(VelmoraConstants::VelmoraLayer)
                    ->ContainsService<VelmoraContextProvider>());
+  EXPECT_TRUE(state->IsDisposed()) << "the section window with its state";
+  d.device.StepFrames(30);
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(left, 1);
+  EXPECT_TRUE(d.device.Log().Messages(Eng::LogType::Exception).empty());
+  EXPECT_TRUE(d.device.Log().Messages(Eng::LogType::Error).empty());
 }
 
 TEST(VelmoraSelectLevelWindowTest, TheHomeButtonGoesBackToTheSectionsAndClearsTheSection) {
@@ -122,6 +134,26 @@ TEST(VelmoraSelectLevelWindowTest, TheHomeButtonGoesBackToTheSectionsAndClearsTh
   EXPECT_TRUE(section->IsDisposed());
   const auto lines = d.device.Log().Messages(Eng::LogType::Log);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Section Exited nuts"), lines.end());
+}
+
+TEST(VelmoraSelectionWindowsTest, WithoutTheHudNeitherHomeButtonShowsAndTheChildStillChooses) {
+  for (const bool hud : {true, false}) {
+    SCOPED_TRACE(hud ? "with the hud" : "without the hud");
+    Testing::FlowDevice d;
+    VelmoraUiDebugFlags::SetDisableHud(!hud);
+    d.Start();
+    ASSERT_TRUE(d.RunUntil([&] { return d.State<SelectSectionVelmoraState>() && d.State<SelectSectionVelmoraState>()->Window(); }));
+    d.device.StepFrames(1);
+    auto sections = d.State<SelectSectionVelmoraState>()->Window();
+    EXPECT_EQ(sections->Informer()->HomeButton->GetSceneObject()->ActiveSelf(), hud);
+    for (const auto& item : sections->Items())
+      if (item->Description()->Id == "nuts") Testing::FlowDevice::Tap(item->Instance()->GetComponent<AdvancedButton>().Get());
+    ASSERT_TRUE(d.RunUntil([&] { return d.State<SelectLevelVelmoraState>() && d.State<SelectLevelVelmoraState>()->Map(); }))
+        << "a section is still chosen";
+    const auto& levels = *d.State<SelectLevelVelmoraState>()->Window()->Informer();
+    EXPECT_EQ(levels.HomeButton->GetSceneObject()->ActiveSelf(), hud);
+    EXPECT_EQ(d.State<SelectLevelVelmoraState>()->Map()->Items().size(), 1u) << "the map is there";
+  }
 }
 
 }  // namespace

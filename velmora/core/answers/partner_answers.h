@@ -7,7 +7,7 @@
 //   std::optional<ChildAnswer> ChildAnswerTo(System::TypeTag<C>, C& controller, bool right);
 //
 // (found by argument-dependent lookup, exactly for C), with the gestures and
-// words of the classroom answers (classroom/framework/answers). A family
+// words both courses' answers share (lessons/platform/answers). A family
 // lists its kinds once (PartnerActivityList<K...>, each K naming its
 // Controller and its Register(module)), which registers their classes and
 // hands their answers to the device's table (PartnerChildAnswers).
@@ -20,49 +20,19 @@
 #include <typeindex>
 #include <vector>
 
-#include "classroom/framework/answers/child_answers.h"
+#include "lessons/platform/answers/child_answer.h"
 #include "platform/runtime/described.h"
 #include "platform/runtime/type_registry.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
 
 namespace Dedoreruz::Velmora::Answers {
 
-using Halcyra::App::Classroom::Answers::ChildAnswer;
-using Halcyra::App::Classroom::Answers::Gesture;
+using Dedoreruz::Answers::ChildAnswer;
+using Dedoreruz::Answers::Gesture;
 using Halcyra::Velmora::VelmoraActivityControllerBase;
 
 // The answers the child knows on the current device, per controller class.
-class PartnerChildAnswers {
- public:
-  using Script = std::function<std::optional<ChildAnswer>(VelmoraActivityControllerBase& controller, bool right)>;
-  static void Add(std::type_index type, Script script);
-  template <class C>
-  static void Add(std::function<std::optional<ChildAnswer>(C& controller, bool right)> script) {
-    Add(typeid(C), Typed<C>(std::move(script)));
-  }
-  // The answer for the controller's class; none for a class nobody registered.
-  static std::optional<ChildAnswer> Answer(VelmoraActivityControllerBase& controller, bool right);
-  static bool Known(const VelmoraActivityControllerBase& controller);
-
-  // A script for C's own answer (ChildAnswerTo(TypeTag<C>, ...)), or none.
-  template <class C>
-  static Script Of() {
-    if constexpr (requires(C& c) { ChildAnswerTo(System::TypeTag<C>{}, c, true); })
-      return Typed<C>([](C& c, bool right) { return ChildAnswerTo(System::TypeTag<C>{}, c, right); });
-    else
-      return nullptr;
-  }
-
- private:
-  template <class C, class F>
-  static Script Typed(F script) {
-    return [script = std::move(script)](VelmoraActivityControllerBase& controller,
-                                        bool right) -> std::optional<ChildAnswer> {
-      auto* typed = dynamic_cast<C*>(&controller);
-      return typed ? script(*typed, right) : std::nullopt;
-    };
-  }
-};
+using PartnerChildAnswers = Dedoreruz::Answers::ChildAnswerTable<VelmoraActivityControllerBase>;
 
 // One partner activity kind of a family's list.
 struct PartnerActivityEntry {
