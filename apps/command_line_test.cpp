@@ -137,6 +137,8 @@ TEST(CommandLine, ABadValueNamesTheOptionTheValueAndWhatItAllowsExits2AndStartsN
        "room-server: --hello-timeout-ms: '0' is not a whole number from 1 to 1073741824"},
       {kServer, {"--max-waiting-for-hello", "-1"},
        "room-server: --max-waiting-for-hello: '-1' is not a whole number from 1 to 1048576"},
+      {kServer, {"--give-way-after-ms", "-1"},
+       "room-server: --give-way-after-ms: '-1' is not a whole number from 0 to 1073741824"},
       {kProbe, {"--port", "0", "--role", "teacher"},
        "room-probe: --port: '0' is not a whole number from 1 to 65535"},
       {kProbe, {"--port", "5", "--role", "parent"}, "room-probe: --role: 'parent' is not one of teacher, pupil"},
@@ -183,7 +185,8 @@ TEST(CommandLine, HelpListsEveryOptionWithItsValuesAndDefault) {
         "--max-connections N", "(1 to 1048576; default 1024)", "--max-per-address N", "(1 to 1048576; default 512)",
         "--send-queue-bytes N", "(1 to 1099511627776; default 8388608)", "--write-timeout-ms MS",
         "(1 to 1073741824; default 10000)", "--silence-timeout-ms MS", "--hello-timeout-ms MS",
-        "(1 to 1073741824; default 5000)", "--max-waiting-for-hello N", "(1 to 1048576; default 64)"}},
+        "(1 to 1073741824; default 5000)", "--max-waiting-for-hello N", "(1 to 1048576; default 64)",
+        "--lobby-timeout-ms MS", "--give-way-after-ms MS", "(0 to 1073741824; default 250)"}},
       {kProbe, {"--port N REQUIRED", "--role teacher|pupil REQUIRED", "--room NAME", "(default Math_e2e)"}},
   };
   for (const auto& c : cases) {

@@ -180,7 +180,7 @@ void BM_RelayOnlyRooms(benchmark::State& state) {
     if (!joining) return;
     auto m = DecodeR2C(*f);
     if (auto* j = std::get_if<R2C::RoomJoined>(&m)) actorOf[c] = j->LocalActor;
-  }, nullptr, nullptr});
+  }, nullptr, nullptr, nullptr, nullptr});
   for (int r = 0; r < rooms; ++r)
     for (int i = 0; i <= kPupils; ++i) {
       const auto id = static_cast<ConnectionId>(r * (kPupils + 1) + i + 1);

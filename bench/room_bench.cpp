@@ -128,7 +128,7 @@ BENCHMARK(BM_RelayFanoutInProcess)->Unit(benchmark::kMicrosecond);
 void BM_RelayTickFanoutOnly(benchmark::State& state) {
   Eng::LogSink log;
   std::uint64_t sent = 0;
-  Relay relay(log, {[&](ConnectionId, const SharedFrame&) { ++sent; }, nullptr, nullptr});
+  Relay relay(log, {[&](ConnectionId, const SharedFrame&) { ++sent; }, nullptr, nullptr, nullptr, nullptr});
   for (ConnectionId id = 1; id <= kPupils + 1; ++id) {
     relay.Open(id);
     C2R::Hello hello;

@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -32,6 +34,7 @@
 
 #include "apps/lesson-demo/child_process.h"
 #include "platform/room/loopback.h"
+#include "platform/room/raw_client.h"
 #include "platform/room/room_test_support.h"
 
 namespace Net::Testing {
@@ -145,103 +148,6 @@ class ServerProcess {
   std::string _logPath;
 };
 
-// A bare socket that speaks the protocol by hand, or misbehaves.
-class RawClient {
- public:
-  RawClient(std::uint16_t port, const char* source = nullptr, int receiveBuffer = 0) {
-    _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);  // not inherited by the lesson-client processes
-    if (_fd < 0) return;
-    if (receiveBuffer) setsockopt(_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    if (source) {
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      inet_pton(AF_INET, source, &a.sin_addr);
-      if (bind(_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        Drop();
-        return;
-      }
-    }
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-    if (connect(_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) Drop();
-  }
-  ~RawClient() { Drop(); }
-  RawClient(const RawClient&) = delete;
-  RawClient& operator=(const RawClient&) = delete;
-
-  bool Ok() const { return _fd >= 0; }
-  bool SendBytes(const std::vector<std::uint8_t>& bytes) {
-    std::size_t sent = 0;
-    while (_fd >= 0 && sent < bytes.size()) {
-      auto n = send(_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      sent += static_cast<std::size_t>(n);
-    }
-    return sent == bytes.size();
-  }
-  bool Send(const C2R::Message& m) {
-    auto body = Encode(m);
-    std::vector<std::uint8_t> bytes(4);
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(body.size() >> (8 * i));
-    bytes.insert(bytes.end(), body.begin(), body.end());
-    return SendBytes(bytes);
-  }
-  // The next whole frame, or none (closed, or nothing within the time).
-  std::optional<R2C::Message> Read(int timeoutMs = 5000) {
-    std::uint8_t header[4];
-    if (!ReadExactly(header, 4, timeoutMs)) return std::nullopt;
-    std::uint32_t n = 0;
-    for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(header[i]) << (8 * i);
-    Frame body(n);
-    if (!ReadExactly(body.data(), n, timeoutMs)) return std::nullopt;
-    return DecodeR2C(body);
-  }
-  template <class M>
-  bool ReadUntil(int timeoutMs = 5000) {
-    auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < until) {
-      auto m = Read(timeoutMs);
-      if (!m) return false;
-      if (std::holds_alternative<M>(*m)) return true;
-    }
-    return false;
-  }
-  // The server ended the connection: reading (and discarding) meets its end.
-  bool ClosedByServer(int timeoutMs) {
-    auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    char buf[65536];
-    while (_fd >= 0 && Clock::now() < until) {
-      pollfd p{_fd, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      auto n = recv(_fd, buf, sizeof buf, 0);
-      if (n <= 0) return true;
-    }
-    return false;
-  }
-  void Drop() {
-    if (_fd >= 0) close(_fd);
-    _fd = -1;
-  }
-  int Fd() const { return _fd; }
-
- private:
-  bool ReadExactly(std::uint8_t* out, std::size_t n, int timeoutMs) {
-    std::size_t got = 0;
-    auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (_fd >= 0 && got < n && Clock::now() < until) {
-      pollfd p{_fd, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      auto r = recv(_fd, out + got, n - got, 0);
-      if (r <= 0) return false;
-      got += static_cast<std::size_t>(r);
-    }
-    return got == n;
-  }
-  int _fd = -1;
-};
-
 // How many of the clients the server closes within the time (each one seen
 // closed is dropped here too); the others stay as they are.
 // Once `expected` are closed, it looks a little longer for any more.
@@ -283,8 +189,8 @@ C2R::Hello Hello(const std::string& nick) {
 
 // A raw member of room `room`: hello, then create (or join) it.
 std::unique_ptr<RawClient> Member(std::uint16_t port, const std::string& room, bool create,
-                                  int receiveBuffer = 0) {
-  auto c = std::make_unique<RawClient>(port, nullptr, receiveBuffer);
+                                  int receiveBuffer = 0, const char* source = nullptr) {
+  auto c = std::make_unique<RawClient>(port, source, receiveBuffer);
   if (!c->Ok() || !c->Send(Hello("raw")) || !c->ReadUntil<R2C::Welcome>()) return nullptr;
   if (create) {
     C2R::CreateRoom m;
@@ -388,17 +294,6 @@ TEST(RoomServerUnderHostileClients, DescriptorsRunningOutPauseAcceptingAndItResu
   EXPECT_EQ(server.Stop(), 0) << server.Log();
 }
 
-// A connection that says Hello and is welcomed, from the address; none when
-// the server refused it.
-// A refused connection is closed at once; an admitted one may wait long for
-// its Welcome on a loaded machine, and counting it refused (and closing it)
-// would let the next one in.
-std::unique_ptr<RawClient> Welcomed(std::uint16_t port, const char* source) {
-  auto c = std::make_unique<RawClient>(port, source);
-  if (!c->Ok() || !c->Send(Hello("raw")) || !c->ReadUntil<R2C::Welcome>(15000)) return nullptr;
-  return c;
-}
-
 TEST(RoomServerUnderHostileClients, AFloodOfConnectionsMeetsTheLimitsAndOthersAreServed) {
   ServerProcess server({"--max-connections", "300", "--max-per-address", "200"});
   ASSERT_NE(server.Port(), 0);
@@ -422,13 +317,21 @@ TEST(RoomServerUnderHostileClients, AFloodOfConnectionsMeetsTheLimitsAndOthersAr
   EXPECT_EQ(PlayALesson(server.Port()), "");
   flood.clear();
 
-  // Connections that say Hello meet the limits: 200 from one address...
+  // Connections in rooms (none of them gives way) meet the limits: 200
+  // from one address...
   std::vector<std::unique_ptr<RawClient>> welcomed;
   int refused = 0;
-  for (int i = 0; i < 250; ++i) {
-    if (auto c = Welcomed(server.Port(), "127.0.0.2")) welcomed.push_back(std::move(c));
-    else ++refused;
-  }
+  int rooms = 0;
+  auto member = [&](const char* source) {
+    auto c = Member(server.Port(), "R" + std::to_string(++rooms), true, 0, source);
+    if (!c) {
+      ++refused;
+      return false;
+    }
+    welcomed.push_back(std::move(c));
+    return true;
+  };
+  for (int i = 0; i < 250; ++i) member("127.0.0.2");
   EXPECT_EQ(welcomed.size(), 200u);
   EXPECT_EQ(refused, 50);
   EXPECT_EQ(server.Count("connection from 127.0.0.2 refused: the limit per address is reached"), 1u) << server.Log();
@@ -439,32 +342,29 @@ TEST(RoomServerUnderHostileClients, AFloodOfConnectionsMeetsTheLimitsAndOthersAr
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   int more = 0;
   refused = 0;
-  for (int i = 0; i < 150; ++i) {
-    if (auto c = Welcomed(server.Port(), "127.0.0.3")) {
-      welcomed.push_back(std::move(c));
-      ++more;
-    } else {
-      ++refused;
-    }
-  }
+  for (int i = 0; i < 150; ++i) more += member("127.0.0.3") ? 1 : 0;
   EXPECT_EQ(more, 100);
   EXPECT_EQ(refused, 50);
   EXPECT_EQ(server.Count("refused: the connection limit is reached"), 1u) << server.Log();
+  EXPECT_EQ(server.Count("closed to make room: the"), 0u) << "a connection in a room never gives way";
   welcomed.clear();
   EXPECT_EQ(PlayALesson(server.Port(), "Math_2"), "");
   EXPECT_LT(server.Memory("VmHWM"), kPeakBoundKiB);
   EXPECT_EQ(server.Stop(), 0) << server.Log();
 }
 
-// Connections from 127.0.0.1 that never say Hello and ping every 100 ms,
-// kept at `count` on a thread of their own: each one the server closes is
-// opened again, at most 20 every 50 ms.
-class HelloLessCrowd {
+// Connections from 127.0.0.1 kept at `count` on a thread of their own, each
+// one the server closes (or refuses) opened again, at most 20 every 50 ms.
+// Each pings every `pingMs`; with `hello`, each says Hello first and then
+// joins nothing, else it never says Hello. What the server sends them is
+// read and dropped.
+class Crowd {
  public:
-  HelloLessCrowd(std::uint16_t port, int count) : _port(port), _count(count) {
+  Crowd(std::uint16_t port, int count, bool hello, int pingMs)
+      : _port(port), _count(count), _hello(hello), _pingMs(pingMs) {
     _thread = std::thread([this] { Run(); });
   }
-  ~HelloLessCrowd() {
+  ~Crowd() {
     _stop = true;
     _thread.join();
   }
@@ -472,34 +372,48 @@ class HelloLessCrowd {
   int Reopened() const { return _reopened.load(); }
 
  private:
+  struct Member {
+    std::unique_ptr<RawClient> client;
+    Clock::time_point pinged;
+  };
+  Member Open() {
+    Member m{std::make_unique<RawClient>(_port), Clock::now()};
+    if (_hello && m.client->Ok()) m.client->Send(Hello("crowd"));
+    return m;
+  }
   void Run() {
-    std::vector<std::unique_ptr<RawClient>> crowd;
+    std::vector<Member> crowd;
     for (int i = 0; i < _count && !_stop; ++i) {
-      crowd.push_back(std::make_unique<RawClient>(_port));
+      crowd.push_back(Open());
       ++_opened;
     }
     std::uint32_t token = 0;
     char buf[4096];
     while (!_stop) {
       int budget = 20;
-      for (auto& c : crowd) {
+      for (auto& m : crowd) {
+        auto& c = m.client;
         if (c->Ok()) {
           pollfd p{c->Fd(), POLLIN, 0};
           if (poll(&p, 1, 0) > 0 && recv(c->Fd(), buf, sizeof buf, MSG_DONTWAIT) <= 0) c->Drop();
         }
         if (!c->Ok() && budget > 0) {
           --budget;
-          c = std::make_unique<RawClient>(_port);
+          m = Open();
           ++_reopened;
         }
-        if (c->Ok() && token % 2 == 0) c->Send(C2R::Ping{token});
+        if (c->Ok() && Clock::now() - m.pinged >= std::chrono::milliseconds(_pingMs)) {
+          c->Send(C2R::Ping{token++});
+          m.pinged = Clock::now();
+        }
       }
-      ++token;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
   std::uint16_t _port;
   int _count;
+  bool _hello;
+  int _pingMs;
   std::atomic<bool> _stop{false};
   std::atomic<int> _opened{0}, _reopened{0};
   std::thread _thread;
@@ -526,7 +440,7 @@ TEST(RoomServerUnderHostileClients, ConnectionsThatNeverSayHelloLockNoDeviceOutO
   }
   // 600 of them from the devices' own address, more than the 512 that
   // address may open, held while a teacher and a pupil play a lesson.
-  HelloLessCrowd crowd(server.Port(), 600);
+  Crowd crowd(server.Port(), 600, false, 100);
   ASSERT_TRUE(WaitFor([&] { return crowd.Opened() == 600; }, 10000));
   EXPECT_EQ(PlayALesson(server.Port()), "");
   // Later, when the first of the crowd have met their deadline and others
@@ -547,10 +461,11 @@ TEST(RoomServerUnderHostileClients, ConnectionsThatNeverSayHelloLockNoDeviceOutO
 // child, from 127.0.0.1: lesson-client's short lesson (the ten frame's two
 // difficulties, then three cards of one: five levels), answers mixed. ""
 // when both devices finish it and the pupil's recorded its five levels,
-// else what went wrong and their last lines.
-std::string PlayAWholeLesson(std::uint16_t port) {
+// else what went wrong and their last lines. The seed is both devices'.
+std::string PlayAWholeLesson(std::uint16_t port, int seed = 1) {
   auto args = [&](const std::string& name, const std::string& address) {
-    return std::vector<std::string>{"--port", std::to_string(port), "--address", address, "--name", name};
+    return std::vector<std::string>{"--port", std::to_string(port), "--address", address, "--name", name,
+                                    "--seed", std::to_string(seed)};
   };
   Demo::ChildProcess teacher(LESSON_CLIENT_PATH, args("teacher", "lessons://app/?playerType=TEACHER"));
   std::unique_ptr<Demo::ChildProcess> pupil;
@@ -608,7 +523,7 @@ TEST(RoomServerUnderHostileClients, ATeacherAndAPupilPlayALessonToItsEndAmongSix
   // waiting for theirs at once, 512 from one address).
   ServerProcess server({});
   ASSERT_NE(server.Port(), 0);
-  HelloLessCrowd crowd(server.Port(), 600);
+  Crowd crowd(server.Port(), 600, false, 100);
   ASSERT_TRUE(WaitFor([&] { return crowd.Opened() == 600; }, 10000));
   EXPECT_EQ(PlayAWholeLesson(server.Port()), "");
   // Again once the crowd's first connections are past their Hello deadline.
@@ -617,6 +532,142 @@ TEST(RoomServerUnderHostileClients, ATeacherAndAPupilPlayALessonToItsEndAmongSix
   EXPECT_GT(crowd.Reopened(), 0) << "the crowd was kept up while the lessons played";
   EXPECT_EQ(server.Count("refused:"), 0u) << "the crowd never filled the limits";
   EXPECT_EQ(server.Stop(), 0) << server.Log();
+}
+
+// The server as the devices meet it (every default: 512 connections from
+// one address, 5 s to join a lobby or a room after the Hello, a connection
+// in no room giving way at a limit once it has been there for 250 ms) beside
+// 600 connections from the devices' own address that each say Hello, ping
+// every 3 s and join nothing, opened again as they are closed: a teacher and
+// a pupil play, over the client transport and as two lesson-client
+// processes, while the crowd holds every place it can (the crowd's
+// connections that sit in no lobby or room for 5 s are closed too, but
+// here they give way to the crowd's newer ones first).
+TEST(RoomServerUnderHostileClients, ATeacherAndAPupilPlayAmongSixHundredIdleConnectionsThatSaidHello) {
+  ServerProcess server({});
+  ASSERT_NE(server.Port(), 0);
+  Crowd crowd(server.Port(), 600, true, 3000);
+  ASSERT_TRUE(WaitFor([&] { return crowd.Opened() == 600; }, 10000));
+  ASSERT_TRUE(server.WaitForLog("connection from 127.0.0.1 refused: the limit per address is reached"))
+      << "the crowd fills its address's places";
+  // The crowd's first connections have sat where they are long enough to
+  // give way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(PlayALesson(server.Port()), "");
+  EXPECT_EQ(PlayAWholeLesson(server.Port()), "");
+  EXPECT_GE(server.Count("(in no room) closed to make room: the limit per address is reached"), 1u)
+      << server.Log();
+  // The crowd's connections kept giving way to its own newer ones (long
+  // before they had sat for 5 s); again.
+  EXPECT_GE(crowd.Reopened(), 100);
+  EXPECT_EQ(PlayALesson(server.Port(), "Math_2"), "");
+  EXPECT_LT(server.Memory("VmHWM"), kPeakBoundKiB);
+  EXPECT_EQ(server.Stop(), 0) << server.Log();
+}
+
+// Connections from 127.0.0.1 that never say Hello, opened as fast as
+// `perSecond` allows on each of `threads` threads, each keeping at most
+// `keep` open: the oldest is closed (reset, so no port waits in TIME_WAIT)
+// for each new one.
+class Flood {
+ public:
+  Flood(std::uint16_t port, int threads, int perSecond, std::size_t keep)
+      : _port(port), _perSecond(perSecond), _keep(keep) {
+    for (int i = 0; i < threads; ++i) _threads.emplace_back([this] { Run(); });
+  }
+  ~Flood() {
+    _stop = true;
+    for (auto& t : _threads) t.join();
+  }
+  long Opened() const { return _opened.load(); }
+
+ private:
+  void Run() {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(_port);
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    std::deque<int> open;
+    const auto start = Clock::now();
+    long n = 0;
+    while (!_stop) {
+      if (open.size() >= _keep) {
+        close(open.front());
+        open.pop_front();
+      }
+      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      linger reset{1, 0};
+      setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) {
+        close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      open.push_back(fd);
+      ++_opened;
+      std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 * ++n / _perSecond));
+    }
+    for (int fd : open) close(fd);
+  }
+  std::uint16_t _port;
+  int _perSecond;
+  std::size_t _keep;
+  std::atomic<bool> _stop{false};
+  std::atomic<long> _opened{0};
+  std::vector<std::thread> _threads;
+};
+
+// A flood of connections that never say Hello, from the devices' own
+// address, pushes each other out of the places for connections on their
+// way in many times a second: the devices' connections, whose Hello comes
+// at once, keep theirs, lesson after lesson.
+TEST(RoomServerUnderHostileClients, DevicesPlayWhileAFloodOfNeverHelloConnectionsPushesEachOtherOut) {
+  ServerProcess server({});
+  ASSERT_NE(server.Port(), 0);
+  Flood flood(server.Port(), 2, 4000, 100);
+  ASSERT_TRUE(WaitFor([&] { return flood.Opened() > 2000; }, 10000));
+  for (int lesson = 0; lesson < 40; ++lesson)
+    EXPECT_EQ(PlayALesson(server.Port(), "Math_" + std::to_string(lesson)), "") << "lesson " << lesson << server.Log();
+  EXPECT_GT(flood.Opened(), 4000);
+  // Logged once until the next Hello: once, or a few times, per lesson.
+  EXPECT_GE(server.Count("closed before its Hello to make room: 64 connections are waiting"), 1u) << server.Log();
+  EXPECT_LT(server.Memory("VmHWM"), kPeakBoundKiB);
+  EXPECT_EQ(server.Stop(), 0) << server.Log();
+}
+
+// The full-size check, by hand (not in CI: it loads the machine for
+// minutes): the server with every default beside 600 connections that say
+// Hello and idle, and a flood of never-Hello connections at about 30,000 a
+// second from processes that keep at most 100 open each, while 45 pairs of
+// lesson-client processes play whole lessons one after another (each pair
+// with a seed of its own, so no lesson's room has the name of the last
+// one's, which may still be there for its time to live). Run with
+//   room_server_tests --gtest_also_run_disabled_tests --gtest_filter='*FullSize*'
+TEST(RoomServerUnderHostileClients, DISABLED_FullSizeIdleAndFloodingConnectionsBesideFortyFiveLessonPairs) {
+  ServerProcess server({});
+  ASSERT_NE(server.Port(), 0);
+  Crowd crowd(server.Port(), 600, true, 3000);
+  ASSERT_TRUE(WaitFor([&] { return crowd.Opened() == 600; }, 10000));
+  Flood flood(server.Port(), 6, 5000, 100);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto start = Clock::now();
+  const long before = flood.Opened();
+  int failed = 0;
+  for (int pair = 0; pair < 45; ++pair) {
+    const auto failure = PlayAWholeLesson(server.Port(), pair + 1);
+    if (!failure.empty()) ++failed;
+    EXPECT_EQ(failure, "") << "pair " << pair;
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf("45 lesson pairs, %d failed, in %.0f s; the flood opened %.0f connections a second; the crowd %d "
+              "again\n",
+              failed, seconds, static_cast<double>(flood.Opened() - before) / seconds, crowd.Reopened());
+  EXPECT_LT(server.Memory("VmHWM"), kPeakBoundKiB);
+  EXPECT_EQ(server.Stop(), 0);
 }
 
 TEST(RoomServerUnderHostileClients, AMemberThatNeverReadsIsDisconnectedAtItsQueueBound) {

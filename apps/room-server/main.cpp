@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
           },
           ""));
   app.add_flag("--verbose", options.echoLog, "echo the relay's log to standard output");
-  Apps::AddNumber(app, "--max-connections", options.maxConnections, 1, 1 << 20, "connections open at once, in all");
+  Apps::AddNumber(app, "--max-connections", options.maxConnections, 1, 1 << 20, "connections that have said Hello, at once, in all");
   Apps::AddNumber(app, "--max-per-address", options.maxConnectionsPerAddress, 1, 1 << 20,
-                  "connections open at once from one remote address");
+                  "connections that have said Hello, at once, from one remote address");
   Apps::AddNumber(app, "--send-queue-bytes", options.maxSendQueueBytes, std::size_t{1}, std::size_t{1} << 40,
                   "bytes of frames waiting for one connection before it is dropped");
   Apps::AddNumber(app, "--write-timeout-ms", options.writeTimeoutMs, 1, 1 << 30,
@@ -48,6 +48,14 @@ int main(int argc, char** argv) {
                   "milliseconds a connection may take to say Hello before it is closed", "MS");
   Apps::AddNumber(app, "--max-waiting-for-hello", options.maxWaitingForHello, 1, 1 << 20,
                   "connections that have not said Hello yet, at once (the oldest goes to make room)");
+  Apps::AddNumber(app, "--lobby-timeout-ms", options.lobbyTimeoutMs, 1, 1 << 30,
+                  "milliseconds a connection that has said Hello may sit in no lobby and no room before it is "
+                  "closed",
+                  "MS");
+  Apps::AddNumber(app, "--give-way-after-ms", options.giveWayAfterMs, 0, 1 << 30,
+                  "milliseconds a connection in no room keeps its place at a limit before it may be closed to "
+                  "make room for a new one",
+                  "MS");
   if (auto code = Apps::Parse(app, argc, argv)) return *code;
   try {
     Net::LoopbackServer server(options);

@@ -2,14 +2,18 @@
 
 #include <asio.hpp>
 
-#include <chrono>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <future>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
@@ -62,6 +66,7 @@ struct LoopbackServer::Impl {
     Relay::Visitor visitor;
     std::vector<std::uint8_t> bytes;  // the frame that named the room, then what followed
     Clock::time_point lastRead;
+    Clock::time_point placedAt;
   };
 
   struct Session : std::enable_shared_from_this<Session> {
@@ -90,9 +95,13 @@ struct LoopbackServer::Impl {
     Clock::time_point lastRead = Clock::now();
     Clock::time_point writeStart;
     // Lifecycle: when it opened and whether it has said Hello (until then
-    // it holds one of the server's places for connections on their way in).
+    // it holds one of the server's places for connections on their way in);
+    // after its Hello, where it is and since when.
     Clock::time_point opened = Clock::now();
     bool welcomed = false;
+    bool counted = false;  // among the connections the limits count (it has said Hello)
+    Relay::Place place = Relay::Place::Nowhere;
+    Clock::time_point placedAt = opened;
     // Handed over to another shard: reads no more, goes once its writes are done.
     struct Leaving {
       std::size_t to;
@@ -106,6 +115,48 @@ struct LoopbackServer::Impl {
 
     std::string Name() const { return "connection " + std::to_string(id); }
 
+    // The relay welcomed it, or moved it to another place.
+    void Welcome() {
+      welcomed = true;
+      place = Relay::Place::Nowhere;
+      placedAt = Clock::now();
+      server.Welcomed(*this);
+    }
+    void MoveTo(Relay::Place to) {
+      if (to == place) return;
+      place = to;
+      placedAt = Clock::now();
+      server.Relist(*this);
+    }
+
+    // Whether a whole Hello has reached this connection, handed to the relay
+    // or not: the frame being gathered and what waits in the socket (looked
+    // at, not taken), read frame by frame as far as they are whole.
+    bool HelloWaiting() {
+      if (skipLeft > 0) return false;
+      std::vector<std::uint8_t> bytes;
+      if (inBody) {
+        bytes.resize(4);
+        PutLength(bytes.data(), static_cast<std::uint32_t>(want));
+        bytes.insert(bytes.end(), body.begin(), body.end());
+      } else {
+        bytes.assign(header, header + headerHave);
+      }
+      const std::size_t had = bytes.size();
+      bytes.resize(had + kReadChunk);
+      const auto n = ::recv(socket.native_handle(), bytes.data() + had, kReadChunk, MSG_PEEK | MSG_DONTWAIT);
+      bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+      for (std::size_t at = 0; bytes.size() - at >= 4;) {
+        const std::uint32_t length = GetLength(bytes.data() + at);
+        if (length > kMaxFrameBytes || bytes.size() - at - 4 < length) return false;
+        try {
+          if (std::holds_alternative<C2R::Hello>(DecodeC2R(bytes.data() + at + 4, length))) return true;
+        } catch (const WireError&) {
+        }
+        at += 4 + length;
+      }
+      return false;
+    }
     // Reads take whatever has arrived (up to kReadChunk bytes) and hand every
     // whole frame in it to the relay, so a burst of frames costs one system
     // call. A frame split over reads is gathered in `body`, which grows with
@@ -194,7 +245,7 @@ struct LoopbackServer::Impl {
       Shard& to = *server.shards[moving->to];
       auto m = std::make_shared<Moved>(Moved{tcp::socket(to.io), id, address,
                                              std::move(moving->visitor), std::move(moving->bytes),
-                                             lastRead});
+                                             lastRead, placedAt});
       std::error_code ec;
       const auto protocol = socket.local_endpoint(ec).protocol();
       const auto fd = ec ? -1 : socket.release(ec);
@@ -319,11 +370,17 @@ struct LoopbackServer::Impl {
         auto it = sessions.find(id);
         if (it != sessions.end()) it->second->CloseAfterWrites();
       };
+      hooks.admit = [this](ConnectionId id) {
+        auto it = sessions.find(id);
+        return it != sessions.end() && server.AdmitHello(*it->second);
+      };
       hooks.welcomed = [this](ConnectionId id) {
         auto it = sessions.find(id);
-        if (it == sessions.end()) return;
-        it->second->welcomed = true;
-        server.StopWaiting(id, true);
+        if (it != sessions.end()) it->second->Welcome();
+      };
+      hooks.placed = [this](ConnectionId id, Relay::Place place) {
+        auto it = sessions.find(id);
+        if (it != sessions.end()) it->second->MoveTo(place);
       };
       Relay::Peers peers;
       peers.directory = server.directory;
@@ -336,6 +393,7 @@ struct LoopbackServer::Impl {
           auto it = sessions.find(id);
           if (it == sessions.end()) return;
           const auto to = server.ShardOf(v.partition, room);
+          server.Unlist(id);  // on its way into a room: it gives way no more
           it->second->HandOver(to, std::move(v), data, size);
         };
         peers.listsChanged = [this](const std::vector<std::string>& partitions) {
@@ -354,7 +412,7 @@ struct LoopbackServer::Impl {
       if (stopping) {
         std::error_code ec;
         socket.close(ec);
-        return server.Release(address);
+        return server.Release();
       }
       auto s = std::make_shared<Session>(*this, std::move(socket), id, std::move(address));
       sessions[id] = s;
@@ -367,12 +425,17 @@ struct LoopbackServer::Impl {
       if (stopping) {
         std::error_code ec;
         m.socket.close(ec);
-        return server.Release(m.address);
+        server.Gone(m.id, m.address, m.visitor.welcomed);
+        return server.Release();
       }
       auto s = std::make_shared<Session>(*this, std::move(m.socket), m.id, std::move(m.address));
       s->lastRead = m.lastRead;
       s->welcomed = m.visitor.welcomed;  // only a welcomed connection names a room
+      s->counted = m.visitor.welcomed;
+      s->place = m.visitor.inLobby ? Relay::Place::Lobby : Relay::Place::Nowhere;
+      s->placedAt = m.placedAt;
       sessions[m.id] = s;
+      server.Relist(*s);
       Wake();
       relay->Adopt(m.id, std::move(m.visitor));
       s->Consume(m.bytes.data(), m.bytes.size());
@@ -397,8 +460,8 @@ struct LoopbackServer::Impl {
     }
 
     void Forget(const Session& s) {
-      if (!s.welcomed) server.StopWaiting(s.id, false);
-      if (sessions.erase(s.id)) server.Release(s.address);
+      server.Gone(s.id, s.address, s.counted);
+      if (sessions.erase(s.id)) server.Release();
       if (stopping && sessions.empty()) deadline.cancel();
     }
 
@@ -421,40 +484,87 @@ struct LoopbackServer::Impl {
       });
     }
 
-    // Closes the connections that have not said Hello within the time,
-    // whatever they sent meanwhile, oldest first.
-    void CloseLateHellos(Clock::time_point now) {
-      const auto limit = std::chrono::milliseconds(server.opts.helloTimeoutMs);
+    // Closes, oldest first, the connections that have not said Hello
+    // within the time, whatever they sent meanwhile, and those that said it
+    // but have sat in no lobby and no room for too long.
+    void CloseLateOnes(Clock::time_point now) {
+      const auto& opts = server.opts;
+      const auto helloLimit = std::chrono::milliseconds(opts.helloTimeoutMs);
+      const auto lobbyLimit = std::chrono::milliseconds(opts.lobbyTimeoutMs);
       std::vector<std::shared_ptr<Session>> late;
-      for (auto& [id, s] : sessions)
-        if (!s->welcomed && !s->closeAfterWrites && !s->closed && now - s->opened > limit) late.push_back(s);
+      for (auto& [id, s] : sessions) {
+        if (s->closeAfterWrites || s->closed || s->moving) continue;
+        if (!s->welcomed ? now - s->opened > helloLimit
+                         : s->place == Relay::Place::Nowhere && now - s->placedAt > lobbyLimit)
+          late.push_back(s);
+      }
       std::sort(late.begin(), late.end(), [](auto& a, auto& b) { return a->id < b->id; });
       for (auto& s : late) {
-        ++server.counters.helloTimeouts;
-        server.Warn(s->Name() + ": no Hello within " + std::to_string(server.opts.helloTimeoutMs) + " ms, closed");
-        CloseBeforeHello(*s);
+        if (!s->welcomed) {
+          ++server.counters.helloTimeouts;
+          server.Warn(s->Name() + ": no Hello within " + std::to_string(opts.helloTimeoutMs) + " ms, closed");
+        } else {
+          ++server.counters.lobbyTimeouts;
+          server.Warn(s->Name() + ": in no lobby or room for " + std::to_string(opts.lobbyTimeoutMs) +
+                      " ms, closed");
+        }
+        CloseIdle(*s, DisconnectCause::Timeout);
       }
     }
-    // A connection that has not said Hello goes: "Closing", then the socket
-    // once that is written.
-    void CloseBeforeHello(Session& s) {
-      relay->Disconnect(s.id, DisconnectCause::Timeout);
+    // A connection in no room goes: "Closing", then the socket once that is
+    // written.
+    void CloseIdle(Session& s, DisconnectCause cause) {
+      relay->Disconnect(s.id, cause);
       if (!s.closeAfterWrites) s.CloseAfterWrites();
     }
-    // Posted by the acceptor: this connection's place is given to a newer
-    // one, unless it has said Hello since (or is gone).
-    void MakeRoom(ConnectionId id) {
+    // Posted by the acceptor: this connection's place among those waiting
+    // for their Hello is given to a newer one. It runs once more after what
+    // the shard has ready now (a read that has taken the Hello in, for one),
+    // and the connection stays if it has said Hello by then, or if its
+    // Hello has arrived, handed to the relay or not. `first`: the first
+    // chosen since the last Hello, whose closing is logged (one that stays
+    // leaves that to the next).
+    void MakeRoom(ConnectionId id, bool again, bool first) {
       auto it = sessions.find(id);
       if (it == sessions.end()) return;
       auto s = it->second;
-      if (s->welcomed || s->closed || s->closeAfterWrites) return;
-      CloseBeforeHello(*s);
+      const bool stays = s->welcomed || s->closed || s->closeAfterWrites || (again && s->HelloWaiting());
+      if (!stays && !again) {
+        asio::post(io, [this, id, first] {
+          if (!stopping) MakeRoom(id, true, first);
+        });
+        return;
+      }
+      if (stays) {
+        if (again && !s->welcomed && !s->closed && !s->closeAfterWrites) ++server.counters.keptForHello;
+        if (first && !s->welcomed) server.StopMakingRoom();  // a Hello has done that already
+        return;
+      }
+      ++server.counters.madeRoom;
+      if (first)
+        server.Warn(s->Name() + " closed before its Hello to make room: " +
+                    std::to_string(server.opts.maxWaitingForHello) +
+                    " connections are waiting for theirs (the most there may be); more may follow");
+      CloseIdle(*s, DisconnectCause::Timeout);
+    }
+    // Posted when a newer connection's Hello met a limit (`why`): this
+    // connection, in no room when it was chosen, gives way to it, unless it
+    // has gone into a room since (or is on its way to one, or gone).
+    void GiveWay(ConnectionId id, const std::string& why) {
+      auto it = sessions.find(id);
+      if (it == sessions.end()) return;
+      auto s = it->second;
+      if (s->closed || s->closeAfterWrites || s->moving || s->place == Relay::Place::Room) return;
+      ++server.counters.gaveWay;
+      if (!server.gaveWayLogged.exchange(true))
+        server.Warn(s->Name() + " (in no room) closed to make room: " + why + "; more may follow");
+      CloseIdle(*s, DisconnectCause::RelayClosed);
     }
 
     void CheckDeadlines() {
       const auto& opts = server.opts;
       auto now = Clock::now();
-      CloseLateHellos(now);
+      CloseLateOnes(now);
       auto ms = [&](Clock::time_point t) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(now - t).count();
       };
@@ -507,7 +617,8 @@ struct LoopbackServer::Impl {
 
   struct Counters {
     std::atomic<std::uint64_t> accepted{0}, refused{0}, acceptFailures{0}, overflowed{0},
-        writeTimeouts{0}, silenceDrops{0}, handovers{0}, helloTimeouts{0}, madeRoom{0};
+        writeTimeouts{0}, silenceDrops{0}, handovers{0}, helloTimeouts{0}, madeRoom{0}, keptForHello{0},
+        lobbyTimeouts{0}, gaveWay{0};
   };
 
   Options opts;
@@ -523,18 +634,41 @@ struct LoopbackServer::Impl {
   // On the accepting thread.
   ConnectionId nextId = 1;
   std::size_t nextShard = 0;
-  bool refusing = false;           // a connection was refused since the last one admitted
   std::uint64_t failedInARow = 0;  // accepts failed since the last one that worked
   // Every shard.
   std::mutex addressMutex;
-  std::unordered_map<std::string, int> perAddress;
+  // The connections the limits count (those that have said Hello), in all
+  // and by address.
+  std::size_t welcomedTotal = 0;
+  std::unordered_map<std::string, int> welcomedFrom;
   // The connections that have not said Hello yet (by id: oldest first) and
-  // the shard of each; `makingRoom`: one was closed for a newer one since
-  // the last Hello (logged once until then).
+  // the shard of each.
   std::map<ConnectionId, std::size_t> waitingForHello;
-  bool makingRoom = false;
+  // The connections that have said Hello and sit in no room, by address,
+  // each address's in the order they give way in: those in no lobby
+  // first, then by when they got where they are.
+  struct RoomlessKey {
+    bool inLobby;
+    Clock::rep since;
+    ConnectionId id;
+    auto operator<=>(const RoomlessKey&) const = default;
+  };
+  struct Roomless {
+    std::string address;
+    std::size_t shard;
+    RoomlessKey key;
+  };
+  std::unordered_map<ConnectionId, Roomless> roomless;
+  std::unordered_map<std::string, std::set<RoomlessKey>> roomlessByAddress;
   std::atomic<std::size_t> open{0};
   Counters counters;
+  // `makingRoom`: one was chosen to make room for a newer one since the
+  // last Hello (its closing is logged, once until then).
+  bool makingRoom = false;
+  // Logged once until a connection is admitted below the limits: one in no
+  // room gave way at a limit. Logged once until the next one is admitted: a
+  // connection was refused.
+  std::atomic<bool> gaveWayLogged{false}, refusedLogged{false};
 
   static std::size_t ThreadCount(int wanted) {
     if (wanted > 0) return static_cast<std::size_t>(wanted);
@@ -558,22 +692,124 @@ struct LoopbackServer::Impl {
 
   void Warn(const std::string& text) { log.Write(Eng::LogType::Warning, "[Relay] " + text); }
 
-  // A connection said Hello (welcomed) or went before it (from any shard).
-  void StopWaiting(ConnectionId id, bool welcomed) {
+  // From the connection's shard: it said Hello; it moved to another place
+  // (or to another shard); it went.
+  void Welcomed(const Session& s) {
+    std::lock_guard lock(addressMutex);
+    waitingForHello.erase(s.id);
+    makingRoom = false;
+    ListLocked(s);
+  }
+  // The first chosen to make room stayed: the next one chosen is logged.
+  void StopMakingRoom() {
+    std::lock_guard lock(addressMutex);
+    makingRoom = false;
+  }
+  void Relist(const Session& s) {
+    std::lock_guard lock(addressMutex);
+    ListLocked(s);
+  }
+  void Unlist(ConnectionId id) {
+    std::lock_guard lock(addressMutex);
+    UnlistLocked(id);
+  }
+  void Gone(ConnectionId id, const std::string& address, bool counted) {
     std::lock_guard lock(addressMutex);
     waitingForHello.erase(id);
-    if (welcomed) makingRoom = false;
+    UnlistLocked(id);
+    if (!counted) return;
+    --welcomedTotal;
+    if (auto it = welcomedFrom.find(address); it != welcomedFrom.end() && --it->second <= 0) welcomedFrom.erase(it);
+  }
+  // On the connection's shard, when it says Hello: whether it may stay. At
+  // a limit (its address's, or the overall one), one in no room gives way
+  // to it, if one may; else it is refused.
+  bool AdmitHello(Session& s) {
+    const char* limit = nullptr;
+    std::optional<Roomless> givesWay;
+    std::size_t counted = 0;
+    {
+      std::lock_guard lock(addressMutex);
+      auto it = welcomedFrom.find(s.address);
+      const int fromHere = it == welcomedFrom.end() ? 0 : it->second;
+      if (fromHere >= opts.maxConnectionsPerAddress) {
+        limit = "the limit per address";
+        counted = static_cast<std::size_t>(fromHere);
+        givesWay = TakeOneToGiveWayLocked(&s.address);
+      } else if (welcomedTotal >= static_cast<std::size_t>(opts.maxConnections)) {
+        limit = "the connection limit";
+        counted = welcomedTotal;
+        givesWay = TakeOneToGiveWayLocked(nullptr);
+      }
+      if (!limit || givesWay) {
+        ++welcomedFrom[s.address];
+        ++welcomedTotal;
+        s.counted = true;
+      }
+    }
+    const std::string why = limit ? std::string(limit) + " is reached (" + std::to_string(counted) + " open)" : "";
+    if (limit && !givesWay) {
+      ++counters.refused;
+      if (!refusedLogged.exchange(true))
+        Warn("connection from " + s.address + " refused: " + why + "; more may follow");
+      return false;
+    }
+    refusedLogged = false;
+    if (!givesWay) {
+      gaveWayLogged = false;
+      return true;
+    }
+    // Posted, also to this shard: the relay is handling this Hello now.
+    Shard& shard = *shards[givesWay->shard];
+    asio::post(shard.io, [&shard, id = givesWay->key.id, why] {
+      if (!shard.stopping) shard.GiveWay(id, why);
+    });
+    return true;
+  }
+  void ListLocked(const Session& s) {
+    UnlistLocked(s.id);
+    if (!s.welcomed || s.place == Relay::Place::Room) return;
+    Roomless r{s.address, s.shard.index,
+               {s.place == Relay::Place::Lobby, s.placedAt.time_since_epoch().count(), s.id}};
+    roomlessByAddress[r.address].insert(r.key);
+    roomless.emplace(s.id, std::move(r));
+  }
+  void UnlistLocked(ConnectionId id) {
+    auto it = roomless.find(id);
+    if (it == roomless.end()) return;
+    auto at = roomlessByAddress.find(it->second.address);
+    at->second.erase(it->second.key);
+    if (at->second.empty()) roomlessByAddress.erase(at);
+    roomless.erase(it);
+  }
+  // The connection that gives way next, from the address or (none) from
+  // any, taken off the list; none when every one in no room got where it
+  // is too recently.
+  std::optional<Roomless> TakeOneToGiveWayLocked(const std::string* address) {
+    const Clock::rep settled =
+        (Clock::now() - std::chrono::milliseconds(opts.giveWayAfterMs)).time_since_epoch().count();
+    std::optional<RoomlessKey> best;
+    auto consider = [&](const std::set<RoomlessKey>& keys) {
+      for (bool inLobby : {false, true}) {
+        auto it = keys.lower_bound(RoomlessKey{inLobby, std::numeric_limits<Clock::rep>::min(), 0});
+        if (it == keys.end() || it->inLobby != inLobby || it->since > settled) continue;
+        if (!best || *it < *best) best = *it;
+        return;
+      }
+    };
+    if (address) {
+      if (auto it = roomlessByAddress.find(*address); it != roomlessByAddress.end()) consider(it->second);
+    } else {
+      for (auto& [a, keys] : roomlessByAddress) consider(keys);
+    }
+    if (!best) return std::nullopt;
+    auto taken = roomless.at(best->id);
+    UnlistLocked(best->id);
+    return taken;
   }
 
   // A connection is gone (from any shard).
-  void Release(const std::string& address) {
-    {
-      std::lock_guard lock(addressMutex);
-      auto it = perAddress.find(address);
-      if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
-    }
-    open.fetch_sub(1);
-  }
+  void Release() { open.fetch_sub(1); }
 
   void Listen() {
     if (listening) return;
@@ -626,29 +862,21 @@ struct LoopbackServer::Impl {
     auto remote = socket.remote_endpoint(ec);
     if (ec) return;  // gone already; the socket closes with this scope
     std::string address = remote.address().to_string();
-    const char* limit = nullptr;
-    {
-      std::lock_guard lock(addressMutex);
-      if (open.load() >= static_cast<std::size_t>(opts.maxConnections))
-        limit = "the connection limit";
-      else if (auto it = perAddress.find(address);
-               it != perAddress.end() && it->second >= opts.maxConnectionsPerAddress)
-        limit = "the limit per address";
-      if (!limit) {
-        ++perAddress[address];
-        open.fetch_add(1);
-      }
-    }
-    if (limit) {
+    // The limits count connections that have said Hello (AdmitHello); the
+    // others are at most maxWaitingForHello. Past both together (closings
+    // still under way) a new connection is refused at once.
+    const std::size_t most =
+        static_cast<std::size_t>(opts.maxConnections) + static_cast<std::size_t>(opts.maxWaitingForHello);
+    if (open.load() >= most) {
       ++counters.refused;
-      if (!refusing)
-        Warn("connection from " + address + " refused: " + limit + " is reached (" +
-             std::to_string(open.load()) + " open); more may follow");
-      refusing = true;
+      if (!refusedLogged.exchange(true))
+        Warn("connection from " + address + " refused: " + std::to_string(open.load()) +
+             " connections are open (the limit and the places of those waiting for their Hello); more may "
+             "follow");
       socket.close(ec);
       return;
     }
-    refusing = false;
+    open.fetch_add(1);
     socket.set_option(tcp::no_delay(true), ec);
     ++counters.accepted;
     const auto id = nextId++;
@@ -667,7 +895,6 @@ struct LoopbackServer::Impl {
   void WaitForHello(ConnectionId id, const Shard& to) {
     std::optional<std::pair<ConnectionId, std::size_t>> oldest;
     bool first = false;
-    std::size_t waiting = 0;
     {
       std::lock_guard lock(addressMutex);
       if (static_cast<int>(waitingForHello.size()) >= opts.maxWaitingForHello && !waitingForHello.empty()) {
@@ -677,16 +904,11 @@ struct LoopbackServer::Impl {
         makingRoom = true;
       }
       waitingForHello.emplace(id, to.index);
-      waiting = waitingForHello.size();
     }
     if (!oldest) return;
-    ++counters.madeRoom;
-    if (first)
-      Warn("connection " + std::to_string(oldest->first) + " closed before its Hello to make room: " +
-           std::to_string(waiting) + " connections are waiting for theirs (the most there may be); more may follow");
     Shard& shard = *shards[oldest->second];
-    asio::post(shard.io, [&shard, id = oldest->first] {
-      if (!shard.stopping) shard.MakeRoom(id);
+    asio::post(shard.io, [&shard, id = oldest->first, first] {
+      if (!shard.stopping) shard.MakeRoom(id, false, first);
     });
   }
 
@@ -713,6 +935,9 @@ struct LoopbackServer::Impl {
     s.handovers = counters.handovers.load();
     s.helloTimeouts = counters.helloTimeouts.load();
     s.madeRoom = counters.madeRoom.load();
+    s.keptForHello = counters.keptForHello.load();
+    s.lobbyTimeouts = counters.lobbyTimeouts.load();
+    s.gaveWay = counters.gaveWay.load();
     return s;
   }
 };
@@ -803,6 +1028,7 @@ struct LoopbackTransport::Conn : std::enable_shared_from_this<Conn> {
   std::atomic<bool> stopped{false};  // the worker has nothing left to do
   std::deque<Out> out;
   bool writing = false, connected = false, closing = false, closed = false;
+  bool started = false;  // Run() was called
   std::uint8_t header[4] = {};
   std::vector<std::uint8_t> body;
   std::size_t skipLeft = 0;
@@ -830,16 +1056,19 @@ struct LoopbackTransport::Conn : std::enable_shared_from_this<Conn> {
     Push(std::move(e));
   }
 
+  // Starts the connection (the connect itself begins here, on the calling
+  // thread); the worker that sees it through starts with Run().
   void Begin(tcp::endpoint endpoint) {
     work.emplace(asio::make_work_guard(io));
+    std::error_code ec;
+    socket.open(endpoint.protocol(), ec);
+    if (!ec) socket.set_option(tcp::no_delay(true), ec);
     auto self = shared_from_this();
     socket.async_connect(endpoint, [self](std::error_code ec) {
       if (ec) {
         self->PushClosed(DisconnectCause::ConnectFailed);
         return self->Shutdown();
       }
-      std::error_code nd;
-      self->socket.set_option(tcp::no_delay(true), nd);
       self->connected = true;
       self->lastRead = Clock::now();
       self->ReadHeader();
@@ -847,7 +1076,35 @@ struct LoopbackTransport::Conn : std::enable_shared_from_this<Conn> {
       if (self->closing && self->out.empty()) return self->Shutdown();
       if (!self->writing) self->WriteNext();
     });
+  }
+  // The worker starts with the connection's first frame, or with the first
+  // flush, poll or close before it, so that frame can go onto the socket
+  // from the calling thread while nothing else touches the connection.
+  void Run() {
+    if (started) return;
+    started = true;
+    auto self = shared_from_this();
     thread = std::thread([self] { self->io.run(); });
+  }
+  // Before Run(): the first frame straight onto the socket, as much of it
+  // as the socket takes without waiting (on loopback the connection is
+  // made by the time the connect call returns, so all of it); the rest
+  // waits for the connection.
+  void SendFirst(Frame f) {
+    // Only once connected: a send on a refused connection would take its
+    // error, which the connect's completion reports.
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    const int fd = socket.native_handle();
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return Enqueue(std::move(f));
+    std::uint8_t prefix[4];
+    PutLength(prefix, static_cast<std::uint32_t>(f.size()));
+    std::vector<std::uint8_t> bytes(prefix, prefix + 4);
+    bytes.insert(bytes.end(), f.begin(), f.end());
+    const auto n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n <= 0) return Enqueue(std::move(f));
+    if (static_cast<std::size_t>(n) < bytes.size())
+      EnqueueRaw(std::vector<std::uint8_t>(bytes.begin() + n, bytes.end()));
   }
 
   void ReadHeader() {
@@ -994,15 +1251,31 @@ bool LoopbackTransport::Start() {
   if (ec || _options.port == 0) return false;
   _rtt.store(0);
   _pending.clear();
+  _firstSent = false;
   _conn = std::make_shared<Conn>(_options, _rtt);
   _conn->Begin(tcp::endpoint(address, _options.port));
   return true;
 }
 
-void LoopbackTransport::Send(Frame frame) { _pending.push_back(std::move(frame)); }
+// A connection's first frame (the client's Hello) leaves at once, from the
+// device's thread, as the connection is made: the server closes connections
+// that have not said Hello to make room for newer ones, so the Hello waits
+// neither for the device's flush nor for the worker to start. The rest wait
+// for the flush.
+void LoopbackTransport::Send(Frame frame) {
+  if (_firstSent || !_conn) return _pending.push_back(std::move(frame));
+  _firstSent = true;
+  if (_conn->started) {  // polled first: the worker has the connection
+    _pending.push_back(std::move(frame));
+    return Flush();
+  }
+  _conn->SendFirst(std::move(frame));
+  _conn->Run();
+}
 
 void LoopbackTransport::Flush() {
   if (!_conn || _pending.empty()) return;
+  _conn->Run();
   if (_conn->stopped.load()) {  // lost: nothing will send them
     _pending.clear();
     return;
@@ -1017,6 +1290,7 @@ void LoopbackTransport::Flush() {
 
 void LoopbackTransport::SendRaw(std::vector<std::uint8_t> bytes) {
   if (!_conn || _conn->stopped.load()) return;
+  _conn->Run();
   auto conn = _conn;
   auto data = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
   asio::post(conn->io, [conn, data] { conn->EnqueueRaw(std::move(*data)); });
@@ -1032,6 +1306,7 @@ void LoopbackTransport::Close() {
 
 void LoopbackTransport::Poll(std::vector<TransportEvent>& out) {
   if (!_conn) return;
+  _conn->Run();
   std::lock_guard lock(_conn->mutex);
   for (auto& e : _conn->inbox) out.push_back(std::move(e));
   _conn->inbox.clear();

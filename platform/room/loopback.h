@@ -36,18 +36,33 @@ class LoopbackServer {
     // I/O threads, each serving the rooms that hash to it and their
     // members; 0: the machine's hardware threads, at most 4.
     int threads = 0;
-    // Connections open at once, in all and from one remote address; a
-    // connection past either is closed as soon as it is accepted.
+    // Connections that have said Hello, at once, in all and from one remote
+    // address; one whose Hello finds either reached is refused (closed,
+    // "RelayClosed") unless one in no room gives way (giveWayAfterMs).
     int maxConnections = 1024;
     int maxConnectionsPerAddress = 512;
     // A connection that has not said Hello this long after it opened is
     // closed; frames before its Hello (pings) do not extend it.
     int helloTimeoutMs = 5000;
     // Connections that have not said Hello yet, at most, from all addresses
-    // together: a new one past it closes the one that has waited longest,
-    // so connections that never say Hello cannot use up the limits above
-    // for the devices that do (from the same address, all of them local).
+    // together (besides the ones above): a new one past it closes the one
+    // that has waited longest (unless that one's Hello has arrived
+    // meanwhile), so connections that never say Hello take at most these
+    // places and never those of the devices that do (from the same address,
+    // all of them local). A connection past both counts together is
+    // closed as soon as it is accepted.
     int maxWaitingForHello = 64;
+    // A connection that has said Hello and sits in no lobby and no room
+    // this long (since its Hello, or since it left the lobby or its room)
+    // is closed.
+    int lobbyTimeoutMs = 5000;
+    // When a connection's Hello meets a limit above, a connection that sits
+    // in no room gives way to it (is closed) rather than the new one being
+    // refused: the one in no lobby either first, then the one in the lobby,
+    // each time the one that got where it is longest ago, and never one
+    // that got there less than this long ago (it has just said Hello, or
+    // just left its room). A connection in a room never gives way.
+    int giveWayAfterMs = 250;
     // Bytes of frames waiting to be sent to one connection; a client that
     // stops reading while frames for it go past this is disconnected.
     std::size_t maxSendQueueBytes = 8u << 20;
@@ -72,6 +87,9 @@ class LoopbackServer {
     std::uint64_t silenceDrops = 0;    // dropped: silent past the timeout
     std::uint64_t helloTimeouts = 0;   // closed: no Hello in time
     std::uint64_t madeRoom = 0;        // closed before their Hello to admit a newer connection
+    std::uint64_t keptForHello = 0;    // to make room, but kept: their Hello had arrived
+    std::uint64_t lobbyTimeouts = 0;   // closed: said Hello, but no lobby or room in time
+    std::uint64_t gaveWay = 0;         // closed at a limit, from no room, to admit a newer connection
     std::uint64_t handovers = 0;       // connections moved to their room's thread
   };
 
@@ -115,6 +133,8 @@ class LoopbackTransport : public IClientTransport {
   ~LoopbackTransport() override;
 
   bool Start() override;
+  // Queues the frame for the next Flush; a connection's first frame (the
+  // Hello) is sent at once.
   void Send(Frame frame) override;
   void Flush() override;
   void Close() override;
@@ -128,6 +148,7 @@ class LoopbackTransport : public IClientTransport {
   struct Conn;
   Options _options;
   std::vector<Frame> _pending;
+  bool _firstSent = false;  // the connection's first frame has gone (at once)
   std::shared_ptr<Conn> _conn;
   std::atomic<int> _rtt{0};
 };

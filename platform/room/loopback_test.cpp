@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <atomic>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <thread>
 #include <utility>
@@ -14,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/room/raw_client.h"
 #include "platform/room/room_test_support.h"
 #include "platform/room/wire.h"
 
@@ -291,7 +294,8 @@ class SilentSocket {
 TEST_F(LoopbackRig, ConnectionsWaitingForTheirHelloAreFewTheOldestMakesRoomAndLateOnesClose) {
   LoopbackServer::Options o;
   o.maxWaitingForHello = 3;
-  o.helloTimeoutMs = 400;
+  // Long enough that 3 is still waiting when 6 arrives on a loaded machine.
+  o.helloTimeoutMs = 2500;
   o.timerMs = 10;
   o.threads = 2;
   StartServer(o);
@@ -310,7 +314,7 @@ TEST_F(LoopbackRig, ConnectionsWaitingForTheirHelloAreFewTheOldestMakesRoomAndLa
   EXPECT_EQ(server->Statistics().madeRoom, 2u);
   EXPECT_FALSE(silent[2]->Closed());
   // Then 3, 5 and 6 are late; the device stays.
-  ASSERT_TRUE(WaitUntil([&] { return silent[2]->Closed() && silent[3]->Closed() && silent[4]->Closed(); }));
+  ASSERT_TRUE(WaitUntil([&] { return silent[2]->Closed() && silent[3]->Closed() && silent[4]->Closed(); }, 15000));
   const auto stats = server->Statistics();
   EXPECT_EQ(stats.helloTimeouts, 3u);
   EXPECT_EQ(stats.open, 1u);
@@ -321,10 +325,198 @@ TEST_F(LoopbackRig, ConnectionsWaitingForTheirHelloAreFewTheOldestMakesRoomAndLa
                            // Logged again: the device said Hello between the two.
                            "[Relay] connection 2 closed before its Hello to make room: 3 connections are waiting "
                            "for theirs (the most there may be); more may follow",
-                           "[Relay] connection 3: no Hello within 400 ms, closed",
-                           "[Relay] connection 5: no Hello within 400 ms, closed",
-                           "[Relay] connection 6: no Hello within 400 ms, closed"})
+                           "[Relay] connection 3: no Hello within 2500 ms, closed",
+                           "[Relay] connection 5: no Hello within 2500 ms, closed",
+                           "[Relay] connection 6: no Hello within 2500 ms, closed"})
     EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << "\n" << ::testing::PrintToString(lines);
+}
+
+C2R::Hello HelloFrom(const std::string& nick) {
+  C2R::Hello h;
+  h.GameVersion = "1";
+  h.NickName = nick;
+  return h;
+}
+
+// A connection is placed on the server's threads in turn; one whose Hello
+// has reached the server is not closed to make room for a newer one, even
+// when its thread has not read the Hello yet. Here its thread is kept busy
+// while it says Hello (in two parts: the second arrives while the thread is
+// busy) and a newer connection takes its place among those waiting: once
+// the thread is free, it is welcomed, and only the connection before it,
+// which said nothing, was closed.
+TEST_F(LoopbackRig, AConnectionWhoseHelloHasArrivedIsNotClosedToMakeRoom) {
+  LoopbackServer::Options o;
+  o.maxWaitingForHello = 1;
+  o.threads = 2;
+  o.timerMs = 10;
+  StartServer(o);
+  RawClient first(server->Port());  // connection 1, on thread 0
+  ASSERT_TRUE(WaitUntil([&] { return server->Statistics().accepted == 1; }));
+  RawClient second(server->Port());  // connection 2, on thread 1: 1 goes
+  ASSERT_TRUE(first.ClosedByServer(3000));
+  const auto bytes = RawClient::FrameBytes(HelloFrom("second"));
+  const std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + 6), rest(bytes.begin() + 6, bytes.end());
+  ASSERT_TRUE(second.SendBytes(head));
+  std::atomic<bool> busy{false};
+  std::promise<void> release;
+  std::thread holder([&] {
+    int thread = 0;
+    server->Call([&](Relay&) {
+      if (thread++ != 1) return;
+      busy = true;
+      release.get_future().wait();
+    });
+  });
+  ASSERT_TRUE(WaitUntil([&] { return busy.load(); }));
+  ASSERT_TRUE(second.SendBytes(rest));
+  RawClient third(server->Port());  // connection 3, on thread 0: 2 is to make room
+  ASSERT_TRUE(WaitUntil([&] { return server->Statistics().accepted == 3; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  release.set_value();
+  holder.join();
+  EXPECT_TRUE(second.ReadUntil<R2C::Welcome>(3000));
+  EXPECT_FALSE(second.ClosedByServer(200));
+  const auto stats = server->Statistics();
+  EXPECT_EQ(stats.madeRoom, 1u);
+  EXPECT_EQ(stats.open, 2u);
+  const auto lines = server->Log().Messages();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "[Relay] connection 1 closed before its Hello to make room: 1 connections are waiting for "
+                       "theirs (the most there may be); more may follow"),
+            1)
+      << ::testing::PrintToString(lines);
+}
+
+// A connection that has said Hello but sits in no lobby and no room is
+// closed once it has done so for the time, counted from its Hello or from
+// when it left the lobby or its room; one in the lobby or in a room stays.
+TEST_F(LoopbackRig, ConnectionsThatSaidHelloButSitInNoLobbyOrRoomAreClosedInTime) {
+  LoopbackServer::Options o;
+  o.lobbyTimeoutMs = 400;
+  o.timerMs = 10;
+  o.threads = 2;
+  StartServer(o);
+  auto add = [&](const std::string& name, bool lobby) {
+    const auto i = Add(name);
+    R(i).autoLobby = lobby;
+    EXPECT_TRUE(C(i).Connect());
+    EXPECT_TRUE(WaitUntil([&] { return HasLine(i, "connected to master"); })) << name;
+    return i;
+  };
+  const auto inLobby = add("lobby", true);     // connection 1
+  const auto nowhere = add("nowhere", false);  // 2
+  const auto inRoom = add("room", false);      // 3
+  const auto leaver = add("leaver", true);     // 4
+  ASSERT_TRUE(C(inRoom).CreateRoom("R", RoomOptions{}));
+  ASSERT_TRUE(WaitUntil([&] { return C(inRoom).IsInRoom() && C(inLobby).IsInLobby() && C(leaver).IsInLobby(); }));
+  ASSERT_TRUE(C(leaver).LeaveLobby());
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(leaver, "lobby left"); }));
+  const auto left = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(nowhere, "disconnected Timeout"); }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(leaver, "disconnected Timeout"); }, 3000));
+  EXPECT_GE(std::chrono::steady_clock::now() - left, std::chrono::milliseconds(390));
+  // Long past the time: the ones in the lobby and in the room stay; the
+  // one in the room, once it has left it, has the time again.
+  WaitUntil([] { return false; }, 500);  // the devices run on
+  EXPECT_TRUE(C(inLobby).IsConnected());
+  EXPECT_TRUE(C(inRoom).IsInRoom());
+  ASSERT_TRUE(C(inRoom).LeaveRoom());
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(inRoom, "room left"); }));
+  const auto leftRoom = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(inRoom, "disconnected Timeout"); }, 3000));
+  EXPECT_GE(std::chrono::steady_clock::now() - leftRoom, std::chrono::milliseconds(390));
+  EXPECT_TRUE(C(inLobby).IsConnected());
+  EXPECT_EQ(server->Statistics().lobbyTimeouts, 3u);
+  const auto lines = server->Log().Messages();
+  for (const char* line : {"[Relay] connection 2: in no lobby or room for 400 ms, closed",
+                           "[Relay] connection 3: in no lobby or room for 400 ms, closed",
+                           "[Relay] connection 4: in no lobby or room for 400 ms, closed"})
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << "\n" << ::testing::PrintToString(lines);
+}
+
+// The limits count connections that have said Hello. At the limit per
+// address, a new connection's Hello is admitted in place of one that sits
+// in no room: first the one in no lobby either, then the one in the lobby,
+// each only once it has been where it is for a while; one in a room never
+// gives way, nor does one that has just said Hello, and when none may, the
+// new connection is refused. At the overall limit the one that gives way
+// may be from any address.
+TEST_F(LoopbackRig, AtALimitConnectionsInNoRoomGiveWayButNotOnesInARoomOrJustWelcomed) {
+  LoopbackServer::Options o;
+  o.maxConnectionsPerAddress = 3;
+  o.giveWayAfterMs = 800;
+  o.timerMs = 10;
+  o.threads = 2;
+  StartServer(o);
+  auto welcomed = [&](const char* source = nullptr) {
+    auto c = std::make_unique<RawClient>(server->Port(), source);
+    EXPECT_TRUE(c->Send(HelloFrom("raw")) && c->ReadUntil<R2C::Welcome>());
+    return c;
+  };
+  auto lobby = welcomed();  // connection 1
+  ASSERT_TRUE(lobby->Send(C2R::JoinLobby{}) && lobby->ReadUntil<R2C::LobbyJoined>());
+  auto room = welcomed();  // 2
+  C2R::CreateRoom create;
+  create.Name = "R";
+  ASSERT_TRUE(room->Send(create) && room->ReadUntil<R2C::RoomJoined>());
+  auto nowhere = welcomed();  // 3
+  // All three have just got where they are: the fourth's Hello is refused.
+  RawClient refused(server->Port());
+  ASSERT_TRUE(refused.Send(HelloFrom("raw")));
+  EXPECT_TRUE(refused.ReadUntil<R2C::Closing>());
+  EXPECT_TRUE(refused.ClosedByServer(2000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  // The one in no lobby gives way to the fifth, then the one in the lobby
+  // to the sixth (the fifth has just said Hello); the room's member stays,
+  // so the seventh is refused.
+  auto fifth = welcomed();
+  EXPECT_TRUE(nowhere->ReadUntil<R2C::Closing>());
+  EXPECT_TRUE(nowhere->ClosedByServer(2000));
+  auto sixth = welcomed();
+  EXPECT_TRUE(lobby->ClosedByServer(2000));
+  RawClient seventh(server->Port());
+  ASSERT_TRUE(seventh.Send(HelloFrom("raw")));
+  EXPECT_TRUE(seventh.ReadUntil<R2C::Closing>());
+  EXPECT_TRUE(seventh.ClosedByServer(2000));
+  // Connections that have not said Hello are not counted: a fourth one
+  // more waits for its Hello beside the three.
+  RawClient waiting(server->Port());
+  EXPECT_FALSE(waiting.ClosedByServer(200));
+  EXPECT_FALSE(room->ClosedByServer(100));
+  EXPECT_FALSE(fifth->ClosedByServer(100));
+  auto stats = server->Statistics();
+  EXPECT_EQ(stats.gaveWay, 2u);
+  EXPECT_EQ(stats.refused, 2u);
+  // A refusal is logged once until a connection is admitted (the fifth
+  // was); a connection giving way once until one is admitted below the
+  // limit (none was).
+  auto lines = server->Log().Messages();
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "[Relay] connection from 127.0.0.1 refused: the limit per address is reached (3 open); more "
+                       "may follow",
+                       "[Relay] connection 3 (in no room) closed to make room: the limit per address is reached (3 "
+                       "open); more may follow",
+                       "[Relay] connection from 127.0.0.1 refused: the limit per address is reached (3 open); more "
+                       "may follow"}));
+
+  // The overall limit: the one in no lobby, from another address, gives way.
+  o.maxConnectionsPerAddress = 512;
+  o.maxConnections = 2;
+  StartServer(o);
+  auto other = welcomed("127.0.0.2");  // connection 1
+  auto listed = welcomed("127.0.0.3");
+  ASSERT_TRUE(listed->Send(C2R::JoinLobby{}) && listed->ReadUntil<R2C::LobbyJoined>());
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  auto local = welcomed();
+  EXPECT_TRUE(other->ClosedByServer(2000));
+  EXPECT_FALSE(listed->ClosedByServer(100));
+  lines = server->Log().Messages();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "[Relay] connection 1 (in no room) closed to make room: the connection limit is reached (2 "
+                       "open); more may follow"),
+            1)
+      << ::testing::PrintToString(lines);
 }
 
 // ---------------------------------------------------------------- threads

@@ -354,6 +354,11 @@ void Relay::Handle(Conn& c, C2R::Hello& m) {
     DropConn(c.id, DisconnectCause::ProtocolError, true);
     return;
   }
+  if (_hooks.admit && !_hooks.admit(c.id)) {
+    Send(c.id, R2C::Closing{static_cast<std::uint8_t>(DisconnectCause::RelayClosed)});
+    DropConn(c.id, DisconnectCause::RelayClosed, true);
+    return;
+  }
   c.welcomed = true;
   c.region = m.Region.empty() ? kDefaultRegion : m.Region;
   c.partition = PartitionKey(m, c.region);
@@ -372,6 +377,7 @@ void Relay::Handle(Conn& c, C2R::JoinLobby&) {
   if (!c.inLobby) {
     c.inLobby = true;
     _lobbies[c.partition].push_back(c.id);
+    Placed(c, Place::Lobby);
   }
   Send(c.id, R2C::LobbyJoined{});
   Send(c.id, _directory->List(c.partition));
@@ -383,6 +389,7 @@ void Relay::Handle(Conn& c, C2R::LeaveLobby&) {
     return;
   }
   LeaveLobbyQuietly(c);
+  Placed(c, Place::Nowhere);
   Send(c.id, R2C::LobbyLeft{});
 }
 
@@ -391,6 +398,10 @@ void Relay::LeaveLobbyQuietly(Conn& c) {
   c.inLobby = false;
   auto& members = _lobbies[c.partition];
   members.erase(std::remove(members.begin(), members.end(), c.id), members.end());
+}
+
+void Relay::Placed(const Conn& c, Place place) {
+  if (_hooks.placed) _hooks.placed(c.id, place);
 }
 
 void Relay::MarkList(const RoomRec& room) {
@@ -492,6 +503,7 @@ void Relay::Handle(Conn& c, C2R::JoinRoom& m) {
 
 void Relay::EnterRoom(Conn& c, RoomRec& room, bool created) {
   LeaveLobbyQuietly(c);
+  Placed(c, Place::Room);
   const std::int32_t actor = room.nextActor++;
   PlayerRec p;
   p.nick = c.nick;
@@ -537,7 +549,10 @@ void Relay::RemoveMember(Conn& c, bool keepInactive, bool notifyLeaver) {
   const bool inactive = keepInactive && room.opts.PlayerTtl != 0;
   c.room = nullptr;
   c.actor = 0;
-  if (notifyLeaver) Send(c.id, R2C::RoomLeft{});
+  if (notifyLeaver) {
+    Placed(c, Place::Nowhere);
+    Send(c.id, R2C::RoomLeft{});
+  }
   const std::size_t i = room.IndexOf(actor);
   if (i == RoomRec::npos) return;
   if (inactive) room.Deactivate(i, _now);

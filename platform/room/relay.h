@@ -65,6 +65,9 @@ class RoomDirectory {
 
 class Relay {
  public:
+  // Where a connection that has said Hello is: in no lobby and no room, in
+  // its partition's lobby, or in a room.
+  enum class Place : std::uint8_t { Nowhere, Lobby, Room };
   // What a relay knows of a connection that is in no room: it goes with the
   // connection when the connection is handed over to another relay.
   struct Visitor {
@@ -78,8 +81,15 @@ class Relay {
     std::function<void(ConnectionId, const SharedFrame&)> send;
     // The relay ends a connection (after its last frames).
     std::function<void(ConnectionId, DisconnectCause)> close;
-    // A connection said Hello and was welcomed (optional).
+    // A connection says Hello in our protocol: false refuses it before any
+    // Welcome (it is closed, "RelayClosed"). Optional: all are admitted.
+    std::function<bool(ConnectionId)> admit;
+    // A connection said Hello and was welcomed (optional); it is Nowhere then.
     std::function<void(ConnectionId)> welcomed;
+    // A welcomed connection that stays on this relay moved to another place
+    // (optional): it joined or left the lobby, entered a room, or left one
+    // (a leave, a kick). Not called for a connection that goes.
+    std::function<void(ConnectionId, Place)> placed;
   };
 
   // How a relay works with the other relays of a server (all unset: alone).
@@ -177,6 +187,7 @@ class Relay {
   PlayerRecord RecordFor(const RoomRec& room, std::size_t index, std::int32_t receiver) const;
   void EnterRoom(Conn& c, RoomRec& room, bool created);
   void LeaveLobbyQuietly(Conn& c);
+  void Placed(const Conn& c, Place place);
   // A member leaves: clean, as inactive, or dropped (no room-left to it).
   void RemoveMember(Conn& c, bool keepInactive, bool notifyLeaver);
   void DestroyPlayerObjects(RoomRec& room, std::int32_t actor);

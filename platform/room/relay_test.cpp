@@ -52,7 +52,7 @@ class RelayFixture : public ::testing::Test {
  protected:
   RelayFixture()
       : relay(log, {[this](ConnectionId c, const SharedFrame& f) { sent.emplace_back(c, DecodeR2C(*f)); },
-                    [this](ConnectionId c, DisconnectCause) { closed.push_back(c); }, nullptr}) {}
+                    [this](ConnectionId c, DisconnectCause) { closed.push_back(c); }, nullptr, nullptr, nullptr}) {}
 
   void Connect(ConnectionId id) {
     relay.Open(id);

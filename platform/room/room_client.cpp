@@ -284,7 +284,10 @@ bool RoomClient::Connect() {
   hello.UserId = _auth ? _auth->UserId : "";
   hello.NickName = _local->_nick;
   hello.ClientName = _device.Name();
-  Queue(hello);
+  // Handed to the transport at once, ahead of everything queued for the
+  // flush: a transport may send it before then (the loopback one does, as
+  // the server closes connections that wait long for their Hello).
+  _activeTransport->Send(Encode(hello));
   return true;
 }
 

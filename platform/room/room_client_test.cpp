@@ -710,7 +710,7 @@ TEST(RelayTest, AnOldProtocolIsClosedWithProtocolError) {
   Eng::LogSink log;
   std::vector<std::string> out;
   Relay relay(log, {[&](ConnectionId, const SharedFrame& f) { out.push_back(MessageName(DecodeR2C(*f))); },
-                    [&](ConnectionId, DisconnectCause c) { out.push_back(DisconnectCauseName(c)); }, nullptr});
+                    [&](ConnectionId, DisconnectCause c) { out.push_back(DisconnectCauseName(c)); }, nullptr, nullptr, nullptr});
   relay.Open(1);
   C2R::Hello hello;
   hello.ProtocolVersion = kProtocolVersion + 1;

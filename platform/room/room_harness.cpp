@@ -35,15 +35,20 @@ Eng::Device& RoomHarness::AddDevice(const std::string& name) {
   return device;
 }
 
-void RoomHarness::StepFrame() {
+void RoomHarness::StepFrame() { StepFrame(nullptr); }
+
+void RoomHarness::StepFrame(const std::function<bool(std::size_t)>& steps) {
   _hub.BeginFrame();
+  const auto due = [&](std::size_t i) { return !steps || steps(i); };
   if (_parallel && _devices.size() > 1) {
     std::vector<std::thread> threads;
     threads.reserve(_devices.size());
-    for (auto& d : _devices) threads.emplace_back([&d] { d->StepFrame(); });
+    for (std::size_t i = 0; i < _devices.size(); ++i)
+      if (due(i)) threads.emplace_back([d = _devices[i].get()] { d->StepFrame(); });
     for (auto& t : threads) t.join();
   } else {
-    for (auto& d : _devices) d->StepFrame();
+    for (std::size_t i = 0; i < _devices.size(); ++i)
+      if (due(i)) _devices[i]->StepFrame();
   }
   _hub.EndFrame();
 }

@@ -48,6 +48,10 @@ class RoomHarness {
   // relay takes their messages); the outcome is the same as stepping in order.
   void SetParallel(bool parallel) { _parallel = parallel; }
   void StepFrame();
+  // One global frame in which only the devices for which steps(index) holds
+  // run their frame; the others are paused (the relay runs and keeps their
+  // deliveries, which they take at their next frame).
+  void StepFrame(const std::function<bool(std::size_t)>& steps);
   void StepFrames(int count);
   // Steps until the predicate holds; false when maxFrames pass first.
   bool RunUntil(const std::function<bool()>& predicate, int maxFrames);

@@ -46,6 +46,9 @@ class BoardLessonTest : public ::testing::TestWithParam<Transport> {
   // The teacher's device in the board lobby of the card; the lesson link.
   std::string TeacherOpensTheLobby(const std::string& card, const std::string& detail = "Easy") {
     teacher = rig->Start("teacher", kTeacherAddress);
+    return TeacherOpensTheLobbyFromSelection(card, detail);
+  }
+  std::string TeacherOpensTheLobbyFromSelection(const std::string& card, const std::string& detail = "Easy") {
     rig->TeacherCreatesTheLesson(teacher, CatalogueChoice{card, detail, ""});
     EXPECT_TRUE(rig->RunUntil([&] {
       return rig->On(teacher, [] {
@@ -685,6 +688,126 @@ TEST_P(BoardBehindTest, EveryCardEndsAlikeWithADeviceWhoseFramesStopAtRandom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, BoardBehindTest, ::testing::Values(Transport{false, "InProcess"}),
+                         [](const ::testing::TestParamInfo<Transport>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------- faults
+//
+// After each fault of a running board game (the room service gone, the
+// pupil's device gone, the teacher's device gone), the error view's button
+// is pressed where the view has one, and the devices reach a working lesson
+// again: a new board lobby made by the teacher, a pupil in it with its
+// hero, the game played to the same victory on both.
+
+constexpr const char* kLostConnection = "ZJQ_CheckConnection_Title / ZJQ_CheckConnection_Description";
+constexpr const char* kBoardCard = "DuzuvezezBoard:Counting";
+
+class BoardFaultsTest : public BoardLessonTest {
+ protected:
+  // From lesson selection: the teacher's board lobby; a pupil (a new device
+  // with its player, or `pupilDevice` opening the link) in it with a hero;
+  // the game started and running on both.
+  void AGameUnderWay(std::optional<std::size_t> pupilDevice = std::nullopt) {
+    const std::string link = TeacherOpensTheLobbyFromSelection(kBoardCard);
+    ASSERT_FALSE(link.empty()) << rig->Logs();
+    pupils.clear();
+    if (pupilDevice) {
+      pupils.push_back(*pupilDevice);
+      ASSERT_TRUE(rig->OpensTheLink(*pupilDevice, teacher, link)) << rig->Logs();
+    } else {
+      PupilJoins("pupil " + std::to_string(rig->Count()), link);
+    }
+    ASSERT_TRUE(TeacherStarts()) << rig->Logs();
+    ASSERT_TRUE(GameRuns(Devices())) << rig->Logs();
+  }
+  void PlayedToVictory() {
+    ASSERT_TRUE(AllShowVictory(Devices(), 60 * 60 * 8)) << rig->Logs();
+    rig->StepFrames(30);
+    ExpectSameGame(Devices());
+    EXPECT_EQ(WinnerOf(teacher), 0) << "the one hero wins";
+  }
+  std::size_t Pupil() const { return pupils.front(); }
+};
+
+TEST_P(BoardFaultsTest, TheServerGoingAwayThenTheErrorViewsButtonsLeadToANewGame) {
+  teacher = rig->Start("teacher", kTeacherAddress);
+  Play(teacher, AnswerMode::Right);
+  AGameUnderWay();
+  const auto pupil = Pupil();
+  rig->StopServer();
+  const std::string closed = std::string(kLostConnection) + " (DisconnectCause: RelayClosed)";
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(teacher) == closed && rig->Error(pupil) == closed; }))
+      << rig->Logs();
+  ASSERT_TRUE(rig->HasErrorButton(teacher) && rig->HasErrorButton(pupil));
+  // While the service is away the button's connect fails and the view
+  // comes back with its button.
+  ASSERT_TRUE(rig->PressErrorButton(teacher));
+  const std::string refused =
+      std::string(kLostConnection) + (GetParam().loopback ? " (DisconnectCause: ConnectFailed)" : "");
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(teacher) == refused; })) << rig->Logs();
+  EXPECT_TRUE(rig->HasErrorButton(teacher));
+  // Back: the teacher's button reaches lesson selection; the pupil's finds
+  // the old game gone with the service, then the pupil opens the new link.
+  rig->StartServer();
+  ASSERT_TRUE(rig->PressErrorButton(teacher));
+  ASSERT_TRUE(rig->PressErrorButton(pupil));
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->ShowsLessonSelection(teacher); })) << rig->Logs();
+  ASSERT_TRUE(rig->RunUntil([&] {
+    return rig->Error(pupil) == std::optional<std::string>("ZJQ_RoomNotFound_Title / ZJQ_RoomNotFound_Description");
+  })) << rig->Logs();
+  AGameUnderWay(pupil);
+  PlayedToVictory();
+}
+
+TEST_P(BoardFaultsTest, ThePupilsDeviceGoingAwayThenTheTeachersButtonLeadsToANewGame) {
+  teacher = rig->Start("teacher", kTeacherAddress);
+  Play(teacher, AnswerMode::Right);
+  AGameUnderWay();
+  const auto gone = Pupil();
+  rig->Disconnect(gone);
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(teacher).has_value(); }, 60 * 60)) << rig->Logs();
+  EXPECT_EQ(rig->Error(teacher), std::optional<std::string>("ZJQ_TeacherDisconnect_Title / ZJQ_AllStudentsLeft"));
+  ASSERT_TRUE(rig->HasErrorButton(teacher));
+  ASSERT_TRUE(rig->PressErrorButton(teacher));
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->ShowsLessonSelection(teacher); })) << rig->Logs();
+  // A new pupil's device joins the new lobby and plays.
+  AGameUnderWay();
+  EXPECT_NE(Pupil(), gone);
+  PlayedToVictory();
+}
+
+TEST_P(BoardFaultsTest, TheTeachersDeviceGoingAwayThenThePupilOpensANewGameFromItsErrorView) {
+  teacher = rig->Start("teacher", kTeacherAddress);
+  Play(teacher, AnswerMode::Right);
+  AGameUnderWay();
+  const auto pupil = Pupil();
+  rig->Disconnect(teacher);
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(pupil).has_value(); })) << rig->Logs();
+  EXPECT_EQ(rig->Error(pupil), std::optional<std::string>("ZJQ_TeacherDisconnect_Title / "
+                                                          "ZJQ_TeacherDisconnect_Description (Master was "
+                                                          "switched to actor 2)"));
+  // The pupil's view has no button: pressing where it would be does nothing.
+  EXPECT_FALSE(rig->HasErrorButton(pupil));
+  ASSERT_TRUE(rig->PressErrorButton(pupil));
+  rig->StepFrames(10);
+  EXPECT_TRUE(rig->Error(pupil).has_value());
+  // The teacher's own device, told of its lost connection in process,
+  // reconnects with its button; over loopback (a device closed under
+  // itself is told nothing) the teacher's device starts again.
+  if (rig->RunUntil([&] { return rig->HasErrorButton(teacher); }, 200)) {
+    EXPECT_EQ(rig->Error(teacher), std::string(kLostConnection) + " (DisconnectCause: Timeout)");
+    ASSERT_TRUE(rig->PressErrorButton(teacher));
+    ASSERT_TRUE(rig->RunUntil([&] { return rig->ShowsLessonSelection(teacher); })) << rig->Logs();
+  } else {
+    ASSERT_TRUE(GetParam().loopback) << "in process the dropped device shows its error";
+    teacher = rig->Start("teacher again", kTeacherAddress);
+    Play(teacher, AnswerMode::Right);
+  }
+  AGameUnderWay(pupil);
+  PlayedToVictory();
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, BoardFaultsTest,
+                         ::testing::Values(Transport{false, "InProcess"}, Transport{true, "Loopback"}),
                          [](const ::testing::TestParamInfo<Transport>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Transports, BoardLessonTest,

@@ -10,11 +10,6 @@
 #include <string>
 
 #include "lessons/games/demo/demo_steps.h"
-#include "lessons/platform/app/app_controller.h"
-#include "lessons/platform/app/error_game_state.h"
-#include "lessons/platform/network/network_service.h"
-#include "lessons/platform/ui/views.h"
-#include "platform/engine/device/application_state.h"
 #include "tests/integration/classroom_rig.h"
 
 namespace Tests::Classroom {
@@ -39,21 +34,8 @@ class ClassroomFaultsTest : public ::testing::TestWithParam<bool> {
     const std::string link = rig->TeacherCreatesTheLesson(teacher);
     ASSERT_FALSE(link.empty()) << rig->Logs();
     if (pupilDevice) {
-      // A device in the lobby opens the link once its room list shows the
-      // new room (the link is looked up in the list it holds; one in a room
-      // leaves it and waits for the next list).
       pupil = *pupilDevice;
-      const std::string room = rig->Client(teacher).CurrentRoom()->Name();
-      if (!rig->Client(pupil).IsInRoom()) {
-        ASSERT_TRUE(rig->RunUntil([&] {
-          return rig->On(pupil, [&] {
-            for (const auto& info : Dedoreruz::Network::NetworkService::Instance()->RoomList())
-              if (info->Name() == room) return true;
-            return false;
-          });
-        })) << rig->Logs();
-      }
-      rig->On(pupil, [&] { Eng::ApplicationState::ActivateDeepLink(link); });
+      ASSERT_TRUE(rig->OpensTheLink(pupil, teacher, link)) << rig->Logs();
       ASSERT_TRUE(rig->PupilInTheLobby(pupil)) << rig->Logs();
     } else {
       pupil = rig->Start("pupil " + std::to_string(rig->Count()), link);
@@ -72,27 +54,10 @@ class ClassroomFaultsTest : public ::testing::TestWithParam<bool> {
     EXPECT_EQ(rig->Results(teacher), rig->Results(pupil));
   }
 
-  // The error view the device shows, if any.
-  ::Lessons::UI::ErrorViewInformer* ErrorView(std::size_t device) {
-    return rig->On(device, []() -> ::Lessons::UI::ErrorViewInformer* {
-      auto error =
-          std::dynamic_pointer_cast<::Lessons::States::ErrorGameState>(::Lessons::AppController::SMachine().State());
-      return error ? dynamic_cast<::Lessons::UI::ErrorViewInformer*>(error->CurrentView().Get()) : nullptr;
-    });
-  }
-  bool HasButton(std::size_t device) {
-    auto* view = ErrorView(device);
-    return view && rig->On(device, [&] { return view->IsButtonEnabled->Value(); });
-  }
+  bool HasButton(std::size_t device) { return rig->HasErrorButton(device); }
   // Presses the error view's button as its template does.
-  void PressTheButton(std::size_t device) {
-    auto* view = ErrorView(device);
-    ASSERT_TRUE(view) << rig->Logs();
-    rig->On(device, [&] { view->OnButtonPressed(); });
-  }
-  bool InLessonSelection(std::size_t device) {
-    return rig->On(device, [] { return ::Lessons::Games::Demo::InLessonSelection(); });
-  }
+  void PressTheButton(std::size_t device) { ASSERT_TRUE(rig->PressErrorButton(device)) << rig->Logs(); }
+  bool InLessonSelection(std::size_t device) { return rig->ShowsLessonSelection(device); }
 
   std::unique_ptr<ClassroomRig> rig;
   std::size_t teacher = 0, pupil = 0;

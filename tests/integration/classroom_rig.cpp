@@ -13,6 +13,10 @@
 #include "velmora/math/math_activities.h"
 #include "classroom/activities/numbers/choose_ten_frame_voice_number/math_choose_ten_frame_voice_number_activity.h"
 #include "lessons/games/testing/lesson_games_test_support.h"
+#include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/app/error_game_state.h"
+#include "lessons/platform/network/network_service.h"
+#include "platform/engine/device/application_state.h"
 #include "lessons/platform/sync/cantovel_game_state.h"
 #include "platform/room/loopback.h"
 #include "platform/room/room_harness.h"
@@ -61,10 +65,7 @@ class InProcessRig final : public ClassroomRig {
   }
   void StepDevices(const std::function<bool(std::size_t)>& steps) override {
     // The harness's global frame, with the devices not due left out.
-    _harness.Hub().BeginFrame();
-    for (std::size_t i = 0; i < _harness.Count(); ++i)
-      if (steps(i)) _harness.Device(i).StepFrame();
-    _harness.Hub().EndFrame();
+    _harness.StepFrame(steps);
   }
 
  private:
@@ -314,6 +315,45 @@ std::vector<::Dedoreruz::Classroom::ClassroomLevelGameStateBase::ResultType> Cla
 
 std::optional<std::string> ClassroomRig::Error(std::size_t device) {
   return On(device, [] { return ErrorShown(); });
+}
+
+::Lessons::UI::ErrorViewInformer* ClassroomRig::ErrorView(std::size_t device) {
+  return On(device, []() -> ::Lessons::UI::ErrorViewInformer* {
+    auto error =
+        std::dynamic_pointer_cast<::Lessons::States::ErrorGameState>(::Lessons::AppController::SMachine().State());
+    return error ? dynamic_cast<::Lessons::UI::ErrorViewInformer*>(error->CurrentView().Get()) : nullptr;
+  });
+}
+
+bool ClassroomRig::HasErrorButton(std::size_t device) {
+  auto* view = ErrorView(device);
+  return view && On(device, [&] { return view->IsButtonEnabled->Value(); });
+}
+
+bool ClassroomRig::PressErrorButton(std::size_t device) {
+  auto* view = ErrorView(device);
+  if (!view) return false;
+  On(device, [&] { view->OnButtonPressed(); });
+  return true;
+}
+
+bool ClassroomRig::ShowsLessonSelection(std::size_t device) {
+  return On(device, [] { return ::Lessons::Games::Demo::InLessonSelection(); });
+}
+
+bool ClassroomRig::OpensTheLink(std::size_t device, std::size_t teacher, const std::string& link) {
+  const auto room = Client(teacher).CurrentRoom();
+  if (!room) return false;
+  if (!Client(device).IsInRoom() && !RunUntil([&] {
+        return On(device, [&] {
+          for (const auto& info : Dedoreruz::Network::NetworkService::Instance()->RoomList())
+            if (info->Name() == room->Name()) return true;
+          return false;
+        });
+      }))
+    return false;
+  On(device, [&] { Eng::ApplicationState::ActivateDeepLink(link); });
+  return true;
 }
 
 std::string ClassroomRig::Logs() {

@@ -17,6 +17,7 @@
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "lessons/games/demo/partner_child.h"
 #include "lessons/games/demo/scripted_child.h"
+#include "lessons/platform/ui/views.h"
 #include "platform/engine/device/device.h"
 #include "platform/room/room_client.h"
 
@@ -94,6 +95,19 @@ class ClassroomRig {
   std::vector<::Dedoreruz::Classroom::ClassroomLevelGameStateBase::ResultType> Results(std::size_t device);
   // The error state's title and message keys (and detail), when it shows one.
   std::optional<std::string> Error(std::size_t device);
+  // The error view the device's error state shows, if any; whether the view
+  // has its button; its button pressed as its template's button does (false
+  // when there is no view to press it on).
+  ::Lessons::UI::ErrorViewInformer* ErrorView(std::size_t device);
+  bool HasErrorButton(std::size_t device);
+  bool PressErrorButton(std::size_t device);
+  // The device shows lesson selection.
+  bool ShowsLessonSelection(std::size_t device);
+  // The device opens the lesson link as a user does (the deep link); one
+  // in the lobby first waits for its room list to show the teacher's room
+  // (the link is looked up in the list it holds; one in a room leaves it
+  // and waits for the next list).
+  bool OpensTheLink(std::size_t device, std::size_t teacher, const std::string& link);
   // Every device's error and log, for a failure's message.
   std::string Logs();
   // Runs f with the device current.

@@ -40,6 +40,9 @@ class PartnerLessonTest : public ::testing::TestWithParam<bool> {
   // the course listed and the link written; the link.
   std::string TeacherOpensTheLobby() {
     teacher = rig->Start("teacher", kTeacherAddress);
+    return TeacherOpensTheLobbyFromSelection();
+  }
+  std::string TeacherOpensTheLobbyFromSelection() {
     if (!rig->RunUntil([&] { return rig->On(teacher, [] { return InLessonSelection(); }); })) return {};
     const auto cards = rig->On(teacher, [] { return PartnerCards(); });
     if (cards.empty() || !rig->On(teacher, [&] { return PickActivity(cards.front()); })) return {};
@@ -324,6 +327,129 @@ TEST_P(PartnerLessonTest, TheLobbysChoicesAndTheSettingsTheyWrite) {
     }
   });
 }
+
+// ---------------------------------------------------------------- faults
+//
+// After each fault of a running partner activity (the room service gone,
+// the pupil's device gone, the teacher's device gone), the error view's
+// button is pressed where the view has one, and the devices reach a
+// working lesson again: a new partner lobby made by the teacher, joined by
+// a pupil, its first activity played to the end on both with the same
+// result and state.
+
+constexpr const char* kLostConnection = "ZJQ_CheckConnection_Title / ZJQ_CheckConnection_Description";
+
+class PartnerFaultsTest : public PartnerLessonTest {
+ protected:
+  // From lesson selection: the teacher's lobby; a pupil (a new device with
+  // its child, or `pupilDevice` opening the link) in it; the first activity
+  // chosen, the pupil ready, the activity started on both.
+  void ALessonUpToTheActivity(std::optional<std::size_t> pupilDevice = std::nullopt) {
+    const std::string link = TeacherOpensTheLobbyFromSelection();
+    ASSERT_FALSE(link.empty()) << rig->Logs();
+    if (pupilDevice) {
+      pupil = *pupilDevice;
+      ASSERT_TRUE(rig->OpensTheLink(pupil, teacher, link)) << rig->Logs();
+    } else {
+      pupil = rig->Start("pupil " + std::to_string(rig->Count()), link);
+      rig->GivePartnerChild(pupil, [](std::int32_t, std::int32_t) { return true; });
+    }
+    ASSERT_TRUE(PupilInTheLobby()) << rig->Logs();
+    const auto activities = rig->On(teacher, [] { return PartnerActivities(); });
+    ASSERT_FALSE(activities.empty());
+    ASSERT_TRUE(ChooseReadyAndStart(activities.front())) << rig->Logs();
+    ASSERT_TRUE(BothShowAnActivity()) << rig->Logs();
+  }
+  void PlayedToTheEnd() {
+    ASSERT_TRUE(BothCompleted(1)) << rig->Logs();
+    const auto teacherState = rig->On(teacher, [] { return PartnerLessonState(); });
+    const auto pupilState = rig->On(pupil, [] { return PartnerLessonState(); });
+    EXPECT_EQ(rig->On(pupil, [&] { return ResultText(1, pupilState); }), "successful 0");
+    EXPECT_EQ(rig->On(teacher, [&] { return ResultText(1, teacherState); }), "successful 0");
+    const auto difference = Dedoreruz::Classroom::StateDigest::FirstDifference(DigestOf(pupil), DigestOf(teacher));
+    EXPECT_FALSE(difference) << (difference ? Dedoreruz::Classroom::StateDigest::Describe(*difference) : "");
+  }
+};
+
+TEST_P(PartnerFaultsTest, TheServerGoingAwayThenTheErrorViewsButtonsLeadToANewLesson) {
+  teacher = rig->Start("teacher", kTeacherAddress);
+  ALessonUpToTheActivity();
+  rig->StopServer();
+  const std::string closed = std::string(kLostConnection) + " (DisconnectCause: RelayClosed)";
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(teacher) == closed && rig->Error(pupil) == closed; }))
+      << rig->Logs();
+  ASSERT_TRUE(rig->HasErrorButton(teacher) && rig->HasErrorButton(pupil));
+  // While the service is away the button's connect fails and the view
+  // comes back with its button.
+  ASSERT_TRUE(rig->PressErrorButton(teacher));
+  const std::string refused =
+      std::string(kLostConnection) + (GetParam() ? " (DisconnectCause: ConnectFailed)" : "");
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(teacher) == refused; })) << rig->Logs();
+  EXPECT_TRUE(rig->HasErrorButton(teacher));
+  // Back: the teacher's button reaches lesson selection; the pupil's finds
+  // the old lesson gone with the service, then the pupil opens the new link.
+  rig->StartServer();
+  ASSERT_TRUE(rig->PressErrorButton(teacher));
+  ASSERT_TRUE(rig->PressErrorButton(pupil));
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->ShowsLessonSelection(teacher); })) << rig->Logs();
+  ASSERT_TRUE(rig->RunUntil([&] {
+    return rig->Error(pupil) == std::optional<std::string>("ZJQ_RoomNotFound_Title / ZJQ_RoomNotFound_Description");
+  })) << rig->Logs();
+  ALessonUpToTheActivity(pupil);
+  PlayedToTheEnd();
+}
+
+TEST_P(PartnerFaultsTest, ThePupilsDeviceGoingAwayThenTheTeachersButtonLeadsToANewLesson) {
+  teacher = rig->Start("teacher", kTeacherAddress);
+  ALessonUpToTheActivity();
+  const std::size_t gone = pupil;
+  rig->Disconnect(gone);
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(teacher).has_value(); })) << rig->Logs();
+  EXPECT_EQ(rig->Error(teacher), std::optional<std::string>("ZJQ_TeacherDisconnect_Title / ZJQ_AllStudentsLeft"));
+  ASSERT_TRUE(rig->HasErrorButton(teacher));
+  ASSERT_TRUE(rig->PressErrorButton(teacher));
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->ShowsLessonSelection(teacher); })) << rig->Logs();
+  // The gone pupil's place in the room (the teacher's device keeps it for
+  // the next lesson) is free once its time to live is over; then a new
+  // pupil's device joins the new lobby and plays.
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Client(teacher).CurrentRoom()->PlayerCount() == 1; })) << rig->Logs();
+  ALessonUpToTheActivity();
+  EXPECT_NE(pupil, gone);
+  PlayedToTheEnd();
+}
+
+TEST_P(PartnerFaultsTest, TheTeachersDeviceGoingAwayThenThePupilOpensANewLessonFromItsErrorView) {
+  teacher = rig->Start("teacher", kTeacherAddress);
+  ALessonUpToTheActivity();
+  rig->Disconnect(teacher);
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->Error(pupil).has_value(); })) << rig->Logs();
+  EXPECT_EQ(rig->Error(pupil), std::optional<std::string>("ZJQ_TeacherDisconnect_Title / "
+                                                          "ZJQ_TeacherDisconnect_Description (Master was "
+                                                          "switched to actor 2)"));
+  // The pupil's view has no button: pressing where it would be does nothing.
+  EXPECT_FALSE(rig->HasErrorButton(pupil));
+  ASSERT_TRUE(rig->PressErrorButton(pupil));
+  rig->StepFrames(10);
+  EXPECT_TRUE(rig->Error(pupil).has_value());
+  // The teacher's own device, told of its lost connection in process,
+  // reconnects with its button; over loopback (a device closed under
+  // itself is told nothing) the teacher's device starts again.
+  if (rig->RunUntil([&] { return rig->HasErrorButton(teacher); }, 200)) {
+    EXPECT_EQ(rig->Error(teacher), std::string(kLostConnection) + " (DisconnectCause: Timeout)");
+    ASSERT_TRUE(rig->PressErrorButton(teacher));
+    ASSERT_TRUE(rig->RunUntil([&] { return rig->ShowsLessonSelection(teacher); })) << rig->Logs();
+  } else {
+    ASSERT_TRUE(GetParam()) << "in process the dropped device shows its error";
+    teacher = rig->Start("teacher again", kTeacherAddress);
+  }
+  ALessonUpToTheActivity(pupil);
+  PlayedToTheEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, PartnerFaultsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("OverLoopback") : std::string("InProcess");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Transports, PartnerLessonTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {

@@ -208,17 +208,20 @@ int BehindSchedule::ExtraLatency(std::int64_t globalFrame) const {
   return static_cast<int>(burst - 1 - (globalFrame + 1) % burst);
 }
 
+void BehindSchedule::PauseFor(std::int32_t frames) { _pauseLeft += std::max(frames, 0); }
+
 bool BehindSchedule::Steps() {
+  if (_pauseLeft > 0) {
+    --_pauseLeft;
+    ++_paused;
+    return false;
+  }
   if (_behind.PauseFrames <= 0) return true;
   // 0..bound, from the seed's own sequence (the same on every platform).
   const auto draw = [this](std::int32_t bound) {
     _draws = _draws * 6364136223846793005ULL + 1442695040888963407ULL;
     return static_cast<std::int32_t>((_draws >> 33) % (static_cast<std::uint64_t>(std::max(bound, 0)) + 1));
   };
-  if (_pauseLeft > 0) {
-    --_pauseLeft;
-    return false;
-  }
   if (_runLeft < 0) _runLeft = draw(_behind.PauseEvery);
   if (_runLeft > 0) {
     --_runLeft;
@@ -227,6 +230,7 @@ bool BehindSchedule::Steps() {
   // The run is over: a pause of 1 to PauseFrames frames, this one included.
   _pauseLeft = draw(_behind.PauseFrames - 1);
   _runLeft = -1;
+  ++_paused;
   return false;
 }
 
@@ -239,10 +243,7 @@ bool InProcessDemo::Step() {
   }
   const auto steps = [&](std::size_t device) { return behindSteps || device != behind; };
   // The global frame, with the device behind left out while it pauses.
-  _harness.Hub().BeginFrame();
-  for (std::size_t i = 0; i < _harness.Count(); ++i)
-    if (steps(i)) _harness.Device(i).StepFrame();
-  _harness.Hub().EndFrame();
+  _harness.StepFrame(steps);
   ++_frames;
   bool running = false;
   const std::size_t seats = _participants.size();

@@ -48,12 +48,18 @@ class BehindSchedule {
   // Whether the device steps in the next global frame (call once a frame:
   // it draws the pauses).
   bool Steps();
+  // The device's next `frames` frames do not step (a pause asked for, taken
+  // before the drawn ones).
+  void PauseFor(std::int32_t frames);
+  // The frames it has not stepped so far.
+  std::int64_t FramesPaused() const { return _paused; }
 
  private:
   DeviceBehind _behind;
   std::uint64_t _draws = 0;
   std::int32_t _pauseLeft = 0;
   std::int32_t _runLeft = -1;
+  std::int64_t _paused = 0;
 };
 
 struct DemoRunOptions {

@@ -419,11 +419,15 @@ void VelmoraLessonOnlineGameState::CreateActivityState(const ActivityHandle& des
   if (!network) throw System::InvalidCastException("The activity's state is not an INetworkStateBase.");
   _currentActivityState = network;
   _completedHere = false;
+  _activityMirrored = false;
   _playWait.End();
   if (!IsPlayer() && RoomPlayerCount() > 1) _playWait.Open("the playing device's play of the activity");
   std::weak_ptr<OnlineState> weak = std::dynamic_pointer_cast<OnlineState>(weak_from_this().lock());
   network->SetNetworkOnSyncRootCreated([weak](Halcyra::Velmora::INetworkSyncHost& host) {
-    if (auto self = weak.lock()) self->FillNetworkHooks(host);
+    if (auto self = weak.lock()) {
+      self->_activityMirrored = true;
+      self->FillNetworkHooks(host);
+    }
   });
   _ctx->StateMachine().ChangeState(state);
   _ctx->Signals()->InvokeActivityStarted();
@@ -480,7 +484,9 @@ void VelmoraLessonOnlineGameState::FillNetworkHooks(Halcyra::Velmora::INetworkSy
 }
 
 void VelmoraLessonOnlineGameState::OnPlayerActivityEnded() {
-  if (_completedHere || IsPlayer()) return;
+  // A kind the lesson does not mirror is played on each device from its own
+  // input: this copy need not follow the playing device's.
+  if (_completedHere || IsPlayer() || !_activityMirrored) return;
   // The playing device has moved on: this copy must end too.
   _playWait.PeerMovedOn("its copy of the activity to end (the playing device's has ended)");
 }

@@ -223,6 +223,9 @@ class VelmoraLessonOnlineGameState final : public ::Lessons::States::GameStateBa
   // seed (the handshake), and the playing device's play of the activity.
   ::Lessons::PeerWait _handshakeWait;
   ::Lessons::PeerWait _playWait;
+  // The running activity handed its controller to the sync host (a kind the
+  // lesson does not mirror never does).
+  bool _activityMirrored = false;
   std::vector<ResultPtr> _results;
   std::shared_ptr<Quarn::Network::ValuePipe<VelmoraLessonOnlineGameState, std::int32_t>> _onPrepareNextActivityPipe;
   std::shared_ptr<Quarn::Network::ValuePipe<VelmoraLessonOnlineGameState, std::int32_t>> _onStartActivityPipe;

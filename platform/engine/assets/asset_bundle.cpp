@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/assets/content.h"
 #include "platform/engine/assets/file_system.h"
+#include "platform/engine/device/device.h"
 #include "platform/engine/assets/resources.h"
 #include "platform/engine/assets/text_asset.h"
 #include "platform/engine/scene/world.h"
@@ -39,7 +41,15 @@ Handle<AssetBundle> AssetBundle::LoadFromMemory(const std::string& bytes) {
       if (value.size() != 1 || reference == value.end() || !reference->is_string()) return nullptr;
       const auto resourcePath = reference->get<std::string>();
       if (!Content::IsValidPath(resourcePath)) return nullptr;
-      content[index] = Resources::Load(resourcePath);
+      // Content that does not read is no better than content that is not
+      // there: the bundle is refused, never thrown at the caller.
+      try {
+        content[index] = Resources::Load(resourcePath);
+      } catch (const ContentError& e) {
+        Device::Current().Log().Write(LogType::Warning,
+                                      std::string("An asset bundle names content that does not load: ") + e.what());
+        return nullptr;
+      }
       if (!content[index]) return nullptr;
     } else if (!value.is_string()) {
       return nullptr;

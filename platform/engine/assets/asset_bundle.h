@@ -36,7 +36,7 @@ class AssetBundle final : public Object {
 
   // A bundle read from a bundle file's bytes, owned by the current device's
   // world; none when the bytes are not a bundle file or name content that
-  // does not exist (nothing of it is kept then).
+  // does not exist or does not load (logged; nothing of it is kept then).
   static Handle<AssetBundle> LoadFromMemory(const std::string& bytes);
   // Destroys the bundle (deferred, as Object::Destroy), and with
   // `unloadAllLoadedObjects` every asset it made itself too.

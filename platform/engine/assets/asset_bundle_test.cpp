@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "platform/engine/assets/resources.h"
 #include "platform/engine/assets/text_asset.h"
 #include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/world.h"
 
 namespace Eng {
 namespace {
@@ -80,6 +85,30 @@ TEST(AssetBundleTest, ContentEntriesAreTheDevicesOwnObjects) {
         R"({"name": "x", "assets": {"b": {"content": "Tests/Bundles/Box", "extra": 1}}})",
         R"({"name": "x", "assets": {"b": {}}})"})
     EXPECT_FALSE(AssetBundle::LoadFromMemory(bad)) << bad;
+}
+
+// A bundle that names content whose file does not read is refused like one
+// that names missing content: none, a warning naming the file, and nothing
+// thrown at the caller (which a downloaded bundle would be).
+TEST(AssetBundleTest, ContentThatDoesNotLoadRefusesTheBundle) {
+  const auto dir = std::filesystem::temp_directory_path() / ("engine-bundle-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Tests");
+  { std::ofstream(dir / "Tests/Broken.json") << R"({"template": {"name": "B", "components": [{"type": "NoSuchType"}]}})"; }
+  DeviceOptions options;
+  options.contentPath = dir;
+  Device device(options);
+  Device::Scope scope(device);
+  const std::size_t assets = World::Current().AssetCount();
+  Handle<AssetBundle> bundle;
+  EXPECT_NO_THROW(bundle = AssetBundle::LoadFromMemory(
+                      R"({"name": "x", "assets": {"a.txt": "A", "b": {"content": "Tests/Broken"}}})"));
+  EXPECT_FALSE(bundle);
+  EXPECT_EQ(World::Current().AssetCount(), assets) << "nothing of it is kept";
+  const auto lines = device.Log().Messages();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.back().starts_with("An asset bundle names content that does not load: content/Tests/Broken.json: "))
+      << lines.back();
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Hash128Test, HexTextsReadAndWriteBack) {

@@ -110,6 +110,8 @@ class World {
   std::uint64_t HierarchyStamp() const { return _hierarchyStamp; }
   // Scene and template objects that exist (swept ones not counted).
   std::size_t ObjectCount() const { return _objects.size(); }
+  // Assets the world owns (swept ones not counted).
+  std::size_t AssetCount() const { return _assets.size(); }
   // How many started components the frame calls that hook on.
   std::size_t FrameHookCount(Component::FrameHook hook) const;
 

@@ -8,6 +8,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/transform.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 
 namespace Halcyra::Velmora::English::Activities::PaintObjectWithPencil {
 
@@ -143,6 +144,7 @@ void PencilController::UnSubscribe() {
 }
 
 void PencilController::OnHandlePointerDown(Eng::Vector3 position) {
+  FinishMoves();
   _moveStarted = true;
   _lastPointer = position;
   SetSortingOrder(_sortingOrderBase + HeldOrder);
@@ -256,6 +258,12 @@ void PencilController::BeginPaint(const std::shared_ptr<ItemController>& item) {
     self->PaintCompleted.Raise(*self);
   });
   if (auto owned = AddDisposable(Tweening::TweenPtr(sequence))) _moveToken.SetValue(owned);
+  _moves = sequence;
+}
+
+void PencilController::FinishMoves() {
+  // The scribble's end starts the flight back: at most those two.
+  LandChain(_moves, 2);
 }
 
 void PencilController::PaintPoint(Eng::Vector3 point, ItemController& item) {
@@ -290,6 +298,7 @@ void PencilController::Return(float minDuration) {
     self->Returned.Raise();
   });
   if (auto owned = AddDisposable(Tweening::TweenPtr(sequence))) _moveToken.SetValue(owned);
+  _moves = sequence;
 }
 
 Eng::Handle<Eng::SceneObject> PencilController::GetCopy() const {
@@ -349,7 +358,7 @@ void ItemController::ListenToTaps() {
   std::weak_ptr<bool> weak = _alive;
   auto* self = this;
   behaviour->PointerUp.Assign([self, weak](const Eng::PointerEventDataPtr& e) {
-    if (weak.expired() || self->_clickDisabled) return;
+    if (weak.expired() || self->_clickDisabled || (self->_takesTaps && !self->_takesTaps())) return;
     const Eng::Vector2 p = e ? e->Position() : Eng::Vector2();
     const Eng::Vector3 point(p.x, p.y, 0.0f);
     self->_click.Raise(point);

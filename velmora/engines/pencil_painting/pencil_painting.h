@@ -27,7 +27,18 @@
 // controller (world positions, the synchroniser replays them), the picture a
 // tappable one (its taps replayed, so a watcher paints the tapped picture
 // too). Single precision.
+//
+// A pencil moves by the pointer's movement from wherever it stands, and a
+// press reaches a playing device's pencil only once it is back. A watching
+// device replays the press later, on a clock that may run behind: its
+// pencil may still scribble or fly back. So a press first lands what the
+// pencil's own clock still runs (the scribble with its picture painted, the
+// flight back with its Returned), on every device, and the drag then moves
+// it from the same place. A picture takes a tap only while the activity
+// says so (TakesTaps); a tap it refuses is not raised, so a watching device
+// never replays it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +59,7 @@
 #include "platform/engine/scene/component.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/tween/tween.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
 #include "velmora/core/activities/velmora_heroes.h"
 
@@ -202,6 +214,11 @@ class PencilController final : public Quarn::Disposable::DisposableBase, public 
   void Show();
   void BeginPaint(const std::shared_ptr<ItemController>& item);
   void Return(float minDuration);
+  // The scribble and the flight back that still run end at once, with all
+  // they bring (see the file comment).
+  void FinishMoves();
+  // A scribble or a flight back runs.
+  bool IsMoving() const { return _moves && _moves->IsActive(); }
   // A copy without its draggable behaviour, drawn 20 above the pencil.
   Eng::Handle<Eng::SceneObject> GetCopy() const;
   // The copy's alpha = alpha x 0.5, its colour kept.
@@ -229,6 +246,8 @@ class PencilController final : public Quarn::Disposable::DisposableBase, public 
   Eng::Vector3 _startPosition;
   Eng::Vector3 _startScale;
   Quarn::Disposable::DisposableToken<> _moveToken;
+  // The running scribble or flight back (what FinishMoves lands).
+  Tweening::TweenPtr _moves;
   Quarn::Disposable::DisposableToken<> _fadeToken;
   int _sortingOrderBase = 0;
   bool _moveStarted = false;
@@ -269,6 +288,9 @@ class ItemController final : public Quarn::Disposable::DisposableBase, public IP
   Eng::Vector3 TutorialHandPosition() const { return GetBounds().Center(); }
   std::shared_ptr<Quarn::Engine::AudioClipReference> ItemAudioClipReference() const;
 
+  // Asked before a tap of the child's is taken (and raised); none: always.
+  void SetTakesTaps(std::function<bool()> takesTaps) { _takesTaps = std::move(takesTaps); }
+
   bool IsOver(const PencilController& pencil) const;
   Eng::Bounds GetBounds() const;
   void BeginPaint(Eng::Color color);
@@ -293,6 +315,7 @@ class ItemController final : public Quarn::Disposable::DisposableBase, public IP
   bool _isTarget;
   bool _clickDisabled = false;
   PositionEvent _click;
+  std::function<bool()> _takesTaps;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

@@ -113,5 +113,38 @@ TEST(ChooseLetterLessonTest, TheTeacherAlonePlaysItOfflineWithItsOwnInput) {
   EXPECT_EQ(h.Results(h.Player())[0]->Mistakes, 0);
 }
 
+// The teacher's device stalls while a wrong letter attaches to the zone, so
+// that attach still runs there when the pupil, its tiles free again, drags
+// the right letter: the press lands the attach first (the mistake, the
+// phrase and the fall come before it, as on the pupil's device), and the
+// tiles stay locked alike while the right one is held and attached.
+TEST(ChooseLetterLessonTest, APressReachingABehindTeacherWhileAWrongLetterStillAttachesThereLandsTheAttachFirst) {
+  auto options = Lesson(2);
+  options.compareFrames = false;
+  options.compareAtRest = true;
+  options.restFrames = 90;
+  PartnerLessonHarness h(options);
+  ASSERT_TRUE(h.Start()) << h.Logs();
+  auto played = On(h, h.Player());
+  auto watched = On(h, h.Watcher());
+  ASSERT_TRUE(played && watched);
+  TilePtr wrong;
+  for (const auto& tile : played->Letters())
+    if (!tile->IsTarget()) wrong = tile;
+  ASSERT_TRUE(wrong);
+  DragTile(h, wrong, played->ZonePoint());
+  h.PauseWatcher(40);
+  ASSERT_TRUE(h.RunUntil([&] { return !played->Letters().front()->IsLocked(); }, 300));
+  ASSERT_TRUE(watched->Letters().front()->IsLocked()) << "the teacher's wrong letter still attaches";
+  DragTile(h, played->Letters().front(), played->ZonePoint());
+  ASSERT_TRUE(h.RunUntil([&] { return h.CompletedOnBoth(); }, 12 * 60)) << h.Report() << h.Logs();
+  EXPECT_TRUE(watched->IsSolved());
+  EXPECT_TRUE(h.Differences().empty()) << h.Report();
+  for (std::size_t device : {h.Player(), h.Watcher()}) {
+    ASSERT_EQ(h.Results(device).size(), 1u);
+    EXPECT_EQ(h.Results(device)[0]->Mistakes, 1);
+  }
+}
+
 }  // namespace
 }  // namespace Halcyra::Velmora::English::Activities::ChooseLetter

@@ -123,7 +123,13 @@ void VelmoraChooseLetterController::PlayOnce(const Eng::Handle<Eng::AudioClip>& 
   if (source && clip) source->PlayOneShot(clip);
 }
 
-void VelmoraChooseLetterController::HandleLetterTaken(Tile&) {
+void VelmoraChooseLetterController::HandleLetterTaken(Tile& taken) {
+  // The playing device's tiles take a press only once the tile attached
+  // before has told its answer (the tiles are locked till then); a watching
+  // device's clock runs behind, so an attach still running there ends now,
+  // its answer (the mistake, the phrase, the fall) coming before the press.
+  for (const auto& tile : _letters)
+    if (tile.get() != &taken) tile->FinishAttach();
   _tutorial.DisposeValue();
   _tutorialTile.reset();
   SetLettersLocked(true);

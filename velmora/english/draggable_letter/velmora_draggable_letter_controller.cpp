@@ -4,6 +4,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/engine/ui/event_system.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 #include "velmora/english/draggable_input.h"
 #include "platform/tween/tweens.h"
 #include "velmora/core/activities/velmora_heroes.h"
@@ -128,7 +129,10 @@ void VelmoraDraggableLetterController::Attach(Eng::Vector3 position, float durat
     Attached.Raise(*this);
   });
   AddDisposable(Tweening::TweenPtr(sequence));
+  _attaching = sequence;
 }
+
+void VelmoraDraggableLetterController::FinishAttach() { LandNow(_attaching); }
 
 void VelmoraDraggableLetterController::MoveOut() {
   if (!_transform) return;

@@ -14,6 +14,7 @@
 //   MoveBack  to the start in 0.5 s, then drawn at the base
 //   Attach    to a point in 0.7 x duration while growing to 1.5, then back to
 //             scale 1 in 0.3 x duration; then drawn at the base and Attached
+//             (FinishAttach: at once)
 //   MoveOut   (a wrong letter) no more input; drawn at base - 10; shakes for
 //             1 s, then falls 5 units over 2 s turning to 90..160 degrees
 //             (drawn from the engine's generator)
@@ -35,6 +36,7 @@
 #include "platform/engine/scene/transform.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/tween/tween.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
 
 namespace Halcyra::Velmora::English::Activities::DraggableLetter {
@@ -113,6 +115,8 @@ class VelmoraDraggableLetterController : public Quarn::Disposable::DisposableBas
   void SetLocked(bool value) { _locked = value; }
   void MoveBack();
   void Attach(Eng::Vector3 position, float duration);
+  // An attach that still runs ends at once, with its Attached.
+  void FinishAttach();
   void MoveOut();
   void Hide();
   Eng::Handle<Eng::SceneObject> GetCopy() const;
@@ -139,6 +143,7 @@ class VelmoraDraggableLetterController : public Quarn::Disposable::DisposableBas
   Eng::Handle<Eng::Camera> _camera;
   Eng::Handle<Eng::Transform> _transform;
   Quarn::Disposable::DisposableToken<> _moveBack;
+  Tweening::TweenPtr _attaching;
   int _sortingOrderBase = 0;
   Eng::Vector3 _lastPointerPosition;
   bool _drag = false;

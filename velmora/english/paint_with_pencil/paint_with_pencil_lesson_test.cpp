@@ -95,6 +95,80 @@ TEST(PaintWithPencilLessonTest, AWrongPictureAndATappedOneCountAlikeOnBothDevice
   }
 }
 
+// The teacher's device stalls for a second while its pencil scribbles the
+// apple, so its clock runs behind the pupil's: the pupil's press for the
+// ant reaches it while that pencil still flies back. The press lands the
+// flight first, so the drag moves the pencil from its place there too and
+// the ant is painted on both devices.
+TEST(PaintWithPencilLessonTest, APressReachingTheTeacherWhileItsPencilStillFliesBackPaintsTheSamePicture) {
+  auto options = Lesson();
+  // Behind, the teacher's copy moves later than the pupil's: compared where
+  // both rest and at the completion.
+  options.compareFrames = false;
+  options.compareAtRest = true;
+  options.restFrames = 90;
+  PartnerLessonHarness h(options);
+  ASSERT_TRUE(h.Start()) << h.Logs();
+  auto played = On(h, h.Player());
+  auto watched = On(h, h.Watcher());
+  auto drag = [&](const std::string& name) {
+    const Vec from = played->SelectedPencil()->Hierarchy()->GetTransform()->Position();
+    const Vec to = Picture(h, h.Player(), name)->GetBounds().Center();
+    h.Drag({from, (from + to) * 0.5f, to}, 4);
+    ASSERT_TRUE(h.RunUntil([&] { return h.InputDone(); }, 200));
+  };
+  drag("Apple");
+  h.Step(10);
+  h.PauseWatcher(60);
+  ASSERT_TRUE(h.RunUntil([&] { return !played->IsPencilBusy(); }, 400));
+  ASSERT_TRUE(watched->IsPencilBusy()) << "the teacher's pencil still flies back";
+  drag("Ant");
+  ASSERT_TRUE(h.RunUntil([&] { return h.CompletedOnBoth(); }, 20 * 60)) << h.Report();
+  EXPECT_TRUE(Picture(h, h.Watcher(), "Ant")->IsPainted());
+  EXPECT_TRUE(h.Differences().empty()) << h.Report();
+  EXPECT_EQ(h.ComparedCompletions(), 1u);
+  for (std::size_t device : {h.Player(), h.Watcher()}) {
+    ASSERT_EQ(h.Results(device).size(), 1u);
+    EXPECT_TRUE(h.Results(device)[0]->Successful);
+  }
+}
+
+// A tap on a picture that the pupil's device takes (its pencil is back)
+// reaches the teacher's device, stalled for a second, while its pencil still
+// flies back: it lands the flight and paints the tapped picture too. A tap
+// the pupil's device refuses (its pencil busy) is not sent at all.
+TEST(PaintWithPencilLessonTest, ATapTakenByThePupilIsTakenByABehindTeacherAndARefusedOneIsNotSent) {
+  auto options = Lesson();
+  options.compareFrames = false;
+  options.compareAtRest = true;
+  options.restFrames = 90;
+  PartnerLessonHarness h(options);
+  ASSERT_TRUE(h.Start()) << h.Logs();
+  auto played = On(h, h.Player());
+  auto watched = On(h, h.Watcher());
+  const Vec from = played->SelectedPencil()->Hierarchy()->GetTransform()->Position();
+  const Vec to = Picture(h, h.Player(), "Apple")->GetBounds().Center();
+  h.Drag({from, (from + to) * 0.5f, to}, 4);
+  ASSERT_TRUE(h.RunUntil([&] { return h.InputDone(); }, 200));
+  // Refused while the pupil's pencil scribbles: not painted, not sent.
+  h.Tap(Picture(h, h.Player(), "Ant")->GetBounds().Center());
+  h.Step(10);
+  h.PauseWatcher(60);
+  ASSERT_TRUE(h.RunUntil([&] { return !played->IsPencilBusy(); }, 400));
+  EXPECT_TRUE(Picture(h, h.Player(), "Ant")->IsWhite());
+  EXPECT_TRUE(Picture(h, h.Watcher(), "Ant")->IsWhite()) << "the refused tap reached the teacher's device";
+  ASSERT_TRUE(watched->IsPencilBusy()) << "the teacher's pencil still flies back";
+  h.Tap(Picture(h, h.Player(), "Ant")->GetBounds().Center());
+  ASSERT_TRUE(h.RunUntil([&] { return h.CompletedOnBoth(); }, 20 * 60)) << h.Report();
+  EXPECT_TRUE(Picture(h, h.Watcher(), "Ant")->IsPainted());
+  EXPECT_TRUE(h.Differences().empty()) << h.Report();
+  for (std::size_t device : {h.Player(), h.Watcher()}) {
+    ASSERT_EQ(h.Results(device).size(), 1u);
+    EXPECT_TRUE(h.Results(device)[0]->Successful);
+    EXPECT_EQ(h.Results(device)[0]->Mistakes, 0);
+  }
+}
+
 TEST(PaintWithPencilLessonTest, TheTeacherAlonePlaysWithTheSynchroniserRunning) {
   PartnerLessonHarness h(Lesson(true));
   ASSERT_TRUE(h.Start()) << h.Logs();

@@ -88,6 +88,8 @@ void VelmoraPaintObjectWithPencilController::OnInit() {
     auto item = std::make_shared<ItemController>(itemHierarchy, itemHierarchy->Target == target, ConversationPlayer());
     AddDisposable(item->Selected.Subscribe([this](ItemController& i) { HandleItemSelected(i); }));
     AddDisposable(item->Painted.Subscribe([this](ItemController& i) { HandleItemPainted(i); }));
+    // A tap the activity would refuse is not taken, nor sent.
+    item->SetTakesTaps([this] { return !_currentPencilBusy && _selectedPencil; });
     // A tap on a picture starts a scribble: mirrored like the pencils, so
     // that the watching device paints the same picture.
     if (NetworkAddToSync())
@@ -137,6 +139,10 @@ void VelmoraPaintObjectWithPencilController::HandlePencilDropped(PencilControlle
 }
 
 void VelmoraPaintObjectWithPencilController::HandleItemSelected(ItemController& item) {
+  // The playing device took the tap with its pencil free: a watching device
+  // whose clock runs behind lands its pencil's scribble and flight first.
+  if (_currentPencilBusy && IsSlave())
+    for (const auto& pencil : _pencils) pencil->FinishMoves();
   if (_currentPencilBusy || !_selectedPencil) return;
   _tutorial.DisposeValue();
   _tutorialTarget = nullptr;

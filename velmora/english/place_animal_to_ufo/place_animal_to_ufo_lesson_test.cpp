@@ -84,6 +84,13 @@ TEST(PlaceAnimalToUfoLessonTest, EachDevicePlaysItsOwnCopyFromItsOwnInputAndComp
     }
     EXPECT_TRUE(h.Results(teacher).empty());
     EXPECT_FALSE(VictoryShown(h, teacher));
+    if (seed == 1) {
+      // The pupil's copy ending does not hurry the teacher's: a copy the
+      // lesson does not mirror has no peer to fall behind, so a teacher who
+      // leaves it untouched for longer than a watcher may lag shows no error.
+      h.Step(35 * 60);
+      EXPECT_EQ(h.On(teacher, [] { return ::Lessons::Games::Demo::ErrorShown(); }), std::nullopt) << h.Logs();
+    }
 
     // The teacher plays the teacher's copy: first a wrong animal, then the
     // right ones; its own result is what it records.

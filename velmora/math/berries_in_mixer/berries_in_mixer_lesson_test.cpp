@@ -147,5 +147,41 @@ TEST(CountBerriesInMixerLessonTest, TheTeacherSeesTheSameBowlsAndEveryPourJudged
   EXPECT_EQ(templates.size(), 2u) << "both templates played";
 }
 
+// The teacher's device stalls during the wrong bowl's pour, so its mixer
+// and its bowls' round trip run a second behind the pupil's: the pupil's
+// press on the right bowl, the moment its own bowls are back, reaches the
+// teacher's while its bowls are still on their way. The press lands the
+// pour, the mixer and the round trip first (the new sets and the hint drawn
+// before it, as on the pupil's device), so the right bowl is poured and
+// both devices end with one mistake and their bowls locked alike.
+TEST(CountBerriesInMixerLessonTest, ThePupilsNextPressReachingABehindTeachersBowlsOnTheirWayBackLandsTheRoundTrip) {
+  auto options = Lesson(2);
+  // Behind, the teacher's copy moves later: compared where both rest and
+  // at the completion.
+  options.compareFrames = false;
+  options.compareAtRest = true;
+  options.restFrames = 120;
+  PartnerLessonHarness h(options);
+  ASSERT_TRUE(h.Start()) << h.Logs();
+  auto played = On(h, h.Player());
+  auto watched = On(h, h.Watcher());
+  ASSERT_TRUE(played && watched);
+  TipBowl(h, IndexOfBowl(played, false));
+  h.PauseWatcher(60);
+  ASSERT_TRUE(h.RunUntil([&] { return played->Mistakes() == 1 && Unlocked(played); }, 900)) << h.Report();
+  ASSERT_FALSE(Unlocked(watched)) << "the teacher's bowls are still on their way";
+  TipBowl(h, IndexOfBowl(played, true));
+  ASSERT_TRUE(h.RunUntil([&] { return h.CompletedOnBoth(); }, 900)) << h.Report() << h.Logs();
+  EXPECT_TRUE(watched->Completed());
+  EXPECT_TRUE(h.Differences().empty()) << h.Report();
+  for (std::size_t device : {h.Player(), h.Watcher()}) {
+    ASSERT_EQ(h.Results(device).size(), 1u);
+    EXPECT_TRUE(h.Results(device)[0]->Successful);
+    EXPECT_EQ(h.Results(device)[0]->Mistakes, 1);
+  }
+  EXPECT_EQ(played->BerryKinds(), watched->BerryKinds());
+  EXPECT_EQ(played->LastPhrase(), watched->LastPhrase());
+}
+
 }  // namespace
 }  // namespace Halcyra::Velmora::Math::Activities::CountBerriesInMixer

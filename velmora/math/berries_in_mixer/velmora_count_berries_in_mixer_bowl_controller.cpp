@@ -136,6 +136,7 @@ void VelmoraCountBerriesInMixerBowlController::HandlePointerUp(const Eng::Pointe
 
 void VelmoraCountBerriesInMixerBowlController::OnHandlePointerDown(Eng::Vector3 position) {
   _pointerDownEvent.Raise(position);
+  Pressing.Raise();
   _drag = true;
   _dragX = position.x;
   for (const auto& berry : _berries) berry->AllowDrop();
@@ -250,6 +251,13 @@ void VelmoraCountBerriesInMixerBowlController::HandleUpdated() {
   // pour's time (the header says why).
   if (!PourTimeReached()) return;
   _engineEventSubscription.DisposeValue();
+  AllBerriesFault.Raise(BerriesFaultResult{_isTarget, _liquidColorIndex, _dropsColor, this});
+}
+
+void VelmoraCountBerriesInMixerBowlController::FinishPour() {
+  if (!Tracking()) return;
+  _engineEventSubscription.DisposeValue();
+  _fallSubscription.DisposeValue();
   AllBerriesFault.Raise(BerriesFaultResult{_isTarget, _liquidColorIndex, _dropsColor, this});
 }
 

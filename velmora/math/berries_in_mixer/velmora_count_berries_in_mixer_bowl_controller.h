@@ -4,7 +4,10 @@
 // A bowl is a draggable controller whose positions are screen points (the
 // tilt follows the pointer's sideways movement in pixels):
 //
-//   press     PointerDown; the berries become dynamic and settle under
+//   press     PointerDown; Pressing first (the activity lands what its own
+//             clock still runs of the last attempt: on a playing device
+//             nothing, a press comes only to a free bowl); the berries
+//             become dynamic and settle under
 //             gravity; the bowl counts the physics steps they take until
 //             all of them are below the mixer line
 //   drag      Drag; while pressed, a movement of d pixels towards the side
@@ -113,6 +116,7 @@ class VelmoraCountBerriesInMixerBowlController final : public Quarn::Disposable:
   // layer's per-frame service.
   explicit VelmoraCountBerriesInMixerBowlController(Eng::Handle<VelmoraCountBerriesInMixerBowlHierarchy> hierarchy);
 
+  System::Event<> Pressing;
   System::Event<bool> Tilted;
   System::Event<> BerryFault;
   System::Event<const BerriesFaultResult&> AllBerriesFault;
@@ -148,6 +152,10 @@ class VelmoraCountBerriesInMixerBowlController final : public Quarn::Disposable:
                   bool right);
   void StartTracking();
   void HandleUpdated();
+  // A pour still watched ends at once: AllBerriesFault now, whatever the
+  // berries' physics has reached (a watching device whose clock runs behind
+  // when the pupil's next attempt arrives).
+  void FinishPour();
   Tweening::SequencePtr MoveOut();
   Tweening::SequencePtr MoveBack();
   void RemoveBerries();

@@ -8,6 +8,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/scene_object.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 #include "velmora/core/activities/velmora_shuffle.h"
 
 namespace Halcyra::Velmora::Math::Activities::CountBerriesInMixer {
@@ -60,6 +61,7 @@ void VelmoraCountBerriesInMixerController::CreateBowls() {
   for (const auto& hierarchy : _hierarchy->Bowls) {
     if (!hierarchy) continue;
     auto bowl = std::make_shared<VelmoraCountBerriesInMixerBowlController>(hierarchy);
+    AddDisposable(bowl->Pressing.Subscribe([this] { CatchUp(); }));
     AddDisposable(bowl->Tilted.Subscribe([this](bool right) { HandleBowlTilted(right); }));
     AddDisposable(bowl->BerryFault.Subscribe([this] { HandleBerryFault(); }));
     AddDisposable(
@@ -129,6 +131,30 @@ void VelmoraCountBerriesInMixerController::MoveBowlBack() {
   });
   sequence->SetUpdate(true);
   AddDisposable(Tweening::TweenPtr(sequence));
+  _roundTrip = sequence;
+}
+
+void VelmoraCountBerriesInMixerController::CatchUp() {
+  // Each step may start the next: the pour's end the mixer, the mixer's end
+  // the bowls' way out, that the way back.
+  for (int step = 0; step < 8; ++step) {
+    bool landed = false;
+    for (const auto& bowl : _bowls)
+      if (bowl->Tracking()) {
+        bowl->FinishPour();
+        landed = true;
+      }
+    if (landed) continue;
+    if (_mixer && _mixer->IsAnimating()) {
+      _mixer->FinishAnimation();
+      continue;
+    }
+    if (_roundTrip && _roundTrip->IsActive()) {
+      LandNow(_roundTrip);
+      continue;
+    }
+    break;
+  }
 }
 
 void VelmoraCountBerriesInMixerController::HandleBowlTilted(bool) {
@@ -173,6 +199,7 @@ void VelmoraCountBerriesInMixerController::HandleAnimationCompleted() {
   });
   sequence->SetUpdate(true);
   AddDisposable(Tweening::TweenPtr(sequence));
+  _roundTrip = sequence;
 }
 
 int VelmoraCountBerriesInMixerController::IndexOf(const VelmoraCountBerriesInMixerBowlController* bowl) const {

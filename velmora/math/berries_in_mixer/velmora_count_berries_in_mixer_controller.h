@@ -22,6 +22,11 @@
 //            runs on the frame clock
 //   hint     a tapping hand at a bowl drawn by a key each (right or wrong
 //            alike), after the delay, repeating until disposed
+//   catch up a press on a bowl first lands what still runs of the attempt
+//            before (the pour, the mixer, the round trip): a watching
+//            device's clock runs behind the pupil's, whose bowls take a
+//            press only once all of it is over, so the new sets and the
+//            hint are drawn before the press there too
 //
 // Every draw (template, shuffles, hint bowls, phrases, the heroes' right
 // answer) comes from the engine's generator in the order of the replayed
@@ -76,6 +81,7 @@ class VelmoraCountBerriesInMixerController final : public VelmoraActivityControl
   void HandleAllBerriesFault(const BerriesFaultResult& result);
   void HandleJuiceReady();
   void HandleAnimationCompleted();
+  void CatchUp();
 
  protected:
   void OnInit() override;
@@ -97,6 +103,8 @@ class VelmoraCountBerriesInMixerController final : public VelmoraActivityControl
   std::vector<BowlPtr> _bowls;
   std::vector<int> _berryKinds;
   BowlPtr _hintBowl;
+  // The bowls' round trip running (out, then back).
+  Tweening::TweenPtr _roundTrip;
   std::string _lastPhrase;
   bool _completed = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 #include "velmora/core/activities/velmora_heroes.h"
 
 namespace Halcyra::Velmora::Math::Activities::CountBerriesInMixer {
@@ -113,6 +114,12 @@ void VelmoraCountBerriesInMixerMixerController::Start(const BerriesFaultResult& 
   });
   sequence->SetUpdate(true);
   AddDisposable(Tweening::TweenPtr(sequence));
+  _running = sequence;
+}
+
+void VelmoraCountBerriesInMixerMixerController::FinishAnimation() {
+  // The blending's end starts the draining.
+  LandChain(_running, 2);
 }
 
 void VelmoraCountBerriesInMixerMixerController::AfterMixed(const BerriesFaultResult& result) {
@@ -136,6 +143,7 @@ void VelmoraCountBerriesInMixerMixerController::AfterMixed(const BerriesFaultRes
   });
   sequence->SetUpdate(true);
   AddDisposable(Tweening::TweenPtr(sequence));
+  _running = sequence;
 }
 
 }  // namespace Halcyra::Velmora::Math::Activities::CountBerriesInMixer

@@ -21,6 +21,7 @@
 #include "core/disposable/disposable_base.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/tween/tween.h"
 #include "velmora/math/berries_in_mixer/velmora_count_berries_in_mixer_activity.h"
 #include "velmora/math/berries_in_mixer/velmora_count_berries_in_mixer_bowl_controller.h"
 
@@ -62,6 +63,11 @@ class VelmoraCountBerriesInMixerMixerController final : public Quarn::Disposable
   void ChangeLevel(float level);
   void Start(const BerriesFaultResult& result);
   void AfterMixed(const BerriesFaultResult& result);
+  // Blending or draining runs.
+  bool IsAnimating() const { return _running && _running->IsActive(); }
+  // The blending and the draining that still run end at once, with their
+  // JuiceReady and AnimationCompleted.
+  void FinishAnimation();
 
  private:
   void SetFloat(std::int32_t id, float value);
@@ -69,6 +75,7 @@ class VelmoraCountBerriesInMixerMixerController final : public Quarn::Disposable
 
   Eng::Handle<VelmoraCountBerriesInMixerMixerHierarchy> _hierarchy;
   std::vector<std::string> _sounds;
+  Tweening::TweenPtr _running;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

@@ -130,5 +130,34 @@ TEST(CountSeaCreaturesLessonTest, APressOnALockedNetReachesTheTeacherButTakesNot
   for (std::size_t device : {h.Player(), h.Watcher()}) EXPECT_EQ(h.Results(device)[0]->Mistakes, 1);
 }
 
+// The teacher's device stalls while a wrong net opens, so that opening still
+// runs there when the pupil, its nets free again, drags the right net into
+// the water: the teacher's device, which refused the press (its nets still
+// locked), takes the net at the first drag and lands the opening first. The
+// wrong answer's draws (phrase, hint keys per net not opened) then come
+// before the right net opens, as on the pupil's device, and the right
+// answer's phrase is the same on both.
+TEST(CountSeaCreaturesLessonTest, ARightNetTakenLateByABehindTeacherLandsTheWrongNetsOpeningFirst) {
+  auto options = Lesson(5);
+  options.compareFrames = false;
+  options.compareAtRest = true;
+  options.restFrames = 90;
+  PartnerLessonHarness h(options);
+  ASSERT_TRUE(h.Start()) << h.Logs();
+  auto played = On(h, h.Player());
+  auto watched = On(h, h.Watcher());
+  ASSERT_TRUE(played && watched);
+  DragNet(h, 1, kWater);
+  h.PauseWatcher(40);
+  ASSERT_TRUE(h.RunUntil([&] { return played->Mistakes() == 1; }, 200)) << h.Report();
+  ASSERT_EQ(watched->Mistakes(), 0) << "the teacher's wrong net still opens";
+  DragNet(h, 0, kWater);
+  ASSERT_TRUE(h.RunUntil([&] { return h.CompletedOnBoth(); }, 600)) << h.Report() << h.Logs();
+  EXPECT_TRUE(watched->IsSolved());
+  EXPECT_TRUE(h.Differences().empty()) << h.Report();
+  EXPECT_EQ(played->LastPhrase(), watched->LastPhrase());
+  for (std::size_t device : {h.Player(), h.Watcher()}) EXPECT_EQ(h.Results(device)[0]->Mistakes, 1);
+}
+
 }  // namespace
 }  // namespace Halcyra::Velmora::Math::Activities::CountSeaCreatures

@@ -98,6 +98,9 @@ void VelmoraCountSeaCreaturesController::CreatePacks() {
     AddDisposable(pack->Dropped.Subscribe([this](VelmoraCountSeaCreaturesPackController& p) { HandlePackDropped(p); }));
     AddDisposable(
         pack->FishReleased.Subscribe([this](VelmoraCountSeaCreaturesPackController& p) { HandleFishReleased(p); }));
+    AddDisposable(pack->TakenLate.Subscribe([this](VelmoraCountSeaCreaturesPackController&) {
+      for (const auto& other : _packs) other->FinishOpening();
+    }));
     if (NetworkAddToSync())
       NetworkAddToSync()(std::any(std::static_pointer_cast<Quarn::Disposable::DisposableBase>(pack)));
     _packs.push_back(pack);

@@ -7,6 +7,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 
 namespace Halcyra::Velmora::Math::Activities::CountSeaCreatures {
 
@@ -220,7 +221,10 @@ void VelmoraCountSeaCreaturesPackController::FollowTake() {
   // The playing device sends a drag or a release only for a net it took; a
   // watching device whose own lock (a slide or an opening net running on
   // its later clock) refused the press takes the net now.
-  if (!_held && _isDragDisabled && !_completed) Take(_pressPosition);
+  if (!_held && _isDragDisabled && !_completed) {
+    TakenLate.Raise(*this);
+    Take(_pressPosition);
+  }
 }
 
 void VelmoraCountSeaCreaturesPackController::OnHandleBeginDrag(Eng::Vector3) {
@@ -283,7 +287,10 @@ void VelmoraCountSeaCreaturesPackController::ReleaseFish(const std::vector<Eng::
     FishReleased.Raise(*this);
   });
   _move.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
+  _opening = sequence;
 }
+
+void VelmoraCountSeaCreaturesPackController::FinishOpening() { LandNow(_opening); }
 
 void VelmoraCountSeaCreaturesPackController::MoveOut() {
   for (const auto& animal : _animals) animal->MoveOut();

@@ -25,8 +25,10 @@
 // A watching device follows the playing device's take: a replayed drag or
 // release of a net it did not take (its own slide or opening, on its later
 // clock, still held the net locked at the press) takes it first, from the
-// press's point. Begin-drag and end-drag are never raised: their replay
-// entries fail.
+// press's point, after TakenLate, at which the activity lands the openings
+// still running there (the pupil's nets took the press, so its openings had
+// told their answers). Begin-drag and end-drag are never raised: their
+// replay entries fail.
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +111,7 @@ class VelmoraCountSeaCreaturesPackController final : public Quarn::Disposable::D
                                          const Eng::Handle<VelmoraCountSeaCreaturesAnimalHierarchy>& animal,
                                          bool isTarget, Eng::Handle<Eng::Camera> camera);
 
+  PackEvent TakenLate;
   PackEvent Taken;
   PackEvent Dropped;
   PackEvent FishReleased;
@@ -145,6 +148,8 @@ class VelmoraCountSeaCreaturesPackController final : public Quarn::Disposable::D
 
   void MoveBack();
   void ReleaseFish(const std::vector<Eng::Handle<Eng::Transform>>& places);
+  // An opening that still runs ends at once, with its FishReleased.
+  void FinishOpening();
   void MoveOut();
   void PlayFinishAnimation();
   Eng::Handle<Eng::SceneObject> GetCopy() const;
@@ -171,6 +176,7 @@ class VelmoraCountSeaCreaturesPackController final : public Quarn::Disposable::D
   int _baseOrder = 0;
   Eng::Handle<Eng::Camera> _camera;
   Quarn::Disposable::DisposableToken<> _move;
+  Tweening::TweenPtr _opening;
   Eng::Vector3 _lastPosition;
   Eng::Vector3 _pressPosition;
   std::string _animalName;

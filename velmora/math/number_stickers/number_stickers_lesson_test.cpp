@@ -6,6 +6,7 @@
 // completion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
@@ -77,13 +78,15 @@ TEST(NumberStickersLessonTest, TheTeacherSeesTheSameBoardAndEveryDropJudgedAlike
     }
     EXPECT_EQ(played->HintSticker() ? played->HintSticker()->StartPosition() : Vec(),
               watched->HintSticker() ? watched->HintSticker()->StartPosition() : Vec());
-    // Every sticker registered once as a draggable item, in hierarchy
-    // order, with consecutive ids alike on both devices.
+    // Every sticker registered once, in hierarchy order: its draggable item,
+    // then its own item (its drops' verdicts), with consecutive ids alike on
+    // both devices.
     for (std::size_t device : {h.Player(), h.Watcher()}) {
       const auto& items = h.State(device)->Synchronizer()->SyncedObjects();
-      ASSERT_EQ(items.size(), 3u);
+      ASSERT_EQ(items.size(), 6u);
       for (std::size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(System::TypeNameOf(*items[i]), "DraggableControllerSyncItemInfo");
+        EXPECT_EQ(System::TypeNameOf(*items[i]),
+                  i % 2 == 0 ? "DraggableControllerSyncItemInfo" : "StickerDropSyncItemInfo");
         EXPECT_EQ(items[i]->ID, items[0]->ID + static_cast<int>(i));
       }
     }
@@ -139,6 +142,112 @@ TEST(NumberStickersLessonTest, APressOnTheFrameAScratchedStickerIsBackIsJudgedAl
   ASSERT_TRUE(h.RunUntil([&] { return watched->Items()[1]->IsPlaced(); }, 200)) << h.Report();
   EXPECT_EQ(watched->Mistakes(), 1);
   EXPECT_TRUE(h.Differences().empty()) << h.Report();
+}
+
+// Behind, the teacher's copy moves later than the pupil's: compared where
+// both rest and at the completion.
+PartnerLessonHarness::Options Behind(std::int32_t seed) {
+  auto options = Lesson(seed);
+  options.compareFrames = false;
+  options.compareAtRest = true;
+  options.restFrames = 120;
+  return options;
+}
+
+// Every loose sticker onto a free right place of the pupil's, one after
+// another, until both devices have completed.
+void FinishBoard(PartnerLessonHarness& h) {
+  auto played = On(h, h.Player());
+  for (std::size_t i = 0; i < played->Items().size(); ++i) {
+    if (played->Items()[i]->IsPlaced()) continue;
+    ASSERT_TRUE(h.RunUntil([&] { return Settled(played); }, 600));
+    DragSticker(h, i, FreePlace(played, true)->Position());
+  }
+  ASSERT_TRUE(h.RunUntil([&] { return h.CompletedOnBoth(); }, 1200)) << h.Report() << h.Logs();
+}
+
+// A wrong place is free again when its paw takes the drop, on each device's
+// own clock. The pupil drops a sticker onto a right place and another onto a
+// wrong one (it waits for the paws), then, once the pupil's paw has freed
+// the wrong place, a third sticker onto it. The teacher's device stalled
+// after the second drop, so its paws have not freed the place yet when the
+// third drop arrives: it takes the pupil's verdict, a second mistake on both.
+TEST(NumberStickersLessonTest, ADropOntoAWrongPlaceThePupilsPawFreedIsJudgedThereOnABehindTeacherToo) {
+  PartnerLessonHarness h(Behind(1));
+  ASSERT_TRUE(h.Start()) << h.Logs();
+  auto played = On(h, h.Player());
+  auto watched = On(h, h.Watcher());
+  ASSERT_TRUE(played && watched);
+  DragSticker(h, 0, FreePlace(played, true)->Position());
+  const auto wrong = FreePlace(played, false);
+  const int wrongIndex = static_cast<int>(std::find(played->Places().begin(), played->Places().end(), wrong) -
+                                          played->Places().begin());
+  DragSticker(h, 1, wrong->Position());
+  h.PauseWatcher(40);
+  ASSERT_TRUE(wrong->IsBusy()) << "the drop waits for the paws";
+  ASSERT_TRUE(h.RunUntil([&] { return !wrong->IsBusy(); }, 200));
+  DragSticker(h, 2, wrong->Position());
+  ASSERT_TRUE(watched->Places()[static_cast<std::size_t>(wrongIndex)]->IsBusy() || watched->Mistakes() < 2)
+      << "the teacher's paws are behind";
+  ASSERT_TRUE(h.RunUntil([&] { return watched->Mistakes() == 2; }, 300)) << h.Report();
+  FinishBoard(h);
+  EXPECT_TRUE(h.Differences().empty()) << h.Report();
+  for (std::size_t device : {h.Player(), h.Watcher()}) {
+    ASSERT_EQ(h.Results(device).size(), 1u);
+    EXPECT_FALSE(h.Results(device)[0]->Successful);
+    EXPECT_EQ(h.Results(device)[0]->Mistakes, 2);
+  }
+  EXPECT_EQ(played->Phrases(), watched->Phrases());
+}
+
+// A drop draws the next hint's keys, one per loose sticker and free place.
+// The teacher's device stalls after a right drop, so its paw has not stuck
+// that sticker on yet when the pupil's next (wrong) drop arrives, while the
+// pupil's has: loose and free follow the drops judged, so both draw as many
+// keys and every later draw (the hint, the final phrase) agrees.
+TEST(NumberStickersLessonTest, AHintDrawnWhileABehindTeachersPawIsStillBusyDrawsAsManyKeysAsThePupils) {
+  PartnerLessonHarness h(Behind(2));
+  ASSERT_TRUE(h.Start()) << h.Logs();
+  auto played = On(h, h.Player());
+  auto watched = On(h, h.Watcher());
+  ASSERT_TRUE(played && watched);
+  DragSticker(h, 0, FreePlace(played, true)->Position());
+  h.PauseWatcher(60);
+  ASSERT_TRUE(h.RunUntil([&] { return played->Items()[0]->IsPlaced(); }, 200));
+  DragSticker(h, 1, FreePlace(played, false)->Position());
+  ASSERT_TRUE(h.RunUntil([&] { return watched->Mistakes() == 1; }, 300)) << h.Report();
+  EXPECT_EQ(played->HintSticker() ? played->HintSticker()->StartPosition() : Vec(),
+            watched->HintSticker() ? watched->HintSticker()->StartPosition() : Vec());
+  FinishBoard(h);
+  EXPECT_TRUE(h.Differences().empty()) << h.Report();
+  EXPECT_EQ(played->Phrases(), watched->Phrases());
+}
+
+// The teacher's device stalls right after a wrong drop, so its copy of the
+// sticker still glides, waits for the paw and slides back when the pupil,
+// its own sticker back on the sheet, drags it onto a right place: the press
+// lands all of that first, so the drag starts from the sheet and the sticker
+// ends on the same place on both.
+TEST(NumberStickersLessonTest, APressReachingABehindTeacherWhileItsStickerIsStillScratchedOffStartsFromTheSheet) {
+  PartnerLessonHarness h(Behind(5));
+  ASSERT_TRUE(h.Start()) << h.Logs();
+  auto played = On(h, h.Player());
+  auto watched = On(h, h.Watcher());
+  ASSERT_TRUE(played && watched);
+  DragSticker(h, 1, FreePlace(played, false)->Position());
+  h.PauseWatcher(90);
+  ASSERT_TRUE(h.RunUntil([&] { return played->Items()[1]->Listening(); }, 600)) << h.Report();
+  const auto right = FreePlace(played, true);
+  DragSticker(h, 1, right->Position());
+  ASSERT_TRUE(h.RunUntil([&] { return watched->Items()[1]->IsPlaced(); }, 400)) << h.Report();
+  ASSERT_TRUE(h.RunUntil([&] { return Settled(played) && Settled(watched); }, 400)) << h.Report();
+  EXPECT_EQ(watched->Items()[1]->Position(), played->Items()[1]->Position()) << "on the same place";
+  FinishBoard(h);
+  EXPECT_TRUE(h.Differences().empty()) << h.Report();
+  for (std::size_t device : {h.Player(), h.Watcher()}) {
+    ASSERT_EQ(h.Results(device).size(), 1u);
+    EXPECT_EQ(h.Results(device)[0]->Mistakes, 1);
+  }
 }
 
 }  // namespace

@@ -393,16 +393,18 @@ TEST(NumberStickersTest, MistakesDecideTheResultAndTheActivityCompletesThreeSeco
 
 TEST(NumberStickersTest, ALastStickerDroppedWhileThePawsAreBusyBringsNoHandOverTheFinishedBoard) {
   // The last two stickers dropped one after the other: when the last one is
-  // dropped only one is stuck on, so it counts as a right step (the short
-  // right answer and a hint after 5 s); the end, 1.8 s later, takes that
-  // hint away.
+  // dropped only one is stuck on, but every sticker has been judged onto a
+  // right place. The last drop is no right step (no short right answer, no
+  // hint: the drops judged decide it, not the paws' clock) and the end, 1.8 s
+  // later, brings no hand either.
   StickersFixture f;
   f.Drag(f.Stickers()[0], f.FreePlace(true)->Position());
   f.Settle();
   f.Drag(f.Stickers()[1], f.FreePlace(true)->Position());
+  EXPECT_TRUE(f.controller->Tutorial()) << "one sticker left to show";
   f.Drag(f.Stickers()[2], f.FreePlace(true)->Position());
-  EXPECT_EQ(f.Count("SetTrigger RightAnswer_Short"), 3u);
-  EXPECT_TRUE(f.controller->Tutorial());
+  EXPECT_EQ(f.Count("SetTrigger RightAnswer_Short"), 2u);
+  EXPECT_FALSE(f.controller->Tutorial());
   f.Step(106);
   EXPECT_EQ(f.run.readyToComplete, 0);
   f.Step(4);
@@ -478,6 +480,17 @@ TEST(NumberStickersTest, AWatchedStickerIgnoresTheLocalPointerButReplaysTheSentI
             1)
       << "a sticker never raises pointer-up: its replays do nothing, the first is logged";
   EXPECT_TRUE(sticker->Dragging()) << "still held";
+}
+
+// The playing device's verdicts are peer input: a watching sticker keeps at
+// most 64 that no drop has taken yet, the oldest going first.
+TEST(NumberStickersTest, AWatchingStickerKeepsAtMostSixtyFourVerdictsTheOldestGoingFirst) {
+  StickersFixture f;
+  auto& sticker = *f.Stickers()[0];
+  EXPECT_FALSE(sticker.TakePlayerVerdict()) << "none came";
+  for (int i = 0; i < 70; ++i) sticker.AddPlayerVerdict(i);
+  for (int i = 6; i < 70; ++i) ASSERT_EQ(sticker.TakePlayerVerdict(), std::optional<std::int32_t>(i));
+  EXPECT_FALSE(sticker.TakePlayerVerdict());
 }
 
 TEST(NumberStickersTest, TheLocalPointerDrivesTheStickerThroughItsOwnHandlers) {

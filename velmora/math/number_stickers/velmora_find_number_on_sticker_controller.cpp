@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/log_util.h"
 #include "platform/engine/device/engine_random.h"
 #include "platform/engine/scene/instantiate.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/tweens.h"
 #include "velmora/core/activities/velmora_shuffle.h"
+#include "velmora/math/number_stickers/sticker_drop_sync_item.h"
 
 namespace Halcyra::Velmora::Math::Activities::FindNumberOnSticker {
 
@@ -51,6 +53,9 @@ void VelmoraFindNumberOnSticker::CreateStickers() {
   for (const auto& hierarchy : _instance->GetComponentsInChildren<VelmoraStickerHierarchy>()) {
     auto sticker = std::make_shared<VelmoraStickerController>(hierarchy, target, i % 2, camera);
     ++i;
+    AddDisposable(sticker->Pressing.Subscribe([this](VelmoraStickerController& s) {
+      if (_paws) _paws->FinishFor(s);
+    }));
     AddDisposable(sticker->Taken.Subscribe([this](VelmoraStickerController& s) { HandleStickerTaken(s); }));
     AddDisposable(sticker->Moved.Subscribe([this](VelmoraStickerController& s) { HandleStickerMoved(s); }));
     AddDisposable(sticker->Dropped.Subscribe([this](VelmoraStickerController& s) { HandleStickerDropped(s); }));
@@ -61,6 +66,7 @@ void VelmoraFindNumberOnSticker::CreateStickers() {
     _items.push_back(sticker);
     _drops.push_back(0);
     _lastPlace.push_back(-1);
+    _sentRight.push_back(false);
   }
 }
 
@@ -78,6 +84,7 @@ void VelmoraFindNumberOnSticker::CreateTargets() {
         number = others[static_cast<std::size_t>(Eng::Random::Range(0, static_cast<std::int32_t>(others.size())))];
     }
     _places.push_back(std::make_shared<VelmoraStickerPlaceController>(places[i], number, isTarget));
+    _takenByRight.push_back(false);
   }
 }
 
@@ -102,13 +109,16 @@ void VelmoraFindNumberOnSticker::DisposeTutorial() {
 
 void VelmoraFindNumberOnSticker::StartTutorial(float delay) {
   DisposeTutorial();
+  // Loose stickers and free places as the drops judged so far leave them,
+  // not as the paws' clock does: the keys drawn for them then follow the
+  // replayed input on every device.
   std::vector<StickerPtr> loose;
-  for (const auto& sticker : _items)
-    if (!sticker->IsPlaced()) loose.push_back(sticker);
+  for (std::size_t i = 0; i < _items.size(); ++i)
+    if (!_sentRight[i]) loose.push_back(_items[i]);
   const auto stickers = ShuffledByKeys(loose);
   std::vector<PlacePtr> free;
-  for (const auto& place : _places)
-    if (!place->IsBusy()) free.push_back(place);
+  for (std::size_t i = 0; i < _places.size(); ++i)
+    if (!_takenByRight[i]) free.push_back(_places[i]);
   const auto places = ShuffledByKeys(free);
   // Nothing to show: no hand.
   _chosenHint = {-1, -1};
@@ -153,20 +163,33 @@ void VelmoraFindNumberOnSticker::HandleStickerDropped(VelmoraStickerController& 
   PlayOnce(_hierarchy->StickerPutAudioClip);
   const auto item = Find(sticker);
   const int index = IndexOf(item);
-  const Eng::Vector3 position = sticker.Position();
   PlacePtr chosen;
-  for (const auto& place : _places) {
-    if (place->IsBusy()) continue;
-    const Eng::Vector3 offset = place->Position() - position;
-    if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z < PlaceDistanceSquared) {
-      chosen = place;
-      break;
+  if (const auto verdict = sticker.TakePlayerVerdict()) {
+    // A watching device: the playing device judged the drop (which places
+    // are free follows the paws' clock there).
+    if (*verdict >= 0 && static_cast<std::size_t>(*verdict) < _places.size())
+      chosen = _places[static_cast<std::size_t>(*verdict)];
+    else if (*verdict != -1)
+      Quarn::LogUtil::LogWarning("[VelmoraFindNumberOnSticker] A drop judged onto place " + std::to_string(*verdict) +
+                                 ", which the board does not have, is judged as none.");
+  } else {
+    const Eng::Vector3 position = sticker.Position();
+    for (const auto& place : _places) {
+      if (place->IsBusy()) continue;
+      const Eng::Vector3 offset = place->Position() - position;
+      if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z < PlaceDistanceSquared) {
+        chosen = place;
+        break;
+      }
     }
   }
+  sticker.JudgedOnto(IndexOf(chosen));
   if (index >= 0) {
     ++_drops[static_cast<std::size_t>(index)];
     _lastPlace[static_cast<std::size_t>(index)] = IndexOf(chosen);
+    if (chosen && chosen->IsTarget()) _sentRight[static_cast<std::size_t>(index)] = true;
   }
+  if (chosen && chosen->IsTarget()) _takenByRight[static_cast<std::size_t>(IndexOf(chosen))] = true;
   if (!chosen) {
     sticker.MoveBack();
     StartTutorial(HintDelay);
@@ -179,7 +202,9 @@ void VelmoraFindNumberOnSticker::HandleStickerDropped(VelmoraStickerController& 
     _wrongPhrases.push_back(PlayPhrase(VelmoraDescription()->Common->WrongAnswers));
     AddMistake();
     StartTutorial(HintDelay);
-  } else if (_placedStickers < static_cast<int>(_items.size()) - 1) {
+  } else if (std::count(_sentRight.begin(), _sentRight.end(), true) < static_cast<std::ptrdiff_t>(_items.size())) {
+    // A right step unless it is the last sticker's: counted by the drops
+    // judged, not by the paws' clock (what is stuck on by now).
     StartTutorial(HintDelay);
     PlayHeroesAnimation(std::string(VelmoraHeroController::RightAnswerShort));
   }
@@ -238,6 +263,7 @@ void RegisterFindNumberOnStickerTypes(System::ModuleBuilder& module) {
                VelmoraStickerPlaceHierarchy, VelmoraFindNumberOnStickerHierarchy, VelmoraStickerController,
                VelmoraFindNumberOnStickersPawsController, VelmoraFindNumberOnSticker,
                VelmoraFindNumberOnStickerActivityState>();
+  RegisterStickerSyncTypes(module);
 }
 
 }  // namespace Halcyra::Velmora::Math::Activities::FindNumberOnSticker

@@ -116,6 +116,10 @@ class VelmoraFindNumberOnSticker final : public VelmoraActivityController<Velmor
   // Per sticker: drops so far and the place of the last one (-1: none).
   std::vector<int> _drops;
   std::vector<int> _lastPlace;
+  // Per sticker: a drop of it was judged onto a right place; per place: a
+  // drop was judged onto it and it is a right one (the hint's candidates).
+  std::vector<bool> _sentRight;
+  std::vector<bool> _takenByRight;
   std::vector<std::string> _sounds;
   std::vector<std::string> _phrases;
   std::vector<std::string> _wrongPhrases;

@@ -1,7 +1,9 @@
 #include "velmora/math/number_stickers/velmora_sticker_controller.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "core/log_util.h"
 #include "platform/engine/physics/collider_2d.h"
 #include "platform/engine/scene/instantiate.h"
 #include "platform/engine/scene/scene_object.h"
@@ -9,6 +11,7 @@
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 #include "velmora/core/activities/velmora_heroes.h"
 
 namespace Halcyra::Velmora::Math::Activities::FindNumberOnSticker {
@@ -133,10 +136,12 @@ void VelmoraStickerController::Unsubscribe() {
 void VelmoraStickerController::OnHandlePointerDown(Eng::Vector3 position) {
   _pointerDownEvent.Raise(position);
   // The playing device presses only a sticker at rest on the sheet. A
-  // watching device runs the return on its own, later clock: the pupil's
-  // press means the sticker is back, so a return still running here ends
-  // at once and the drag starts from the same place on both.
-  if (_returning) FinishReturn();
+  // watching device runs the glide, the paws and the return on its own,
+  // later clock: the pupil's press means they are over, so what still runs
+  // here ends at once and the drag starts from the same place on both.
+  FinishMoves();
+  Pressing.Raise(*this);
+  FinishMoves();
   _dragNotLocked = true;
   _lastPointerPosition = position;
   SetSortingOrder(_sortingOrder + TakenOrder);
@@ -176,11 +181,36 @@ void VelmoraStickerController::DragTo(Eng::Vector3 position) {
   Moved.Raise(*this);
 }
 
+void VelmoraStickerController::AddPlayerVerdict(std::int32_t place) {
+  if (_playerVerdicts.size() >= kMaxPlayerVerdicts) {
+    Quarn::LogUtil::LogWarning("[VelmoraFindNumberOnSticker] More drop verdicts wait than a sticker makes drops: the "
+                               "oldest is dropped.");
+    _playerVerdicts.pop_front();
+  }
+  _playerVerdicts.push_back(place);
+}
+
+std::optional<std::int32_t> VelmoraStickerController::TakePlayerVerdict() {
+  if (_playerVerdicts.empty()) return std::nullopt;
+  const std::int32_t verdict = _playerVerdicts.front();
+  _playerVerdicts.pop_front();
+  return verdict;
+}
+
+void VelmoraStickerController::KeepMove(const Tweening::SequencePtr& sequence) {
+  _moveSequence.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
+  _running = sequence;
+}
+
+void VelmoraStickerController::FinishMoves() {
+  // A glide's end starts nothing; the scratches' fade starts the return.
+  LandChain(_running, 2);
+}
+
 void VelmoraStickerController::MoveToPlace(VelmoraStickerPlaceController& place) {
   Unsubscribe();
   place.SetBusy(true);
   _moving = true;
-  _returning = false;
   const Eng::Vector3 target = place.Position();
   const float time = Eng::Vector3::Distance(Position(), target) / PlaceSpeed;
   auto sequence = Tweening::NewSequence();
@@ -190,32 +220,21 @@ void VelmoraStickerController::MoveToPlace(VelmoraStickerPlaceController& place)
     SetSortingOrder(_sortingOrder);
   }));
   sequence->SetUpdate(true);
-  _moveSequence.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
+  KeepMove(sequence);
 }
 
 void VelmoraStickerController::MoveBack() {
   Unsubscribe();
   _moving = true;
-  _returning = true;
   auto sequence = Tweening::NewSequence();
   sequence->Append(Tweening::Move(_transform.Get(), _startPosition, MoveBackTime)->SetEase(Tweening::Ease::OutBack));
   sequence->AppendCallback(WhileAlive(_alive, [this] {
     _moving = false;
-    _returning = false;
     SetSortingOrder(_sortingOrder);
     Subscribe();
   }));
   sequence->SetUpdate(true);
-  _moveSequence.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
-}
-
-void VelmoraStickerController::FinishReturn() {
-  _moveSequence.DisposeValue();
-  if (_transform) _transform->SetPosition(_startPosition);
-  _moving = false;
-  _returning = false;
-  SetSortingOrder(_sortingOrder);
-  Subscribe();
+  KeepMove(sequence);
 }
 
 void VelmoraStickerController::HideScratchesAndMoveBack() {
@@ -234,7 +253,7 @@ void VelmoraStickerController::HideScratchesAndMoveBack() {
   if (first) sequence->AppendInterval(ScratchFadeTime);
   sequence->AppendCallback(WhileAlive(_alive, [this] { MoveBack(); }));
   sequence->SetUpdate(true);
-  _moveSequence.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
+  KeepMove(sequence);
 }
 
 void VelmoraStickerController::SetScratchAlpha(int index, float alpha) {
@@ -343,6 +362,19 @@ void VelmoraFindNumberOnStickersPawsController::OnPlace(StickerPtr sticker, Plac
   if (idle) ProcessNextTarget();
 }
 
+void VelmoraFindNumberOnStickersPawsController::FinishFor(const VelmoraStickerController& sticker) {
+  const auto holds = [&] {
+    return std::any_of(_targets.begin(), _targets.end(),
+                       [&](const TargetParams& target) { return target.Sticker.get() == &sticker; });
+  };
+  // Each turn's end starts the next one.
+  for (std::size_t turns = _targets.size(); turns > 0 && holds(); --turns) {
+    const Tweening::TweenPtr running = _running;
+    if (!running || !running->IsActive()) break;
+    running->Complete();
+  }
+}
+
 void VelmoraFindNumberOnStickersPawsController::ProcessNextTarget() {
   if (_targets.empty()) return;
   const TargetParams head = _targets.front();
@@ -381,6 +413,7 @@ void VelmoraFindNumberOnStickersPawsController::ProcessNextTarget() {
   }));
   sequence->SetUpdate(true);
   _sequence.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
+  _running = sequence;
 }
 
 }  // namespace Halcyra::Velmora::Math::Activities::FindNumberOnSticker

@@ -6,13 +6,19 @@
 // own course camera, so the sticker keeps its offset from the finger.
 //
 //   press     PointerDown; the drag begun, the pointer remembered, drawn at
-//             its order + 10; Taken. A return to the sheet still running
-//             (a watching device's later clock) ends at once first
+//             its order + 10; Taken. What the sticker's own clock still runs
+//             for it (a watching device's later clock: its glide, the paws'
+//             turn on it, the scratches' fade, the return to the sheet) ends
+//             at once first, the paws' part through Pressing
 //   drag      BeginDrag / Drag; while dragged, moved by the pointer's
 //             movement in world units; Moved
 //   release   EndDrag; while dragged: the last move, Dropped, drawn at its
 //             order + 5, the drag over. Pointer-up is never raised: its
 //             replay entry fails
+//   judged    JudgedOnto: the activity's verdict on the drop (the place's
+//             index, -1 for none), raised as DropJudged; the sticker's own
+//             sync item (sticker_drop_sync_item.h) carries it to watching
+//             devices, which judge the drop by it (TakePlayerVerdict)
 //   MoveToPlace  not draggable; the place busy; a straight glide there at
 //             5 units a second; its order back
 //   MoveBack  not draggable; back to the sheet in 0.5 s (out-back); its
@@ -37,6 +43,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +55,7 @@
 #include "platform/runtime/type_registry.h"
 #include "platform/tween/tween.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
+#include "velmora/core/activities/velmora_sync_item_attribute.h"
 #include "velmora/math/number_stickers/velmora_find_number_on_sticker_activity.h"
 
 namespace Halcyra::Velmora::Math::Activities::FindNumberOnSticker {
@@ -77,6 +85,8 @@ class VelmoraStickerController final : public Quarn::Disposable::DisposableBase,
   SYSTEM_CLASS(VelmoraStickerController,
                "Halcyra.Velmora.Math.Activities.FindNumberOnSticker.VelmoraStickerController",
                Quarn::Disposable::DisposableBase, IDraggableController)
+  // Its own sync item (sticker_drop_sync_item.h).
+  static void Describe(auto& t);
 
  public:
   using StickerEvent = System::Event<VelmoraStickerController&>;
@@ -94,10 +104,12 @@ class VelmoraStickerController final : public Quarn::Disposable::DisposableBase,
   VelmoraStickerController(Eng::Handle<VelmoraStickerHierarchy> hierarchy, std::int32_t targetNumber,
                            int backIndex, Eng::Handle<Eng::Camera> camera);
 
+  StickerEvent Pressing;
   StickerEvent Taken;
   StickerEvent Moved;
   StickerEvent Dropped;
   StickerEvent Placed;
+  System::Event<std::int32_t> DropJudged;
 
   const Eng::Handle<VelmoraStickerHierarchy>& Hierarchy() const { return _hierarchy; }
   Eng::Vector3 Position() const { return _transform ? _transform->Position() : Eng::Vector3(); }
@@ -113,6 +125,18 @@ class VelmoraStickerController final : public Quarn::Disposable::DisposableBase,
   bool Listening() const { return _listening; }
   // A glide to a place, a scratch fade or a return is running.
   bool Moving() const { return _moving; }
+
+  // The activity's verdict on the drop just made (see the file comment).
+  void JudgedOnto(std::int32_t place) { DropJudged.Raise(place); }
+  // On a watching device: the playing device's verdicts, in the order of
+  // its drops (peer input: at most kMaxPlayerVerdicts wait, the oldest go
+  // first); the oldest not taken yet (none when none came).
+  static constexpr std::size_t kMaxPlayerVerdicts = 64;
+  void AddPlayerVerdict(std::int32_t place);
+  std::optional<std::int32_t> TakePlayerVerdict();
+  // The glide, the scratches' fade and the return that still run end at
+  // once, with what they bring.
+  void FinishMoves();
 
   // --- IDraggableController (screen points) ---
   void OnHandlePointerDown(Eng::Vector3 position) override;
@@ -139,7 +163,7 @@ class VelmoraStickerController final : public Quarn::Disposable::DisposableBase,
   void DragTo(Eng::Vector3 position);
   void SetSortingOrder(int order);
   void SetScratchAlpha(int index, float alpha);
-  void FinishReturn();
+  void KeepMove(const Tweening::SequencePtr& sequence);
   Eng::Vector3 WorldPoint(Eng::Vector3 screen) const;
 
   Eng::Handle<VelmoraStickerHierarchy> _hierarchy;
@@ -153,8 +177,9 @@ class VelmoraStickerController final : public Quarn::Disposable::DisposableBase,
   bool _isPlaced = false;
   bool _listening = false;
   bool _moving = false;
-  bool _returning = false;
   Quarn::Disposable::DisposableToken<> _moveSequence;
+  Tweening::TweenPtr _running;
+  std::deque<std::int32_t> _playerVerdicts;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
@@ -190,6 +215,10 @@ class VelmoraFindNumberOnStickersPawsController final : public Quarn::Disposable
   void Moved(const VelmoraStickerController& sticker) { SetActive(sticker); }
   // The drop joins the queue; the paws start on it when they were idle.
   void OnPlace(StickerPtr sticker, PlacePtr place);
+  // The paws' turns up to the last one on the sticker end at once, with
+  // what they bring (a watching device whose clock runs behind, at the
+  // sticker's next press: the pupil's paws were done with it).
+  void FinishFor(const VelmoraStickerController& sticker);
   // Both paws lowered.
   void Dropped();
 
@@ -209,7 +238,17 @@ class VelmoraFindNumberOnStickersPawsController final : public Quarn::Disposable
   std::vector<Eng::Vector3> _startPositions;
   std::deque<TargetParams> _targets;
   Quarn::Disposable::DisposableToken<> _sequence;
+  Tweening::TweenPtr _running;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
+
+// The sticker's own sync item (sticker_drop_sync_item.h), for the partner
+// synchroniser.
+VelmoraSyncItemAttribute::Made MakeStickerSyncItem(
+    const std::shared_ptr<IDraggableController>& sticker);
+
+void VelmoraStickerController::Describe(auto& t) {
+  t.AddAttribute(System::MakeAttribute<VelmoraSyncItemAttribute>(&MakeStickerSyncItem));
+}
 
 }  // namespace Halcyra::Velmora::Math::Activities::FindNumberOnSticker

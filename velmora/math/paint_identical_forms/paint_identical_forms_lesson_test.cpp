@@ -121,12 +121,14 @@ TEST(PaintIdenticalFormsLessonTest, TheTeacherSeesEveryPourJudgedAlikeAndBothRec
     EXPECT_EQ(watched->GroupTemplates(), Played(h)->GroupTemplates());
     templates.insert(Played(h)->Items().size());
     for (const auto& painter : watched->Painters()) EXPECT_TRUE(painter->IsDragDisabled()) << "not the teacher's";
-    // Only the pourers are mirrored, as drag items in hierarchy order.
+    // Only the pourers are mirrored, in hierarchy order: each a drag item,
+    // then its own item (the playing device's judgements of its pours).
     for (std::size_t device : {h.Player(), h.Watcher()}) {
       const auto& items = h.State(device)->Synchronizer()->SyncedObjects();
-      ASSERT_EQ(items.size(), Played(h)->Painters().size());
+      ASSERT_EQ(items.size(), 2 * Played(h)->Painters().size());
       for (std::size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(System::TypeNameOf(*items[i]), "DraggableControllerSyncItemInfo");
+        EXPECT_EQ(System::TypeNameOf(*items[i]),
+                  i % 2 == 0 ? "DraggableControllerSyncItemInfo" : "PourJudgementSyncItemInfo");
         EXPECT_EQ(items[i]->ID, items[0]->ID + static_cast<int>(i));
       }
     }
@@ -204,6 +206,54 @@ TEST(PaintIdenticalFormsLessonTest, APressAsSoonAsThePupilsPourerIsBackIsTakenOn
     ASSERT_EQ(h.Results(device).size(), 1u);
     EXPECT_TRUE(h.Results(device)[0]->Successful);
     EXPECT_EQ(h.Results(device)[0]->Mistakes, 0);
+  }
+}
+
+// A mould is judged when its fill is full, on each device's own clock, and a
+// new pour on a mould still filling cuts the fill it follows. The teacher's
+// device stalls after the pupil pours onto a wrong mould, so that fill still
+// runs there when the pupil, whose own fill was judged (a mistake), pours
+// the other pourer onto the same mould: the pupil's device judges each fill
+// and the verdicts travel with its pourers' input, so the teacher's device
+// counts both mistakes too instead of losing the first to the cut.
+TEST(PaintIdenticalFormsLessonTest, ARefillReachingABehindTeacherWhileItsFirstFillStillRunsIsJudgedTwiceThereToo) {
+  auto options = Lesson(6);
+  options.compareFrames = false;
+  options.compareAtRest = true;
+  options.restFrames = 120;
+  PartnerLessonHarness h(options);
+  ASSERT_TRUE(h.Start()) << h.Logs();
+  auto watched = h.Controller<Controller>(h.Watcher());
+  const auto controller = Played(h);
+  ASSERT_GE(controller->Painters().size(), 2u);
+  const std::size_t wrong = First(h, false);
+  const auto pour = [&](std::size_t painter, std::size_t mould) {
+    const auto to = controller->Items()[mould]->Hierarchy()->FillZone->GetTransform()->Position();
+    h.Drag({controller->Painters()[painter]->Position(), Eng::Vector3(to.x, to.y, 0)});
+    ASSERT_TRUE(h.RunUntil([&] { return h.InputDone(); }, 200));
+  };
+  pour(0, wrong);
+  h.PauseWatcher(60);
+  ASSERT_TRUE(h.RunUntil([&] { return controller->Mistakes() == 1; }, 300)) << h.Report();
+  pour(1, wrong);
+  ASSERT_TRUE(h.RunUntil([&] { return controller->Mistakes() == 2 && watched->Mistakes() == 2; }, 600))
+      << h.Report();
+  std::size_t next = 0;
+  while (!controller->IsFinished()) {
+    const auto& painter = controller->Painters()[next++ % controller->Painters().size()];
+    ASSERT_TRUE(h.RunUntil([&] { return !painter->IsLocked(); }, 400));
+    const auto mould = First(h, true);
+    const auto to = controller->Items()[mould]->Hierarchy()->FillZone->GetTransform()->Position();
+    h.Drag({painter->Position(), Eng::Vector3(to.x, to.y, 0)});
+    ASSERT_TRUE(h.RunUntil([&] { return h.InputDone(); }, 200));
+    h.Step(100);
+  }
+  ASSERT_TRUE(h.RunUntil([&] { return h.CompletedOnBoth(); }, 900)) << h.Report() << h.Logs();
+  EXPECT_TRUE(h.Differences().empty()) << h.Report();
+  EXPECT_EQ(watched->LastPhrase(), controller->LastPhrase());
+  for (std::size_t device : {h.Player(), h.Watcher()}) {
+    ASSERT_EQ(h.Results(device).size(), 1u);
+    EXPECT_EQ(h.Results(device)[0]->Mistakes, 2);
   }
 }
 

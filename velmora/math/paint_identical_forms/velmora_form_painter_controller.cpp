@@ -219,6 +219,7 @@ void VelmoraFormPainterController::AppendMoveBack(Tweening::Sequence& sequence) 
 
 void VelmoraFormPainterController::EmitAfterDrop() {
   _locked = true;
+  _flowed = false;
   auto args = _formPaintArgs;
   std::weak_ptr<bool> weak = _alive;
   auto sequence = Tweening::NewSequence();
@@ -231,7 +232,9 @@ void VelmoraFormPainterController::EmitAfterDrop() {
   sequence->Join(Tweening::Move(_transform.Get(), pourPlace, MoveToMouldTime)->SetEase(Tweening::Ease::Linear));
   sequence->AppendCallback([this, weak, args] {
     auto alive = weak.lock();
-    if (alive && *alive) Flowed.Raise(args);
+    if (!alive || !*alive) return;
+    _flowed = true;
+    Flowed.Raise(args);
   });
   sequence->AppendInterval(PourTime);
   AppendMoveBack(*sequence);

@@ -23,6 +23,11 @@
 //   GetCopy   the hint's ghost: a copy at the start place that cannot be
 //             grabbed, drawn at 100, without its sand, in the "Drag" pose;
 //             DoFade shows it at alpha 0.5 x v
+//   judged    the activity's judgement of a mould this pourer's last pour
+//             filled (MarkJudged, raised as Judged): the pourer's own sync
+//             item (pour_judgement_sync_item.h) carries it to watching
+//             devices, which judge there (ReplayJudgement, raised as
+//             JudgementReplayed) and not when their own fill is full
 #include <cstdint>
 #include <memory>
 
@@ -34,6 +39,7 @@
 #include "platform/runtime/type_registry.h"
 #include "platform/tween/tween.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
+#include "velmora/core/activities/velmora_sync_item_attribute.h"
 #include "velmora/math/paint_identical_forms/velmora_paint4_identical_forms_activity.h"
 
 namespace Halcyra::Velmora::Math::Activities::Paint4IdenticalForms {
@@ -41,6 +47,8 @@ namespace Halcyra::Velmora::Math::Activities::Paint4IdenticalForms {
 class VelmoraPaint4IdenticalFormsItemController;
 
 class VelmoraFormPainterController final : public Quarn::Disposable::DisposableBase, public DraggableControllerEvents {
+  // Its own sync item (pour_judgement_sync_item.h).
+  static void Describe(auto& t);
   SYSTEM_CLASS(VelmoraFormPainterController,
                "Halcyra.Velmora.Math.Activities.Paint4IdenticalForms.VelmoraFormPainterController",
                Quarn::Disposable::DisposableBase, IDraggableController)
@@ -78,6 +86,8 @@ class VelmoraFormPainterController final : public Quarn::Disposable::DisposableB
 
   ArgsEvent Dropped;
   ArgsEvent Flowed;
+  System::Event<std::int32_t> Judged;
+  System::Event<VelmoraFormPainterController&, std::int32_t> JudgementReplayed;
 
   const Eng::Handle<VelmoraFormPainterHierarchy>& Hierarchy() const { return _hierarchy; }
   Eng::Color Color() const { return _hierarchy->Color; }
@@ -101,6 +111,14 @@ class VelmoraFormPainterController final : public Quarn::Disposable::DisposableB
   void OnHandlePointerUp(Eng::Vector3 position, bool isDragging) override;
 
   void Disable();
+  // See the file comment.
+  void MarkJudged(std::int32_t mould) { Judged.Raise(mould); }
+  void ReplayJudgement(std::int32_t mould) { JudgementReplayed.Raise(*this, mould); }
+  // A pour that has not flowed onto its mould yet runs to its end at once
+  // (the flow, the return).
+  void FinishPour() {
+    if (!_flowed) FinishMoveBack();
+  }
   Eng::Handle<Eng::SceneObject> GetCopy() const;
   static void DoFade(const Eng::Handle<Eng::SceneObject>& copy, float dt);
 
@@ -133,11 +151,21 @@ class VelmoraFormPainterController final : public Quarn::Disposable::DisposableB
   Eng::Vector3 _lastWordPosition;
   ArgsPtr _formPaintArgs;
   bool _dropped = false;
+  // The last pour has flowed onto its mould.
+  bool _flowed = true;
   bool _locked = false;
   // The local press of this gesture was refused: none of it is raised.
   bool _refusedGesture = false;
   bool _disabled = false;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
+
+// The pourer's own sync item (pour_judgement_sync_item.h), for the partner
+// synchroniser.
+VelmoraSyncItemAttribute::Made MakePourSyncItem(const std::shared_ptr<IDraggableController>& pourer);
+
+void VelmoraFormPainterController::Describe(auto& t) {
+  t.AddAttribute(System::MakeAttribute<VelmoraSyncItemAttribute>(&MakePourSyncItem));
+}
 
 }  // namespace Halcyra::Velmora::Math::Activities::Paint4IdenticalForms

@@ -10,6 +10,7 @@
 #include "platform/tween/tweens.h"
 #include "velmora/core/activities/velmora_shuffle.h"
 #include "velmora/math/common/velmora_math_activity.h"
+#include "velmora/math/paint_identical_forms/pour_judgement_sync_item.h"
 
 namespace Halcyra::Velmora::Math::Activities::Paint4IdenticalForms {
 
@@ -94,6 +95,9 @@ void VelmoraPaint4IdenticalFormsController::CreatePainters() {
         [this](const VelmoraFormPainterController::ArgsPtr& args) { HandlePainterDropped(args); }));
     AddDisposable(
         painter->Flowed.Subscribe([this](const VelmoraFormPainterController::ArgsPtr& args) { HandleFlowed(args); }));
+    AddDisposable(painter->JudgementReplayed.Subscribe([this](VelmoraFormPainterController& p, std::int32_t mould) {
+      HandleJudgementReplayed(p, mould);
+    }));
     if (NetworkAddToSync())
       NetworkAddToSync()(std::any(std::static_pointer_cast<Quarn::Disposable::DisposableBase>(painter)));
     _painters.push_back(painter);
@@ -119,9 +123,35 @@ void VelmoraPaint4IdenticalFormsController::PlayPhrase(const std::vector<AudioCl
 }
 
 void VelmoraPaint4IdenticalFormsController::HandleItemPainted(VelmoraPaint4IdenticalFormsItemController& item) {
+  // A watching device judges at the playing device's marks.
+  if (IsSlave()) return;
+  Judge(item);
+}
+
+void VelmoraPaint4IdenticalFormsController::HandleJudgementReplayed(VelmoraFormPainterController& painter,
+                                                                     std::int32_t mould) {
+  if (mould < 0 || static_cast<std::size_t>(mould) >= _items.size()) {
+    Quarn::LogUtil::LogWarning("[VelmoraPaint4IdenticalForms] A judgement of mould " + std::to_string(mould) +
+                               ", which the activity does not have, is dropped.");
+    return;
+  }
+  // The pupil judged the fill of the pourer's last pour: what this device's
+  // later clock still runs of it (the pour's way to the mould, the fill)
+  // ends now.
+  painter.FinishPour();
+  const auto& item = _items[static_cast<std::size_t>(mould)];
+  item->FinishFill();
+  Judge(*item);
+}
+
+void VelmoraPaint4IdenticalFormsController::Judge(VelmoraPaint4IdenticalFormsItemController& item) {
   // A fill that ends once the finish has begun (a second pourer was poured
   // meanwhile) neither finishes again nor counts.
   if (_finished) return;
+  if (auto* painter = item.LastPainter()) {
+    const auto found = std::find_if(_items.begin(), _items.end(), [&](const ItemPtr& each) { return each.get() == &item; });
+    if (found != _items.end()) painter->MarkJudged(static_cast<std::int32_t>(found - _items.begin()));
+  }
   const auto& common = VelmoraDescription()->Common;
   if (!item.IsTarget()) {
     PlayHeroesAnimation(false);
@@ -233,6 +263,7 @@ void RegisterPaint4IdenticalFormsTypes(System::ModuleBuilder& module) {
                VelmoraFormPainterHierarchy, VelmoraPaint4IdenticalFormsHierarchy,
                VelmoraPaint4IdenticalFormsItemController, VelmoraFormPainterController,
                VelmoraPaint4IdenticalFormsController, VelmoraPaint4IdenticalFormsActivityState>();
+  RegisterPourSyncTypes(module);
 }
 
 }  // namespace Halcyra::Velmora::Math::Activities::Paint4IdenticalForms

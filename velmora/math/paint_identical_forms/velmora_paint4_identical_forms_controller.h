@@ -13,7 +13,9 @@
 //            6 s
 //   drop     the hint goes; the mould is the first whose fill zone holds
 //            the finger (none: the pourer goes back). The pour fills it
-//   judged   when a fill is full. A target with targets left:
+//   judged   when a fill is full (online: on the playing device; a watching
+//            device at its marks, the pour and the fill landed first, see
+//            velmora_form_painter_controller.h). A target with targets left:
 //            "RightAnswer_Short", the hint after 6 s. The last target: a
 //            right-answer phrase, the heroes' right answer, the finish.
 //            Any other mould: the heroes' wrong answer, a wrong-answer
@@ -99,6 +101,8 @@ class VelmoraPaint4IdenticalFormsController final : public VelmoraActivityContro
   void HandlePainterDropped(const VelmoraFormPainterController::ArgsPtr& args);
   void HandleFlowed(const VelmoraFormPainterController::ArgsPtr& args);
   void HandleItemPainted(VelmoraPaint4IdenticalFormsItemController& item);
+  void Judge(VelmoraPaint4IdenticalFormsItemController& item);
+  void HandleJudgementReplayed(VelmoraFormPainterController& painter, std::int32_t mould);
   void StartFinishAnimation();
   void PlayPhrase(const std::vector<AudioClipReferencePtr>& phrases);
   void DisposeTutorial();

@@ -8,6 +8,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 #include "velmora/math/paint_identical_forms/velmora_form_painter_controller.h"
 
 namespace Halcyra::Velmora::Math::Activities::Paint4IdenticalForms {
@@ -84,9 +85,10 @@ Tweening::SequencePtr VelmoraPaint4IdenticalFormsItemController::DoChangeColor(c
   return sequence;
 }
 
-void VelmoraPaint4IdenticalFormsItemController::Paint(const VelmoraFormPainterController& painter) {
+void VelmoraPaint4IdenticalFormsItemController::Paint(VelmoraFormPainterController& painter) {
   Quarn::LogUtil::Log("Paint");
   _repaint.DisposeValue();
+  _lastPainter = &painter;
   _isPainted = true;
   _filling = true;
   _colorIndex = painter.ColorIndex();
@@ -128,6 +130,12 @@ void VelmoraPaint4IdenticalFormsItemController::Paint(const VelmoraFormPainterCo
     if (living()) _sortingOrder = 0;
   });
   _repaint.SetValue(AddDisposable(Tweening::TweenPtr(sequence)));
+  _fill = sequence;
+}
+
+void VelmoraPaint4IdenticalFormsItemController::FinishFill() {
+  // Up to Painted only: a fill done already leaves its drain to the clock.
+  if (_filling) LandNow(_fill);
 }
 
 void VelmoraPaint4IdenticalFormsItemController::Open(float delay, const Eng::Handle<Eng::AudioSource>& moldTake) {

@@ -61,7 +61,12 @@ class VelmoraPaint4IdenticalFormsItemController final : public Quarn::Disposable
 
   bool IsOver(Eng::Vector3 point) const;
   void UpdateFillLevel(float value);
-  void Paint(const VelmoraFormPainterController& painter);
+  void Paint(VelmoraFormPainterController& painter);
+  // The pourer of the last fill (none before any).
+  VelmoraFormPainterController* LastPainter() const { return _lastPainter; }
+  // A fill that has not raised Painted yet ends at once, with its Painted
+  // (and its drain).
+  void FinishFill();
   void Open(float delay, const Eng::Handle<Eng::AudioSource>& moldTake);
 
  private:
@@ -76,6 +81,8 @@ class VelmoraPaint4IdenticalFormsItemController final : public Quarn::Disposable
   float _fillLevel = 0.0f;
   std::int32_t _colorIndex = -1;
   Quarn::Disposable::DisposableToken<> _repaint;
+  Tweening::TweenPtr _fill;
+  VelmoraFormPainterController* _lastPainter = nullptr;
   int _sortingOrder = 0;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

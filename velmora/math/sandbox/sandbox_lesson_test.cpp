@@ -187,5 +187,57 @@ TEST(SandboxLessonTest, APressOnTheDiggingScoopReachesTheTeacherButStartsNoDragO
   EXPECT_GT(h.ComparedFrames(), 0u);
 }
 
+// The teacher's device stalls while the scoop digs up a dummy, so its dig
+// still runs when the pupil, its scoop free again, drags the scoop onto
+// empty sand and lets go (a hint after the return). The teacher's device,
+// whose scoop was busy at the press, takes it at the first drag and lands
+// its dig first: the dummy's phrase and hint keys, then the return's hint
+// keys, as on the pupil's device, so every later shared draw agrees.
+TEST(SandboxLessonTest, AReturnReachingABehindTeacherWhileItsDigStillRunsLandsTheDigBeforeTheHint) {
+  auto options = Lesson(2);
+  options.compareFrames = false;
+  options.compareAtRest = true;
+  options.restFrames = 90;
+  PartnerLessonHarness h(options);
+  ASSERT_TRUE(h.Start()) << h.Logs();
+  auto played = On(h, h.Player());
+  auto watched = On(h, h.Watcher());
+  ASSERT_TRUE(played && watched);
+  WaitForScoop(h);
+  std::shared_ptr<VelmoraFindBucketInSandboxItemController> dummy;
+  for (const auto& spot : played->Spots())
+    if (!spot->IsTarget()) {
+      dummy = spot;
+      break;
+    }
+  ASSERT_TRUE(dummy);
+  DragScoop(h, dummy->Position());
+  h.Step(20);
+  h.PauseWatcher(40);
+  ASSERT_TRUE(h.RunUntil([&] { return played->Mistakes() == 1 && !played->Scoop()->IsBusy(); }, 400)) << h.Report();
+  ASSERT_TRUE(watched->Scoop()->IsBusy()) << "the teacher's dig still runs";
+  const Vec from = Flat(played->Scoop()->Position());
+  h.Drag({from, from + (kEmptySand - from) * 0.5f, kEmptySand}, 4);
+  ASSERT_TRUE(h.RunUntil([&] { return h.InputDone(); }, 200));
+  ASSERT_TRUE(h.RunUntil([&] { return watched->Mistakes() == 1; }, 400)) << h.Report();
+  WaitForScoop(h);
+  for (int k = 0; k < 3; ++k) {
+    std::shared_ptr<VelmoraFindBucketInSandboxItemController> bucket;
+    for (const auto& spot : played->Spots())
+      if (spot->IsTarget() && !spot->IsCompleted()) {
+        bucket = spot;
+        break;
+      }
+    ASSERT_TRUE(bucket);
+    TapSpot(h, bucket->Position());
+    ASSERT_TRUE(h.RunUntil([&] { return watched->CompletedTargets() == k + 1; }, 400)) << h.Report();
+    WaitForScoop(h);
+  }
+  ASSERT_TRUE(h.RunUntil([&] { return h.CompletedOnBoth(); }, 600)) << h.Report() << h.Logs();
+  EXPECT_TRUE(h.Differences().empty()) << h.Report();
+  EXPECT_EQ(played->Phrases(), watched->Phrases()) << "the same phrases in the same order";
+  for (std::size_t device : {h.Player(), h.Watcher()}) EXPECT_EQ(h.Results(device)[0]->Mistakes, 1);
+}
+
 }  // namespace
 }  // namespace Halcyra::Velmora::Math::Activities::FindBucketInSandbox

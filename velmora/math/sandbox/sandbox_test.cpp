@@ -434,6 +434,30 @@ TEST(SandboxTest, APressOnTheScoopWhileItDigsStartsNoDrag) {
   EXPECT_EQ(f->Processed().size(), 1u);
 }
 
+// The last bucket dug up still flies into the row for 0.5 s; a release of
+// the scoop meanwhile brings no hint (the landing ends the activity), so
+// whether a device's clock lands the bucket before or after the release,
+// no hint keys are drawn in front of the final phrase.
+TEST(SandboxTest, AReleaseWhileTheLastBucketStillFliesIntoTheRowBringsNoHint) {
+  auto f = WithTemplate(0);
+  ASSERT_TRUE(f);
+  const auto buckets = f->Of(true);
+  for (std::size_t k = 0; k < 2; ++k) {
+    buckets[k]->OnHandlePointerClick(Vec());
+    f->Step(kLandFrames);
+  }
+  buckets[2]->OnHandlePointerClick(Vec());
+  f->Step(kDigFrames + 2);
+  ASSERT_TRUE(buckets[2]->IsCompleted()) << "dug up";
+  ASSERT_EQ(f->run.readyToComplete, 0) << "still flying into the row";
+  ASSERT_FALSE(f->scoop->IsBusy());
+  f->Drag(kEmptySand);
+  EXPECT_FALSE(f->controller->TutorialController()) << "no hint";
+  f->Step(kLandFrames - kDigFrames);
+  EXPECT_EQ(f->run.readyToComplete, 1);
+  EXPECT_FALSE(f->controller->TutorialController());
+}
+
 TEST(SandboxTest, TheLastBucketLocksEverythingButTheDigUnderWayStillCounts) {
   auto f = WithTemplate(0);
   ASSERT_TRUE(f);
@@ -495,7 +519,7 @@ TEST(SandboxTest, ABucketsAnimalFliesToTheNextFlower) {
   EXPECT_FALSE(animal->GetBool("Fly"));
 }
 
-TEST(SandboxTest, AWatchingScoopFollowsTheSentDragEvenWhileItsOwnDigRunsLate) {
+TEST(SandboxTest, AWatchingScoopTakingTheSentDragWhileItsOwnDigRunsLateLandsTheDigFirst) {
   auto f = WithTemplate(1, 5);
   ASSERT_TRUE(f);
   f->scoop->SetIsDragDisabled(true);
@@ -505,19 +529,21 @@ TEST(SandboxTest, AWatchingScoopFollowsTheSentDragEvenWhileItsOwnDigRunsLate) {
   first->OnHandlePointerClick(Vec());
   f->Step(kDigFrames - 5);
   ASSERT_TRUE(f->scoop->IsBusy()) << "still digging on this device";
-  // The playing device, free already, took the scoop and let it go over the
-  // second spot; its last step lies only in the release.
+  // The playing device, free already (its dig was over), took the scoop and
+  // let it go over the second spot; its last step lies only in the release.
   const Vec press = kScoopStart;
   f->scoop->OnHandlePointerDown(press);
   EXPECT_FALSE(f->scoop->IsDragging());
+  EXPECT_FALSE(first->IsCompleted());
   f->scoop->OnHandleDrag(press + (kEmptySand - press) * 0.5f);
+  EXPECT_TRUE(first->IsCompleted()) << "the dig landed before the scoop is taken";
+  EXPECT_FALSE(f->scoop->IsBusy());
   EXPECT_TRUE(f->scoop->IsDragging()) << "taken from the press's point";
   f->scoop->OnHandleEndDrag(second->Position());
   EXPECT_FALSE(f->scoop->IsDragging());
-  ASSERT_EQ(f->scoop->Queue().size(), 1u);
-  EXPECT_EQ(f->scoop->Queue().front(), second) << "judged by the release's point";
-  f->Step(5 + kDigFrames);
-  EXPECT_TRUE(first->IsCompleted());
+  EXPECT_TRUE(f->scoop->Queue().empty());
+  EXPECT_EQ(f->scoop->Current(), second) << "judged by the release's point, dug at once";
+  f->Step(kDigFrames + 5);
   EXPECT_TRUE(second->IsCompleted());
   // The scoop never raises begin-drag or pointer-up: their replays do
   // nothing, and the first is logged.

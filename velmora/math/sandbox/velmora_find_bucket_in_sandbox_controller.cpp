@@ -150,7 +150,10 @@ void VelmoraFindBucketInSandboxController::HandleDrag(VelmoraFindBucketInSandbox
 }
 
 void VelmoraFindBucketInSandboxController::HandleScoopReturn() {
-  if (_finished) return;
+  // Once every bucket is dug up the last one's landing ends the activity,
+  // wherever the scoop is let go meanwhile (its landing and a return may
+  // come in either order on each device's own clock).
+  if (_finished || IsAllCompleted()) return;
   PlayTutorial(HintDelayAfterReturn);
 }
 

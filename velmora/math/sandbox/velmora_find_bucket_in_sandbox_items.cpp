@@ -8,6 +8,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 
 namespace Halcyra::Velmora::Math::Activities::FindBucketInSandbox {
 
@@ -201,7 +202,14 @@ void VelmoraFindBucketInSandboxScoopController::FollowTake() {
   // The playing device sends drags only for a drag it started; a watching
   // device whose own dig (on its later clock) refused the press takes the
   // scoop now.
-  if (!_drag && IsDragDisabled() && !_locked) StartDrag(_pressPosition);
+  if (_drag || !IsDragDisabled() || _locked) return;
+  FinishDigs();
+  if (!_locked) StartDrag(_pressPosition);
+}
+
+void VelmoraFindBucketInSandboxScoopController::FinishDigs() {
+  // Each dig's end starts the next one queued.
+  LandChain(_dig, static_cast<int>(_queue.size()) + 1);
 }
 
 void VelmoraFindBucketInSandboxScoopController::DragTo(Eng::Vector3 position) {
@@ -292,6 +300,7 @@ void VelmoraFindBucketInSandboxScoopController::TryProcessTarget() {
     OnMoveCompleted();
   }));
   AddDisposable(Tweening::TweenPtr(sequence));
+  _dig = sequence;
 }
 
 void VelmoraFindBucketInSandboxScoopController::OnMoveCompleted() {

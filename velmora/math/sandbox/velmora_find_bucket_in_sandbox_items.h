@@ -25,8 +25,9 @@
 // Its busy state is each device's own. A watching device whose dig runs on
 // its later clock may still be busy when the playing device's next drag
 // arrives: the drag that follows the refused press shows the playing
-// device took the scoop, so the watcher takes it then from the press's
-// point, and the spot it is dropped on waits in the queue.
+// device took the scoop, so its digs were over there; the watcher lands the
+// digs it still runs (each spot dug up, with what that brings, in queue
+// order) and takes the scoop from the press's point.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -172,6 +173,8 @@ class VelmoraFindBucketInSandboxScoopController final : public Quarn::Disposable
   void DragTo(Eng::Vector3 position);
   void TryProcessTarget();
   void OnMoveCompleted();
+  // The running dig and those queued behind it end at once.
+  void FinishDigs();
   void SetAction(bool value);
 
   Eng::Handle<VelmoraFindBucketInSandboxScoopHierarchy> _hierarchy;
@@ -185,6 +188,8 @@ class VelmoraFindBucketInSandboxScoopController final : public Quarn::Disposable
   bool _isBusy = false;
   bool _locked = false;
   Quarn::Disposable::DisposableToken<> _moveBack;
+  // The dig running (the move to the spot and the three strokes).
+  Tweening::TweenPtr _dig;
   std::optional<DragParams> _drag;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -107,5 +107,44 @@ TEST(TennisLessonTest, TheTeacherSeesTheSameDealEveryMachineFiredAlikeAndTheSame
   }
 }
 
+// The teacher's device stalls after the pupil taps a wrong machine, so its
+// loading and firing run a second behind: the pupil's tap on the next wrong
+// machine (its machines back and listening) reaches the teacher's device
+// while its first firing still runs. The tap lands that firing first (each
+// ball's court keys, the wrong phrase, the hint's keys, the machines back),
+// so the second firing draws after it as on the pupil's device: the same
+// phrase and the same hinted machine after it, and the same end.
+TEST(TennisLessonTest, ATapReachingABehindTeacherWhileItsFiringStillRunsLandsTheFiringFirst) {
+  auto options = Lesson(3);
+  options.compareFrames = false;
+  options.compareAtRest = true;
+  options.restFrames = 90;
+  PartnerLessonHarness h(options);
+  ASSERT_TRUE(h.Start()) << h.Logs();
+  auto played = Played(h);
+  auto watched = h.Controller<VelmoraTennisController>(h.Watcher());
+  ASSERT_TRUE(played && watched);
+  const auto tapOnThePupils = [&](std::size_t i) {
+    ASSERT_TRUE(h.RunUntil([&] { return !played->IsFiring() && played->Loaders()[i]->Listening(); }, 1200));
+    h.Tap(played->Loaders()[i]->Hierarchy()->LoadButton->GetTransform()->Position());
+    ASSERT_TRUE(h.RunUntil([&] { return h.InputDone(); }, 100));
+  };
+  tapOnThePupils(1);
+  h.Step(5);
+  h.PauseWatcher(60);
+  tapOnThePupils(2);
+  ASSERT_TRUE(watched->IsFiring()) << "the teacher's first firing still runs";
+  // After the second wrong set on both: the same phrase and hinted machine.
+  ASSERT_TRUE(h.RunUntil([&] { return !played->IsFiring() && played->HintLoader(); }, 1200));
+  ASSERT_TRUE(h.RunUntil([&] { return !watched->IsFiring() && watched->HintLoader(); }, 1200));
+  EXPECT_EQ(watched->LastPhrase(), played->LastPhrase());
+  EXPECT_EQ(watched->HintLoader()->Hierarchy()->GetSceneObject()->Name(),
+            played->HintLoader()->Hierarchy()->GetSceneObject()->Name());
+  tapOnThePupils(0);
+  ASSERT_TRUE(h.RunUntil([&] { return h.CompletedOnBoth(); }, 3000)) << h.Report() << h.Logs();
+  EXPECT_TRUE(h.Differences().empty()) << h.Report();
+  EXPECT_EQ(watched->LastPhrase(), played->LastPhrase());
+}
+
 }  // namespace
 }  // namespace Halcyra::Velmora::Math::Activities::Tennis

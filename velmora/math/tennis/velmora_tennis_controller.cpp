@@ -9,6 +9,7 @@
 #include "platform/engine/scene/instantiate.h"
 #include "platform/runtime/format.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 #include "velmora/core/activities/velmora_shuffle.h"
 
 namespace Halcyra::Velmora::Math::Activities::Tennis {
@@ -114,6 +115,7 @@ void VelmoraTennisController::CreateLoaders() {
       continue;
     }
     auto loader = std::make_shared<VelmoraTennisLoaderController>(machine, pack, k == 0, speed);
+    AddDisposable(loader->Tapping().Subscribe([this](VelmoraTennisLoaderController&) { CatchUp(); }));
     AddDisposable(loader->Selected().Subscribe(
         [this](VelmoraTennisLoaderController& selected) { HandleLoaderSelected(selected); }));
     AddDisposable(
@@ -206,11 +208,19 @@ void VelmoraTennisController::HandleLoaderLoaded(VelmoraTennisLoaderController& 
   sequence->AppendCallback([this, machine] { HandleSetCompleted(*machine); });
   if (racket) sequence->Append(Tweening::Move(racket, rest, RacketBack));
   AddDisposable(Tweening::TweenPtr(sequence));
+  _firingRun = sequence;
   if (right) {
     PlayHeroesAnimation(true);
     AddDisposable(Tweening::DelayedCall(IdleDelay, [this] { PlayHeroesAnimation(std::string("Idle")); }, true));
     InvokeReadyToComplete();
   }
+}
+
+void VelmoraTennisController::CatchUp() {
+  // The loading's end starts the firing, the firing's end the rolls back.
+  for (const auto& loader : _loaders) loader->FinishLoading();
+  LandNow(_firingRun);
+  for (const auto& loader : _loaders) loader->FinishMoves();
 }
 
 void VelmoraTennisController::HandleSetCompleted(VelmoraTennisLoaderController& loader) {

@@ -27,6 +27,10 @@
 //            the hint again (6 s); no mistake is counted
 //   hint     a tap hand on the pack of an unused machine, chosen by a
 //            random key each
+//   catch up a tap first lands what still runs of the tap before (the
+//            loading, the firing with its draws, the set's end, the machines'
+//            rolls): the playing device's machines listen only once all of
+//            it is over, and a watching device's clock runs behind
 //
 // Every draw comes from the engine's generator, in set-up order and then in
 // the order of the replayed taps, so every device makes the same draws.
@@ -36,6 +40,7 @@
 #include <vector>
 
 #include "platform/runtime/type_registry.h"
+#include "platform/tween/tween.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
 #include "velmora/core/tutorial/velmora_tutorial_hands.h"
 #include "velmora/math/tennis/velmora_tennis_activity.h"
@@ -94,6 +99,7 @@ class VelmoraTennisController final : public VelmoraActivityController<VelmoraTe
   void HandleLoaderSelected(VelmoraTennisLoaderController& loader);
   void HandleLoaderLoaded(VelmoraTennisLoaderController& loader);
   void HandleSetCompleted(VelmoraTennisLoaderController& loader);
+  void CatchUp();
   void PlayPhrase(const std::vector<AudioClipReferencePtr>& phrases);
   LoaderPtr Find(const VelmoraTennisLoaderController& loader) const;
   int IndexOf(const VelmoraTennisLoaderController* loader) const;
@@ -107,6 +113,7 @@ class VelmoraTennisController final : public VelmoraActivityController<VelmoraTe
   LoaderPtr _hintLoader;
   std::string _lastPhrase;
   bool _firing = false;
+  Tweening::TweenPtr _firingRun;
 };
 
 class VelmoraTennisActivityState final : public VelmoraActivityStateBase<VelmoraTennisActivity> {

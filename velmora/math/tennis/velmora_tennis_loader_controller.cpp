@@ -6,6 +6,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/tween/tweens.h"
+#include "velmora/core/activities/velmora_catch_up.h"
 
 namespace Halcyra::Velmora::Math::Activities::Tennis {
 
@@ -79,6 +80,7 @@ void VelmoraTennisLoaderController::OnHandleEndDrag(Eng::Vector3) {
 
 void VelmoraTennisLoaderController::OnHandlePointerUp(Eng::Vector3 position, bool isDragging) {
   _pointerUpEvent.Raise(position, isDragging);
+  _tapping.Raise(*this);
   StopListening();
   _selected.Raise(*this);
   PlayOneShot(_isTarget ? _hierarchy->CorrectAudioClip : _hierarchy->WrongAudioClip);
@@ -117,7 +119,15 @@ void VelmoraTennisLoaderController::LoadBalls() {
     _loaded.Raise(*this);
   });
   AddDisposable(Tweening::TweenPtr(sequence));
+  _loading = sequence;
   _isCompleted = true;
+}
+
+void VelmoraTennisLoaderController::FinishLoading() { LandNow(_loading); }
+
+void VelmoraTennisLoaderController::FinishMoves() {
+  LandNow(_moveOut);
+  LandNow(_moveBack);
 }
 
 void VelmoraTennisLoaderController::ShowCannon() { Trigger(_hierarchy->Animator, "ShowGun"); }
@@ -172,8 +182,9 @@ void VelmoraTennisLoaderController::LaunchBall(int currentBallIndex, Eng::Vector
 void VelmoraTennisLoaderController::MoveOut(Eng::Vector3 from) {
   StopListening();
   const float shift = _transform->Position().x < from.x ? -MoveOutDistance : MoveOutDistance;
-  AddDisposable(Tweening::TweenPtr(
-      Tweening::Move(_transform.Get(), _startPosition + Eng::Vector3(shift, 0.0f, 0.0f), MoveDuration)));
+  auto move = Tweening::Move(_transform.Get(), _startPosition + Eng::Vector3(shift, 0.0f, 0.0f), MoveDuration);
+  AddDisposable(Tweening::TweenPtr(move));
+  _moveOut = move;
 }
 
 void VelmoraTennisLoaderController::MoveBack() {
@@ -183,6 +194,7 @@ void VelmoraTennisLoaderController::MoveBack() {
     if (!alive.expired()) Listen();
   });
   AddDisposable(Tweening::TweenPtr(move));
+  _moveBack = move;
 }
 
 void VelmoraTennisLoaderController::Hide() {

@@ -7,10 +7,12 @@
 //   input    the pointer-up gives the pointer's screen position (z = 0) and
 //            its dragging flag to OnHandlePointerUp unless IsDragDisabled
 //            (set on watching devices)
-//   replay   OnHandlePointerUp: PointerUp(position, flag), the button no
-//            longer heard, Selected(machine), the right or wrong clip, then
-//            LoadBalls. The machine raises no other pointer events; their
-//            replays fail
+//   replay   OnHandlePointerUp: PointerUp(position, flag), Tapping (the
+//            activity lands what its own clock still runs of an earlier
+//            tap: a playing device's machine listens only once that is
+//            over), the button no longer heard, Selected(machine), the right
+//            or wrong clip, then LoadBalls. The machine raises no other
+//            pointer events; their replays fail
 //   load     each ball jumps into BallPosition (height 3, one jump, 0.25 s;
 //            "Loading" and the load clip 0.1 s in) and is hidden; the
 //            machine drives to x = 0 at 5 units a second; "Speed" is set and
@@ -34,6 +36,7 @@
 #include "platform/engine/math/vector3.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/type_registry.h"
+#include "platform/tween/tween.h"
 #include "velmora/core/activities/velmora_activity_controller.h"
 #include "velmora/math/tennis/velmora_tennis_activity.h"
 
@@ -82,6 +85,7 @@ class VelmoraTennisLoaderController final : public Quarn::Disposable::Disposable
   const Eng::Handle<VelmoraTennisLoaderHierarchy>& Hierarchy() const { return _hierarchy; }
   const Eng::Handle<VelmoraTennisBallPackHierarchy>& Pack() const { return _pack; }
 
+  LoaderEvent& Tapping() { return _tapping; }
   LoaderEvent& Selected() { return _selected; }
   LoaderEvent& Loaded() { return _loaded; }
 
@@ -97,6 +101,10 @@ class VelmoraTennisLoaderController final : public Quarn::Disposable::Disposable
   void MoveOut(Eng::Vector3 from);
   void MoveBack();
   void Hide();
+  // The loading and the rolls away and back that still run end at once,
+  // with their Loaded and the listening again.
+  void FinishLoading();
+  void FinishMoves();
 
  private:
   void HandlePointerUp(const Eng::PointerEventDataPtr& e);
@@ -113,8 +121,12 @@ class VelmoraTennisLoaderController final : public Quarn::Disposable::Disposable
   bool _isCompleted = false;
   bool _listening = false;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  LoaderEvent _tapping;
   LoaderEvent _selected;
   LoaderEvent _loaded;
+  Tweening::TweenPtr _loading;
+  Tweening::TweenPtr _moveOut;
+  Tweening::TweenPtr _moveBack;
 };
 
 }  // namespace Halcyra::Velmora::Math::Activities::Tennis

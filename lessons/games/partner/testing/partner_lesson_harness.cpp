@@ -1,5 +1,7 @@
 #include "lessons/games/partner/testing/partner_lesson_harness.h"
 
+#include <algorithm>
+
 #include "lessons/games/classroom/online/accept_digests.h"
 #include "lessons/games/demo/demo_steps.h"
 #include "lessons/games/demo/lesson_demo_run.h"
@@ -29,7 +31,8 @@ PartnerLessonHarness::PartnerLessonHarness(Options options)
         Net::RoomHarness::Options harness;
         harness.contentPath = ::Lessons::Games::Testing::ApplicationContent();
         return harness;
-      }()) {}
+      }()),
+      _behind(_options.behind) {}
 
 PartnerLessonHarness::~PartnerLessonHarness() {
   for (auto* subscription : {&_writeSubscription, &_readSubscription})
@@ -140,11 +143,44 @@ bool PartnerLessonHarness::CompletedOnBoth() {
 
 void PartnerLessonHarness::Step(int frames) {
   for (int f = 0; f < frames; ++f) {
-    _harness.StepFrame();
+    HoldBackDeliveries();
+    // The watching device is the one behind (a teacher alone plays).
+    const bool watcherRuns = Count() < 2 || Player() == Watcher() || _behind.Steps();
+    const std::size_t watcher = Watcher();
+    const auto runs = [&](std::size_t i) { return watcherRuns || i != watcher; };
+    _harness.StepFrame(runs);
     ++_frame;
+    for (std::size_t i = 0; i < _children.size() && i < Count(); ++i)
+      if (_children[i] && runs(i))
+        On(i, [&] {
+          if (Demo::PartnerChildPlaysHere()) _children[i]->Step();
+        });
     Follow();
     Compare();
+    if (_options.compareAtRest) CompareAtRest();
   }
+}
+
+void PartnerLessonHarness::HoldBackDeliveries() {
+  if (_options.behind.BurstFrames <= 1) return;
+  _harness.Transport(Watcher()).SetExtraLatency(_behind.ExtraLatency(_harness.Frame()));
+}
+
+void PartnerLessonHarness::PauseWatcher(std::int32_t frames) { _behind.PauseFor(frames); }
+
+void PartnerLessonHarness::GiveChild(::Lessons::Games::Demo::AnswerMode answers) {
+  _children.clear();
+  for (std::size_t i = 0; i < Count(); ++i)
+    _children.push_back(std::make_unique<::Lessons::Games::Demo::PartnerChild>(
+        [answers](std::int32_t answered, std::int32_t wrongSoFar) {
+          return ::Lessons::Games::Demo::AnswersRight(answers, answered, wrongSoFar);
+        }));
+}
+
+std::optional<std::string> PartnerLessonHarness::Unanswerable() const {
+  for (const auto& child : _children)
+    if (child && child->Unanswerable()) return child->Unanswerable();
+  return std::nullopt;
 }
 
 bool PartnerLessonHarness::RunUntil(const std::function<bool()>& predicate, int maxFrames) {
@@ -201,7 +237,7 @@ void PartnerLessonHarness::Compare() {
     }
     _read.clear();
     auto actual = DigestOf(watcher);
-    if (expected && !expected->Empty() && !actual.Empty()) {
+    if (_options.compareFrames && expected && !expected->Empty() && !actual.Empty()) {
       ++_comparedFrames;
       if (auto difference = Dedoreruz::Classroom::StateDigest::FirstDifference(*expected, actual))
         _differences.push_back("frame " + std::to_string(_frame) + ": " +
@@ -233,6 +269,33 @@ void PartnerLessonHarness::Compare() {
                              std::to_string(watcherResult->Mistakes));
     ++_comparedCompletions;
   }
+}
+
+void PartnerLessonHarness::CompareAtRest() {
+  if (Count() < 2 || Player() == Watcher()) return;
+  auto player = Controller(Player());
+  auto watcher = Controller(Watcher());
+  if (!player || !watcher) {
+    _rest = Rest{};
+    return;
+  }
+  // Both settle every frame (neither call may be skipped).
+  const auto settle = [](Dedoreruz::Classroom::StateDigest& last, std::int32_t& frames,
+                         Dedoreruz::Classroom::StateDigest now) {
+    frames = now == last ? frames + 1 : 0;
+    last = std::move(now);
+    return frames == 0;
+  };
+  const bool playerMoved = settle(_rest.player, _rest.playerFrames, On(Player(), [&] { return player->Digest(); }));
+  const bool watcherMoved =
+      settle(_rest.watcher, _rest.watcherFrames, On(Watcher(), [&] { return watcher->Digest(); }));
+  if (playerMoved || watcherMoved) _rest.compared = false;
+  if (_rest.compared || _rest.playerFrames < _options.restFrames || _rest.watcherFrames < _options.restFrames) return;
+  _rest.compared = true;
+  ++_comparedRests;
+  if (auto difference = Dedoreruz::Classroom::StateDigest::FirstDifference(_rest.player, _rest.watcher))
+    _differences.push_back("at rest at frame " + std::to_string(_frame) + ": " +
+                           Dedoreruz::Classroom::StateDigest::Describe(*difference));
 }
 
 // ------------------------------------------------------------------ input

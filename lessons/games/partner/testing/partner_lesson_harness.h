@@ -17,6 +17,23 @@
 // and keeps a line for each difference ("frame 12: block[1].heat: 0.42 vs
 // 0.40"). A test asserts Differences() is empty and that comparisons ran.
 //
+// The watching device can run behind the playing one (Options::behind, the
+// lesson demo's DeviceBehind; the device behind is the watcher, whatever
+// its Device says):
+//   lagging    (BurstFrames) what the room sends to the watcher is held back
+//              and arrives in bursts: everything of the last N frames in
+//              one frame (several of the pupil's ticks, a drop and the next
+//              press among them, applied at once)
+//   paused     (PauseFrames, PauseEvery) the watcher's frames stop for seeded
+//              spans while the room keeps delivering: its clock falls behind
+//              the pupil's for good and it takes what arrived meanwhile at
+//              once (a tablet that stalls); PauseWatcher asks for one
+// Either way the frames the watcher applies mid-burst come later on its own
+// clock than on the pupil's, so what each device's clock brings after an
+// input (a dig, a glide) differs between the two for a while; such a test
+// compares where both have come to rest (CompareAtRest) and at every
+// completion.
+//
 // Usage, from an activity's test:
 //   PartnerLessonHarness h({.activity = "MeltIce_b",
 //                           .registerTypes = RegisterVelmoraActivitiesWithAnswers});
@@ -35,7 +52,10 @@
 #include <vector>
 
 #include "classroom/framework/answers/child_answers.h"
+#include "lessons/games/demo/lesson_demo.h"
+#include "lessons/games/demo/partner_child.h"
 #include "lessons/games/partner/velmora_lesson_online_game_state.h"
+#include "lessons/games/demo/lesson_demo_run.h"
 #include "lessons/platform/sync/state_digest.h"
 #include "platform/engine/math/vector3.h"
 #include "platform/room/room_harness.h"
@@ -54,6 +74,16 @@ class PartnerLessonHarness {
     // The program's registrations (activity kinds, child answers), on every
     // device before its start-up.
     std::function<void()> registerTypes;
+    // The teacher's device behind (see the file comment; none by default).
+    ::Lessons::Games::Demo::DeviceBehind behind;
+    // Besides the frame comparisons, the digests are compared whenever both
+    // have not changed for restFrames frames (the watcher has applied and
+    // played out everything the player sent).
+    bool compareAtRest = false;
+    std::int32_t restFrames = 30;
+    // Compare at every applied frame (off where the watcher runs behind:
+    // its clock's consequences of an input come later there).
+    bool compareFrames = true;
   };
 
   explicit PartnerLessonHarness(Options options);
@@ -100,6 +130,19 @@ class PartnerLessonHarness {
   // The pointer queue of the playing device (or of the device given) has
   // played out.
   bool InputDone(std::size_t device = kPlaying);
+  // The scripted child of partner lessons plays from the next frame on
+  // (lesson-demo's child: right, wrong, or as the mode says for the first
+  // activity), until the activity ends, on every device where the demo's
+  // child plays: the playing device, and a device that plays a kind the
+  // lesson does not mirror from its own input.
+  void GiveChild(::Lessons::Games::Demo::AnswerMode answers);
+  // Why a device's child stopped (none while it can answer).
+  std::optional<std::string> Unanswerable() const;
+  // The watching device's next `frames` frames do not run (the room keeps
+  // delivering to it): from then on its clock is that much behind.
+  void PauseWatcher(std::int32_t frames);
+  // The watcher's frames skipped so far.
+  std::int64_t WatcherFramesSkipped() const { return _behind.FramesPaused(); }
 
   // Completions reported on the device so far.
   std::vector<VelmoraLessonOnlineGameState::ResultPtr> Results(std::size_t index);
@@ -109,6 +152,7 @@ class PartnerLessonHarness {
 
   std::size_t ComparedFrames() const { return _comparedFrames; }
   std::size_t ComparedCompletions() const { return _comparedCompletions; }
+  std::size_t ComparedRests() const { return _comparedRests; }
   const std::vector<std::string>& Differences() const { return _differences; }
   // The differences and both devices' last digests and logs, for a failure.
   std::string Report();
@@ -124,6 +168,8 @@ class PartnerLessonHarness {
   std::size_t StartDevice(const std::string& name, const std::string& address);
   void Follow();
   void Compare();
+  void CompareAtRest();
+  void HoldBackDeliveries();
 
   Options _options;
   Net::RoomHarness _harness;
@@ -139,6 +185,15 @@ class PartnerLessonHarness {
   std::int64_t _frame = 0;
   std::vector<std::string> _differences;
   std::string _failure;
+  // One per device (none before GiveChild).
+  std::vector<std::unique_ptr<::Lessons::Games::Demo::PartnerChild>> _children;
+  ::Lessons::Games::Demo::BehindSchedule _behind;
+  struct Rest {
+    Dedoreruz::Classroom::StateDigest player, watcher;
+    std::int32_t playerFrames = 0, watcherFrames = 0;
+    bool compared = false;
+  } _rest;
+  std::size_t _comparedRests = 0;
 };
 
 }  // namespace Dedoreruz::Velmora::Testing
