@@ -12,7 +12,8 @@
 //                           of one core (all its threads), its CPU per
 //                           delivery, and the ratio of that to a raw
 //                           loopback send of the same bytes (one send() per
-//                           frame) measured in the same run.
+//                           frame) measured in every one-second window, the
+//                           median of the windows' ratios with their spread.
 // The in-process hub's own rows are in hub_bench.cpp.
 #include <benchmark/benchmark.h>
 
@@ -25,10 +26,12 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "bench/room_traffic.h"
 #include "platform/room/in_process_hub.h"
@@ -366,8 +369,22 @@ class LoadGenerator {
   std::vector<std::unique_ptr<LoadProcess>> _children;
 };
 
-// Rooms of 31 light clients in real time for two seconds (after one of
-// warm-up).
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Rooms of 31 light clients in real time, after a second of warm-up, in
+// windows of a second: in each, the relay's CPU per delivery, then the raw
+// loopback send of a delivery's bytes measured at once, while the rooms
+// keep going (so both see the same machine: a shared machine's load moves
+// the baseline from window to window). The ratio is each window's relay
+// cost over its own baseline: its median, and its lowest and highest as
+// the spread.
+constexpr int kWindows = 5;
+
 void BM_RelayRoomsRealTime(benchmark::State& state) {
   const int rooms = static_cast<int>(state.range(0));
   LoopbackServer::Options options;
@@ -379,7 +396,7 @@ void BM_RelayRoomsRealTime(benchmark::State& state) {
   options.maxWaitingForHello = options.maxConnections;
   LoopbackServer server(options);
   server.Start();
-  double core = 0, cpuPerMessage = 0, messagesPerSecond = 0, bytesPerMessage = 0;
+  std::vector<double> cores, relayCosts, rawCosts, ratios, rates, sizes;
   int lost = 0;
   {
     LoadGenerator load(server.Port(), rooms);
@@ -390,35 +407,51 @@ void BM_RelayRoomsRealTime(benchmark::State& state) {
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     for (auto _ : state) {
-      const auto before = RelaySample::Of(server);
-      const auto bytesBefore = load.Report().first;
-      std::this_thread::sleep_for(std::chrono::seconds(2));
-      const auto after = RelaySample::Of(server);
-      const auto bytesAfter = load.Report().first;
-      const double wall = std::chrono::duration<double>(after.wall - before.wall).count();
-      const double messages = static_cast<double>(after.framesOut - before.framesOut);
-      core = (after.cpu - before.cpu) / wall;
-      cpuPerMessage = messages > 0 ? (after.cpu - before.cpu) / messages : 0;
-      messagesPerSecond = messages / wall;
-      bytesPerMessage = messages > 0 ? static_cast<double>(bytesAfter - bytesBefore) / messages : 0;
+      for (int w = 0; w < kWindows; ++w) {
+        const auto before = RelaySample::Of(server);
+        const auto bytesBefore = load.Report().first;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const auto after = RelaySample::Of(server);
+        const auto bytesAfter = load.Report().first;
+        const double wall = std::chrono::duration<double>(after.wall - before.wall).count();
+        const double messages = static_cast<double>(after.framesOut - before.framesOut);
+        if (messages <= 0) continue;
+        const double relay = (after.cpu - before.cpu) / messages;
+        const double bytes = static_cast<double>(bytesAfter - bytesBefore) / messages;
+        const double raw = RawSendCpuPerMessage(static_cast<std::size_t>(bytes + 0.5), 20000);
+        cores.push_back((after.cpu - before.cpu) / wall);
+        relayCosts.push_back(relay);
+        rawCosts.push_back(raw);
+        if (raw > 0) ratios.push_back(relay / raw);
+        rates.push_back(messages / wall);
+        sizes.push_back(bytes);
+      }
     }
     lost = load.Report().second;
   }
   server.Stop();
-  const double raw = RawSendCpuPerMessage(static_cast<std::size_t>(bytesPerMessage + 0.5), 20000);
+  if (ratios.empty()) {
+    state.SkipWithError("no window saw a delivery");
+    return;
+  }
   state.counters["rooms"] = rooms;
   state.counters["relay threads"] = static_cast<double>(server.Threads());
-  state.counters["relay core"] = core;
-  state.counters["relay cpu/message"] = cpuPerMessage;
-  state.counters["raw cpu/message"] = raw;
-  state.counters["ratio vs raw"] = raw > 0 ? cpuPerMessage / raw : 0;
-  state.counters["messages/s"] = messagesPerSecond;
-  state.counters["bytes/message"] = bytesPerMessage;
+  state.counters["relay core"] = Median(cores);
+  state.counters["relay cpu/message"] = Median(relayCosts);
+  state.counters["raw cpu/message"] = Median(rawCosts);
+  state.counters["raw cpu/message min"] = *std::min_element(rawCosts.begin(), rawCosts.end());
+  state.counters["raw cpu/message max"] = *std::max_element(rawCosts.begin(), rawCosts.end());
+  state.counters["ratio vs raw"] = Median(ratios);
+  state.counters["ratio vs raw min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio vs raw max"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["windows"] = static_cast<double>(ratios.size());
+  state.counters["messages/s"] = Median(rates);
+  state.counters["bytes/message"] = Median(sizes);
   state.counters["lost clients"] = lost;
   // Deliveries a room should see each second: the teacher's event to all 31
   // at 60/s, 30 answers at 10/s, 31 ticks at 10/s to 30 others.
   constexpr double kPerRoom = 31 * 60 + 30 * 10 + 31 * 10 * 30;
-  state.counters["kept up"] = messagesPerSecond / (kPerRoom * rooms);
+  state.counters["kept up"] = Median(rates) / (kPerRoom * rooms);
 }
 BENCHMARK(BM_RelayRoomsRealTime)
     ->Arg(1)->Arg(10)->Arg(100)

@@ -39,6 +39,22 @@ def ratio(a, b):
 def diff(a, b):
     return None if a is None or b is None else a - b
 
+# Texts for the info rows: a counter's lowest .. highest window, a median with
+# its spread, a benchmark's label.
+def spread(name, counter):
+    lo, hi = get(name, counter + " min"), get(name, counter + " max")
+    return None if lo is None or hi is None else "%.2f .. %.2f" % (lo, hi)
+
+def triple(name, counter, scale):
+    mid, lo, hi = get(name, counter), get(name, counter + " min"), get(name, counter + " max")
+    if mid is None or lo is None or hi is None:
+        return None
+    return "%.2f (%.2f .. %.2f)" % (mid * scale, lo * scale, hi * scale)
+
+def label(name):
+    b = rows.get(name)
+    return None if b is None or not b.get("label") else b["label"]
+
 # The CI stages' wall times (.ci/run keeps them beside the results).
 ci_minutes = None
 try:
@@ -62,13 +78,25 @@ goals = [
     ("relay core share, 1 room of 31", get(relay1, "relay core"), "<", 0.05),
     ("relay core share, 100 rooms of 31", get(relay100, "relay core"), "<", 1.0),
     ("relay 100 rooms: deliveries kept up", kept, ">=", 0.95),
-    ("relay cpu/delivery / raw send, 1 room", get(relay1, "ratio vs raw"), "<=", 2.0),
+    ("relay cpu/delivery / raw send, 1 room (median)", get(relay1, "ratio vs raw"), "<=", 1.3),
+    ("  lowest .. highest window", spread(relay1, "ratio vs raw"), None, None),
+    ("relay cpu/delivery / raw send, 100 rooms (median)", get(relay100, "ratio vs raw"), "<=", 1.3),
+    ("  lowest .. highest window", spread(relay100, "ratio vs raw"), None, None),
+    ("  raw send us, 1 room: median, lowest .. highest",
+     triple(relay1, "raw cpu/message", 1e6), None, None),
     ("in-process hub cost/delivery, 1..100 rooms", get("BM_Ratio_HubPerDelivery", "ratio"), "<=", 1.3),
     ("  the relay alone, 100 rooms / 1 room", ratio(get("BM_RelayOnlyRooms/100", "ns/delivery"),
                                                   get("BM_RelayOnlyRooms/1", "ns/delivery")), None, None),
     ("start-up to lesson selection / empty program", get("BM_Ratio_StartUp_vs_Empty", "ratio"), "<=", 10.0),
     ("  the whole process, to its exit", get("BM_Ratio_StartUp_vs_Empty", "whole process ratio"), None, None),
     ("  the whole process in CPU time (user + system)", get("BM_Ratio_StartUp_vs_Empty", "cpu ratio"), None, None),
+    ("lesson-client to the teacher's pick / the probe", get("BM_Ratio_Client_vs_Probe", "ratio"), "<=", 1.2),
+    ("  lesson-client to the pick, ms", get("BM_Ratio_Client_vs_Probe", "client to the pick ms"), None, None),
+    ("every card's steady play us/device frame: the worst",
+     get("BM_EveryCardSteadyPlay", "worst_card_us_per_device_frame"), "<", 170.0),
+    ("  the median card", get("BM_EveryCardSteadyPlay", "median_card_us_per_device_frame"), "<", 170.0),
+    ("  the slowest cards", label("BM_EveryCardSteadyPlay"), None, None),
+    ("steady play, 30 lessons side by side / 1 lesson", get("BM_Ratio_Lessons30_vs_1", "ratio"), "<=", 1.3),
     ("lesson steady play us/device frame (1 lesson)", get("BM_ClassroomLessons/1", "play_us_per_device_frame"), "<", 170.0),
     ("lesson steady play us/device frame (5 lessons)", get("BM_ClassroomLessons/5", "play_us_per_device_frame"), "<", 170.0),
     ("lesson steady play us/device frame (30 lessons)", get("BM_ClassroomLessons/30", "play_us_per_device_frame"), "<", 170.0),
@@ -89,6 +117,9 @@ ops = {"<=": lambda a, b: a <= b + 1e-9, "<": lambda a, b: a < b, ">=": lambda a
 print()
 print("%-50s %10s %8s  %s" % ("goal", "measured", "target", ""))
 for name, value, op, target in goals:
+    if op is None and isinstance(value, str):
+        print("%-50s %s" % (name, value))
+        continue
     shown = "-" if value is None else "%.3f" % value
     if op is None:
         print("%-50s %10s %8s  %s" % (name, shown, "", "info"))

@@ -7,7 +7,10 @@
 // on it finds them; without it, a fresh folder that goes with the process.
 //
 // The teacher's address is "lessons://app/?playerType=TEACHER"; a pupil's is
-// the teacher's lesson link. It prints, one a line:
+// the teacher's lesson link. The named cards are checked on the device's own
+// catalogue once it has loaded, before anything is printed. The device steps
+// as fast as it goes, but no faster than a frame a millisecond. It prints,
+// one a line:
 //   "log: <line>"          each warning and error its device logs, as it comes
 //   "| <frame>: <what>"    the transcript as it grows
 //   "waiting: <what>"      whenever what it waits for changes
@@ -26,17 +29,20 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "classroom/activities/classroom_activities_types.h"
 #include "velmora/english/english_activities.h"
 #include "apps/lesson-demo/demo_options.h"
 #include "lessons/games/classroom/online/accept_digests.h"
+#include "lessons/games/demo/demo_catalogue.h"
 #include "lessons/games/demo/demo_records.h"
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "platform/engine/device/device.h"
@@ -81,6 +87,17 @@ struct Input {
   }
 };
 
+// The device steps as fast as it goes, but no faster than a frame a
+// millisecond (a frame that took longer, as start-up's do, is not followed
+// by a wait): an idle lesson leaves the processor to the others.
+constexpr auto kFramePeriod = std::chrono::milliseconds(1);
+
+void StepPaced(Eng::Device& device) {
+  const auto frameStart = std::chrono::steady_clock::now();
+  device.StepFrame();
+  std::this_thread::sleep_until(frameStart + kFramePeriod);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,16 +122,6 @@ int main(int argc, char** argv) {
     options.activities = Demo::DefaultActivities(*Lessons::Games::Demo::FindLessonKind(options.lesson));
   const bool teacher = options.address.find("lessonId=") == std::string::npos;
   try {
-    // The same check of the named cards as lesson-demo's, on a catalogue
-    // read before this device starts.
-    const auto catalogue = Lessons::Games::Demo::ReadCatalogue(&Demo::RegisterEveryKind);
-    if (catalogue.Failure) {
-      std::cout << "failed: the catalogue did not load: " << *catalogue.Failure << std::endl;
-      return 1;
-    }
-    if (auto why = Lessons::Games::Demo::RefuseActivities(
-            catalogue, *Lessons::Games::Demo::FindLessonKind(options.lesson), options.activities))
-      return Apps::Refuse(app, *why);
     Eng::DeviceOptions deviceOptions;
     deviceOptions.name = options.name;
     deviceOptions.contentPath = Eng::Device::DefaultContentPath() / "Dedoreruz";
@@ -130,15 +137,50 @@ int main(int argc, char** argv) {
     auto& client = Net::RoomClient::Of(device);
     client.SetTransport(std::make_shared<Net::LoopbackTransport>(transport));
     client.SetNickName(options.name);
-    auto logged = device.Log().MessageReceived.Subscribe([](const std::string& text, const std::string&, Eng::LogType type) {
-      if (type == Eng::LogType::Warning || type == Eng::LogType::Error || type == Eng::LogType::Exception)
-        std::cout << "log: " << text << "\n";
-    });
+    // What the device logs before the named cards are checked is printed
+    // once they pass (a refused command line prints nothing).
+    std::vector<std::string> earlyLog;
+    bool checked = false;
+    auto logged = device.Log().MessageReceived.Subscribe(
+        [&earlyLog, &checked](const std::string& text, const std::string&, Eng::LogType type) {
+          if (type != Eng::LogType::Warning && type != Eng::LogType::Error && type != Eng::LogType::Exception) return;
+          if (checked)
+            std::cout << "log: " << text << "\n";
+          else
+            earlyLog.push_back(text);
+        });
     Lessons::Games::Demo::StartDemoDevice(options.address, &Demo::RegisterEveryKind);
+
+    // The same check of the named cards as lesson-demo's, on this device's
+    // own catalogue once it has loaded (the partner course too when the
+    // names need it).
+    const auto& kind = *Lessons::Games::Demo::FindLessonKind(options.lesson);
+    const auto catalogue = Lessons::Games::Demo::ReadCatalogueOn(
+        device,
+        [&device] {
+          StepPaced(device);
+          return true;
+        },
+        [&](const Lessons::Games::Demo::DemoCatalogue& read) {
+          if (kind.CourseActivities) return true;
+          for (const auto& name : options.activities)
+            if (name != "all" && std::none_of(read.Cards.begin(), read.Cards.end(),
+                                              [&name](const auto& card) { return card.Id == name; }))
+              return true;
+          return false;
+        });
+    if (catalogue.Failure) {
+      std::cout << "failed: the catalogue did not load: " << *catalogue.Failure << std::endl;
+      return 1;
+    }
+    if (auto why = Lessons::Games::Demo::RefuseActivities(catalogue, kind, options.activities))
+      return Apps::Refuse(app, *why);
+    checked = true;
+    for (const auto& line : earlyLog) std::cout << "log: " << line << "\n";
 
     Lessons::Games::Demo::DemoPlan plan;
     plan.Activities = options.activities;
-    plan.Partner = Lessons::Games::Demo::FindLessonKind(options.lesson)->CourseActivities;
+    plan.Partner = kind.CourseActivities;
     plan.Answers = options.answers;
     plan.Kind = Lessons::Games::Demo::LessonKindNamed(options.lesson);
     DemoParticipant participant(options.name, teacher ? DemoParticipant::Role::Teacher : DemoParticipant::Role::Pupil,
@@ -152,6 +194,7 @@ int main(int argc, char** argv) {
         std::chrono::steady_clock::now() +
         std::chrono::minutes(plan.Kind == Lessons::Games::Demo::LessonKind::Board ? 60 : 10);
     while (std::chrono::steady_clock::now() < deadline) {
+      const auto frameStart = std::chrono::steady_clock::now();
       device.StepFrame();
       if (input.pupilResults) participant.SetPupilResults(*input.pupilResults);
       participant.Step();
@@ -183,7 +226,7 @@ int main(int argc, char** argv) {
       std::cout.flush();
       input.Read();
       if (input.closed) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_until(frameStart + kFramePeriod);
     }
     return participant.Finished() ? 0 : 1;
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "lessons/games/demo/lesson_demo_run.h"
 #include "lessons/games/demo/partner_steps.h"
 #include "lessons/platform/app/app_controller.h"
+#include "lessons/platform/catalogue/dedoreruz_service.h"
 #include "lessons/platform/states/connect_flow_states.h"
 #include "lessons/platform/ui/activity_selection_view.h"
 #include "platform/engine/device/engine_random.h"
@@ -78,7 +79,6 @@ std::vector<CatalogueChoice> DemoCatalogue::ChoicesOf(const DemoLessonKind& kind
 }
 
 DemoCatalogue ReadCatalogue(const std::function<void()>& registerMore) {
-  DemoCatalogue catalogue;
   Net::RoomHarness::Options options;
   options.contentPath = DemoContentPath();
   options.contentPack = DemoContentPack();
@@ -89,24 +89,44 @@ DemoCatalogue ReadCatalogue(const std::function<void()>& registerMore) {
     Net::RoomClient::Of(device).SetNickName("catalogue");
     StartDemoDevice("lessons://app/?playerType=TEACHER", registerMore);
   }
+  return ReadCatalogueOn(
+      device,
+      [&harness] {
+        harness.StepFrame();
+        return true;
+      },
+      [](const DemoCatalogue&) { return true; });
+}
+
+DemoCatalogue ReadCatalogueOn(Eng::Device& device, const std::function<bool()>& step,
+                              const std::function<bool(const DemoCatalogue&)>& needsCourse) {
+  DemoCatalogue catalogue;
   auto at = [&](auto&& read) {
     Eng::Device::Scope scope(device);
     return read();
   };
-  const bool reached = harness.RunUntil([&] { return at([] { return InLessonSelection() || ErrorShown(); }); },
-                                        kStartUpFrames);
-  if (auto error = at([] { return ErrorShown(); })) {
-    catalogue.Failure = "the teacher's device shows the error " + *error + " instead of lesson selection";
-    return catalogue;
+  // The catalogue's load runs on its own, whatever else the device shows
+  // meanwhile (an error of its connection, say): until it has loaded, or
+  // its load has ended without.
+  bool seenLoading = false;
+  auto settled = [&seenLoading] {
+    auto service = Dedoreruz::Lessons::DedoreruzService::Instance();
+    if (!service) return false;
+    seenLoading = seenLoading || service->IsLoading();
+    return service->IsLoaded() || (seenLoading && !service->IsLoading());
+  };
+  for (int frames = 0; !at(settled) && frames < kStartUpFrames && step(); ++frames) {
   }
-  if (!reached) {
-    catalogue.Failure = "the teacher's device did not reach lesson selection";
+  auto service = at([] { return Dedoreruz::Lessons::DedoreruzService::Instance(); });
+  if (!service || !service->IsLoaded()) {
+    if (auto error = at([] { return ErrorShown(); }))
+      catalogue.Failure = "the device shows the error " + *error + " and its catalogue did not load";
+    else
+      catalogue.Failure = "the device's catalogue did not load";
     return catalogue;
   }
   at([&] {
-    auto selection = std::dynamic_pointer_cast<Dedoreruz::States::LessonSelectionGameState>(
-        ::Lessons::AppController::SMachine().State());
-    for (const auto& item : selection->Window()->Items()) {
+    for (const auto& item : Dedoreruz::UI::ActivitySelectionViewInformer::MakeCards(*service->Activities())) {
       if (!item || !item->Id || !item->LessonDescriptor) continue;
       CatalogueCard card{*item->Id, item->LocalizedName, item->LessonDescriptor->Name(), {}};
       for (const auto& row : item->Activities) {
@@ -119,6 +139,7 @@ DemoCatalogue ReadCatalogue(const std::function<void()>& registerMore) {
     return true;
   });
   if (catalogue.Cards.empty()) catalogue.Failure = "the activity selection shows no card";
+  if (!needsCourse(catalogue)) return catalogue;
   // The partner course's built activities (the partner lesson's names).
   if (auto course = at([] { return Halcyra::Velmora::VelmoraService::Instance(); })) {
     bool answered = false;
@@ -126,7 +147,8 @@ DemoCatalogue ReadCatalogue(const std::function<void()>& registerMore) {
       course->Load([&answered] { answered = true; }, [&answered](const std::string&) { answered = true; });
       return true;
     });
-    harness.RunUntil([&] { return answered; }, kStartUpFrames);
+    for (int frames = 0; !answered && frames < kStartUpFrames && step(); ++frames) {
+    }
     at([&] {
       for (const auto& choice : PartnerCourseChoices())
         catalogue.CourseActivities.push_back(CatalogueCard{choice.Card, choice.Title, "Velmora", {choice.Detail}});

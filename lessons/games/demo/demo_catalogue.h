@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lessons/games/demo/demo_steps.h"
+#include "platform/engine/device/device.h"
 
 namespace Lessons::Games::Demo {
 
@@ -56,10 +57,20 @@ struct DemoCatalogue {
 };
 
 // Starts a teacher's device on a room of its own (the program's
-// registrations first), steps it to lesson selection and reads the
-// selection's cards, then loads the partner course and reads its built
-// activities.
+// registrations first) and reads its catalogue with the partner course
+// (ReadCatalogueOn).
 DemoCatalogue ReadCatalogue(const std::function<void()>& registerMore);
+
+// The catalogue of a device the application runs on, read once it has
+// loaded: `step` steps the device one frame (false once its time is up).
+// The device is stepped until its catalogue has loaded, then, when
+// `needsCourse` says so of the cards read, until its partner course has
+// loaded too (its load is asked for then). The cards are the ones its
+// activity selection shows (ActivitySelectionViewInformer::MakeCards on the
+// same rows); Failure when an error is shown before the catalogue loaded,
+// or it did not load in a minute of device time.
+DemoCatalogue ReadCatalogueOn(Eng::Device& device, const std::function<bool()>& step,
+                              const std::function<bool(const DemoCatalogue&)>& needsCourse);
 
 // The plan's choices from the ones offered: each named card's difficulties
 // in turn, cards in the order named ("all": every offered choice; no names:

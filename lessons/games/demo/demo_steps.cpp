@@ -117,7 +117,7 @@ bool LevelViewShown() {
 }
 
 Eng::Handle<::Lessons::UI::VictoryViewInformer> OpenVictoryView() {
-  for (const auto& view : Eng::FindObjectsOfType<::Lessons::UI::VictoryViewInformer>())
+  for (const auto& view : ObjectsOfTypeShown<::Lessons::UI::VictoryViewInformer>())
     if (view && view->Owner()->ActiveInHierarchy() && !view->Owner()->IsMarkedForDestroy()) return view;
   return nullptr;
 }
@@ -134,7 +134,7 @@ std::vector<std::string> EmptyTextsShown() {
   auto add = [&keys](const std::string& key) {
     if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
   };
-  for (const auto& text : Eng::FindObjectsOfType<Quarn::Engine::Localization::LocalizedTextBase>())
+  for (const auto& text : ObjectsOfTypeShown<Quarn::Engine::Localization::LocalizedTextBase>())
     if (text && text->IsActiveAndEnabled() && !text->Key().empty() && Localizator::GetString(text->Key()).empty())
       add(text->Key());
   auto topics = [&add](const auto& list) {

@@ -2,6 +2,7 @@
 // What a scripted participant of a classroom lesson reads and presses on its
 // own device, through the application's own views and states (the same
 // entry points a finger on the screen reaches).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,8 +11,35 @@
 #include "lessons/games/classroom/lobby/classroom_lobby.h"
 #include "lessons/games/classroom/online/classroom_lesson_online_game_state.h"
 #include "lessons/platform/ui/views.h"
+#include "platform/engine/device/device.h"
+#include "platform/engine/scene/scene.h"
+#include "platform/engine/scene/world.h"
 
 namespace Lessons::Games::Demo {
+
+// The current device's objects of type T as Eng::FindObjectsOfType<T>()
+// finds them (active objects, in its order), found again only when the
+// device's hierarchy has changed since (World::HierarchyStamp): what a
+// participant looks at every frame without walking the whole world.
+// Whether each is enabled, or marked for destruction, is the caller's to
+// read.
+template <class T>
+const std::vector<Eng::Handle<T>>& ObjectsOfTypeShown() {
+  struct Found {
+    bool found = false;
+    std::uint64_t stamp = 0;
+    std::vector<Eng::Handle<T>> list;
+  };
+  auto& device = Eng::Device::Current();
+  auto& found = device.Slot<Found>();
+  const std::uint64_t stamp = Eng::World::Of(device).HierarchyStamp();
+  if (!found.found || found.stamp != stamp) {
+    found.list = Eng::FindObjectsOfType<T>();
+    found.found = true;
+    found.stamp = stamp;
+  }
+  return found.list;
+}
 
 // One classroom card of the activity catalogue and one of its difficulties.
 struct CatalogueChoice {

@@ -138,7 +138,7 @@ void DemoParticipant::Observe() {
     }
   }
   std::set<const void*> views;
-  for (const auto& view : Eng::FindObjectsOfType<::Lessons::UI::ViewInformer>()) {
+  for (const auto& view : ObjectsOfTypeShown<::Lessons::UI::ViewInformer>()) {
     if (!view || !view->Owner()->ActiveInHierarchy() || view->Owner()->IsMarkedForDestroy()) continue;
     views.insert(view.Get());
     if (!_views.count(view.Get())) Note("view " + view->Owner()->Name());
@@ -152,7 +152,7 @@ void DemoParticipant::Observe() {
       }
   _views = std::move(views);
   std::set<const void*> voices;
-  for (const auto& source : Eng::FindObjectsOfType<Eng::AudioSource>()) {
+  for (const auto& source : ObjectsOfTypeShown<Eng::AudioSource>()) {
     if (!source || !source->IsPlaying() || !source->Clip()) continue;
     const std::string& clip = source->Clip()->Name();
     if (!clip.ends_with("_ENGLISH") && !clip.ends_with("_English")) continue;

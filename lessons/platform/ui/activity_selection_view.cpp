@@ -47,35 +47,21 @@ bool IsBlank(const std::string& text) { return System::Trim(text).empty(); }
 
 }  // namespace
 
-void ActivitySelectionViewInformer::Init(const Rows& activitiesData) {
-  _activitiesData = activitiesData;
-  _items.clear();
-  std::vector<TopicPtr>* lists[kLevels] = {&_sections, &_strands, &_themes, &_skills, &_details};
-  for (auto* list : lists) list->clear();
-
+std::vector<ActivitySelectionViewInformer::ItemPtr> ActivitySelectionViewInformer::MakeCards(const Rows& activitiesData) {
   auto service = Lessons::DedoreruzService::Instance();
   const auto descriptors = service ? service->ClassroomActivityDescriptors() : std::vector<Eng::Handle<Eng::DataAsset>>();
   std::vector<Eng::Handle<Lessons::LessonDescriptor>> kinds;
   if (service)
     if (auto collector = service->LessonAssetCollector()) kinds = collector->Assets();
 
-  for (const auto& row : _activitiesData) {
+  std::vector<ItemPtr> items;
+  for (const auto& row : activitiesData) {
     if (!row) continue;
-    for (int level = 0; level < kLevels; ++level) {
-      const Text& id = LevelId(*row, level);
-      auto& list = *lists[level];
-      if (std::any_of(list.begin(), list.end(), [&id](const TopicPtr& item) { return item->Id == id; })) continue;
-      auto item = std::make_shared<TopicSelectableItem>();
-      item->Id = id;
-      item->Name->SetValue(id ? Localizator::GetString(*id) : std::string());
-      list.push_back(std::move(item));
-    }
-
-    auto found = std::find_if(_items.begin(), _items.end(), [&row](const ItemPtr& card) { return card->Id == row->Id; });
-    ItemPtr card = found != _items.end() ? *found : nullptr;
+    auto found = std::find_if(items.begin(), items.end(), [&row](const ItemPtr& card) { return card->Id == row->Id; });
+    ItemPtr card = found != items.end() ? *found : nullptr;
     if (!card) {
-      card = std::make_shared<ActivitySelectionViewItem>();
       const std::string id = row->Id.value_or(std::string());
+      card = std::make_shared<ActivitySelectionViewItem>();
       card->Id = row->Id;
       card->LocalizedName = Localizator::GetString(id + "_Title");
       for (const auto& descriptor : descriptors)
@@ -91,13 +77,33 @@ void ActivitySelectionViewInformer::Init(const Rows& activitiesData) {
           break;
         }
       }
-      if (card->LessonDescriptor) {
-        card->Image->SetValue(card->LessonDescriptor->SelectionScreenSprite());
-        _items.push_back(card);
-      }
+      if (!card->LessonDescriptor) continue;
+      items.push_back(card);
     }
     card->Activities.push_back(row);
   }
+  return items;
+}
+
+void ActivitySelectionViewInformer::Init(const Rows& activitiesData) {
+  _activitiesData = activitiesData;
+  std::vector<TopicPtr>* lists[kLevels] = {&_sections, &_strands, &_themes, &_skills, &_details};
+  for (auto* list : lists) list->clear();
+
+  for (const auto& row : _activitiesData) {
+    if (!row) continue;
+    for (int level = 0; level < kLevels; ++level) {
+      const Text& id = LevelId(*row, level);
+      auto& list = *lists[level];
+      if (std::any_of(list.begin(), list.end(), [&id](const TopicPtr& item) { return item->Id == id; })) continue;
+      auto item = std::make_shared<TopicSelectableItem>();
+      item->Id = id;
+      item->Name->SetValue(id ? Localizator::GetString(*id) : std::string());
+      list.push_back(std::move(item));
+    }
+  }
+  _items = MakeCards(_activitiesData);
+  for (const auto& card : _items) card->Image->SetValue(card->LessonDescriptor->SelectionScreenSprite());
 
   Sections->Set(_sections);
   Strands->Set(_strands);

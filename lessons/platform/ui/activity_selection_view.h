@@ -83,6 +83,11 @@ class ActivitySelectionViewInformer : public ::Lessons::UI::ViewInformer {
   // Builds the topic lists and the cards from the rows, starts loading the
   // card pictures and applies the filter.
   void Init(const Rows& activitiesData);
+  // The cards of the rows on the current device, as Init makes them: one
+  // per activity id in order of its first row, each with its rows, its
+  // title, its classroom descriptor and the lesson kind that claims it
+  // (ids no kind claims make no card); pictures are not set.
+  static std::vector<ItemPtr> MakeCards(const Rows& activitiesData);
 
   // The pickers' handlers.
   void OnSectionToggled(Eng::Component* toggle, const TopicPtr& item, bool isToggled);

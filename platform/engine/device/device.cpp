@@ -73,6 +73,11 @@ Device::Device(DeviceOptions options)
   }
 }
 
+std::size_t Device::NextSlotKey() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Device::~Device() {
   Scope scope(*this);
   try {
@@ -82,17 +87,12 @@ Device::~Device() {
   // A slot's destructor may look up other slots (FindSlot): the index stops
   // naming a slot before the slot goes.
   while (!_slots.empty()) {
-    const std::size_t last = _slots.size() - 1;
-    for (auto it = _slotIndex.begin(); it != _slotIndex.end(); ++it)
-      if (it->second == last) {
-        _slotIndex.erase(it);
-        break;
-      }
     auto slot = std::move(_slots.back());
     _slots.pop_back();
-    slot.reset();
+    _slotByKey[slot.key] = nullptr;
+    slot.holder.reset();
   }
-  _slotIndex.clear();
+  _slotByKey.clear();
   if (_ownsPersistentPath) {
     std::error_code ec;
     std::filesystem::remove_all(_persistentDataPath, ec);

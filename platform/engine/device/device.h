@@ -118,19 +118,20 @@ class Device {
   // Created on first use, destroyed with the device in reverse creation order.
   template <class T>
   T& Slot() {
-    auto key = std::type_index(typeid(T));
-    auto it = _slotIndex.find(key);
-    if (it != _slotIndex.end()) return *static_cast<T*>(_slots[it->second]->Get());
+    const std::size_t key = SlotKey<T>();
+    if (key < _slotByKey.size() && _slotByKey[key]) return *static_cast<T*>(_slotByKey[key]);
+    // T's constructor may make other slots first: they go before it.
     auto holder = std::make_unique<SlotHolder<T>>();
     T* value = &holder->value;
-    _slotIndex.emplace(key, _slots.size());
-    _slots.push_back(std::move(holder));
+    if (key >= _slotByKey.size()) _slotByKey.resize(key + 1, nullptr);
+    _slotByKey[key] = value;
+    _slots.push_back({key, std::move(holder)});
     return *value;
   }
   template <class T>
   T* FindSlot() {
-    auto it = _slotIndex.find(std::type_index(typeid(T)));
-    return it == _slotIndex.end() ? nullptr : static_cast<T*>(_slots[it->second]->Get());
+    const std::size_t key = SlotKey<T>();
+    return key < _slotByKey.size() ? static_cast<T*>(_slotByKey[key]) : nullptr;
   }
 
   // Libraries hook their work into the frame phases; hooks of one phase run
@@ -167,13 +168,24 @@ class Device {
  private:
   struct SlotBase {
     virtual ~SlotBase() = default;
-    virtual void* Get() = 0;
   };
   template <class T>
   struct SlotHolder final : SlotBase {
     T value{};
-    void* Get() override { return &value; }
   };
+  struct OwnedSlot {
+    std::size_t key;
+    std::unique_ptr<SlotBase> holder;
+  };
+  // Each slot type's place in _slotByKey, the same on every device: given
+  // out once per type and process, in the order the types are first asked
+  // for (an immutable table once made), so finding a slot is one index.
+  static std::size_t NextSlotKey();
+  template <class T>
+  static std::size_t SlotKey() {
+    static const std::size_t key = NextSlotKey();
+    return key;
+  }
   struct Hook {
     int id;
     int order;
@@ -198,8 +210,8 @@ class Device {
   bool _ownsPersistentPath = false;
   std::string _clipboard;
   int _lastInstanceId = 0;
-  std::vector<std::unique_ptr<SlotBase>> _slots;
-  std::unordered_map<std::type_index, std::size_t> _slotIndex;
+  std::vector<OwnedSlot> _slots;  // creation order
+  std::vector<void*> _slotByKey;  // by SlotKey; null: none yet
   // Each phase's hooks in run order. A list is never changed in place: adding
   // or removing a hook makes a new one, so a phase that is running keeps
   // walking the list it began with (no copy per phase when nothing changed).

@@ -129,6 +129,42 @@ TEST(DeviceTest, SlotsArePerDeviceAndDestroyedInReverseOrder) {
   EXPECT_EQ(destroyed, (std::vector<std::string>{"A", "B", "A"}));
 }
 
+TEST(DeviceTest, ASlotMadeWhileAnotherIsMadeGoesBeforeItAndOutlivesIt) {
+  // Inner is made by Outer's constructor: it is older, so it goes last, and
+  // while Outer goes Inner is still found and Outer no longer is.
+  static std::vector<std::string>* order = nullptr;
+  static Device* current = nullptr;
+  struct Inner {
+    int value = 7;
+    ~Inner() { order->push_back("Inner"); }
+  };
+  struct Outer {
+    int inner = current->Slot<Inner>().value;
+    ~Outer() {
+      const Inner* found = current->FindSlot<Inner>();
+      order->push_back("Outer sees Inner " + std::to_string(found ? found->value : -1) + ", itself " +
+                       (current->FindSlot<Outer>() ? "yes" : "no"));
+    }
+  };
+  struct Later {};
+  std::vector<std::string> destroyed;
+  order = &destroyed;
+  {
+    Device device;
+    current = &device;
+    EXPECT_EQ(device.Slot<Outer>().inner, 7);
+    EXPECT_EQ(device.FindSlot<Later>(), nullptr);
+    Device other;
+    // A type first asked for on one device is none on another until made there.
+    EXPECT_EQ(other.FindSlot<Outer>(), nullptr);
+    EXPECT_NE(&other.Slot<Later>(), nullptr);
+    EXPECT_EQ(device.FindSlot<Later>(), nullptr);
+  }
+  current = nullptr;
+  order = nullptr;
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"Outer sees Inner 7, itself no", "Inner"}));
+}
+
 TEST(DeviceTest, SharedGeneratorMakesOneDrawPerCallAndRepeatsBySeed) {
   XoshiroRandom a(42), b(42);
   std::vector<std::int32_t> first, second;

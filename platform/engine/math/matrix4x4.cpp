@@ -241,11 +241,20 @@ Matrix4x4 Matrix4x4::Lerp(const Matrix4x4& from, const Matrix4x4& to, float t) {
 }
 
 Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
+  // Element (row, col) is a(row, 0) * b(0, col) + ... + a(row, 3) * b(3, col),
+  // summed left to right; worked on the fields a column of b at a time, so
+  // no element goes through the checked index.
   Matrix4x4 r;
-  for (int row = 0; row < 4; ++row)
-    for (int col = 0; col < 4; ++col)
-      r(row, col) = a(row, 0) * b(0, col) + a(row, 1) * b(1, col) + a(row, 2) * b(2, col) +
-                    a(row, 3) * b(3, col);
+  auto column = [&a](float b0, float b1, float b2, float b3, float& r0, float& r1, float& r2, float& r3) {
+    r0 = a.m00 * b0 + a.m01 * b1 + a.m02 * b2 + a.m03 * b3;
+    r1 = a.m10 * b0 + a.m11 * b1 + a.m12 * b2 + a.m13 * b3;
+    r2 = a.m20 * b0 + a.m21 * b1 + a.m22 * b2 + a.m23 * b3;
+    r3 = a.m30 * b0 + a.m31 * b1 + a.m32 * b2 + a.m33 * b3;
+  };
+  column(b.m00, b.m10, b.m20, b.m30, r.m00, r.m10, r.m20, r.m30);
+  column(b.m01, b.m11, b.m21, b.m31, r.m01, r.m11, r.m21, r.m31);
+  column(b.m02, b.m12, b.m22, b.m32, r.m02, r.m12, r.m22, r.m32);
+  column(b.m03, b.m13, b.m23, b.m33, r.m03, r.m13, r.m23, r.m33);
   return r;
 }
 

@@ -65,12 +65,11 @@ Vector2 Transformed(const Matrix4x4& m, Vector2 local) {
 void Collider2D::OnEnable() { detail::RegisterCollider(this, true); }
 void Collider2D::OnDisable() { detail::RegisterCollider(this, false); }
 
-Eng::Bounds Collider2D::Bounds() const {
-  const auto shape = GetWorldShape();
-  const float z = Owner()->TransformPtr()->Position().z;
+Eng::Bounds detail::ShapeBounds(const WorldShape2D& shape, Vector3 position) {
+  const float z = position.z;
   if (shape.circle) {
     return Eng::Bounds(Vector3(shape.center.x, shape.center.y, z),
-                          Vector3(shape.radius * 2.0f, shape.radius * 2.0f, 0.0f));
+                       Vector3(shape.radius * 2.0f, shape.radius * 2.0f, 0.0f));
   }
   bool any = false;
   Eng::Bounds b;
@@ -85,8 +84,12 @@ Eng::Bounds Collider2D::Bounds() const {
       }
     }
   }
-  if (!any) return Eng::Bounds(Owner()->TransformPtr()->Position(), Vector3());
+  if (!any) return Eng::Bounds(position, Vector3());
   return b;
+}
+
+Eng::Bounds Collider2D::Bounds() const {
+  return detail::ShapeBounds(GetWorldShape(), Owner()->TransformPtr()->Position());
 }
 
 bool Collider2D::OverlapPoint(Vector2 point) const { return Inside(GetWorldShape(), point); }

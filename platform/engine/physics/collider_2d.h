@@ -21,6 +21,10 @@ struct WorldShape2D {
   float radius = 0.0f;
   std::vector<std::vector<Vector2>> paths;
 };
+// The axis-aligned world box of a shape whose object's world position is
+// `position` (its z for the box's, and the box itself when there are no
+// points).
+Eng::Bounds ShapeBounds(const WorldShape2D& shape, Vector3 position);
 }  // namespace detail
 
 class Collider2D : public Behaviour {

@@ -13,6 +13,8 @@
 #include "platform/engine/physics/layer_collisions_2d.h"
 #include "platform/engine/physics/physics_2d.h"
 #include "platform/engine/scene/scene.h"
+#include "platform/engine/scene/scene_object.h"
+#include "platform/engine/scene/transform.h"
 
 namespace Eng {
 
@@ -60,10 +62,14 @@ bool TakesPart(const Rigidbody2D* body) {
 }
 
 // One collider in the contact pass: its world shape (circle, or box) and
-// its body (none: static).
+// its body (none: static). The shape is worked out again only when its
+// transform's world values may have changed since (its world stamp).
 struct Participant {
   Collider2D* collider = nullptr;
   Rigidbody2D* body = nullptr;
+  const Transform* transform = nullptr;
+  std::uint64_t stamp = 0;
+  bool shaped = false;
   int layer = 0;
   bool circle = false;
   Vector2 min, max;  // box
@@ -72,6 +78,9 @@ struct Participant {
 };
 
 void Refresh(Participant& p) {
+  if (p.shaped && p.transform->WorldStamp() == p.stamp) return;
+  p.shaped = true;
+  p.stamp = p.transform->WorldStamp();
   const auto shape = p.collider->GetWorldShape();
   p.circle = shape.circle;
   if (shape.circle) {
@@ -79,9 +88,30 @@ void Refresh(Participant& p) {
     p.radius = shape.radius;
     return;
   }
-  const Bounds b = p.collider->Bounds();
+  const Bounds b = detail::ShapeBounds(shape, p.transform->Position());
   p.min = Vector2(b.Min().x, b.Min().y);
   p.max = Vector2(b.Max().x, b.Max().y);
+}
+
+// Whether a and b are so far apart on x or y that no overlap (widened by
+// `reach` on each side) can be found between them: their boxes are apart by
+// more than that and more than any rounding of the exact tests could close.
+bool Apart(const Participant& a, const Participant& b, float reach) {
+  // (A circle's box is taken with its radius's size: a negative radius
+  // still overlaps a box around its centre.)
+  auto low = [](const Participant& p, int axis) {
+    return p.circle ? (axis ? p.center.y : p.center.x) - std::fabs(p.radius) : (axis ? p.min.y : p.min.x);
+  };
+  auto high = [](const Participant& p, int axis) {
+    return p.circle ? (axis ? p.center.y : p.center.x) + std::fabs(p.radius) : (axis ? p.max.y : p.max.x);
+  };
+  for (int axis = 0; axis < 2; ++axis) {
+    const float aLow = low(a, axis), aHigh = high(a, axis), bLow = low(b, axis), bHigh = high(b, axis);
+    const float size = std::fabs(aLow) + std::fabs(aHigh) + std::fabs(bLow) + std::fabs(bHigh);
+    const float margin = 2.0f * reach + 1e-4f + size * 1e-5f;
+    if (bLow - aHigh > margin || aLow - bHigh > margin) return true;
+  }
+  return false;
 }
 
 // The overlap of a and b: depth and the normal pointing from a to b.
@@ -175,7 +205,7 @@ void NoteContacts(PhysicsWorld2D& world, std::vector<Participant>& parts) {
     for (std::size_t j = i + 1; j < parts.size(); ++j) {
       const Participant& a = parts[i];
       const Participant& b = parts[j];
-      if (a.body == b.body || Ignored(world, a, b) || !Touching(a, b)) continue;
+      if (a.body == b.body || Ignored(world, a, b) || Apart(a, b, kTouching) || !Touching(a, b)) continue;
       NoteContact(world, a.body, b.collider);
       NoteContact(world, b.body, a.collider);
     }
@@ -195,6 +225,7 @@ void Resolve(const PhysicsWorld2D& world, std::vector<Participant>& parts, const
         if (wa + wb <= 0.0f) continue;
         Refresh(a);
         Refresh(b);
+        if (Apart(a, b, 0.0f)) continue;
         Vector2 n;
         float depth = 0.0f;
         if (!Overlap(a, b, n, depth) || depth <= kContactSlop) continue;
@@ -414,6 +445,7 @@ void Physics2D::Simulate(float dt) {
     Participant p;
     p.collider = collider;
     p.body = body;
+    p.transform = collider->Owner()->TransformPtr();
     const int layer = collider->Owner()->Layer();
     p.layer = layer >= 0 && layer < 32 ? layer : 0;
     Refresh(p);

@@ -28,7 +28,10 @@
 // kinematic, moved, or itself pushed so) does not give way either for the
 // rest of that sub-step, so a pushed row moves as one. Up to twenty passes
 // over the pairs run per sub-step, in collider creation order, until no
-// overlap is left.
+// overlap is left. A collider's world shape is worked out once per step and
+// again only after its transform has moved (Transform::WorldStamp); a pair
+// whose boxes lie apart by more than any rounding could close is passed
+// over without the exact test, which could not find an overlap there.
 //
 // Turning: a dynamic body turns by its angular velocity (degrees a second),
 // slowed by its angular drag as the velocity is by the linear drag; torques

@@ -14,6 +14,7 @@ void Transform::CopyLocalValuesFrom(const Transform& other) {
   _localRotation = other._localRotation;
   _localScale = other._localScale;
   _hasChanged = true;
+  ForgetWorld();
 }
 
 namespace {
@@ -25,7 +26,13 @@ Vector3 SafeDivide(Vector3 v, Vector3 by) {
 
 void Transform::MarkChanged() {
   _hasChanged = true;
+  ForgetOwnWorld();
   for (Transform* child : _children) child->MarkChanged();
+}
+
+void Transform::ForgetWorld() {
+  ForgetOwnWorld();
+  for (Transform* child : _children) child->ForgetWorld();
 }
 
 void Transform::SetLocalPosition(Vector3 position) {
@@ -101,17 +108,29 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
   MarkChanged();
 }
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
-  return _parent ? _parent->LocalToWorldMatrix() * local : local;
+const Matrix4x4& Transform::WorldMatrix() const {
+  if (!(_kept & kMatrix)) {
+    const Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+    _localToWorld = _parent ? _parent->WorldMatrix() * local : local;
+    _kept |= kMatrix;
+  }
+  return _localToWorld;
 }
 
-Matrix4x4 Transform::WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+Matrix4x4 Transform::WorldToLocalMatrix() const { return WorldMatrix().Inverse(); }
 
 Vector3 Transform::LossyScale() const {
   if (!_parent) return _localScale;
-  Matrix4x4 m = Matrix4x4::Rotate(Quaternion::Inverse(Rotation())) * LocalToWorldMatrix();
-  return {m.m00, m.m11, m.m22};
+  if (!(_kept & kLossyScale)) {
+    // The diagonal of R^-1 * M, each element summed as the full product does.
+    const Matrix4x4 r = Matrix4x4::Rotate(Quaternion::Inverse(Rotation()));
+    const Matrix4x4& m = WorldMatrix();
+    _lossyScale = {r.m00 * m.m00 + r.m01 * m.m10 + r.m02 * m.m20 + r.m03 * m.m30,
+                   r.m10 * m.m01 + r.m11 * m.m11 + r.m12 * m.m21 + r.m13 * m.m31,
+                   r.m20 * m.m02 + r.m21 * m.m12 + r.m22 * m.m22 + r.m23 * m.m32};
+    _kept |= kLossyScale;
+  }
+  return _lossyScale;
 }
 
 void Transform::RestoreWorld(const WorldValues& world) {
@@ -124,6 +143,7 @@ void Transform::RestoreWorld(const WorldValues& world) {
     _localRotation = world.rotation;
     _localScale = world.scale;
   }
+  ForgetWorld();
 }
 
 void Transform::Rotate(Vector3 eulers, Space relativeTo) {

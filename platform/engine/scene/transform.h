@@ -1,6 +1,7 @@
 #pragma once
 // The transform: an object's place in the hierarchy (parent, children in
 // sibling order) and its local position, rotation and scale.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,16 @@ class Transform : public Component {
   // The world scale as the diagonal of R^-1 * M (M the local-to-world
   // matrix, R its rotation): exact without skew.
   Vector3 LossyScale() const;
-  Matrix4x4 LocalToWorldMatrix() const;
+  // The parent's local-to-world matrix times this transform's TRS matrix.
+  // Kept until this transform or an ancestor changes (its local values, its
+  // parent), so a read costs one product per transform that changed, not
+  // one per ancestor; the products are the same as when worked out afresh.
+  Matrix4x4 LocalToWorldMatrix() const { return WorldMatrix(); }
   Matrix4x4 WorldToLocalMatrix() const;
+  // Counts up whenever the world values may have changed (this transform's
+  // or an ancestor's local values, or the parent): what was worked out from
+  // this transform's world values holds while its stamp stays.
+  std::uint64_t WorldStamp() const noexcept { return _worldStamp; }
 
   // Points: translation, rotation and scale of every ancestor. Directions:
   // rotation only. Vectors: rotation and scale, no translation. The inverse
@@ -140,12 +149,27 @@ class Transform : public Component {
   void MarkChanged();
 
  private:
+  // Drops the world values kept by this transform and its descendants (the
+  // parent link changed; HasChanged is not touched).
+  void ForgetWorld();
+  void ForgetOwnWorld() noexcept {
+    _kept = 0;
+    ++_worldStamp;
+  }
+  const Matrix4x4& WorldMatrix() const;
+
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
   Vector3 _localPosition;
   Quaternion _localRotation = Quaternion::Identity();
   Vector3 _localScale = Vector3::One();
   bool _hasChanged = true;
+  // The world values worked out since the last change (bits of Kept).
+  enum Kept : std::uint8_t { kMatrix = 1, kLossyScale = 2 };
+  mutable std::uint8_t _kept = 0;
+  mutable Vector3 _lossyScale;
+  mutable Matrix4x4 _localToWorld;
+  std::uint64_t _worldStamp = 0;
 };
 
 }  // namespace Eng

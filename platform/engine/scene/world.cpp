@@ -89,6 +89,7 @@ void World::Call(Component* component, Hook hook) {
 
 SceneObject* World::NewSceneObject(std::string name, SceneData* scene, bool asTemplate,
                                    bool building) {
+  TouchHierarchy();
   EnterDevice enter(*_device);
   auto owned = std::unique_ptr<SceneObject>(new SceneObject());
   SceneObject* object = owned.get();
@@ -116,10 +117,12 @@ SceneObject* World::NewSceneObject(std::string name, SceneData* scene, bool asTe
 }
 
 void World::FinishBuilding(SceneObject* root, Transform* parent, SceneData* scene) {
+  TouchHierarchy();
   EnterDevice enter(*_device);
   if (parent) {
     root->_transform->_parent = parent;
     parent->_children.push_back(root->_transform);
+    root->_transform->ForgetWorld();
     SetSceneOfSubtree(root, parent->_owner->_scene);
   } else {
     SceneData* target = scene ? scene : SceneForNewObjects();
@@ -139,6 +142,7 @@ void World::SetFrameHooksFromType(Component* c) {
 }
 
 Component* World::Attach(SceneObject* owner, std::shared_ptr<Component> component) {
+  TouchHierarchy();
   if (!owner || !owner->IsAlive())
     throw System::InvalidOperationException("Cannot add a component to a destroyed object.");
   if (!component) throw System::ArgumentNullException("component");
@@ -153,6 +157,7 @@ Component* World::Attach(SceneObject* owner, std::shared_ptr<Component> componen
 }
 
 Transform* World::ReplaceTransform(SceneObject* owner, std::shared_ptr<Transform> transform) {
+  TouchHierarchy();
   EnterDevice enter(*_device);
   Transform* old = owner->_transform;
   Transform* now = transform.get();
@@ -164,6 +169,7 @@ Transform* World::ReplaceTransform(SceneObject* owner, std::shared_ptr<Transform
   now->_children = std::move(old->_children);
   old->_children.clear();
   for (Transform* child : now->_children) child->_parent = now;
+  now->ForgetWorld();
   if (now->_parent) {
     auto& siblings = now->_parent->_children;
     std::replace(siblings.begin(), siblings.end(), old, now);
@@ -222,6 +228,7 @@ void World::Activate(SceneObject* object) {
 }
 
 void World::MarkActiveSubtree(SceneObject* object, std::vector<SceneObject*>& activated) {
+  TouchHierarchy();
   object->_activeInHierarchy = true;
   activated.push_back(object);
   for (Transform* child : object->_transform->_children)
@@ -247,6 +254,7 @@ void World::ActivateComponent(Component* c) {
 }
 
 void World::Deactivate(SceneObject* object) {
+  TouchHierarchy();
   object->_activeInHierarchy = false;
   std::vector<Component*> components;
   components.reserve(object->_components.size());
@@ -290,11 +298,13 @@ void World::SetEnabled(Component* c, bool enabled) {
 // --- hierarchy -------------------------------------------------------------
 
 void World::Unlink(SceneObject* object) {
+  TouchHierarchy();
   Transform* t = object->_transform;
   if (t->_parent) {
     auto& siblings = t->_parent->_children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), t));
     t->_parent = nullptr;
+    t->ForgetWorld();
   } else if (object->_scene) {
     auto& roots = object->_scene->roots;
     auto it = std::find(roots.begin(), roots.end(), object);
@@ -348,6 +358,7 @@ void World::SetParent(Transform* t, Transform* parent, bool worldPositionStays) 
 }
 
 void World::SetSiblingIndex(Transform* t, int index) {
+  TouchHierarchy();
   SceneObject* object = t->_owner;
   auto place = [&](auto& list, auto item) {
     auto it = std::find(list.begin(), list.end(), item);
@@ -446,6 +457,7 @@ void World::SweepSceneObject(SceneObject* root) {
 }
 
 void World::KillSceneObject(SceneObject* object) {
+  TouchHierarchy();
   object->_activeInHierarchy = false;
   for (auto& c : object->_components) KillComponent(c.get());
   object->_life->object = nullptr;
@@ -524,9 +536,11 @@ void World::DontDestroyOnLoad(Object* object) {
 }
 
 void World::LinkChild(Transform* child, Transform* parent) {
+  TouchHierarchy();
   child->_parent = parent;
   parent->_children.push_back(child);
   child->_owner->_scene = parent->_owner->_scene;
+  child->ForgetWorld();
 }
 
 void World::NotifyBeforeSerialize(Component* component) {
@@ -546,6 +560,7 @@ void World::NotifyAfterDeserialize(DataAsset* asset) {
 }
 
 void World::MoveRootToScene(SceneObject* object, SceneData* scene) {
+  TouchHierarchy();
   if (object->_transform->_parent)
     throw System::InvalidOperationException("Only root objects can be moved to another scene.");
   if (object->_template || object->_scene == scene) return;
@@ -595,6 +610,7 @@ std::size_t World::FrameHookCount(Component::FrameHook hook) const {
 }
 
 void World::KillComponent(Component* c) {
+  TouchHierarchy();
   c->_life->object = nullptr;
   c->_swept = true;
   if (c->_inUpdateList && (c->_frameHooks & Component::kAllFrameHooks))
@@ -733,6 +749,7 @@ std::vector<SceneData*> World::LoadedScenes() const {
 }
 
 SceneData* World::NewScene(std::string name, std::string path, int buildIndex) {
+  TouchHierarchy();
   auto scene = std::make_unique<SceneData>();
   scene->handle = _nextSceneHandle++;
   scene->name = std::move(name);
@@ -751,6 +768,7 @@ SceneData* World::SurvivorScene() {
 }
 
 void World::UnloadScene(SceneData* scene) {
+  TouchHierarchy();
   if (!scene || !scene->loaded || scene->survivor) return;
   EnterDevice enter(*_device);
   auto roots = scene->roots;

@@ -101,6 +101,13 @@ class World {
   void UnloadScene(SceneData* scene);
 
   std::uint64_t LastComponentSeq() const { return _seq; }
+  // Counts up whenever what the scene-wide look-ups walk may have changed:
+  // objects made, moved in the hierarchy, reordered, activated,
+  // deactivated or swept, components added or swept, scenes made or
+  // unloaded. A list found by a look-up (FindObjectsOfType) holds the same
+  // objects in the same order while the stamp stays (enabled flags, and
+  // what is marked for destruction but not yet swept, are read afresh).
+  std::uint64_t HierarchyStamp() const { return _hierarchyStamp; }
   // Scene and template objects that exist (swept ones not counted).
   std::size_t ObjectCount() const { return _objects.size(); }
   // Assets the world owns (swept ones not counted).
@@ -186,6 +193,8 @@ class World {
   int _nextSceneHandle = 1;
 
   std::uint64_t _seq = 0;
+  std::uint64_t _hierarchyStamp = 0;
+  void TouchHierarchy() { ++_hierarchyStamp; }
   std::vector<Component*> _pendingStart;
   // The started components whose class overrides FixedUpdate, Update and
   // LateUpdate, one list each in creation order: what the passes walk. They
