@@ -222,8 +222,12 @@ TEST_F(CurlTest, ARequestSendsItsMethodHeadersAndBodyWhole) {
   EXPECT_EQ(r.Header("Content-Type"), "application/json");
   EXPECT_EQ(r.Header("x-token"), "t");
   EXPECT_EQ(r.body, body);
-  EXPECT_EQ(received[2].method, "GET");
-  EXPECT_EQ(received[2].body, "");
+  // The second POST and the GET were sent together: either may come first.
+  const auto& getSeen = received[1].method == "GET" ? received[1] : received[2];
+  const auto& againSeen = received[1].method == "GET" ? received[2] : received[1];
+  EXPECT_EQ(getSeen.method, "GET");
+  EXPECT_EQ(getSeen.body, "");
+  EXPECT_EQ(againSeen.method, "POST");
 }
 
 TEST_F(CurlTest, AConnectionDroppedBeforeTheAnswerIsAnError) {
