@@ -304,17 +304,23 @@ TEST_F(LoopbackRig, ConnectionsWaitingForTheirHelloAreFewTheOldestMakesRoomAndLa
   ASSERT_TRUE(WaitUntil([&] { return server->Statistics().accepted == 3; }));
   auto d = Add("device");  // connection 4: the fourth waiting, so 1 goes
   ASSERT_TRUE(C(d).Connect());
-  ASSERT_TRUE(WaitUntil([&] { return C(d).IsInLobby() && silent[0]->Closed(); }));
+  // A socket reads closed a moment before the server has counted it.
+  ASSERT_TRUE(WaitUntil([&] { return C(d).IsInLobby() && silent[0]->Closed() && server->Statistics().madeRoom >= 1; }));
   EXPECT_EQ(server->Statistics().madeRoom, 1u);
   // 4 said Hello: 2 and 3 wait, so a fifth (5) fits and a sixth (6) closes 2.
   silent.push_back(std::make_unique<SilentSocket>(server->Port()));
   ASSERT_TRUE(WaitUntil([&] { return server->Statistics().accepted == 5; }));
   silent.push_back(std::make_unique<SilentSocket>(server->Port()));
-  ASSERT_TRUE(WaitUntil([&] { return silent[1]->Closed(); }));
+  ASSERT_TRUE(WaitUntil([&] { return silent[1]->Closed() && server->Statistics().madeRoom >= 2; }));
   EXPECT_EQ(server->Statistics().madeRoom, 2u);
   EXPECT_FALSE(silent[2]->Closed());
   // Then 3, 5 and 6 are late; the device stays.
-  ASSERT_TRUE(WaitUntil([&] { return silent[2]->Closed() && silent[3]->Closed() && silent[4]->Closed(); }, 15000));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return silent[2]->Closed() && silent[3]->Closed() && silent[4]->Closed() &&
+               server->Statistics().helloTimeouts >= 3 && server->Statistics().open <= 1;
+      },
+      15000));
   const auto stats = server->Statistics();
   EXPECT_EQ(stats.helloTimeouts, 3u);
   EXPECT_EQ(stats.open, 1u);
