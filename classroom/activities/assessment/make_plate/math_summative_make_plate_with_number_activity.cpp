@@ -308,6 +308,7 @@ void ThisActivity::MovePattern(std::int32_t cell, bool up, bool animated, std::i
       auto& tween = _patternMoveTweens[static_cast<std::size_t>(cell)];
       if (tween && tween->IsActive()) tween->Kill();
       tween = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
+      Moves().Join(tween);
     }
   const std::int32_t old = _patternIndexes[static_cast<std::size_t>(cell)];
   SetPattern(cell, GetNewPatternIndex(old, up, 1, spot), _patterns[static_cast<std::size_t>(cell)], true);
@@ -367,7 +368,7 @@ void ThisActivity::PatternDropPointFound(int cell, int spot) {
   if (_isPatternPlateAnimationsPlaying || _patternPlateAnimationsCoroutine.IsRunning()) StopSpotsAttention();
   if (const auto& visual = _patternDropPoints[static_cast<std::size_t>(spot)]) visual->Owner()->SetActive(true);
   _patternMoveCoroutines[static_cast<std::size_t>(cell)] =
-      StartRoutine(PatternMoveCoroutine(cell, spot, _patterns[static_cast<std::size_t>(cell)]));
+      StartMoveRoutine(PatternMoveCoroutine(cell, spot, _patterns[static_cast<std::size_t>(cell)]));
   Quarn::Sound::SoundUtil::PlayOnce(_patternPutSound);
 }
 
@@ -384,8 +385,9 @@ Eng::Routine ThisActivity::PatternMoveCoroutine(std::int32_t k, std::int32_t q, 
   const std::int32_t c = _patternsCenteredChildIndex;
   auto transform = PatternTransform(k);
   auto back = [&] {
-    if (transform)
-      _patternMoveTweens[static_cast<std::size_t>(k)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
+    if (!transform) return;
+    _patternMoveTweens[static_cast<std::size_t>(k)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
+    Moves().Join(_patternMoveTweens[static_cast<std::size_t>(k)]);
   };
   auto cellAt = [&](std::int32_t d) { return GetNewIndex(c, d < 0, d < 0 ? -d : d, n); };
   // old + j and old - j on the ring, passing the spots other than q.
@@ -494,9 +496,11 @@ Eng::Routine ThisActivity::ReturnPatternCoroutine(std::int32_t k, std::int32_t o
       if (target) target->Owner()->SetActive(false);
     }
   }
-  if (auto transform = PatternTransform(k); transform && target)
+  if (auto transform = PatternTransform(k); transform && target) {
     _patternMoveTweens[static_cast<std::size_t>(k)] =
         Tweening::Move(transform.Get(), target->Owner()->TransformPtr()->Position(), kMoveDuration);
+    Moves().Join(_patternMoveTweens[static_cast<std::size_t>(k)]);
+  }
   co_await Eng::Seconds(kMoveDuration);
   if (!fake && move && target) target->Owner()->SetActive(true);
   RestoreLayers(draggable.Get());
@@ -504,7 +508,7 @@ Eng::Routine ThisActivity::ReturnPatternCoroutine(std::int32_t k, std::int32_t o
 
 void ThisActivity::PatternPlateClickHandler(std::int32_t spot) {
   if (spot < 0 || spot >= SpotCount()) return;
-  StartRoutine(MoveOnPatternPlateClickCoroutine(spot));
+  StartMoveRoutine(MoveOnPatternPlateClickCoroutine(spot));
 }
 
 Eng::Routine ThisActivity::MoveOnPatternPlateClickCoroutine(std::int32_t q) {
@@ -544,7 +548,7 @@ Eng::Routine ThisActivity::MoveOnPatternPlateClickCoroutine(std::int32_t q) {
   }
   StopPatternMove(into);
   _patternMoveCoroutines[static_cast<std::size_t>(into)] =
-      StartRoutine(ReturnOnPatternPlateClickCoroutine(into, q, old, change));
+      StartMoveRoutine(ReturnOnPatternPlateClickCoroutine(into, q, old, change));
   co_await Eng::Until([this, into] { return !_patternMoveCoroutines[static_cast<std::size_t>(into)].IsRunning(); });
   if (_block) _block->SetActive(false);
 }
@@ -566,6 +570,7 @@ Eng::Routine ThisActivity::ReturnOnPatternPlateClickCoroutine(std::int32_t cell,
     transform->SetPosition(from);
     _patternMoveTweens[static_cast<std::size_t>(cell)] =
         Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
+    Moves().Join(_patternMoveTweens[static_cast<std::size_t>(cell)]);
   }
   co_await Eng::Seconds(kMoveDuration);
   co_await Eng::EndOfFrame{};
@@ -580,6 +585,7 @@ Eng::Routine ThisActivity::ScalePlateNumber(float scale, float duration) {
   if (!_dropPointNumber) co_return;
   if (_plateNumberScaleTween && _plateNumberScaleTween->IsActive()) _plateNumberScaleTween->Kill();
   _plateNumberScaleTween = Tweening::Scale(_dropPointNumber->Owner()->TransformPtr(), scale, duration);
+  Moves().Join(_plateNumberScaleTween);
   co_await Eng::Seconds(duration);
 }
 
@@ -591,6 +597,7 @@ Eng::Routine ThisActivity::ReturnIntoColumn(std::int32_t r, std::int32_t t, std:
   if (auto transform = NumberTransform(r)) {
     transform->SetPosition(from);
     _moveTweens[static_cast<std::size_t>(r)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
+    Moves().Join(_moveTweens[static_cast<std::size_t>(r)]);
   }
   co_await Eng::Seconds(kMoveDuration);
   RestoreLayers(draggable.Get());
@@ -612,6 +619,7 @@ Eng::Routine ThisActivity::MoveCoroutine(std::int32_t k, Eng::Handle<Cell> numbe
   if (_dropPointNumber) {
     if (_plateNumberScaleTween && _plateNumberScaleTween->IsActive()) _plateNumberScaleTween->Kill();
     _plateNumberScaleTween = Tweening::Scale(_dropPointNumber->Owner()->TransformPtr(), 1.0f, kScaleDuration);
+    Moves().Join(_plateNumberScaleTween);
   }
   if (t < 0) {
     for (std::int32_t cell = k; cell < v; ++cell) MoveNumber(cell, false, true);
@@ -619,7 +627,10 @@ Eng::Routine ThisActivity::MoveCoroutine(std::int32_t k, Eng::Handle<Cell> numbe
     _selectedIndex = s;
   } else if (s == t - 1 || s == t + 1) {
     ShowValue(k, t, true);
-    if (transform) _moveTweens[static_cast<std::size_t>(k)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
+    if (transform) {
+      _moveTweens[static_cast<std::size_t>(k)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
+      Moves().Join(_moveTweens[static_cast<std::size_t>(k)]);
+    }
     _selectedIndex = s;
   } else {
     std::int32_t r;
@@ -632,7 +643,7 @@ Eng::Routine ThisActivity::MoveCoroutine(std::int32_t k, Eng::Handle<Cell> numbe
     }
     if (r >= 0 && r < CellCount() && r != k) {
       BeginDrag(r);
-      _moveCoroutines[static_cast<std::size_t>(r)] = StartRoutine(ReturnIntoColumn(r, t, s));
+      _moveCoroutines[static_cast<std::size_t>(r)] = StartMoveRoutine(ReturnIntoColumn(r, t, s));
     } else {
       _selectedIndex = s;
     }
@@ -659,6 +670,7 @@ Eng::Routine ThisActivity::MoveOnPlateClickCoroutine() {
   if (auto transform = NumberTransform(t)) {
     transform->SetPosition(_dropPointNumber->Position());
     _moveTweens[static_cast<std::size_t>(t)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
+    Moves().Join(_moveTweens[static_cast<std::size_t>(t)]);
   }
   co_await Eng::Seconds(kMoveDuration);
   RestoreLayers(draggable.Get());

@@ -13,5 +13,15 @@ TEST(MathSummativeMakePlateWithNumberActivityOnline, TheTeachersCopyFollowsThePu
                                 {.TaskPhrase = "CLASSROOM_MATH_SUMMATIVE_MAKE_PLATE_WITH_NUMBER_TASK_ENGLISH"});
 }
 
+// The pattern strip's and the numbers column's glides, and the plate's
+// number shrinking and growing, run on each device's own clock; a watcher
+// reading two seconds and more of the pupil's ticks at once lands them
+// before it judges (it judged a pattern still on its way).
+TEST(MathSummativeMakePlateWithNumberActivityOnline, TheTeachersCopyFollowsAWatcherReadingThePupilsTicksInLongBursts) {
+  using Lessons::Games::Demo::AnswerMode;
+  Testing::ExpectMirroredToALaggingWatcher(MathSummativeMakePlateWithNumberActivity::kCatalogue.id, {120, 200, 240},
+                                           {AnswerMode::Right, AnswerMode::Wrong, AnswerMode::Mixed});
+}
+
 }  // namespace
 }  // namespace Halcyra::App::Classroom::Activities
