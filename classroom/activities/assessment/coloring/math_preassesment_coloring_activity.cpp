@@ -36,14 +36,8 @@ void MathPreassesmentColoringActivity::Start() {
       _subscriptions.push_back(paint->OnButtonClick.Subscribe([self](SelectableTextNumber* number) {
         if (self) self->SelectPaintHandler(number);
       }));
-  if (_borders && _borders->SpriteObject()) {
-    _painter = std::make_shared<FillPainter>(*_borders, _drawingZone, nullptr, _backgroundZones, Camera());
-    _subscriptions.push_back(_painter->EndDraw.Subscribe(
-        [self](const std::vector<int>& zones, const std::vector<Eng::Vector3>& points) {
-          if (self) self->HandleEndDraw(zones, points);
-        }));
-    if (NetworkAddToSync) NetworkAddToSync(std::any(_painter));
-  }
+  // Registered with the synchroniser at each reset (see ResetStateInternal).
+  MakePainter();
   if (!_paints.empty()) SelectPaintHandler(_paints.front().Get());
   _numberZones.clear();
   for (const auto& number : _numbers) {
@@ -55,6 +49,16 @@ void MathPreassesmentColoringActivity::Start() {
     else
       _numberZones.emplace_back(zone, number->CurrentNumber());
   }
+}
+
+void MathPreassesmentColoringActivity::MakePainter() {
+  if (_painter || !_borders || !_borders->SpriteObject()) return;
+  _painter = std::make_shared<FillPainter>(*_borders, _drawingZone, nullptr, _backgroundZones, Camera());
+  Eng::Handle<MathPreassesmentColoringActivity> self(this);
+  _subscriptions.push_back(
+      _painter->EndDraw.Subscribe([self](const std::vector<int>& zones, const std::vector<Eng::Vector3>& points) {
+        if (self) self->HandleEndDraw(zones, points);
+      }));
 }
 
 void MathPreassesmentColoringActivity::OnDestroy() {
@@ -107,6 +111,10 @@ void MathPreassesmentColoringActivity::ResetStateInternal() {
   if (_painter) _painter->Clear();
   if (_coloring) _coloring->SetTrigger("Idle");
   if (_wall) _wall->SetActive(true);
+  // The painter is made here when the first reset comes before Start, and
+  // registered during every reset: frames a watching device held back for
+  // this reset are read at its end and name the painter.
+  MakePainter();
   if (_painter && NetworkAddToSync) NetworkAddToSync(std::any(_painter));
 }
 

@@ -85,6 +85,9 @@ class MathPreassesmentColoringActivity : public MathNumberActivity {
   void OnDestroy() override;
 
  private:
+  // The fill painter over the borders, made once (at Start or at the first
+  // reset, whichever comes first).
+  void MakePainter();
   Eng::Routine HelpHandRoutine();
 
   std::vector<Eng::Handle<PaintNumber>> _paints;

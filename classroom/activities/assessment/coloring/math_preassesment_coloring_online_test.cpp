@@ -12,5 +12,14 @@ TEST(MathPreassesmentColoringActivityOnline, TheTeachersCopyFollowsThePupilsWith
                                 {.TaskPhrase = "CLASSROOM_MATH_PREASSESMENT_COLORING_TASK_ENGLISH"});
 }
 
+// A teacher's device three seconds behind holds the pupil's first frames
+// until its own copy's reset and reads them at the reset's end: the painter
+// is registered by then, so the first fills are not lost there.
+TEST(MathPreassesmentColoringActivityOnline, AWatcherThreeSecondsBehindKeepsThePupilsFirstFills) {
+  using Lessons::Games::Demo::AnswerMode;
+  Testing::ExpectMirroredToALaggingWatcher(MathPreassesmentColoringActivity::kCatalogue.id, {180},
+                                           {AnswerMode::Right, AnswerMode::Wrong, AnswerMode::Mixed});
+}
+
 }  // namespace
 }  // namespace Halcyra::App::Classroom::Activities
