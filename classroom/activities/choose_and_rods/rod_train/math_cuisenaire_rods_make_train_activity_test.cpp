@@ -204,53 +204,6 @@ TEST(MathCuisenaireRodsMakeTrainTest, FiveWagonsAreBuiltWithWhiteRodsInTheWorkOn
   EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
 }
 
-TEST(MathCuisenaireRodsMakeTrainTest, TwoWagonsAreShownTwiceThenBuiltOneRodAtATime) {
-  auto plan = std::make_shared<Plan>();
-  ScriptedChildLesson lesson(Lesson(8, "2", plan));
-  for (auto* seat : {&lesson.Pupil(), &lesson.Teacher()}) seat->service->canStartWorkOnMistakes = true;
-  lesson.Start(1.0f);
-  ASSERT_TRUE(lesson.AcceptAndWait(30.0f));
-  Spoken(lesson);
-  lesson.Advance(5.0f);
-  EXPECT_EQ(Spoken(lesson), (std::vector<std::string>{"MIS1_2"}));  // entry 5 - 2 = 3
-  ASSERT_TRUE(lesson.AcceptAndWait(30.0f));
-  Spoken(lesson);
-  std::vector<std::string> spoken;
-  std::vector<std::vector<bool>> offered;  // the inventory's colliders at each of the child's turns
-  bool began = false;
-  for (int step = 0; step < 200; ++step) {
-    lesson.Advance(0.5f);
-    for (const auto& line : Spoken(lesson)) spoken.push_back(line);
-    std::function<std::vector<Gesture>(Activity&)> move;
-    {
-      Eng::Device::Scope scope(lesson.Pupil().device);
-      auto& a = Shown(lesson.Pupil());
-      began = began || a.IsWorkingOnMistakes();
-      if (began && !a.IsWorkingOnMistakes()) break;
-      std::vector<bool> on;
-      for (const auto& rod : a.InventoryWagons()) on.push_back(rod->IsColliderActive());
-      // First the rods 1 to 4 are offered (the child takes 2), then only
-      // the rod of the rest, 5 - 2 = 3.
-      const std::vector<bool> first{true, true, true, true, false};
-      const std::vector<bool> last{false, false, true, false, false};
-      if (a.ActiveTrainWagonsCount() == 0 && on == first) move = [](Activity& act) { return RodOnRails(act, 2); };
-      if (a.ActiveTrainWagonsCount() == 1 && on == last) move = [](Activity& act) { return RodOnRails(act, 3); };
-      if (move) offered.push_back(on);
-    }
-    if (move) Do(lesson, *plan, move);
-  }
-  EXPECT_EQ(offered.size(), 2u);
-  // The two demonstrations (1 + 4, 2 + 3), the first wagon, the empty
-  // rails counted (units 3, 4, 5: "1", "2", "3"), the rest named (3).
-  EXPECT_EQ(std::vector<std::string>(spoken.begin(), spoken.begin() + std::min<std::size_t>(spoken.size(), 11)),
-            (std::vector<std::string>{"MIS2_9", "MIS2_15", "MIS2_16", "MIS2_14", "MIS2_11", "1", "2", "3", "MIS2_12",
-                                      "3", "MIS2_13"}))
-      << ::testing::PrintToString(spoken);
-  Eng::Device::Scope scope(lesson.Pupil().device);
-  EXPECT_FALSE(Shown(lesson.Pupil()).IsWorkingOnMistakes()) << "the rewind ends it";
-  EXPECT_TRUE(lesson.Pupil().device.Log().Messages(Eng::LogType::Exception).empty());
-}
-
 // The walkthrough a try of "number" wagons fails into: after the first
 // fail's phrase, the second fail runs it with the child's moves in between,
 // the pupil's device polled every half second. `decide` picks the child's
@@ -304,6 +257,27 @@ Walkthrough RunWalkthrough(std::int32_t seed, const std::string& number, const s
 
 std::vector<std::string> First(const std::vector<std::string>& lines, std::size_t n) {
   return std::vector<std::string>(lines.begin(), lines.begin() + std::min(lines.size(), n));
+}
+
+// Two wagons: two demonstrations (1 + 4, 2 + 3); then the first wagon of
+// the rods 1 to 4, the empty rails counted; then the rest named and its rod.
+TEST(MathCuisenaireRodsMakeTrainTest, TwoWagonsAreShownTwiceThenBuiltOneRodAtATime) {
+  const auto w = RunWalkthrough(8, "2", "MIS1_2", [](Activity& a, const std::vector<bool>& on) {  // entry 5 - 2 = 3
+    std::function<std::vector<Gesture>(Activity&)> move;
+    // First the rods 1 to 4 are offered (the child takes 2), then only the
+    // rod of the rest, 5 - 2 = 3.
+    const std::vector<bool> first{true, true, true, true, false};
+    const std::vector<bool> last{false, false, true, false, false};
+    if (a.ActiveTrainWagonsCount() == 0 && on == first) move = [](Activity& act) { return RodOnRails(act, 2); };
+    if (a.ActiveTrainWagonsCount() == 1 && on == last) move = [](Activity& act) { return RodOnRails(act, 3); };
+    return move;
+  });
+  EXPECT_EQ(w.offered.size(), 2u);
+  // The two demonstrations (1 + 4, 2 + 3), the first wagon, the empty
+  // rails counted (units 3, 4, 5: "1", "2", "3"), the rest named (3).
+  EXPECT_EQ(First(w.spoken, 11), (std::vector<std::string>{"MIS2_9", "MIS2_15", "MIS2_16", "MIS2_14", "MIS2_11", "1",
+                                                           "2", "3", "MIS2_12", "3", "MIS2_13"}))
+      << ::testing::PrintToString(w.spoken);
 }
 
 // Three wagons: two demonstrations (1 + 1 + 3, 1 + 2 + 2); then twice a
