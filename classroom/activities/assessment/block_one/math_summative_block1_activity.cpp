@@ -183,8 +183,7 @@ void MathSummativeBlock1Activity::MoveNumber(std::int32_t cell, bool up, bool an
       transform->SetLocalPosition(Eng::Vector3(0.0f, up ? -step : step, 0.0f));
       auto& tween = _moveTweens[static_cast<std::size_t>(cell)];
       if (tween && tween->IsActive()) tween->Kill();
-      tween = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
-      Moves().Join(tween);
+      tween = Moves().Join(Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration));
     }
   }
   const std::int32_t old = _numberIndexes[static_cast<std::size_t>(cell)];
@@ -279,9 +278,9 @@ Eng::Routine MathSummativeBlock1Activity::MoveCoroutine(std::int32_t k, Eng::Han
   auto transform = NumberTransform(k);
   if (_dropPointNumber && number) _dropPointNumber->SetCurrentNumber(number->CurrentNumber());
   auto back = [&] {
-    if (!transform) return;
-    _moveTweens[static_cast<std::size_t>(k)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
-    Moves().Join(_moveTweens[static_cast<std::size_t>(k)]);
+    if (transform)
+      _moveTweens[static_cast<std::size_t>(k)] =
+          Moves().Join(Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration));
   };
   if (t >= 0 && (s == GetNewIndex(t, false, 1, v) || s == GetNewIndex(t, true, 1, v))) {
     ShowValue(k, t, true);
@@ -363,10 +362,9 @@ Eng::Routine MathSummativeBlock1Activity::ReturnNumberCoroutine(std::int32_t k, 
       if (target) target->Owner()->SetActive(false);
     }
   }
-  if (auto transform = NumberTransform(k); transform && target) {
-    _moveTweens[static_cast<std::size_t>(k)] = Tweening::Move(transform.Get(), target->Position(), kMoveDuration);
-    Moves().Join(_moveTweens[static_cast<std::size_t>(k)]);
-  }
+  if (auto transform = NumberTransform(k); transform && target)
+    _moveTweens[static_cast<std::size_t>(k)] =
+        Moves().Join(Tweening::Move(transform.Get(), target->Position(), kMoveDuration));
   co_await Eng::Seconds(kMoveDuration);
   if (!fake && move && target) target->Owner()->SetActive(true);
   RestoreLayers(draggable.Get());
@@ -420,8 +418,8 @@ Eng::Routine MathSummativeBlock1Activity::ReturnOnPlateClickCoroutine(std::int32
   if (draggable) draggable->BringToDragLayer();
   if (auto transform = NumberTransform(cell)) {
     transform->SetPosition(from);
-    _moveTweens[static_cast<std::size_t>(cell)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
-    Moves().Join(_moveTweens[static_cast<std::size_t>(cell)]);
+    _moveTweens[static_cast<std::size_t>(cell)] =
+        Moves().Join(Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration));
   }
   co_await Eng::Seconds(kMoveDuration);
   co_await Eng::EndOfFrame{};

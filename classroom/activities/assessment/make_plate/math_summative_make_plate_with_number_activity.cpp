@@ -307,8 +307,7 @@ void ThisActivity::MovePattern(std::int32_t cell, bool up, bool animated, std::i
       transform->SetLocalPosition(Eng::Vector3(0.0f, up ? -step : step, 0.0f));
       auto& tween = _patternMoveTweens[static_cast<std::size_t>(cell)];
       if (tween && tween->IsActive()) tween->Kill();
-      tween = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
-      Moves().Join(tween);
+      tween = Moves().Join(Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration));
     }
   const std::int32_t old = _patternIndexes[static_cast<std::size_t>(cell)];
   SetPattern(cell, GetNewPatternIndex(old, up, 1, spot), _patterns[static_cast<std::size_t>(cell)], true);
@@ -385,9 +384,9 @@ Eng::Routine ThisActivity::PatternMoveCoroutine(std::int32_t k, std::int32_t q, 
   const std::int32_t c = _patternsCenteredChildIndex;
   auto transform = PatternTransform(k);
   auto back = [&] {
-    if (!transform) return;
-    _patternMoveTweens[static_cast<std::size_t>(k)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
-    Moves().Join(_patternMoveTweens[static_cast<std::size_t>(k)]);
+    if (transform)
+      _patternMoveTweens[static_cast<std::size_t>(k)] =
+          Moves().Join(Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration));
   };
   auto cellAt = [&](std::int32_t d) { return GetNewIndex(c, d < 0, d < 0 ? -d : d, n); };
   // old + j and old - j on the ring, passing the spots other than q.
@@ -496,11 +495,9 @@ Eng::Routine ThisActivity::ReturnPatternCoroutine(std::int32_t k, std::int32_t o
       if (target) target->Owner()->SetActive(false);
     }
   }
-  if (auto transform = PatternTransform(k); transform && target) {
+  if (auto transform = PatternTransform(k); transform && target)
     _patternMoveTweens[static_cast<std::size_t>(k)] =
-        Tweening::Move(transform.Get(), target->Owner()->TransformPtr()->Position(), kMoveDuration);
-    Moves().Join(_patternMoveTweens[static_cast<std::size_t>(k)]);
-  }
+        Moves().Join(Tweening::Move(transform.Get(), target->Owner()->TransformPtr()->Position(), kMoveDuration));
   co_await Eng::Seconds(kMoveDuration);
   if (!fake && move && target) target->Owner()->SetActive(true);
   RestoreLayers(draggable.Get());
@@ -569,8 +566,7 @@ Eng::Routine ThisActivity::ReturnOnPatternPlateClickCoroutine(std::int32_t cell,
   if (auto transform = PatternTransform(cell)) {
     transform->SetPosition(from);
     _patternMoveTweens[static_cast<std::size_t>(cell)] =
-        Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
-    Moves().Join(_patternMoveTweens[static_cast<std::size_t>(cell)]);
+        Moves().Join(Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration));
   }
   co_await Eng::Seconds(kMoveDuration);
   co_await Eng::EndOfFrame{};
@@ -584,8 +580,7 @@ Eng::Routine ThisActivity::ReturnOnPatternPlateClickCoroutine(std::int32_t cell,
 Eng::Routine ThisActivity::ScalePlateNumber(float scale, float duration) {
   if (!_dropPointNumber) co_return;
   if (_plateNumberScaleTween && _plateNumberScaleTween->IsActive()) _plateNumberScaleTween->Kill();
-  _plateNumberScaleTween = Tweening::Scale(_dropPointNumber->Owner()->TransformPtr(), scale, duration);
-  Moves().Join(_plateNumberScaleTween);
+  _plateNumberScaleTween = Moves().Join(Tweening::Scale(_dropPointNumber->Owner()->TransformPtr(), scale, duration));
   co_await Eng::Seconds(duration);
 }
 
@@ -596,8 +591,8 @@ Eng::Routine ThisActivity::ReturnIntoColumn(std::int32_t r, std::int32_t t, std:
   if (draggable) draggable->BringToDragLayer();
   if (auto transform = NumberTransform(r)) {
     transform->SetPosition(from);
-    _moveTweens[static_cast<std::size_t>(r)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
-    Moves().Join(_moveTweens[static_cast<std::size_t>(r)]);
+    _moveTweens[static_cast<std::size_t>(r)] =
+        Moves().Join(Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration));
   }
   co_await Eng::Seconds(kMoveDuration);
   RestoreLayers(draggable.Get());
@@ -618,8 +613,8 @@ Eng::Routine ThisActivity::MoveCoroutine(std::int32_t k, Eng::Handle<Cell> numbe
   if (_dropPointNumber && number) _dropPointNumber->SetCurrentNumber(number->CurrentNumber());
   if (_dropPointNumber) {
     if (_plateNumberScaleTween && _plateNumberScaleTween->IsActive()) _plateNumberScaleTween->Kill();
-    _plateNumberScaleTween = Tweening::Scale(_dropPointNumber->Owner()->TransformPtr(), 1.0f, kScaleDuration);
-    Moves().Join(_plateNumberScaleTween);
+    _plateNumberScaleTween =
+        Moves().Join(Tweening::Scale(_dropPointNumber->Owner()->TransformPtr(), 1.0f, kScaleDuration));
   }
   if (t < 0) {
     for (std::int32_t cell = k; cell < v; ++cell) MoveNumber(cell, false, true);
@@ -627,10 +622,9 @@ Eng::Routine ThisActivity::MoveCoroutine(std::int32_t k, Eng::Handle<Cell> numbe
     _selectedIndex = s;
   } else if (s == t - 1 || s == t + 1) {
     ShowValue(k, t, true);
-    if (transform) {
-      _moveTweens[static_cast<std::size_t>(k)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
-      Moves().Join(_moveTweens[static_cast<std::size_t>(k)]);
-    }
+    if (transform)
+      _moveTweens[static_cast<std::size_t>(k)] =
+          Moves().Join(Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration));
     _selectedIndex = s;
   } else {
     std::int32_t r;
@@ -669,8 +663,8 @@ Eng::Routine ThisActivity::MoveOnPlateClickCoroutine() {
   if (draggable) draggable->BringToDragLayer();
   if (auto transform = NumberTransform(t)) {
     transform->SetPosition(_dropPointNumber->Position());
-    _moveTweens[static_cast<std::size_t>(t)] = Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration);
-    Moves().Join(_moveTweens[static_cast<std::size_t>(t)]);
+    _moveTweens[static_cast<std::size_t>(t)] =
+        Moves().Join(Tweening::LocalMove(transform.Get(), Eng::Vector3{}, kMoveDuration));
   }
   co_await Eng::Seconds(kMoveDuration);
   RestoreLayers(draggable.Get());

@@ -165,8 +165,8 @@ void MathCuisenaireRodsCarChooseRod::PlaceBatteryHome(int k, Choice* object) {
   t->SetParent(_batteries[i]->TransformPtr(), true);
   TweenUtil::TryKill(_choiceSet->Choicetweens[i]);
   _choiceSet->Choicetweens[i] =
-      Tweening::LocalMove(t, _choiceSet->InitialPositions[i], kHomeTween)->SetEase(Tweening::Ease::InOutCubic);
-  Moves().Join(_choiceSet->Choicetweens[i]);
+      Moves().Join(
+          Tweening::LocalMove(t, _choiceSet->InitialPositions[i], kHomeTween)->SetEase(Tweening::Ease::InOutCubic));
 }
 
 void MathCuisenaireRodsCarChooseRod::JoinStripMove() {

@@ -153,10 +153,10 @@ void MathChooseCardsByNumberActivity::UpdateCard() {
   auto* transform = _draggableCard->Owner()->TransformPtr();
   transform->SetPosition(Eng::Vector3(_nextCardPosition.x, _nextCardPosition.y, 0.0f));
   TweenUtil::TryKill(_tween);
-  _tween = Tweening::Move(transform,
-                          Eng::Vector3(_defaultDraggableCardPosition.x, _defaultDraggableCardPosition.y, 0.0f), 0.1f)
-               ->SetEase(Tweening::Ease::InOutCubic);
-  Moves().Join(_tween);
+  _tween = Moves().Join(
+      Tweening::Move(transform, Eng::Vector3(_defaultDraggableCardPosition.x, _defaultDraggableCardPosition.y, 0.0f),
+                     0.1f)
+          ->SetEase(Tweening::Ease::InOutCubic));
 }
 
 void MathChooseCardsByNumberActivity::BeginDrag(int) {
@@ -214,8 +214,8 @@ Eng::Routine MathChooseCardsByNumberActivity::MoveCard() {
   if (place == _cards.end() || !_draggableCard) co_return;
   Eng::Handle<Card> target = *place;
   BeginDrag(0);
-  _tween = Tweening::Move(_draggableCard->Owner()->TransformPtr(), target->Owner()->TransformPtr()->Position(), 0.4f);
-  Moves().Join(_tween);
+  _tween = Moves().Join(
+      Tweening::Move(_draggableCard->Owner()->TransformPtr(), target->Owner()->TransformPtr()->Position(), 0.4f));
   co_await Eng::Seconds(0.4f);
   co_await Eng::EndOfFrame{};
   if (target) DropPointFound(*target);

@@ -140,8 +140,7 @@ void ThisActivity::ResetVariants(ChoiceSet& choiceSet, const ChoiceObjects& boxe
       Eng::Transform* t = boxes[i]->Owner()->TransformPtr();
       if (i < choiceSet.InitialPositions.size() && t->LocalPosition() != choiceSet.InitialPositions[i]) {
         if (i < choiceSet.Choicetweens.size()) TweenUtil::TryKill(choiceSet.Choicetweens[i]);
-        choiceSet.Choicetweens[i] = Tweening::LocalMove(t, choiceSet.InitialPositions[i], kHomeDuration);
-        Moves().Join(choiceSet.Choicetweens[i]);
+        choiceSet.Choicetweens[i] = Moves().Join(Tweening::LocalMove(t, choiceSet.InitialPositions[i], kHomeDuration));
       }
     }
     std::int32_t h = 0;

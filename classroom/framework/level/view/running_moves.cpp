@@ -22,34 +22,37 @@ RunningMoves* RunningMoves::Of(const Eng::Component& component) {
   return activity ? &activity->Moves() : nullptr;
 }
 
+void RunningMoves::Add(Move move) {
+  Prune();
+  _moves.push_back(std::move(move));
+}
+
 void RunningMoves::Join(Running running, Land land) {
   if (!running || !land) return;
-  Prune();
   Move move;
   move.kind = Kind::Custom;
   move.running = std::move(running);
   move.land = std::move(land);
-  _moves.push_back(std::move(move));
+  Add(std::move(move));
 }
 
-void RunningMoves::Join(const Tweening::TweenPtr& tween) {
-  if (!tween) return;
-  Prune();
+Tweening::TweenPtr RunningMoves::Join(Tweening::TweenPtr tween) {
+  if (!tween) return tween;
   Move move;
   move.kind = Kind::Tween;
   move.tween = tween;
-  _moves.push_back(std::move(move));
+  Add(std::move(move));
+  return tween;
 }
 
 void RunningMoves::Join(std::shared_ptr<RoutineMove> routine,
                         std::function<void(const Eng::RoutineHandle&)> stopDriver) {
   if (!routine) return;
-  Prune();
   Move move;
   move.kind = Kind::Routine;
   move.routine = std::move(routine);
   move.stopDriver = std::move(stopDriver);
-  _moves.push_back(std::move(move));
+  Add(std::move(move));
 }
 
 bool RunningMoves::IsRunning(const Move& move) {

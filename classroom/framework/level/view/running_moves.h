@@ -65,8 +65,9 @@ class RunningMoves {
   // A move that runs while `running` says so; `land` ends it now (at its
   // end, with what follows its arrival).
   void Join(Running running, Land land);
-  // A tween that is a move (nothing for none).
-  void Join(const Tweening::TweenPtr& tween);
+  // A tween that is a move (nothing for none); the tween comes back, to be
+  // kept where the activity keeps it.
+  Tweening::TweenPtr Join(Tweening::TweenPtr tween);
   // A routine move (see ClassroomActivityBase::StartMoveRoutine); `stopDriver`
   // stops its driver once a landing has stepped it to its end.
   void Join(std::shared_ptr<RoutineMove> move, std::function<void(const Eng::RoutineHandle&)> stopDriver);
@@ -109,6 +110,8 @@ class RunningMoves {
   // condition).
   static bool LandOne(Move& move);
   void Prune();
+  // Appends a move, once the ones over are gone.
+  void Add(Move move);
 
   std::vector<Move> _moves;
 };
